@@ -6,7 +6,7 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Commands/CommandSupport.h"
 #include "CoreBindings/Text/BtMarkdown.h"
-#include "Git/Commands/Revision/GetCodeReviewDiffGitCommand.h"
+#include "Git/Commands/Revision/CodeReviewDiff.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
@@ -163,7 +163,7 @@ AiCodeReviewController::Answer AiCodeReviewController::review(const AiCodeReview
 {
     if (aiAgent)
         return {AiAgentTool::reviewCode(target, gitModule.path(), monitor), false};
-    const auto diff = GetCodeReviewDiffGitCommand::execute(gitModule, target.first, target.second);
+    const auto diff = git::revisions::codeReviewDiff(gitModule, target.first, target.second);
     if (!diff.ok())
         return {ResultError(ResultError::Kind::generic, "Cannot get diff:\n" + diff.error().description()), true};
     const auto text = OpenAiService::make()->reviewCode(diff.value(), *monitor);

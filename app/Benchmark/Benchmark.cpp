@@ -2,9 +2,9 @@
 
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Log/RevisionStorage.h"
 #include "Git/Commands/Log/Log.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Refs/ReadHead.h"
@@ -43,7 +43,7 @@ std::optional<ResultError> readChangedFiles(const GitModule& module, std::option
 
 std::optional<ResultError> readReferences(const GitModule& module)
 {
-    const auto references = GetReferencesGitCommand::execute(module, Subdomain(Subdomain::all));
+    const auto references = git::references::list(module, Subdomain(Subdomain::all));
     return references.ok() ? std::nullopt : std::optional(references.error());
 }
 
@@ -52,7 +52,7 @@ std::optional<ResultError> readCommits(const GitModule& module, bool topoOrder, 
     const Stopwatch stopwatch(QStringLiteral("GetRevisionStorageGitCommand"));
     GitRequest request;
     request.command = git::log::graphArguments(topoOrder);
-    const auto storage = GetRevisionStorageGitCommand::executeLog(module, request, topoOrder, false, monitor);
+    const auto storage = git::log::revisionStorageFromLog(module, request, topoOrder, false, monitor);
     stopwatch.traceElapsedTime();
     return storage.ok() ? std::nullopt : std::optional(storage.error());
 }
@@ -165,7 +165,7 @@ double Benchmark::removeMaximum(QList<double>& values)
 
 uint64_t Benchmark::pageCount(int maxCommitCount)
 {
-    const int64_t pageSize = int64_t(GetRevisionStorageGitCommand::pageSize);
+    const int64_t pageSize = int64_t(git::log::revisionPageSize);
     return uint64_t(std::max<int64_t>((int64_t(maxCommitCount) - 1) / pageSize + 1, 1));
 }
 
@@ -197,7 +197,7 @@ GitResult<BenchmarkResult> Benchmark::run(const GitModulePtr& module, const std:
     const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
     if (!config.ok())
         return config.error();
-    const auto referenceStorage = GetReferencesGitCommand::executeNew(*module, *config.value());
+    const auto referenceStorage = git::references::storage(*module, *config.value());
     if (!referenceStorage.ok())
         return referenceStorage.error();
     const ReferenceStoragePtr& storage = referenceStorage.value();
@@ -208,7 +208,7 @@ GitResult<BenchmarkResult> Benchmark::run(const GitModulePtr& module, const std:
     const CommitGraphCache cache(module->path());
     const uint64_t pages = pageCount(defaults.value(PreferenceKey::maxCommitCount));
     const GitResult<double> walk = context.measure(QStringLiteral("Reading commits bt:"), [&] {
-        const auto revisions = GetRevisionStorageGitCommand::execute(*module, *storage, topoOrder, false, pages,
+        const auto revisions = git::log::revisionStorage(*module, *storage, topoOrder, false, pages,
                                                                      headShas, cache, monitor);
         return revisions.ok() ? std::nullopt : std::optional(revisions.error());
     });

@@ -16,8 +16,8 @@
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Config/Config.h"
-#include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/Commands/Log/Log.h"
+#include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Refs/RepositoryReferences.h"
@@ -382,7 +382,7 @@ void CommitController::loadAmendedCommitFiles()
     runOffInterface(
         this,
         [module, submodules] {
-            auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, submodules);
+            auto result = git::status::amendedChanges(*module, submodules);
             return result.ok() ? std::move(result.value()) : std::vector<ChangedFile>();
         },
         [this, generation](const std::vector<ChangedFile>& files) {
@@ -537,7 +537,7 @@ void CommitController::amendStateChanged()
     if (module) {
         if (amendCheckBox_->isChecked()) {
             RepositorySettings::saveDraftMessage(*module, commitMessage());
-            showMessageReadBy(GetLastCommitMessageGitCommand::execute);
+            showMessageReadBy(git::log::lastCommitMessage);
         } else {
             showPreparedMessage();
         }

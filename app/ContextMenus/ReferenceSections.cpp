@@ -11,8 +11,8 @@
 #include "Commands/Remote/Push/PushTag.h"
 #include "FlowSheets/GitFlowStartController.h"
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
-#include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
+#include "Git/Commands/Log/RevisionStorage.h"
+#include "Git/Commands/Revision/MergeBase.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Settings/LeanBranching.h"
 #include "Git/Settings/RepositorySettings.h"
@@ -279,7 +279,7 @@ void addCodeReviewItems(QMenu* menu, const MenuContext& context, const Reference
                 QPointer<RepositoryController> tab(controller);
                 // The merge base is git's to find: off the GUI thread.
                 CommandSupport::runInOrder<GitResult<Sha>>(
-                    [module, upstream, branch] { return GetMergeBaseGitCommand::execute(*module, upstream->sha(), branch->sha()); },
+                    [module, upstream, branch] { return git::revisions::mergeBase(*module, upstream->sha(), branch->sha()); },
                     [tab, branch, agent](GitResult<Sha> base) {
                         if (!tab)
                             return;
@@ -297,7 +297,7 @@ void addCodeReviewItems(QMenu* menu, const MenuContext& context, const Reference
     // Counting walks history: the items wait for it off the GUI thread, the menu shows at once.
     CommandSupport::runInOrder<bool>(
         [module = context.gitModule, branch, upstream] {
-            return GetRevisionStorageGitCommand::isAhead(*branch, *module, *upstream);
+            return git::log::isAhead(*branch, *module, *upstream);
         },
         [reviews](bool ahead) {
             for (const QPointer<QAction>& item : reviews)

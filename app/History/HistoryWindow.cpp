@@ -3,9 +3,9 @@
 #include "Appearance/Theme.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Diff/DiffDisplayEvents.h"
-#include "Git/Commands/Log/GetFileRevisionGitCommand.h"
-#include "Git/Commands/Log/GetLineHistoryGitCommand.h"
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Log/FileHistory.h"
+#include "Git/Commands/Log/LineHistory.h"
+#include "Git/Commands/Revision/FileDiff.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/PatchParser.h"
 #include "Avatars/AuthorAvatars.h"
@@ -166,7 +166,7 @@ void HistoryWindow::loadHistory()
             GitResult<std::monostate> read = std::monostate();
             if (const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&mode.value)) {
                 auto history =
-                    GetLineHistoryGitCommand::execute(*module, hunk->path, hunk->firstLine, hunk->lastLine, start);
+                    git::log::lineHistory(*module, hunk->path, hunk->firstLine, hunk->lastLine, start);
                 if (history.ok())
                     postToWindow<HistoryWindow>(self, [history = std::move(history.value())](HistoryWindow& window) mutable {
                         window.patches_ = std::move(history.second);
@@ -176,7 +176,7 @@ void HistoryWindow::loadHistory()
                     read = history.error();
             } else {
                 const QString path = std::visit([](const auto& m) { return m.path; }, mode.value);
-                read = GetFileRevisionGitCommand::stream(
+                read = git::log::streamFileHistory(
                     *module, submodules ? submodules->items : std::vector<Submodule>(), path, start, monitor,
                     [self](std::vector<RevisionWithFiles> batch) {
                         postToWindow<HistoryWindow>(self, [batch = std::move(batch)](HistoryWindow& window) mutable {
@@ -320,7 +320,7 @@ void HistoryWindow::showDiff()
                 return;
             const UserDefaults& defaults = UserDefaults::standard();
             const int contextSize = std::max(1, defaults.value(PreferenceKey::contextSize));
-            const auto result = GetRevisionFileChangesGitCommand::execute(
+            const auto result = git::revisions::fileDiff(
                 module, *target, file, contextSize, defaults.value(PreferenceKey::diffIgnoreWhitespaces),
                 defaults.value(PreferenceKey::diffShowEntireFile), monitor);
             if (monitor->isCanceled())

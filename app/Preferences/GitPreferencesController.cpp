@@ -2,7 +2,7 @@
 
 #include "Jobs/OffInterface.h"
 #include "Git/Commands/Config/Config.h"
-#include "Git/Commands/GetGitVersionGitCommand.h"
+#include "Git/Commands/GitVersion.h"
 #include "Runs/Environment/EnvPathMode.h"
 #include "Runs/Environment/GitInstance.h"
 #include "Widgets/Images/GitAvatarImageView.h"
@@ -41,7 +41,7 @@ GitInstance modelInstance(const GitInstanceType& instance)
 
 std::optional<QString> versionOf(const GitInstanceType& instance)
 {
-    const auto version = GetGitVersionGitCommand::execute(modelInstance(instance));
+    const auto version = git::version::read(modelInstance(instance));
     if (!version.ok())
         return std::nullopt;
     return version.value();
@@ -260,7 +260,7 @@ void GitPreferencesController::openCustomGitPanel(const QString& folder)
 bool GitPreferencesController::isValidCustomGit(const QString& path)
 {
     const GitInstance instance = GitInstance::custom(path);
-    return instance.isValid() && GetGitVersionGitCommand::execute(instance).ok();
+    return instance.isValid() && git::version::read(instance).ok();
 }
 
 void GitPreferencesController::chooseCustomGitInstance(const QString& path)

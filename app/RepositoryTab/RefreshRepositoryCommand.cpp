@@ -5,7 +5,7 @@
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Git/Commands/Repository/Refresh.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
+#include "Git/Commands/RepositoryStatus/ReadRepositoryState.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/GitModule.h"
@@ -210,7 +210,7 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
         if (!snapshot.repositoryStatus || snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryStatus)) {
             static const QList<ReferencePtr> noReferences;
             const QList<ReferencePtr>& references = data && data->references ? data->references->items() : noReferences;
-            auto state = GetRepositoryStateGitCommand::execute(*snapshot.gitModule, collection.changedFiles, references);
+            auto state = git::status::repositoryState(*snapshot.gitModule, collection.changedFiles, references);
             if (state.ok())
                 status->repositoryState = state.value();
             else

@@ -217,7 +217,7 @@ void RevisionDetailsController::loadFullRevisionDetails()
             const std::shared_ptr<JobMonitor>& monitor) {
             if (monitor->isCanceled())
                 return;
-            auto result = fetchFullRevisionDetails(*module, *target, submodules, monitor);
+            auto result = git::revisions::fullDetailsOf(*module, *target, submodules, monitor);
             if (monitor->isCanceled())
                 return;
             QMetaObject::invokeMethod(

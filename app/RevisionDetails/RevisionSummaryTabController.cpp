@@ -11,7 +11,7 @@
 #include "Appearance/FileTypeIconService.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Revision/FileDiff.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Remotes/RemoteBranch.h"
@@ -441,7 +441,7 @@ void RevisionSummaryTabController::loadDiff(const ChangedFile& file, int request
         QStringLiteral("Inline diff"), 0,
         [view, module = gitModule_, sha = *sha_, file, request, contextSize,
          ignoreWhitespaces](const std::shared_ptr<JobMonitor>& monitor) {
-            auto result = std::make_shared<GitResult<DiffContentPtr>>(GetRevisionFileChangesGitCommand::execute(
+            auto result = std::make_shared<GitResult<DiffContentPtr>>(git::revisions::fileDiff(
                 module, RevisionDiffTarget::Revision(sha), file, contextSize, ignoreWhitespaces, false, monitor));
             // The view drops an answer to a request it no longer waits for.
             QMetaObject::invokeMethod(

@@ -1,7 +1,7 @@
 #include "Search/SearchTabController.h"
 
 #include "Avatars/AuthorAvatars.h"
-#include "Git/Commands/Log/RevisionSearchGitCommand.h"
+#include "Git/Commands/Log/RevisionSearch.h"
 #include "Git/Repository/GitModule.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -236,7 +236,7 @@ void SearchTabController::search(const std::optional<RevisionSearchQuery>& query
                     Qt::QueuedConnection);
             };
             onMain([](SearchTabController& tab) { tab.setSearchInProgress(true); });
-            const auto result = RevisionSearchGitCommand::execute(*gitModule, submodules, query, matches, monitor);
+            const auto result = git::log::search(*gitModule, submodules, query, matches, monitor);
             if (monitor->isCanceled())
                 return;
             if (!result.ok())

@@ -13,7 +13,7 @@ void BM_RepositoryStats(benchmark::State& state)
         return;
     int commits = 0;
     for (auto _ : state) {
-        const auto stats = GetRepositoryStatsGitCommand().execute(*module, std::nullopt, std::nullopt);
+        const auto stats = krel::GetRepositoryStatsGitCommand().execute(*module, std::nullopt, std::nullopt);
         if (!stats.ok()) {
             state.SkipWithError(stats.error().description().toStdString().c_str());
             return;

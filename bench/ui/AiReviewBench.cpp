@@ -7,7 +7,7 @@
 #include "AI/AiCodeReviewController.h"
 #include "AI/OpenAiService.h"
 #include "AI/ReviewBrowser.h"
-#include "Git/Commands/Revision/GetCodeReviewDiffGitCommand.h"
+#include "Git/Commands/Revision/CodeReviewDiff.h"
 #include "Git/Repository/GitModule.h"
 #include "Jobs/JobMonitor.h"
 #include "ui/BenchApplication.h"
@@ -124,7 +124,7 @@ void BM_HostedReviewOf10kLineDiff(benchmark::State& state)
         timer.start();
         GuiStallMeter meter(stall);
         auto review = std::async(std::launch::async, [&] {
-            const auto diff = GetCodeReviewDiffGitCommand::execute(module, base, tip);
+            const auto diff = git::revisions::codeReviewDiff(module, base, tip);
             auto monitor = std::make_shared<JobMonitor>();
             return OpenAiService::make(Secret("sk-bench"))->reviewCode(diff.value(), *monitor).ok();
         });

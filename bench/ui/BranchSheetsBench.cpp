@@ -4,7 +4,7 @@
 
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Repository/GitModule.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
@@ -38,7 +38,7 @@ struct ManyLocalBranches {
         runBenchGit(path, {"pack-refs", "--all"});
         module = std::make_shared<GitModule>(path, path + "/.git");
         const auto config = GitConfig::read(QDir(path + "/.git").filePath(QStringLiteral("config")));
-        const auto storage = GetReferencesGitCommand::executeNew(*module, *config.value());
+        const auto storage = git::references::storage(*module, *config.value());
         if (storage.ok())
             references.emplace(storage.value(), QStringList(), QStringList(), QStringList(), false);
     }

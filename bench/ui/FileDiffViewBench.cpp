@@ -7,7 +7,7 @@
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
 #include "Diff/File/FileDiffView.h"
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Revision/FileDiff.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
@@ -128,7 +128,7 @@ void BM_SelectChangedFileToPaintedDiff(benchmark::State& state)
     view.resize(1200, 800);
     view.show();
     for (auto _ : state) {
-        const auto result = GetRevisionFileChangesGitCommand::execute(
+        const auto result = git::revisions::fileDiff(
             bench.module, RevisionDiffTarget::Revision(bench.change), file, 3, false, false,
             std::make_shared<krel::JobMonitor>());
         view.setContent(result);

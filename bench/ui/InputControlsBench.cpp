@@ -2,7 +2,7 @@
 // references, one suggestion refresh on those folders, and a 10,000-reference pop-up filled.
 // `git for-each-ref` over the same 50,000 references in a real repository is timed beside them.
 
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Repository/GitModule.h"
 #include "Widgets/AutoComplete/ReferenceNameAutoCompleteProvider.h"
 #include "Widgets/Menus/ReferenceDropdownButton.h"
@@ -41,7 +41,7 @@ struct ManyReferences {
         runBenchGit(path, { "pack-refs", "--all" });
         const GitModule module(path, path + "/.git");
         const auto result
-            = GetReferencesGitCommand::execute(module, Subdomain { Subdomain::branches | Subdomain::tags });
+            = git::references::list(module, Subdomain { Subdomain::branches | Subdomain::tags });
         if (result.ok())
             references = result.value();
     }

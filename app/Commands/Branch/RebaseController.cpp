@@ -2,8 +2,8 @@
 
 #include "Appearance/Theme.h"
 #include "Commands/StartPoint.h"
-#include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
-#include "Git/Commands/Revision/RebaseTestGitCommand.h"
+#include "Git/Commands/Revision/MergeBase.h"
+#include "Git/Commands/Revision/RebaseTest.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -48,7 +48,7 @@ struct RebaseJob {
 // What the load finds; an error ends the sheet.
 struct RebaseLoad {
     std::optional<ResultError> error;
-    std::optional<RebaseTestGitCommand::TestResult> prediction;
+    std::optional<git::revisions::RebaseTestResult> prediction;
     std::vector<std::shared_ptr<const LocalBranch>> branches;
 };
 
@@ -138,12 +138,12 @@ void RebaseController::sheetDidAppear()
     runInBackground(QStringLiteral("Rebase test"), [this, module, data, target = *target, source = localSource_,
                                                     onto = rebaseOn_->objectName()](const auto&) {
         RebaseLoad load;
-        const auto test = RebaseTestGitCommand::execute(*module, *source, onto);
+        const auto test = git::revisions::testRebase(*module, *source, onto);
         if (test.ok())
             load.prediction = test.value();
         else
             logWarning("windowDidLoad(): " + test.error().description());
-        const auto base = GetMergeBaseGitCommand::execute(*module, source->sha(), target);
+        const auto base = git::revisions::mergeBase(*module, source->sha(), target);
         if (!base.ok())
             load.error = ResultError(ResultError::Kind::generic, "Cannot get merge base: '" + source->sha().hexString() +
                                                                      "..." + target.hexString() + "':\n" +
@@ -156,9 +156,9 @@ void RebaseController::sheetDidAppear()
                 endSheet();
                 return;
             }
-            if (load.prediction == RebaseTestGitCommand::TestResult::conflict)
+            if (load.prediction == git::revisions::RebaseTestResult::conflict)
                 setStatus(SheetStatus::warning, tr("Rebase will cause conflicts"));
-            else if (load.prediction == RebaseTestGitCommand::TestResult::success)
+            else if (load.prediction == git::revisions::RebaseTestResult::success)
                 setStatus(SheetStatus::success, tr("Rebase can be done without conflicts"));
             localBranches_ = load.branches;
             updateRefsCheckboxContainer->setVisible(!localBranches_.empty());

@@ -1,7 +1,7 @@
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Revision/ResetFilesAtRevisionGitCommand.h"
+#include "Git/Commands/Revision/ResetFilesAtRevision.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -55,7 +55,7 @@ void ResetFileToStateAtRevision::execute(RepositoryController* controller, const
             CommandSupport::runGitInOrder(
                 target,
                 [module = target->document()->gitModule(), files, revision] {
-                    return ResetFilesAtRevisionGitCommand::execute(*module, files, revision);
+                    return git::revisions::resetFiles(*module, files, revision);
                 },
                 Subdomain::all, CommandSupport::dataFirstWhileListShown(target));
         });

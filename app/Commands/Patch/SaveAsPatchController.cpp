@@ -1,7 +1,7 @@
 #include "Commands/Patch/SaveAsPatchController.h"
 
-#include "Git/Commands/Revision/ExportPatchGitCommand.h"
-#include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
+#include "Git/Commands/Revision/ExportPatch.h"
+#include "Git/Commands/Revision/PatchSubjects.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/Views/GitPointsView.h"
 #include "platform/UserDefaults.h"
@@ -37,7 +37,7 @@ SaveAsPatchController::SaveAsPatchController(GitModulePtr gitModule, RevisionPtr
     runOffInterface(
         this,
         [module = gitModule_, dst = dstRevision_->sha(), src = src_] {
-            auto listed = GetPatchSubjectsGitCommand::execute(*module, dst, src);
+            auto listed = git::revisions::patchSubjects(*module, dst, src);
             return listed.ok() ? listed.value() : QList<RevisionPtr>();
         },
         [this](const QList<RevisionPtr>& revisions) { showRevisions(revisions); });
@@ -123,7 +123,7 @@ void SaveAsPatchController::save(const QString& path)
     runOffInterface(
         this,
         [module = gitModule_, dst = dstRevision_->sha(), src = src_, path] {
-            const auto saved = ExportPatchGitCommand::execute(*module, dst, src, path);
+            const auto saved = git::revisions::exportPatch(*module, dst, src, path);
             return saved.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(saved.error());
         },
         [this](const KrelSheetResult& outcome) {

@@ -6,7 +6,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/Remotes/Pull.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
@@ -122,7 +122,7 @@ std::optional<Pull::Target> Pull::resolve(const GitModule& gitModule, const Remo
         if (RemotePtr remote = remoteNamed(remotes, remoteBranch->remote()))
             return Target{remote, remoteBranch, true};
     }
-    const auto references = GetReferencesGitCommand::execute(gitModule, Subdomain::branches);
+    const auto references = git::references::list(gitModule, Subdomain::branches);
     if (!references.ok())
         return std::nullopt;
     std::optional<QString> upstream;

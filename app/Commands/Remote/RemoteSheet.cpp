@@ -4,7 +4,7 @@
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Jobs/Job.h"
 #include "RepositoryTab/RepositoryController.h"
 
@@ -46,7 +46,7 @@ RemoteSheet::Branches RemoteSheet::Branches::read(const GitModule& gitModule)
     }
     branches.remotes = remotesOf(*config.value());
     // The core library reads the references: git would read every commit for its date.
-    const auto storage = GetReferencesGitCommand::executeNew(gitModule, *config.value());
+    const auto storage = git::references::storage(gitModule, *config.value());
     if (!storage.ok()) {
         branches.error = storage.error();
         return branches;

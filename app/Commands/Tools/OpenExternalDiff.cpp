@@ -17,7 +17,7 @@ void OpenExternalDiff::execute(RepositoryController* controller, const ExternalD
     CommandSupport::scheduleJob(
         controller, QStringLiteral("External diff"),
         [module, target, tool](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
-            const auto files = ExternalDiffExport::execute(monitor, target, *module);
+            const auto files = git::revisions::exportForExternalDiff(monitor, target, *module);
             if (!files)
                 return ResultError(ResultError::Kind::generic, QObject::tr("The versions to compare could not be written."));
             return ExternalMergeTool::diff(tool, files->older, files->newer, monitor);

@@ -5,7 +5,7 @@
 #include "Commands/CommandSupport.h"
 #include "CommitView/CommitController.h"
 #include "Git/Commands/Hooks/PrepareCommitMsgHook.h"
-#include "Git/Commands/Log/GetRecentCommitMessagesGitCommand.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
@@ -126,7 +126,7 @@ void show(CommitController& commitView, QWidget* anchor)
     };
     CommandSupport::runInOrder<Contents>(
         [module = controller->document()->gitModule(), branch] {
-            return Contents{GetRecentCommitMessagesGitCommand::execute(*module, branch), hasPrepareCommitMsgHook(*module)};
+            return Contents{git::log::recentCommitMessages(*module, branch), hasPrepareCommitMsgHook(*module)};
         },
         [view, at](Contents contents) {
             if (!view || !at)

@@ -1,6 +1,6 @@
 #include "Git/Conflicts/ConflictSides.h"
 
-#include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
+#include "Git/Commands/Revision/ReadRevisionDetails.h"
 #include "Git/Refs/Reference.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "Jobs/OffInterface.h"
@@ -69,7 +69,7 @@ void ConflictSides::loadDetails(const GitModulePtr& gitModule, const Sha& commit
     if (!gitModule)
         return;
     krel::runOffInterface(
-        receiver, [gitModule, commit] { return GetRevisionDetailsGitCommand::execute(*gitModule, commit); },
+        receiver, [gitModule, commit] { return git::revisions::details(*gitModule, commit); },
         [deliver](const auto& details) {
             if (details.ok())
                 deliver(details.value());

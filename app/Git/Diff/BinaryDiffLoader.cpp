@@ -1,7 +1,7 @@
 #include "Git/Diff/BinaryDiffLoader.h"
 
 #include "Git/Commands/Blob/Blob.h"
-#include "Git/Commands/Revision/GetBlobGitCommand.h"
+#include "Git/Commands/Revision/BlobBytes.h"
 #include "Git/Diff/UnmergedObjectIds.h"
 
 namespace krel {
@@ -60,8 +60,8 @@ BinaryDiffLoader::Bytes loadBytes(const Ids& ids, const GitModule& gitModule, co
     auto read = [&](const std::optional<Sha>& sha, const std::optional<QString>& path)
         -> krel::GitResult<std::optional<QByteArray>> {
         if (sha)
-            return GetBlobGitCommand::execute(gitModule, GetBlobGitCommand::Object{*sha});
-        return GetBlobGitCommand::execute(gitModule, GetBlobGitCommand::WorkingDirectory{*path});
+            return git::revisions::blobBytes(gitModule, git::revisions::BlobObject{*sha});
+        return git::revisions::blobBytes(gitModule, git::revisions::BlobInWorkTree{*path});
     };
     const auto sides = readSides<std::optional<QByteArray>>(ids, file, monitor, read);
     if (!sides.ok())

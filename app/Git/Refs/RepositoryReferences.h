@@ -66,4 +66,6 @@ private:
     QHash<QString, ReferenceFilterState> filter_;
 };
 
+using RepositoryReferencesPtr = std::shared_ptr<const RepositoryReferences>;
+
 } // namespace krel

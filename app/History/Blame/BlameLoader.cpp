@@ -1,7 +1,7 @@
 #include "History/Blame/BlameLoader.h"
 
-#include "Git/Commands/Blame/IncrementalBlameGitCommand.h"
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Blame/IncrementalBlame.h"
+#include "Git/Commands/Revision/FileDiff.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Diff/DiffInspection.h"
 
@@ -24,7 +24,7 @@ void BlameLoader::run(const GitModulePtr& gitModule, const BlameArgs& args, cons
                       const Sink& sink)
 {
     const auto canceled = [&] { return monitor && monitor->isCanceled(); };
-    const auto changes = GetRevisionFileChangesGitCommand::execute(
+    const auto changes = git::revisions::fileDiff(
         gitModule, RevisionDiffTarget::Revision(args.sha), args.diffedFile(), 1, false, true, monitor);
     if (canceled())
         return;
@@ -38,8 +38,8 @@ void BlameLoader::run(const GitModulePtr& gitModule, const BlameArgs& args, cons
         return;
     }
     sink.diff(diff);
-    const auto blame = IncrementalBlameGitCommand::execute(*gitModule, args.parentPath(), args.sha.hexString() + u'~',
-                                                           monitor, sink.chunks);
+    const auto blame = git::blame::incremental(*gitModule, args.parentPath(), args.sha.hexString() + u'~',
+                                               monitor, sink.chunks);
     if (canceled())
         return;
     if (!blame.ok()) {

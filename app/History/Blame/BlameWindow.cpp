@@ -7,8 +7,8 @@
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/SplitTextDiffView.h"
-#include "Git/Commands/Log/GetFileHistoryShaGitCommand.h"
-#include "Git/Commands/Log/GetFileRevisionGitCommand.h"
+#include "Git/Commands/Log/Log.h"
+#include "Git/Commands/Log/FileHistory.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Text/DateText.h"
 #include "History/Blame/BlameLoader.h"
@@ -178,7 +178,7 @@ void BlameWindow::loadHistory()
         "Load history for '" + changedFile_.path() + "'", 0,
         [self, module = gitModule_, path = changedFile_.path(), sha = sha_, start,
          submodules](const std::shared_ptr<JobMonitor>&) {
-            const auto newest = GetFileHistoryShaGitCommand::execute(*module, path, sha);
+            const auto newest = git::log::newestChange(*module, path, sha);
             if (!newest.ok()) {
                 postToWindow<BlameWindow>(self, [error = newest.error()](BlameWindow& window) { window.showError(error); });
                 return;
@@ -187,7 +187,7 @@ void BlameWindow::loadHistory()
             postToWindow<BlameWindow>(self, [found = newest.value()](BlameWindow& window) {
                 window.refreshBlame(window.newestArgs(found));
             });
-            auto history = GetFileRevisionGitCommand::execute(
+            auto history = git::log::fileHistory(
                 *module, submodules ? submodules->items : std::vector<Submodule>(), path, start);
             if (!history.ok()) {
                 postToWindow<BlameWindow>(self, [error = history.error()](BlameWindow& window) { window.showError(error); });

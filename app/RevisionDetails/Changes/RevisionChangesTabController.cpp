@@ -7,7 +7,7 @@
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Revision/FileDiff.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -198,7 +198,7 @@ void RevisionChangesTabController::startDiff(const ChangedFile& file)
     diffLoad_.start<FileDiffView::Result>(
         repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr, QStringLiteral("Revision file diff"),
         [module = gitModule_, request](const std::shared_ptr<JobMonitor>& monitor) {
-            return GetRevisionFileChangesGitCommand::execute(module, *request.target, request.file,
+            return git::revisions::fileDiff(module, *request.target, request.file,
                                                              request.contextSize, request.ignoreWhitespaces,
                                                              request.entireFile, monitor);
         },

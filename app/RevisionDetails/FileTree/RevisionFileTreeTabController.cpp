@@ -9,7 +9,7 @@
 #include "Widgets/DragAndDrop/DraggedFileCopies.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"
 #include "Git/Commands/Blob/Blob.h"
-#include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
+#include "Git/Commands/Revision/FileTree.h"
 #include "Git/Commands/Revision/LoadFileContent.h"
 #include "Git/Content/TextContent.h"
 #include "Runs/Environment/PrivateTempDir.h"
@@ -137,7 +137,7 @@ void RevisionFileTreeTabController::show(const GitModulePtr& gitModule, const Fu
     rootLoad_.start<Listing>(
         repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr, QStringLiteral("File tree"),
         [module = gitModule_, sha = *sha_](const std::shared_ptr<JobMonitor>&) {
-            return GetRevisionFileTreeGitCommand::execute(*module, sha, QString());
+            return git::revisions::fileTree(*module, sha, QString());
         },
         [this](Listing listing) {
             model_->setRootItems(entriesOf(listing));
@@ -174,7 +174,7 @@ void RevisionFileTreeTabController::fetch(RevisionFileTreeItem* folder)
         QStringLiteral("File tree folder"), 0,
         [self, generation, folder, module = gitModule_, sha = folder->fileTreeItem.treeSha,
          path = folder->fileTreeItem.filePath](const std::shared_ptr<JobMonitor>&) {
-            auto listing = std::make_shared<Listing>(GetRevisionFileTreeGitCommand::execute(*module, sha, path));
+            auto listing = std::make_shared<Listing>(git::revisions::fileTree(*module, sha, path));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, generation, folder, listing] {
@@ -259,7 +259,7 @@ void RevisionFileTreeTabController::selectionChanged()
     contentLoad_.start<FileContentView::Result>(
         repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr, QStringLiteral("File content"),
         [module = gitModule_, sha = *sha_, path = item->fileTreeItem.filePath](const std::shared_ptr<JobMonitor>&) {
-            return loadFileContent(*module, sha, path);
+            return git::revisions::fileContent(*module, sha, path);
         },
         [this](FileContentView::Result result) {
             fileContentView_->setContent(std::move(result));

@@ -1,7 +1,7 @@
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 
 #include "Appearance/Theme.h"
-#include "Git/Commands/References/GetTagMessageGitCommand.h"
+#include "Git/Commands/References/TagDetails.h"
 #include "Widgets/Images/GitAvatarImageView.h"
 #include "Widgets/Layout/ThemeColorRoles.h"
 #include "Widgets/TextViews/TextViewHelpers.h"
@@ -88,13 +88,13 @@ void TagDetailsController::load()
         [module = gitModule_, tag = tag_](const std::shared_ptr<JobMonitor>&) {
             TagText text;
             if (tag->tagObjectSha()) {
-                auto details = GetTagMessageGitCommand::execute(*module, *tag->tagObjectSha());
+                auto details = git::references::tagDetails(*module, *tag->tagObjectSha());
                 if (details.ok())
                     text.details = details.value();
             }
             // A tag object that cannot be read falls back to git's listing, as a lightweight tag does.
             if (!text.details)
-                text.listing = GetTagMessageGitCommand::getMessage(*module, tag->fullReference());
+                text.listing = git::references::tagMessage(*module, tag->fullReference());
             return text;
         },
         [this](TagText text) {

@@ -2,8 +2,7 @@
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Git/Commands/Log/GetFirstCommitDateGitCommand.h"
-#include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Text/DateText.h"
@@ -264,8 +263,8 @@ void RepositoryDetailsPage::loadDetails(const GitModulePtr& module, const Entry&
         entry,
         [module] {
             return std::make_shared<CommitInfo>(CommitInfo{RepositoryDetailsData::commitsCount(*module),
-                                                           GetFirstCommitDateGitCommand::execute(*module),
-                                                           GetLastCommitDateGitCommand::execute(*module),
+                                                           git::log::firstCommitDate(*module),
+                                                           git::log::lastCommitDate(*module),
                                                            RepositoryDetailsData::remotes(*module)});
         },
         [this](std::shared_ptr<CommitInfo> info) {

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/ResetFilesAtRevisionGitCommand.h"
+#include "Git/Commands/Revision/ResetFilesAtRevision.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -21,7 +21,7 @@ TEST(ResetFilesAtRevision, FilesTakeTheirStateAtTheRevisionAndNewerFilesGo)
     const std::vector<ChangedFile> files{statusEntry("a.txt", Status::modified, Status::none),
                                          statusEntry("*", Status::modified, Status::none),
                                          statusEntry("later.txt", Status::added, Status::none)};
-    const auto result = ResetFilesAtRevisionGitCommand::execute(*moduleOf(repo), files, QString::fromStdString(first));
+    const auto result = git::revisions::resetFiles(*moduleOf(repo), files, QString::fromStdString(first));
 
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     // "*" named only itself: b.txt keeps its newer version.
@@ -37,7 +37,7 @@ TEST(ResetFilesAtRevision, ARefusedRevisionStopsTheCommand)
     const auto module = moduleOf(repo);
     const std::vector<ChangedFile> files{statusEntry("a.txt", Status::modified, Status::none)};
     for (const char* revision : {"no-such-revision", "--hard"}) {
-        const auto result = ResetFilesAtRevisionGitCommand::execute(*module, files, QString::fromLatin1(revision));
+        const auto result = git::revisions::resetFiles(*module, files, QString::fromLatin1(revision));
         ASSERT_FALSE(result.ok()) << revision;
         EXPECT_NE(result.error().kind, ResultError::Kind::unknown);
     }

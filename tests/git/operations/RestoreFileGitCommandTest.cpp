@@ -1,5 +1,5 @@
 #include "Git/Commands/Revision/ExternalDiffExport.h"
-#include "Git/Commands/Revision/RestoreFileGitCommand.h"
+#include "Git/Commands/Revision/RestoreFile.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -35,14 +35,14 @@ TEST(RestoreFile, WritesAVersionOutsideAndLeavesTheRepositoryAlone)
     const auto module = moduleOf(repo);
     const QString path = QStringLiteral("dir/file \u00e9.txt");
 
-    const auto atRevision = RestoreFileGitCommand::execute(*module, QString::fromStdString(first), path,
+    const auto atRevision = git::revisions::restoreFile(*module, QString::fromStdString(first), path,
                                                            QString::fromStdString(out.file("old")), newMonitor());
     ASSERT_TRUE(atRevision.ok()) << atRevision.error().description().toStdString();
     EXPECT_EQ(atRevision.value(), QString::fromStdString(out.file("old/dir/file \u00e9.txt")));
     EXPECT_EQ(contents(atRevision.value()), "one\n");
 
     const auto staged =
-        RestoreFileGitCommand::execute(*module, path, QString::fromStdString(out.file("staged")), newMonitor());
+        git::revisions::restoreFile(*module, path, QString::fromStdString(out.file("staged")), newMonitor());
     ASSERT_TRUE(staged.ok());
     EXPECT_EQ(contents(staged.value()), "staged\n");
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "MM \"dir/file \\303\\251.txt\"\n");
@@ -54,7 +54,7 @@ TEST(RestoreFile, AMissingRevisionFails)
     repo.commit("first", {{"a.txt", "a\n"}});
     TempDir out;
     const auto monitor = newMonitor();
-    const auto result = RestoreFileGitCommand::execute(*moduleOf(repo), QStringLiteral("0123456789"),
+    const auto result = git::revisions::restoreFile(*moduleOf(repo), QStringLiteral("0123456789"),
                                                        QStringLiteral("a.txt"), QString::fromStdString(out.path()),
                                                        monitor);
     ASSERT_FALSE(result.ok());
@@ -72,7 +72,7 @@ TEST(ExternalDiffExport, VersionsLandInFoldersNamedAfterThem)
     const auto module = moduleOf(repo);
     const QString id = QString::fromStdString(second);
 
-    const auto commit = ExternalDiffExport::execute(
+    const auto commit = git::revisions::exportForExternalDiff(
         newMonitor(), {ExternalDiffTarget::Kind::revision, statusEntry("a.txt", Status::modified, Status::none), id},
         *module);
     ASSERT_TRUE(commit);
@@ -81,7 +81,7 @@ TEST(ExternalDiffExport, VersionsLandInFoldersNamedAfterThem)
     EXPECT_EQ(contents(commit->older), "a1\n");
     EXPECT_EQ(contents(commit->newer), "a2\n");
     // Each comparison gets a folder of its own that only we may enter.
-    const auto again = ExternalDiffExport::execute(
+    const auto again = git::revisions::exportForExternalDiff(
         newMonitor(), {ExternalDiffTarget::Kind::revision, statusEntry("a.txt", Status::modified, Status::none), id},
         *module);
     ASSERT_TRUE(again);
@@ -89,7 +89,7 @@ TEST(ExternalDiffExport, VersionsLandInFoldersNamedAfterThem)
     const QString root = commit->older.left(commit->older.indexOf("/krel/"));
     EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
 
-    const auto rename = ExternalDiffExport::execute(
+    const auto rename = git::revisions::exportForExternalDiff(
         newMonitor(),
         {ExternalDiffTarget::Kind::workingDirectory, statusEntry("new.txt", Status::renamed, Status::none, "old.txt")},
         *module);
@@ -98,7 +98,7 @@ TEST(ExternalDiffExport, VersionsLandInFoldersNamedAfterThem)
     EXPECT_TRUE(rename->newer.endsWith("/krel/staged/new.txt"));
     EXPECT_EQ(contents(rename->newer), "same\n");
 
-    const auto unstaged = ExternalDiffExport::execute(
+    const auto unstaged = git::revisions::exportForExternalDiff(
         newMonitor(), {ExternalDiffTarget::Kind::workingDirectory, statusEntry("a.txt", Status::none, Status::modified)},
         *module);
     ASSERT_TRUE(unstaged);

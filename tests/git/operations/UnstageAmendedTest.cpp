@@ -1,4 +1,4 @@
-#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -42,7 +42,7 @@ TEST(UpdateIndexInfo, UnstagingWhileAmendingRestoresTheParentsEntriesWithTheirMo
     repo.write("added.txt", "new\n");
     repo.commit("amended");
     const auto module = moduleOf(repo);
-    const auto staged = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, {});
+    const auto staged = git::status::amendedChanges(*module, {});
     ASSERT_TRUE(staged.ok());
     ASSERT_EQ(staged.value().size(), 6u);
 

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/GetBlobGitCommand.h"
+#include "Git/Commands/Revision/BlobBytes.h"
 #include "HistoryFixture.h"
 #include "QueryHelpers.h"
 #include "support/ShaText.h"
@@ -10,7 +10,6 @@
 using namespace krel;
 
 using namespace krel::test;
-using Blob = GetBlobGitCommand;
 
 TEST(Blob, EveryFileOfARevisionAgreesWithCatFile)
 {
@@ -26,10 +25,10 @@ TEST(Blob, EveryFileOfARevisionAgreesWithCatFile)
         const std::string path = record.substr(record.find('\t') + 1);
         const std::string id = record.substr(record.find('\t') - 40, 40);
         const std::string expected = fixture.repo.git({"cat-file", "blob", id});
-        const auto byPath = Blob::execute(*module, Blob::Revision{"HEAD~1", qs(path)});
+        const auto byPath = git::revisions::blobBytes(*module, git::revisions::BlobAtRevision{"HEAD~1", qs(path)});
         ASSERT_TRUE(byPath.ok()) << path;
         EXPECT_EQ(byPath.value()->toStdString(), expected) << path;
-        const auto byId = Blob::execute(*module, Blob::Object{sha(id)});
+        const auto byId = git::revisions::blobBytes(*module, git::revisions::BlobObject{sha(id)});
         ASSERT_TRUE(byId.ok());
         EXPECT_EQ(byId.value()->toStdString(), expected);
         ++files;
@@ -44,26 +43,26 @@ TEST(Blob, MissingFilesAndErrors)
     const auto module = moduleOf(repo);
     // The zero id starts no git: it even works without a repository.
     const GitModule nowhere("/nonexistent", "/nonexistent/.git");
-    const auto zero = Blob::execute(nowhere, Blob::Object{Sha()});
+    const auto zero = git::revisions::blobBytes(nowhere, git::revisions::BlobObject{Sha()});
     ASSERT_TRUE(zero.ok());
     EXPECT_FALSE(zero.value());
 
-    const auto absent = Blob::execute(*module, Blob::WorkingDirectory{"absent.txt"});
+    const auto absent = git::revisions::blobBytes(*module, git::revisions::BlobInWorkTree{"absent.txt"});
     ASSERT_TRUE(absent.ok());
     EXPECT_FALSE(absent.value());
     repo.write("empty.txt", "");
-    const auto empty = Blob::execute(*module, Blob::WorkingDirectory{"empty.txt"});
+    const auto empty = git::revisions::blobBytes(*module, git::revisions::BlobInWorkTree{"empty.txt"});
     ASSERT_TRUE(empty.ok() && empty.value());
     EXPECT_TRUE(empty.value()->isEmpty());
     repo.write("bytes.bin", std::string("a\0\xff\r\n", 5));
-    EXPECT_EQ(*Blob::execute(*module, Blob::WorkingDirectory{"bytes.bin"}).value(), QByteArray("a\0\xff\r\n", 5));
+    EXPECT_EQ(*git::revisions::blobBytes(*module, git::revisions::BlobInWorkTree{"bytes.bin"}).value(), QByteArray("a\0\xff\r\n", 5));
 
     std::filesystem::create_directory(repo.file("folder"));
-    const auto folder = Blob::execute(*module, Blob::WorkingDirectory{"folder"});
+    const auto folder = git::revisions::blobBytes(*module, git::revisions::BlobInWorkTree{"folder"});
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error().kind, krel::ResultError::Kind::generic);
 
-    const auto missingPath = Blob::execute(*module, Blob::Revision{"HEAD", "nothing.txt"});
+    const auto missingPath = git::revisions::blobBytes(*module, git::revisions::BlobAtRevision{"HEAD", "nothing.txt"});
     ASSERT_FALSE(missingPath.ok());
     EXPECT_EQ(missingPath.error().kind, krel::ResultError::Kind::gitUnknownError);
     EXPECT_NE(missingPath.error().stderrText.indexOf("nothing.txt"), -1);

@@ -68,30 +68,30 @@ TEST(FileContent, ClassifiesStoredFiles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const auto content = loadFileContent(*module, head, c.path);
+        const auto content = git::revisions::fileContent(*module, head, c.path);
         ASSERT_TRUE(content.ok()) << content.error().description().toStdString();
         EXPECT_EQ(kindOf(*content.value()), c.kind);
         EXPECT_EQ(content.value()->path(), c.path);
         EXPECT_TRUE(content.value()->isTracked());
     }
 
-    const auto lfs = std::dynamic_pointer_cast<const LfsContent>(loadFileContent(*module, head, "logo.png").value());
+    const auto lfs = std::dynamic_pointer_cast<const LfsContent>(git::revisions::fileContent(*module, head, "logo.png").value());
     EXPECT_EQ(lfs->size(), 123456);
     EXPECT_TRUE(lfs->isImage());
     EXPECT_EQ(lfs->lfsPointer().sha256String, QString(64, u'c'));
     EXPECT_FALSE(
-        std::dynamic_pointer_cast<const LfsContent>(loadFileContent(*module, head, "data.bin").value())->isImage());
+        std::dynamic_pointer_cast<const LfsContent>(git::revisions::fileContent(*module, head, "data.bin").value())->isImage());
     EXPECT_EQ(
-        std::dynamic_pointer_cast<const ImageContent>(loadFileContent(*module, head, "picture.png").value())->data(),
+        std::dynamic_pointer_cast<const ImageContent>(git::revisions::fileContent(*module, head, "picture.png").value())->data(),
         QByteArray(png.data(), png.size()));
     EXPECT_EQ(
-        std::dynamic_pointer_cast<const TextContent>(loadFileContent(*module, head, "utf8.txt").value())->string(),
+        std::dynamic_pointer_cast<const TextContent>(git::revisions::fileContent(*module, head, "utf8.txt").value())->string(),
         "grüße\n");
     EXPECT_EQ(
-        std::dynamic_pointer_cast<const BinaryContent>(loadFileContent(*module, head, "latin1.txt").value())->size(),
+        std::dynamic_pointer_cast<const BinaryContent>(git::revisions::fileContent(*module, head, "latin1.txt").value())->size(),
         qint64(latin1.size()));
 
-    const auto missing = loadFileContent(*module, head, "missing.txt");
+    const auto missing = git::revisions::fileContent(*module, head, "missing.txt");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::gitUnknownError);
 }

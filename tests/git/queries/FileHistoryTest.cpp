@@ -1,5 +1,5 @@
-#include "Git/Commands/Log/GetFileRevisionGitCommand.h"
-#include "Git/Commands/Log/GetLineHistoryGitCommand.h"
+#include "Git/Commands/Log/FileHistory.h"
+#include "Git/Commands/Log/LineHistory.h"
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "HistoryFixture.h"
 #include "QueryHelpers.h"
@@ -36,7 +36,7 @@ TEST(FileHistory, FollowsRenames)
     HistoryFixture fixture;
     auto& repo = fixture.repo;
     const auto module = moduleOf(repo);
-    const auto history = GetFileRevisionGitCommand::execute(*module, {{"lib", true}}, "moved/new.txt");
+    const auto history = git::log::fileHistory(*module, {{"lib", true}}, "moved/new.txt");
     ASSERT_TRUE(history.ok()) << history.error().description().toStdString();
     const auto& commits = history.value();
     EXPECT_EQ(ids(commits), repo.lines({"log", "--follow", "--format=%H", "--", "moved/new.txt"}));
@@ -48,10 +48,10 @@ TEST(FileHistory, FollowsRenames)
     EXPECT_EQ(commits[2].revision()->header().message, "root");
 
     // From a start commit on, and for a name that git would quote.
-    const auto older = GetFileRevisionGitCommand::execute(*module, {}, "moved/new.txt", sha(repo.revParse("HEAD~3")));
+    const auto older = git::log::fileHistory(*module, {}, "moved/new.txt", sha(repo.revParse("HEAD~3")));
     ASSERT_TRUE(older.ok());
     EXPECT_EQ(ids(older.value()), repo.lines({"log", "--follow", "--format=%H", "HEAD~3", "--", "moved/new.txt"}));
-    const auto odd = GetFileRevisionGitCommand::execute(*module, {}, "new\nline.txt");
+    const auto odd = git::log::fileHistory(*module, {}, "new\nline.txt");
     ASSERT_TRUE(odd.ok());
     ASSERT_EQ(odd.value().size(), 1u);
     EXPECT_EQ(paths(odd.value()[0]), std::vector<std::string>{"new\nline.txt"});
@@ -64,7 +64,7 @@ TEST(FileHistory, StreamsCommitsAsGitListsThemAndStopsWhenCanceled)
     std::vector<std::vector<RevisionWithFiles>> batches;
     const auto collect = [&](std::vector<RevisionWithFiles> batch) { batches.push_back(std::move(batch)); };
     // No wait between deliveries: each commit is handed on as soon as it is read.
-    ASSERT_TRUE(GetFileRevisionGitCommand::stream(*module, {}, "moved/new.txt", std::nullopt, nullptr, collect, 0, 0).ok());
+    ASSERT_TRUE(git::log::streamFileHistory(*module, {}, "moved/new.txt", std::nullopt, nullptr, collect, 0, 0).ok());
     std::vector<RevisionWithFiles> streamed;
     for (auto& batch : batches) {
         EXPECT_EQ(batch.size(), 1u);
@@ -75,7 +75,7 @@ TEST(FileHistory, StreamsCommitsAsGitListsThemAndStopsWhenCanceled)
     batches.clear();
     auto monitor = std::make_shared<krel::JobMonitor>();
     monitor->cancel();
-    const auto canceled = GetFileRevisionGitCommand::stream(*module, {}, "moved/new.txt", std::nullopt, monitor, collect);
+    const auto canceled = git::log::streamFileHistory(*module, {}, "moved/new.txt", std::nullopt, monitor, collect);
     ASSERT_FALSE(canceled.ok());
     EXPECT_EQ(canceled.error().kind, krel::ResultError::Kind::canceled);
     EXPECT_TRUE(batches.empty());
@@ -111,7 +111,7 @@ TEST(LineHistory, SplitsPerCommit)
     repo.commit("elsewhere", {{"f.txt", "a\nB\nc\nD\n"}});
     repo.commit("three", {{"f.txt", "a\nB\nC\nD\n"}});
     const auto module = moduleOf(repo);
-    const auto history = GetLineHistoryGitCommand::execute(*module, "f.txt", 2, 3);
+    const auto history = git::log::lineHistory(*module, "f.txt", 2, 3);
     ASSERT_TRUE(history.ok()) << history.error().description().toStdString();
     const auto& [commits, diffs] = history.value();
     EXPECT_EQ(ids(commits), repo.lines({"log", "-L2,3:f.txt", "--format=%H", "-s"}));
@@ -124,10 +124,10 @@ TEST(LineHistory, SplitsPerCommit)
     const std::string all = repo.git({"log", "-L2,3:f.txt"});
     EXPECT_TRUE(all.ends_with(diffs[2].toStdString()));
 
-    const auto fromStart = GetLineHistoryGitCommand::execute(*module, "f.txt", 2, 3, sha(repo.revParse("HEAD~2")));
+    const auto fromStart = git::log::lineHistory(*module, "f.txt", 2, 3, sha(repo.revParse("HEAD~2")));
     ASSERT_TRUE(fromStart.ok());
     EXPECT_EQ(fromStart.value().first.size(), 2u);
-    EXPECT_FALSE(GetLineHistoryGitCommand::execute(*module, "missing.txt", 1, 1).ok());
+    EXPECT_FALSE(git::log::lineHistory(*module, "missing.txt", 1, 1).ok());
 }
 
 TEST(LineHistory, Parse)
@@ -136,17 +136,17 @@ TEST(LineHistory, Parse)
     const QString end = "--KrelRevisionHeaderEnd--\n";
     const QString sha1(40, u'1');
     // An empty subject is no reason to fail.
-    const auto parsed = GetLineHistoryGitCommand::parse(start + sha1 + "\nA\na@x\n100\n\n" + end + "diff one\n" +
+    const auto parsed = git::log::parseLineHistory(start + sha1 + "\nA\na@x\n100\n\n" + end + "diff one\n" +
                                                         start + sha1 + "\nB\nb@x\n200\nsecond\n" + end + "diff two");
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed.value().second, (QStringList{"diff one", "diff two"}));
     EXPECT_EQ(parsed.value().first[1].revision()->header().message, "second");
 
-    const auto none = GetLineHistoryGitCommand::parse("no markers\n");
+    const auto none = git::log::parseLineHistory("no markers\n");
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none.value().first.empty() && none.value().second.isEmpty());
 
-    const auto broken = GetLineHistoryGitCommand::parse(start + "not a sha\n" + end + "diff");
+    const auto broken = git::log::parseLineHistory(start + "not a sha\n" + end + "diff");
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().kind, krel::ResultError::Kind::parseError);
     EXPECT_EQ(broken.error().description(), "Failed to parse revision in 'not a sha\n'");

@@ -83,7 +83,7 @@ TEST(FullRevisionDetailsLoader, MergeRangeAndSwapMatchGit)
     auto& f = detailsLoaderRepo();
     const auto module = moduleOf(f.repo);
 
-    const auto merge = fetchFullRevisionDetails(*module, RevisionDiffTarget::Revision(shaOf(f.repo, f.merge)), {},
+    const auto merge = git::revisions::fullDetailsOf(*module, RevisionDiffTarget::Revision(shaOf(f.repo, f.merge)), {},
                                                 nullptr);
     ASSERT_TRUE(merge.ok()) << merge.error().description().toStdString();
     EXPECT_EQ(typeid(*merge.value()), typeid(FullRevisionDetails));
@@ -91,7 +91,7 @@ TEST(FullRevisionDetailsLoader, MergeRangeAndSwapMatchGit)
 
     for (const auto& [dst, src] : {std::pair(f.head, f.base), std::pair(f.base, f.head)}) {
         SCOPED_TRACE(src + ".." + dst);
-        const auto range = fetchFullRevisionDetails(
+        const auto range = git::revisions::fullDetailsOf(
             *module, RevisionDiffTarget::Range(shaOf(f.repo, dst), shaOf(f.repo, src)), {}, nullptr);
         ASSERT_TRUE(range.ok()) << range.error().description().toStdString();
         const auto* details = dynamic_cast<const FullRevisionDetailsRange*>(range.value().get());
@@ -110,7 +110,7 @@ TEST(FullRevisionDetailsLoader, WorkingTreeAgainstACommitMatchesGit)
     repo.write("b.txt", "changed, not committed\n");
     repo.remove("a.txt");
     const auto module = moduleOf(repo);
-    const auto result = fetchFullRevisionDetails(*module, RevisionDiffTarget::WorkingDirectory(shaOf(repo, first)), {},
+    const auto result = git::revisions::fullDetailsOf(*module, RevisionDiffTarget::WorkingDirectory(shaOf(repo, first)), {},
                                                  nullptr);
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     ASSERT_TRUE(dynamic_cast<const FullRevisionDetailsWorkingDirectory*>(result.value().get()));
@@ -124,11 +124,11 @@ TEST(FullRevisionDetailsLoader, FailuresComeFromTheFirstFailingQuery)
     const auto module = moduleOf(f.repo);
     const Sha unknown = *Sha::fromString(QString(40, u'd'));
     const auto missingSource =
-        fetchFullRevisionDetails(*module, RevisionDiffTarget::Range(shaOf(f.repo, f.head), unknown), {}, nullptr);
+        git::revisions::fullDetailsOf(*module, RevisionDiffTarget::Range(shaOf(f.repo, f.head), unknown), {}, nullptr);
     ASSERT_FALSE(missingSource.ok());
     EXPECT_FALSE(missingSource.error().description().isEmpty());
 
-    const auto several = fetchFullRevisionDetails(
+    const auto several = git::revisions::fullDetailsOf(
         *module, RevisionDiffTarget::MultipleRevisions(shaOf(f.repo, f.head), {shaOf(f.repo, f.head)}), {}, nullptr);
     ASSERT_FALSE(several.ok());
     EXPECT_EQ(several.error().text, "Unknown revision diff target");

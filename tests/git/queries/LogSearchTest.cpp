@@ -1,4 +1,4 @@
-#include "Git/Commands/Log/RevisionSearchGitCommand.h"
+#include "Git/Commands/Log/RevisionSearch.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ Found search(TestRepo& repo, Type type, const std::string& text, Scope scope = S
 {
     Found found;
     std::mutex mutex;
-    const auto result = RevisionSearchGitCommand::execute(
+    const auto result = git::log::search(
         *moduleOf(repo), {}, RevisionSearchQuery{type, scope, qs(text)},
         [&](RevisionWithFiles match) {
             std::lock_guard lock(mutex);
@@ -147,7 +147,7 @@ TEST(LogSearch, CanceledSearchReportsNothing)
     const auto monitor = std::make_shared<krel::JobMonitor>();
     monitor->cancel();
     bool reported = false;
-    const auto result = RevisionSearchGitCommand::execute(
+    const auto result = git::log::search(
         *moduleOf(fixture.repo), {}, RevisionSearchQuery{Type::diffPath, Scope::repository, "a.txt"},
         [&](RevisionWithFiles) { reported = true; }, monitor);
     ASSERT_FALSE(result.ok());
@@ -158,7 +158,7 @@ TEST(LogSearch, CanceledSearchReportsNothing)
 TEST(LogSearch, GitErrorsComeBackWithGitsText)
 {
     SearchHistory fixture;
-    const auto result = RevisionSearchGitCommand::execute(
+    const auto result = git::log::search(
         *moduleOf(fixture.repo), {}, RevisionSearchQuery{Type::message, Scope::repository, "["}, [](RevisionWithFiles) {},
         nullptr);
     ASSERT_FALSE(result.ok());

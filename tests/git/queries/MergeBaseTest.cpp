@@ -1,8 +1,9 @@
-#include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
+#include "Git/Commands/Revision/MergeBase.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
 
+using namespace krel;
 using namespace krel::test;
 
 TEST(MergeBase, AgreesWithGit)
@@ -17,7 +18,7 @@ TEST(MergeBase, AgreesWithGit)
     const std::string unrelated = repo.commit("unrelated", { { "h.txt", "1\n" } });
     const auto module = moduleOf(repo);
     auto mergeBase = [&](const std::string& a, const std::string& b) {
-        return GetMergeBaseGitCommand::execute(*module, shaOf(repo, a), shaOf(repo, b));
+        return git::revisions::mergeBase(*module, shaOf(repo, a), shaOf(repo, b));
     };
 
     EXPECT_EQ(mergeBase(mainTip, sideTip).value().hexString().toStdString(), base);

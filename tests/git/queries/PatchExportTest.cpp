@@ -1,5 +1,5 @@
-#include "Git/Commands/Revision/ExportPatchGitCommand.h"
-#include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
+#include "Git/Commands/Revision/ExportPatch.h"
+#include "Git/Commands/Revision/PatchSubjects.h"
 #include "QueryHelpers.h"
 #include "support/LogCapture.h"
 
@@ -33,12 +33,12 @@ TEST(PatchExport, PatchIsGitsOwnBytesAndAppliesElsewhere)
     };
     for (const auto& c : cases) {
         const std::string path = out.file("out.patch");
-        ASSERT_TRUE(ExportPatchGitCommand::execute(*module, dst, c.src, qs(path)).ok());
+        ASSERT_TRUE(git::revisions::exportPatch(*module, dst, c.src, qs(path)).ok());
         std::vector<std::string> formatPatch{"format-patch", "--stdout"};
         formatPatch.insert(formatPatch.end(), c.range.begin(), c.range.end());
         EXPECT_EQ(fileBytes(path), repo.git(formatPatch));
 
-        const auto subjects = GetPatchSubjectsGitCommand::execute(*module, dst, c.src);
+        const auto subjects = git::revisions::patchSubjects(*module, dst, c.src);
         ASSERT_TRUE(subjects.ok());
         std::vector<std::string> read;
         for (const auto& revision : subjects.value()) {
@@ -70,10 +70,10 @@ TEST(PatchExport, FailuresLeaveTheTargetAlone)
     writeFile(existing, "keep me");
 
     // The root commit has no parent to start a range from.
-    const auto noParent = ExportPatchGitCommand::execute(*module, root, root, qs(existing));
+    const auto noParent = git::revisions::exportPatch(*module, root, root, qs(existing));
     ASSERT_FALSE(noParent.ok());
     EXPECT_EQ(noParent.error().kind, krel::ResultError::Kind::gitUnknownError);
-    const auto unknown = ExportPatchGitCommand::execute(*module, *Sha::fromString(QString(40, u'1')), std::nullopt,
+    const auto unknown = git::revisions::exportPatch(*module, *Sha::fromString(QString(40, u'1')), std::nullopt,
                                                         qs(existing));
     EXPECT_FALSE(unknown.ok());
     EXPECT_EQ(fileBytes(existing), "keep me");
@@ -82,7 +82,7 @@ TEST(PatchExport, FailuresLeaveTheTargetAlone)
     const std::string folder = out.file("folder.patch");
     std::filesystem::create_directory(folder);
     LogCapture log(krel::LogLevel::Error);
-    const auto refused = ExportPatchGitCommand::execute(*module, root, std::nullopt, qs(folder));
+    const auto refused = git::revisions::exportPatch(*module, root, std::nullopt, qs(folder));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, krel::ResultError::Kind::unknownException);
     ASSERT_EQ(log.messages().size(), 1);

@@ -1,6 +1,6 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
+#include "Git/Commands/References/RefreshReferences.h"
 #include "Git/Commands/Repository/Refresh.h"
 #include "Git/Settings/RepositorySettings.h"
 #include "QueryHelpers.h"
@@ -24,7 +24,7 @@ struct ReferenceReader {
     RepositoryReferencesPtr read(const RepositoryReferencesPtr& previous)
     {
         const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath("config"));
-        auto result = RefreshRepositoryReferencesGitCommand::execute(*module, *config.value(), previous, cache);
+        auto result = git::references::refresh(*module, *config.value(), previous, cache);
         EXPECT_TRUE(result.ok());
         return result.value();
     }

@@ -1,5 +1,5 @@
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/Tag.h"
 #include "Git/Remotes/RemoteBranch.h"
@@ -32,7 +32,7 @@ TEST(References, CoreTableEqualsForEachRef)
     const auto module = moduleOf(f.repo);
     const auto config = GitConfig::read(QDir(module->gitDirectory()).filePath("config"));
     ASSERT_TRUE(config.ok());
-    const auto storage = GetReferencesGitCommand::executeNew(*module, *config.value());
+    const auto storage = git::references::storage(*module, *config.value());
     ASSERT_TRUE(storage.ok()) << storage.error().description().toStdString();
     std::vector<std::string> ours;
     for (qsizetype i = 0; i < storage.value()->refs().size(); ++i)
@@ -60,7 +60,7 @@ TEST(References, ForEachRefObjects)
 {
     RichRepository f;
     const auto module = moduleOf(f.repo);
-    const auto all = GetReferencesGitCommand::execute(*module, Subdomain::none);
+    const auto all = git::references::list(*module, Subdomain::none);
     ASSERT_TRUE(all.ok()) << all.error().description().toStdString();
     // Digit runs by value; no stash, no remote default-branch pointer.
     EXPECT_EQ(names(all.value()),
@@ -75,9 +75,9 @@ TEST(References, ForEachRefObjects)
     EXPECT_EQ(annotated.committerDate().toSecsSinceEpoch(),
               std::stoll(f.repo.git({"log", "-1", "--format=%ct", "v2"})));
 
-    const auto tagsOnly = GetReferencesGitCommand::execute(*module, Subdomain::tags);
+    const auto tagsOnly = git::references::list(*module, Subdomain::tags);
     EXPECT_EQ(names(tagsOnly.value()), (std::vector<std::string>{"refs/tags/v1", "refs/tags/v2"}));
-    const auto branches = GetReferencesGitCommand::execute(*module, Subdomain::localBranches | Subdomain::remoteBranches);
+    const auto branches = git::references::list(*module, Subdomain::localBranches | Subdomain::remoteBranches);
     EXPECT_EQ(branches.value().size(), 5);
 }
 
@@ -97,9 +97,9 @@ TEST(References, LinesThatCannotBeRead)
         {sha + "\trefs/remotes/origin/HEAD\t\t\t\t\t", false},
     };
     for (const auto& c : cases) {
-        const auto reference = GetReferencesGitCommand::parseLine(c.line);
+        const auto reference = git::references::parseLine(c.line);
         EXPECT_EQ(reference != nullptr, c.parsed) << c.line.toStdString();
     }
-    EXPECT_EQ(GetReferencesGitCommand::parseLine(cases[1].line)->committerDate(), Reference::epoch());
-    EXPECT_EQ(parseSha(QString(40, u'F')), Sha::fromString(QString(40, u'f')).value());
+    EXPECT_EQ(git::references::parseLine(cases[1].line)->committerDate(), Reference::epoch());
+    EXPECT_EQ(git::references::parseSha(QString(40, u'F')), Sha::fromString(QString(40, u'f')).value());
 }

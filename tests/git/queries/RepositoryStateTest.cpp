@@ -1,5 +1,5 @@
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
+#include "Git/Commands/RepositoryStatus/ReadRepositoryState.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "QueryHelpers.h"
 
@@ -29,7 +29,7 @@ krel::GitResult<RepositoryState> stateOf(TestRepo& repo)
 {
     const std::string output = repo.git({"status", "--porcelain", "-z"});
     const auto files = GetChangedFilesGitCommand().parseLines(GetChangedFilesGitCommand::records(qs(output)), {});
-    return GetRepositoryStateGitCommand::execute(*moduleOf(repo), files.changedFiles, branches(repo));
+    return git::status::repositoryState(*moduleOf(repo), files.changedFiles, branches(repo));
 }
 
 // main and other both change conflict.txt.
@@ -178,12 +178,12 @@ TEST(RepositoryStateDetection, FileHelpers)
     write("bad", "7x");
     write("todo", "pick a\n^ comment\n\n  \nfixup b\n");
     write("point", "feature\n");
-    EXPECT_EQ(GetRepositoryStateGitCommand::readIntFromFile(qs(dir.file("int"))), 7);
-    EXPECT_FALSE(GetRepositoryStateGitCommand::readIntFromFile(qs(dir.file("bad"))));
-    EXPECT_FALSE(GetRepositoryStateGitCommand::readIntFromFile(qs(dir.file("missing"))));
-    EXPECT_EQ(GetRepositoryStateGitCommand::countTodoLines(qs(dir.file("todo"))), 2);
-    EXPECT_EQ(GetRepositoryStateGitCommand::countTodoLines(qs(dir.file("missing"))), 1);
-    const auto point = GetRepositoryStateGitCommand::readGitPointFromFile(qs(dir.file("point")), {});
+    EXPECT_EQ(git::status::readIntFromFile(qs(dir.file("int"))), 7);
+    EXPECT_FALSE(git::status::readIntFromFile(qs(dir.file("bad"))));
+    EXPECT_FALSE(git::status::readIntFromFile(qs(dir.file("missing"))));
+    EXPECT_EQ(git::status::countTodoLines(qs(dir.file("todo"))), 2);
+    EXPECT_EQ(git::status::countTodoLines(qs(dir.file("missing"))), 1);
+    const auto point = git::status::readGitPointFromFile(qs(dir.file("point")), {});
     ASSERT_TRUE(point.ok());
     EXPECT_EQ(point.value()->friendlyName(), "feature");
 }

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
+#include "Git/Commands/Revision/RevisionChangedFiles.h"
 #include "HistoryFixture.h"
 #include "QueryHelpers.h"
 #include "support/LogCapture.h"
@@ -58,7 +58,7 @@ TEST(RevisionChangedFiles, EveryCommitAgreesWithGit)
     const std::vector<Submodule> submodules{{"lib", true}};
     for (const auto& commit : fixture.commits()) {
         const auto sha = *Sha::fromString(QByteArrayView(commit));
-        const auto result = GetRevisionChangedFilesGitCommand::execute(*module, RevisionDiffTarget::Revision(sha), submodules);
+        const auto result = git::revisions::changedFiles(*module, RevisionDiffTarget::Revision(sha), submodules);
         ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
         // A merge is compared with its first parent.
         const bool merge = fixture.repo.lines({"rev-list", "--parents", "-n1", commit})[0].size() > 82;
@@ -77,18 +77,18 @@ TEST(RevisionChangedFiles, RangeAndWorkingDirectory)
     const auto module = moduleOf(fixture.repo);
     const auto head = *Sha::fromString(QByteArrayView(fixture.repo.revParse("HEAD")));
     const auto root = *Sha::fromString(QByteArrayView(fixture.repo.revParse("HEAD~5")));
-    const auto range = GetRevisionChangedFilesGitCommand::execute(*module, RevisionDiffTarget::Range(head, root), {});
+    const auto range = git::revisions::changedFiles(*module, RevisionDiffTarget::Range(head, root), {});
     ASSERT_TRUE(range.ok());
     EXPECT_EQ(describe(range.value()),
               describeGitOutput(fixture.repo.git({"diff-tree", "-r", "-M", "--name-status", "-z", "HEAD~5", "HEAD"})));
 
     fixture.repo.write("a.txt", "edited\n");
     fixture.repo.remove("dir/b c.txt");
-    const auto work = GetRevisionChangedFilesGitCommand::execute(*module, RevisionDiffTarget::WorkingDirectory(head), {});
+    const auto work = git::revisions::changedFiles(*module, RevisionDiffTarget::WorkingDirectory(head), {});
     ASSERT_TRUE(work.ok());
     EXPECT_EQ(describe(work.value()), (std::vector<std::string>{"modified a.txt", "deleted dir/b c.txt"}));
 
-    const auto missing = GetRevisionChangedFilesGitCommand::execute(
+    const auto missing = git::revisions::changedFiles(
         *module, RevisionDiffTarget::Revision(*Sha::fromString(QStringView(QString(40, u'1')))), {});
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::gitUnknownError);
@@ -113,7 +113,7 @@ TEST(RevisionChangedFilesParser, Records)
         {nul({"A", "first", "R100", "only-one"}), {"added first"}},
     };
     for (const auto& c : cases) {
-        const auto result = GetRevisionChangedFilesGitCommand::parseChangedFiles(c.output, submodules);
+        const auto result = git::revisions::parseChangedFiles(c.output, submodules);
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(describe(result.value()), c.files) << c.output.toStdString();
     }
@@ -122,7 +122,7 @@ TEST(RevisionChangedFilesParser, Records)
 TEST(RevisionChangedFilesParser, SubmodulesAndDerivedFields)
 {
     LogCapture log(krel::LogLevel::Warning);
-    const auto result = GetRevisionChangedFilesGitCommand::parseChangedFiles(
+    const auto result = git::revisions::parseChangedFiles(
         nul({"M", "lib", "M", "LIB", "R100", "old", "Sub", "U", "u"}), {{"lib", true}, {"Sub", true}});
     const auto& files = result.value();
     ASSERT_EQ(files.size(), 3u);

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
+#include "Git/Commands/Revision/ReadRevisionDetails.h"
 #include "QueryHelpers.h"
 #include "support/LogCapture.h"
 
@@ -8,7 +8,6 @@ using namespace krel;
 
 using namespace krel::test;
 using krel::ResultError;
-using Details = GetRevisionDetailsGitCommand;
 
 namespace revisiondetails {
 
@@ -69,16 +68,16 @@ TEST(RevisionDetails, AgreesWithGitForRootOrdinaryAndMergeCommits)
 
     for (const auto& rev : { root, ordinary, merge }) {
         SCOPED_TRACE(rev);
-        const auto details = Details::execute(*module, shaOf(repo, rev));
+        const auto details = git::revisions::details(*module, shaOf(repo, rev));
         ASSERT_TRUE(details.ok()) << details.error().description().toStdString();
         expectAgreesWithGit(repo, rev, *details.value());
     }
-    const auto rootDetails = Details::execute(*module, shaOf(repo, root)).value();
+    const auto rootDetails = git::revisions::details(*module, shaOf(repo, root)).value();
     EXPECT_TRUE(rootDetails->parents().empty());
     EXPECT_FALSE(rootDetails->header().hasBody);
     EXPECT_EQ(rootDetails->header().author, (UserIdentity { "Mapped Name", "mapped@example.com" }));
 
-    const auto full = Details::executeFull(*module, shaOf(repo, ordinary), {}, nullptr);
+    const auto full = git::revisions::fullDetails(*module, shaOf(repo, ordinary), {}, nullptr);
     ASSERT_TRUE(full.ok()) << full.error().description().toStdString();
     EXPECT_TRUE(full.value()->revisionDetails()->header().hasBody);
     EXPECT_EQ(full.value()->revisionDetails()->header().message, "subject\n\nbody line\n");
@@ -86,12 +85,12 @@ TEST(RevisionDetails, AgreesWithGitForRootOrdinaryAndMergeCommits)
         (std::vector<std::string> { "modified a.txt", "renamed moved.txt -> dir/renamed file.txt", "added ä.txt" }));
 
     // A merge lists its changes against the first parent only.
-    const auto fullMerge = Details::executeFull(*module, shaOf(repo, merge), {}, nullptr);
+    const auto fullMerge = git::revisions::fullDetails(*module, shaOf(repo, merge), {}, nullptr);
     ASSERT_TRUE(fullMerge.ok());
     EXPECT_EQ(fullMerge.value()->revisionDetails()->parents().size(), 2u);
     EXPECT_EQ(names(fullMerge.value()->changedFiles()), std::vector<std::string> { "added side.txt" });
 
-    const auto fullRoot = Details::executeFull(*module, shaOf(repo, root), {}, nullptr);
+    const auto fullRoot = git::revisions::fullDetails(*module, shaOf(repo, root), {}, nullptr);
     ASSERT_TRUE(fullRoot.ok());
     EXPECT_EQ(names(fullRoot.value()->changedFiles()),
         (std::vector<std::string> { "added .mailmap", "added a.txt", "added moved.txt" }));
@@ -107,20 +106,20 @@ TEST(RevisionDetails, MessagesThatLookLikeTheFormat)
     const auto module = moduleOf(repo);
     LogCapture log;
 
-    const auto plain = Details::execute(*module, shaOf(repo, separator));
+    const auto plain = git::revisions::details(*module, shaOf(repo, separator));
     ASSERT_FALSE(plain.ok());
     EXPECT_EQ(plain.error().kind, ResultError::Kind::parseError);
     EXPECT_EQ(plain.error().text, "Cannot parse revision details");
-    const auto full = Details::executeFull(*module, shaOf(repo, separator), {}, nullptr);
+    const auto full = git::revisions::fullDetails(*module, shaOf(repo, separator), {}, nullptr);
     ASSERT_FALSE(full.ok());
     EXPECT_EQ(full.error().text, "Failed to parse revision details");
 
     // The message is cut at the first marker; what follows it is read as (no) file records.
-    const auto cut = Details::executeFull(*module, shaOf(repo, markerSha), {}, nullptr);
+    const auto cut = git::revisions::fullDetails(*module, shaOf(repo, markerSha), {}, nullptr);
     ASSERT_TRUE(cut.ok()) << cut.error().description().toStdString();
     EXPECT_EQ(cut.value()->revisionDetails()->header().message, "cut ");
 
-    const auto empty = Details::executeFull(*module, shaOf(repo, "HEAD"), {}, nullptr);
+    const auto empty = git::revisions::fullDetails(*module, shaOf(repo, "HEAD"), {}, nullptr);
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty.value()->changedFiles().empty());
     EXPECT_EQ(empty.value()->revisionDetails()->header().message, "empty\n");
@@ -143,7 +142,7 @@ TEST(RevisionDetails, ParseRejectsMalformedFields)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         LogCapture log;
-        const auto details = Details::parse(c.text);
+        const auto details = git::revisions::parseDetails(c.text);
         EXPECT_EQ(details != nullptr, c.parses);
         if (details) {
             // The upper-case id is no parent.
@@ -162,7 +161,7 @@ TEST(RevisionDetails, CanceledJobGivesCanceled)
     repo.commit("one", { { "f.txt", "1\n" } });
     const auto monitor = std::make_shared<krel::JobMonitor>();
     monitor->cancel();
-    const auto result = Details::executeFull(*moduleOf(repo), shaOf(repo, "HEAD"), {}, monitor);
+    const auto result = git::revisions::fullDetails(*moduleOf(repo), shaOf(repo, "HEAD"), {}, monitor);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, ResultError::Kind::canceled);
 }

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Revision/FileDiff.h"
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/ParsedDiffContent.h"
@@ -12,7 +12,6 @@ using namespace krel;
 
 using namespace krel::test;
 using krel::ResultError;
-using FileChanges = GetRevisionFileChangesGitCommand;
 using Status = ChangedFile::Status;
 
 namespace filechanges {
@@ -64,7 +63,7 @@ TEST(RevisionFileChanges, DiffsOfCommitsRangesAndTheWorkingDirectory)
         // The root commit has no parent: git refuses "~1", the diff is taken against the empty
         // tree, and that is no error.
         LogCapture log(krel::LogLevel::Error);
-        const auto content = parsed(FileChanges::execute(module, RevisionDiffTarget::Revision(shaOf(repo, root)),
+        const auto content = parsed(git::revisions::fileDiff(module, RevisionDiffTarget::Revision(shaOf(repo, root)),
             committed("f.txt", Status::added), 3, false, false, nullptr));
         ASSERT_TRUE(content && content->diff());
         EXPECT_FALSE(content->diff()->oldFilepath);
@@ -72,19 +71,19 @@ TEST(RevisionFileChanges, DiffsOfCommitsRangesAndTheWorkingDirectory)
         EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(u'\n').toStdString();
     }
 
-    const auto hunks = parsed(FileChanges::execute(
+    const auto hunks = parsed(git::revisions::fileDiff(
         module, RevisionDiffTarget::Revision(shaOf(repo, second)), file, 3, false, false, nullptr));
     ASSERT_TRUE(hunks && hunks->diff());
     EXPECT_EQ(hunks->diff()->chunks.size(), 2u);
     EXPECT_FALSE(hunks->entireFile());
     const auto whole = parsed(
-        FileChanges::execute(module, RevisionDiffTarget::Revision(shaOf(repo, second)), file, 3, false, true, nullptr));
+        git::revisions::fileDiff(module, RevisionDiffTarget::Revision(shaOf(repo, second)), file, 3, false, true, nullptr));
     ASSERT_TRUE(whole && whole->diff());
     EXPECT_EQ(whole->diff()->chunks.size(), 1u);
     EXPECT_EQ(whole->diff()->lines.size(), 32);
     EXPECT_TRUE(whole->entireFile());
 
-    const auto renamed = parsed(FileChanges::execute(module, RevisionDiffTarget::Revision(shaOf(repo, second)),
+    const auto renamed = parsed(git::revisions::fileDiff(module, RevisionDiffTarget::Revision(shaOf(repo, second)),
         committed("new name.txt", Status::renamed, "old name.txt"), 3, false, false, nullptr));
     ASSERT_TRUE(renamed && renamed->diff());
     EXPECT_EQ(renamed->diff()->oldFilepath, "old name.txt");
@@ -92,23 +91,23 @@ TEST(RevisionFileChanges, DiffsOfCommitsRangesAndTheWorkingDirectory)
     EXPECT_EQ(renamed->diff()->similarity, 100);
 
     // Unchanged between the two ends of the range: no diff at all.
-    const auto none = parsed(FileChanges::execute(
+    const auto none = parsed(git::revisions::fileDiff(
         module, RevisionDiffTarget::Range(shaOf(repo, "HEAD"), shaOf(repo, second)), file, 3, false, false, nullptr));
     ASSERT_TRUE(none);
     EXPECT_EQ(none->diff(), nullptr);
-    const auto range = parsed(FileChanges::execute(
+    const auto range = parsed(git::revisions::fileDiff(
         module, RevisionDiffTarget::Range(shaOf(repo, "HEAD"), shaOf(repo, root)), file, 0, false, false, nullptr));
     ASSERT_TRUE(range && range->diff());
     EXPECT_EQ(range->diff()->chunks.size(), 2u);
 
-    const auto workTree = parsed(FileChanges::execute(
+    const auto workTree = parsed(git::revisions::fileDiff(
         module, RevisionDiffTarget::WorkingDirectory(shaOf(repo, second)), file, 0, false, false, nullptr));
     ASSERT_TRUE(workTree && workTree->diff());
     EXPECT_EQ(workTree->diff()->lines, QStringList { "in the work tree\n" });
 
     const auto monitor = std::make_shared<krel::JobMonitor>();
     monitor->cancel();
-    const auto canceled = FileChanges::execute(
+    const auto canceled = git::revisions::fileDiff(
         module, RevisionDiffTarget::Revision(shaOf(repo, second)), file, 3, false, false, monitor);
     ASSERT_FALSE(canceled.ok());
     EXPECT_EQ(canceled.error().kind, ResultError::Kind::canceled);
@@ -126,7 +125,7 @@ TEST(RevisionFileChanges, BothVersionsOfBinaryAndLfsFiles)
     repo.commit("third", { { "added.png", newBytes } });
     const auto module = moduleOf(repo);
 
-    const auto binary = FileChanges::getBinaryDiffContent(
+    const auto binary = git::revisions::binaryDiffContent(
         *module, committed("image.png", Status::modified), qs(second), std::nullopt);
     const auto* bytes = dynamic_cast<const BinaryDiffContent*>(binary.value().get());
     ASSERT_NE(bytes, nullptr);
@@ -134,20 +133,20 @@ TEST(RevisionFileChanges, BothVersionsOfBinaryAndLfsFiles)
     EXPECT_EQ(bytes->dst(), QByteArray(newBytes.data(), newBytes.size()));
 
     // The bytes come as a checkout writes them.
-    const auto filtered = FileChanges::getBinaryDiffContent(
+    const auto filtered = git::revisions::binaryDiffContent(
         *module, committed("notes.crlf", Status::modified), qs(second), std::nullopt);
     const auto* text = dynamic_cast<const BinaryDiffContent*>(filtered.value().get());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->dst(), QByteArray("a\r\nc\r\n"));
 
     const auto added
-        = FileChanges::getBinaryDiffContent(*module, committed("added.png", Status::added), qs("HEAD"), std::nullopt);
+        = git::revisions::binaryDiffContent(*module, committed("added.png", Status::added), qs("HEAD"), std::nullopt);
     const auto* addedBytes = dynamic_cast<const BinaryDiffContent*>(added.value().get());
     ASSERT_NE(addedBytes, nullptr);
     EXPECT_FALSE(addedBytes->src());
     EXPECT_TRUE(addedBytes->dst());
 
-    const auto lfs = FileChanges::getBinaryDiffContent(
+    const auto lfs = git::revisions::binaryDiffContent(
         *module, committed("big.bin", Status::modified), qs("HEAD"), qs(repo.revParse("HEAD~2")));
     const auto* pointers = dynamic_cast<const LfsDiffContent*>(lfs.value().get());
     ASSERT_NE(pointers, nullptr);

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
+#include "Git/Commands/Revision/FileTree.h"
 #include "HistoryFixture.h"
 #include "QueryHelpers.h"
 #include "support/LogCapture.h"
@@ -60,13 +60,13 @@ TEST(RevisionFileTree, FoldersAgreeWithLsTree)
     HistoryFixture fixture;
     const auto module = moduleOf(fixture.repo);
     const std::string head = fixture.repo.revParse("HEAD");
-    const auto root = GetRevisionFileTreeGitCommand::execute(*module, sha(head), QString());
+    const auto root = git::revisions::fileTree(*module, sha(head), QString());
     ASSERT_TRUE(root.ok()) << root.error().description().toStdString();
     EXPECT_EQ(entries(root.value()), lsTree(fixture.repo, head, ""));
     // Below the root the tab passes the folder's tree id.
     for (const std::string folder : {"dir", "dir/sub"}) {
         const auto tree = sha(fixture.repo.revParse(head + ":" + folder));
-        const auto listed = GetRevisionFileTreeGitCommand::execute(*module, tree, qs(folder));
+        const auto listed = git::revisions::fileTree(*module, tree, qs(folder));
         ASSERT_TRUE(listed.ok());
         EXPECT_EQ(entries(listed.value()), lsTree(fixture.repo, head, folder)) << folder;
     }
@@ -83,7 +83,7 @@ TEST(RevisionFileTree, OrderKindsAndWarnings)
     repo.git({"update-index", "--add", "--cacheinfo", "120000," + repo.git({"hash-object", "-w", "--stdin"}, "A").substr(0, 40) + ",link"});
     repo.git({"commit", "-q", "-m", "more"});
     LogCapture log(krel::LogLevel::Warning);
-    const auto result = GetRevisionFileTreeGitCommand::execute(*moduleOf(repo), sha(repo.revParse("HEAD")), "src/ui");
+    const auto result = git::revisions::fileTree(*moduleOf(repo), sha(repo.revParse("HEAD")), "src/ui");
     ASSERT_TRUE(result.ok());
     const auto& items = result.value();
     // Names that differ only in case keep the stored order (X before x).
@@ -104,8 +104,8 @@ TEST(RevisionFileTree, LinkedWorktreeAndMissingObject)
     repo.addWorktree(outside.file("wt"), "wt");
     TestRepo worktree = TestRepo::at(outside.file("wt"));
     const auto module = moduleOf(worktree);
-    const auto listed = GetRevisionFileTreeGitCommand::execute(*module, sha(repo.revParse("HEAD")), QString());
+    const auto listed = git::revisions::fileTree(*module, sha(repo.revParse("HEAD")), QString());
     ASSERT_TRUE(listed.ok()) << listed.error().description().toStdString();
     EXPECT_EQ(names(listed.value()), std::vector<std::string>{"f.txt"});
-    EXPECT_FALSE(GetRevisionFileTreeGitCommand::execute(*module, shaOf('1'), QString()).ok());
+    EXPECT_FALSE(git::revisions::fileTree(*module, shaOf('1'), QString()).ok());
 }

@@ -16,14 +16,14 @@ TEST(RevisionParser, ReadsTheHeaderOfARealLog)
     const QStringList entries = qs(log).split(u'\n', Qt::SkipEmptyParts);
     qsizetype position = 0;
     std::vector<std::string> subjects;
-    while (const auto revision = RevisionParser::parse(entries, position)) {
+    while (const auto revision = git::log::parseRevisionHeader(entries, position)) {
         subjects.push_back(revision->header().message.toStdString());
         EXPECT_EQ(revision->header().author.email, "test@krel.invalid");
         EXPECT_FALSE(revision->header().hasBody);
     }
     EXPECT_EQ(subjects, (std::vector<std::string>{"second", "first subject"}));
     EXPECT_EQ(position, entries.size());
-    EXPECT_EQ(std::to_string(RevisionParser::parse(entries, position = 0)->header().authorDate.toSecsSinceEpoch()),
+    EXPECT_EQ(std::to_string(git::log::parseRevisionHeader(entries, position = 0)->header().authorDate.toSecsSinceEpoch()),
               repo.git({"log", "-1", "--format=%at"}).substr(0, 10));
 }
 
@@ -46,7 +46,7 @@ TEST(RevisionParser, BadEntriesGiveNothingAndAdvance)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entries.join('|').toStdString());
         qsizetype position = 0;
-        EXPECT_EQ(RevisionParser::parse(c.entries, position) != nullptr, c.parsed);
+        EXPECT_EQ(git::log::parseRevisionHeader(c.entries, position) != nullptr, c.parsed);
         EXPECT_EQ(position, c.position);
     }
 }
@@ -54,12 +54,12 @@ TEST(RevisionParser, BadEntriesGiveNothingAndAdvance)
 TEST(RevisionParser, NameStatusLines)
 {
     const std::vector<Submodule> submodules{{"lib", true}};
-    const auto rename = RevisionParser::readChangedFile("R100\told name.txt\tnew name.txt", submodules);
+    const auto rename = git::log::readChangedFile("R100\told name.txt\tnew name.txt", submodules);
     ASSERT_TRUE(rename);
     EXPECT_EQ(rename->status(), ChangedFile::Status::renamed);
     EXPECT_EQ(rename->oldPath(), "old name.txt");
     EXPECT_EQ(rename->path(), "new name.txt");
-    EXPECT_TRUE(RevisionParser::readChangedFile("M\tlib", submodules)->isSubmodule());
-    EXPECT_FALSE(RevisionParser::readChangedFile("M\tlib/x.c", submodules)->isSubmodule());
-    EXPECT_FALSE(RevisionParser::readChangedFile("M no tab", submodules));
+    EXPECT_TRUE(git::log::readChangedFile("M\tlib", submodules)->isSubmodule());
+    EXPECT_FALSE(git::log::readChangedFile("M\tlib/x.c", submodules)->isSubmodule());
+    EXPECT_FALSE(git::log::readChangedFile("M no tab", submodules));
 }

@@ -1,7 +1,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/Log/RevisionStorage.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "QueryHelpers.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ struct Loader {
     ReferenceStoragePtr references()
     {
         const auto config = GitConfig::read(QDir(module->gitDirectory()).filePath("config"));
-        return GetReferencesGitCommand::executeNew(*module, *config.value()).value();
+        return git::references::storage(*module, *config.value()).value();
     }
     krel::GitResult<RevisionStoragePtr> load(bool reflog, uint64_t pages = 1,
                                              std::shared_ptr<krel::JobMonitor> monitor = nullptr)
@@ -34,7 +34,7 @@ struct Loader {
         std::vector<Sha> priority;
         if (refs->headSha())
             priority.push_back(*refs->headSha());
-        return GetRevisionStorageGitCommand::execute(*module, *refs, true, reflog, pages, priority, cache,
+        return git::log::revisionStorage(*module, *refs, true, reflog, pages, priority, cache,
                                                      monitor ? monitor : std::make_shared<krel::JobMonitor>());
     }
 };
@@ -88,7 +88,7 @@ TEST(RevisionStorageLoad, LogOutputGivesTheSameGraph)
 
     krel::GitRequest request;
     request.command = QStringList{"log", "--no-show-signature", "--topo-order", "--format=%H%P", "--all"};
-    const auto logged = GetRevisionStorageGitCommand::executeLog(*loader.module, request, true, false, nullptr);
+    const auto logged = git::log::revisionStorageFromLog(*loader.module, request, true, false, nullptr);
     ASSERT_TRUE(logged.ok()) << logged.error().description().toStdString();
     const auto& storage = *logged.value();
     EXPECT_EQ(shaTexts(storage.shas()), repo.lines({"log", "--topo-order", "--format=%H", "--all"}));
@@ -99,13 +99,13 @@ TEST(RevisionStorageLoad, LogOutputGivesTheSameGraph)
               (std::vector<std::string>{repo.revParse("HEAD^1"), repo.revParse("HEAD^2"), repo.revParse("HEAD^3")}));
 
     request.command = QStringList{"log", "--format=commit %H"};
-    const auto bad = GetRevisionStorageGitCommand::executeLog(*loader.module, request, true, false, nullptr);
+    const auto bad = git::log::revisionStorageFromLog(*loader.module, request, true, false, nullptr);
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().kind, ResultError::Kind::parseError);
 
     // A failing git is never taken for a complete log.
     request.command = QStringList{"log", "--format=%H%P", "nope"};
-    const auto failed = GetRevisionStorageGitCommand::executeLog(*loader.module, request, true, false, nullptr);
+    const auto failed = git::log::revisionStorageFromLog(*loader.module, request, true, false, nullptr);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().kind, ResultError::Kind::gitUnknownError);
 }
@@ -149,7 +149,7 @@ TEST(RevisionStorageLoad, AheadOfUpstream)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.branch + " vs " + c.upstream);
-        EXPECT_EQ(GetRevisionStorageGitCommand::isInfrontUpstream(*at(c.branch), *module, *at(c.upstream)), c.infront);
-        EXPECT_EQ(GetRevisionStorageGitCommand::isAhead(*at(c.branch), *module, *at(c.upstream)), c.ahead);
+        EXPECT_EQ(git::log::isInfrontUpstream(*at(c.branch), *module, *at(c.upstream)), c.infront);
+        EXPECT_EQ(git::log::isAhead(*at(c.branch), *module, *at(c.upstream)), c.ahead);
     }
 }

@@ -1,7 +1,5 @@
-#include "Git/Commands/GetGitVersionGitCommand.h"
-#include "Git/Commands/Log/GetFileHistoryShaGitCommand.h"
-#include "Git/Commands/Log/GetFirstCommitDateGitCommand.h"
-#include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
+#include "Git/Commands/GitVersion.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Repository/SubmoduleStorage.h"
@@ -25,18 +23,18 @@ TEST(SmallLogQueries, FileHistoryShaFollowsRenamesFromTheGivenCommit)
     repo.commit("other", {{"other.txt", "x\n"}});
     const auto module = moduleOf(repo);
 
-    const auto fromHead = GetFileHistoryShaGitCommand::execute(*module, "new name.txt");
+    const auto fromHead = git::log::newestChange(*module, "new name.txt");
     ASSERT_TRUE(fromHead.ok());
     EXPECT_EQ(fromHead.value().hexString().toStdString(), renamed);
-    const auto fromEdit = GetFileHistoryShaGitCommand::execute(*module, "old.txt", Sha::fromString(qs(edited)));
+    const auto fromEdit = git::log::newestChange(*module, "old.txt", Sha::fromString(qs(edited)));
     ASSERT_TRUE(fromEdit.ok());
     EXPECT_EQ(fromEdit.value().hexString().toStdString(), edited);
 
-    const auto untouched = GetFileHistoryShaGitCommand::execute(*module, "other.txt", Sha::fromString(qs(created)));
+    const auto untouched = git::log::newestChange(*module, "other.txt", Sha::fromString(qs(created)));
     ASSERT_FALSE(untouched.ok());
     EXPECT_EQ(untouched.error().kind, krel::ResultError::Kind::notFound);
     // A path that reads as an option is still a path.
-    const auto option = GetFileHistoryShaGitCommand::execute(*module, "--all");
+    const auto option = git::log::newestChange(*module, "--all");
     ASSERT_FALSE(option.ok());
     EXPECT_EQ(option.error().kind, krel::ResultError::Kind::notFound);
 }
@@ -44,8 +42,8 @@ TEST(SmallLogQueries, FileHistoryShaFollowsRenamesFromTheGivenCommit)
 TEST(SmallLogQueries, CommitDatesOfHistoryWithTwoRoots)
 {
     TestRepo empty;
-    EXPECT_FALSE(GetFirstCommitDateGitCommand::execute(*moduleOf(empty)));
-    EXPECT_FALSE(GetLastCommitDateGitCommand::execute(*moduleOf(empty)));
+    EXPECT_FALSE(git::log::firstCommitDate(*moduleOf(empty)));
+    EXPECT_FALSE(git::log::lastCommitDate(*moduleOf(empty)));
 
     TestRepo repo;
     repo.git({"commit", "-q", "--allow-empty", "-m", "root 1", "--date=@1500000000 +0000"});
@@ -55,8 +53,8 @@ TEST(SmallLogQueries, CommitDatesOfHistoryWithTwoRoots)
     repo.git({"merge", "-q", "--allow-unrelated-histories", "-m", "join", "other"});
     repo.git({"commit", "-q", "--allow-empty", "-m", "last", "--date=@1650000000 +0200"});
     const auto module = moduleOf(repo);
-    EXPECT_EQ(GetFirstCommitDateGitCommand::execute(*module), QDateTime::fromSecsSinceEpoch(1500000000));
-    EXPECT_EQ(GetLastCommitDateGitCommand::execute(*module), QDateTime::fromSecsSinceEpoch(1650000000));
+    EXPECT_EQ(git::log::firstCommitDate(*module), QDateTime::fromSecsSinceEpoch(1500000000));
+    EXPECT_EQ(git::log::lastCommitDate(*module), QDateTime::fromSecsSinceEpoch(1650000000));
 }
 
 TEST(SmallLogQueries, TrackedFilesComeUnquoted)
@@ -99,18 +97,18 @@ TEST(SmallLogQueries, GitVersionOfAnInstallation)
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         return krel::GitInstance::custom(qs(path));
     };
-    const auto real = GetGitVersionGitCommand::execute(krel::GitInstance::system());
+    const auto real = git::version::read(krel::GitInstance::system());
     ASSERT_TRUE(real.ok()) << real.error().description().toStdString();
     EXPECT_EQ(("git version " + real.value() + "\n").toStdString(), runProgram({"/usr/bin/git", "version"}, dir.path()).out);
 
-    const auto noted = GetGitVersionGitCommand::execute(fakeGit("noted", "git version 2.39.5 (Apple Git-154)\n"));
+    const auto noted = git::version::read(fakeGit("noted", "git version 2.39.5 (Apple Git-154)\n"));
     ASSERT_TRUE(noted.ok());
     EXPECT_EQ(noted.value(), "2.39.5 (Apple Git-154)");
-    const auto unreadable = GetGitVersionGitCommand::execute(fakeGit("odd", "hello\n"));
+    const auto unreadable = git::version::read(fakeGit("odd", "hello\n"));
     ASSERT_FALSE(unreadable.ok());
     EXPECT_EQ(unreadable.error().kind, krel::ResultError::Kind::parseError);
     EXPECT_EQ(unreadable.error().text, "Cannot parse git instance version: hello\n");
-    EXPECT_FALSE(GetGitVersionGitCommand::execute(krel::GitInstance::custom(qs(dir.file("none")))).ok());
+    EXPECT_FALSE(git::version::read(krel::GitInstance::custom(qs(dir.file("none")))).ok());
 }
 
 TEST(SmallLogQueries, SubmodulesWithPathsFollowTheGivenOrder)

@@ -1,9 +1,8 @@
 #include "Git/Commands/Config/Config.h"
-#include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
-#include "Git/Commands/Log/GetRecentCommitMessagesGitCommand.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/Commands/Revision/GetCodeReviewDiffGitCommand.h"
-#include "Git/Commands/Revision/RebaseTestGitCommand.h"
+#include "Git/Commands/Revision/CodeReviewDiff.h"
+#include "Git/Commands/Revision/RebaseTest.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "QueryHelpers.h"
 
@@ -14,7 +13,7 @@
 using namespace krel;
 
 using namespace krel::test;
-using TestResult = RebaseTestGitCommand::TestResult;
+using TestResult = git::revisions::RebaseTestResult;
 
 TEST(SmallQueries, CommitMessages)
 {
@@ -27,18 +26,18 @@ TEST(SmallQueries, CommitMessages)
     repo.checkout("-");
     const auto module = moduleOf(repo);
 
-    EXPECT_EQ(GetLastCommitMessageGitCommand::execute(*module), "subject 12\n\nbody 12");
-    const QStringList recent = GetRecentCommitMessagesGitCommand::execute(*module);
+    EXPECT_EQ(git::log::lastCommitMessage(*module), "subject 12\n\nbody 12");
+    const QStringList recent = git::log::recentCommitMessages(*module);
     ASSERT_EQ(recent.size(), 10);
     EXPECT_EQ(recent.front(), "subject 12\n\nbody 12");
     EXPECT_EQ(recent.back(), "subject 3\n\nbody 3");
     // The side branch's commit is the newest of both.
     const auto side = std::make_shared<const Reference>(localBranch(repo, "side"));
-    EXPECT_EQ(GetRecentCommitMessagesGitCommand::execute(*module, side).front(), "side work");
+    EXPECT_EQ(git::log::recentCommitMessages(*module, side).front(), "side work");
 
     TestRepo empty;
-    EXPECT_EQ(GetLastCommitMessageGitCommand::execute(*moduleOf(empty)), "");
-    EXPECT_TRUE(GetRecentCommitMessagesGitCommand::execute(*moduleOf(empty)).isEmpty());
+    EXPECT_EQ(git::log::lastCommitMessage(*moduleOf(empty)), "");
+    EXPECT_TRUE(git::log::recentCommitMessages(*moduleOf(empty)).isEmpty());
 }
 
 TEST(SmallQueries, UserIdentityOfOneConfigurationFile)
@@ -76,11 +75,11 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     };
     for (const Case& c : {Case{"contained", TestResult::success}, Case{"clean", TestResult::success},
                           Case{"conflicting", TestResult::conflict}}) {
-        const auto result = RebaseTestGitCommand::execute(*module, localBranch(repo, c.branch), "main");
+        const auto result = git::revisions::testRebase(*module, localBranch(repo, c.branch), "main");
         ASSERT_TRUE(result.ok()) << c.branch << ": " << result.error().description().toStdString();
         EXPECT_EQ(result.value(), c.expected) << c.branch;
     }
-    const auto unknownTarget = RebaseTestGitCommand::execute(*module, localBranch(repo, "clean"), "no-such-thing");
+    const auto unknownTarget = git::revisions::testRebase(*module, localBranch(repo, "clean"), "no-such-thing");
     ASSERT_TRUE(unknownTarget.ok());
     EXPECT_EQ(unknownTarget.value(), TestResult::unknown);
     EXPECT_EQ(repo.git({"for-each-ref"}) + repo.git({"status", "--porcelain"}), before);
@@ -112,13 +111,13 @@ TEST(SmallQueries, CodeReviewDiffLeavesGeneratedProjectFilesOut)
     const Sha tip = *Sha::fromString(qs(repo.commit(
         "feature", {{"a.txt", "A\n"}, {"View.xib", "<xib/>\n"}, {"App.xcodeproj/project.pbxproj", "{}\n"}})));
     const Sha main = *Sha::fromString(qs(repo.revParse("main")));
-    const auto diff = GetCodeReviewDiffGitCommand::execute(*moduleOf(repo), main, tip);
+    const auto diff = git::revisions::codeReviewDiff(*moduleOf(repo), main, tip);
     ASSERT_TRUE(diff.ok());
     EXPECT_TRUE(diff.value().contains("+A\n"));
     EXPECT_FALSE(diff.value().contains("main.txt")); // changes since the branch left main only
     EXPECT_FALSE(diff.value().contains("xib"));
     EXPECT_FALSE(diff.value().contains("pbxproj"));
-    EXPECT_TRUE(GetCodeReviewDiffGitCommand::execute(*moduleOf(repo), base, base).value().isEmpty());
+    EXPECT_TRUE(git::revisions::codeReviewDiff(*moduleOf(repo), base, base).value().isEmpty());
 }
 
 TEST(SmallQueries, RemovingPathsFromTheIndexTakesAnyNumberLiterally)

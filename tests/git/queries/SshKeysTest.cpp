@@ -11,8 +11,6 @@
 #include <filesystem>
 #include <thread>
 
-#include <unistd.h>
-
 using namespace krel;
 using namespace krel::test;
 using namespace krel;

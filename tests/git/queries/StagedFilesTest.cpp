@@ -1,4 +1,4 @@
-#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ TEST(StagedFiles, RootCommitComparesWithTheEmptyTree)
     TestRepo repo;
     repo.commit("root", {{"a.txt", "a\n"}, {"b c.txt", "b\n"}});
     const auto module = moduleOf(repo);
-    const auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, {});
+    const auto result = git::status::amendedChanges(*module, {});
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     ASSERT_EQ(paths(result.value()), (std::vector<std::string>{"a.txt", "b c.txt"}));
     for (const auto& file : result.value()) {
@@ -45,7 +45,7 @@ TEST(StagedFiles, AmendedCommitAgainstItsParent)
     repo.git({"mv", "old.txt", "new\nname.txt"});
     repo.write("file2.txt", "changed\n");
     repo.git({"add", "file2.txt"});
-    const auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*moduleOf(repo), {});
+    const auto result = git::status::amendedChanges(*moduleOf(repo), {});
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     const auto& files = result.value();
     // Case-insensitive, digit runs by value.
@@ -62,13 +62,13 @@ TEST(StagedFiles, ParserStopsAtAMalformedRecord)
     const QString meta = ":100644 100644 " + zero + " " + zero + " M";
     QString output = meta + QChar(0) + "b.txt" + QChar(0) + ":100644 100644 " + zero + " M" + QChar(0) + "c.txt" +
                      QChar(0);
-    const auto files = GetWorkingDirectoryChangedFilesGitCommand::parseChangedFiles(output, {});
+    const auto files = git::status::parseDiffIndex(output, {});
     EXPECT_EQ(paths(files), std::vector<std::string>{"b.txt"});
 
     const QString unmerged = ":100644 100644 " + zero + " " + zero + " U" + QChar(0) + "u.txt" + QChar(0);
     const auto submodule = ":160000 160000 " + zero + " " + zero + " M" + QChar(0) + "lib" + QChar(0);
-    const auto mixed = GetWorkingDirectoryChangedFilesGitCommand::parseChangedFiles(unmerged + submodule, {{"lib", true}});
+    const auto mixed = git::status::parseDiffIndex(unmerged + submodule, {{"lib", true}});
     ASSERT_EQ(paths(mixed), std::vector<std::string>{"lib"});
     EXPECT_TRUE(mixed[0].isSubmodule());
-    EXPECT_TRUE(GetWorkingDirectoryChangedFilesGitCommand::parseChangedFiles(QString(), {}).empty());
+    EXPECT_TRUE(git::status::parseDiffIndex(QString(), {}).empty());
 }

@@ -1,4 +1,4 @@
-#include "Git/Commands/References/GetTagMessageGitCommand.h"
+#include "Git/Commands/References/TagDetails.h"
 #include "QueryHelpers.h"
 #include "support/ShaText.h"
 
@@ -32,7 +32,7 @@ TEST(TagMessage, AnnotatedTagAgreesWithGitAlsoInALinkedWorktree)
     repo.addWorktree(fixture.outside.file("wt"), "wt");
     TestRepo worktree = TestRepo::at(fixture.outside.file("wt"));
     for (TestRepo* where : {&repo, &worktree}) {
-        const auto details = GetTagMessageGitCommand::execute(*moduleOf(*where), sha(fixture.tagId));
+        const auto details = git::references::tagDetails(*moduleOf(*where), sha(fixture.tagId));
         ASSERT_TRUE(details.ok()) << details.error().description().toStdString();
         EXPECT_EQ(details.value().name, "v1.0");
         EXPECT_EQ(details.value().tagger.name.toStdString(), fields[0]);
@@ -41,7 +41,7 @@ TEST(TagMessage, AnnotatedTagAgreesWithGitAlsoInALinkedWorktree)
         EXPECT_EQ(details.value().message, "Release one\n\nWith  spaces\nand lines");
     }
     // A commit is no tag object.
-    EXPECT_FALSE(GetTagMessageGitCommand::execute(*moduleOf(repo), sha(repo.revParse("HEAD"))).ok());
+    EXPECT_FALSE(git::references::tagDetails(*moduleOf(repo), sha(repo.revParse("HEAD"))).ok());
 }
 
 TEST(TagMessage, FallbackText)
@@ -49,13 +49,13 @@ TEST(TagMessage, FallbackText)
     TaggedRepository fixture;
     auto& repo = fixture.repo;
     const auto module = moduleOf(repo);
-    const QString text = GetTagMessageGitCommand::getMessage(*module, "refs/tags/v1.0");
+    const QString text = git::references::tagMessage(*module, "refs/tags/v1.0");
     const std::string expected = repo.git(
         {"for-each-ref", "--format=%(taggername) %(taggeremail) %(taggerdate)%0a%0a%(contents)", "refs/tags/v1.0"});
     // git ends the text with line breaks; the window gets it without them.
     EXPECT_TRUE(expected.ends_with("\n\n"));
     EXPECT_EQ(text.toStdString() + "\n\n", expected);
     EXPECT_TRUE(text.endsWith("and lines"));
-    EXPECT_EQ(GetTagMessageGitCommand::getMessage(*module, "refs/tags/missing"), QString());
-    EXPECT_EQ(GetTagMessageGitCommand::getMessage(*module, "--format=x"), QString());
+    EXPECT_EQ(git::references::tagMessage(*module, "refs/tags/missing"), QString());
+    EXPECT_EQ(git::references::tagMessage(*module, "--format=x"), QString());
 }

@@ -1,7 +1,7 @@
 #include "BranchSheetTestSupport.h"
 
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Jobs/JobQueue.h"
 #include "support/TestWaitsHere.h"
 
@@ -25,7 +25,7 @@ RepositoryReferences BranchSheetTest::referencesOf(const GitModule& module)
 {
     const auto config = testWaitsFor([&] { return GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config"))); });
     EXPECT_TRUE(config.ok());
-    const auto storage = testWaitsFor([&] { return GetReferencesGitCommand::executeNew(module, *config.value()); });
+    const auto storage = testWaitsFor([&] { return git::references::storage(module, *config.value()); });
     EXPECT_TRUE(storage.ok());
     const auto settings = const_cast<GitModule&>(module).settings().values();
     return RepositoryReferences(storage.value(), settings.pinnedReferences, settings.hiddenReferences,

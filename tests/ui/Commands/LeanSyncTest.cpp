@@ -5,7 +5,7 @@
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/LeanBranching/LeanSyncSteps.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Settings/LeanBranching.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Toolbar/ToolbarMenus.h"
@@ -187,7 +187,7 @@ TEST_F(LeanSyncTest, MainBranchIsTheChosenOneElseDevelopMainMaster)
     const auto found = [&](std::optional<QString> chosen) {
         const auto config = testWaitsFor([&] { return GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config"))); });
         const auto storage = testWaitsFor([&] {
-            return GetReferencesGitCommand::executeNew(*module, *config.value());
+            return git::references::storage(*module, *config.value());
         });
         const RepositoryReferences references(storage.value(), {}, {}, {}, false);
         const auto branch = leanbranching::localMainBranch(references, chosen);

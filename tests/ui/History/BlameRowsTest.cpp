@@ -1,7 +1,7 @@
 #include "support/ShaText.h"
 #include "support/TestRepo.h"
 
-#include "Git/Commands/Log/GetFileRevisionGitCommand.h"
+#include "Git/Commands/Log/FileHistory.h"
 #include "Git/Diff/VisualDiffRenderer.h"
 #include "Git/Repository/GitModule.h"
 #include "History/Blame/BlameLoader.h"
@@ -79,7 +79,7 @@ std::vector<std::string> gitBlameOfDiffLines(TestRepo& repo, const std::string& 
 TEST_F(BlameRowsTest, EveryRevisionsLinesAgreeWithGitBlame)
 {
     const auto module = std::make_shared<GitModule>(q(repo_->path()), q(repo_->gitDir()));
-    const auto history = GetFileRevisionGitCommand::execute(*module, {}, QStringLiteral("g.txt"));
+    const auto history = git::log::fileHistory(*module, {}, QStringLiteral("g.txt"));
     ASSERT_TRUE(history.ok());
     ASSERT_EQ(history.value().size(), 5u);
     for (const RevisionWithFiles& entry : history.value()) {

@@ -2,7 +2,7 @@
 
 // A repository whose branch, tag and stash names exercise the input controls.
 
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Repository/GitModule.h"
 #include "support/ShaText.h"
@@ -35,7 +35,7 @@ struct ControlsRepository {
     {
         const auto result
             = testWaitsFor([&] {
-                return GetReferencesGitCommand::execute(*module, krel::Subdomain { krel::Subdomain::branches | krel::Subdomain::tags });
+                return git::references::list(*module, krel::Subdomain { krel::Subdomain::branches | krel::Subdomain::tags });
             });
         EXPECT_TRUE(result.ok());
         return result.ok() ? result.value() : QList<krel::ReferencePtr> {};

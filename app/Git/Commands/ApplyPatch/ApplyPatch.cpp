@@ -3,20 +3,18 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Signing.h"
 
-using namespace krel;
-
 namespace krel::git::patches {
 
-krel::GitResult<std::monostate> applyFile(const GitModule& gitModule, const QString& absolutePath,
-                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> applyFile(const GitModule& gitModule, const QString& absolutePath,
+                                    const std::shared_ptr<JobMonitor>& monitor)
 {
     // An absolute path can never be read as an option.
     return runOperationInModule(gitModule, {QStringLiteral("apply"), QStringLiteral("--3way"), absolutePath},
                                 {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> applyAsCommits(GitModule& gitModule, const QString& patchPath,
-                                               const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> applyAsCommits(GitModule& gitModule, const QString& patchPath,
+                                         const std::shared_ptr<JobMonitor>& monitor)
 {
     const QStringList arguments =
         signingCommand(gitModule, QStringLiteral("am"), {QStringLiteral("--3way"), patchPath});
@@ -28,16 +26,16 @@ krel::GitResult<std::monostate> applyAsCommits(GitModule& gitModule, const QStri
     return outcome;
 }
 
-krel::GitResult<std::monostate> continueApplying(const GitModule& gitModule)
+GitResult<std::monostate> continueApplying(const GitModule& gitModule)
 {
     const auto continued = runOperationInModule(gitModule, {QStringLiteral("am"), QStringLiteral("--continue")});
-    if (continued.ok() || continued.error().kind != krel::ResultError::Kind::gitUnknownError ||
+    if (continued.ok() || continued.error().kind != ResultError::Kind::gitUnknownError ||
         !continued.error().stdoutText.contains(QLatin1String("No changes - did you forget to use 'git add'?")))
         return continued;
     return runOperationInModule(gitModule, {QStringLiteral("am"), QStringLiteral("--skip")});
 }
 
-krel::GitResult<std::monostate> abortApplying(const GitModule& gitModule)
+GitResult<std::monostate> abortApplying(const GitModule& gitModule)
 {
     return runOperationInModule(gitModule, {QStringLiteral("am"), QStringLiteral("--abort")});
 }

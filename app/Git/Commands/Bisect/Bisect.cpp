@@ -2,10 +2,6 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
-
-using krel::ResultError;
-
 namespace krel::git::bisect {
 
 namespace {
@@ -31,8 +27,8 @@ QString word(Step action)
 
 } // namespace
 
-krel::GitResult<std::monostate> run(const GitModule& gitModule, Step action,
-                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> run(const GitModule& gitModule, Step action,
+                              const std::shared_ptr<JobMonitor>& monitor)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("bisect"), word(action)}, {.monitor = monitor});
     if (!response.ok())

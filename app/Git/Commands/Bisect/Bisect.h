@@ -17,10 +17,10 @@ enum class Step { start, skip, reset, good, bad };
 
 // The step that finds the culprit fails with a `generic` error holding git's report, so that
 // the caller shows it.
-krel::GitResult<std::monostate> run(const krel::GitModule& gitModule, Step step,
-                                    const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> run(const GitModule& gitModule, Step step,
+                              const std::shared_ptr<JobMonitor>& monitor);
 
 // Whether `error` is that report: a result to show, not a failure.
-bool isFoundCulprit(const krel::ResultError& error);
+bool isFoundCulprit(const ResultError& error);
 
 } // namespace krel::git::bisect

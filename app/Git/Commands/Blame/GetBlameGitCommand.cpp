@@ -7,9 +7,7 @@
 #include <QHash>
 #include <QTimeZone>
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel {
 
 namespace {
 
@@ -22,10 +20,10 @@ std::optional<int> decimal(QStringView text)
 
 } // namespace
 
-krel::GitResult<std::vector<BlameChunk>> GetBlameGitCommand::execute(
+GitResult<std::vector<BlameChunk>> GetBlameGitCommand::execute(
     const GitModule& gitModule, const QString& path, const std::optional<QString>& revision) const
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList { QStringLiteral("blame"), QStringLiteral("--porcelain") };
     if (revision)
@@ -47,7 +45,7 @@ bool GetBlameGitCommand::isMissing(const ResultError& error)
             || error.stderrText.contains(QLatin1String("fatal: bad revision")));
 }
 
-krel::GitResult<std::vector<BlameChunk>> GetBlameGitCommand::parse(const QString& output) const
+GitResult<std::vector<BlameChunk>> GetBlameGitCommand::parse(const QString& output) const
 {
     const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
     QHash<QStringView, RevisionPtr> revisions;
@@ -128,3 +126,5 @@ QString GetBlameGitCommand::trimmedEmail(QStringView email) const
         email.chop(1);
     return email.toString();
 }
+
+} // namespace krel

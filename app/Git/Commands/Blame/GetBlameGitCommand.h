@@ -10,8 +10,8 @@
 #include <vector>
 
 namespace krel {
+
 class GitModule;
-}
 
 // Which commit last changed each line of a file at a revision, as git blame tells it: one chunk
 // per group of lines git attributes to one commit, in line order. A path or revision that does
@@ -21,14 +21,16 @@ public:
     // Removed from both ends of an author's e-mail.
     QString trimInEmail = QStringLiteral("<>");
 
-    krel::GitResult<std::vector<krel::BlameChunk>> execute(
-        const krel::GitModule& gitModule, const QString& path, const std::optional<QString>& revision) const;
+    GitResult<std::vector<BlameChunk>> execute(
+        const GitModule& gitModule, const QString& path, const std::optional<QString>& revision) const;
     // Reads git's porcelain output.
-    krel::GitResult<std::vector<krel::BlameChunk>> parse(const QString& output) const;
+    GitResult<std::vector<BlameChunk>> parse(const QString& output) const;
     // The commit whose first header line is at `start`; leaves `start` on the group's content
     // line. Null (and a log line) when the details cannot be read.
-    krel::RevisionPtr parseRevisionHeader(const QStringList& lines, qsizetype& start) const;
+    RevisionPtr parseRevisionHeader(const QStringList& lines, qsizetype& start) const;
     QString trimmedEmail(QStringView email) const;
     // git's answer for a path or revision that is not there.
-    static bool isMissing(const krel::ResultError& error);
+    static bool isMissing(const ResultError& error);
 };
+
+} // namespace krel

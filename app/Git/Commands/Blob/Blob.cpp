@@ -1,6 +1,6 @@
 #include "Git/Commands/Blob/Blob.h"
 
-#include "Git/Commands/Revision/GetBlobGitCommand.h"
+#include "Git/Commands/Revision/BlobBytes.h"
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Environment/PrivateTempDir.h"
@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-using namespace krel;
+namespace krel::git::blob {
 
 namespace {
 
@@ -27,14 +27,12 @@ QString candidateName(const QString& fileName, int attempt)
 
 } // namespace
 
-namespace krel::git::blob {
-
-krel::GitResult<std::optional<qint64>> size(const GitModule& gitModule, const BlobSizeSource::Source& source)
+GitResult<std::optional<qint64>> size(const GitModule& gitModule, const BlobSizeSource::Source& source)
 {
     using namespace BlobSizeSource;
     QString object;
     if (const auto* file = std::get_if<WorkingDirectoryFile>(&source)) {
-        return krel::FileManagerExtensions::fileSize(QDir(gitModule.path()).filePath(file->path));
+        return FileManagerExtensions::fileSize(QDir(gitModule.path()).filePath(file->path));
     } else if (const auto* stored = std::get_if<Object>(&source)) {
         if (stored->sha.isZero())
             return std::optional<qint64>();
@@ -43,7 +41,7 @@ krel::GitResult<std::optional<qint64>> size(const GitModule& gitModule, const Bl
         const auto& inTree = std::get<RevisionPath>(source);
         object = inTree.revision + u':' + inTree.path;
     }
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList { QStringLiteral("cat-file"), QStringLiteral("-s"), object };
     const auto response = request.run();
@@ -57,11 +55,11 @@ krel::GitResult<std::optional<qint64>> size(const GitModule& gitModule, const Bl
 std::optional<QString> saveToFolder(const GitModule& gitModule, const Sha& sha, const QString& filepath,
                                     const std::optional<QString>& destination)
 {
-    const auto bytes = GetBlobGitCommand::execute(gitModule, GetBlobGitCommand::Revision { sha.hexString(), filepath });
+    const auto bytes = git::revisions::blobBytes(gitModule, git::revisions::BlobAtRevision { sha.hexString(), filepath });
     if (!bytes.ok())
         return std::nullopt;
     const QByteArray data = bytes.value().value_or(QByteArray());
-    const QString folder = destination.value_or(krel::PrivateTempDir::path());
+    const QString folder = destination.value_or(PrivateTempDir::path());
     if (folder.isEmpty()) {
         logError(QStringLiteral("Cannot save a file version: no temporary folder"));
         return std::nullopt;

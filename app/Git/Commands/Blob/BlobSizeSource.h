@@ -6,6 +6,8 @@
 
 #include <variant>
 
+namespace krel {
+
 // Which version of a file a size is asked for.
 namespace BlobSizeSource {
 
@@ -16,7 +18,7 @@ struct RevisionPath {
 };
 // A stored object; the all-zero id (a side missing from a diff) has no size.
 struct Object {
-    krel::Sha sha;
+    Sha sha;
 };
 // A file of the work tree, relative to its root.
 struct WorkingDirectoryFile {
@@ -26,3 +28,5 @@ struct WorkingDirectoryFile {
 using Source = std::variant<RevisionPath, Object, WorkingDirectoryFile>;
 
 } // namespace BlobSizeSource
+
+} // namespace krel

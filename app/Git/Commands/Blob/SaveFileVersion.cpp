@@ -14,10 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace krel;
-
-using krel::GitResult;
-using krel::ResultError;
+namespace krel::git::blob {
 
 namespace {
 
@@ -87,9 +84,9 @@ private:
 
 } // namespace
 
-GitResult<std::monostate> krel::git::blob::saveVersion(const GitModule& gitModule, const QString& revision,
-                                                const QString& path, const QString& destination,
-                                                const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> saveVersion(const GitModule& gitModule, const QString& revision,
+                                     const QString& path, const QString& destination,
+                                     const std::shared_ptr<JobMonitor>& monitor)
 {
     PartFile part(destination);
     if (part.path().isEmpty())
@@ -98,14 +95,14 @@ GitResult<std::monostate> krel::git::blob::saveVersion(const GitModule& gitModul
     auto response = runInModule(gitModule,
                                 {QStringLiteral("cat-file"), QStringLiteral("blob"), QStringLiteral("--end-of-options"),
                                  revision + u':' + path},
-                                {.monitor = monitor, .out = krel::StreamOutput::intoFile(part.path()), .silent = true});
+                                {.monitor = monitor, .out = StreamOutput::intoFile(part.path()), .silent = true});
     if (!response.ok())
         return response.error();
     const QByteArray head = part.head();
     if (head.size() <= maximumPointerSize) {
         if (const auto pointer = LfsPointer::parse(QString::fromUtf8(head))) {
-            monitor->update(0, QStringLiteral("Downloading…"), krel::JobMonitorState::inProgress);
-            auto content = git::lfs::smudge(gitModule, *pointer, monitor);
+            monitor->update(0, QStringLiteral("Downloading…"), JobMonitorState::inProgress);
+            auto content = lfs::smudge(gitModule, *pointer, monitor);
             if (!content.ok())
                 return content.error();
             return writeFile(destination, content.value());
@@ -113,3 +110,5 @@ GitResult<std::monostate> krel::git::blob::saveVersion(const GitModule& gitModul
     }
     return part.replaceDestination();
 }
+
+} // namespace krel::git::blob

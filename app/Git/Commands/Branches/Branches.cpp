@@ -6,28 +6,26 @@
 #include "Runs/Output/GitFailure.h"
 #include "platform/StringHelper.h"
 
-using namespace krel;
-
 namespace krel::git::branches {
 
 namespace {
 
 // In English, so that failures are classified and a switch is recognised by git's words.
-krel::GitResult<std::monostate> runBranch(const GitModule& gitModule, const QStringList& arguments,
-                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> runBranch(const GitModule& gitModule, const QStringList& arguments,
+                                    const std::shared_ptr<JobMonitor>& monitor)
 {
     const auto response = runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
     if (!response.ok())
-        return krel::GitFailure::classify(response.error());
-    if (const auto branch = krel::StringHelper::switchedToNewBranch(response.value().stderrText))
+        return GitFailure::classify(response.error());
+    if (const auto branch = StringHelper::switchedToNewBranch(response.value().stderrText))
         monitor->succeed("Switched to branch '" + *branch + "'");
     return std::monostate();
 }
 
 // "-b" takes its value whatever it looks like; "--" keeps the start point from being a path.
-krel::GitResult<std::monostate> checkoutNewBranch(const GitModule& gitModule, const QString& trackOption,
-                                                  const QString& name, const QString& startPoint, bool force,
-                                                  const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> checkoutNewBranch(const GitModule& gitModule, const QString& trackOption,
+                                            const QString& name, const QString& startPoint, bool force,
+                                            const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("checkout"), trackOption};
     if (force)
@@ -38,8 +36,8 @@ krel::GitResult<std::monostate> checkoutNewBranch(const GitModule& gitModule, co
 
 } // namespace
 
-krel::GitResult<std::monostate> create(const GitModule& gitModule, const QString& name, const QString& startPoint,
-                                       bool checkout, bool force, const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> create(const GitModule& gitModule, const QString& name, const QString& startPoint,
+                                 bool checkout, bool force, const std::shared_ptr<JobMonitor>& monitor)
 {
     if (!checkout)
         return runBranch(gitModule,
@@ -49,14 +47,14 @@ krel::GitResult<std::monostate> create(const GitModule& gitModule, const QString
     return checkoutNewBranch(gitModule, QStringLiteral("--no-track"), name, startPoint, force, monitor);
 }
 
-krel::GitResult<std::monostate> track(const GitModule& gitModule, const QString& name, const QString& remoteBranch,
-                                      bool force, const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> track(const GitModule& gitModule, const QString& name, const QString& remoteBranch,
+                                bool force, const std::shared_ptr<JobMonitor>& monitor)
 {
     return checkoutNewBranch(gitModule, QStringLiteral("--track"), name, remoteBranch, force, monitor);
 }
 
-krel::GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,
+                                 const std::shared_ptr<JobMonitor>& monitor)
 {
     return runBranch(gitModule,
                      {QStringLiteral("branch"), QStringLiteral("-m"), QStringLiteral("--end-of-options"), oldName,
@@ -64,9 +62,9 @@ krel::GitResult<std::monostate> rename(const GitModule& gitModule, const QString
                      monitor);
 }
 
-krel::GitResult<std::monostate> renameOnRemote(const GitModule& gitModule, const QString& remote,
-                                               const QString& oldName, const Sha& sha, const QString& newName,
-                                               const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> renameOnRemote(const GitModule& gitModule, const QString& remote,
+                                         const QString& oldName, const Sha& sha, const QString& newName,
+                                         const std::shared_ptr<JobMonitor>& monitor)
 {
     if (auto refused = remoterun::refuseOptionLike({remote}))
         return *refused;
@@ -82,8 +80,8 @@ krel::GitResult<std::monostate> renameOnRemote(const GitModule& gitModule, const
     return remotes::runPush(gitModule, arguments, QStringLiteral("Renamed"), remotes::PushFailure::errorOutput, monitor);
 }
 
-krel::GitResult<std::monostate> deleteLocal(const GitModule& gitModule, const QStringList& names,
-                                            const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> deleteLocal(const GitModule& gitModule, const QStringList& names,
+                                      const std::shared_ptr<JobMonitor>& monitor)
 {
     return runOperationInModule(gitModule,
                                 QStringList{QStringLiteral("branch"), QStringLiteral("--delete"), QStringLiteral("--force"),
@@ -92,9 +90,9 @@ krel::GitResult<std::monostate> deleteLocal(const GitModule& gitModule, const QS
                                 {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> setUpstream(const GitModule& gitModule, const QString& branch,
-                                            const QString& upstreamFullReference,
-                                            const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> setUpstream(const GitModule& gitModule, const QString& branch,
+                                      const QString& upstreamFullReference,
+                                      const std::shared_ptr<JobMonitor>& monitor)
 {
     return runBranch(gitModule,
                      {QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstreamFullReference,
@@ -102,8 +100,8 @@ krel::GitResult<std::monostate> setUpstream(const GitModule& gitModule, const QS
                      monitor);
 }
 
-krel::GitResult<std::monostate> unsetUpstream(const GitModule& gitModule, const QString& branch,
-                                              const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> unsetUpstream(const GitModule& gitModule, const QString& branch,
+                                        const std::shared_ptr<JobMonitor>& monitor)
 {
     return runOperationInModule(gitModule,
                                 {QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
@@ -111,8 +109,8 @@ krel::GitResult<std::monostate> unsetUpstream(const GitModule& gitModule, const 
                                 {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> reset(const GitModule& gitModule, ResetMode mode, const Sha& sha,
-                                      const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> reset(const GitModule& gitModule, ResetMode mode, const Sha& sha,
+                                const std::shared_ptr<JobMonitor>& monitor)
 {
     const QString option = mode == ResetMode::soft    ? QStringLiteral("--soft")
                            : mode == ResetMode::mixed ? QStringLiteral("--mixed")

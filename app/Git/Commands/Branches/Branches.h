@@ -18,39 +18,39 @@ namespace krel::git::branches {
 // Makes a branch without upstream at `startPoint` (a full reference name or a commit id) and,
 // with `checkout`, switches to it; `force` throws local changes away on the switch. A switch
 // puts "Switched to branch '…'" on the monitor.
-krel::GitResult<std::monostate> create(const krel::GitModule& gitModule, const QString& name, const QString& startPoint,
-                                       bool checkout, bool force, const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> create(const GitModule& gitModule, const QString& name, const QString& startPoint,
+                                 bool checkout, bool force, const std::shared_ptr<JobMonitor>& monitor);
 
 // Makes the local branch `name` tracking `remoteBranch` ("origin/feature") and switches to it;
 // `force` throws local changes away on the switch.
-krel::GitResult<std::monostate> track(const krel::GitModule& gitModule, const QString& name, const QString& remoteBranch,
-                                      bool force, const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> track(const GitModule& gitModule, const QString& name, const QString& remoteBranch,
+                                bool force, const std::shared_ptr<JobMonitor>& monitor);
 
-krel::GitResult<std::monostate> rename(const krel::GitModule& gitModule, const QString& oldName, const QString& newName,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,
+                                 const std::shared_ptr<JobMonitor>& monitor);
 
 // One atomic push that makes `newName` at `sha` on `remote` and deletes `oldName` there, only
 // while the remote's `oldName` is still at `sha`: a branch that moved since the last fetch
 // leaves the remote as it was.
-krel::GitResult<std::monostate> renameOnRemote(const krel::GitModule& gitModule, const QString& remote,
-                                               const QString& oldName, const krel::Sha& sha, const QString& newName,
-                                               const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> renameOnRemote(const GitModule& gitModule, const QString& remote,
+                                         const QString& oldName, const Sha& sha, const QString& newName,
+                                         const std::shared_ptr<JobMonitor>& monitor);
 
 // Deletes the local branches whether merged or not: the caller has asked about what is lost.
-krel::GitResult<std::monostate> deleteLocal(const krel::GitModule& gitModule, const QStringList& names,
-                                            const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> deleteLocal(const GitModule& gitModule, const QStringList& names,
+                                      const std::shared_ptr<JobMonitor>& monitor);
 
-krel::GitResult<std::monostate> setUpstream(const krel::GitModule& gitModule, const QString& branch,
-                                            const QString& upstreamFullReference,
-                                            const std::shared_ptr<krel::JobMonitor>& monitor = nullptr);
+GitResult<std::monostate> setUpstream(const GitModule& gitModule, const QString& branch,
+                                      const QString& upstreamFullReference,
+                                      const std::shared_ptr<JobMonitor>& monitor = nullptr);
 
-krel::GitResult<std::monostate> unsetUpstream(const krel::GitModule& gitModule, const QString& branch,
-                                              const std::shared_ptr<krel::JobMonitor>& monitor = nullptr);
+GitResult<std::monostate> unsetUpstream(const GitModule& gitModule, const QString& branch,
+                                        const std::shared_ptr<JobMonitor>& monitor = nullptr);
 
 enum class ResetMode { soft, mixed, hard };
 
 // Moves the checked-out branch to `sha`; what else changes is the mode's.
-krel::GitResult<std::monostate> reset(const krel::GitModule& gitModule, ResetMode mode, const krel::Sha& sha,
-                                      const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> reset(const GitModule& gitModule, ResetMode mode, const Sha& sha,
+                                const std::shared_ptr<JobMonitor>& monitor);
 
 } // namespace krel::git::branches

@@ -2,9 +2,9 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
+namespace krel {
 
-krel::GitResult<int> CommitsOnlyOnBranches::count(const GitModule& gitModule, const QStringList& fullReferences)
+GitResult<int> CommitsOnlyOnBranches::count(const GitModule& gitModule, const QStringList& fullReferences)
 {
     QStringList arguments{QStringLiteral("rev-list"), QStringLiteral("--count")};
     for (const QString& reference : fullReferences)
@@ -17,6 +17,8 @@ krel::GitResult<int> CommitsOnlyOnBranches::count(const GitModule& gitModule, co
     bool ok = false;
     const int commits = response.value().stdoutText.trimmed().toInt(&ok);
     if (!ok)
-        return krel::ResultError(krel::ResultError::Kind::generic, QStringLiteral("git rev-list gave no count"));
+        return ResultError(ResultError::Kind::generic, QStringLiteral("git rev-list gave no count"));
     return commits;
 }
+
+} // namespace krel

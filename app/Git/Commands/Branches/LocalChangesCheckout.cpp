@@ -4,9 +4,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Text/DateText.h"
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel {
 
 namespace {
 
@@ -52,7 +50,7 @@ LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mod
 {
     // A cancel that came while the first stash ran still counts.
     if (!monitor->isCanceled())
-        monitor->setState(krel::JobMonitorState::inProgress);
+        monitor->setState(JobMonitorState::inProgress);
 
     std::optional<Sha> stash;
     if (mode == LocalChangesMode::stashAndReapply) {
@@ -107,3 +105,5 @@ LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mod
     showStatus(QStringLiteral("Updating submodules…"));
     return git::submodules::updateAfterOperation(*gitModule, submodulesToUpdate, monitor);
 }
+
+} // namespace krel

@@ -16,8 +16,8 @@
 #include <vector>
 
 namespace krel {
+
 class GitModule;
-}
 
 // How a checkout treats uncommitted local changes.
 enum class LocalChangesMode : uint8_t {
@@ -38,19 +38,19 @@ struct LocalChangesChoice {
 // changes, the pop of that stash and the submodule update.
 class LocalChangesCheckout {
 public:
-    using Monitor = std::shared_ptr<krel::JobMonitor>;
-    using Result = krel::GitResult<std::monostate>;
+    using Monitor = std::shared_ptr<JobMonitor>;
+    using Result = GitResult<std::monostate>;
 
     struct Step {
         std::function<Result(bool force, const Monitor& monitor)> run;
         QString statusText;
         // The refusal that a stash may cure, and the note the retry leaves in the job output.
-        krel::ResultError::Kind localChangesRefusal = krel::ResultError::Kind::checkoutLocalChangesWouldBeOverwritten;
+        ResultError::Kind localChangesRefusal = ResultError::Kind::checkoutLocalChangesWouldBeOverwritten;
         QString retryNote = QStringLiteral(
             "krel: failed to checkout without overwriting local changes. Trying again with stash and reapply…");
     };
 
-    std::shared_ptr<krel::GitModule> gitModule;
+    std::shared_ptr<GitModule> gitModule;
     // Run in order; the first one is the checkout.
     std::vector<Step> steps;
     krel::SubmodulesToUpdate submodulesToUpdate;
@@ -69,8 +69,10 @@ public:
 
     QString autostashMessage(const QDateTime& now = QDateTime::currentDateTime()) const;
     // The active branch's name, else the short HEAD id, else nothing.
-    static QString sourceNameOf(const QString* activeBranchName, const std::optional<krel::Sha>& headSha);
+    static QString sourceNameOf(const QString* activeBranchName, const std::optional<Sha>& headSha);
 
 private:
     void updateSubmodulesAfterFailure(const Monitor& monitor) const;
 };
+
+} // namespace krel

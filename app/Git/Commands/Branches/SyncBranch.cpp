@@ -5,14 +5,12 @@
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel::git::branches {
 
 namespace {
 
-krel::GitResult<std::monostate> resetWhenClean(const GitModule& gitModule, const Sha& sha,
-                                      const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> resetWhenClean(const GitModule& gitModule, const Sha& sha,
+                                const std::shared_ptr<JobMonitor>& monitor)
 {
     const auto dirty = git::status::hasTrackedChanges(gitModule);
     if (!dirty.ok())
@@ -22,20 +20,20 @@ krel::GitResult<std::monostate> resetWhenClean(const GitModule& gitModule, const
         return ResultError(ResultError::Kind::generic,
                            QStringLiteral("Reset (--hard) would discard your local changes. Stash them first."));
     }
-    const auto done = krel::git::branches::reset(gitModule, git::branches::ResetMode::hard, sha, monitor);
+    const auto done = reset(gitModule, ResetMode::hard, sha, monitor);
     if (!done.ok()) {
         monitor->fail(QStringLiteral("Reset failed"));
         return done.error();
     }
-    monitor->update(100, "Reset to '" + sha.shortHexString() + "'", krel::JobMonitorState::succeeded);
+    monitor->update(100, "Reset to '" + sha.shortHexString() + "'", JobMonitorState::succeeded);
     return std::monostate();
 }
 
 } // namespace
 
-krel::GitResult<std::monostate> krel::git::branches::sync(GitModule& gitModule, SyncAction action,
-                                                    const RemoteBranch& remoteBranch,
-                                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> sync(GitModule& gitModule, SyncAction action,
+                               const RemoteBranch& remoteBranch,
+                               const std::shared_ptr<JobMonitor>& monitor)
 {
     switch (action) {
     case SyncAction::none:
@@ -49,3 +47,5 @@ krel::GitResult<std::monostate> krel::git::branches::sync(GitModule& gitModule, 
     }
     return std::monostate();
 }
+
+} // namespace krel::git::branches

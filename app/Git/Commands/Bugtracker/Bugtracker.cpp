@@ -5,8 +5,6 @@
 
 #include <QDir>
 
-using namespace krel;
-
 namespace krel::git::bugtracker {
 
 BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes)

@@ -13,6 +13,6 @@ class GitModule;
 // links "#123" to the issues of its first GitHub remote. Never fails.
 namespace krel::git::bugtracker {
 
-krel::BugtrackerCollection definitions(krel::GitModule& gitModule, const QList<krel::Remote>& remotes);
+BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes);
 
 } // namespace krel::git::bugtracker

@@ -4,10 +4,6 @@
 
 #include <QRegularExpression>
 
-using namespace krel;
-
-using krel::ResultError;
-
 namespace krel::git::checkout {
 
 std::optional<QString> outcomeText(const QString& output)
@@ -34,8 +30,8 @@ std::optional<QString> outcomeText(const QString& output)
     return std::nullopt;
 }
 
-krel::GitResult<std::monostate> branch(const GitModule& gitModule, const Reference& reference, bool force,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> branch(const GitModule& gitModule, const Reference& reference, bool force,
+                                 const std::shared_ptr<JobMonitor>& monitor)
 {
     // git takes such a name for an option; no branch can have it.
     if (reference.name().startsWith('-'))
@@ -53,8 +49,8 @@ krel::GitResult<std::monostate> branch(const GitModule& gitModule, const Referen
     return error;
 }
 
-krel::GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, bool force,
-                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, bool force,
+                                   const std::shared_ptr<JobMonitor>& monitor)
 {
     const CheckoutRun run = CheckoutRun::run(gitModule, sha.hexString(), force, monitor);
     if (!run.result.ok())

@@ -18,14 +18,14 @@ class GitModule;
 namespace krel::git::checkout {
 
 // Checks out a branch by name and tells on the monitor how it stands against its upstream.
-krel::GitResult<std::monostate> branch(const krel::GitModule& gitModule, const krel::Reference& reference, bool force,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> branch(const GitModule& gitModule, const Reference& reference, bool force,
+                                 const std::shared_ptr<JobMonitor>& monitor);
 
 // "Behind 'origin/main' by 3 commits", "Switched to branch 'main'", … from git's output.
 std::optional<QString> outcomeText(const QString& output);
 
 // Checks out one revision as a detached HEAD.
-krel::GitResult<std::monostate> revision(const krel::GitModule& gitModule, const krel::Sha& sha, bool force,
-                                         const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, bool force,
+                                   const std::shared_ptr<JobMonitor>& monitor);
 
 } // namespace krel::git::checkout

@@ -5,12 +5,10 @@
 #include "Runs/Output/GitLfsProgressHandler.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel {
 
 CheckoutRun CheckoutRun::run(const GitModule& gitModule, const QString& target, bool force,
-                             const std::shared_ptr<krel::JobMonitor>& monitor)
+                             const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("checkout"), QStringLiteral("--progress")};
     if (force)
@@ -18,13 +16,13 @@ CheckoutRun CheckoutRun::run(const GitModule& gitModule, const QString& target, 
     // "--" keeps a target that is also a file's name from restoring the file.
     arguments << target << QStringLiteral("--");
 
-    krel::ProcessOutputHandler handler(monitor);
-    krel::GitLfsProgressHandler lfs(monitor);
-    krel::GitRequest request;
+    ProcessOutputHandler handler(monitor);
+    GitLfsProgressHandler lfs(monitor);
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
     request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), lfs.tempProgressFile()}};
-    krel::RunOptions options = krel::RunOptions::streamedTo(handler);
+    RunOptions options = RunOptions::streamedTo(handler);
     options.lockedIndexRetries = 3;
     const auto response = request.run(options);
     lfs.cancel();
@@ -32,7 +30,7 @@ CheckoutRun CheckoutRun::run(const GitModule& gitModule, const QString& target, 
     CheckoutRun run;
     run.output = handler.fullOutput();
     run.stderrText = handler.stderrText();
-    if (monitor->state() == krel::JobMonitorState::canceled)
+    if (monitor->state() == JobMonitorState::canceled)
         run.result = ResultError(ResultError::Kind::canceled);
     else if (!response.ok())
         run.result = response.error();
@@ -44,10 +42,12 @@ ResultError CheckoutRun::failure() const
     const ResultError& error = result.error();
     if (error.kind == ResultError::Kind::canceled || error.exitStatus == 0)
         return error;
-    if (krel::GitRequest::isLockedIndexLine(stderrText))
+    if (GitRequest::isLockedIndexLine(stderrText))
         return ResultError(ResultError::Kind::repositoryIsLocked, stderrText);
     if (stderrText.startsWith(
             QLatin1String("error: Your local changes to the following files would be overwritten by checkout:")))
         return ResultError(ResultError::Kind::checkoutLocalChangesWouldBeOverwritten, stderrText);
     return ResultError::gitUnknownError({}, stderrText, error.exitStatus);
 }
+
+} // namespace krel

@@ -10,10 +10,6 @@
 
 #include <QRegularExpression>
 
-using namespace krel;
-
-using krel::ResultError;
-
 namespace krel::git::commit {
 
 std::optional<QString> summary(const QString& output, bool amend)
@@ -37,9 +33,9 @@ std::optional<QString> summary(const QString& output, bool amend)
     return "Committed " + files + " to " + branch + " (" + branchMatch.captured(2) + ")";
 }
 
-krel::GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule, const QString& message, bool signOff,
-                                    bool amend, bool commitAndPush, bool noVerify,
-                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule, const QString& message, bool signOff,
+                              bool amend, bool commitAndPush, bool noVerify,
+                              const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList flags;
     if (signOff)
@@ -52,20 +48,20 @@ krel::GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule,
     flags << messageFile.arguments();
     const QStringList arguments = signingCommand(*gitModule, QStringLiteral("commit"), flags);
 
-    const auto pathMode = krel::GitRunSettings::current().envPathMode;
-    if (pathMode == krel::EnvPathMode::shell)
-        logInfo("Commit with PATH:\n" + krel::ChildEnvironment::defaultShellEnvPath());
+    const auto pathMode = GitRunSettings::current().envPathMode;
+    if (pathMode == EnvPathMode::shell)
+        logInfo("Commit with PATH:\n" + ChildEnvironment::defaultShellEnvPath());
 
-    krel::ProcessOutputHandler handler(monitor);
-    krel::RunOptions options = krel::RunOptions::streamedTo(handler);
+    ProcessOutputHandler handler(monitor);
+    RunOptions options = RunOptions::streamedTo(handler);
     options.lockedIndexRetries = 3;
     options.envPathMode = pathMode;
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule->path();
     request.command = arguments;
     const auto response = request.run(options);
 
-    if (monitor->state() == krel::JobMonitorState::canceled)
+    if (monitor->state() == JobMonitorState::canceled)
         return ResultError(ResultError::Kind::canceled);
     if (response.ok()) {
         if (const auto text = summary(handler.fullOutput(), amend))
@@ -75,7 +71,7 @@ krel::GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule,
     if (response.error().exitStatus == 0)
         return response.error();
     const QString stderrText = handler.stderrText();
-    if (krel::GitRequest::isLockedIndexLine(stderrText)) {
+    if (GitRequest::isLockedIndexLine(stderrText)) {
         monitor->fail(QStringLiteral("repository is locked"));
         return ResultError(ResultError::Kind::repositoryIsLocked, stderrText);
     }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // A secret GPG key that can sign: its long key ID and its identities' e-mail parts.
 struct GpgKey {
     QString key;
@@ -9,3 +11,5 @@ struct GpgKey {
 
     friend bool operator==(const GpgKey&, const GpgKey&) = default;
 };
+
+} // namespace krel

@@ -7,31 +7,33 @@
 
 #include <algorithm>
 
-const QStringList& krel::git::keys::defaultGpgLocations()
+namespace krel::git::keys {
+
+const QStringList& defaultGpgLocations()
 {
     static const QStringList locations{QStringLiteral("/home/linuxbrew/.linuxbrew/bin/gpg"),
                                        QStringLiteral("/usr/local/bin/gpg"), QStringLiteral("/usr/bin/gpg")};
     return locations;
 }
 
-krel::GitResult<QList<GpgKey>> krel::git::keys::gpgKeys(const QStringList& gpgLocations)
+GitResult<QList<GpgKey>> gpgKeys(const QStringList& gpgLocations)
 {
     const auto gpg = std::find_if(gpgLocations.begin(), gpgLocations.end(),
                                   [](const QString& path) { return QFileInfo::exists(path); });
     if (gpg == gpgLocations.end())
-        return krel::ResultError(krel::ResultError::Kind::notFound);
-    krel::GitRequest request;
+        return ResultError(ResultError::Kind::notFound);
+    GitRequest request;
     request.path = *gpg;
     request.command = {QStringLiteral("--list-secret-keys"), QStringLiteral("--with-colons")};
     const auto response = request.run({.silent = true});
     if (!response.ok()) {
         logError("Cannot list gpg keys: " + response.error().description());
-        return krel::ResultError(krel::ResultError::Kind::unknown);
+        return ResultError(ResultError::Kind::unknown);
     }
     return parseGpgKeys(response.value().stdoutText);
 }
 
-krel::GitResult<QList<GpgKey>> krel::git::keys::parseGpgKeys(const QString& listing)
+GitResult<QList<GpgKey>> parseGpgKeys(const QString& listing)
 {
     QList<GpgKey> keys;
     QString current;
@@ -47,7 +49,7 @@ krel::GitResult<QList<GpgKey>> krel::git::keys::parseGpgKeys(const QString& list
             current.clear();
             identities.clear();
             if (fields.size() < 5)
-                return krel::ResultError(krel::ResultError::Kind::parseError, "Cannot parse sec line: '" + line + "'.");
+                return ResultError(ResultError::Kind::parseError, "Cannot parse sec line: '" + line + "'.");
             // Invalid, disabled, revoked, expired or not valid: it cannot sign.
             if (QStringList{"i", "d", "r", "e", "n"}.contains(fields[1])) {
                 logWarning("Skip untrusted key " + fields[4] + " marked as " + fields[1]);
@@ -56,7 +58,7 @@ krel::GitResult<QList<GpgKey>> krel::git::keys::parseGpgKeys(const QString& list
             current = fields[4];
         } else if (fields[0] == u"uid") {
             if (fields.size() < 10)
-                return krel::ResultError(krel::ResultError::Kind::parseError, "Cannot parse uid line: '" + line + "'.");
+                return ResultError(ResultError::Kind::parseError, "Cannot parse uid line: '" + line + "'.");
             if (current.isEmpty())
                 continue;
             const QString& identity = fields[9];
@@ -69,3 +71,5 @@ krel::GitResult<QList<GpgKey>> krel::git::keys::parseGpgKeys(const QString& list
     finish();
     return keys;
 }
+
+} // namespace krel::git::keys

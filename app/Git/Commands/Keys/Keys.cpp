@@ -12,12 +12,14 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace krel::git::keys {
+
 namespace {
 
-krel::ResultError keyFileError(const QString& text)
+ResultError keyFileError(const QString& text)
 {
     logError(text);
-    return krel::ResultError(krel::ResultError::Kind::generic, text);
+    return ResultError(ResultError::Kind::generic, text);
 }
 
 // Hard links fail instead of replacing: a key that appeared meanwhile is kept.
@@ -30,16 +32,14 @@ std::optional<QString> linkNew(const QString& from, const QString& to)
 
 } // namespace
 
-namespace krel::git::keys {
-
-krel::GitResult<PassphraseCheck> checkSshPassphrase(const QString& keyPath, const std::optional<QString>& passphrase)
+GitResult<PassphraseCheck> checkSshPassphrase(const QString& keyPath, const std::optional<QString>& passphrase)
 {
     // Printing the public key needs the private key opened.
     const auto response = runSshKeygen({QStringLiteral("-y"), QStringLiteral("-f"), keyPath}, {passphrase.value_or(QString())});
     if (response.ok())
         return PassphraseCheck::success;
     const auto& error = response.error();
-    if (error.kind == krel::ResultError::Kind::gitUnknownError &&
+    if (error.kind == ResultError::Kind::gitUnknownError &&
         error.stderrText.contains(QStringLiteral("incorrect passphrase supplied")))
         return PassphraseCheck::incorrectPassphrase;
     return error;
@@ -47,12 +47,12 @@ krel::GitResult<PassphraseCheck> checkSshPassphrase(const QString& keyPath, cons
 
 QString defaultSshDirectory() { return QDir::homePath() + QStringLiteral("/.ssh"); }
 
-krel::GitResult<QList<SshKey>> sshKeys(const QString& sshDirectory)
+GitResult<QList<SshKey>> sshKeys(const QString& sshDirectory)
 {
     const QDir directory(sshDirectory);
     if (!directory.exists() || !QFileInfo(sshDirectory).isReadable()) {
         logError("Can't open ssh directory at '" + sshDirectory + "': not a readable folder'");
-        return krel::ResultError(krel::ResultError::Kind::notFound);
+        return ResultError(ResultError::Kind::notFound);
     }
     QList<SshKey> keys;
     const auto names = directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
@@ -69,8 +69,8 @@ krel::GitResult<QList<SshKey>> sshKeys(const QString& sshDirectory)
     return keys;
 }
 
-krel::GitResult<std::monostate> generateSshKey(const QString& email, const QString& keyPath,
-                                               const std::optional<QString>& passphrase)
+GitResult<std::monostate> generateSshKey(const QString& email, const QString& keyPath,
+                                         const std::optional<QString>& passphrase)
 {
     const QString publicPath = keyPath + QStringLiteral(".pub");
     for (const QString& path : {keyPath, publicPath})

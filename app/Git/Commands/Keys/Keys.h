@@ -18,23 +18,23 @@ const QStringList& defaultGpgLocations();
 
 // The user's usable secret GPG keys, listed by the first gpg found among `gpgLocations`
 // (user-installed ones before the system's).
-krel::GitResult<QList<GpgKey>> gpgKeys(const QStringList& gpgLocations = defaultGpgLocations());
+GitResult<QList<GpgKey>> gpgKeys(const QStringList& gpgLocations = defaultGpgLocations());
 // Keys of gpg's colon listing; identities that follow a skipped key are dropped with it.
-krel::GitResult<QList<GpgKey>> parseGpgKeys(const QString& listing);
+GitResult<QList<GpgKey>> parseGpgKeys(const QString& listing);
 
 QString defaultSshDirectory();
 
 // Every ".pub" file of the folder, in the order the file system gives.
-krel::GitResult<QList<SshKey>> sshKeys(const QString& sshDirectory = defaultSshDirectory());
+GitResult<QList<SshKey>> sshKeys(const QString& sshDirectory = defaultSshDirectory());
 // Writes a new ed25519 private key at `keyPath` and the public key beside it, protected by
 // `passphrase` when one is given. Never replaces an existing file.
-krel::GitResult<std::monostate> generateSshKey(const QString& email, const QString& keyPath,
-                                               const std::optional<QString>& passphrase);
+GitResult<std::monostate> generateSshKey(const QString& email, const QString& keyPath,
+                                         const std::optional<QString>& passphrase);
 
 enum class PassphraseCheck { success, incorrectPassphrase };
 
 // Whether a passphrase opens a private key. A wrong passphrase is a result; a file that is no
 // key, or a missing ssh-keygen, a failure.
-krel::GitResult<PassphraseCheck> checkSshPassphrase(const QString& keyPath, const std::optional<QString>& passphrase);
+GitResult<PassphraseCheck> checkSshPassphrase(const QString& keyPath, const std::optional<QString>& passphrase);
 
 } // namespace krel::git::keys

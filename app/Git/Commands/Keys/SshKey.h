@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // A key pair of the user's ".ssh" folder, known by its public key file.
 struct SshKey {
     QString filepath;     // the private key: the public key's path without ".pub"
@@ -10,3 +12,5 @@ struct SshKey {
 
     friend bool operator==(const SshKey&, const SshKey&) = default;
 };
+
+} // namespace krel

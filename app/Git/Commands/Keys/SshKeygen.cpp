@@ -4,24 +4,28 @@
 
 #include <QFileInfo>
 
-krel::GitResponse runSshKeygen(const QStringList& arguments, const QStringList& passphrases)
+namespace krel::git::keys {
+
+GitResponse runSshKeygen(const QStringList& arguments, const QStringList& passphrases)
 {
     // Without its helper ssh would take an empty passphrase: a protected key would seem to refuse
     // the right one, and a new key would silently have none.
-    const QString helper = krel::AppResources::passphraseAskPassPath();
+    const QString helper = AppResources::passphraseAskPassPath();
     if (!QFileInfo(helper).isExecutable())
-        return krel::ResultError(krel::ResultError::Kind::launchPathIsNotExecutable, helper);
+        return ResultError(ResultError::Kind::launchPathIsNotExecutable, helper);
     QByteArray input;
     for (const QString& passphrase : passphrases) {
         if (passphrase.contains(u'\n') || passphrase.contains(u'\r'))
-            return krel::ResultError(krel::ResultError::Kind::generic,
+            return ResultError(ResultError::Kind::generic,
                                      QStringLiteral("A passphrase cannot contain a line break."));
         input += passphrase.toUtf8() + '\n';
     }
-    krel::GitRequest request;
+    GitRequest request;
     request.path = QStringLiteral("/usr/bin/ssh-keygen");
     request.command = arguments;
     request.env = {{QStringLiteral("SSH_ASKPASS"), helper}, {QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force")}};
     request.stdinData = input;
     return request.run({.silent = true});
 }
+
+} // namespace krel::git::keys

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-using namespace krel;
+namespace krel {
 
 namespace {
 
@@ -78,9 +78,9 @@ QDateTime monthStart(int monthIndex, const QTimeZone& zone)
 
 } // namespace
 
-krel::GitResult<RepositoryStats> GetRepositoryStatsGitCommand::execute(
+GitResult<RepositoryStats> GetRepositoryStatsGitCommand::execute(
     const GitModule& gitModule, const std::optional<QDateTime>& since, const std::optional<QDateTime>& until,
-    const std::shared_ptr<krel::JobMonitor>& stop) const
+    const std::shared_ptr<JobMonitor>& stop) const
 {
     QStringList arguments{QStringLiteral("log"), QStringLiteral("--no-show-signature"),
                           QStringLiteral("--pretty=format:%at %aN")};
@@ -91,18 +91,18 @@ krel::GitResult<RepositoryStats> GetRepositoryStatsGitCommand::execute(
     if (until)
         arguments.append("--until=@" + QString::number(floorDiv(until->toMSecsSinceEpoch(), 1000)));
     arguments.append(QStringLiteral("--"));
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
     // git writes a pipe one commit at a time unless told to buffer: a million writes otherwise.
     request.env = {{QStringLiteral("GIT_FLUSH"), QStringLiteral("0")}};
-    const auto response = request.run({.stop = stop, .out = krel::StreamOutput::bytes()});
+    const auto response = request.run({.stop = stop, .out = StreamOutput::bytes()});
     if (!response.ok())
         return response.error();
     return aggregate(response.value().stdoutData);
 }
 
-krel::GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const QByteArray& log) const
+GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const QByteArray& log) const
 {
     std::deque<std::string> names; // stable storage for the keys below
     std::unordered_map<std::string_view, int> authorIndex;
@@ -144,7 +144,7 @@ krel::GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const Q
         ++commits;
     }
     if (commits < 3)
-        return krel::ResultError(krel::ResultError::Kind::noChanges);
+        return ResultError(ResultError::Kind::noChanges);
 
     RepositoryStats stats;
     for (int day = 0; day < 7; ++day)
@@ -179,3 +179,5 @@ krel::GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const Q
                      [](const AuthorStats& a, const AuthorStats& b) { return a.totalCommits > b.totalCommits; });
     return stats;
 }
+
+} // namespace krel

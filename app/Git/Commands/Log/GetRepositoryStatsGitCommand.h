@@ -12,8 +12,8 @@
 #include <optional>
 
 namespace krel {
+
 class GitModule;
-}
 
 // Counts the commits of HEAD's history in a period by weekday, hour and author month, with the
 // calendar fields taken in `timeZone`.
@@ -25,13 +25,15 @@ public:
     }
 
     // `noChanges` when the period holds fewer than three commits.
-    krel::GitResult<krel::RepositoryStats> execute(const krel::GitModule& gitModule, const std::optional<QDateTime>& since,
-                                             const std::optional<QDateTime>& until,
-                                             const std::shared_ptr<krel::JobMonitor>& stop = {}) const;
+    GitResult<RepositoryStats> execute(const GitModule& gitModule, const std::optional<QDateTime>& since,
+                                       const std::optional<QDateTime>& until,
+                                       const std::shared_ptr<JobMonitor>& stop = {}) const;
 
     // The statistics of log lines "<author time> <author name>".
-    krel::GitResult<krel::RepositoryStats> aggregate(const QByteArray& log) const;
+    GitResult<RepositoryStats> aggregate(const QByteArray& log) const;
 
 private:
     QTimeZone timeZone_;
 };
+
+} // namespace krel

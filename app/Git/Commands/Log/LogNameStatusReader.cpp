@@ -1,9 +1,9 @@
 #include "Git/Commands/Log/LogNameStatusReader.h"
 
 #include "Git/Commands/Log/RevisionParser.h"
-#include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
+#include "Git/Commands/Revision/RevisionChangedFiles.h"
 
-using namespace krel;
+namespace krel {
 
 LogNameStatusReader::LogNameStatusReader(std::vector<Submodule> submodules, Callback callback)
     : submodules_(std::move(submodules)), callback_(std::move(callback))
@@ -54,7 +54,7 @@ void LogNameStatusReader::takeRecord(const QString& record)
     // The header's lines, then (joined to it by a line break) the first file's status.
     const QStringList lines = record.split(u'\n');
     qsizetype position = 0;
-    revision_ = RevisionParser::parse(lines, position);
+    revision_ = git::log::parseRevisionHeader(lines, position);
     if (position < lines.size()) {
         inCommit_ = true;
         fileRecords_.append(lines.sliced(position).join(u'\n'));
@@ -67,7 +67,9 @@ void LogNameStatusReader::takeRecord(const QString& record)
 void LogNameStatusReader::endCommit()
 {
     inCommit_ = false;
-    auto files = GetRevisionChangedFilesGitCommand::parseRecords(std::exchange(fileRecords_, {}), submodules_);
+    auto files = git::revisions::parseChangedFileRecords(std::exchange(fileRecords_, {}), submodules_);
     if (auto revision = std::exchange(revision_, nullptr))
         callback_(RevisionWithFiles(std::move(revision), std::move(files)));
 }
+
+} // namespace krel

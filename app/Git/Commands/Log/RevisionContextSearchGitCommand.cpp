@@ -3,16 +3,18 @@
 #include "CoreBindings/Walks/BtCommitSearch.h"
 #include "platform/Stopwatch.h"
 
-using namespace krel;
+namespace krel {
 
-krel::GitResult<std::vector<Sha>> RevisionContextSearchGitCommand::search(const GitModule& gitModule,
-                                                                         const QString& query,
-                                                                         const std::vector<Sha>& shas,
-                                                                         const std::vector<Sha>& knownMatches,
-                                                                         std::shared_ptr<krel::JobMonitor> monitor)
+GitResult<std::vector<Sha>> RevisionContextSearchGitCommand::search(const GitModule& gitModule,
+                                                                   const QString& query,
+                                                                   const std::vector<Sha>& shas,
+                                                                   const std::vector<Sha>& knownMatches,
+                                                                   std::shared_ptr<JobMonitor> monitor)
 {
-    const krel::Stopwatch stopwatch("bt_search_commits '" + query + "'");
+    const Stopwatch stopwatch("bt_search_commits '" + query + "'");
     auto matches = BtCommitSearch::search(gitModule.mainGitDirectory(), query, shas, knownMatches, std::move(monitor));
     stopwatch.traceElapsedTime();
     return matches;
 }
+
+} // namespace krel

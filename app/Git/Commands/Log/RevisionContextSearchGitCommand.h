@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // The revision list's search bar: which of the listed commits match the typed text. Cancelling
 // the monitor's job stops the search.
 class RevisionContextSearchGitCommand {
@@ -17,8 +19,10 @@ public:
     virtual ~RevisionContextSearchGitCommand() = default;
     // `knownMatches`: commits that match already, such as those that references named like the
     // query point to.
-    virtual krel::GitResult<std::vector<krel::Sha>> search(const krel::GitModule& gitModule, const QString& query,
-                                                     const std::vector<krel::Sha>& shas,
-                                                     const std::vector<krel::Sha>& knownMatches,
-                                                     std::shared_ptr<krel::JobMonitor> monitor);
+    virtual GitResult<std::vector<Sha>> search(const GitModule& gitModule, const QString& query,
+                                         const std::vector<Sha>& shas,
+                                         const std::vector<Sha>& knownMatches,
+                                         std::shared_ptr<JobMonitor> monitor);
 };
+
+} // namespace krel

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::log {
 
 namespace {
 
@@ -21,7 +21,7 @@ QString withoutLineBreaks(QString text)
 
 } // namespace
 
-RevisionPtr RevisionParser::parse(const QStringList& entries, qsizetype& position)
+RevisionPtr parseRevisionHeader(const QStringList& entries, qsizetype& position)
 {
     if (position >= entries.size())
         return nullptr;
@@ -51,8 +51,8 @@ RevisionPtr RevisionParser::parse(const QStringList& entries, qsizetype& positio
     return std::make_shared<const Revision>(*sha, std::move(header));
 }
 
-std::optional<ChangedFile> RevisionParser::readChangedFile(const QString& line,
-                                                           const std::vector<Submodule>& submodules)
+std::optional<ChangedFile> readChangedFile(const QString& line,
+                                           const std::vector<Submodule>& submodules)
 {
     const QStringList pieces = line.split(u'\t');
     if (pieces.size() < 2) {
@@ -72,3 +72,5 @@ std::optional<ChangedFile> RevisionParser::readChangedFile(const QString& line,
         std::any_of(submodules.begin(), submodules.end(), [&](const Submodule& s) { return s.path == path; });
     return ChangedFile(std::move(oldPath), std::move(path), status, ChangedFile::Status::none, isSubmodule);
 }
+
+} // namespace krel::git::log

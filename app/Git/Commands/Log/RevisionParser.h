@@ -9,11 +9,13 @@
 #include <optional>
 #include <vector>
 
+namespace krel::git::log {
+
 // Readers of the short log header ("%H%n%aN%n%aE%n%at%n%s") and of name-status lines. They log
 // and give nothing for what they cannot read; callers decide what that means.
-class RevisionParser {
-public:
-    // Reads five entries from `position` on and advances it past each entry taken.
-    static krel::RevisionPtr parse(const QStringList& entries, qsizetype& position);
-    static std::optional<krel::ChangedFile> readChangedFile(const QString& line, const std::vector<krel::Submodule>& submodules);
-};
+
+// Reads five entries from `position` on and advances it past each entry taken.
+RevisionPtr parseRevisionHeader(const QStringList& entries, qsizetype& position);
+std::optional<ChangedFile> readChangedFile(const QString& line, const std::vector<Submodule>& submodules);
+
+} // namespace krel::git::log

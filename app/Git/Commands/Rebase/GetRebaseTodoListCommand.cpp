@@ -9,7 +9,7 @@
 
 #include <utility>
 
-using namespace krel;
+namespace krel {
 
 namespace {
 
@@ -28,12 +28,12 @@ std::optional<InteractiveRebaseCommand> commandOfLetter(QChar letter)
 
 } // namespace
 
-krel::GitResult<std::vector<TodoListItem>> GetRebaseTodoListCommand::execute(const GitModule& gitModule,
-                                                                             const QString& todoListPath) const
+GitResult<std::vector<TodoListItem>> GetRebaseTodoListCommand::execute(const GitModule& gitModule,
+                                                                       const QString& todoListPath) const
 {
     QFile file(todoListPath);
     if (!file.open(QIODevice::ReadOnly))
-        return krel::ResultError(krel::ResultError::Kind::notFound);
+        return ResultError(ResultError::Kind::notFound);
     const QString text = QString::fromUtf8(file.readAll());
 
     std::vector<std::pair<InteractiveRebaseCommand, Sha>> steps;
@@ -91,3 +91,5 @@ krel::GitResult<std::vector<TodoListItem>> GetRebaseTodoListCommand::execute(con
     }
     return items;
 }
+
+} // namespace krel

@@ -8,8 +8,8 @@
 #include <vector>
 
 namespace krel {
+
 class GitModule;
-}
 
 // Reads the todo file of an interactive rebase that waits for its editor, with each commit's
 // author and message; lines that are not a commit step (exec, break, label, noop) are left out.
@@ -20,5 +20,7 @@ public:
     QString shaMarker = QStringLiteral("#!_");
     QString recordSeparator = QStringLiteral("\u00b1!LineSeparator!\u00b1");
 
-    krel::GitResult<std::vector<krel::TodoListItem>> execute(const krel::GitModule& gitModule, const QString& todoListPath) const;
+    GitResult<std::vector<TodoListItem>> execute(const GitModule& gitModule, const QString& todoListPath) const;
 };
+
+} // namespace krel

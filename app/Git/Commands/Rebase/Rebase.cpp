@@ -9,8 +9,6 @@
 #include "Runs/Environment/AppResources.h"
 #include "Runs/Environment/RebaseEditorChannel.h"
 
-using namespace krel;
-
 namespace krel::git::rebase {
 
 namespace {
@@ -21,9 +19,9 @@ QString shellQuoted(QString text)
     return '\'' + text.replace(QStringLiteral("'"), QStringLiteral("'\\''")) + '\'';
 }
 
-bool stoppedInProgress(const krel::ResultError& error)
+bool stoppedInProgress(const ResultError& error)
 {
-    return error.kind == krel::ResultError::Kind::gitUnknownError &&
+    return error.kind == ResultError::Kind::gitUnknownError &&
            (error.stderrText.contains(QLatin1String("nothing to do")) ||
             error.stderrText.contains(QLatin1String("error: Failed to merge in the changes.")) ||
             error.stderrText.contains(QLatin1String("Resolve all conflicts manually, mark them as resolved with")));
@@ -31,9 +29,9 @@ bool stoppedInProgress(const krel::ResultError& error)
 
 } // namespace
 
-krel::GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstream,
-                                     const std::optional<QString>& branch, Options options,
-                                     const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstream,
+                               const std::optional<QString>& branch, Options options,
+                               const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList flags;
     if (options.autostash)
@@ -56,10 +54,10 @@ QStringList editorArguments(const QString& editorPath, QChar commentCharacter)
             "sequence.editor=" + editor,  QStringLiteral("-c"),          "core.editor=" + editor};
 }
 
-krel::GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto, const QString& shaMarker,
-                                            const QString& rebaseToken, const QString& editorPath)
+GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto, const QString& shaMarker,
+                                      const QString& rebaseToken, const QString& editorPath)
 {
-    const QString editorProgram = editorPath.isEmpty() ? krel::AppResources::todoEditorHelperPath() : editorPath;
+    const QString editorProgram = editorPath.isEmpty() ? AppResources::todoEditorHelperPath() : editorPath;
     const auto signingKey = gitModule.settings().values().signingKey;
     const QStringList editor = editorArguments(
         editorProgram, rebasecomment::forNewRebase(gitModule, onto ? onto->objectName() : QString()));
@@ -72,12 +70,12 @@ krel::GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint
               << (onto ? onto->objectName() : QStringLiteral("--root"));
     if (signingKey)
         arguments << "--gpg-sign=" + *signingKey;
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
     // These outrank the configuration: a user's GIT_SEQUENCE_EDITOR would otherwise take the list.
     const QString quotedEditor = shellQuoted(editorProgram);
-    request.env = {{krel::RebaseEditorChannel::tokenVariable, rebaseToken},
+    request.env = {{RebaseEditorChannel::tokenVariable, rebaseToken},
                    {QStringLiteral("GIT_SEQUENCE_EDITOR"), quotedEditor},
                    {QStringLiteral("GIT_EDITOR"), quotedEditor}};
     const auto response = request.run({});
@@ -86,19 +84,19 @@ krel::GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint
     return std::monostate();
 }
 
-krel::GitResult<std::monostate> continueRebase(const GitModule& gitModule)
+GitResult<std::monostate> continueRebase(const GitModule& gitModule)
 {
     const auto difference =
         runInModule(gitModule, {QStringLiteral("diff-index"), QStringLiteral("HEAD"), QStringLiteral("--")});
     const bool unchanged = difference.ok() && difference.value().stdoutText.isEmpty();
     // Later reword and squash steps still ask the helper for their messages.
-    QStringList arguments = editorArguments(krel::AppResources::todoEditorHelperPath(),
+    QStringList arguments = editorArguments(AppResources::todoEditorHelperPath(),
                                             rebasecomment::forRebaseInProgress(gitModule));
     arguments << QStringLiteral("rebase") << (unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
     return rebaseautostash::run(gitModule, [&] { return runOperationInModule(gitModule, arguments); });
 }
 
-krel::GitResult<std::monostate> abortRebase(const GitModule& gitModule)
+GitResult<std::monostate> abortRebase(const GitModule& gitModule)
 {
     return rebaseautostash::run(gitModule, [&] {
         return runOperationInModule(gitModule, {QStringLiteral("rebase"), QStringLiteral("--abort")});

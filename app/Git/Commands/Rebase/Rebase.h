@@ -26,17 +26,17 @@ struct Options {
 };
 
 // Rebases `branch` (none: the checked-out one) onto `upstream`, signing when the repository signs.
-krel::GitResult<std::monostate> onto(krel::GitModule& gitModule, const QString& upstream,
-                                     const std::optional<QString>& branch, Options options,
-                                     const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstream,
+                               const std::optional<QString>& branch, Options options,
+                               const std::shared_ptr<JobMonitor>& monitor);
 
 // Starts an interactive rebase whose todo list and commit messages go to the todo-editor
 // helper; returns once git finished or stopped (a conflict, an edit step) with the rebase in
 // progress, which counts as success. Without `onto`, the whole history is rebased. The todo
 // list goes to the editor that `rebaseToken` opened on the rebase editor channel; `editorPath`
 // replaces the todo-editor helper as git's editor of both.
-krel::GitResult<std::monostate> interactive(krel::GitModule& gitModule, const krel::GitPoint* onto, const QString& shaMarker,
-                                            const QString& rebaseToken = {}, const QString& editorPath = {});
+GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto, const QString& shaMarker,
+                                      const QString& rebaseToken = {}, const QString& editorPath = {});
 
 // The "-c" pairs that make `editorPath` git's sequence and commit-message editor, with
 // `commentCharacter` as the comment character of both; the path is quoted for the shell git
@@ -44,9 +44,9 @@ krel::GitResult<std::monostate> interactive(krel::GitModule& gitModule, const kr
 QStringList editorArguments(const QString& editorPath, QChar commentCharacter);
 
 // Goes on with a rebase that stopped; a step left with no change from HEAD is skipped.
-krel::GitResult<std::monostate> continueRebase(const krel::GitModule& gitModule);
+GitResult<std::monostate> continueRebase(const GitModule& gitModule);
 
 // Ends a rebase in progress, back to the branch as it was before.
-krel::GitResult<std::monostate> abortRebase(const krel::GitModule& gitModule);
+GitResult<std::monostate> abortRebase(const GitModule& gitModule);
 
 } // namespace krel::git::rebase

@@ -2,9 +2,7 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel {
 
 namespace rebaseautostash {
 
@@ -28,8 +26,8 @@ std::optional<std::pair<QString, QString>> newestStash(const GitModule& gitModul
 
 } // namespace
 
-krel::GitResult<std::monostate> run(const GitModule& gitModule,
-                                    const std::function<krel::GitResult<std::monostate>()>& run)
+GitResult<std::monostate> run(const GitModule& gitModule,
+                              const std::function<GitResult<std::monostate>()>& run)
 {
     const auto before = newestStash(gitModule);
     auto outcome = run();
@@ -45,3 +43,5 @@ krel::GitResult<std::monostate> run(const GitModule& gitModule,
 }
 
 } // namespace rebaseautostash
+
+} // namespace krel

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using namespace krel;
+namespace krel {
 
 namespace rebasecomment {
 
@@ -72,3 +72,5 @@ QChar forRebaseInProgress(const GitModule& gitModule)
 }
 
 } // namespace rebasecomment
+
+} // namespace krel

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 namespace krel {
+
 class GitModule;
-}
 
 // The comment character of an interactive rebase. git drops every message line that starts with
 // it, so it is chosen as git's "auto" setting chooses: the first candidate no line starts with.
@@ -23,9 +23,11 @@ bool isCommentLine(QStringView line);
 
 // For a rebase about to start: the messages of the commits it replays (from `base`, or all of
 // HEAD's history without one).
-QChar forNewRebase(const krel::GitModule& gitModule, const QString& base);
+QChar forNewRebase(const GitModule& gitModule, const QString& base);
 // For going on with the rebase in progress: its replayed commits and the messages in its archive,
 // so that the character is the one its start chose unless a message typed since rules it out.
-QChar forRebaseInProgress(const krel::GitModule& gitModule);
+QChar forRebaseInProgress(const GitModule& gitModule);
 
 } // namespace rebasecomment
+
+} // namespace krel

@@ -2,13 +2,15 @@
 
 #include "Runs/GitRequest.h"
 
+namespace krel {
+
 namespace CheckReferenceName {
 
 bool isValidFullName(const QString& fullName)
 {
     if (fullName.isEmpty() || fullName.startsWith(u'-'))
         return false;
-    krel::GitRequest request;
+    GitRequest request;
     request.command = {QStringLiteral("check-ref-format"), fullName};
     return request.run({.silent = true}).ok();
 }
@@ -19,3 +21,5 @@ bool isValidRemoteName(const QString& name)
 }
 
 } // namespace CheckReferenceName
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // git's own rules for names, asked of git (check-ref-format) before a command would fail on
 // them. A name that starts with "-" is refused too: git would read it as an option. Blocks on git.
 namespace CheckReferenceName {
@@ -11,3 +13,5 @@ bool isValidFullName(const QString& fullName);
 bool isValidRemoteName(const QString& name);
 
 } // namespace CheckReferenceName
+
+} // namespace krel

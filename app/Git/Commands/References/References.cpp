@@ -2,11 +2,9 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
-
 namespace krel::git::references {
 
-krel::GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference)
+GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference)
 {
     const auto response = runInModule(gitModule,
                                       {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(objectname) %(refname)"),

@@ -15,6 +15,6 @@ namespace krel::git::references {
 
 // The id a full reference name points at now, read exactly (no abbreviation, no pattern); none
 // when it does not exist.
-krel::GitResult<std::optional<krel::Sha>> exactSha(const krel::GitModule& gitModule, const QString& fullReference);
+GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference);
 
 } // namespace krel::git::references

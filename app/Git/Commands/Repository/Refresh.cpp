@@ -5,8 +5,8 @@
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Commands/Lfs/Lfs.h"
-#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
-#include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
+#include "Git/Commands/Log/RevisionStorage.h"
+#include "Git/Commands/References/RefreshReferences.h"
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
@@ -140,7 +140,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     // References, on every run. Their dates wait when the list's first page is shown early: the
     // walk's read makes them cheap then.
     const bool firstPageWanted = firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly);
-    auto references = RefreshRepositoryReferencesGitCommand::execute(
+    auto references = git::references::refresh(
         gitModule, config, previous ? previous->references : nullptr, commitGraphCache, !firstPageWanted);
     if (!references.ok())
         return references.error();
@@ -219,7 +219,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
                 early->firstPageOnly = true;
                 firstPage(std::move(early));
             };
-        auto revisions = GetRevisionStorageGitCommand::execute(gitModule, storage, topoOrder, showReflog, pages,
+        auto revisions = git::log::revisionStorage(gitModule, storage, topoOrder, showReflog, pages,
                                                                starts, commitGraphCache, monitor, firstRevisions);
         if (!revisions.ok())
             return revisions.error();
@@ -230,7 +230,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     if (monitor && monitor->isCanceled())
         return canceled;
 
-    auto dated = RefreshRepositoryReferencesGitCommand::addCommitterDates(gitModule, data->references, commitGraphCache);
+    auto dated = git::references::addCommitterDates(gitModule, data->references, commitGraphCache);
     if (!dated.ok())
         return dated.error();
     data->references = dated.value();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel {
 
 using Status = ChangedFile::Status;
 
@@ -114,3 +114,5 @@ GetChangedFilesGitCommand::parseLines(const QStringList& records, const std::vec
                      [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
     return result;
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // Reader of "status --porcelain -z" records (one record per NUL-separated piece; a rename or
 // copy is followed by its source path). Never fails: what it cannot read is logged and skipped.
 class GetChangedFilesGitCommand {
@@ -20,18 +22,20 @@ public:
 
     struct ChangedFilesCollection {
         int64_t filesCount = 0;
-        std::vector<krel::ChangedFile> changedFiles;
+        std::vector<ChangedFile> changedFiles;
     };
 
     struct StatusLine {
-        std::optional<krel::ChangedFile::Status> x; // index side; none for no change
-        std::optional<krel::ChangedFile::Status> y; // work-tree side
+        std::optional<ChangedFile::Status> x; // index side; none for no change
+        std::optional<ChangedFile::Status> y; // work-tree side
         QString path;
     };
 
     // Sorted entries, and the number of records taken (one per file).
-    ChangedFilesCollection parseLines(const QStringList& records, const std::vector<krel::Submodule>& submodules) const;
+    ChangedFilesCollection parseLines(const QStringList& records, const std::vector<Submodule>& submodules) const;
     static std::optional<StatusLine> splitStatusLine(const QString& record);
     // Splits git's output at NUL, dropping empty pieces.
     static QStringList records(const QString& output);
 };
+
+} // namespace krel

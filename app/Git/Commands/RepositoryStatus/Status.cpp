@@ -5,8 +5,6 @@
 
 #include <QSet>
 
-using namespace krel;
-
 namespace krel::git::status {
 
 QStringList arguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles)
@@ -22,8 +20,8 @@ QStringList arguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFi
     return arguments;
 }
 
-krel::GitResponse read(const GitModule& gitModule, std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles,
-                       const krel::RunOptions& options)
+GitResponse read(const GitModule& gitModule, std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles,
+                 const RunOptions& options)
 {
     return runInModule(gitModule, arguments(hideUntrackedFiles, showIgnoredFiles), options);
 }
@@ -39,12 +37,12 @@ QStringList pathArguments(const QStringList& paths, bool showIgnoredFiles)
     return arguments;
 }
 
-krel::GitResponse readPaths(const GitModule& gitModule, const QStringList& paths, bool showIgnoredFiles)
+GitResponse readPaths(const GitModule& gitModule, const QStringList& paths, bool showIgnoredFiles)
 {
     return runInModule(gitModule, pathArguments(paths, showIgnoredFiles));
 }
 
-krel::GitResult<bool> hasTrackedChanges(const GitModule& gitModule)
+GitResult<bool> hasTrackedChanges(const GitModule& gitModule)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
                                                   QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=no"),
@@ -59,7 +57,7 @@ std::optional<int> uncommittedFilesCount(const GitModule& gitModule)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
                                                   QStringLiteral("-uno"), QStringLiteral("-z")},
-                                      {.out = krel::StreamOutput::bytes()});
+                                      {.out = StreamOutput::bytes()});
     if (!response.ok())
         return std::nullopt;
     // A rename or copy record carries its source path as one more NUL-ended field: one file.
@@ -83,7 +81,7 @@ std::optional<int> uncommittedFilesCount(const GitModule& gitModule)
     return count;
 }
 
-krel::GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QString& folder)
+GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QString& folder)
 {
     QStringList arguments;
     // "-C" takes the folder as its value, whatever it starts with.

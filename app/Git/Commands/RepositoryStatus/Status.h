@@ -16,22 +16,22 @@ namespace krel::git::status {
 
 // The whole working copy; untracked files unless `hideUntrackedFiles`.
 QStringList arguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles);
-krel::GitResponse read(const krel::GitModule& gitModule, std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles,
-                       const krel::RunOptions& options = {});
+GitResponse read(const GitModule& gitModule, std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles,
+                 const RunOptions& options = {});
 
 // Only `paths`, with renames.
 QStringList pathArguments(const QStringList& paths, bool showIgnoredFiles);
-krel::GitResponse readPaths(const krel::GitModule& gitModule, const QStringList& paths, bool showIgnoredFiles);
+GitResponse readPaths(const GitModule& gitModule, const QStringList& paths, bool showIgnoredFiles);
 
 // Whether a tracked file differs from HEAD, staged or not.
-krel::GitResult<bool> hasTrackedChanges(const krel::GitModule& gitModule);
+GitResult<bool> hasTrackedChanges(const GitModule& gitModule);
 
 // How many tracked files have changes, staged or not; nothing when git fails.
-std::optional<int> uncommittedFilesCount(const krel::GitModule& gitModule);
+std::optional<int> uncommittedFilesCount(const GitModule& gitModule);
 
 // The paths whose changes a commit has not kept: changed, staged and untracked files alike (each
 // untracked file on its own), none of the ignored ones. In the module's work tree, or in the
 // work tree at `folder` (a submodule's or a worktree's).
-krel::GitResult<QStringList> uncommittedPaths(const krel::GitModule& gitModule, const QString& folder = {});
+GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QString& folder = {});
 
 } // namespace krel::git::status

@@ -1,12 +1,12 @@
 #include "Git/Commands/Revision/ExternalDiffExport.h"
 
-#include "Git/Commands/Revision/RestoreFileGitCommand.h"
+#include "Git/Commands/Revision/RestoreFile.h"
 #include "Git/Repository/GitModule.h"
 #include "Runs/Environment/PrivateTempDir.h"
 
 #include <QDir>
 
-using namespace krel;
+namespace krel::git::revisions {
 
 namespace {
 
@@ -42,15 +42,15 @@ std::pair<Version, Version> versions(const ExternalDiffTarget& target)
     return {atRevision(target.revision), workingTree};
 }
 
-std::optional<QString> write(const std::shared_ptr<krel::JobMonitor>& monitor, const GitModule& gitModule,
+std::optional<QString> write(const std::shared_ptr<JobMonitor>& monitor, const GitModule& gitModule,
                              const QString& root, const Version& version, const QString& path)
 {
     if (version.where == Version::Where::workingTree)
         return QDir(gitModule.path()).filePath(path);
     const QString folder = root + QStringLiteral("/krel/") + version.folderName;
     const auto written = version.where == Version::Where::revision
-                             ? RestoreFileGitCommand::execute(gitModule, version.revision, path, folder, monitor)
-                             : RestoreFileGitCommand::execute(gitModule, path, folder, monitor);
+                             ? restoreFile(gitModule, version.revision, path, folder, monitor)
+                             : restoreFile(gitModule, path, folder, monitor);
     if (!written.ok())
         return std::nullopt;
     return written.value();
@@ -58,11 +58,11 @@ std::optional<QString> write(const std::shared_ptr<krel::JobMonitor>& monitor, c
 
 } // namespace
 
-std::optional<ExternalDiffExport::Files> ExternalDiffExport::execute(const std::shared_ptr<krel::JobMonitor>& monitor,
-                                                                     const ExternalDiffTarget& target,
-                                                                     const GitModule& gitModule)
+std::optional<ExternalDiffFiles> exportForExternalDiff(const std::shared_ptr<JobMonitor>& monitor,
+                                                       const ExternalDiffTarget& target,
+                                                       const GitModule& gitModule)
 {
-    const QString root = krel::PrivateTempDir::uniqueFolder();
+    const QString root = PrivateTempDir::uniqueFolder();
     if (root.isEmpty())
         return std::nullopt;
     const auto [left, right] = versions(target);
@@ -72,5 +72,7 @@ std::optional<ExternalDiffExport::Files> ExternalDiffExport::execute(const std::
     const auto newer = write(monitor, gitModule, root, right, target.file.path());
     if (!newer)
         return std::nullopt;
-    return Files{*older, *newer};
+    return ExternalDiffFiles{*older, *newer};
 }
+
+} // namespace krel::git::revisions

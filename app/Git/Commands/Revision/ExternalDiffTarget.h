@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // Which two versions of a changed file an external diff compares.
 struct ExternalDiffTarget {
     enum class Kind {
@@ -19,8 +21,10 @@ struct ExternalDiffTarget {
     };
 
     Kind kind;
-    krel::ChangedFile file;
+    ChangedFile file;
     QString revision = {};
     std::optional<QString> baseRevision = {};
     bool amend = false;
 };
+
+} // namespace krel

@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/LoadFileContent.h"
 
-#include "Git/Commands/Revision/GetBlobGitCommand.h"
+#include "Git/Commands/Revision/BlobBytes.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
 #include "Git/Content/TextContent.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::revisions {
 
 namespace {
 
@@ -27,9 +27,9 @@ std::optional<QString> utf8(const QByteArray& data)
 
 } // namespace
 
-krel::GitResult<ContentPtr> loadFileContent(const GitModule& gitModule, const Sha& sha, const QString& path)
+GitResult<ContentPtr> fileContent(const GitModule& gitModule, const Sha& sha, const QString& path)
 {
-    const auto bytes = GetBlobGitCommand::execute(gitModule, GetBlobGitCommand::Revision { sha.hexString(), path });
+    const auto bytes = git::revisions::blobBytes(gitModule, git::revisions::BlobAtRevision { sha.hexString(), path });
     if (!bytes.ok())
         return bytes.error();
     const QByteArray data = bytes.value().value_or(QByteArray());
@@ -58,3 +58,5 @@ bool mayBeLfsPointer(const QByteArray& data)
     const auto text = utf8(data);
     return text && LfsPointer::isPointerText(*text);
 }
+
+} // namespace krel::git::revisions

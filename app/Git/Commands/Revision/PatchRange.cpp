@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/PatchRange.h"
 
-using namespace krel;
+namespace krel::git::revisions {
 
 QStringList patchRangeArguments(const Sha& dst, const std::optional<Sha>& src, const QString& singleCommitOption)
 {
@@ -8,3 +8,5 @@ QStringList patchRangeArguments(const Sha& dst, const std::optional<Sha>& src, c
         return {src->hexString() + "~.." + dst.hexString()};
     return {singleCommitOption, dst.hexString()};
 }
+
+} // namespace krel::git::revisions

@@ -2,11 +2,9 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
-
 namespace krel::git::revisions {
 
-krel::GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha)
+GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha)
 {
     const auto response = runInModule(gitModule,
                                       {QStringLiteral("rev-list"), QStringLiteral("--parents"), QStringLiteral("-n"),

@@ -12,6 +12,6 @@ class GitModule;
 namespace krel::git::revisions {
 
 // The first parent of a commit; none for a root commit.
-krel::GitResult<std::optional<krel::Sha>> firstParent(const krel::GitModule& gitModule, const krel::Sha& sha);
+GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha);
 
 } // namespace krel::git::revisions

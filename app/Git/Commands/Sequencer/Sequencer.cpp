@@ -3,10 +3,6 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Signing.h"
 
-using namespace krel;
-
-using krel::ResultError;
-
 namespace krel::git::sequencer {
 
 namespace {
@@ -21,11 +17,11 @@ bool isEmptyCherryPick(const ResultError& error)
 
 // While git stopped on a pick that came out empty, skips it and goes on; ends on the first
 // other answer. Picks applied before stay applied. A cancelled monitor stops the skipping.
-krel::GitResult<std::monostate> skippingEmptyPicks(const GitModule& gitModule, krel::GitResult<std::monostate> outcome,
-                                                   const std::shared_ptr<krel::JobMonitor>& monitor = {})
+GitResult<std::monostate> skippingEmptyPicks(const GitModule& gitModule, GitResult<std::monostate> outcome,
+                                             const std::shared_ptr<JobMonitor>& monitor = {})
 {
     while (!outcome.ok() && isEmptyCherryPick(outcome.error())) {
-        if (monitor && monitor->state() == krel::JobMonitorState::canceled)
+        if (monitor && monitor->state() == JobMonitorState::canceled)
             return ResultError(ResultError::Kind::canceled);
         outcome = runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--skip")});
     }
@@ -34,9 +30,9 @@ krel::GitResult<std::monostate> skippingEmptyPicks(const GitModule& gitModule, k
 
 } // namespace
 
-krel::GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha>& revisions, bool noCommit,
-                                           bool appendOriginSha, std::optional<int> parent,
-                                           const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha>& revisions, bool noCommit,
+                                     bool appendOriginSha, std::optional<int> parent,
+                                     const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList options = mainlineOption(parent);
     if (noCommit)
@@ -49,19 +45,19 @@ krel::GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vect
     return skippingEmptyPicks(gitModule, runOperationInModule(gitModule, arguments, {.monitor = monitor}), monitor);
 }
 
-krel::GitResult<std::monostate> continueCherryPick(const GitModule& gitModule)
+GitResult<std::monostate> continueCherryPick(const GitModule& gitModule)
 {
     return skippingEmptyPicks(
         gitModule, runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--continue")}));
 }
 
-krel::GitResult<std::monostate> abortCherryPick(const GitModule& gitModule)
+GitResult<std::monostate> abortCherryPick(const GitModule& gitModule)
 {
     return runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")});
 }
 
-krel::GitResult<std::monostate> revert(GitModule& gitModule, const Sha& sha, bool commit, std::optional<int> parent,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> revert(GitModule& gitModule, const Sha& sha, bool commit, std::optional<int> parent,
+                                 const std::shared_ptr<JobMonitor>& monitor)
 {
     const QStringList options =
         mainlineOption(parent) << (commit ? QStringLiteral("--no-edit") : QStringLiteral("--no-commit"));
@@ -70,7 +66,7 @@ krel::GitResult<std::monostate> revert(GitModule& gitModule, const Sha& sha, boo
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> abortRevert(const GitModule& gitModule)
+GitResult<std::monostate> abortRevert(const GitModule& gitModule)
 {
     return runOperationInModule(gitModule, {QStringLiteral("revert"), QStringLiteral("--abort")});
 }

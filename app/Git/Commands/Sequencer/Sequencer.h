@@ -18,22 +18,22 @@ namespace krel::git::sequencer {
 
 // Applies commits onto the current branch, stepping over those that turn out empty there.
 // `parent`: the mainline parent number of a merge commit.
-krel::GitResult<std::monostate> cherryPick(krel::GitModule& gitModule, const std::vector<krel::Sha>& revisions, bool noCommit,
-                                           bool appendOriginSha, std::optional<int> parent,
-                                           const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha>& revisions, bool noCommit,
+                                     bool appendOriginSha, std::optional<int> parent,
+                                     const std::shared_ptr<JobMonitor>& monitor);
 
 // Goes on with a cherry-pick that stopped, stepping over picks that turn out empty.
-krel::GitResult<std::monostate> continueCherryPick(const krel::GitModule& gitModule);
+GitResult<std::monostate> continueCherryPick(const GitModule& gitModule);
 
 // Ends a cherry-pick that stopped, back to the state before it.
-krel::GitResult<std::monostate> abortCherryPick(const krel::GitModule& gitModule);
+GitResult<std::monostate> abortCherryPick(const GitModule& gitModule);
 
 // Reverts one commit: as a new commit (`commit`), or as changes left staged.
 // `parent`: the mainline parent number of a merge commit.
-krel::GitResult<std::monostate> revert(krel::GitModule& gitModule, const krel::Sha& sha, bool commit, std::optional<int> parent,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> revert(GitModule& gitModule, const Sha& sha, bool commit, std::optional<int> parent,
+                                 const std::shared_ptr<JobMonitor>& monitor);
 
 // Ends a revert that stopped, back to the state before it.
-krel::GitResult<std::monostate> abortRevert(const krel::GitModule& gitModule);
+GitResult<std::monostate> abortRevert(const GitModule& gitModule);
 
 } // namespace krel::git::sequencer

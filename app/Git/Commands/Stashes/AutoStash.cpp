@@ -4,20 +4,18 @@
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel {
 
 namespace {
 
 // The ids on the stash list, newest first; empty when there is no stash.
-krel::GitResult<QStringList> stashIds(const GitModule& gitModule)
+GitResult<QStringList> stashIds(const GitModule& gitModule)
 {
     const auto exists = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
                                                 QStringLiteral("--quiet"), QStringLiteral("refs/stash")},
                                     {.silent = true});
     if (!exists.ok())
-        return exists.error().exitStatus > 0 ? krel::GitResult<QStringList>(QStringList()) : exists.error();
+        return exists.error().exitStatus > 0 ? GitResult<QStringList>(QStringList()) : exists.error();
     const auto listed = runInModule(
         gitModule, {QStringLiteral("log"), QStringLiteral("--walk-reflogs"), QStringLiteral("--no-show-signature"),
                     QStringLiteral("--format=%H"), QStringLiteral("refs/stash"), QStringLiteral("--")});
@@ -30,8 +28,8 @@ krel::GitResult<QStringList> stashIds(const GitModule& gitModule)
 
 namespace autostash {
 
-krel::GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QString& message,
-                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QString& message,
+                                   const std::shared_ptr<JobMonitor>& monitor)
 {
     const auto made = stashLocalChanges(gitModule, message, false, monitor);
     if (!made.ok())
@@ -47,8 +45,8 @@ krel::GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QStri
     return newest;
 }
 
-krel::GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
-                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
+                              const std::shared_ptr<JobMonitor>& monitor)
 {
     const auto ids = stashIds(gitModule);
     if (!ids.ok())
@@ -69,3 +67,5 @@ ResultError keptInStash(const Sha& stash)
 }
 
 } // namespace autostash
+
+} // namespace krel

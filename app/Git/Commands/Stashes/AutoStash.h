@@ -11,8 +11,8 @@
 #include <variant>
 
 namespace krel {
+
 class GitModule;
-}
 
 // The stash an operation makes of the local changes before it moves HEAD and gives back after.
 // It is known by its commit id, so that only the stash this run made is ever popped, wherever
@@ -20,12 +20,14 @@ class GitModule;
 namespace autostash {
 
 // The id of the stash made; nothing when there were no local changes.
-krel::GitResult<std::optional<krel::Sha>> save(const krel::GitModule& gitModule, const QString& message,
-                                         const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QString& message,
+                             const std::shared_ptr<JobMonitor>& monitor);
 // Pops the stash with that id; an error naming it when it is no longer on the list.
-krel::GitResult<std::monostate> pop(const krel::GitModule& gitModule, const krel::Sha& stash,
-                                    const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
+                              const std::shared_ptr<JobMonitor>& monitor);
 // The error of a run stopped while its stash still holds the local changes.
-krel::ResultError keptInStash(const krel::Sha& stash);
+ResultError keptInStash(const Sha& stash);
 
 } // namespace autostash
+
+} // namespace krel

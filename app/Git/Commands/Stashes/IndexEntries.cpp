@@ -2,12 +2,12 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
+namespace krel {
 
-krel::GitResult<IndexEntries> IndexEntries::read(const GitModule& gitModule)
+GitResult<IndexEntries> IndexEntries::read(const GitModule& gitModule)
 {
     const auto listed = runInModule(gitModule, {QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z")},
-                                    {.out = krel::StreamOutput::bytes(), .silent = true});
+                                    {.out = StreamOutput::bytes(), .silent = true});
     if (!listed.ok())
         return listed.error();
     IndexEntries entries;
@@ -26,7 +26,7 @@ krel::GitResult<IndexEntries> IndexEntries::read(const GitModule& gitModule)
     return entries;
 }
 
-krel::GitResult<std::monostate> IndexEntries::restore(const GitModule& gitModule, const QStringList& paths) const
+GitResult<std::monostate> IndexEntries::restore(const GitModule& gitModule, const QStringList& paths) const
 {
     if (paths.isEmpty())
         return std::monostate();
@@ -45,3 +45,5 @@ krel::GitResult<std::monostate> IndexEntries::restore(const GitModule& gitModule
         return restored.error();
     return std::monostate();
 }
+
+} // namespace krel

@@ -8,18 +8,14 @@
 #include "Git/Text/DateText.h"
 #include "platform/Log.h"
 
-using namespace krel;
-
-using krel::ResultError;
-
 namespace krel::git::stashes {
 
-krel::GitResult<std::vector<std::shared_ptr<const StashRevision>>> list(const GitModule& gitModule)
+GitResult<std::vector<std::shared_ptr<const StashRevision>>> list(const GitModule& gitModule)
 {
     return BtStashList::read(gitModule.path(), gitModule.mainGitDirectory());
 }
 
-krel::GitResult<QStringList> ids(const GitModule& gitModule)
+GitResult<QStringList> ids(const GitModule& gitModule)
 {
     const auto listed = runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("list"),
                                                 QStringLiteral("--format=%H")},
@@ -39,7 +35,7 @@ std::optional<QString> newestId(const GitModule& gitModule)
     return read.value().stdoutText.trimmed();
 }
 
-krel::GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha)
+GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha)
 {
     const auto reflog =
         runInModule(gitModule, {QStringLiteral("reflog"), QString::fromUtf8("--format=%H±%gD"), QStringLiteral("stash")});
@@ -58,8 +54,8 @@ krel::GitResult<QString> reflogSelector(const GitModule& gitModule, const QStrin
     return ResultError(ResultError::Kind::notFound);
 }
 
-krel::GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stash, const QString& message,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stash, const QString& message,
+                                 const std::shared_ptr<JobMonitor>& monitor)
 {
     const auto details = runInModule(gitModule, {QStringLiteral("show"), QStringLiteral("-s"),
                                                  QString::fromUtf8("--pretty=format:%H±.%T±.%P"),
@@ -97,9 +93,9 @@ krel::GitResult<std::monostate> rename(const GitModule& gitModule, const QString
                                 {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::optional<QString>& message,
-                                             bool stageNewFiles, const QString& headName,
-                                             const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::optional<QString>& message,
+                                       bool stageNewFiles, const QString& headName,
+                                       const std::shared_ptr<JobMonitor>& monitor)
 {
     if (stageNewFiles) {
         const auto files = untrackedFiles(gitModule);
@@ -107,13 +103,13 @@ krel::GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const s
             return files.error();
         if (!files.value().empty()) {
             monitor->update(0, "Staging " + QString::number(files.value().size()) + " files…",
-                            krel::JobMonitorState::inProgress);
+                            JobMonitorState::inProgress);
             const auto staged = git::workingDirectory::stage(gitModule, files.value(), monitor);
             if (!staged.ok())
                 return staged;
         }
     }
-    monitor->update(0, QStringLiteral("Stashing…"), krel::JobMonitorState::inProgress);
+    monitor->update(0, QStringLiteral("Stashing…"), JobMonitorState::inProgress);
     const QString text =
         message.value_or("Snapshot on '" + headName + "' " + mediumDateShortTime(QDateTime::currentDateTime()));
     const auto created =

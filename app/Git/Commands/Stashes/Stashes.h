@@ -18,29 +18,29 @@ class GitModule;
 namespace krel::git::stashes {
 
 // The stash list through the core library (stash reflog and stash commits), newest first.
-krel::GitResult<std::vector<std::shared_ptr<const krel::StashRevision>>> list(const krel::GitModule& gitModule);
+GitResult<std::vector<std::shared_ptr<const StashRevision>>> list(const GitModule& gitModule);
 
 // The stashes' commit ids, newest first: "stash@{n}" is the n-th.
-krel::GitResult<QStringList> ids(const krel::GitModule& gitModule);
+GitResult<QStringList> ids(const GitModule& gitModule);
 
 // The commit id of the newest stash; none when there is none or git failed.
-std::optional<QString> newestId(const krel::GitModule& gitModule);
+std::optional<QString> newestId(const GitModule& gitModule);
 
 // The current reflog selector ("stash@{2}") of the stash entry whose commit is `sha` (40 hex
 // digits); `notFound` when no entry has it.
-krel::GitResult<QString> reflogSelector(const krel::GitModule& gitModule, const QString& sha);
+GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha);
 
 // Gives the stash `stash` (its reflog selector) a new message: the stash commit is made again
 // with the same tree and parents, stored as a new entry, and the old entry dropped.
-krel::GitResult<std::monostate> rename(const krel::GitModule& gitModule, const QString& stash, const QString& message,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stash, const QString& message,
+                                 const std::shared_ptr<JobMonitor>& monitor);
 
 // Stores the current changes in the stash list while the work tree keeps them. `stageNewFiles`:
 // untracked files are staged first, so that the snapshot holds them (they stay staged).
 // `headName` (branch name, short id of a detached HEAD, or empty) only goes into the default
 // message.
-krel::GitResult<std::monostate> saveSnapshot(const krel::GitModule& gitModule, const std::optional<QString>& message,
-                                             bool stageNewFiles, const QString& headName,
-                                             const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::optional<QString>& message,
+                                       bool stageNewFiles, const QString& headName,
+                                       const std::shared_ptr<JobMonitor>& monitor);
 
 } // namespace krel::git::stashes

@@ -5,7 +5,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 
 #include <QDir>
@@ -51,7 +51,7 @@ GitResult<SubmoduleDiffContent> diff(const GitModulePtr& gitModule, const Sha& s
     if (!config.ok())
         return config.error();
     const QList<Remote> remotes = Remote::readRemotes(config.value()->sections(), {});
-    const auto references = GetReferencesGitCommand::executeNew(*gitModule, *config.value());
+    const auto references = git::references::storage(*gitModule, *config.value());
     if (!references.ok())
         return references.error();
     const auto revisions = loadRevisions(*gitModule, srcSha, dstSha);

@@ -7,14 +7,10 @@
 #include "Git/Refs/Tag.h"
 #include "Git/Repository/GitModule.h"
 
-using namespace krel;
-
-using krel::ResultError;
-
 namespace krel::git::tags {
 
-krel::GitResult<std::monostate> create(GitModule& gitModule, const QString& name, const std::optional<QString>& message,
-                                       const GitPoint& target, const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> create(GitModule& gitModule, const QString& name, const std::optional<QString>& message,
+                                 const GitPoint& target, const std::shared_ptr<JobMonitor>& monitor)
 {
     if (name.startsWith(u'-') || !CheckReferenceName::isValidFullName("refs/tags/" + name))
         return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid tag name");

@@ -19,7 +19,7 @@ namespace krel::git::tags {
 // An annotated tag at a revision or reference, signed when the repository signs. A tag as target
 // tags the commit it points to, not its tag object. A name git would not take as a tag name
 // fails with a `generic` error before anything runs.
-krel::GitResult<std::monostate> create(krel::GitModule& gitModule, const QString& name, const std::optional<QString>& message,
-                                       const krel::GitPoint& target, const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> create(GitModule& gitModule, const QString& name, const std::optional<QString>& message,
+                                 const GitPoint& target, const std::shared_ptr<JobMonitor>& monitor);
 
 } // namespace krel::git::tags

@@ -2,7 +2,7 @@
 
 #include "Commands/Patch/ApplyPatchController.h"
 #include "Commands/Patch/SaveAsPatchController.h"
-#include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
+#include "Git/Commands/Revision/PatchSubjects.h"
 #include "Widgets/Views/GitPointsView.h"
 #include "platform/UserDefaults.h"
 #include "support/TestWaitsHere.h"
@@ -30,7 +30,7 @@ protected:
     static RevisionPtr revisionOf(const GitModule& module, const std::string& sha)
     {
         const auto listed = testWaitsFor([&] {
-            return GetPatchSubjectsGitCommand::execute(module, Sha::fromString(qs(sha)).value());
+            return git::revisions::patchSubjects(module, Sha::fromString(qs(sha)).value());
         });
         EXPECT_TRUE(listed.ok() && listed.value().size() == 1);
         return listed.value().front();

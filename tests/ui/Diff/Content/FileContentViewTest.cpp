@@ -75,7 +75,7 @@ struct FileContentFixture {
         return fixture;
     }
     FileContentView::Result load(const QString& path) const { return testWaitsFor([&] {
-        return loadFileContent(*module, sha(commit), path);
+        return git::revisions::fileContent(*module, sha(commit), path);
     }); }
 };
 

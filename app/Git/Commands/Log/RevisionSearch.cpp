@@ -1,0 +1,113 @@
+#include "Git/Commands/Log/RevisionSearch.h"
+
+#include "Git/Commands/Log/LogNameStatusReader.h"
+#include "Git/Commands/Log/RevisionParser.h"
+#include "Git/Commands/ModuleRun.h"
+#include "platform/Log.h"
+
+namespace krel::git::log {
+
+using Type = RevisionSearchQuery::Type;
+
+namespace {
+
+const QString fieldSeparator = QStringLiteral("±.");
+
+bool listsFiles(Type type) { return type == Type::diffContent || type == Type::diffPath; }
+
+// git's -G takes an extended regular expression; the user typed text to find as it is.
+QString literalPattern(const QString& text)
+{
+    static const QString special = QStringLiteral("\\.[]()*+?{}^$|");
+    QString pattern;
+    pattern.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (special.contains(c))
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// One commit line; a subject that itself holds the separator keeps it.
+RevisionPtr parseCommitLine(QString line)
+{
+    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+        line.chop(1);
+    QStringList fields = line.split(fieldSeparator);
+    if (fields.size() > 5)
+        fields = fields.first(4) << fields.sliced(4).join(fieldSeparator);
+    qsizetype position = 0;
+    return parseRevisionHeader(fields, position);
+}
+
+} // namespace
+
+QStringList searchArguments(const RevisionSearchQuery& query)
+{
+    QStringList args{QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
+                     QStringLiteral("--no-show-signature"), QStringLiteral("--max-count=1000")};
+    const QString& text = query.searchString;
+    switch (query.type) {
+    case Type::message:
+        args << QStringLiteral("--pretty=format:%H±.%aN±.%aE±.%at±.%s") << "--grep=" + text
+             << QStringLiteral("--regexp-ignore-case");
+        break;
+    case Type::author:
+        args << QStringLiteral("--pretty=format:%H±.%aN±.%aE±.%at±.%s") << "--author=" + text
+             << QStringLiteral("--regexp-ignore-case");
+        break;
+    case Type::diffContent:
+        args << LogNameStatusReader::prettyFormat() << QStringLiteral("-z") << QStringLiteral("--name-status")
+             << QStringLiteral("-G") << literalPattern(text);
+        break;
+    case Type::diffPath:
+        args << LogNameStatusReader::prettyFormat() << QStringLiteral("-z") << QStringLiteral("--name-status");
+        break;
+    }
+    if (query.scope == RevisionSearchQuery::Scope::repository)
+        args << QStringLiteral("HEAD") << QStringLiteral("--branches") << QStringLiteral("--remotes")
+             << QStringLiteral("--tags");
+    args << QStringLiteral("--");
+    if (query.type == Type::diffPath)
+        args << ":(icase)" + text;
+    return args;
+}
+
+GitResult<std::monostate> search(const GitModule& gitModule,
+                                 const std::vector<Submodule>& submodules,
+                                 const RevisionSearchQuery& query,
+                                 const MatchCallback& matchCallback,
+                                 std::shared_ptr<JobMonitor> monitor)
+{
+    auto canceled = [&] { return monitor && monitor->state() == JobMonitorState::canceled; };
+    LogNameStatusReader reader(submodules, matchCallback);
+    LineHandler handler;
+    if (listsFiles(query.type)) {
+        handler = [&](const QString& text) {
+            if (!canceled())
+                reader.feed(text);
+        };
+    } else {
+        handler = [&](const QString& line) {
+            if (canceled())
+                return;
+            if (auto revision = parseCommitLine(line))
+                matchCallback(RevisionWithFiles(std::move(revision), {}));
+        };
+    }
+    const auto response = runInModule(gitModule, searchArguments(query),
+                                      {.monitor = monitor,
+                                       .out = StreamOutput::lines(std::move(handler)),
+                                       .err = StreamOutput::filtered([](const QString& line) {
+                                           logWarning(line);
+                                           return true;
+                                       })});
+    if (!response.ok())
+        return response.error();
+    if (!canceled())
+        reader.finish();
+    return std::monostate();
+}
+
+} // namespace krel::git::log

@@ -1,0 +1,265 @@
+#include "Git/Commands/RepositoryStatus/ReadRepositoryState.h"
+
+#include "Git/Commands/Rebase/RebaseCommentCharacter.h"
+#include "Git/Commands/Revision/ResolveName.h"
+#include "Git/Refs/SymbolicReference.h"
+#include "platform/Log.h"
+#include "platform/Stopwatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace krel::git::status {
+
+using Status = ChangedFile::Status;
+using S = RepositoryState;
+
+namespace {
+
+const QString backupPrefix = QStringLiteral("backup/");
+
+bool isUnmerged(const ChangedFile& file)
+{
+    const Status x = file.status(), y = file.workingDirectoryStatus();
+    return (x == Status::added && (y == Status::added || y == Status::unmerged)) ||
+           (x == Status::unmerged && (y == Status::added || y == Status::deleted || y == Status::unmerged)) ||
+           (x == Status::deleted && (y == Status::deleted || y == Status::unmerged));
+}
+
+GitResult<QString> readTrimmed(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logError("Can't read " + path + ": " + file.errorString());
+        return ResultError::unknownException(file.errorString());
+    }
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+std::optional<QString> readOptional(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+class StateReader {
+public:
+    StateReader(const GitModule& module, const QList<ReferencePtr>& refs) : module_(module), refs_(refs) {}
+
+    QString file(const QString& name) const { return QDir(module_.gitDirectory()).filePath(name); }
+    bool exists(const QString& name) const { return QFileInfo::exists(file(name)); }
+    bool isDirectory(const QString& name) const { return QFileInfo(file(name)).isDir(); }
+    GitResult<ReferencePtr> name(const QString& revision) const
+    {
+        return git::revisions::resolveName(module_, refs_, revision);
+    }
+
+    GitResult<RepositoryState> rebaseApply(S::Files unmerged) const
+    {
+        const auto oldHead = name(QStringLiteral("ORIG_HEAD"));
+        if (!oldHead.ok())
+            return oldHead.error();
+        const QDir dir(file(QStringLiteral("rebase-apply")));
+        const int64_t next = readIntFromFile(dir.filePath("next")).value_or(1);
+        const int64_t last = readIntFromFile(dir.filePath("last")).value_or(0);
+        const auto onto = readHeadReferenceFromFile(dir.filePath("onto"), refs_);
+        if (!onto.ok())
+            return RepositoryState(S::AmInProgress{oldHead.value(), next - 1, last, std::move(unmerged)});
+        return RepositoryState(S::RebaseInProgress{
+            onto.value(), oldHead.value(),
+            readShaFromFile(dir.filePath("original-commit")), next - 1, last,
+            std::move(unmerged), false, std::nullopt});
+    }
+
+    // Nothing when the rebase's own files are gone: git is finishing, detection goes on.
+    std::optional<GitResult<RepositoryState>> rebaseMerge(S::Files unmerged) const
+    {
+        const QDir dir(file(QStringLiteral("rebase-merge")));
+        const auto oldHead = readHeadReferenceFromFile(dir.filePath("orig-head"), refs_);
+        if (!oldHead.ok())
+            return missingOr(dir.filePath("orig-head"), oldHead.error());
+        const auto onto = readHeadReferenceFromFile(dir.filePath("onto"), refs_);
+        if (!onto.ok())
+            return missingOr(dir.filePath("onto"), onto.error());
+        const int64_t todo = countTodoLines(dir.filePath("git-rebase-todo"));
+        const auto done = readDoneShas(dir.filePath("done"));
+        const std::optional<Sha> current = done.empty() ? std::nullopt : std::optional<Sha>(done.back());
+        std::optional<Sha> amend = QFileInfo::exists(dir.filePath("current-fixups"))
+                                       ? std::nullopt
+                                       : readShaFromFile(dir.filePath("amend"));
+        // git keeps the file until the rebase goes on; once HEAD has moved, the commit is amended.
+        if (amend && readShaFromFile(file(QStringLiteral("HEAD"))) != amend)
+            amend.reset();
+        const auto count = int64_t(done.size());
+        return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{
+            onto.value(), oldHead.value(), current, count - 1, count + todo, std::move(unmerged), true, amend}));
+    }
+
+private:
+    static std::optional<GitResult<RepositoryState>> missingOr(const QString& path, const ResultError& error)
+    {
+        if (error.kind == ResultError::Kind::unknownException && !QFileInfo::exists(path))
+            return std::nullopt;
+        return GitResult<RepositoryState>(error);
+    }
+
+    const GitModule& module_;
+    const QList<ReferencePtr>& refs_;
+};
+
+} // namespace
+
+GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
+                                           const std::vector<ChangedFile>& changedFiles,
+                                           const QList<ReferencePtr>& references)
+{
+    const Stopwatch stopwatch(QStringLiteral("Repository state"));
+    const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
+    S::Files unmerged;
+    for (const auto& file : changedFiles)
+        if (isUnmerged(file))
+            unmerged.push_back(file);
+    const StateReader reader(gitModule, references);
+
+    if (reader.exists(QStringLiteral("MERGE_HEAD"))) {
+        const auto mergeHead = reader.name(QStringLiteral("MERGE_HEAD"));
+        if (!mergeHead.ok())
+            return mergeHead.error();
+        const auto head = reader.name(QStringLiteral("HEAD"));
+        if (!head.ok())
+            return head.error();
+        return RepositoryState(S::MergeInProgress{head.value(), mergeHead.value(), std::move(unmerged)});
+    }
+    if (reader.isDirectory(QStringLiteral("rebase-apply")))
+        return reader.rebaseApply(std::move(unmerged));
+    if (reader.isDirectory(QStringLiteral("rebase-merge")))
+        if (auto state = reader.rebaseMerge(unmerged))
+            return *state;
+    if (reader.exists(QStringLiteral("CHERRY_PICK_HEAD"))) {
+        const auto head = reader.name(QStringLiteral("HEAD"));
+        if (!head.ok())
+            return head.error();
+        const auto picked = reader.name(QStringLiteral("CHERRY_PICK_HEAD"));
+        if (!picked.ok())
+            return picked.error();
+        return RepositoryState(S::CherryPickInProgress{head.value(), picked.value(), std::move(unmerged)});
+    }
+    if (reader.exists(QStringLiteral("REVERT_HEAD"))) {
+        const auto sha = revisions::revisionSha(gitModule, QStringLiteral("REVERT_HEAD"));
+        if (!sha.ok())
+            return sha.error();
+        return RepositoryState(S::RevertInProgress{sha.value(), std::move(unmerged)});
+    }
+    if (reader.isDirectory(QStringLiteral("sequencer")))
+        return RepositoryState(S::SequencerInProgress{});
+    if (reader.exists(QStringLiteral("SQUASH_MSG")))
+        return RepositoryState(S::SquashInProgress{std::move(unmerged)});
+    if (!unmerged.empty()) {
+        const auto head = reader.name(QStringLiteral("HEAD"));
+        if (!head.ok())
+            return head.error();
+        return RepositoryState(S::UnmergedFiles{head.value(), std::move(unmerged)});
+    }
+    if (reader.exists(QStringLiteral("BISECT_START"))) {
+        const auto start = readGitPointFromFile(reader.file(QStringLiteral("BISECT_START")), references);
+        if (!start.ok())
+            return start.error();
+        std::optional<Sha> expected;
+        if (const auto text = readOptional(reader.file(QStringLiteral("BISECT_EXPECTED_REV"))))
+            expected = Sha::fromString(QStringView(text->trimmed()));
+        return RepositoryState(S::BisectInProgress{start.value(), expected});
+    }
+    return RepositoryState(S::Ok{});
+}
+
+GitResult<ReferencePtr> readHeadReferenceFromFile(const QString& path,
+                                                  const QList<ReferencePtr>& refs)
+{
+    const auto text = readTrimmed(path);
+    if (!text.ok())
+        return text.error();
+    const auto sha = Sha::fromString(QStringView(text.value()));
+    if (!sha)
+        return ResultError(ResultError::Kind::parseError, "Cannot parse sha in '" + text.value() + "'");
+    return git::revisions::referenceFor(*sha, refs, [](const Reference& reference) {
+        return !reference.name().startsWith(backupPrefix);
+    });
+}
+
+GitResult<std::shared_ptr<const GitPoint>> readGitPointFromFile(
+    const QString& path, const QList<ReferencePtr>& refs)
+{
+    const auto text = readTrimmed(path);
+    if (!text.ok())
+        return text.error();
+    if (const auto sha = Sha::fromString(QStringView(text.value())))
+        return std::shared_ptr<const GitPoint>(
+            std::make_shared<const SymbolicReference>(sha->hexString(), sha->shortHexString()));
+    for (const auto& reference : refs)
+        if (reference->name() == text.value())
+            return std::shared_ptr<const GitPoint>(reference);
+    return std::shared_ptr<const GitPoint>(std::make_shared<const SymbolicReference>(text.value(), text.value()));
+}
+
+std::optional<Sha> readShaFromFile(const QString& path)
+{
+    const auto text = readOptional(path);
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = text->trimmed();
+    const auto sha = Sha::fromString(QStringView(trimmed));
+    if (!sha)
+        logError("Cannot read sha in '" + trimmed + "'");
+    return sha;
+}
+
+std::optional<int64_t> readIntFromFile(const QString& path)
+{
+    const auto text = readOptional(path);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text->trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+int64_t countTodoLines(const QString& path)
+{
+    const auto text = readOptional(path);
+    if (!text)
+        return 1;
+    int64_t count = 0;
+    for (const QStringView line : QStringView(*text).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !rebasecomment::isCommentLine(line))
+            ++count;
+    }
+    return count;
+}
+
+std::vector<Sha> readDoneShas(const QString& path)
+{
+    std::vector<Sha> shas;
+    const auto text = readOptional(path);
+    if (!text)
+        return shas;
+    const QString trimmedText = text->trimmed();
+    for (const QStringView line : QStringView(trimmedText).split(u'\n')) {
+        if (line.trimmed().isEmpty() || rebasecomment::isCommentLine(line) || line.size() < 45)
+            continue;
+        const qsizetype blank = line.indexOf(u' ');
+        if (blank < 0)
+            continue;
+        if (const auto sha = Sha::fromString(line.mid(blank, 41).trimmed()))
+            shas.push_back(*sha);
+    }
+    return shas;
+}
+
+} // namespace krel::git::status

@@ -1,0 +1,29 @@
+#include "Git/Commands/Revision/ExportPatch.h"
+
+#include "Git/Commands/AtomicFile.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Revision/PatchRange.h"
+#include "platform/Log.h"
+
+namespace krel::git::revisions {
+
+GitResult<std::monostate> exportPatch(const GitModule& gitModule, const Sha& dst,
+                                     const std::optional<Sha>& src, const QString& filePath)
+{
+    const auto response =
+        runInModule(gitModule,
+                    QStringList{QStringLiteral("format-patch"), QStringLiteral("--stdout")} +
+                        patchRangeArguments(dst, src, QStringLiteral("-1")),
+                    {.out = StreamOutput::bytes()});
+    if (!response.ok())
+        return response.error();
+    // The bytes as git wrote them: a patch of files in other encodings must apply as it was made.
+    QString reason;
+    if (!writeFileAtomically(filePath, response.value().stdoutData, &reason)) {
+        logError("Cannot create patch. Error: '" + reason + "'");
+        return ResultError::unknownException(reason);
+    }
+    return std::monostate();
+}
+
+} // namespace krel::git::revisions

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace krel {
+class GitModule;
+}
+
+namespace krel::git::revisions {
+
+// Writes git's format-patch of `src` (else `dst` alone) to `dst` into a file, byte for byte.
+// The file is replaced atomically and only after git has succeeded.
+GitResult<std::monostate> exportPatch(const GitModule& gitModule, const Sha& dst,
+                                      const std::optional<Sha>& src, const QString& filePath);
+
+} // namespace krel::git::revisions

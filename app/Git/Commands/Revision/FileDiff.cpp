@@ -1,0 +1,162 @@
+#include "Git/Commands/Revision/FileDiff.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
+#include "Git/Diff/BinaryDiffContent.h"
+#include "Git/Diff/LfsDiffContent.h"
+#include "Git/Diff/ParsedDiffContent.h"
+#include "Git/Patch/LfsPointer.h"
+#include "Git/Patch/PatchParser.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
+#include "platform/Log.h"
+
+namespace krel::git::revisions {
+
+namespace {
+
+const QString& srcPrefix()
+{
+    return git::workingDirectory::srcPrefix;
+}
+const QString& dstPrefix()
+{
+    return git::workingDirectory::dstPrefix;
+}
+
+DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
+    const Patch& patch, bool showEntireFile)
+{
+    return std::make_shared<ParsedDiffContent>(
+        changedFile, gitModule, patch.diffs.empty() ? nullptr : patch.diffs.front(), showEntireFile);
+}
+
+GitResponse runGit(const GitModule& gitModule, QStringList arguments, StreamOutput out = {})
+{
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = std::move(arguments);
+    return request.run({ .out = std::move(out) });
+}
+
+std::optional<LfsPointer> pointerOf(const GitResponse& response)
+{
+    return response.ok() ? LfsPointer::parse(response.value().stdoutText) : std::nullopt;
+}
+
+std::optional<QByteArray> bytesOf(const GitResponse& response)
+{
+    return response.ok() ? std::optional(response.value().stdoutData) : std::nullopt;
+}
+
+} // namespace
+
+GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule,
+    const RevisionDiffTarget& target, const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces,
+    bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target))
+        return workingDirectoryDiff(
+            gitModule, target.sha(), changedFile, contextSize, ignoreWhitespaces, showEntireFile);
+    const QString dst = target.sha().hexString();
+    const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target);
+    QString src = range ? range->src().hexString() : dst + QStringLiteral("~1");
+    auto result = fileDiffBetween(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
+    // A root commit has no parent: its changes are against the empty tree, and that is no failure.
+    if (!range && !result.ok() && result.error().kind == ResultError::Kind::gitUnknownError
+        && result.error().stderrText.contains(QLatin1String("fatal: bad revision"))) {
+        src = Sha::emptyTree().hexString();
+        result = fileDiffBetween(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
+    }
+    if (!result.ok() && result.error().kind != ResultError::Kind::canceled
+        && result.error().kind != ResultError::Kind::parseError)
+        logError("Can't get changes for '" + changedFile.path() + "' between '" + src + "' and '" + dst + "'");
+    return result;
+}
+
+GitResult<DiffContentPtr> workingDirectoryDiff(
+    const std::shared_ptr<GitModule>& gitModule, const Sha& sha, const ChangedFile& changedFile, int contextSize,
+    bool ignoreWhitespaces, bool showEntireFile)
+{
+    auto diff = [&](const Sha& revision) {
+        const WorkingDirectoryRevisionDiffTarget::Revision target(revision.hexString());
+        return git::workingDirectory::fileDiff(
+            gitModule, changedFile, &target, contextSize, ignoreWhitespaces, showEntireFile, false, false);
+    };
+    auto result = diff(sha);
+    if (!result.ok() && isUnknownRevision(result.error()))
+        result = diff(Sha::emptyTree());
+    if (!result.ok())
+        return result;
+    if (!dynamic_cast<const ParsedDiffContent*>(result.value().get()))
+        return ResultError(
+            ResultError::Kind::bug, "Invalid diff content type for working directory diff with " + sha.hexString());
+    return result;
+}
+
+GitResult<DiffContentPtr> fileDiffBetween(
+    const std::shared_ptr<GitModule>& gitModule, const QString& src, const QString& dst, const ChangedFile& changedFile,
+    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (monitor && monitor->isCanceled())
+        return ResultError(ResultError::Kind::canceled);
+    GitRequest request;
+    request.currentDir = gitModule->path();
+    request.command = fileDiffArguments(src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile);
+    const auto response = request.run({ .monitor = monitor });
+    if (monitor && monitor->isCanceled())
+        return ResultError(ResultError::Kind::canceled);
+    if (!response.ok())
+        return response.error();
+    const auto patch = PatchParser().parse(response.value().stdoutText, srcPrefix(), dstPrefix());
+    if (!patch.ok())
+        return ResultError(ResultError::Kind::parseError,
+            "Can not parse '" + changedFile.path() + "' diff:" + patch.error().description());
+    return parsedContent(gitModule, changedFile, *patch.value(), showEntireFile);
+}
+
+QStringList fileDiffArguments(const QString& src, const QString& dst,
+    const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces, bool showEntireFile)
+{
+    QStringList arguments { QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("--no-pager"),
+        QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
+        "--src-prefix=" + srcPrefix(), "--dst-prefix=" + dstPrefix(), QStringLiteral("--full-index"),
+        QStringLiteral("--submodule=short"), src, dst };
+    if (changedFile.oldPath())
+        arguments << QStringLiteral("--find-renames");
+    arguments
+        += git::workingDirectory::hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
+    arguments << QStringLiteral("--") << changedFile.path();
+    if (changedFile.oldPath())
+        arguments << *changedFile.oldPath();
+    return arguments;
+}
+
+GitResult<DiffContentPtr> binaryDiffContent(const GitModule& gitModule,
+    const ChangedFile& changedFile, const QString& revision, const std::optional<QString>& srcRevision)
+{
+    const QString oldName
+        = srcRevision.value_or(revision + u'~') + u':' + changedFile.oldPath().value_or(changedFile.path());
+    const QString newName = revision + u':' + changedFile.path();
+    const auto oldShown = runGit(gitModule, { QStringLiteral("show"), oldName });
+    const auto newShown = runGit(gitModule, { QStringLiteral("show"), newName });
+    if (anyIsLfsPointer(oldShown, newShown))
+        return DiffContentPtr(
+            std::make_shared<LfsDiffContent>(changedFile, pointerOf(oldShown), pointerOf(newShown), true));
+    // The bytes as a checkout would write them (line endings and other filters applied).
+    auto filtered = [&](const QString& name) {
+        return bytesOf(runGit(
+            gitModule, { QStringLiteral("cat-file"), QStringLiteral("--filters"), name }, StreamOutput::bytes()));
+    };
+    return DiffContentPtr(std::make_shared<BinaryDiffContent>(changedFile, filtered(oldName), filtered(newName)));
+}
+
+bool anyIsLfsPointer(const GitResponse& first, const GitResponse& second)
+{
+    auto isPointer = [](const GitResponse& response) {
+        return response.ok() && LfsPointer::isPointerText(response.value().stdoutText);
+    };
+    return isPointer(first) || isPointer(second);
+}
+
+} // namespace krel::git::revisions
