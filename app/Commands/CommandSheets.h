@@ -52,33 +52,6 @@ struct CloneSheetInput {
     std::optional<QString> folder;
 };
 enum class GitFlowBranchKind { feature, release, hotfix };
-struct GitFlowInitSheetInput {
-    GitModulePtr gitModule;
-    RepositoryReferencesPtr references; // proposes the production branch
-};
-struct GitFlowStartSheetInput {
-    GitModulePtr gitModule;
-    GitFlowBranchKind kind = GitFlowBranchKind::feature;
-    RepositoryReferencesPtr references;
-};
-struct GitFlowFinishSheetInput {
-    GitModulePtr gitModule;
-    GitFlowBranchKind kind = GitFlowBranchKind::feature;
-    RepositoryReferencesPtr references;
-    LocalBranchPtr branch;
-};
-struct LeanBranchingStartSheetInput {
-    GitModulePtr gitModule;
-    std::shared_ptr<const Branch> mainBranch; // the start point
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr references;
-};
-struct LeanBranchingFinishSheetInput {
-    GitModulePtr gitModule;
-    RepositoryReferencesPtr references;
-    SubmodulesToUpdate submodulesToUpdate;
-};
 struct RepositorySettingsSheetInput {
     GitModulePtr gitModule;
     std::shared_ptr<const RepositoryData> repositoryData;
@@ -93,11 +66,6 @@ struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
     static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
-    static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
-    static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;
-    static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;
-    static inline SheetFactory<LeanBranchingStartSheetInput> leanBranchingStart;
-    static inline SheetFactory<LeanBranchingFinishSheetInput> leanBranchingFinish;
     static inline SheetFactory<RepositorySettingsSheetInput> repositorySettings;
 };
 
