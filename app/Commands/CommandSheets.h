@@ -24,14 +24,6 @@ namespace krel {
 class KrelSheetController;
 class RepositoryController;
 
-using RepositoryReferencesPtr = std::shared_ptr<const RepositoryReferences>;
-using LocalBranchPtr = std::shared_ptr<const LocalBranch>;
-using RemoteBranchPtr = std::shared_ptr<const RemoteBranch>;
-using RemotePtr = std::shared_ptr<const Remote>;
-using TagPtr = std::shared_ptr<const Tag>;
-using StashPtr = std::shared_ptr<const StashRevision>;
-using GitPointPtr = std::shared_ptr<const GitPoint>;
-
 // What each command hands the sheet it opens. The sheet does the git work and reports through
 // its result; the command then shows the sheet's error and refreshes.
 

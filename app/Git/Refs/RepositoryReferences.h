@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
+
 namespace krel {
 
 // The repository's references as the interface shows them, with the pin, filter and hide states.
@@ -65,5 +67,7 @@ private:
     QHash<Sha, QList<quint32>> referencesBySha_;
     QHash<QString, ReferenceFilterState> filter_;
 };
+
+using RepositoryReferencesPtr = std::shared_ptr<const RepositoryReferences>;
 
 } // namespace krel
