@@ -43,7 +43,6 @@ struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
 };
-enum class GitFlowBranchKind { feature, release, hotfix };
 struct RepositorySettingsSheetInput {
     GitModulePtr gitModule;
     std::shared_ptr<const RepositoryData> repositoryData;

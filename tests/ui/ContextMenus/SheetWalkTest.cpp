@@ -14,7 +14,6 @@
 #include "Commands/Lfs/GitLfsTrackController.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
 #include "Commands/Lfs/Status/GitLfsStatusController.h"
-#include "Commands/CommandSheets.h"
 #include "Commands/Stash/CreatePartialStash.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "CustomCommands/EditCustomCommandActionWindowController.h"

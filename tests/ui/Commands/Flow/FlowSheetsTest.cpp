@@ -1,6 +1,5 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "Commands/CommandSheets.h"
 #include "Commands/Flow/GitFlowFinishController.h"
 #include "Commands/Flow/GitFlowStartController.h"
 #include "Commands/Flow/GitflowInitController.h"
