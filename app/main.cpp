@@ -6,7 +6,6 @@
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "Greeting/NewYearGreeting.h"
 #include "BranchSheets/BranchSheetFactories.h"
-#include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/MergerInstaller.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
@@ -119,7 +118,6 @@ int main(int argc, char* argv[])
 
     installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
-    installFlowSheetFactories();
     installRemoteSheetFactories();
     AvatarManager::install();
     installRevisionFileCommands();

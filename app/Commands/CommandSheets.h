@@ -24,14 +24,6 @@ namespace krel {
 class KrelSheetController;
 class RepositoryController;
 
-using RepositoryReferencesPtr = std::shared_ptr<const RepositoryReferences>;
-using LocalBranchPtr = std::shared_ptr<const LocalBranch>;
-using RemoteBranchPtr = std::shared_ptr<const RemoteBranch>;
-using RemotePtr = std::shared_ptr<const Remote>;
-using TagPtr = std::shared_ptr<const Tag>;
-using StashPtr = std::shared_ptr<const StashRevision>;
-using GitPointPtr = std::shared_ptr<const GitPoint>;
-
 // What each command hands the sheet it opens. The sheet does the git work and reports through
 // its result; the command then shows the sheet's error and refreshes.
 
@@ -51,34 +43,6 @@ struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
 };
-enum class GitFlowBranchKind { feature, release, hotfix };
-struct GitFlowInitSheetInput {
-    GitModulePtr gitModule;
-    RepositoryReferencesPtr references; // proposes the production branch
-};
-struct GitFlowStartSheetInput {
-    GitModulePtr gitModule;
-    GitFlowBranchKind kind = GitFlowBranchKind::feature;
-    RepositoryReferencesPtr references;
-};
-struct GitFlowFinishSheetInput {
-    GitModulePtr gitModule;
-    GitFlowBranchKind kind = GitFlowBranchKind::feature;
-    RepositoryReferencesPtr references;
-    LocalBranchPtr branch;
-};
-struct LeanBranchingStartSheetInput {
-    GitModulePtr gitModule;
-    std::shared_ptr<const Branch> mainBranch; // the start point
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr references;
-};
-struct LeanBranchingFinishSheetInput {
-    GitModulePtr gitModule;
-    RepositoryReferencesPtr references;
-    SubmodulesToUpdate submodulesToUpdate;
-};
 struct RepositorySettingsSheetInput {
     GitModulePtr gitModule;
     std::shared_ptr<const RepositoryData> repositoryData;
@@ -93,11 +57,6 @@ struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
     static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
-    static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
-    static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;
-    static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;
-    static inline SheetFactory<LeanBranchingStartSheetInput> leanBranchingStart;
-    static inline SheetFactory<LeanBranchingFinishSheetInput> leanBranchingFinish;
     static inline SheetFactory<RepositorySettingsSheetInput> repositorySettings;
 };
 

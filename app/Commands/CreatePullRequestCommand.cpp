@@ -1,6 +1,6 @@
 #include "Commands/CreatePullRequestCommand.h"
 
-#include "Commands/Branch/FastForward.h"
+#include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushJobResult.h"
 #include "Git/Commands/Remotes/Push.h"

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Repository/GitModule.h"
+#include "GitValues/Revision.h"
+#include "GitValues/Sha.h"
 
 #include <functional>
 #include <optional>

@@ -2,7 +2,8 @@
 
 #include "ContextMenus/MenuContext.h"
 
-#include "Commands/CommandSheets.h"
+#include "Git/Remotes/Remote.h"
+#include "GitValues/StashRevision.h"
 #include "Git/Repository/Submodule.h"
 #include "Git/Repository/Worktree.h"
 

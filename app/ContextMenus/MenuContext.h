@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"

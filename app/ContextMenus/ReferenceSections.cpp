@@ -9,7 +9,7 @@
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/Remote/Push/Push.h"
 #include "Commands/Remote/Push/PushTag.h"
-#include "FlowSheets/GitFlowStartController.h"
+#include "Commands/Flow/GitFlowStartController.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Log/RevisionStorage.h"
 #include "Git/Commands/Revision/MergeBase.h"

@@ -5,8 +5,8 @@
 #include "ContextMenus/ReferenceSections.h"
 #include "ContextMenus/SharedItems.h"
 
-#include "Commands/Branch/MergeBranch.h"
-#include "Commands/Branch/RemoveLocalBranch.h"
+#include "Commands/Branch/Merge/MergeBranch.h"
+#include "Commands/Branch/Removal/RemoveLocalBranch.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "Git/Refs/RepositoryReferences.h"

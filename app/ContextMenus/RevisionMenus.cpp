@@ -7,9 +7,9 @@
 #include "ContextMenus/ReferenceSubmenus.h"
 #include "ContextMenus/SharedItems.h"
 
-#include "Commands/Branch/CherryPick.h"
-#include "Commands/Branch/MergeBranch.h"
-#include "Commands/Branch/Rebase.h"
+#include "Commands/Branch/CherryPick/CherryPick.h"
+#include "Commands/Branch/Merge/MergeBranch.h"
+#include "Commands/Branch/Merge/Rebase.h"
 #include "Commands/Patch/SaveAsPatch.h"
 #include "Commands/Rebase/RebaseInteractive.h"
 #include "Commands/Reset/ResetBranch.h"

@@ -2,7 +2,9 @@
 
 #include "ContextMenus/MenuContext.h"
 
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Refs/Reference.h"
 
 #include <QList>

@@ -4,9 +4,9 @@
 #include "ContextMenus/ReferenceSections.h"
 #include "ContextMenus/SharedItems.h"
 
-#include "Commands/Branch/FastForward.h"
-#include "Commands/Branch/FastForwardPull.h"
-#include "Commands/Branch/RemoveLocalBranch.h"
+#include "Commands/Branch/Merge/FastForward.h"
+#include "Commands/Branch/Merge/FastForwardPull.h"
+#include "Commands/Branch/Removal/RemoveLocalBranch.h"
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Remote/Push/PushMultipleTags.h"

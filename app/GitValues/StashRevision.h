@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace krel {
 
 // One entry of the stash list.
@@ -33,5 +35,7 @@ private:
     Sha firstParent_;
     QString reflogName_;
 };
+
+using StashPtr = std::shared_ptr<const StashRevision>;
 
 } // namespace krel

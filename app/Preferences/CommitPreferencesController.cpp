@@ -1,6 +1,6 @@
 #include "Preferences/CommitPreferencesController.h"
 
-#include "Preferences/NumberField.h"
+#include "Widgets/TextFields/NumberField.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 

@@ -8,7 +8,7 @@
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Settings/RepositorySettings.h"
-#include "Preferences/NumberField.h"
+#include "Widgets/TextFields/NumberField.h"
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 #include "Widgets/Images/GitAvatarImageView.h"
 #include "Widgets/TextFields/HyperlinkTextField.h"

@@ -7,8 +7,8 @@
 #include "Sidebar/SidebarModel.h"
 #include "Sidebar/SidebarOutlineView.h"
 
-#include "Commands/Branch/MergeBranch.h"
-#include "Commands/Branch/Rebase.h"
+#include "Commands/Branch/Merge/MergeBranch.h"
+#include "Commands/Branch/Merge/Rebase.h"
 #include "Commands/Branch/RenameLocalBranch.h"
 #include "Commands/Rebase/RebaseInteractive.h"
 #include "Git/Refs/RepositoryReferences.h"

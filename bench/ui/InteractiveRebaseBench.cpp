@@ -4,7 +4,7 @@
 // the same commits is timed beside the load.
 
 #include "BranchSheets/InteractiveRebase/TodoListFiles.h"
-#include "Commands/Branch/RebaseController.h"
+#include "Commands/Branch/Merge/RebaseController.h"
 #include "Git/Repository/GitModule.h"
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"

@@ -1,6 +1,9 @@
 #include "Commands/Flow/GitFlow.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Flow/GitFlowFinishController.h"
+#include "Commands/Flow/GitFlowStartController.h"
+#include "Commands/Flow/GitflowInitController.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -28,27 +31,32 @@ void addGitFlowItem(QMenu* menu, RepositoryController* controller, const QString
     });
 }
 
+QList<LocalBranchPtr> localBranches(const RepositoryController& controller)
+{
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
+    return data && data->references ? data->references->localBranches() : QList<LocalBranchPtr>();
+}
+
 } // namespace
 
 void GitFlow::initialize(RepositoryController* controller) const
 {
     if (!controller || !controller->document()->gitModule())
         return;
-    const RepositoryDataPtr& data = controller->document()->repositoryData();
-    CommandSupport::openSheet(controller, CommandSheets::gitFlowInit,
-                              GitFlowInitSheetInput{controller->document()->gitModule(), data ? data->references : nullptr},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain(gitFlowSettingsBits),
-                                                                  RefreshSelection::keep(), CommandSupport::always(true)));
+    auto* sheet = new GitflowInitController(controller->document()->gitModule(), localBranches(*controller));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain(gitFlowSettingsBits),
+                                                                     RefreshSelection::keep(), CommandSupport::always(true)));
 }
 
 void GitFlow::start(RepositoryController* controller, GitFlowBranchKind kind) const
 {
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::gitFlowStart,
-                              GitFlowStartSheetInput{controller->document()->gitModule(), kind, controller->document()->repositoryData()->references},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    auto* sheet = new GitFlowStartController(controller->document()->gitModule(), kind, localBranches(*controller));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 void GitFlow::finish(RepositoryController* controller, GitFlowBranchKind kind, LocalBranchPtr branch) const
@@ -56,16 +64,17 @@ void GitFlow::finish(RepositoryController* controller, GitFlowBranchKind kind, L
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     QPointer<RepositoryController> target(controller);
-    CommandSupport::openSheet(
-        controller, CommandSheets::gitFlowFinish,
-        GitFlowFinishSheetInput{controller->document()->gitModule(), kind, controller->document()->repositoryData()->references, std::move(branch)},
-        [target](KrelSheetController& sheet) {
+    auto* sheet = new GitFlowFinishController(controller->document()->gitModule(), kind, localBranches(*controller),
+                                              std::move(branch));
+    CommandSupport::presentSheet(
+        controller, sheet,
+        [target](KrelSheetController& ended) {
             if (!target)
                 return;
             // The refresh is asked for before the error is shown.
             CommandSupport::refresh(target, Subdomain(finishedBranchBits), RefreshSelection::keep(), true);
-            if (sheet.result.error())
-                target->document()->showError(*sheet.result.error());
+            if (ended.result.error())
+                target->document()->showError(*ended.result.error());
         });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Settings/GitFlowSettings.h"
 
 #include <vector>
 

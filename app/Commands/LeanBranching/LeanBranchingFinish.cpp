@@ -1,6 +1,7 @@
 #include "Commands/LeanBranching/LeanBranchingFinish.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/LeanBranching/LeanBranchingFinishController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -14,12 +15,14 @@ void LeanBranchingFinish::execute(RepositoryController* controller, const Refere
         CommandSupport::explain(controller, QStringLiteral("Cannot sync: You have unstaged changes. Please commit or stash them"));
         return;
     }
-    LeanBranchingFinishSheetInput input{controller->document()->gitModule(), controller->document()->repositoryData()->references,
-                                        CommandSupport::submodulesToUpdate(*controller)};
-    CommandSupport::openSheet(controller, CommandSheets::leanBranchingFinish, input,
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all,
-                                                                  RefreshSelection::of({mainBranch->sha()}),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    const RepositoryReferencesPtr& references = controller->document()->repositoryData()->references;
+    auto* sheet = new LeanBranchingFinishController(
+        controller->document()->gitModule(), references ? *references : RepositoryReferences::empty(),
+        CommandSupport::submodulesToUpdate(*controller));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all,
+                                                                     RefreshSelection::of({mainBranch->sha()}),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 } // namespace krel

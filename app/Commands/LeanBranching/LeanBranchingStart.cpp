@@ -1,6 +1,7 @@
 #include "Commands/LeanBranching/LeanBranchingStart.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/LeanBranching/LeanBranchingStartController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -17,12 +18,14 @@ void LeanBranchingStart::execute(RepositoryController* controller, std::shared_p
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData() ||
         !mainBranch)
         return;
-    LeanBranchingStartSheetInput input{controller->document()->gitModule(), std::move(mainBranch),
-                                       CommandSupport::submodulesToUpdate(*controller),
-                                       CommandSupport::isWorkingDirectoryDirty(*controller),
-                                       controller->document()->repositoryData()->references};
-    CommandSupport::openSheet(
-        controller, CommandSheets::leanBranchingStart, input,
+    const RepositoryReferencesPtr& references = controller->document()->repositoryData()->references;
+    auto* sheet = new LeanBranchingStartController(
+        {controller->document()->gitModule(), CommandSupport::submodulesToUpdate(*controller),
+         CommandSupport::isWorkingDirectoryDirty(*controller),
+         references ? *references : RepositoryReferences::empty()},
+        std::move(mainBranch));
+    CommandSupport::presentSheet(
+        controller, sheet,
         CommandSupport::showErrorAndRefresh(controller, leanStartChanges, RefreshSelection::head(),
                                             CommandSupport::always(true)));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
 
 namespace krel {
 

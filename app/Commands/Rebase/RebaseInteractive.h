@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/History/InteractiveRebaseAction.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/LocalBranch.h"
 #include "Commands/RevisionRow.h"
 #include "GitValues/RevisionStorage.h"
 

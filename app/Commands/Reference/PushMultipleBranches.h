@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/Remote.h"
 
 namespace krel {
 

@@ -1,6 +1,6 @@
 #include "Commands/Reference/RemoveReference.h"
 
-#include "Commands/Branch/RemoveLocalBranch.h"
+#include "Commands/Branch/Removal/RemoveLocalBranch.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Remotes/Remote.h"
 
 namespace krel {
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Commands/CommandSheets.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/GitModule.h"
 
 namespace krel {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitModule.h"
 
 #include <vector>
 

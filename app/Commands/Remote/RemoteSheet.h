@@ -1,6 +1,9 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Sheets/KrelSheetController.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include <QString>
+
+#include <optional>
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "GitValues/StashRevision.h"
 
 namespace krel {
 

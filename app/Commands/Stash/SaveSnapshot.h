@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/RepositoryReferences.h"
 
 namespace krel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/Tag.h"
 
 namespace krel {
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace krel {
 
 // A point of history as dialogs and views show it, whatever kind of object it is.
@@ -13,5 +15,7 @@ public:
     // The text shown to the user.
     virtual QString friendlyName() const = 0;
 };
+
+using GitPointPtr = std::shared_ptr<const GitPoint>;
 
 } // namespace krel

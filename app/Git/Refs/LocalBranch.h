@@ -2,6 +2,8 @@
 
 #include "Git/Refs/Branch.h"
 
+#include <memory>
+
 namespace krel {
 
 class LocalBranch : public Branch {
@@ -18,5 +20,7 @@ private:
     bool isActive_;
     std::optional<QString> upstreamFullReference_;
 };
+
+using LocalBranchPtr = std::shared_ptr<const LocalBranch>;
 
 } // namespace krel

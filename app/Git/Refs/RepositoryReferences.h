@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
+
 namespace krel {
 
 // The repository's references as the interface shows them, with the pin, filter and hide states.

@@ -2,6 +2,8 @@
 
 #include "Git/Refs/Reference.h"
 
+#include <memory>
+
 namespace krel {
 
 class Tag : public Reference {
@@ -18,5 +20,7 @@ public:
 private:
     std::optional<Sha> tagObjectSha_;
 };
+
+using TagPtr = std::shared_ptr<const Tag>;
 
 } // namespace krel

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 namespace krel {
@@ -36,5 +37,7 @@ private:
     bool disableImplicitFetch_;
     std::optional<RemoteAccount> account_;
 };
+
+using RemotePtr = std::shared_ptr<const Remote>;
 
 } // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Git/Refs/Branch.h"
 
+#include <memory>
+
 namespace krel {
 
 class RemoteBranch : public Branch {
@@ -24,5 +26,7 @@ private:
     QString remote_;
     QString shortName_;
 };
+
+using RemoteBranchPtr = std::shared_ptr<const RemoteBranch>;
 
 } // namespace krel

@@ -4,6 +4,9 @@
 
 namespace krel {
 
+// The kinds of branch git-flow starts and finishes, each with its prefix.
+enum class GitFlowBranchKind { feature, release, hotfix };
+
 // Branch names and prefixes of git-flow, from the "gitflow" configuration.
 struct GitFlowSettings {
     QString masterBranch;

@@ -8,7 +8,7 @@
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
 #include "Sheets/LocalChangesOptionsView.h"
-#include "Commands/Branch/RemoveLocalBranchController.h"
+#include "Commands/Branch/Removal/RemoveLocalBranchController.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/StageFileViewController.h"

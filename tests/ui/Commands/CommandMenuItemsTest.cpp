@@ -1,10 +1,10 @@
 #include "CommandsTestSupport.h"
 
-#include "Commands/Branch/CherryPick.h"
+#include "Commands/Branch/CherryPick/CherryPick.h"
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Branch/CreateBranchWindowController.h"
-#include "Commands/Branch/MergeBranch.h"
-#include "Commands/Branch/Rebase.h"
+#include "Commands/Branch/Merge/MergeBranch.h"
+#include "Commands/Branch/Merge/Rebase.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/Views/GitPointView.h"

@@ -5,7 +5,6 @@
 
 #include "ui/tab/TabTestSupport.h"
 
-#include "Commands/CommandSheets.h"
 #include "Commands/Files/StagingSlot.h"
 #include "Sheets/KrelSheetController.h"
 

@@ -1,7 +1,7 @@
 #include "CommandsTestSupport.h"
 
-#include "Commands/Branch/FastForward.h"
-#include "Commands/Branch/FastForwardPull.h"
+#include "Commands/Branch/Merge/FastForward.h"
+#include "Commands/Branch/Merge/FastForwardPull.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/Push/Push.h"

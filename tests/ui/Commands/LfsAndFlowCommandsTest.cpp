@@ -7,7 +7,7 @@
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QMenu>
-#include <QTimer>
+#include <QPushButton>
 
 #include <fstream>
 #include <iterator>
@@ -117,48 +117,43 @@ TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
     for (const KrelSheetResult& outcome :
          {KrelSheetResult::cancel(), KrelSheetResult::success(),
           KrelSheetResult::failure(ResultError(ResultError::Kind::generic, QStringLiteral("flow failed")))}) {
-        std::vector<std::pair<const char*, std::function<void()>>> commands{
-            {"init", [&] { shared<GitFlow>().initialize(controller); }},
-            {"start", [&] { shared<GitFlow>().start(controller, GitFlowBranchKind::release); }},
-            {"finish", [&] { shared<GitFlow>().finish(controller, GitFlowBranchKind::feature, branch); }},
+        struct Case {
+            const char* sheet; // as recorded, with its submit button's text
+            QString submitText;
+            std::function<void()> command;
         };
-        for (const auto& [name, command] : commands) {
-            SCOPED_TRACE(name);
-            int made = 0;
+        const Case cases[] = {
+            {"gitflowInit", QString(), [&] { shared<GitFlow>().initialize(controller); }},
+            {"gitFlowStart", QStringLiteral("Start Release"),
+             [&] { shared<GitFlow>().start(controller, GitFlowBranchKind::release); }},
+            {"gitFlowFinish", QStringLiteral("Finish Feature"),
+             [&] { shared<GitFlow>().finish(controller, GitFlowBranchKind::feature, branch); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sheet);
             std::optional<bool> refreshed;
-            const auto sheet = [&] {
-                ++made;
-                auto* ending = new EndingSheet(outcome);
-                // The completion runs on sheetEnded; a look queued then comes before any refresh delivers.
-                QObject::connect(ending, &KrelSheetController::sheetEnded, controller, [&] {
-                    QTimer::singleShot(0, controller, [&] {
-                        refreshed = controller->document()->refreshRepositoryCommand()->activeRefreshJob() != nullptr;
-                    });
+            recordSheets(outcome);
+            openedSheets.clear();
+            onSheetMade = [&](KrelSheetController* sheet) {
+                if (!c.submitText.isEmpty())
+                    EXPECT_EQ(sheet->submitButton->text(), c.submitText);
+                // The command's completion was connected first, so it has just run: its refresh is under way
+                // now, whereas a look queued for later could come after a quick refresh had delivered.
+                QObject::connect(sheet, &KrelSheetController::sheetEnded, controller, [&] {
+                    refreshed = controller->document()->refreshRepositoryCommand()->activeRefreshJob() != nullptr;
                 });
-                return ending;
-            };
-            CommandSheets::gitFlowInit = [&](const GitFlowInitSheetInput&) { return sheet(); };
-            CommandSheets::gitFlowStart = [&](const GitFlowStartSheetInput& input) {
-                EXPECT_EQ(input.kind, GitFlowBranchKind::release);
-                return sheet();
-            };
-            CommandSheets::gitFlowFinish = [&](const GitFlowFinishSheetInput& input) {
-                EXPECT_EQ(input.branch, branch);
-                return sheet();
             };
             const int errors = errorSheetCount(controller);
             controller->document()->invalidatedSubdomains = Subdomain::none;
-            command();
-            ASSERT_EQ(made, 1);
+            c.command();
+            ASSERT_TRUE(waitFor([&] { return !openedSheets.isEmpty(); }));
+            EXPECT_EQ(openedSheets, QStringList{c.sheet});
             ASSERT_TRUE(waitFor([&] { return refreshed.has_value(); }));
             EXPECT_TRUE(*refreshed);
             ASSERT_TRUE(waitForRefresh(controller));
             EXPECT_EQ(errorSheetCount(controller) - errors, outcome.error() ? 1 : 0);
         }
     }
-    CommandSheets::gitFlowInit = {};
-    CommandSheets::gitFlowStart = {};
-    CommandSheets::gitFlowFinish = {};
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Branch/CreateBranchWindowController.h"
-#include "Commands/Branch/MergeBranch.h"
-#include "Commands/Branch/MergeWindowController.h"
-#include "Commands/Branch/RemoveLocalBranch.h"
+#include "Commands/Branch/Merge/MergeBranch.h"
+#include "Commands/Branch/Merge/MergeWindowController.h"
+#include "Commands/Branch/Removal/RemoveLocalBranch.h"
 #include "Commands/Stash/RenameStash.h"
 #include "Commands/Tag/CreateTag.h"
 #include "Commands/Tag/CreateTagController.h"

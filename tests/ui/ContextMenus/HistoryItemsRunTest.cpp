@@ -10,8 +10,7 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Commands/CommandSheets.h"
-#include "FlowSheets/FlowSheetFactories.h"
-#include "FlowSheets/GitFlowStartController.h"
+#include "Commands/Flow/GitFlowStartController.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "support/HelperBus.h"
@@ -23,27 +22,14 @@
 namespace krel::test {
 namespace {
 
-// The real sheets for one test; the three slots these items open through are put back as they were.
+// The real interactive rebase sheet for one test; its slot is put back as it was.
 class HistorySheetsInstalled {
 public:
-    HistorySheetsInstalled()
-        : rebase_(CommandSheets::interactiveRebase), start_(CommandSheets::gitFlowStart),
-          finish_(CommandSheets::gitFlowFinish)
-    {
-        installBranchSheetFactories();
-        installFlowSheetFactories();
-    }
-    ~HistorySheetsInstalled()
-    {
-        CommandSheets::interactiveRebase = rebase_;
-        CommandSheets::gitFlowStart = start_;
-        CommandSheets::gitFlowFinish = finish_;
-    }
+    HistorySheetsInstalled() : rebase_(CommandSheets::interactiveRebase) { installBranchSheetFactories(); }
+    ~HistorySheetsInstalled() { CommandSheets::interactiveRebase = rebase_; }
 
 private:
     decltype(CommandSheets::interactiveRebase) rebase_;
-    decltype(CommandSheets::gitFlowStart) start_;
-    decltype(CommandSheets::gitFlowFinish) finish_;
 };
 
 template <class Sheet = KrelSheetController>

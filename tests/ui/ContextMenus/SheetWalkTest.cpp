@@ -14,13 +14,15 @@
 #include "Commands/Lfs/GitLfsTrackController.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
 #include "Commands/Lfs/Status/GitLfsStatusController.h"
-#include "Commands/CommandSheets.h"
 #include "Commands/Stash/CreatePartialStash.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "CustomCommands/EditCustomCommandActionWindowController.h"
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
-#include "FlowSheets/FlowSheetFactories.h"
+#include "Commands/Flow/GitFlowFinishController.h"
+#include "Commands/Flow/GitflowInitController.h"
+#include "Commands/LeanBranching/LeanBranchingFinishController.h"
+#include "Commands/LeanBranching/LeanBranchingStartController.h"
 #include "Merger/EditCustomMergeToolController.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
@@ -53,7 +55,6 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
-        installFlowSheetFactories();
         installRemoteSheetFactories();
         installWindowCommands();
         installPreferences();
@@ -223,12 +224,13 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                              return new RunSharedCustomCommandConfirmationController(QStringLiteral("repo"),
                                                                                      CustomCommand());
                          },
-                         [&] { return CommandSheets::gitFlowInit({module, references}); },
+                         [&] { return new GitflowInitController(module, references->localBranches()); },
                          [&] {
-                             return CommandSheets::gitFlowFinish({module, GitFlowBranchKind::feature, references, develop});
+                             return new GitFlowFinishController(module, GitFlowBranchKind::feature,
+                                                                references->localBranches(), develop);
                          },
-                         [&] { return CommandSheets::leanBranchingStart({module, develop, {}, false, references}); },
-                         [&] { return CommandSheets::leanBranchingFinish({module, references, {}}); },
+                         [&] { return new LeanBranchingStartController({module, {}, false, *references}, develop); },
+                         [&] { return new LeanBranchingFinishController(module, *references, {}); },
                          [&] {
                              return new CheckoutAndSyncController(module, develop, references->remoteBranches().front(),
                                                                   {}, false);

@@ -5,7 +5,7 @@
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
-#include "Commands/Branch/RebaseController.h"
+#include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/Remote/Pull.h"
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
 #include "GitValues/GitResult.h"
 #include "Commands/Lfs/Status/LfsFilesModel.h"
+#include "Git/Repository/GitModule.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "Commands/Remote/Push/Push.h"
 
-#include "Commands/Branch/FastForward.h"
+#include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Remote/Push/PushJobResult.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands/Remote/RemoteSheet.h"
+#include "Git/Refs/Tag.h"
 
 class QComboBox;
 class QLabel;

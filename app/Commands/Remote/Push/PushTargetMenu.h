@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Remotes/RemoteBranch.h"
 
 #include <QList>
 #include <QString>

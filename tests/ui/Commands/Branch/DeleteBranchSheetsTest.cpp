@@ -1,6 +1,6 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "Commands/Branch/RemoveLocalBranchController.h"
+#include "Commands/Branch/Removal/RemoveLocalBranchController.h"
 #include "Commands/Reference/RemoveRemoteBranchController.h"
 
 #include <QCheckBox>

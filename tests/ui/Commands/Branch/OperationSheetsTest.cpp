@@ -1,8 +1,8 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "Commands/Branch/CherryPickController.h"
-#include "Commands/Branch/MergeWindowController.h"
-#include "Commands/Branch/RebaseController.h"
+#include "Commands/Branch/CherryPick/CherryPickController.h"
+#include "Commands/Branch/Merge/MergeWindowController.h"
+#include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"

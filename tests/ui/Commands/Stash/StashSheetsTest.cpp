@@ -1,6 +1,6 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "Commands/CommandSheets.h"
+#include "GitValues/StashRevision.h"
 #include "Commands/Stash/ApplyStashController.h"
 #include "Commands/Stash/CreatePartialStashController.h"
 #include "Commands/Stash/PartialStashModel.h"

@@ -1,4 +1,4 @@
-#include "FlowSheets/GitflowInitController.h"
+#include "Commands/Flow/GitflowInitController.h"
 
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Refs/ReferenceNameValidation.h"

@@ -1,7 +1,7 @@
-#include "FlowSheets/GitFlowFinishController.h"
+#include "Commands/Flow/GitFlowFinishController.h"
 
-#include "FlowSheets/GitFlowRepository.h"
-#include "FlowSheets/GitFlowStartController.h"
+#include "Commands/Flow/GitFlowRepository.h"
+#include "Commands/Flow/GitFlowStartController.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

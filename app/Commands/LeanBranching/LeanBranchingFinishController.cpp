@@ -1,4 +1,4 @@
-#include "FlowSheets/LeanBranchingFinishController.h"
+#include "Commands/LeanBranching/LeanBranchingFinishController.h"
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/Merge.h"

@@ -1,4 +1,4 @@
-#include "Commands/Branch/RebaseController.h"
+#include "Commands/Branch/Merge/RebaseController.h"
 
 #include "Appearance/Theme.h"
 #include "Commands/StartPoint.h"

@@ -1,4 +1,4 @@
-#include "FlowSheets/GitFlowRepository.h"
+#include "Commands/Flow/GitFlowRepository.h"
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Config/GitConfig.h"

@@ -1,12 +1,10 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "Commands/CommandSheets.h"
-#include "FlowSheets/FlowSheetFactories.h"
-#include "FlowSheets/GitFlowFinishController.h"
-#include "FlowSheets/GitFlowStartController.h"
-#include "FlowSheets/GitflowInitController.h"
-#include "FlowSheets/LeanBranchingFinishController.h"
-#include "FlowSheets/LeanBranchingStartController.h"
+#include "Commands/Flow/GitFlowFinishController.h"
+#include "Commands/Flow/GitFlowStartController.h"
+#include "Commands/Flow/GitflowInitController.h"
+#include "Commands/LeanBranching/LeanBranchingFinishController.h"
+#include "Commands/LeanBranching/LeanBranchingStartController.h"
 #include "Git/Settings/LeanBranching.h"
 #include "Runs/Environment/PrivateTempDir.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
@@ -26,11 +24,6 @@ namespace {
 
 class FlowSheetsTest : public BranchSheetTest {
 protected:
-    void SetUp() override
-    {
-        BranchSheetTest::SetUp();
-        installFlowSheetFactories();
-    }
     void TearDown() override
     {
         GitFlowStartController::lastFeatureName.reset();
@@ -48,25 +41,20 @@ protected:
     // git-flow's scripts start many processes: slow on a loaded machine.
     static constexpr int gitFlowTimeoutMs = 90000;
 
-    static RepositoryReferencesPtr referencesPtr(const GitModule& module)
-    {
-        return std::make_shared<const RepositoryReferences>(referencesOf(module));
-    }
 
     // The sheets read the git-flow settings once they are open; their pop-ups fill then.
     static GitFlowStartController* startSheet(const GitModulePtr& module, GitFlowBranchKind kind)
     {
-        auto* sheet = static_cast<GitFlowStartController*>(
-            CommandSheets::gitFlowStart({module, kind, referencesPtr(*module)}));
+        auto* sheet = new GitFlowStartController(module, kind, referencesOf(*module).localBranches());
         EXPECT_TRUE(waitFor([sheet] { return sheet->startPointPopUpButton->count() > 0; }));
         return sheet;
     }
     static GitFlowFinishController* finishSheet(const GitModulePtr& module, GitFlowBranchKind kind,
                                                 const QString& branch)
     {
-        const auto references = referencesPtr(*module);
-        auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
-            {module, kind, references, localBranchOf(*references, branch)}));
+        const RepositoryReferences references = referencesOf(*module);
+        auto* sheet =
+            new GitFlowFinishController(module, kind, references.localBranches(), localBranchOf(references, branch));
         EXPECT_TRUE(waitFor([sheet] { return sheet->gitflowBranchesPopUpButton->count() > 0; }));
         return sheet;
     }
@@ -107,7 +95,7 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     const auto module = moduleOf(repo);
-    auto* init = static_cast<GitflowInitController*>(CommandSheets::gitFlowInit({module, referencesPtr(*module)}));
+    auto* init = new GitflowInitController(module, referencesOf(*module).localBranches());
     const auto outcome = submit(
         init,
         [&] {
@@ -137,7 +125,7 @@ TEST_F(FlowSheetsTest, InitWritesTheSettings)
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     const auto module = moduleOf(repo);
-    auto* sheet = static_cast<GitflowInitController*>(CommandSheets::gitFlowInit({module, referencesPtr(*module)}));
+    auto* sheet = new GitflowInitController(module, referencesOf(*module).localBranches());
     EXPECT_EQ(sheet->productionBranchTextField->text(), "main");
     EXPECT_EQ(sheet->submitButton->text(), "Initialize Git Flow");
     sheet->hotfixPrefixTextField->setText("fix..");
@@ -165,8 +153,7 @@ TEST_F(FlowSheetsTest, InitWritesTheSettings)
     other.commit("base", {{"a.txt", "a\n"}});
     other.git({"branch", "-m", "Main"});
     const auto otherModule = moduleOf(other);
-    auto* proposal = static_cast<GitflowInitController*>(
-        CommandSheets::gitFlowInit({otherModule, referencesPtr(*otherModule)}));
+    auto* proposal = new GitflowInitController(otherModule, referencesOf(*otherModule).localBranches());
     EXPECT_EQ(proposal->productionBranchTextField->text(), "master");
     delete proposal;
 }
@@ -254,8 +241,7 @@ TEST_F(FlowSheetsTest, LeanStartBranchesFromTheNewerMain)
     f.repo.git({"reset", "-q", "--hard", "HEAD~1"});
     EXPECT_EQ(newest()->name(), "origin/main");
 
-    auto* sheet = static_cast<LeanBranchingStartController*>(
-        CommandSheets::leanBranchingStart({module, newest(), {}, false, referencesPtr(*module)}));
+    auto* sheet = new LeanBranchingStartController({module, {}, false, referencesOf(*module)}, newest());
     EXPECT_EQ(sheet->submitButton->text(), "Create");
     expectSuccess(submit(sheet, [&] { sheet->branchNameTextField->setText("topic"); }));
     EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
@@ -268,8 +254,7 @@ TEST_F(FlowSheetsTest, LeanFinishFastForwardsOneCommitAndMergesThree)
     LeanRepo f;
     const auto finish = [&](const std::string& branch) {
         const auto module = moduleOf(f.repo);
-        auto* sheet = static_cast<LeanBranchingFinishController*>(
-            CommandSheets::leanBranchingFinish({module, referencesPtr(*module), {}}));
+        auto* sheet = new LeanBranchingFinishController(module, referencesOf(*module), {});
         return submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
             EXPECT_EQ(sheet->informativeLabel->text(), qs("Finish '" + branch + "' and merge it into 'main'"));
@@ -298,8 +283,7 @@ TEST_F(FlowSheetsTest, LeanFinishDisablesItsControlsOnSubmit)
     f.repo.git({"checkout", "-q", "-b", "topic"});
     f.repo.commit("work", {{"t.txt", "t\n"}});
     const auto module = moduleOf(f.repo);
-    auto* sheet = static_cast<LeanBranchingFinishController*>(
-        CommandSheets::leanBranchingFinish({module, referencesPtr(*module), {}}));
+    auto* sheet = new LeanBranchingFinishController(module, referencesOf(*module), {});
     const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
     QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
     sheet->showSheet(tab);

@@ -1,6 +1,6 @@
-#include "Commands/Branch/RemoveLocalBranch.h"
+#include "Commands/Branch/Removal/RemoveLocalBranch.h"
 
-#include "Commands/Branch/RemoveLocalBranchController.h"
+#include "Commands/Branch/Removal/RemoveLocalBranchController.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "RepositoryTab/RepositoryController.h"

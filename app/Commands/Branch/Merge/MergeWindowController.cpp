@@ -1,4 +1,4 @@
-#include "Commands/Branch/MergeWindowController.h"
+#include "Commands/Branch/Merge/MergeWindowController.h"
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/Merge.h"

@@ -1,6 +1,6 @@
-#include "Commands/Branch/FastForwardPull.h"
+#include "Commands/Branch/Merge/FastForwardPull.h"
 
-#include "Commands/Branch/FastForward.h"
+#include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,4 +1,4 @@
-#include "Commands/Branch/CherryPickController.h"
+#include "Commands/Branch/CherryPick/CherryPickController.h"
 
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "Widgets/Views/GitPointView.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/Subdomain.h"
 
 namespace krel {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Commands/CommandSheets.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/Remote.h"
 
 namespace krel {
 

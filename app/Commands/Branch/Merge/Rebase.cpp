@@ -1,6 +1,6 @@
-#include "Commands/Branch/Rebase.h"
+#include "Commands/Branch/Merge/Rebase.h"
 
-#include "Commands/Branch/RebaseController.h"
+#include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,6 +1,6 @@
-#include "Commands/Branch/MergeBranch.h"
+#include "Commands/Branch/Merge/MergeBranch.h"
 
-#include "Commands/Branch/MergeWindowController.h"
+#include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"

@@ -1,6 +1,6 @@
-#include "Commands/Branch/CherryPick.h"
+#include "Commands/Branch/CherryPick/CherryPick.h"
 
-#include "Commands/Branch/CherryPickController.h"
+#include "Commands/Branch/CherryPick/CherryPickController.h"
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 

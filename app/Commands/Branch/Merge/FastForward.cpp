@@ -1,4 +1,4 @@
-#include "Commands/Branch/FastForward.h"
+#include "Commands/Branch/Merge/FastForward.h"
 
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
 #include "Commands/RevisionRow.h"
+#include "GitValues/Revision.h"
+
+#include <vector>
 
 namespace krel {
 

@@ -1,4 +1,4 @@
-#include "Commands/Branch/RemoveLocalBranchController.h"
+#include "Commands/Branch/Removal/RemoveLocalBranchController.h"
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"

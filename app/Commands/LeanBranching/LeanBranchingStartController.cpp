@@ -1,4 +1,4 @@
-#include "FlowSheets/LeanBranchingStartController.h"
+#include "Commands/LeanBranching/LeanBranchingStartController.h"
 
 #include <QLabel>
 #include <QPushButton>

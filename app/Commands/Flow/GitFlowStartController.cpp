@@ -1,6 +1,6 @@
-#include "FlowSheets/GitFlowStartController.h"
+#include "Commands/Flow/GitFlowStartController.h"
 
-#include "FlowSheets/GitFlowRepository.h"
+#include "Commands/Flow/GitFlowRepository.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Refs/ReferenceNameValidation.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Sheets/BranchJobSheet.h"
-#include "Commands/CommandSheets.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Settings/GitFlowSettings.h"
