@@ -11,7 +11,7 @@
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/File/SubmoduleDiffView.h"
 #include "Diff/Image/BinaryDiffView.h"
-#include "Diff/Text/FileViewHeaderController.h"
+#include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "Git/Repository/GitModule.h"
@@ -20,7 +20,7 @@
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/AccessibleActions.h"
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QCheckBox>
 #include <QClipboard>
