@@ -7,9 +7,9 @@
 
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
-#include "Sidebar/SidebarModel.h"
-#include "Sidebar/SidebarOutlineView.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 
 #include <QAbstractItemView>

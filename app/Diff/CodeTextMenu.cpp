@@ -2,7 +2,7 @@
 
 #include "Commands/History/HunkHistory.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
-#include "Diff/Text/CodeTextView.h"
+#include "Diff/Text/Code/CodeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"

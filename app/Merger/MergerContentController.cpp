@@ -2,9 +2,9 @@
 
 #include "Appearance/Theme.h"
 #include "Diff/File/FileMergeView.h"
+#include "Diff/Text/Code/LineNumberRulerView.h"
 #include "Git/Conflicts/MergeConflictView.h"
 #include "Git/Conflicts/ConflictSides.h"
-#include "Diff/Text/LineNumberRulerView.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Settings/RepositorySettings.h"
 #include "Merger/Text/MergeSourceTextView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuickLaunch/CommandProviderItem.h"
+#include "QuickLaunch/Providers/CommandProviderItem.h"
 
 #include <QAbstractListModel>
 

@@ -1,6 +1,6 @@
 #include "QuickLaunch/QuickLaunchRowDelegate.h"
 
-#include "QuickLaunch/FuzzyMatcher.h"
+#include "QuickLaunch/Providers/FuzzyMatcher.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
 
 #include <QPainter>

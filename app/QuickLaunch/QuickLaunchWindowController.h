@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuickLaunch/CommandProvider.h"
 #include "QuickLaunch/CommandTextField.h"
+#include "QuickLaunch/Providers/CommandProvider.h"
 #include "platform/DelayedAction.h"
 
 #include <QPointer>

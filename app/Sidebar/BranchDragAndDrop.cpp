@@ -3,9 +3,9 @@
 #include "Sidebar/BranchRecord.h"
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/Items/RemoteSidebarItem.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
-#include "Sidebar/SidebarModel.h"
-#include "Sidebar/SidebarOutlineView.h"
 
 #include "Commands/Branch/Merge/MergeBranch.h"
 #include "Commands/Branch/Merge/Rebase.h"

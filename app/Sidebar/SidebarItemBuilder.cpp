@@ -2,10 +2,10 @@
 
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/Items/RemoteSidebarItem.h"
+#include "Sidebar/Items/SidebarImages.h"
 #include "Sidebar/Items/StashSidebarItem.h"
 #include "Sidebar/Items/SubmoduleSidebarItem.h"
 #include "Sidebar/Items/WorktreeSidebarItem.h"
-#include "Sidebar/SidebarImages.h"
 #include "Sidebar/SidebarRowOrder.h"
 
 #include "Git/Refs/LocalBranch.h"

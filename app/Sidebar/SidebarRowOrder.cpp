@@ -1,7 +1,7 @@
 #include "Sidebar/SidebarRowOrder.h"
 
 #include "Sidebar/Items/RefSidebarItem.h"
-#include "Sidebar/SidebarImages.h"
+#include "Sidebar/Items/SidebarImages.h"
 
 #include "Git/Text/NumericCompare.h"
 

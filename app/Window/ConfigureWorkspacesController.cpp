@@ -3,7 +3,7 @@
 #include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Window/KrelWindowController.h"
-#include "Window/Session.h"
+#include "Window/Session/Session.h"
 #include "Window/WindowManager.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Sheets/KrelSheetController.h"
-#include "Window/Workspace.h"
+#include "Window/Session/Workspace.h"
 
 class QMenu;
 class QMessageBox;

@@ -1,10 +1,10 @@
 #include "Window/KrelCliRequest.h"
 
 #include "Window/AppDelegate.h"
-#include "Window/CliCommand.h"
 #include "Commands/History/FileHistory.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Window/KrelWindowController.h"
+#include "Window/Launch/CliCommand.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
 

@@ -2,11 +2,11 @@
 
 #include "Window/KrelWindowController.h"
 #include "Window/MainMenu.h"
-#include "Window/Session.h"
 #include "Window/WindowActions.h"
 #include "Window/WindowManager.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Sheets/SheetEvents.h"
+#include "Window/Session/Session.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/ResultError.h"
-#include "Window/Session.h"
+#include "Window/Session/Session.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -13,9 +13,9 @@
 #include "Git/Refs/RepositoryReferences.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
-#include "Sidebar/SidebarModel.h"
-#include "Sidebar/SidebarOutlineView.h"
 #include "Window/RepositoryViewExtensions.h"
 
 #include <QContextMenuEvent>

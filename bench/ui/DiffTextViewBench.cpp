@@ -4,11 +4,11 @@
 // this large gets from a worker after its first frame. git printing the same diff is timed in the
 // same run.
 
+#include "Diff/Text/Code/SyntaxHighlighting.h"
 #include "ui/BenchApplication.h"
 #include "Diff/Text/DiffTextView.h"
-#include "Diff/Text/SideBySideTextDiffView.h"
-#include "Diff/Text/SplitTextDiffView.h"
-#include "Diff/Text/SyntaxHighlighting.h"
+#include "Diff/Text/Layouts/SideBySideTextDiffView.h"
+#include "Diff/Text/Layouts/SplitTextDiffView.h"
 #include "Git/Patch/PatchParser.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 // both files is timed beside them for scale.
 
 #include "BenchApplication.h"
-#include "Diff/Image/ImageDecoding.h"
-#include "Diff/Image/PixelDifference.h"
+#include "Diff/Image/Decoding/ImageDecoding.h"
+#include "Diff/Image/Decoding/PixelDifference.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

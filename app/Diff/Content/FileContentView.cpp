@@ -4,7 +4,7 @@
 #include "Diff/CodeTextMenu.h"
 #include "Diff/Content/BinaryFileContentView.h"
 #include "Diff/Content/TextContentView.h"
-#include "Diff/Text/FileViewHeaderController.h"
+#include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "Git/Content/BinaryContent.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/TextViews/LineUnderMouse.h"

@@ -2,8 +2,8 @@
 
 #include "Appearance/Theme.h"
 #include "Diff/DiffDisplayEvents.h"
-#include "Diff/Text/LineNumberRulerView.h"
-#include "Diff/Text/SyntaxHighlighting.h"
+#include "Diff/Text/Code/LineNumberRulerView.h"
+#include "Diff/Text/Code/SyntaxHighlighting.h"
 #include "Widgets/Layout/WidgetExtensions.h"
 #include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Diff/File/FileDiffView.h"
-#include "Diff/Text/CommitTextDiffViewSubview.h"
+#include "Diff/Text/Layouts/CommitTextDiffViewSubview.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Diff/File/SubmoduleDiffView.h"
-#include "Diff/Text/FileViewHeaderController.h"
-#include "Diff/Text/TextDiffView.h"
+#include "Diff/Text/Layouts/FileViewHeaderController.h"
+#include "Diff/Text/Layouts/TextDiffView.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/Patch/Diff.h"
 #include "Git/Repository/GitModule.h"

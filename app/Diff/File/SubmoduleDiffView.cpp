@@ -3,7 +3,7 @@
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Submodule/UpdateSubmodule.h"
 #include "Diff/File/SubmoduleRevisionTableModel.h"
-#include "Diff/Image/ImageDiffColors.h"
+#include "Diff/Image/Views/ImageDiffColors.h"
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/JobQueue.h"

@@ -2,9 +2,9 @@
 
 #include "Appearance/FileTypeIconService.h"
 #include "Diff/Image/ByteCountText.h"
-#include "Diff/Image/ImageDecoding.h"
-#include "Diff/Image/ImageDiffChrome.h"
-#include "Diff/Image/PreviewImageView.h"
+#include "Diff/Image/Decoding/ImageDecoding.h"
+#include "Diff/Image/Views/ImageDiffChrome.h"
+#include "Diff/Image/Views/PreviewImageView.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"

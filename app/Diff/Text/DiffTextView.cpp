@@ -3,10 +3,10 @@
 #include "Commands/History/HunkHistory.h"
 
 #include "Diff/DiffDisplayEvents.h"
+#include "Diff/Text/Code/SyntaxHighlighting.h"
 #include "Diff/Text/DiffDocumentSchemeView.h"
 #include "Diff/Text/DiffLineNumberRulerView.h"
 #include "Diff/Text/DiffScrollPosition.h"
-#include "Diff/Text/SyntaxHighlighting.h"
 #include "Widgets/Views/ScrollBarOverlay.h"
 #include "platform/UserDefaults.h"
 

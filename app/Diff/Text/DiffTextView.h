@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Diff/Text/CodeTextView.h"
+#include "Diff/Text/Code/CodeTextView.h"
 #include "Diff/VisualPatch.h"
 #include "Git/Diff/LineNumbersMap.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Diff/Text/LineNumberRulerView.h"
+#include "Diff/Text/Code/LineNumberRulerView.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Diff/DiffDisplayEvents.h"
-#include "Diff/Text/SyntaxHighlighting.h"
+#include "Diff/Text/Code/SyntaxHighlighting.h"
 #include "Merger/Text/MergeLineNumberRulerView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Diff/Text/CodeTextView.h"
+#include "Diff/Text/Code/CodeTextView.h"
 #include "Git/Conflicts/MergeConflictView.h"
 
 #include <QTextCharFormat>

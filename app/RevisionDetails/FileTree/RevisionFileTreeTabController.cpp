@@ -4,7 +4,7 @@
 #include "Commands/CommandSupport.h"
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
-#include "Diff/Text/CodeTextView.h"
+#include "Diff/Text/Code/CodeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/DragAndDrop/DraggedFileCopies.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"

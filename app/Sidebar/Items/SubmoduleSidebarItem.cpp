@@ -1,6 +1,6 @@
 #include "Sidebar/Items/SubmoduleSidebarItem.h"
 
-#include "Sidebar/SidebarImages.h"
+#include "Sidebar/Items/SidebarImages.h"
 
 namespace krel {
 

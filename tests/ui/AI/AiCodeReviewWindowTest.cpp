@@ -9,7 +9,7 @@
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Widgets/Views/FallbackView.h"
 #include "ui/Accounts/FakeNotificationServer.h"
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "AccountsTestSupport.h"
 #include "Window/MainWindow.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QAction>
 #include <QMenu>

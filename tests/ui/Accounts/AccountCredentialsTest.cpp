@@ -12,7 +12,7 @@
 #include "support/LogCapture.h"
 #include "ui/Credentials/BasicAuthRemote.h"
 #include "ui/Credentials/SecretWatch.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QPushButton>
 

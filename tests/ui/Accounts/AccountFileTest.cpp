@@ -1,7 +1,7 @@
 #include "Accounts/AccountManager.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRepo.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QDir>
 #include <QFile>

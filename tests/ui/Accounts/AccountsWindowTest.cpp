@@ -8,11 +8,11 @@
 #include "ui/DrawnPixels.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
-#include "ui/window/WindowTestSupport.h"
 #include "Jobs/WorkerPool.h"
 #include "Widgets/Images/UrlImageView.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 #include "Widgets/Views/FallbackView.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "platform/Consts.h"
 #include "support/LogCapture.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "support/HelperBus.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 namespace krel::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "ui/DrawnPixels.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>

@@ -10,7 +10,7 @@
 #include "support/HelperBus.h"
 #include "support/SecretTool.h"
 #include "ui/Credentials/SshServer.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QFileDialog>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 #include "Window/WindowActions.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QClipboard>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 // Repository commands driven on real tabs: sheets stand in through the commands' sheet seams, or
 // the real sheets end by themselves once shown; remotes are local bare repositories.
 
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "Commands/Files/StagingSlot.h"
 #include "Sheets/KrelSheetController.h"

@@ -1,5 +1,5 @@
 #include "CommandsTestSupport.h"
-#include "ui/RemoteSheets/LfsLocksServer.h"
+#include "ui/Commands/Lfs/LfsLocksServer.h"
 
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/Lfs/LfsInit.h"

@@ -11,7 +11,7 @@
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/File/SubmoduleDiffView.h"
 #include "Diff/Image/BinaryDiffView.h"
-#include "Diff/Text/FileViewHeaderController.h"
+#include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "Git/Repository/GitModule.h"

@@ -9,7 +9,7 @@
 // - "solo": one remote "origin" like main's, a branch "topic" without upstream;
 // - "library": no remote.
 
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "ContextMenus/MenuCommand.h"
 #include "Sidebar/SidebarController.h"

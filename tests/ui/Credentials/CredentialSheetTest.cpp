@@ -9,7 +9,7 @@
 #include "support/HelperBus.h"
 #include "support/LogCapture.h"
 #include "support/SecretTool.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "Window/CliCommand.h"
-#include "ui/window/LaunchSupport.h"
+#include "Window/Launch/CliCommand.h"
+#include "ui/LaunchSupport.h"
 
 namespace krel::test {
 namespace {

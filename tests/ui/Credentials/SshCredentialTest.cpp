@@ -6,7 +6,7 @@
 #include "SshServer.h"
 #include "support/GitServers.h"
 #include "support/HelperBus.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QPushButton>
 #include <QLineEdit>

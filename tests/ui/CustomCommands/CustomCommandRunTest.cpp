@@ -1,5 +1,5 @@
-#include "ui/tab/TabTestSupport.h"
 #include "support/Processes.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "CustomCommands/CustomCommandExecution.h"
 #include "CustomCommands/CustomCommandResultController.h"

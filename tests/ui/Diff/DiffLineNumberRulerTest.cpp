@@ -1,7 +1,7 @@
 #include "Diff/Text/DiffLineNumberRulerView.h"
 #include "Diff/Text/DiffTextView.h"
-#include "Diff/Text/SideBySideTextDiffView.h"
-#include "Diff/Text/SplitTextDiffView.h"
+#include "Diff/Text/Layouts/SideBySideTextDiffView.h"
+#include "Diff/Text/Layouts/SplitTextDiffView.h"
 #include "ui/Diff/DiffTextFixtures.h"
 
 #include <QRegularExpression>

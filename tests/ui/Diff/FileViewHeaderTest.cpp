@@ -1,6 +1,6 @@
-#include "Diff/Text/FileViewHeaderController.h"
-#include "Diff/Text/SideBySideTextDiffView.h"
-#include "Diff/Text/SplitTextDiffView.h"
+#include "Diff/Text/Layouts/FileViewHeaderController.h"
+#include "Diff/Text/Layouts/SideBySideTextDiffView.h"
+#include "Diff/Text/Layouts/SplitTextDiffView.h"
 #include "Widgets/Labels/FilepathLabel.h"
 #include "ui/Diff/DiffTextFixtures.h"
 

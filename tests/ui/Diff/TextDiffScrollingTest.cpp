@@ -2,10 +2,10 @@
 #include "Diff/Text/DiffScrollPosition.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/DiffTextViewScrollPositionCache.h"
-#include "Diff/Text/FileViewHeaderController.h"
-#include "Diff/Text/SideBySideTextDiffView.h"
-#include "Diff/Text/SplitTextDiffView.h"
-#include "Diff/Text/TextDiffView.h"
+#include "Diff/Text/Layouts/FileViewHeaderController.h"
+#include "Diff/Text/Layouts/SideBySideTextDiffView.h"
+#include "Diff/Text/Layouts/SplitTextDiffView.h"
+#include "Diff/Text/Layouts/TextDiffView.h"
 #include "ui/Diff/DiffTextFixtures.h"
 
 #include <QScrollBar>

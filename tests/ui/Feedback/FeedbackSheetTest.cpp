@@ -3,7 +3,7 @@
 #include "Window/WindowActions.h"
 #include "platform/StringHelper.h"
 #include "ui/Hosting/RecordingServer.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "FirstRun/WelcomeWindowController.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Widgets/Menus/PathPopUpButton.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "Greeting/ShowNewYearNotificationCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QMutex>
 

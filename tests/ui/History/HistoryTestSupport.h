@@ -2,7 +2,7 @@
 
 // Blame and history windows opened through their commands on real tabs.
 
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "Commands/CommandViews.h"
 #include "History/HistoryWindows.h"

@@ -2,7 +2,7 @@
 #include "Merger/MergeToolIcon.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
-#include "ui/controls/PanelDriver.h"
+#include "ui/Widgets/PanelDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Conflicted repositories opened in a tab, and the merger's sheet and conflict view over them.
 
 #include "Git/Status/ChangedFile.h"
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "ui/AccessibleActions.h"
-#include "ui/tab/TabTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ShaText.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "NotificationBar/NotificationBarController.h"
 #include "RevisionList/RevisionTableView.h"

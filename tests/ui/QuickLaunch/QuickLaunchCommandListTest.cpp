@@ -1,12 +1,12 @@
 #include "support/TestWaitsHere.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/RepositoryList/RepositoryList.h"
-#include "QuickLaunch/DefaultCommandProvider.h"
-#include "QuickLaunch/FuzzyMatcher.h"
-#include "QuickLaunch/QuickLaunchCommands.h"
-#include "QuickLaunch/RepositoryFileCommandProvider.h"
-#include "Window/Workspace.h"
-#include "ui/tab/TabTestSupport.h"
+#include "QuickLaunch/Providers/DefaultCommandProvider.h"
+#include "QuickLaunch/Providers/FuzzyMatcher.h"
+#include "QuickLaunch/Providers/QuickLaunchCommands.h"
+#include "QuickLaunch/Providers/RepositoryFileCommandProvider.h"
+#include "Window/Session/Workspace.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "Git/Remotes/Remote.h"
 #include "Git/Settings/GitFlowSettings.h"
-#include "QuickLaunch/GitFlowBranchProvider.h"
-#include "QuickLaunch/QuickLaunchCommands.h"
-#include "QuickLaunch/ReferenceCommandProvider.h"
-#include "QuickLaunch/WorkspaceCommandProvider.h"
-#include "Window/Workspace.h"
+#include "QuickLaunch/Providers/GitFlowBranchProvider.h"
+#include "QuickLaunch/Providers/QuickLaunchCommands.h"
+#include "QuickLaunch/Providers/ReferenceCommandProvider.h"
+#include "QuickLaunch/Providers/WorkspaceCommandProvider.h"
+#include "Window/Session/Workspace.h"
 #include "ui/UiApplication.h"
 
 #include <gtest/gtest.h>

@@ -9,11 +9,11 @@
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/Accounts/OpenedUrls.h"
 #include "ui/Screenshots.h"
-#include "ui/tab/TabTestSupport.h"
 #include "Appearance/Theme.h"
 #include "Git/Remotes/Remote.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Window/WindowActions.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
 #include "RepositoryManager/RepositoryManagerSidebarModel.h"
-#include "ui/window/WindowTestSupport.h"
+#include "ui/Window/WindowTestSupport.h"
 
 #include <QMessageBox>
 

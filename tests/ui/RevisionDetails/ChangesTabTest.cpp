@@ -1,6 +1,6 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
-#include "ui/RemoteSheets/LfsLocksServer.h"
 #include "support/LogCapture.h"
+#include "ui/Commands/Lfs/LfsLocksServer.h"
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionList/RevisionsHeaderController.h"

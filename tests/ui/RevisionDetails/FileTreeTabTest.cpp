@@ -3,7 +3,7 @@
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
-#include "Diff/Text/CodeTextView.h"
+#include "Diff/Text/Code/CodeTextView.h"
 #include "Widgets/DragAndDrop/DraggedFileCopies.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"
 

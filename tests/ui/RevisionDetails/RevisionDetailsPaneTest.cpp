@@ -1,4 +1,4 @@
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "Commands/CommandViews.h"
 #include "Git/Repository/SubmoduleStorage.h"

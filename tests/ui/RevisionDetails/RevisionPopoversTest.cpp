@@ -1,4 +1,4 @@
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/Tag.h"

@@ -3,7 +3,7 @@
 // A repository whose commits change every kind of row the Changes and File Tree tabs show, and a
 // tab opened on it with the details pane waiting for each selection.
 
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "platform/PreferenceKey.h"

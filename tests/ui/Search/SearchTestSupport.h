@@ -4,7 +4,7 @@
 // branch, tags (one annotated), two stashes, commits by other authors and one whose message is
 // Latin-1, and files for the path and content searches.
 
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "GitValues/Sha.h"
 

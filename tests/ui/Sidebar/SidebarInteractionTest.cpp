@@ -6,10 +6,10 @@
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Commands/RepositoryTabs.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Sidebar/NavigationOutlineViewManager.h"
-#include "Sidebar/SidebarCell.h"
-#include "Sidebar/SidebarModel.h"
-#include "Sidebar/SidebarOutlineView.h"
+#include "Sidebar/Navigation/NavigationOutlineViewManager.h"
+#include "Sidebar/Outline/SidebarCell.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Window/WindowActions.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "SidebarTestSupport.h"
 
 #include "Sidebar/Items/RefSidebarItem.h"
-#include "Sidebar/SidebarModel.h"
-#include "Sidebar/SidebarOutlineView.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 

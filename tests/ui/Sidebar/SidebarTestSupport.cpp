@@ -1,8 +1,8 @@
 #include "SidebarTestSupport.h"
 
-#include "Sidebar/SidebarModel.h"
-#include "Sidebar/SidebarOutlineView.h"
 #include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 
 #include <QFile>
 #include <QJsonArray>

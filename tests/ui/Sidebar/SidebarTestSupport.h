@@ -5,7 +5,7 @@
 // a submodule "lib" (a file:// URL), a linked worktree with a detached HEAD and the current branch
 // feature/login. Each test starts from its pristine settings.
 
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/SidebarController.h"

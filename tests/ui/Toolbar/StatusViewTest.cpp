@@ -1,6 +1,6 @@
-#include "ui/tab/TabTestSupport.h"
 #include "support/Processes.h"
 #include "ui/Palettes.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "Git/Refs/RepositoryReferences.h"
 #include "Jobs/JobQueue.h"

@@ -1,4 +1,4 @@
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "GitValues/StashRevision.h"
 #include "Sheets/KrelSheetController.h"

@@ -1,4 +1,4 @@
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/Removal/RemoveLocalBranchController.h"
 #include "Commands/Reference/RemoveRemoteBranchController.h"

@@ -1,4 +1,4 @@
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/CherryPick/CherryPickController.h"
 #include "Commands/Branch/Merge/MergeWindowController.h"

@@ -1,5 +1,5 @@
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
 #include "git/branches/OverlappingChange.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Checkout/CheckoutBranchController.h"
 #include "Sheets/LocalChangesOptionsView.h"

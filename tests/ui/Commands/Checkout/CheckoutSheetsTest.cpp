@@ -1,4 +1,4 @@
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/Checkout/CheckoutRevisionController.h"

@@ -1,4 +1,4 @@
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Flow/GitFlowFinishController.h"
 #include "Commands/Flow/GitFlowStartController.h"

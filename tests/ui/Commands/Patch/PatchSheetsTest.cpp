@@ -1,4 +1,4 @@
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Patch/ApplyPatchController.h"
 #include "Commands/Patch/SaveAsPatchController.h"

@@ -1,4 +1,4 @@
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "GitValues/StashRevision.h"
 #include "Commands/Stash/ApplyStashController.h"

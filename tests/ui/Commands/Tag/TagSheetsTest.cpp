@@ -1,6 +1,6 @@
 #include "support/TestWaitsHere.h"
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
 #include "ui/AccessibleNames.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Tag/CreateTagController.h"

@@ -1,4 +1,4 @@
-#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Submodule/AddSubmoduleController.h"
 #include "Commands/Worktree/AddWorktreeController.h"

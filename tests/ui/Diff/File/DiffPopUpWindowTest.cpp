@@ -1,6 +1,6 @@
 #include "Diff/File/DiffPopUpWindowController.h"
 
-#include "Diff/Text/TextDiffView.h"
+#include "Diff/Text/Layouts/TextDiffView.h"
 #include "ui/Diff/File/FileDiffFixture.h"
 #include "Jobs/WorkerPool.h"
 #include "Widgets/Views/FallbackView.h"

@@ -1,0 +1,52 @@
+#include "Window/Launch/CliCommand.h"
+
+#include <QDir>
+
+namespace krel {
+
+QString CliCommand::commandName(const QStringList& params)
+{
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        if (params[i] == QLatin1String("-C")) {
+            ++i;
+            continue;
+        }
+        if (!params[i].startsWith(u'-'))
+            return params[i].toLower();
+    }
+    return QStringLiteral("open");
+}
+
+CliCommand CliCommand::parseCommandType(const QStringList& params)
+{
+    const QString name = commandName(params);
+    if (name == QLatin1String("status") || name == QLatin1String("commit"))
+        return {Type::status, std::nullopt};
+    if (name == QLatin1String("log")) {
+        const qsizetype count = params.size();
+        if (count >= 2 && params[count - 2] == QLatin1String("--"))
+            return {Type::log, params[count - 1]};
+        return {Type::log, std::nullopt};
+    }
+    return {Type::open, std::nullopt};
+}
+
+QString CliCommand::resolveWorkingDirectory(const QStringList& params, const QString& workingDirectory, Type type)
+{
+    std::optional<QString> value;
+    for (qsizetype i = 0; i < params.size() && !value; ++i) {
+        const QString& param = params[i];
+        if (param.startsWith(QLatin1String("--git-dir=")))
+            value = param.mid(param.indexOf(u'=') + 1);
+        else if (param == QLatin1String("-C") && i + 1 < params.size())
+            value = params[i + 1];
+        // An option such as "--verbose" names no repository.
+        else if (type == Type::open && param != QLatin1String("open") && !param.startsWith(u'-'))
+            value = param == QLatin1String(".") ? workingDirectory : param;
+    }
+    if (!value)
+        return workingDirectory;
+    return value->startsWith(u'/') ? *value : QDir(workingDirectory).filePath(*value);
+}
+
+} // namespace krel

@@ -1,0 +1,436 @@
+#include "ui/Commands/BranchSheetTestSupport.h"
+
+#include "BranchSheets/BranchSheetFactories.h"
+#include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
+#include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
+#include "BranchSheets/InteractiveRebase/TodoTableModel.h"
+#include "Commands/CommandSheets.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "CommitView/Message/RewordPopoverController.h"
+#include "Git/Commands/Rebase/Rebase.h"
+#include "Git/Refs/RevisionPoint.h"
+#include "Runs/Environment/RebaseEditorChannel.h"
+#include "Widgets/Views/InputEventHandlerTableView.h"
+#include "support/HelperBus.h"
+#include "ui/Window/WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "platform/PreferenceKey.h"
+#include "support/TestWaitsHere.h"
+
+namespace krel::test {
+namespace {
+
+using Command = InteractiveRebaseCommand;
+
+// base, then A, B, C, D: the table shows D, C, B, A.
+struct RebaseHistory {
+    TestRepo repo;
+    std::string base;
+    std::map<char, std::string> shas;
+    std::string head;
+    std::string tree;
+
+    RebaseHistory()
+    {
+        base = repo.commit("base", {{"base.txt", "base\n"}});
+        for (const char name : std::string("ABCD")) {
+            const std::string file(1, char(std::tolower(name)));
+            shas[name] = repo.commit(std::string(1, name), {{file + ".txt", file + "\n"}});
+        }
+        head = repo.revParse("HEAD");
+        tree = repo.revParse("HEAD^{tree}");
+    }
+
+    std::string line(char command, char name, const std::string& subject = {})
+    {
+        return std::string(1, command) + " " + shas[name] + " " + (subject.empty() ? std::string(1, name) : subject) + "\n";
+    }
+    std::string todoPath() const { return repo.gitDir() + "/rebase-merge/git-rebase-todo"; }
+    // The full messages since the base, newest first, without their final line feeds.
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> messages;
+        const std::string out = repo.git({"log", "-z", "--format=%B", base + "..HEAD"});
+        for (const QString& message : qs(out).split(QChar(0), Qt::SkipEmptyParts)) {
+            QString trimmed = message;
+            while (trimmed.endsWith(u'\n'))
+                trimmed.chop(1);
+            messages.push_back(trimmed.toStdString());
+        }
+        return messages;
+    }
+    bool unchanged() { return repo.revParse("HEAD") == head && repo.lines({"for-each-ref"}).size() == 1; }
+};
+
+class InteractiveRebaseSheetTest : public BranchSheetTest {
+protected:
+    void SetUp() override
+    {
+        BranchSheetTest::SetUp();
+        installBranchSheetFactories();
+    }
+
+    RebaseInteractiveController* makeSheet(RebaseHistory& history,
+                                           InteractiveRebaseAction::Action initialAction = InteractiveRebaseAction::SelectFirst{})
+    {
+        const GitModulePtr module = moduleOf(history.repo);
+        const auto references = referencesOf(*module);
+        const auto base = testWaitsFor([&] { return loadRevisions({*Sha::fromString(qs(history.base))}, *module); });
+        InteractiveRebaseSheetInput input{nullptr,
+                                          module,
+                                          references.activeBranch(),
+                                          std::make_shared<const RevisionPoint>(base.value().front()),
+                                          std::move(initialAction),
+                                          {}};
+        return static_cast<RebaseInteractiveController*>(CommandSheets::interactiveRebase(input));
+    }
+
+    // Shows the sheet, edits the list once git handed it over, then presses Start (or Cancel);
+    // the sheet's outcome once git ended. `written` gets the todo file as git is let go on with.
+    std::optional<KrelSheetResult> run(RebaseInteractiveController* sheet,
+                                       const std::function<void(RebaseInteractiveController&)>& edit, bool start = true,
+                                       const std::string& todoPath = {}, std::string* written = nullptr)
+    {
+        QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
+        if (written)
+            QObject::connect(sheet, &RebaseInteractiveController::released, [written, todoPath](bool finish) {
+                if (finish)
+                    *written = fileBytes(todoPath);
+            });
+        const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
+        QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                         [outcome](KrelSheetController* ended) { *outcome = ended->result; });
+        sheet->showSheet(tab);
+        EXPECT_TRUE(waitFor([&] { return loaded.count() == 1 || outcome->has_value(); }, 30000));
+        if (outcome->has_value())
+            return *outcome;
+        if (edit)
+            edit(*sheet);
+        QTest::mouseClick(start ? sheet->submitButton : sheet->cancelButton, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }, 30000));
+        return *outcome;
+    }
+
+    static void select(RebaseInteractiveController& sheet, int row)
+    {
+        sheet.todoTableView->selectRow(row);
+        sheet.todoTableView->setFocus();
+    }
+    static void press(RebaseInteractiveController& sheet, int row, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        select(sheet, row);
+        QTest::keyClick(sheet.todoTableView, key, modifiers);
+    }
+
+    static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
+    {
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+            << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    }
+
+    HelperBus bus_;
+};
+
+TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes)
+{
+    using Todo = std::string (*)(RebaseHistory&);
+    struct Case {
+        const char* name;
+        std::function<void(RebaseInteractiveController&)> edit;
+        Todo todo;
+        std::vector<std::string> messages; // newest first
+        bool sameTree = true;
+    };
+    const Case cases[] = {
+        {"no change",
+         [](RebaseInteractiveController& sheet) {
+             // Each row paints its author's picture (the initials until another one arrives).
+             QTableView& table = *sheet.todoTableView;
+             const QImage cell =
+                 table.viewport()->grab(table.visualRect(table.model()->index(0, TodoTableModel::avatar))).toImage();
+             QSet<QRgb> colours;
+             for (int y = 0; y < cell.height(); ++y)
+                 for (int x = 0; x < cell.width(); ++x)
+                     colours.insert(cell.pixel(x, y));
+             EXPECT_GE(colours.size(), 3);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B", "A"}},
+        {"squash D and C into B",
+         [](RebaseInteractiveController& sheet) {
+             press(sheet, 0, Qt::Key_S);
+             press(sheet, 1, Qt::Key_S);
+             EXPECT_EQ(sheet.todoList().at(2)->command, Command::reword);
+             EXPECT_EQ(sheet.todoList().at(2)->squashType, SquashType::target);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('f', 'C') + h.line('f', 'D'); },
+         {"B\n\nC\n\nD", "A"}},
+        {"fixup D into C", [](RebaseInteractiveController& sheet) { press(sheet, 0, Qt::Key_F); },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('f', 'D'); },
+         {"C", "B", "A"}},
+        {"fixup on the oldest row is refused",
+         [](RebaseInteractiveController& sheet) {
+             press(sheet, 3, Qt::Key_F);
+             EXPECT_EQ(sheet.todoList().at(3)->command, Command::pick);
+             EXPECT_EQ(sheet.statusLabel->text(), "The oldest commit has nothing below it to fold into");
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B", "A"}},
+        {"reword B",
+         [](RebaseInteractiveController& sheet) {
+             sheet.rebaseCommandChanged(2, int(Command::reword));
+             ASSERT_TRUE(sheet.rewordPopover);
+             EXPECT_TRUE(sheet.rewordPopover->windowFlags().testFlag(Qt::Popup));
+             EXPECT_EQ(sheet.rewordPopover->subjectTextView()->string(), "B");
+             sheet.rewordPopover->subjectTextView()->setString("B, reworded");
+             sheet.rewordPopover->descriptionTextView()->setPlainText("with a body");
+             QTest::keyClick(sheet.rewordPopover->subjectTextView(), Qt::Key_Return, Qt::ControlModifier);
+             EXPECT_FALSE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B', "B, reworded") + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B, reworded\n\nwith a body", "A"}},
+        {"reword B by the row's edit button",
+         [](RebaseInteractiveController& sheet) {
+             QTableView& table = *sheet.todoTableView;
+             const QModelIndex description = table.model()->index(2, TodoTableModel::description);
+             const QRect button = TodoRowDelegate::editButtonRect(table.visualRect(description), description);
+             QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, button.center());
+             ASSERT_TRUE(sheet.rewordPopover);
+             sheet.rewordPopover->subjectTextView()->setString("B, edited");
+             QTest::mouseClick(sheet.rewordPopover->submitButton(), Qt::LeftButton);
+             EXPECT_FALSE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B', "B, edited") + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B, edited", "A"}},
+        {"reword cancelled",
+         [](RebaseInteractiveController& sheet) {
+             sheet.rebaseCommandChanged(2, int(Command::reword));
+             ASSERT_TRUE(sheet.rewordPopover);
+             sheet.rewordPopover->subjectTextView()->setString("not kept");
+             QTest::keyClick(sheet.rewordPopover->subjectTextView(), Qt::Key_Escape);
+             EXPECT_EQ(sheet.todoList().at(2)->command, Command::pick);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B", "A"}},
+        {"a reword that git would refuse or cut waits",
+         [](RebaseInteractiveController& sheet) {
+             sheet.rebaseCommandChanged(2, int(Command::reword));
+             ASSERT_TRUE(sheet.rewordPopover);
+             CommitHeaderTextView* subject = sheet.rewordPopover->subjectTextView();
+             CommitDescriptionTextView* description = sheet.rewordPopover->descriptionTextView();
+             QPushButton* reword = sheet.rewordPopover->submitButton();
+             // Empty: refused, also by key.
+             QTest::keyClick(subject, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(subject, Qt::Key_Backspace);
+             QTest::keyClicks(description, "  ");
+             EXPECT_FALSE(reword->isEnabled());
+             QTest::keyClick(subject, Qt::Key_Return, Qt::ControlModifier);
+             ASSERT_TRUE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
+             // A line git would drop as a comment: refused, and the button says why.
+             QTest::keyClicks(subject, "B");
+             QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(description, "#12 is fixed");
+             EXPECT_FALSE(reword->isEnabled());
+             EXPECT_TRUE(reword->toolTip().contains("\"#\""));
+             QTest::keyClick(description, Qt::Key_Home);
+             QTest::keyClicks(description, "Fixes ");
+             ASSERT_TRUE(reword->isEnabled());
+             QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B\n\nFixes #12 is fixed", "A"}},
+        {"drop C", [](RebaseInteractiveController& sheet) { press(sheet, 1, Qt::Key_D); },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('d', 'C') + h.line('p', 'D'); },
+         {"D", "B", "A"},
+         false},
+        {"move D down by key",
+         [](RebaseInteractiveController& sheet) {
+             press(sheet, 0, Qt::Key_Down, Qt::ControlModifier);
+             EXPECT_EQ(sheet.selectedRows(), std::vector<int>{1});
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'D') + h.line('p', 'C'); },
+         {"C", "D", "B", "A"}},
+        {"drag A to the top",
+         [](RebaseInteractiveController& sheet) {
+             auto* model = sheet.todoTableView->model();
+             std::unique_ptr<QMimeData> data(model->mimeData({model->index(3, 0)}));
+             EXPECT_TRUE(data->hasFormat("application/x-krel-rebase-item"));
+             model->dropMimeData(data.get(), Qt::MoveAction, 0, 0, {});
+             EXPECT_EQ(sheet.selectedRows(), std::vector<int>{0});
+         },
+         [](RebaseHistory& h) { return h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D') + h.line('p', 'A'); },
+         {"A", "D", "C", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RebaseHistory history;
+        std::string written;
+        expectSuccess(run(makeSheet(history), c.edit, true, history.todoPath(), &written));
+        EXPECT_EQ(written, c.todo(history));
+        EXPECT_EQ(history.messages(), c.messages);
+        EXPECT_EQ(history.repo.revParse("HEAD^{tree}") == history.tree, c.sameTree);
+        EXPECT_FALSE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
+    }
+}
+
+TEST_F(InteractiveRebaseSheetTest, SquashesFoldedIntoAnEditStepKeepTheirMessages)
+{
+    RebaseHistory history;
+    std::string written;
+    const auto outcome = run(
+        makeSheet(history),
+        [](RebaseInteractiveController& sheet) {
+            press(sheet, 1, Qt::Key_E);
+            press(sheet, 0, Qt::Key_S);
+        },
+        true, history.todoPath(), &written);
+    expectSuccess(outcome);
+    EXPECT_EQ(written, history.line('p', 'A') + history.line('p', 'B') + history.line('e', 'C', "C") + history.line('s', 'D'));
+    // git stopped at C; going on folds D in with the message shown in the list.
+    ASSERT_TRUE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
+    ASSERT_TRUE(testWaitsFor([&] { return git::rebase::continueRebase(*moduleOf(history.repo)); }).ok());
+    EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\nD", "B", "A"}));
+    EXPECT_EQ(history.repo.revParse("HEAD^{tree}"), history.tree);
+}
+
+TEST_F(InteractiveRebaseSheetTest, MessageLinesStartingWithCommentCharactersAreKept)
+{
+    RebaseHistory history;
+    // Each of git's first two comment characters starts a line.
+    const std::string body = "D\n\n^ caret line\n# hash line";
+    history.repo.git({"commit", "-q", "--amend", "--cleanup=verbatim", "-m", body});
+    const auto outcome = run(makeSheet(history), [](RebaseInteractiveController& sheet) { press(sheet, 0, Qt::Key_S); });
+    expectSuccess(outcome);
+    EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\n" + body, "B", "A"}));
+}
+
+TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
+{
+    {
+        SCOPED_TRACE("unchanged list");
+        RebaseHistory history;
+        expectSuccess(run(makeSheet(history), {}, false));
+        EXPECT_TRUE(history.unchanged());
+        EXPECT_FALSE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
+    }
+    {
+        SCOPED_TRACE("changed list, confirmed");
+        RebaseHistory history;
+        auto* sheet = makeSheet(history);
+        const auto outcome = run(sheet, [](RebaseInteractiveController& sheet) {
+            press(sheet, 3, Qt::Key_D);
+            QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
+            auto* alert = sheet.findChild<QMessageBox*>();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->text(), "Do you really want to cancel Interactive Rebase?");
+            // Dismissed first: the list stays open.
+            alert->reject();
+            EXPECT_TRUE(sheet.isTodoListLoaded() && sheet.submitButton->isEnabled());
+            QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
+            alert = sheet.findChild<QMessageBox*>();
+            ASSERT_TRUE(alert);
+            for (QAbstractButton* button : alert->buttons())
+                if (button->text() == "Yes")
+                    button->click();
+        }, false);
+        expectSuccess(outcome);
+        EXPECT_TRUE(history.unchanged());
+        EXPECT_FALSE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
+    }
+}
+
+TEST_F(InteractiveRebaseSheetTest, QuittingWhileTheListIsOpenCancelsTheRebaseAndStillEndsTheApplication)
+{
+    windowTestApplication(); // the application's delegate, which carries the quit out
+    RebaseHistory history;
+    auto* sheet = makeSheet(history);
+    QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
+    sheet->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }, 30000));
+
+    // The quit of a logout, in the application's own loop (which also leaves the next loops free to run).
+    QTimer::singleShot(0, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+    QTimer deadline;
+    deadline.callOnTimeout([] { QCoreApplication::exit(1); });
+    deadline.start(30000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    deadline.stop();
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"); }, 30000));
+    EXPECT_TRUE(history.unchanged());
+}
+
+TEST_F(InteractiveRebaseSheetTest, TheListArrivesDespiteAUserSequenceEditorAndOnlyWithTheToken)
+{
+    RebaseHistory history;
+    qputenv("GIT_SEQUENCE_EDITOR", "false");
+    qputenv("GIT_EDITOR", "false");
+    bool refusedOther = false;
+    const auto outcome = run(makeSheet(history), [&](RebaseInteractiveController& sheet) {
+        EXPECT_EQ(sheet.todoList().size(), 4);
+        bool answered = false;
+        refusedOther = !RebaseEditorChannel::shared().request(
+            {}, qs(history.todoPath()), [&answered](bool) { answered = true; });
+        EXPECT_FALSE(answered);
+        press(sheet, 0, Qt::Key_D);
+    });
+    qunsetenv("GIT_SEQUENCE_EDITOR");
+    qunsetenv("GIT_EDITOR");
+    expectSuccess(outcome);
+    EXPECT_TRUE(refusedOther);
+    EXPECT_EQ(history.messages(), (std::vector<std::string>{"C", "B", "A"}));
+}
+
+TEST_F(InteractiveRebaseSheetTest, ABackupBranchIsMadeOrTheRebaseStops)
+{
+    {
+        SCOPED_TRACE("made");
+        RebaseHistory history;
+        expectSuccess(run(makeSheet(history), [](RebaseInteractiveController& sheet) {
+            sheet.createBackupCheckBox->setChecked(true);
+            press(sheet, 0, Qt::Key_D);
+        }));
+        const auto backups = history.repo.lines({"for-each-ref", "--format=%(refname:short) %(objectname)", "refs/heads/backup"});
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_TRUE(QRegularExpression("^backup/main-\\d{8}-\\d{6} ").match(qs(backups.front())).hasMatch()) << backups.front();
+        EXPECT_EQ(backups.front().substr(backups.front().find(' ') + 1), history.head);
+        EXPECT_EQ(history.messages(), (std::vector<std::string>{"C", "B", "A"}));
+    }
+    {
+        SCOPED_TRACE("refused");
+        RebaseHistory history;
+        // A branch named "backup" leaves no room for "backup/…".
+        history.repo.branch("backup");
+        const auto outcome = run(makeSheet(history), [](RebaseInteractiveController& sheet) {
+            sheet.createBackupCheckBox->setChecked(true);
+            press(sheet, 0, Qt::Key_D);
+        });
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+        EXPECT_EQ(history.repo.revParse("HEAD"), history.head);
+        EXPECT_FALSE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
+    }
+    UserDefaults::standard().set(PreferenceKey::createInteractiveRabaseBackup, false);
+}
+
+} // namespace
+} // namespace krel::test

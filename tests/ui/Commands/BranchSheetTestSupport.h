@@ -1,0 +1,53 @@
+#pragma once
+
+// Branch sheets shown on a real window's tab (its job queue runs their jobs) over real
+// repositories, driven like a user drives them.
+
+#include "ui/RepositoryTab/TabTestSupport.h"
+
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitModule.h"
+#include "Sheets/LocalChangesSheet.h"
+#include "Jobs/Job.h"
+
+#include <QLabel>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace krel::test {
+
+class BranchSheetTest : public TabTest {
+public:
+    static krel::GitModulePtr moduleOf(TestRepo& repo);
+
+protected:
+    void SetUp() override;
+
+    // The references as the tab would hand them to a sheet.
+    static krel::RepositoryReferences referencesOf(const krel::GitModule& module);
+    static LocalChangesSheet::Inputs inputsOf(TestRepo& repo, bool dirty);
+    static std::shared_ptr<const krel::LocalBranch> localBranchOf(const krel::RepositoryReferences& references, const QString& name);
+    static std::shared_ptr<const krel::RemoteBranch> remoteBranchOf(const krel::RepositoryReferences& references,
+                                                              const QString& name);
+    static std::vector<std::shared_ptr<const krel::Remote>> remotesOf(TestRepo& repo);
+
+    // Shows the sheet on the tab; Submit clicked with `modifiers` once `fill` has run, and the
+    // loss the sheet then names confirmed; the sheet's outcome once it ended (nothing when it did
+    // not end in time).
+    // `timeoutMs`: longer for sheets that run slow scripts, such as git-flow's.
+    std::optional<KrelSheetResult> submit(KrelSheetController* sheet, const std::function<void()>& fill = {},
+                                          Qt::KeyboardModifiers modifiers = Qt::NoModifier, int timeoutMs = 60000);
+    // The newest logged job of the tab with that name.
+    std::shared_ptr<Job> loggedJob(const QString& name) const;
+
+    krel::KrelWindowController* tab = nullptr;
+};
+
+inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace krel::test

@@ -1,0 +1,175 @@
+#include "LfsLocksServer.h"
+#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+
+#include "Commands/Lfs/LfsFetch.h"
+#include "Commands/Lfs/LfsPull.h"
+#include "Commands/Lfs/Status/LfsStatus.h"
+#include "Commands/Lfs/LfsTrack.h"
+#include "Commands/Lfs/Status/GitLfsStatusController.h"
+#include "Commands/Lfs/GitLfsTrackController.h"
+#include "Commands/Lfs/GitLfsTransferController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <map>
+
+namespace krel::test {
+namespace {
+
+class LfsSheetsTest : public RemoteSheetsTest {
+protected:
+    // A repository with Git LFS set up, tracking *.bin, with two LFS files committed.
+    static TestRepo lfsRepository()
+    {
+        TestRepo repo;
+        repo.commitFile("readme.txt", "r\n", "first");
+        repo.git({"lfs", "install", "--local"});
+        repo.git({"lfs", "track", "*.bin"});
+        repo.commit("lfs files", {{"a.bin", "a content\n"}, {"b.bin", "b content\n"}});
+        return repo;
+    }
+
+    static QStringList rows(const GitLfsStatusController* sheet)
+    {
+        QStringList rows;
+        for (int row = 0; row < sheet->model().rowCount(); ++row) {
+            const LfsFile& file = sheet->model().file(row);
+            rows << file.path + (file.owner ? " " + *file.owner : QString());
+        }
+        return rows;
+    }
+
+    static void typeFilter(GitLfsStatusController* sheet, const QString& text)
+    {
+        sheet->filterTextField->textField()->setText(text);
+        emit sheet->filterTextField->textField()->textEdited(text);
+    }
+
+    static void select(GitLfsStatusController* sheet, const QString& path)
+    {
+        const QList<int> found = sheet->model().rowsOf({path});
+        ASSERT_EQ(found.size(), 1);
+        sheet->tableView->selectRow(found.front());
+    }
+};
+
+TEST_F(LfsSheetsTest, TrackPreviewMatchesGitAndTrackingWritesAttributes)
+{
+    TestRepo repo;
+    repo.commit("files", {{"x.bin", "x\n"}, {"dir/y.bin", "y\n"}, {"z.txt", "z\n"}});
+    repo.write("new.bin", "n\n");
+    repo.write("x.bin", "changed\n");
+    RepositoryController* controller = openTab(repo);
+    shared<LfsTrack>().execute(controller, QString());
+    auto* sheet = shownSheet<GitLfsTrackController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return sheet->matchesLabel->text() == "0 files match"; }));
+    sheet->patternTextView->setPlainText("\n*.bin\n");
+    ASSERT_TRUE(waitFor([&] { return sheet->matchesLabel->text() == "3 files match"; }));
+    QSet<QString> expected;
+    for (const std::string& line : repo.lines({"ls-files", "-o", "-m", "-c", "-i", "--exclude=*.bin"}))
+        expected.insert(QString::fromStdString(line));
+    const QStringList shown = sheet->previewTextView->toPlainText().split('\n');
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()), expected);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    EXPECT_NE(fileBytes(repo.file(".gitattributes")).find("*.bin filter=lfs diff=lfs merge=lfs -text"),
+              std::string::npos);
+}
+
+TEST_F(LfsSheetsTest, PullAndFetchFromAFileRemoteFillTheStore)
+{
+    TestRepo repo = lfsRepository();
+    TestRepo origin(TestRepo::Kind::Bare);
+    repo.git({"remote", "add", "origin", "file://" + origin.path()});
+    repo.git({"push", "-q", "origin", "HEAD:refs/heads/main"});
+    TempDir folder;
+    const std::string clonePath = folder.file("clone");
+    runProgram({"git", "clone", "-q", "-b", "main", "file://" + origin.path(), clonePath}, folder.path(),
+               {}, {{"GIT_LFS_SKIP_SMUDGE", "1"}});
+    TestRepo clone = TestRepo::at(clonePath);
+    clone.git({"lfs", "install", "--local"});
+    ASSERT_NE(fileBytes(clone.file("a.bin")).find("oid sha256:"), std::string::npos);
+    const auto storedObjects = [&] {
+        int count = 0;
+        for (QDirIterator it(QString::fromStdString(clone.gitDir() + "/lfs/objects"), QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++count;
+        return count;
+    };
+    RepositoryController* controller = openTab(clone);
+    for (const bool pull : {false, true}) {
+        if (pull)
+            shared<LfsPull>().execute(controller);
+        else
+            shared<LfsFetch>().execute(controller);
+        auto* sheet = shownSheet<GitLfsTransferController>(controller);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        ASSERT_TRUE(jobNamed(controller, pull ? "LFS Pull origin" : "LFS Fetch origin"));
+        EXPECT_EQ(storedObjects(), 2);
+        EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
+    }
+}
+
+TEST_F(LfsSheetsTest, StatusListsFiltersLocksAndUnlocks)
+{
+    TestRepo repo = lfsRepository();
+    LfsLocksServer server;
+    server.locks[1] = {"gone.bin", "Alice"};
+    server.locks[2] = {"b.bin", "bob"};
+    repo.git({"config", "lfs.url", server.url()});
+    repo.git({"config", "lfs.locksverify", "false"});
+    RepositoryController* controller = openTab(repo);
+    shared<LfsStatus>().execute(controller);
+    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->model().rowCount() == 3; }, 30000));
+    EXPECT_EQ(rows(sheet), (QStringList{"a.bin", "b.bin bob", "gone.bin Alice"}));
+
+    typeFilter(sheet, " alice ");
+    EXPECT_EQ(rows(sheet), QStringList{"gone.bin Alice"});
+    typeFilter(sheet, "   ");
+    EXPECT_EQ(rows(sheet).size(), 3);
+
+    select(sheet, "a.bin");
+    QSignalSpy loaded(sheet, &GitLfsStatusController::locksLoaded);
+    QTest::mouseClick(sheet->lockButton, Qt::LeftButton);
+    EXPECT_EQ(sheet->statusLabel->text(), "Locking 'a.bin'");
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_EQ(rows(sheet), (QStringList{"a.bin me", "b.bin bob", "gone.bin Alice"}));
+    EXPECT_EQ(sheet->selectedPaths(), QStringList{"a.bin"});
+
+    QTest::mouseClick(sheet->unlockButton, Qt::LeftButton);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_EQ(rows(sheet), (QStringList{"a.bin", "b.bin bob", "gone.bin Alice"}));
+    EXPECT_EQ(sheet->selectedPaths(), QStringList{"a.bin"}); // the selection stays on the path
+    EXPECT_EQ(server.locks.size(), 2u);
+
+    // Escape in an empty filter closes the sheet.
+    QSignalSpy ended(sheet, &KrelSheetController::sheetEnded);
+    QTest::keyClick(sheet->filterTextField->textField(), Qt::Key_Escape);
+    QTest::keyClick(sheet->filterTextField->textField(), Qt::Key_Escape);
+    EXPECT_EQ(ended.size(), 1);
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,143 @@
+#include "ui/Commands/CommandsTestSupport.h"
+
+#include "Commands/Rebase/RebaseInteractive.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QMenu>
+
+namespace krel::test {
+namespace {
+
+// The interactive-rebase sheet stands in as git itself would run it: the todo list's picks of
+// the squashed commits become squashes, and the combined message is taken as git proposes it.
+class RebaseInteractiveTest : public CommandsTest {
+protected:
+    void TearDown() override
+    {
+        CommandSheets::interactiveRebase = {};
+        CommandsTest::TearDown();
+    }
+
+    static std::string shown(const QStringList& layout) { return layout.join(" | ").toStdString(); }
+
+    static QStringList menuLayout(const QMenu& menu)
+    {
+        QStringList list;
+        for (const QAction* item : menu.actions()) {
+            if (item->isSeparator()) {
+                list << QStringLiteral("-");
+                continue;
+            }
+            QString text = item->text() + (item->isEnabled() ? "" : " (disabled)");
+            if (item->menu())
+                text += ">[" + menuLayout(*item->menu()).join(u',') + "]";
+            list << text;
+        }
+        return list;
+    }
+
+    RevisionRow rowOf(RepositoryController* controller, const std::string& sha, bool reachable = true)
+    {
+        const Sha id = *Sha::fromString(QString::fromStdString(sha));
+        const RevisionStorage& storage = *controller->document()->repositoryData()->revisionStorage;
+        RevisionRow row{id, RevisionHeader(), {}, {}, reachable};
+        for (size_t i = 0; i < storage.count(); ++i)
+            if (storage.shas()[i] == id)
+                row.parents = storage.parentsOf(i).collect();
+        return row;
+    }
+};
+
+TEST_F(RebaseInteractiveTest, MenusOfferQuickActionsOnlyWhereARebaseKeepsTheHistory)
+{
+    TestRepo repo;
+    const std::string root = repo.commitFile("a.txt", "0\n", "root");
+    const std::string one = repo.commitFile("a.txt", "1\n", "one");
+    repo.branch("side");
+    const std::string two = repo.commitFile("a.txt", "2\n", "two");
+    repo.checkout("side");
+    const std::string sideOnly = repo.commitFile("s.txt", "s\n", "side only");
+    repo.checkout("main");
+    const std::string merge = repo.merge({"side"}, "merge side");
+    const std::string head = repo.commitFile("a.txt", "3\n", "three");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    const auto single = [&](const RevisionRow& row) {
+        QMenu menu;
+        shared<RebaseInteractive>().addRevisionMenuItems(&menu, controller, row);
+        return shown(menuLayout(menu));
+    };
+    const QString toHere = QStringLiteral("Interactively Rebase 'main' to Here…");
+    const QString quick = QStringLiteral(",-,    Quick Actions (disabled),Reword Message…,Edit…,Squash into Parent…,Fixup into Parent…,Drop…]");
+    EXPECT_EQ(single(rowOf(controller, head)),
+              shown(QStringList{"Interactive Rebase>[" + toHere + " (disabled)" + quick, "-"}));
+    EXPECT_EQ(single(rowOf(controller, two)), shown(QStringList{"Interactive Rebase>[" + toHere + quick, "-"}));
+    EXPECT_EQ(single(rowOf(controller, merge)), shown(QStringList{toHere, "-"}));
+    EXPECT_EQ(single(rowOf(controller, sideOnly, false)), shown(QStringList{toHere, "-"}));
+    EXPECT_EQ(single(rowOf(controller, root)),
+              shown(QStringList{"Interactive Rebase>[" + toHere +
+                           ",-,    Quick Actions (disabled),Reword Message…,Edit…,Squash into Parent… (disabled),"
+                           "Fixup into Parent… (disabled),Drop… (disabled)]",
+                           "-"}));
+
+    const auto several = [&](QList<RevisionRow> rows) {
+        QMenu menu;
+        shared<RebaseInteractive>().addRevisionsMenuItems(&menu, controller, rows);
+        return shown(menuLayout(menu));
+    };
+    // Parent and child above the merge: both actions; rows that are not a chain: only Drop.
+    const std::string four = repo.commitFile("a.txt", "4\n", "four");
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(several({rowOf(controller, four), rowOf(controller, head)}),
+              shown(QStringList{"Squash into Parent…", "Drop…", "-"}));
+    EXPECT_EQ(several({rowOf(controller, four), rowOf(controller, merge)}), shown(QStringList{"-"}));
+    // Dropping commits below the merge would replay the merge flattened: not offered.
+    EXPECT_EQ(several({rowOf(controller, four), rowOf(controller, two)}), shown(QStringList{"-"}));
+    EXPECT_EQ(several({rowOf(controller, two), rowOf(controller, one)}), shown(QStringList{"Squash into Parent…", "-"}));
+
+    repo.git({"checkout", "-q", "--detach"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(single(rowOf(controller, two)), shown(QStringList()));
+    EXPECT_EQ(several({rowOf(controller, four), rowOf(controller, head)}), shown(QStringList()));
+}
+
+TEST_F(RebaseInteractiveTest, SquashIntoParentKeepsTheTreeAndJoinsTheMessages)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "0\n", "root");
+    repo.commitFile("p.txt", "p\n", "P");
+    const std::string child = repo.commitFile("c.txt", "c\n", "C");
+    const std::string tree = repo.revParse("HEAD^{tree}");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    std::optional<InteractiveRebaseSheetInput> given;
+    CommandSheets::interactiveRebase = [&](const InteractiveRebaseSheetInput& input) {
+        given = input;
+        const auto* squash = std::get_if<InteractiveRebaseAction::Squash>(&input.initialAction);
+        EXPECT_TRUE(squash);
+        std::string script = "sed -i";
+        for (const Sha& sha : squash ? squash->shas : std::vector<Sha>{})
+            script += " -e 's/^pick " + sha.hexString().toStdString() + "/squash " + sha.hexString().toStdString() + "/'";
+        std::vector<std::string> run{"-c", "core.abbrev=40", "-c", "sequence.editor=" + script, "rebase", "-i"};
+        run.push_back(input.destination ? input.destination->objectName().toStdString() : "--root");
+        setenv("GIT_EDITOR", "true", 1);
+        repo.git(run);
+        unsetenv("GIT_EDITOR");
+        return new EndingSheet(KrelSheetResult::success());
+    };
+    shared<RebaseInteractive>().squashIntoParent(controller, {*Sha::fromString(QString::fromStdString(child))});
+    ASSERT_TRUE(waitFor([&] { return given.has_value(); }));
+    ASSERT_TRUE(waitForRefresh(controller));
+    ASSERT_TRUE(given->destination);
+    EXPECT_EQ(given->destination->objectName().toStdString(), repo.revParse("HEAD~1"));
+    EXPECT_EQ(repo.revParse("HEAD^{tree}"), tree);
+    EXPECT_EQ(trimmed(repo.git({"log", "-1", "--format=%B"})), "P\n\nC");
+    EXPECT_EQ(trimmed(repo.git({"rev-list", "--count", "HEAD"})), "2");
+}
+
+} // namespace
+} // namespace krel::test

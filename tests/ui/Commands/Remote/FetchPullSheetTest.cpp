@@ -1,0 +1,225 @@
+#include "ui/AccessibleNames.h"
+#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+
+#include "Commands/Remote/Fetch.h"
+#include "Commands/Remote/Pull.h"
+#include "Commands/Remote/FetchWindowController.h"
+#include "Commands/Remote/PullWindowController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Window/MainWindow.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <fstream>
+
+namespace krel::test {
+namespace {
+
+class FetchPullSheetTest : public RemoteSheetsTest {};
+
+QStringList comboTitles(const QComboBox* popUp)
+{
+    QStringList titles;
+    for (int i = 0; i < popUp->count(); ++i)
+        titles << popUp->itemText(i);
+    return titles;
+}
+
+TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    std::vector<std::unique_ptr<TestRepo>> bares;
+    for (const std::string name : {"b", "A", "remote10", "remote9"}) {
+        bares.push_back(std::make_unique<TestRepo>(TestRepo::Kind::Bare));
+        TestRepo& bare = *bares.back();
+        TestRepo seed;
+        seed.commitFile("f.txt", name + "\n", "on " + name);
+        seed.git({"push", "-q", bare.path(), "HEAD:refs/heads/" + name + "-work"});
+        repo.git({"remote", "add", name, "file://" + bare.path()});
+    }
+    RepositoryController* controller = openTab(repo);
+    shared<Fetch>().execute(controller, nullptr, false);
+    auto* sheet = shownSheet<FetchWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(comboTitles(sheet->remotesPopUpButton), (QStringList{"A", "b", "origin", "remote9", "remote10"}));
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+    EXPECT_EQ(sheet->submitButton->text(), "Fetch");
+
+    sheet->fetchAllRemotesCheckbox->click();
+    EXPECT_FALSE(sheet->remotesPopUpButton->isEnabled());
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    const auto job = jobNamed(controller, "Fetch 'origin'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("$ git fetch --prune --all\n"), -1)
+        << job->monitor()->output().toStdString();
+    for (const std::string name : {"b", "A", "remote10", "remote9", "origin"}) {
+        const std::string url = trimmed(repo.git({"remote", "get-url", name}));
+        std::vector<std::string> remote;
+        for (const std::string& line : repo.lines({"ls-remote", "--heads", url}))
+            remote.push_back(line.substr(0, 40) + " refs/remotes/" + name + "/" + line.substr(52));
+        EXPECT_EQ(refsUnder(repo, "refs/remotes/" + name + "/"), remote) << name;
+    }
+    // The choice of all remotes comes back with the next sheet.
+    EXPECT_TRUE(UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes));
+    shared<Fetch>().execute(controller, nullptr, false);
+    auto* next = shownSheet<FetchWindowController>(controller);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->fetchAllRemotesCheckbox->isChecked());
+    next->cancelSheet();
+    UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, false);
+}
+
+TEST_F(FetchPullSheetTest, ARemoteAddedInATerminalAfterTheTabOpenedIsOfferedAndFetched)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForJobs(controller));
+    TestRepo late{TestRepo::Kind::Bare};
+    TestRepo seed;
+    seed.commitFile("f.txt", "late\n", "late work");
+    seed.git({"push", "-q", late.path(), "HEAD:refs/heads/work"});
+    repo.git({"remote", "add", "late", "file://" + late.path()});
+
+    auto* fetch = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showFetchSheet"));
+    ASSERT_TRUE(fetch && fetch->isEnabled());
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    auto* sheet = shownSheet<FetchWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(comboTitles(sheet->remotesPopUpButton), (QStringList{"late", "origin"}));
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+    sheet->remotesPopUpButton->setFocus();
+    QTest::keyClick(sheet->remotesPopUpButton, Qt::Key_Up);
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "late");
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(refsUnder(repo, "refs/remotes/late/"), refsUnder(late, "refs/heads/", "refs/remotes/late/"));
+}
+
+TEST_F(FetchPullSheetTest, AConfigurationThatCannotBeReadEndsTheOpenSheetWithItsError)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForJobs(controller));
+    std::ofstream(repo.path() + "/.git/config", std::ios::app) << "[broken\n";
+
+    auto* fetch = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showFetchSheet"));
+    ASSERT_TRUE(fetch && fetch->isEnabled());
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lastErrorText(controller).contains("[broken"); }))
+        << lastErrorText(controller).toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        auto* sheet = tabOf(controller)->findChild<FetchWindowController*>();
+        return !sheet || !sheet->isVisible();
+    }));
+}
+
+TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"remote", "rename", "origin", "team/alice"});
+    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
+    other.git({"push", "-q", "origin", "main:topic/one"});
+    const std::string remoteMain = other.commitFile("b.txt", "b\n", "remote work");
+    other.git({"push", "-q", "origin", "main"});
+    repo.git({"fetch", "-q", "team/alice"});
+
+    RepositoryController* controller = openTab(repo);
+    shared<Pull>().execute(controller, nullptr, false);
+    auto* sheet = shownSheet<PullWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "team/alice");
+    EXPECT_EQ(comboTitles(sheet->branchesPopUpButton), (QStringList{"main", "topic/one"}));
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
+    EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "main");
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.revParse("HEAD"), remoteMain);
+}
+
+TEST_F(FetchPullSheetTest, ClobberedTagOffersForceFetchWhichUpdatesIt)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
+    other.tag("v1");
+    other.git({"push", "-q", "origin", "v1"});
+    repo.git({"fetch", "-q", "--tags"});
+    const std::string moved = other.commitFile("b.txt", "b\n", "second");
+    other.git({"tag", "-f", "v1"});
+    other.git({"push", "-q", "-f", "origin", "main", "v1"});
+
+    UserDefaults::standard().set(PreferenceKey::fetchAllTags, true);
+    RepositoryController* controller = openTab(repo);
+    shared<Fetch>().execute(controller, nullptr, false);
+    auto* sheet = shownSheet<FetchWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    auto* error = tabOf(controller)->findChild<ErrorWindowController*>();
+    ASSERT_TRUE(waitFor([&] { return error->firstButton()->isVisible(); }));
+    EXPECT_EQ(error->firstButton()->text(), "Force Fetch");
+    error->firstButton()->click();
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 0; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.revParse("v1"), moved);
+    UserDefaults::standard().set(PreferenceKey::fetchAllTags, false);
+}
+
+TEST_F(FetchPullSheetTest, PullWithStashKeepsTheChangeAndTheStashList)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
+    const std::string remoteMain = other.commitFile("b.txt", "b\n", "remote work");
+    other.git({"push", "-q", "origin", "main"});
+    repo.git({"fetch", "-q"});
+    repo.stash("older");
+    repo.write("a.txt", "one\nlocal\n");
+    const size_t stashes = repo.lines({"stash", "list"}).size();
+
+    RepositoryController* controller = openTab(repo);
+    shared<Pull>().execute(controller, nullptr, false);
+    auto* sheet = shownSheet<PullWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+    EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "main");
+    sheet->stashAndReapplyCheckBox->setChecked(true);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.revParse("HEAD"), remoteMain);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "one\nlocal\n");
+    EXPECT_EQ(repo.lines({"stash", "list"}).size(), stashes);
+    const auto job = jobNamed(controller, "Pull 'origin/main'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("$ git pull --rebase=false origin --prune\n"), -1)
+        << job->monitor()->output().toStdString();
+    UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,276 @@
+#include "ui/AccessibleNames.h"
+#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+
+#include "Commands/Reference/PushMultipleBranches.h"
+#include "Commands/Remote/Push/Push.h"
+#include "Commands/Remote/Push/PushMultipleTags.h"
+#include "Commands/Remote/Push/PushTag.h"
+#include "Commands/Remote/Push/AddCustomRefspecController.h"
+#include "Commands/Remote/Push/PushMultipleBranchesWindowController.h"
+#include "Commands/Remote/Push/PushMultipleTagsController.h"
+#include "Commands/Remote/Push/PushTagController.h"
+#include "Commands/Remote/Push/PushWindowController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "ui/Screenshots.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+
+namespace krel::test {
+namespace {
+
+class PushSheetTest : public RemoteSheetsTest {
+protected:
+    PushWindowController* openPushSheet(RepositoryController* controller, LocalBranchPtr branch = nullptr)
+    {
+        shared<Push>().execute(controller, std::move(branch));
+        auto* sheet = shownSheet<PushWindowController>(controller);
+        EXPECT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
+        return sheet;
+    }
+
+    static void chooseTarget(PushWindowController* sheet, const QString& title)
+    {
+        const int index = sheet->remoteBranchesPopUpButton->findText(title);
+        ASSERT_GE(index, 0) << title.toStdString();
+        sheet->remoteBranchesPopUpButton->setCurrentIndex(index);
+        emit sheet->remoteBranchesPopUpButton->activated(index);
+    }
+
+    // Enters `text` in the custom refspec sheet opened from the target menu.
+    static void chooseCustomTarget(PushWindowController* sheet, const QString& text)
+    {
+        KrelSheetController* custom = nullptr;
+        QObject::connect(sheet, &PushWindowController::customRefspecSheetShown,
+                         [&custom](KrelSheetController* shown) { custom = shown; });
+        chooseTarget(sheet, QStringLiteral("Custom…"));
+        ASSERT_TRUE(custom);
+        static_cast<AddCustomRefspecController*>(custom)->branchNameTextField->setText(text);
+        const QPointer<KrelSheetController> shown(custom);
+        QTest::mouseClick(custom->submitButton, Qt::LeftButton);
+        // git checks the name before the sheet takes it.
+        ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    }
+};
+
+TEST_F(PushSheetTest, NewBranchGetsItsRemoteBranchAndUpstream)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.branch("feature");
+    repo.checkout("feature");
+    const std::string sha = repo.commitFile("f.txt", "f\n", "feature work");
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPushSheet(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "feature");
+    EXPECT_TRUE(sheet->remotesView->isHidden()); // one remote
+    EXPECT_FALSE(sheet->trackView->isHidden());
+    EXPECT_TRUE(sheet->trackCheckBox->isChecked());
+    EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (origin/feature)");
+    // The pop-ups show their choice whole, and grow with the sheet.
+    for (QComboBox* popUp : {sheet->branchesPopUpButton.data(), sheet->remoteBranchesPopUpButton.data()}) {
+        const int wanted = popUp->fontMetrics().horizontalAdvance(popUp->currentText()) + popUp->iconSize().width();
+        EXPECT_GT(popUp->width(), wanted) << popUp->currentText().toStdString();
+        const int before = popUp->width();
+        sheet->resize(sheet->width() + 100, sheet->height());
+        EXPECT_TRUE(waitFor([&] { return popUp->width() > before; })) << popUp->currentText().toStdString();
+    }
+    // The corner kept for the application's icon shows it.
+    const auto icons = sheet->contentView()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [](const QLabel* label) {
+        const QImage image = label->pixmap().toImage();
+        return label->size() == QSize(64, 64) && !image.isNull() && image.pixelColor(32, 32).alpha() > 0;
+    }));
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(*sheet, "push-sheet"));
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/heads/feature"})), sha);
+    EXPECT_EQ(configValue(repo, "branch.feature.merge"), "refs/heads/feature");
+    EXPECT_EQ(configValue(repo, "branch.feature.remote"), "origin");
+}
+
+TEST_F(PushSheetTest, ARemoteNamedWithASlashOffersItsExistingBranch)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"remote", "rename", "origin", "team/alice"});
+    repo.git({"fetch", "-q", "team/alice"});
+    repo.git({"branch", "-q", "--set-upstream-to=team/alice/main"});
+    const std::string sha = repo.commitFile("f.txt", "f\n", "more work");
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPushSheet(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "default (team/alice/main)");
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/heads/main"})), sha);
+}
+
+TEST_F(PushSheetTest, EachTargetLandsWhereItsTitleSays)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"push", "-q", "origin", "main:refs/heads/other"});
+    repo.git({"fetch", "-q"});
+    repo.git({"branch", "-q", "--set-upstream-to=origin/other", "main"});
+    struct Case {
+        QString choice;   // an item of the menu, or a text for "Custom…"
+        bool custom;
+        std::string lands; // the remote reference updated
+    };
+    const Case cases[] = {
+        {"default (origin/other)", false, "refs/heads/other"},
+        {"origin/main", false, "refs/heads/main"},
+        {"refs/for/main", true, "refs/for/main"},
+        {"release", true, "refs/heads/release"},
+    };
+    RepositoryController* controller = openTab(repo);
+    int round = 0;
+    for (const Case& c : cases) {
+        const std::string sha = repo.commitFile("n.txt", std::to_string(++round) + "\n", "round");
+        auto* sheet = openPushSheet(controller);
+        ASSERT_TRUE(sheet);
+        if (c.custom) {
+            chooseCustomTarget(sheet, c.choice);
+            EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(),
+                      c.choice.startsWith("refs/") ? c.choice : "origin/" + c.choice);
+        } else {
+            chooseTarget(sheet, c.choice);
+        }
+        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", c.lands})), sha) << c.choice.toStdString();
+    }
+    // The custom text is remembered for the repository.
+    auto* sheet = openPushSheet(controller);
+    ASSERT_TRUE(sheet);
+    KrelSheetController* custom = nullptr;
+    QObject::connect(sheet, &PushWindowController::customRefspecSheetShown,
+                     [&custom](KrelSheetController* shown) { custom = shown; });
+    chooseTarget(sheet, QStringLiteral("Custom…"));
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(static_cast<AddCustomRefspecController*>(custom)->branchNameTextField->text(), "release");
+    custom->cancelSheet();
+    sheet->cancelSheet();
+}
+
+TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
+    repo.git({"commit", "-q", "--amend", "-m", "rewritten"});
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPushSheet(controller);
+    ASSERT_TRUE(sheet);
+    // The F key and a click both show the warning while the box is on.
+    EXPECT_TRUE(sheet->forcePushWarningIcon->isHidden());
+    QTest::keyClick(sheet, Qt::Key_F);
+    EXPECT_TRUE(sheet->forcePushCheckBox->isChecked());
+    EXPECT_FALSE(sheet->forcePushWarningIcon->isHidden());
+    sheet->forcePushCheckBox->click();
+    EXPECT_TRUE(sheet->forcePushWarningIcon->isHidden());
+    QTest::keyClick(sheet, Qt::Key_F);
+    EXPECT_FALSE(sheet->forcePushWarningIcon->isHidden());
+
+    // Someone else pushes; a fetch brings it in while the sheet is open.
+    const std::string foreign = other.commitFile("x.txt", "x\n", "foreign");
+    other.git({"push", "-q", "origin", "main"});
+    repo.git({"fetch", "-q"});
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "main"})), foreign);
+    const auto job = jobNamed(controller, "Push 'main'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("--force-with-lease=refs/heads/main:"), -1);
+}
+
+TEST_F(PushSheetTest, BranchesGoAllOrNoneAndRowsShowTheirDestination)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"push", "-q", "origin", "main:refs/heads/b2", "main:refs/heads/elsewhere"});
+    repo.git({"fetch", "-q"});
+    repo.git({"branch", "-q", "b1"});
+    repo.git({"branch", "-q", "b2", "origin/b2"});
+    repo.git({"branch", "-q", "--set-upstream-to=origin/elsewhere", "b2"});
+    repo.checkout("b2");
+    repo.git({"reset", "-q", "--hard", "HEAD"});
+    repo.git({"commit", "-q", "--amend", "-m", "not a fast-forward of origin/b2"});
+    repo.checkout("main");
+    repo.git({"branch", "-q", "b3"});
+    const auto before = refsUnder(origin.bare, "refs/heads/");
+    RepositoryController* controller = openTab(repo);
+    std::vector<LocalBranchPtr> branches;
+    for (const char* name : {"b1", "b2", "b3"})
+        branches.push_back(referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/") + name));
+    shared<PushMultipleBranches>().execute(controller, controller->document()->repositoryData()->remotes.front(), branches);
+    auto* sheet = shownSheet<PushMultipleBranchesWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->submitButton->text(), "Push 3 Branches");
+    EXPECT_EQ(sheet->tableView->item(0, 1)->text(), "origin/b1 (new)");
+    EXPECT_EQ(sheet->tableView->item(1, 1)->text(), "origin/b2"); // not the branch it tracks
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_EQ(refsUnder(origin.bare, "refs/heads/"), before);
+}
+
+TEST_F(PushSheetTest, PushedTagsAppearOnTheRemote)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.tag("v1");
+    repo.annotatedTag("v2", "second");
+    RepositoryController* controller = openTab(repo);
+    std::vector<TagPtr> tags{referenceNamed<Tag>(controller, "refs/tags/v1"), referenceNamed<Tag>(controller, "refs/tags/v2")};
+    shared<PushMultipleTags>().execute(controller, nullptr, tags);
+    auto* sheet = shownSheet<PushMultipleTagsController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->sheetDescription->text(), "Push 2 tags to remote repository");
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(refsUnder(origin.bare, "refs/tags/"), refsUnder(repo, "refs/tags/"));
+}
+
+// The job of a tag push tells what it did: the tag was pushed, or the remote had it already.
+TEST_F(PushSheetTest, TagPushJobSaysWhatItDid)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.tag("v1");
+    RepositoryController* controller = openTab(repo);
+    for (const char* said : {"Pushed refs/tags/v1", "everything is up to date"}) {
+        shared<PushTag>().execute(controller, referenceNamed<Tag>(controller, "refs/tags/v1"));
+        auto* sheet = shownSheet<PushTagController>(controller);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/tags/v1"})), trimmed(repo.git({"rev-parse", "v1"})));
+        const auto job = jobNamed(controller, "Push 'v1'");
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->monitor()->progressMessage(), said);
+    }
+}
+
+} // namespace
+} // namespace krel::test

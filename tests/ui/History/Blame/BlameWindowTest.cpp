@@ -1,0 +1,301 @@
+#include "ui/History/HistoryTestSupport.h"
+
+#include "Commands/History/Blame.h"
+#include "Diff/Text/DiffTextView.h"
+#include "Diff/Text/Layouts/SplitTextDiffView.h"
+#include "History/Blame/BlameTableModel.h"
+#include "History/Blame/BlameTableView.h"
+#include "History/Blame/BlameWindow.h"
+#include "History/RevisionTimelineView.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/Views/FallbackView.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+// Five revisions of a file and a file that was binary before it became text.
+struct BlameFixture {
+    TestRepo repo;
+    std::vector<std::string> revisions; // oldest first
+
+    BlameFixture()
+    {
+        // Enough lines for the text to scroll.
+        std::string text;
+        for (int i = 0; i < 30; ++i)
+            text += "base " + std::to_string(i) + "\n";
+        for (int i = 0; i < 5; ++i) {
+            text += "line " + std::to_string(i) + "\n";
+            revisions.push_back(repo.commitFile("f.txt", text, "change " + std::to_string(i)));
+        }
+        repo.commitFile("data.bin", std::string("\0\1\2\3binary", 10), "binary");
+        repo.commitFile("data.bin", "now\ntext\n", "text");
+        repo.commitFile("data.bin", "now\ntext\nmore\n", "more text");
+    }
+};
+
+ChangedFile fileAt(const QString& path)
+{
+    return ChangedFile(std::nullopt, path, ChangedFile::Status::modified, ChangedFile::Status::none, false);
+}
+
+class BlameWindowTest : public HistoryWindowTest {
+protected:
+    BlameWindow* openBlame(RepositoryController* controller, const QString& path,
+                           const std::optional<Sha>& sha = std::nullopt)
+    {
+        shared<Blame>().execute(controller, fileAt(path), sha);
+        BlameWindow* window = lastWindow<BlameWindow>();
+        EXPECT_TRUE(window);
+        if (window)
+            EXPECT_TRUE(settled(window));
+        return window;
+    }
+
+    // The history is there and no blame is running.
+    static bool settled(BlameWindow* window)
+    {
+        return waitFor([window] { return window->revisionsPopUp()->isEnabled() && !window->isBusy(); }) &&
+               waitForQueue(window->jobQueue());
+    }
+
+    static std::vector<std::string> popUpShas(BlameWindow* window)
+    {
+        std::vector<std::string> shas;
+        for (const RevisionWithFiles& entry : window->revisions())
+            shas.push_back(entry.revision()->sha().hexString().toStdString());
+        return shas;
+    }
+
+    static Sha shownSha(BlameWindow* window)
+    {
+        const auto& navigation = window->navigation();
+        return navigation.items().at(size_t(navigation.currentIndex())).sha;
+    }
+};
+
+TEST_F(BlameWindowTest, OpensAtTheNewestRevisionWithRowsBesideTheirLines)
+{
+    BlameFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "f.txt - Blame");
+    EXPECT_EQ(popUpShas(window), shasOf(fixture.repo, {"log", "--follow", "--format=%H", "HEAD", "--", "f.txt"}));
+    EXPECT_EQ(window->revisionsPopUp()->currentIndex(), 0);
+    EXPECT_EQ(window->revisionsPopUp()->itemText(0).left(7), QString::fromStdString(fixture.revisions.back().substr(0, 6)) + '\t');
+    EXPECT_EQ(shownSha(window), sha(fixture.revisions.back()));
+    EXPECT_FALSE(window->backButton()->isEnabled());
+    EXPECT_FALSE(window->forwardButton()->isEnabled());
+    EXPECT_EQ(window->timeline()->activeRevisionSha, sha(fixture.revisions.back()));
+
+    // One row per commit of the context lines and one for the added line; each row as tall as its lines.
+    const auto& items = window->table()->blameModel().items();
+    ASSERT_EQ(items.size(), 5u);
+    const qreal lineHeight = window->diffView()->textView()->lineHeight();
+    for (size_t row = 0; row < items.size(); ++row) {
+        EXPECT_EQ(items[row].revision->sha(), sha(fixture.revisions[row]));
+        EXPECT_NEAR(window->table()->verticalHeader()->sectionSize(int(row)), items[row].lineCount * lineHeight, 1.0);
+    }
+
+    // Scrolling either side moves the other to the same offset.
+    window->resize(600, 160);
+    QCoreApplication::processEvents();
+    QScrollBar* text = window->diffView()->textView()->verticalScrollBar();
+    QScrollBar* table = window->table()->verticalScrollBar();
+    ASSERT_GT(text->maximum(), 40);
+    text->setValue(40);
+    EXPECT_EQ(table->value(), 40);
+    table->setValue(10);
+    EXPECT_EQ(text->value(), 10);
+
+    const std::unique_ptr<QMenu> menu = window->makeRowMenu(0);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{"Open in Separate Window", "Reveal in Krel", "-", "Save as…", "-", "Copy Commit SHA",
+                                   "Copy Commit Info"}));
+    EXPECT_TRUE(window->makeRowMenu(int(items.size()))->isEmpty());
+}
+
+TEST_F(BlameWindowTest, OpensWholeOnItsScreenAndRowsStayBesideTheLastLines)
+{
+    TestRepo repo;
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "line " + std::to_string(i) + (i == 3 ? std::string(400, 'x') : std::string()) + "\n";
+    repo.commitFile("long.txt", text, "first");
+    text += "added\n";
+    repo.commitFile("long.txt", text, "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QSettings().remove(BlameWindow::frameAutosaveName);
+    BlameWindow* window = openBlame(controller, QStringLiteral("long.txt"));
+    ASSERT_TRUE(window);
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->frameGeometry()));
+
+    // The long line gives the text a horizontal scroll bar, and a shorter viewport than the table's.
+    window->resize(600, 300);
+    QCoreApplication::processEvents();
+    DiffTextView* textView = window->diffView()->textView();
+    ASSERT_TRUE(textView->horizontalScrollBar()->isVisible());
+    textView->setFocus();
+    QTest::keyClick(textView, Qt::Key_End, Qt::ControlModifier);
+    QScrollBar* textBar = textView->verticalScrollBar();
+    ASSERT_GT(textBar->value(), 0);
+    EXPECT_EQ(window->table()->verticalScrollBar()->value(), textBar->value());
+    const int lastRow = window->table()->model()->rowCount() - 1;
+    const int rowBottom = window->table()->visualRect(window->table()->model()->index(lastRow, 0)).bottom() + 1;
+    const int textBottom = int(std::ceil(textView->contentHeight())) - textBar->value();
+    EXPECT_NEAR(rowBottom, textBottom, 1.0);
+}
+
+// Counts the paints of one widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(BlameWindowTest, TheTextStopsRepaintingOnceItWasScrolled)
+{
+    BlameFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"));
+    ASSERT_TRUE(window);
+    // Short enough for the text to scroll: the strip of changes lies over its scroll bar.
+    window->resize(600, 160);
+    QCoreApplication::processEvents();
+    DiffTextView* textView = window->diffView()->textView();
+    QScrollBar* bar = textView->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    PaintCount count(bar);
+    textView->setFocus();
+    QTest::keyClick(textView, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_GT(bar->value(), 0);
+    // Each round paints what the last one asked for; a repaint that asks for another never ends.
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::sendPostedEvents();
+    EXPECT_GE(count.paints, 1);
+    EXPECT_LE(count.paints, 3);
+}
+
+TEST_F(BlameWindowTest, BlameAtARevisionListsTheCheckedOutBranchThatHoldsIt)
+{
+    BlameFixture fixture;
+    // A second branch at the same tip: the checked-out one wins although it sorts later.
+    fixture.repo.branch("another");
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"), sha(fixture.revisions[1]));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(popUpShas(window), shasOf(fixture.repo, {"log", "--follow", "--format=%H", "main", "--", "f.txt"}));
+    EXPECT_EQ(shownSha(window), sha(fixture.revisions[1]));
+    EXPECT_EQ(window->revisionsPopUp()->currentIndex(), 3);
+}
+
+TEST_F(BlameWindowTest, BackAndForwardWalkTheVisitedRevisions)
+{
+    BlameFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"));
+    ASSERT_TRUE(window);
+    const auto visit = [&](int index) {
+        window->revisionChosen(index);
+        EXPECT_TRUE(waitFor([&] { return shownSha(window) == window->revisions()[size_t(index)].revision()->sha(); }));
+        EXPECT_TRUE(settled(window));
+    };
+    // A is the newest, shown at opening; then B and C.
+    visit(1);
+    visit(2);
+    window->go(false);
+    ASSERT_TRUE(settled(window));
+    window->go(false);
+    ASSERT_TRUE(settled(window));
+    EXPECT_FALSE(window->backButton()->isEnabled());
+    EXPECT_TRUE(window->forwardButton()->isEnabled());
+    EXPECT_EQ(window->revisionsPopUp()->currentIndex(), 0);
+    visit(3);
+    std::vector<Sha> visited;
+    for (const BlameArgs& args : window->navigation().items())
+        visited.push_back(args.sha);
+    EXPECT_EQ(visited, (std::vector<Sha>{sha(fixture.revisions[4]), sha(fixture.revisions[1])}));
+    EXPECT_FALSE(window->forwardButton()->isEnabled());
+    // Choosing the shown revision again adds nothing.
+    visit(3);
+    EXPECT_EQ(window->navigation().items().size(), 2u);
+}
+
+TEST_F(BlameWindowTest, QuickPicksStartOneBlameForTheLast)
+{
+    BlameFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"));
+    ASSERT_TRUE(window);
+    const int before = window->blameCount();
+    window->revisionChosen(1);
+    window->revisionChosen(2);
+    window->revisionChosen(3);
+    ASSERT_TRUE(waitFor([&] { return shownSha(window) == sha(fixture.revisions[1]); }));
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(window->blameCount(), before + 1);
+}
+
+TEST_F(BlameWindowTest, ABinaryRevisionsErrorGivesWayToALaterTextBlame)
+{
+    BlameFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("data.bin"));
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->revisions().size(), 3u);
+    EXPECT_FALSE(window->isShowingError());
+    window->revisionChosen(2);
+    ASSERT_TRUE(waitFor([&] { return window->isShowingError(); }));
+    EXPECT_EQ(window->fallbackView()->subtitleLabel()->text(), "Blame can only be used for text files");
+    EXPECT_EQ(window->fallbackView()->titleLabel()->text(), "Error");
+    window->revisionChosen(0);
+    ASSERT_TRUE(waitFor([&] { return !window->isShowingError(); }));
+    ASSERT_TRUE(settled(window));
+    ASSERT_EQ(window->table()->blameModel().items().size(), 2u);
+    EXPECT_EQ(window->table()->blameModel().items()[0].lineCount, 2);
+}
+
+TEST_F(BlameWindowTest, ClosingWhileJobsRunAppliesNothing)
+{
+    BlameFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    shared<Blame>().execute(controller, fileAt(QStringLiteral("f.txt")));
+    QPointer<BlameWindow> window = lastWindow<BlameWindow>();
+    ASSERT_TRUE(window);
+    const std::shared_ptr<JobQueue> queue = window->jobQueue();
+    ASSERT_TRUE(waitFor([&] { return window->isBusy(); }));
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+    EXPECT_TRUE(waitForQueue(queue));
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,314 @@
+#include "RevisionListInputSupport.h"
+#include "support/ShaText.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
+
+#include "Git/Diff/RevisionDiffTarget.h"
+#include "RepositoryTab/RevisionListInput.h"
+#include "RevisionList/Graph/RevisionListGraphPainter.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsDataSource.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSplitter>
+#include <QGuiApplication>
+
+namespace krel::test {
+namespace {
+
+class RevisionListInputTest : public TabTest {
+protected:
+    std::shared_ptr<RecordingRevisionListActions> actions = std::make_shared<RecordingRevisionListActions>();
+
+    RepositoryController* openWithActions(const TestRepo& repo)
+    {
+        RepositoryController* controller = openTab(repo);
+        if (controller)
+            controller->setRevisionListActions(actions);
+        return controller;
+    }
+
+    static bool headerLoaded(RepositoryController* controller, int row)
+    {
+        return waitFor([&] {
+            const auto decorated = controller->revisionsDataSource().decorated(row);
+            return decorated && decorated->revisionHeader;
+        });
+    }
+
+    static void selectRows(RepositoryController* controller, const QList<int>& rows)
+    {
+        RevisionTableView* table = controller->tableView();
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(table->model()->index(row, 0), table->model()->index(row, RevisionTableModel::ColumnCount - 1));
+        table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        if (!rows.isEmpty())
+            table->selectionModel()->setCurrentIndex(table->model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+    }
+
+    // A point on the row's subject text, past the graph and labels.
+    static QPoint subjectPoint(RepositoryController* controller, int row)
+    {
+        const QRect rect = controller->tableView()->visualRect(controller->tableView()->model()->index(row, 0));
+        return QPoint(rect.right() - 4, rect.center().y());
+    }
+
+    // A point on the row's label for `name` (branches), or on its last label.
+    static std::optional<QPoint> labelPoint(RepositoryController* controller, int row, const QString& name)
+    {
+        const QRect rect = controller->tableView()->visualRect(controller->tableView()->model()->index(row, 0));
+        const auto decorated = controller->revisionsDataSource().decorated(row);
+        const int width = int(RevisionListGraphPainter::intrinsicWidth(*decorated));
+        if (name.isEmpty())
+            return QPoint(rect.left() + width - 6, rect.center().y());
+        for (int x = 0; x < width; ++x)
+            if (const auto branch = RevisionListGraphPainter::branchAt(*decorated, x); branch && branch->name() == name)
+                return QPoint(rect.left() + x, rect.center().y());
+        return std::nullopt;
+    }
+
+    static void doubleClick(RepositoryController* controller, QPoint point)
+    {
+        QTest::mouseDClick(controller->tableView()->viewport(), Qt::LeftButton, {}, point);
+    }
+
+    static void press(RepositoryController* controller, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(controller->tableView(), key, modifiers);
+    }
+};
+
+// main: first (origin/main) — main one (tag v1) — merge side (main), with side one and side two
+// (side) merged, and a stash on top.
+struct InputFixture {
+    TestRepo repo;
+    std::string first, sideOne, sideTwo, mainOne, merge;
+
+    InputFixture()
+    {
+        first = repo.commitFile("a.txt", "1\n", "first");
+        repo.git({"remote", "add", "origin", "/nonexistent"});
+        repo.git({"update-ref", "refs/remotes/origin/main", first});
+        repo.branch("side");
+        repo.checkout("side");
+        sideOne = repo.commitFile("s.txt", "1\n", "side one");
+        sideTwo = repo.commitFile("s.txt", "2\n", "side two");
+        repo.checkout("main");
+        mainOne = repo.commitFile("m.txt", "1\n", "main one");
+        repo.tag("v1");
+        merge = repo.merge({"side"}, "merge side");
+        repo.write("a.txt", "stashed\n");
+        repo.stash("work");
+    }
+};
+
+TEST_F(RevisionListInputTest, DoubleClicksAndKeysStartTheirCommands)
+{
+    InputFixture f;
+    RepositoryController* controller = openWithActions(f.repo);
+    ASSERT_TRUE(controller);
+    const std::string stash = f.repo.revParse("refs/stash");
+    const int stashRow = rowOfCommit(controller, stash);
+    const int mergeRow = rowOfCommit(controller, f.merge);
+    const int mainOneRow = rowOfCommit(controller, f.mainOne);
+    const int sideOneRow = rowOfCommit(controller, f.sideOne);
+    const int sideTwoRow = rowOfCommit(controller, f.sideTwo);
+    const int firstRow = rowOfCommit(controller, f.first);
+    for (int row : {stashRow, mergeRow, mainOneRow, sideOneRow, sideTwoRow, firstRow})
+        ASSERT_TRUE(row >= 0 && headerLoaded(controller, row)) << row;
+
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        QStringList expected;
+    };
+    const auto key = [&](QList<int> rows, Qt::Key k) {
+        return [=] {
+            selectRows(controller, rows);
+            press(controller, k);
+        };
+    };
+    const auto onSubject = [&](int row) { return [=] { doubleClick(controller, subjectPoint(controller, row)); }; };
+    const auto onLabel = [&](int row, QString name) {
+        return [=] {
+            const auto point = labelPoint(controller, row, name);
+            ASSERT_TRUE(point) << name.toStdString();
+            doubleClick(controller, *point);
+        };
+    };
+    const QString q0 = QString::fromStdString(f.merge), qMainOne = QString::fromStdString(f.mainOne);
+    const Case cases[] = {
+        {"stash row", onSubject(stashRow), {"applyStash stash@{0}"}},
+        {"branch row", onSubject(mergeRow), {"checkoutBranch refs/heads/main"}},
+        {"remote branch row", onSubject(firstRow), {"checkoutBranch refs/remotes/origin/main"}},
+        {"plain commit", onSubject(sideOneRow), {"checkoutDetached " + QString::fromStdString(f.sideOne)}},
+        {"branch label", onLabel(sideTwoRow, "side"), {"checkoutBranch refs/heads/side"}},
+        {"remote label", onLabel(firstRow, "origin/main"), {"checkoutBranch refs/remotes/origin/main"}},
+        // A tag label checks nothing out itself; the row's own double click offers its commit.
+        {"tag label", onLabel(mainOneRow, ""), {"checkoutDetached " + qMainOne}},
+        {"return on one row", key({mergeRow}, Qt::Key_Return), {"show " + q0}},
+        {"return on two rows", key({mainOneRow, mergeRow}, Qt::Key_Return), {"show " + q0 + ".." + qMainOne}},
+        {"return on three rows", key({mergeRow, mainOneRow, firstRow}, Qt::Key_Enter), {}},
+        {"delete on a stash", key({stashRow}, Qt::Key_Backspace), {"removeStashes stash@{0}"}},
+        {"delete on a commit", key({mergeRow}, Qt::Key_Delete), {"removeReferences refs/heads/main"}},
+        {"delete on two commits", key({mergeRow, mainOneRow}, Qt::Key_Delete), {}},
+        {"delete on nothing", key({}, Qt::Key_Delete), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        actions->calls.clear();
+        c.input();
+        EXPECT_EQ(actions->calls, c.expected);
+    }
+
+    // Without the commands the same inputs do nothing.
+    const auto recorder = actions;
+    controller->setRevisionListActions(nullptr);
+    recorder->calls.clear();
+    doubleClick(controller, subjectPoint(controller, stashRow));
+    selectRows(controller, {mergeRow});
+    press(controller, Qt::Key_Return);
+    EXPECT_TRUE(recorder->calls.isEmpty());
+}
+
+TEST_F(RevisionListInputTest, HomeAndEndSelectTheEndsAndTabLeavesTheList)
+{
+    InputFixture f;
+    RepositoryController* controller = openWithActions(f.repo);
+    ASSERT_TRUE(controller);
+    RevisionTableView* table = controller->tableView();
+    table->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table->window()));
+    table->setFocus();
+    std::optional<Sha> shown;
+    QObject::connect(controller, &RepositoryController::selectedRevisionsShown, table,
+                     [&](const std::shared_ptr<const RevisionDiffTarget>& target) { shown = target->sha(); });
+    const int last = table->model()->rowCount() - 1;
+    ASSERT_EQ(last, rowOfCommit(controller, f.first));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    } cases[] = {{Qt::Key_End, {}, last},
+                 {Qt::Key_Home, {}, 0},
+                 {Qt::Key_End, Qt::ControlModifier, last},
+                 {Qt::Key_Home, Qt::ControlModifier, 0}};
+    for (const auto& c : cases) {
+        selectRows(controller, {2});
+        shown.reset();
+        press(controller, c.key, c.modifiers);
+        EXPECT_EQ(table->selectedRowNumbers(), QList<int>{c.row}) << c.key << " " << c.modifiers;
+        EXPECT_EQ(shown, controller->revisionsDataSource().visualGraph()->sha(c.row)) << c.key << " " << c.modifiers;
+    }
+    EXPECT_EQ(controller->revisionsDataSource().visualGraph()->sha(last), sha(f.repo.revParse("main^{/first}")));
+
+    selectRows(controller, {2});
+    press(controller, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), table);
+    EXPECT_EQ(table->selectedRowNumbers(), QList<int>{2});
+}
+
+TEST_F(RevisionListInputTest, CopyWaitsForHeadersNotLoadedYet)
+{
+    TestRepo repo;
+    std::string stream;
+    for (int i = 0; i < 260; ++i)
+        stream += "commit refs/heads/main\ncommitter C <c@e> " + std::to_string(1700000000 + i)
+            + " +0000\ndata <<END\nCommit " + std::to_string(i) + "\nEND\n\n";
+    repo.git({"fast-import", "--quiet"}, stream);
+    repo.git({"reset", "-q", "--hard", "main"});
+    RepositoryController* controller = openWithActions(repo);
+    ASSERT_TRUE(controller);
+    // Rows of the second header page have not been read yet.
+    const QList<int> rows{0, 1, 250};
+    const std::vector<std::string> ids = repo.lines({"rev-list", "--topo-order", "main"});
+    ASSERT_LE(controller->revisionsDataSource().decoratedRevisions().size(), 250u);
+
+    QGuiApplication::clipboard()->clear();
+    selectRows(controller, rows);
+    press(controller, Qt::Key_C, Qt::ControlModifier);
+    QString expected;
+    for (int row : rows)
+        expected += QString::fromStdString(repo.revParse(ids[size_t(row)])) + '\n';
+    expected.chop(1);
+    ASSERT_TRUE(waitFor([&] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+
+    press(controller, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() != expected; }));
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2], QString::fromStdString(ids[250].substr(0, 7)) + " - Commit 9");
+}
+
+TEST_F(RevisionListInputTest, ArrowsWalkAndFoldMerges)
+{
+    InputFixture f;
+    RepositoryController* controller = openWithActions(f.repo);
+    ASSERT_TRUE(controller);
+    const int rowCount = int(controller->revisionsDataSource().rowCount());
+    const int mergeRow = rowOfCommit(controller, f.merge);
+
+    selectRows(controller, {mergeRow});
+    press(controller, Qt::Key_Left);
+    EXPECT_TRUE(controller->revisionsDataSource().visualGraph()->isCollapsed(mergeRow));
+    // The side commits stay: the side branch still points at them.
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(f.merge)});
+    press(controller, Qt::Key_Right);
+    EXPECT_FALSE(controller->revisionsDataSource().visualGraph()->isCollapsed(mergeRow));
+    EXPECT_EQ(int(controller->revisionsDataSource().rowCount()), rowCount);
+
+    selectRows(controller, {rowOfCommit(controller, f.sideOne)});
+    press(controller, Qt::Key_Left);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(f.merge)});
+}
+
+TEST_F(RevisionListInputTest, CollapseAllListsTheFirstParentsAndHiddenCommitsCannotBeSelected)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    repo.branch("topic");
+    repo.checkout("topic");
+    const std::string topic = repo.commitFile("t.txt", "1\n", "topic");
+    repo.checkout("main");
+    repo.commitFile("a.txt", "2\n", "second");
+    const std::string merge = repo.merge({"topic"}, "merge topic");
+    repo.git({"branch", "-D", "topic"});
+    RepositoryController* controller = openWithActions(repo);
+    ASSERT_TRUE(controller);
+
+    const auto listed = [&] {
+        std::vector<std::string> ids;
+        const auto& graph = *controller->revisionsDataSource().visualGraph();
+        for (int64_t row = 0; row < graph.rowCount(); ++row)
+            ids.push_back(graph.sha(row).hexString().toStdString());
+        return ids;
+    };
+    controller->enableCollapseAllMode();
+    EXPECT_EQ(listed(), repo.lines({"rev-list", "--first-parent", "--topo-order", "HEAD"}));
+
+    controller->showCommitView(false);
+    const QList<Sha> before = controller->tableView()->selectedCommits();
+    controller->selectRevisions({sha(topic)});
+    EXPECT_TRUE(controller->contentSplitView()->isHidden()) << "the view stays";
+    EXPECT_EQ(controller->tableView()->selectedCommits(), before);
+
+    // A single commit the list does not show still goes to the details pane.
+    std::shared_ptr<const RevisionDiffTarget> shown;
+    QObject::connect(controller, &RepositoryController::selectedRevisionsShown,
+                     [&](std::shared_ptr<const RevisionDiffTarget> target) { shown = target; });
+    controller->selectRevision(sha(topic));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->sha(), sha(topic));
+    EXPECT_EQ(controller->tableView()->selectedCommits(), before);
+
+    controller->toggleShowFirstParent();
+    EXPECT_EQ(listed(), repo.lines({"rev-list", "--topo-order", "HEAD"}));
+    controller->selectRevisions({sha(topic), sha(merge)});
+    EXPECT_FALSE(controller->contentSplitView()->isHidden());
+    EXPECT_EQ(controller->tableView()->selectedCommits(), (QList<Sha>{sha(merge), sha(topic)}));
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,210 @@
+#include "ui/Window/WindowTestSupport.h"
+
+#include "Sheets/ErrorWindowController.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Widgets/TextViews/GitOutputHighlighter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <atomic>
+
+using namespace krel;
+using namespace krel::test;
+using Kind = ResultError::Kind;
+
+namespace {
+
+class ErrorSheetTest : public WindowTest {
+protected:
+    TestRepo repo;
+    KrelWindowController* window = nullptr;
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        repo.commit("first", {{"f.txt", "x"}});
+        window = open(repo.path());
+    }
+    ErrorWindowController* show(const ResultError& error)
+    {
+        ErrorWindowController* sheet = window->showError(error);
+        EXPECT_TRUE(sheet && waitFor([sheet] { return sheet->isVisible(); }));
+        return sheet;
+    }
+};
+
+TEST(ErrorSheetTextTest, EveryCaseShowsItsTextAndRepair)
+{
+    const auto connection = [](ConnectionError::Kind kind) {
+        return ResultError::connection(std::make_shared<ConnectionError>(QStringLiteral("Authentication failed"), kind));
+    };
+    struct Case {
+        ResultError error;
+        QString text;
+        QString repair;
+    };
+    const Case cases[] = {
+        {ResultError::gitUnknownError("out", "err"), "out\nerr", ""},
+        {ResultError::gitUnknownError("", "gitflow-shFlags: Sourcetree"), "gitflow-shFlags: Sourcetree", "How to Fix?"},
+        {ResultError::gitUnknownError("gitflow-shFlags Sourcetree", "x"), "gitflow-shFlags Sourcetree\nx", ""},
+        {ResultError::gitUnknownError("", "gitflow-shFlags only"), "gitflow-shFlags only", ""},
+        {ResultError(Kind::gitCallbackUnknownError, "callback"), "callback", ""},
+        {ResultError::tagMismatch("", "would clobber existing tag", nullptr, nullptr), "would clobber existing tag",
+         "Force Fetch"},
+        {ResultError::lfsFileIsLocked("o", "e", nullptr, {}), "o\ne", "Force Unlock"},
+        {ResultError::lfsFileIsLocked("o", "e", nullptr, {"a"}), "o\ne", "Force Unlock"},
+        {ResultError::lfsFileIsLocked("o", "e", nullptr, {"a", "b"}), "o\ne", "Force Unlock 2 Files"},
+        {ResultError::gitCommitFailed(nullptr, "msg", false, false, "*** Please tell me who you are\n"),
+         "*** Please tell me who you are\n", "Setup identity for this repository"},
+        {connection(ConnectionError::Kind::generic),
+         "Authentication failed\n\nIf the password or passphrase was wrong, try again: Krel asks for it. One stored "
+         "in the keyring that the server refused has been forgotten; a new one is kept only once the server accepts it.",
+         ""},
+        {connection(ConnectionError::Kind::gitHubConnectionError), "Authentication failed", ""},
+        {ResultError(Kind::repositoryIsLocked, "index.lock exists"), "index.lock exists", "Remove .git/index.lock"},
+        {ResultError(Kind::patchDoesNotApply, "patch failed"),
+         "patch failed\nkrel: try to disable 'ignore whitespaces'", ""},
+        {ResultError(Kind::gitWorkingDirectoryNotExists, "/gone"), "Working directory does not exists: '/gone'", ""},
+        {ResultError(Kind::generic, "plain"), "plain", ""},
+        {ResultError(Kind::gitAgreeingToXCodeLicenseRequired), "", "Switch to Krel git"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error.description().toStdString());
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(ErrorWindowController::text(c.error), c.text);
+        }
+        EXPECT_EQ(ErrorWindowController::repairTitle(c.error, false), c.repair);
+    }
+    EXPECT_TRUE(ErrorWindowController::text(ResultError(Kind::gitAgreeingToXCodeLicenseRequired))
+                    .startsWith(QStringLiteral("Please run Xcode and agree with the license!\n\n")));
+}
+
+TEST_F(ErrorSheetTest, TheSheetShowsTheTextAndACancelledJobShowsNothing)
+{
+    EXPECT_EQ(window->showError(ResultError(Kind::canceled)), nullptr);
+    EXPECT_EQ(window->visibleSheet(), nullptr);
+
+    ErrorWindowController* sheet = show(ResultError::gitUnknownError("fatal: bad", "error: worse\nhint: try this"));
+    EXPECT_EQ(sheet->errorTextView()->toPlainText(), QStringLiteral("fatal: bad\nerror: worse\nhint: try this"));
+    // Styled as the activity window styles git's output.
+    const auto styleAt = [sheet](const QString& text) {
+        QTextCursor cursor(sheet->errorTextView()->document()->find(text));
+        return cursor.charFormat();
+    };
+    using Style = GitOutputHighlighter::Style;
+    EXPECT_EQ(styleAt("bad").fontWeight(), GitOutputHighlighter::format(Style::important).fontWeight());
+    EXPECT_EQ(styleAt("try").foreground(), GitOutputHighlighter::format(Style::hint).foreground());
+    EXPECT_NE(GitOutputHighlighter::format(Style::hint).foreground(), GitOutputHighlighter::format(Style::output).foreground());
+    EXPECT_TRUE(sheet->errorTextView()->isReadOnly());
+    EXPECT_FALSE(sheet->firstButton()->isVisible());
+    EXPECT_EQ(window->visibleSheet(), sheet);
+    EXPECT_TRUE(sheet->isModal());
+}
+
+TEST_F(ErrorSheetTest, CommitHookRepairIsOfferedOnlyForCommitHooks)
+{
+    const ResultError failed = ResultError::gitCommitFailed(nullptr, "msg", false, false, "hook said no");
+    for (const auto& [hook, offered] : {std::pair{"pre-push", false}, std::pair{"commit-msg", true}}) {
+        SCOPED_TRACE(hook);
+        repo.write(std::string(".git/hooks/") + hook, "#!/bin/sh\nexit 1\n");
+        ErrorWindowController* sheet = show(failed);
+        if (offered) {
+            ASSERT_TRUE(waitFor([sheet] { return sheet->firstButton()->isVisible(); }));
+            EXPECT_EQ(sheet->firstButton()->text(), QStringLiteral("Skip pre-commit hooks and commit"));
+        } else {
+            QTest::qWait(1500);
+            EXPECT_FALSE(sheet->firstButton()->isVisible());
+        }
+        sheet->cancelSheet();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ErrorSheetTest, IndexLockIsRemovedOnlyAfterConfirmationAndNeverUnderARunningJob)
+{
+    const QString lock = QString::fromStdString(repo.gitDir()) + QStringLiteral("/index.lock");
+    QFile(lock).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::exists(lock));
+
+    // A job of this window still runs: refused.
+    std::atomic<bool> release{false};
+    window->jobQueue()->schedule(std::make_shared<Job>(QStringLiteral("Commit"), 7, [&](const auto&) {
+        while (!release)
+            QThread::msleep(5);
+    }));
+    ErrorWindowController* sheet = show(ResultError(Kind::repositoryIsLocked, "locked"));
+    ASSERT_TRUE(sheet->firstButton()->isVisible());
+    ASSERT_TRUE(waitFor([&] {
+        return !window->jobQueue()->jobLogItems([](const Job& j) { return j.status() == Job::Status::running; }).empty();
+    }));
+    sheet->firstButton()->click();
+    auto* refusal = sheet->findChild<QMessageBox*>(QStringLiteral("indexLockInUse"));
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->text().contains(QStringLiteral("Commit")));
+    refusal->accept();
+    release = true;
+    EXPECT_TRUE(QFile::exists(lock));
+    ASSERT_TRUE(waitFor([&] {
+        return window->jobQueue()->jobLogItems([](const Job& j) { return j.status() == Job::Status::running; }).empty();
+    }));
+
+    // Cancelling the question keeps the lock and the sheet.
+    sheet->firstButton()->click();
+    auto* question = sheet->findChild<QMessageBox*>(QStringLiteral("confirmIndexLockRemoval"));
+    ASSERT_TRUE(question);
+    question->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_TRUE(sheet->isVisible());
+
+    QPointer<ErrorWindowController> alive(sheet);
+    sheet->firstButton()->click();
+    question = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        question = sheet->findChild<QMessageBox*>(QStringLiteral("confirmIndexLockRemoval"));
+        return question && question->isVisible();
+    }));
+    question->button(QMessageBox::Yes)->click();
+    EXPECT_FALSE(QFile::exists(lock));
+    ASSERT_TRUE(waitFor([&] { return !alive; }));
+    EXPECT_EQ(window->visibleSheet(), nullptr);
+}
+
+TEST_F(ErrorSheetTest, CommitWithoutHooksCommitsAsAJobOfTheWindow)
+{
+    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
+    QFile(QString::fromStdString(repo.file(".git/hooks/pre-commit")))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repo.write("f.txt", "changed");
+    // The window's status refresh, started by the change, may hold the index lock a moment.
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"add", "f.txt"}).exitCode == 0; }));
+    ASSERT_NE(repo.tryGit({"commit", "-m", "blocked"}).exitCode, 0);
+
+    QPointer<ErrorWindowController> sheet =
+        show(ResultError::gitCommitFailed(nullptr, "Skip the hook", false, false, "pre-commit hook failed"));
+    ASSERT_TRUE(waitFor([&] { return sheet->firstButton()->isVisible(); }));
+    std::optional<KrelSheetResult::Kind> outcome;
+    QObject::connect(sheet, &QDialog::finished, [&] { outcome = sheet->result.kind(); });
+    sheet->firstButton()->click();
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, KrelSheetResult::Kind::success);
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Skip the hook\n");
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+}
+
+TEST_F(ErrorSheetTest, RepairsThatNeedMissingOperationsOfferNoButton)
+{
+    for (const ResultError& error :
+         {ResultError::tagMismatch("", "would clobber existing tag", nullptr, nullptr),
+          ResultError::gitCommitFailed(nullptr, "m", false, false, "*** Please tell me who you are")}) {
+        ErrorWindowController* sheet = show(error);
+        QTest::qWait(50);
+        EXPECT_FALSE(sheet->firstButton()->isVisible());
+        sheet->cancelSheet();
+    }
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "WindowTestSupport.h"
+
+#include "Commands/CommandViews.h"
+#include "Window/KrelCliRequest.h"
+#include "Window/Launch/LaunchArguments.h"
+#include "support/LogCapture.h"
+
+namespace krel::test {
+namespace {
+
+class IncomingRequestsTest : public WindowTest {};
+
+TEST_F(IncomingRequestsTest, ArgumentsAreSortedIntoUrlsLauncherRequestsAndFoldersFromTheWorkingDirectory)
+{
+    const LaunchArguments parsed = LaunchArguments::parse(
+        {QStringLiteral("sourcetree://cloneRepo?cloneUrl=x"), QStringLiteral("../other"),
+         QStringLiteral("a#!_sep_w!#b"), QStringLiteral("/abs/repo"), QStringLiteral("file:///srv/r"),
+         QStringLiteral("name:with-colon")},
+        QStringLiteral("/home/user/src"));
+    EXPECT_EQ(parsed.urlEvents, QStringList{QStringLiteral("sourcetree://cloneRepo?cloneUrl=x")});
+    EXPECT_EQ(parsed.launcherRequests, QStringList{QStringLiteral("a#!_sep_w!#b")});
+    EXPECT_EQ(parsed.fileUrls, QList<QUrl>{QUrl(QStringLiteral("file:///srv/r"))});
+    EXPECT_EQ(parsed.folders, (QStringList{QStringLiteral("/home/user/other"), QStringLiteral("/abs/repo"),
+                                           QStringLiteral("/home/user/src/name:with-colon")}));
+}
+
+TEST_F(IncomingRequestsTest, SchemeUrlsBecomeCloneRequestsOrAreLoggedAndDropped)
+{
+    manager().openNewWindow();
+    const QString received = QStringLiteral("Received URL from custom scheme: ");
+    struct Case {
+        const char* url;
+        const char* clone; // null: no clone request
+    };
+    const Case cases[] = {
+        {"x-github-client://openRepo/https://host/r.git?x=1&y=2", "https://host/r.git?x=1"},
+        {"sourcetree://cloneRepo?cloneUrl=https%3A%2F%2Fhost%2Fr%20s.git", "https://host/r s.git"},
+        {"x-github-client://openRepo/https%3A%2F%2Fhost%2Fr.git", "https%3A%2F%2Fhost%2Fr.git"},
+        {"sourcetree://cloneRepo?cloneUrl=https%3A%2F%2Fhost%2Fr.git%26b%3D1", "https://host/r.git"},
+        {"x-github-client://openRepo/x-github-client://openRepo/host/r.git",
+         "x-github-client://openRepo/host/r.git"},
+        {"sourcetree://cloneRepo?cloneUrl=%zz", nullptr},
+        {"sourcetree://other?cloneUrl=https://host/r.git", nullptr},
+        {"https://host/r.git", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        LogCapture log(LogLevel::Info);
+        AppDelegate::instance().handleUrlEvent(QString::fromUtf8(c.url));
+        QStringList expected{received + QString::fromUtf8(c.url)};
+        if (c.clone)
+            expected << QStringLiteral("Clone requested for '") + QString::fromUtf8(c.clone) + QStringLiteral("'");
+        EXPECT_EQ(log.messages(LogLevel::Info), expected);
+    }
+}
+
+TEST_F(IncomingRequestsTest, ACloneUrlThatWouldBeAnOptionIsDroppedAndAMissingUrlIsAnError)
+{
+    manager().openNewWindow();
+    {
+        LogCapture log(LogLevel::Warning);
+        AppDelegate::instance().handleUrlEvent(QStringLiteral("sourcetree://cloneRepo?cloneUrl=--upload-pack=touch%20x"));
+        EXPECT_EQ(log.messages(LogLevel::Warning),
+                  QStringList{QStringLiteral("Dropped the clone URL '--upload-pack=touch x': it starts with '-'")});
+    }
+    LogCapture log(LogLevel::Info);
+    AppDelegate::instance().handleUrlEvent(QString());
+    EXPECT_EQ(log.messages(LogLevel::Error), QStringList{QStringLiteral("Received invalid custom URL.")});
+    EXPECT_TRUE(log.messages(LogLevel::Info).isEmpty());
+}
+
+TEST_F(IncomingRequestsTest, CredentialsInAUrlNeverReachTheLog)
+{
+    manager().openNewWindow();
+    LogCapture log(LogLevel::Verbose);
+    AppDelegate::instance().handleUrlEvent(QStringLiteral("x-github-client://openRepo/https://me:s3cret@host/r.git"));
+    ASSERT_FALSE(log.messages().isEmpty());
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(QStringLiteral("s3cret"))) << line.toStdString();
+}
+
+TEST_F(IncomingRequestsTest, TheLaunchersLogOfAFileOpensItsHistoryOnceTheRepositoryHasLoaded)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "x", "first");
+    std::vector<FileHistoryWindowInput> opened;
+    CommandViews::fileHistory = [&opened](const FileHistoryWindowInput& input) -> QWidget* {
+        opened.push_back(input);
+        return nullptr;
+    };
+    const QString separator = KrelCliRequest::argumentSeparator;
+    KrelCliRequest::handle({QString::fromStdString(repo.path()),
+                            QStringList{"/usr/bin/krel", "log", "--", "a.txt"}.join(separator)});
+    const bool reached = waitFor([&] { return !opened.empty(); });
+    CommandViews::fileHistory = {};
+    ASSERT_TRUE(reached);
+    const auto* file = std::get_if<FileHistoryMode::File>(&opened.front().mode.value);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path, QStringLiteral("a.txt"));
+}
+
+} // namespace
+} // namespace krel::test
