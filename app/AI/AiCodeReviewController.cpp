@@ -6,7 +6,7 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Commands/CommandSupport.h"
 #include "CoreBindings/Text/BtMarkdown.h"
-#include "Git/Commands/Revision/CodeReviewDiff.h"
+#include "Git/Commands/Revision/Patches/CodeReviewDiff.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"

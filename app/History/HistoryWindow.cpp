@@ -5,7 +5,7 @@
 #include "Diff/DiffDisplayEvents.h"
 #include "Git/Commands/Log/FileHistory.h"
 #include "Git/Commands/Log/LineHistory.h"
-#include "Git/Commands/Revision/FileDiff.h"
+#include "Git/Commands/Revision/Files/FileDiff.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/PatchParser.h"
 #include "Avatars/AuthorAvatars.h"

@@ -11,7 +11,7 @@
 #include "Appearance/FileTypeIconService.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Git/Commands/Revision/FileDiff.h"
+#include "Git/Commands/Revision/Files/FileDiff.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Remotes/RemoteBranch.h"

@@ -7,7 +7,7 @@
 #include "AI/AiCodeReviewController.h"
 #include "AI/OpenAiService.h"
 #include "AI/ReviewBrowser.h"
-#include "Git/Commands/Revision/CodeReviewDiff.h"
+#include "Git/Commands/Revision/Patches/CodeReviewDiff.h"
 #include "Git/Repository/GitModule.h"
 #include "Jobs/JobMonitor.h"
 #include "ui/BenchApplication.h"

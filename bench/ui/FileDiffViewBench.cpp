@@ -7,7 +7,7 @@
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
 #include "Diff/File/FileDiffView.h"
-#include "Git/Commands/Revision/FileDiff.h"
+#include "Git/Commands/Revision/Files/FileDiff.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"

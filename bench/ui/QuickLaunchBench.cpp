@@ -4,8 +4,8 @@
 #include "ui/BenchRepository.h"
 
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
-#include "QuickLaunch/FuzzyMatcher.h"
-#include "QuickLaunch/RepositoryFileCommandProvider.h"
+#include "QuickLaunch/Providers/FuzzyMatcher.h"
+#include "QuickLaunch/Providers/RepositoryFileCommandProvider.h"
 
 using namespace krel;
 

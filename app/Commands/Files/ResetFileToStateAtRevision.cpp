@@ -1,7 +1,7 @@
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Revision/ResetFilesAtRevision.h"
+#include "Git/Commands/Revision/Files/ResetFilesAtRevision.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 

@@ -1,7 +1,7 @@
 #include "Commands/Patch/SaveAsPatchController.h"
 
-#include "Git/Commands/Revision/ExportPatch.h"
-#include "Git/Commands/Revision/PatchSubjects.h"
+#include "Git/Commands/Revision/Patches/ExportPatch.h"
+#include "Git/Commands/Revision/Patches/PatchSubjects.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/Views/GitPointsView.h"
 #include "platform/UserDefaults.h"

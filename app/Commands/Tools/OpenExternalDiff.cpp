@@ -1,7 +1,7 @@
 #include "Commands/Tools/OpenExternalDiff.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Revision/ExternalDiffExport.h"
+#include "Git/Commands/Revision/Files/ExternalDiffExport.h"
 #include "Git/Conflicts/ExternalMergeTool.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Commands/Revision/ExternalDiffTarget.h"
+#include "Git/Commands/Revision/Files/ExternalDiffTarget.h"
 
 namespace krel {
 

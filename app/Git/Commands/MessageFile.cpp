@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QUuid>
 
+namespace krel {
+
 MessageFile::MessageFile(const QString& message, std::optional<QString::NormalizationForm> form) : message_(message)
 {
-    const QString folder = krel::PrivateTempDir::path();
+    const QString folder = PrivateTempDir::path();
     if (folder.isEmpty())
         return;
     const QString path = folder + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -28,3 +30,5 @@ QStringList MessageFile::arguments() const
         return {QStringLiteral("-m"), message_};
     return {"--file=" + path_};
 }
+
+} // namespace krel

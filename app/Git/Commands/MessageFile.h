@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // A message handed to git in a file of our private temporary folder rather than on the command
 // line, where every process could read it. The file goes when the object does.
 class MessageFile {
@@ -22,3 +24,5 @@ private:
     QString message_;
     QString path_; // empty when not written
 };
+
+} // namespace krel

@@ -1,7 +1,7 @@
 #include "Git/Diff/BinaryDiffLoader.h"
 
 #include "Git/Commands/Blob/Blob.h"
-#include "Git/Commands/Revision/BlobBytes.h"
+#include "Git/Commands/Revision/Files/BlobBytes.h"
 #include "Git/Diff/UnmergedObjectIds.h"
 
 namespace krel {

@@ -1,7 +1,7 @@
 #include "History/Blame/BlameLoader.h"
 
 #include "Git/Commands/Blame/IncrementalBlame.h"
-#include "Git/Commands/Revision/FileDiff.h"
+#include "Git/Commands/Revision/Files/FileDiff.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Diff/DiffInspection.h"
 

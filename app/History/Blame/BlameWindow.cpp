@@ -6,7 +6,7 @@
 #include "Commands/Revision/CopyRevisionSha.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Diff/Text/DiffTextView.h"
-#include "Diff/Text/SplitTextDiffView.h"
+#include "Diff/Text/Layouts/SplitTextDiffView.h"
 #include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Log/FileHistory.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"

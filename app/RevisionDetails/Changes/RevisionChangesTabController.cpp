@@ -7,7 +7,7 @@
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/Commands/Revision/FileDiff.h"
+#include "Git/Commands/Revision/Files/FileDiff.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/ResetFilesAtRevision.h"
+#include "Git/Commands/Revision/Files/ResetFilesAtRevision.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 

@@ -1,5 +1,5 @@
-#include "Git/Commands/Revision/ExternalDiffExport.h"
-#include "Git/Commands/Revision/RestoreFile.h"
+#include "Git/Commands/Revision/Files/ExternalDiffExport.h"
+#include "Git/Commands/Revision/Files/RestoreFile.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/BlobBytes.h"
+#include "Git/Commands/Revision/Files/BlobBytes.h"
 #include "HistoryFixture.h"
 #include "QueryHelpers.h"
 #include "support/ShaText.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/LoadFileContent.h"
+#include "Git/Commands/Revision/Files/LoadFileContent.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
 #include "Git/Content/TextContent.h"

@@ -1,5 +1,5 @@
-#include "Git/Commands/Revision/ExportPatch.h"
-#include "Git/Commands/Revision/PatchSubjects.h"
+#include "Git/Commands/Revision/Patches/ExportPatch.h"
+#include "Git/Commands/Revision/Patches/PatchSubjects.h"
 #include "QueryHelpers.h"
 #include "support/LogCapture.h"
 

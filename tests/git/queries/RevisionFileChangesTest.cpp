@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/FileDiff.h"
+#include "Git/Commands/Revision/Files/FileDiff.h"
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/ParsedDiffContent.h"

@@ -1,8 +1,8 @@
 #include "Git/Commands/Config/Config.h"
 #include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/Commands/Revision/CodeReviewDiff.h"
-#include "Git/Commands/Revision/RebaseTest.h"
+#include "Git/Commands/Revision/Patches/CodeReviewDiff.h"
+#include "Git/Commands/Revision/Patches/RebaseTest.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "QueryHelpers.h"
 

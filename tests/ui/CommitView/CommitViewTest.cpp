@@ -21,7 +21,7 @@
 #include "support/ThrowawayGpgKey.h"
 #include "ui/AccessibleActions.h"
 #include "ui/CommitView/MessagePaste.h"
-#include "ui/tab/TabTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Commands/StartPoint.h"
 #include "Git/Commands/Revision/MergeBase.h"
-#include "Git/Commands/Revision/RebaseTest.h"
+#include "Git/Commands/Revision/Patches/RebaseTest.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,6 +1,6 @@
 #include "Git/Commands/Blob/Blob.h"
 
-#include "Git/Commands/Revision/BlobBytes.h"
+#include "Git/Commands/Revision/Files/BlobBytes.h"
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Environment/PrivateTempDir.h"

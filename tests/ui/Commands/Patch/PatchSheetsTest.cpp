@@ -2,7 +2,7 @@
 
 #include "Commands/Patch/ApplyPatchController.h"
 #include "Commands/Patch/SaveAsPatchController.h"
-#include "Git/Commands/Revision/PatchSubjects.h"
+#include "Git/Commands/Revision/Patches/PatchSubjects.h"
 #include "Widgets/Views/GitPointsView.h"
 #include "platform/UserDefaults.h"
 #include "support/TestWaitsHere.h"

@@ -7,7 +7,7 @@
 #include "Diff/Image/BinaryDiffView.h"
 #include "Diff/Text/Code/CodeFindBar.h"
 #include "Diff/Text/Layouts/FileViewHeaderController.h"
-#include "Git/Commands/Revision/LoadFileContent.h"
+#include "Git/Commands/Revision/Files/LoadFileContent.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
 #include "Git/Content/TextContent.h"

@@ -3,7 +3,7 @@
 // A superproject whose second commit changes one file of every kind the diff panes tell apart,
 // with a submodule that is changed in that commit and dirty in the work tree; built once per run.
 
-#include "Git/Commands/Revision/FileDiff.h"
+#include "Git/Commands/Revision/Files/FileDiff.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Git/Repository/GitModule.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/RestoreFile.h"
+#include "Git/Commands/Revision/Files/RestoreFile.h"
 
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/FileTree.h"
+#include "Git/Commands/Revision/Files/FileTree.h"
 
 #include "platform/Log.h"
 

@@ -1,6 +1,6 @@
-#include "Git/Commands/Revision/ExternalDiffExport.h"
+#include "Git/Commands/Revision/Files/ExternalDiffExport.h"
 
-#include "Git/Commands/Revision/RestoreFile.h"
+#include "Git/Commands/Revision/Files/RestoreFile.h"
 #include "Git/Repository/GitModule.h"
 #include "Runs/Environment/PrivateTempDir.h"
 

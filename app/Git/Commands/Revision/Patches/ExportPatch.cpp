@@ -1,8 +1,8 @@
-#include "Git/Commands/Revision/ExportPatch.h"
+#include "Git/Commands/Revision/Patches/ExportPatch.h"
 
 #include "Git/Commands/AtomicFile.h"
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Revision/PatchRange.h"
+#include "Git/Commands/Revision/Patches/PatchRange.h"
 #include "platform/Log.h"
 
 namespace krel::git::revisions {

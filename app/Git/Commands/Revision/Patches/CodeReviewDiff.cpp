@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/CodeReviewDiff.h"
+#include "Git/Commands/Revision/Patches/CodeReviewDiff.h"
 
 #include "Git/Commands/DiffOutput.h"
 #include "Git/Commands/ModuleRun.h"

@@ -1,6 +1,6 @@
-#include "Git/Commands/Revision/LoadFileContent.h"
+#include "Git/Commands/Revision/Files/LoadFileContent.h"
 
-#include "Git/Commands/Revision/BlobBytes.h"
+#include "Git/Commands/Revision/Files/BlobBytes.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
 #include "Git/Content/TextContent.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/BlobBytes.h"
+#include "Git/Commands/Revision/Files/BlobBytes.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "platform/GuiThreadWait.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/PatchRange.h"
+#include "Git/Commands/Revision/Patches/PatchRange.h"
 
 namespace krel::git::revisions {
 

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/RebaseTest.h"
+#include "Git/Commands/Revision/Patches/RebaseTest.h"
 
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/ModuleRun.h"

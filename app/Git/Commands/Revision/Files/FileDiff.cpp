@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/FileDiff.h"
+#include "Git/Commands/Revision/Files/FileDiff.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"

@@ -1,7 +1,7 @@
-#include "Git/Commands/Revision/PatchSubjects.h"
+#include "Git/Commands/Revision/Patches/PatchSubjects.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Revision/PatchRange.h"
+#include "Git/Commands/Revision/Patches/PatchRange.h"
 
 namespace krel::git::revisions {
 
