@@ -211,10 +211,14 @@ TEST_F(StartupTest, QuitDuringTheRestoreKeepsTheRestoredTabs)
     work.activeWindowIndex = 0;
     session.save();
 
-    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel")});
+    // Queued before the restore starts reading the folders, so it comes before they are read.
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel")});
     runUntilQuit();
     EXPECT_TRUE(mainWindows().empty());
+    const auto saved = Session::read();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->workspaces[saved->activeWorkspaceIndex].windows, work.windows);
 
     launch();
     ASSERT_TRUE(waitFor([&] { return manager().managedWindows().size() == 2; }));
