@@ -41,6 +41,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <chrono>
+
 namespace krel {
 
 namespace {
@@ -318,6 +320,31 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != qApp || event->type() != QEvent::Quit)
         return false;
+    auto& manager = WindowManager::shared();
+    // A repository just opened, or a restore still placing its tabs, belongs in the saved session:
+    // the quit waits until they are in their windows, unless the disk never answers.
+    if (manager.isOpening()) {
+        if (!quitWaiter_) {
+            // Whichever comes first quits; the other finds the waiter gone.
+            quitWaiter_ = new QObject(this);
+            const auto quitNow = [this] {
+                if (!quitWaiter_)
+                    return;
+                quitWaiter_->deleteLater();
+                quitWaiter_ = nullptr;
+                terminate();
+            };
+            connect(&manager, &WindowManager::openingSettled, quitWaiter_, quitNow);
+            QTimer::singleShot(std::chrono::seconds(10), quitWaiter_, quitNow);
+        }
+        return true;
+    }
+    terminate();
+    return true;
+}
+
+void AppDelegate::terminate()
+{
     // Saved before the windows close: by then the session would only hold the record of closed windows.
     applicationWillTerminate();
     // Quitting is never vetoed: a window or sheet that keeps itself open (a rebase waiting for its
@@ -326,7 +353,6 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
         if (window->isVisible())
             window->close();
     QCoreApplication::exit(0);
-    return true;
 }
 
 void AppDelegate::applicationWillTerminate()

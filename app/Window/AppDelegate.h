@@ -93,6 +93,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Saves the session, closes every window and ends the event loops.
+    void terminate();
     void openInOrder(QStringList paths, QStringList failures, Answer answer);
     void welcomeCompleted();
     // The first window: a main window once a source folder is set, else the first-run window.
@@ -109,6 +111,7 @@ private:
     QPointer<AboutController> about_;
     QPointer<WelcomeWindowController> welcomeWindowController_;
     RecentRepositories recentRepositories_;
+    QPointer<QObject> quitWaiter_; // while a quit waits for repositories being opened
 };
 
 } // namespace krel

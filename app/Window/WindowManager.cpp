@@ -29,8 +29,6 @@ void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners)
         window.setFrame(QRectF(window.placedGeometry().translated(step, step)));
 }
 
-using OpenModuleResult = GitResult<GitModulePtr>;
-
 // What git itself looks for in a git directory.
 bool isBareRepository(const QString& path)
 {
@@ -39,6 +37,8 @@ bool isBareRepository(const QString& path)
            QFileInfo(folder.filePath(QStringLiteral("objects"))).isDir() &&
            QFileInfo(folder.filePath(QStringLiteral("refs"))).isDir();
 }
+
+using OpenModuleResult = WindowManager::OpenModuleResult;
 
 // Reads the folder on a worker thread: it may sit on a slow or network disk.
 OpenModuleResult openModule(const QString& path)
@@ -53,21 +53,6 @@ OpenModuleResult openModule(const QString& path)
         return OpenModuleResult(ResultError(ResultError::Kind::generic,
                                             "'" + path + "' is a bare repository: it has no working tree to show"));
     return OpenModuleResult(ResultError(ResultError::Kind::notARepository, path));
-}
-
-// Opens the paths in order on a worker, then hands the results to `done` on the GUI thread.
-void openModules(QObject* context, QStringList paths, std::function<void(std::vector<OpenModuleResult>)> done)
-{
-    runOffInterface(
-        context,
-        [paths] {
-            std::vector<OpenModuleResult> results;
-            results.reserve(paths.size());
-            for (const QString& path : paths)
-                results.push_back(openModule(path));
-            return results;
-        },
-        std::move(done));
 }
 
 Session defaultSession()
@@ -119,6 +104,26 @@ KrelWindowController* WindowManager::activeWindowController() const
             return group->selectedWindow();
     }
     return nullptr;
+}
+
+void WindowManager::openModules(QStringList paths, std::function<void(std::vector<OpenModuleResult>)> place)
+{
+    ++opening_;
+    runOffInterface(
+        this,
+        [paths] {
+            std::vector<OpenModuleResult> results;
+            results.reserve(paths.size());
+            for (const QString& path : paths)
+                results.push_back(openModule(path));
+            return results;
+        },
+        [this, place](std::vector<OpenModuleResult> results) {
+            place(std::move(results));
+            // Settled only now: what `place` opened next is already counted.
+            if (--opening_ == 0)
+                emit openingSettled();
+        });
 }
 
 KrelWindowController* WindowManager::registerWindow()
@@ -217,7 +222,7 @@ KrelWindowController* WindowManager::windowController(const krel::GitModule& mod
 
 void WindowManager::openRepository(const QString& path, GitModulePtr after, OpenCompletion completion)
 {
-    openModules(this, {path}, [this, after, completion](std::vector<OpenModuleResult> results) {
+    openModules({path}, [this, after, completion](std::vector<OpenModuleResult> results) {
         const OpenModuleResult& opened = results.front();
         if (!opened.ok()) {
             logError(opened.error().description());
@@ -383,7 +388,7 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
             tabCounts.join(QStringLiteral(", ")) + QStringLiteral(" tabs"));
     session = restored;
 
-    openModules(this, paths, [this, workspace, frame, fullscreen, completion](std::vector<OpenModuleResult> results) {
+    openModules(paths, [this, workspace, frame, fullscreen, completion](std::vector<OpenModuleResult> results) {
         KrelWindowController* toMakeKey = nullptr;
         size_t next = 0;
         for (int windowIndex = 0; windowIndex < workspace.windows.size(); ++windowIndex) {

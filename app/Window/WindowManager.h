@@ -36,6 +36,7 @@ public:
         QDateTime closeTime;
     };
     using OpenResult = GitResult<KrelWindowController*>;
+    using OpenModuleResult = GitResult<GitModulePtr>;
     using OpenCompletion = std::function<void(const OpenResult&)>;
     using RestoreCompletion = std::function<void(bool anyWindow)>;
 
@@ -62,6 +63,12 @@ public:
     std::optional<Session> closedWindowsSession(const Session& session);
     KrelWindowController* registerWindow();
     void closeAllWindows();
+    // Repositories opened off the GUI thread and not yet placed in a window: a capture taken now
+    // would miss them.
+    bool isOpening() const { return opening_ > 0; }
+
+signals:
+    void openingSettled();
 
 private:
     WindowManager() = default;
@@ -69,10 +76,13 @@ private:
     void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion);
     MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);
     static void bringToFront(KrelWindowController* controller);
+    // Opens the paths in order on a worker, then hands the results to `place` on the GUI thread.
+    void openModules(QStringList paths, std::function<void(std::vector<OpenModuleResult>)> place);
 
     std::vector<ManagedWindow> managedWindows_;
     std::vector<ClosedWindow> closedWindows_;
     bool closeAllInProgress_ = false;
+    int opening_ = 0;
 };
 
 } // namespace krel

@@ -43,13 +43,19 @@ protected:
     {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+        runUntilQuit();
+    }
+    // Runs the application's event loop until it quits, as the process does; fails after a deadline.
+    static void runUntilQuit()
+    {
         QTimer deadline;
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(1); });
         deadline.start(20000);
-        QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
-        ASSERT_EQ(QApplication::exec(), 0) << "Ctrl+Q did not quit";
+        ASSERT_EQ(QApplication::exec(), 0) << "the application did not quit";
     }
+    static QString canonical(const TestRepo& repo) { return QDir(QString::fromStdString(repo.path())).canonicalPath(); }
     // The main windows in the order the window manager made them.
     static std::vector<MainWindow*> windowsInOrder()
     {
@@ -164,6 +170,60 @@ TEST_F(StartupTest, QuitAndStartBringBackTheSameWindowsTabsAndSelection)
         manager().closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The report: a repository handed over by the launcher, Ctrl+Q at once, and the next start showed
+// the tabs of before without it. The quit now comes while it is still being opened.
+TEST_F(StartupTest, CtrlQRightAfterALauncherOpenKeepsThatRepositoryForTheNextStart)
+{
+    TestRepo a, b, c, d;
+    for (TestRepo* repo : {&a, &b, &c, &d})
+        repo->commit("first", {{"f.txt", "x"}});
+    KrelWindowController* previous = nullptr;
+    for (TestRepo* repo : {&a, &b, &c})
+        previous = open(repo->path(), previous ? previous->gitModule() : nullptr);
+    MainWindow* window = previous->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    AppDelegate::instance().handleOpenRequest(QDir::tempPath(), {QStringLiteral("krel"), canonical(d)}, {});
+    // Queued behind the hand-over, so it lands before the folder is read.
+    QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+    runUntilQuit();
+    EXPECT_TRUE(mainWindows().empty());
+
+    launch();
+    ASSERT_TRUE(waitFor([&] { return manager().managedWindows().size() == 4; }));
+    ASSERT_EQ(windowsInOrder().size(), 1u);
+    EXPECT_EQ(tabPaths(windowsInOrder().front()), (QStringList{canonical(a), canonical(b), canonical(c), canonical(d)}));
+}
+
+// A quit from outside (a termination signal) while the saved windows are still being opened
+// used to save an empty workspace, losing them.
+TEST_F(StartupTest, QuitDuringTheRestoreKeepsTheRestoredTabs)
+{
+    TestRepo a, b;
+    for (TestRepo* repo : {&a, &b})
+        repo->commit("first", {{"f.txt", "x"}});
+    Session session = manager().session;
+    Workspace& work = session.workspaces[session.activeWorkspaceIndex];
+    work.windows = {Window{QRectF(20, 20, 900, 600), false, {canonical(a), canonical(b)}, 1}};
+    work.activeWindowIndex = 0;
+    session.save();
+
+    // Queued before the restore starts reading the folders, so it comes before they are read.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel")});
+    runUntilQuit();
+    EXPECT_TRUE(mainWindows().empty());
+    const auto saved = Session::read();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->workspaces[saved->activeWorkspaceIndex].windows, work.windows);
+
+    launch();
+    ASSERT_TRUE(waitFor([&] { return manager().managedWindows().size() == 2; }));
+    ASSERT_EQ(windowsInOrder().size(), 1u);
+    EXPECT_EQ(tabPaths(windowsInOrder().front()), (QStringList{canonical(a), canonical(b)}));
 }
 
 TEST(StartupMigrationTest, OldSettingsAreMigratedOnce)
