@@ -13,12 +13,6 @@
 
 namespace krel {
 
-namespace {
-
-const QString addRemoteTitle = QStringLiteral("Add Remote…");
-
-} // namespace
-
 FetchWindowController::FetchWindowController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
                                              QWidget* parent)
     : RemoteSheet(std::move(repositoryController), parent), remote_(std::move(remote))
@@ -53,9 +47,7 @@ void FetchWindowController::apply(std::vector<RemotePtr> remotes)
         selected = indexOfRemote(remotes_, QStringLiteral("origin"));
     if (selected < 0 && !remotes_.empty())
         selected = 0;
-    fillRemotes(remotesPopUpButton, remotes_);
-    if (remotes_.empty())
-        remotesPopUpButton->addItem(addRemoteTitle);
+    fillRemotesOfferingAdd(remotesPopUpButton, remotes_);
     remotesPopUpButton->setCurrentIndex(selected);
     remotesPopUpButton->setEnabled(!fetchAllRemotesCheckbox->isChecked());
     markLoaded();
@@ -63,11 +55,7 @@ void FetchWindowController::apply(std::vector<RemotePtr> remotes)
 
 void FetchWindowController::remoteActivated(int index)
 {
-    if (remotes_.empty() && index == 0) {
-        remotesPopUpButton->setCurrentIndex(-1);
-        QPointer<FetchWindowController> self(this);
-        showAddRemoteSheet([self] { self->reloadRemotes(); });
-    }
+    openAddRemoteIfChosen(remotesPopUpButton, remotes_, index, [this] { reloadRemotes(); });
     updateSubmitButton();
 }
 

@@ -38,12 +38,7 @@ PullWindowController::PullWindowController(QPointer<RepositoryController> reposi
 
 void PullWindowController::refresh(bool keepInput)
 {
-    updateSubmitButton();
-    if (!repositoryController_ || !repositoryController_->document()->gitModule())
-        return;
-    setStatus(SheetStatus::inProgress, tr("Loading branches…"));
-    load<Branches>([module = repositoryController_->document()->gitModule()] { return Branches::read(*module); },
-                   [this, keepInput](Branches branches) { apply(std::move(branches), keepInput); });
+    loadBranches([this, keepInput](Branches branches) { apply(std::move(branches), keepInput); });
 }
 
 void PullWindowController::apply(Branches branches, bool keepInput)
@@ -85,9 +80,7 @@ void PullWindowController::apply(Branches branches, bool keepInput)
         name = QStringLiteral("origin");
     else if (!remotes_.empty())
         name = remotes_.front()->name();
-    fillRemotes(remotesPopUpButton, remotes_);
-    if (remotes_.empty())
-        remotesPopUpButton->addItem(tr("Add Remote…"));
+    fillRemotesOfferingAdd(remotesPopUpButton, remotes_);
     remotesPopUpButton->setCurrentIndex(indexOfRemote(remotes_, name));
     reloadBranches();
     markLoaded();
@@ -135,13 +128,8 @@ void PullWindowController::reloadBranches()
 
 void PullWindowController::remoteActivated(int index)
 {
-    if (remotes_.empty() && index == 0) {
-        remotesPopUpButton->setCurrentIndex(-1);
-        QPointer<PullWindowController> self(this);
-        showAddRemoteSheet([self] { self->refresh(true); });
-        return;
-    }
-    reloadBranches();
+    if (!openAddRemoteIfChosen(remotesPopUpButton, remotes_, index, [this] { refresh(true); }))
+        reloadBranches();
 }
 
 bool PullWindowController::isInputValid() const

@@ -80,6 +80,23 @@ void RemoteSheet::fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& re
         popUp->addItem(Theme::image(iconName(remote->repositoryUrl().remoteType())), remote->name());
 }
 
+void RemoteSheet::fillRemotesOfferingAdd(QComboBox* popUp, const std::vector<RemotePtr>& remotes)
+{
+    fillRemotes(popUp, remotes);
+    if (remotes.empty())
+        popUp->addItem(tr("Add Remote…"));
+}
+
+bool RemoteSheet::openAddRemoteIfChosen(QComboBox* popUp, const std::vector<RemotePtr>& remotes, int index,
+                                        std::function<void()> reload)
+{
+    if (!remotes.empty() || index != 0)
+        return false;
+    popUp->setCurrentIndex(-1);
+    showAddRemoteSheet(std::move(reload));
+    return true;
+}
+
 RemotePtr RemoteSheet::chosenRemote(const QComboBox* popUp, const std::vector<RemotePtr>& remotes)
 {
     const int index = popUp->currentIndex();
@@ -149,6 +166,16 @@ void RemoteSheet::loadRemotes(GitModulePtr gitModule, std::function<void(std::ve
                                                 else
                                                     endWithError(read.error());
                                             });
+}
+
+void RemoteSheet::loadBranches(std::function<void(Branches)> deliver)
+{
+    updateSubmitButton();
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
+        return;
+    setStatus(SheetStatus::inProgress, tr("Loading branches…"));
+    load<Branches>([module = repositoryController_->document()->gitModule()] { return Branches::read(*module); },
+                   std::move(deliver));
 }
 
 void RemoteSheet::endScheduled(const std::shared_ptr<Job>& job, const QString& jobName)

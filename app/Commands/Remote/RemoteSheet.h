@@ -45,6 +45,8 @@ public:
     static int indexOfRemote(const std::vector<RemotePtr>& remotes, const QString& name);
     // One item per remote with its hosting service's image.
     static void fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& remotes);
+    // As fillRemotes; with no remote, one "Add Remote…" item that openAddRemoteIfChosen() answers.
+    static void fillRemotesOfferingAdd(QComboBox* popUp, const std::vector<RemotePtr>& remotes);
     static QIcon branchIcon();
     // The remote of the pop-up's current item; none while nothing is chosen.
     static RemotePtr chosenRemote(const QComboBox* popUp, const std::vector<RemotePtr>& remotes);
@@ -74,6 +76,13 @@ protected:
     // The remote sheet in add mode on top of this one; once it ended the tab reloads its remotes
     // and branches, then `reload` runs while this sheet exists.
     void showAddRemoteSheet(std::function<void()> reload);
+    // When `index` of a pop-up filled by fillRemotesOfferingAdd() is its "Add Remote…" item,
+    // clears the choice and shows the add-remote sheet as showAddRemoteSheet() does; true then.
+    bool openAddRemoteIfChosen(QComboBox* popUp, const std::vector<RemotePtr>& remotes, int index,
+                               std::function<void()> reload);
+    // `Branches::read` off the GUI thread, shown as in progress; `deliver` gets them while the
+    // sheet exists. Without a repository nothing is read.
+    void loadBranches(std::function<void(Branches)> deliver);
     // `readRemotes` off the GUI thread; `deliver` gets the remotes while the sheet exists, or
     // the sheet ends with the error of a configuration that cannot be read.
     void loadRemotes(GitModulePtr gitModule, std::function<void(std::vector<RemotePtr>)> deliver);

@@ -92,12 +92,8 @@ PushWindowController::PushWindowController(QPointer<RepositoryController> reposi
         updateRemoteBranches();
     });
     connect(remotesPopUpButton, &QComboBox::activated, this, [this](int index) {
-        if (remotes_.empty() && index == 0) {
-            remotesPopUpButton->setCurrentIndex(-1);
-            QPointer<PushWindowController> self(this);
-            showAddRemoteSheet([self] { self->reloadData(); });
+        if (openAddRemoteIfChosen(remotesPopUpButton, remotes_, index, [this] { reloadData(); }))
             return;
-        }
         customRefspec_.reset();
         updateRemoteBranches();
     });
@@ -109,12 +105,7 @@ PushWindowController::PushWindowController(QPointer<RepositoryController> reposi
 
 void PushWindowController::reloadData()
 {
-    updateSubmitButton();
-    if (!repositoryController_ || !repositoryController_->document()->gitModule())
-        return;
-    setStatus(SheetStatus::inProgress, tr("Loading branches…"));
-    load<Branches>([module = repositoryController_->document()->gitModule()] { return Branches::read(*module); },
-                   [this](Branches branches) { apply(std::move(branches)); });
+    loadBranches([this](Branches branches) { apply(std::move(branches)); });
 }
 
 QString PushWindowController::recentRemoteName() const
@@ -152,9 +143,7 @@ void PushWindowController::apply(Branches branches)
         if (const RemoteBranchPtr upstream = PushTargetMenu::upstream(allRemoteBranches_, *active))
             upstreamRemote = upstream->remote();
     }
-    fillRemotes(remotesPopUpButton, remotes_);
-    if (remotes_.empty())
-        remotesPopUpButton->addItem(tr("Add Remote…"));
+    fillRemotesOfferingAdd(remotesPopUpButton, remotes_);
     remotesView->setVisible(remotes_.size() != 1);
     int remote = -1;
     for (const QString& name : {remoteToSelect_ ? remoteToSelect_->name() : QString(), upstreamRemote,

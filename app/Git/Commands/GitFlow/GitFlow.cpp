@@ -3,7 +3,7 @@
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Repository/GitModule.h"
 
 #include <QFile>
@@ -71,12 +71,10 @@ GitResult<std::monostate> writeSettingsAndInit(const GitModule& gitModule, const
 GitResult<std::monostate> init(const GitModule& gitModule, const GitFlowSettings& settings,
                                const std::shared_ptr<JobMonitor>& monitor)
 {
-    const auto status = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
-                                                QStringLiteral("-z"), QStringLiteral("--untracked-files=all")});
-    if (!status.ok())
-        return status.error();
-    const GetChangedFilesGitCommand reader;
-    if (reader.parseLines(GetChangedFilesGitCommand::records(status.value().stdoutText), {}).filesCount != 0)
+    const auto uncommitted = status::uncommittedPaths(gitModule);
+    if (!uncommitted.ok())
+        return uncommitted.error();
+    if (!uncommitted.value().isEmpty())
         return ResultError::gitUnknownError(QString(),
                                             QStringLiteral("error: Repository contains uncommited changes. Aborting"));
 

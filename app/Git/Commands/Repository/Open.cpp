@@ -29,28 +29,28 @@ QString trimmedLineEnds(QString text)
 
 bool isDirectory(const QString& path) { return QFileInfo(path).isDir(); }
 
-// The work-tree root git sees for a directory. Silent: a directory outside any repository is an
-// expected answer, not a fault to log.
-GitResult<QString> topLevel(const QString& path)
+// One path git prints for `option` in `path`.
+GitResult<QString> revParsePath(const QString& path, const QString& option, const RunOptions& options = {})
 {
     GitRequest request;
     request.currentDir = path;
-    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
-    const auto response = request.run({.silent = true});
+    request.command = QStringList{QStringLiteral("rev-parse"), option};
+    const auto response = request.run(options);
     if (!response.ok())
         return response.error();
     return trimmedLineEnds(response.value().stdoutText);
 }
 
+// The work-tree root git sees for a directory. Silent: a directory outside any repository is an
+// expected answer, not a fault to log.
+GitResult<QString> topLevel(const QString& path)
+{
+    return revParsePath(path, QStringLiteral("--show-toplevel"), {.silent = true});
+}
+
 GitResult<QString> absoluteGitDirectory(const QString& path)
 {
-    GitRequest request;
-    request.currentDir = path;
-    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")};
-    const auto response = request.run();
-    if (!response.ok())
-        return response.error();
-    return trimmedLineEnds(response.value().stdoutText);
+    return revParsePath(path, QStringLiteral("--absolute-git-dir"));
 }
 
 // Both formats are unreadable for the core library, so opening stops with a clear reason

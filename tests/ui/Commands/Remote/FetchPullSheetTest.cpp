@@ -5,6 +5,9 @@
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/PullWindowController.h"
+#include "Commands/Remote/Push/PushWindowController.h"
+#include "RemoteSheets/EditRemoteController.h"
+#include "RemoteSheets/RemoteUrlField.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/MainWindow.h"
@@ -13,10 +16,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <fstream>
+#include <functional>
 
 namespace krel::test {
 namespace {
@@ -105,6 +110,51 @@ TEST_F(FetchPullSheetTest, ARemoteAddedInATerminalAfterTheTabOpenedIsOfferedAndF
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_EQ(refsUnder(repo, "refs/remotes/late/"), refsUnder(late, "refs/heads/", "refs/remotes/late/"));
+}
+
+TEST_F(FetchPullSheetTest, WithoutRemotesAddRemoteInThePopUpAddsOneAndTheSheetOffersIt)
+{
+    const struct {
+        const char* button;
+        std::function<QComboBox*(RemoteSheet*)> remotesPopUp;
+    } sheets[] = {
+        {"showFetchSheet", [](RemoteSheet* s) { return qobject_cast<FetchWindowController*>(s)->remotesPopUpButton.data(); }},
+        {"showPullSheet", [](RemoteSheet* s) { return qobject_cast<PullWindowController*>(s)->remotesPopUpButton.data(); }},
+        {"showPushSheet", [](RemoteSheet* s) { return qobject_cast<PushWindowController*>(s)->remotesPopUpButton.data(); }},
+    };
+    for (const auto& kind : sheets) {
+        SCOPED_TRACE(kind.button);
+        TestRepo repo;
+        repo.commitFile("a.txt", "a\n", "first");
+        TestRepo bare{TestRepo::Kind::Bare};
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(waitForJobs(controller));
+
+        auto* button = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QString::fromLatin1(kind.button));
+        ASSERT_TRUE(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* sheet = shownSheet<RemoteSheet>(controller);
+        ASSERT_TRUE(sheet);
+        QComboBox* remotes = kind.remotesPopUp(sheet);
+        ASSERT_EQ(comboTitles(remotes), QStringList{"Add Remote…"});
+        remotes->setFocus();
+        QTest::keyClick(remotes, Qt::Key_Down);
+
+        auto* add = shownSheet<EditRemoteController>(static_cast<QWidget*>(sheet));
+        ASSERT_TRUE(add);
+        EXPECT_EQ(remotes->currentIndex(), -1);
+        // The name field offers "origin" for a first remote.
+        QTest::keyClick(add->remoteNameTextField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(add->remoteNameTextField, "upstream");
+        QTest::keyClicks(add->urlField->urlTextField, QString::fromStdString("file://" + bare.path()));
+        QTest::keyClick(add->remoteNameTextField, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return comboTitles(remotes) == QStringList{"upstream"}; }))
+            << comboTitles(remotes).join(", ").toStdString();
+        EXPECT_EQ(repo.lines({"remote"}), std::vector<std::string>{"upstream"});
+        EXPECT_EQ(configValue(repo, "remote.upstream.url"), "file://" + bare.path());
+        EXPECT_TRUE(sheet->isVisible());
+        sheet->cancelSheet();
+    }
 }
 
 TEST_F(FetchPullSheetTest, AConfigurationThatCannotBeReadEndsTheOpenSheetWithItsError)
