@@ -7,7 +7,7 @@
 #include "GitValues/GitResult.h"
 #include "GitValues/Revision.h"
 #include "GitValues/RevisionHeader.h"
-#include "RevisionList/DecoratedRevision.h"
+#include "RevisionList/Graph/DecoratedRevision.h"
 #include "RevisionList/Graph/GraphLanes.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/Search/RevisionContextSearch.h"
