@@ -6,7 +6,7 @@
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "Greeting/NewYearGreeting.h"
 #include "BranchSheets/BranchSheetFactories.h"
-#include "Merger/MergerInstaller.h"
+#include "Merger/ConflictView/MergerInstaller.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/CommitEditorReset.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AI/AiCodeReviewTarget.h"
-#include "RevisionList/DecoratedRevision.h"
+#include "RevisionList/Graph/DecoratedRevision.h"
 
 #include <QList>
 #include <QString>

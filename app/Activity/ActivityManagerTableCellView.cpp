@@ -3,7 +3,7 @@
 #include "Activity/JobItem.h"
 #include "Appearance/Theme.h"
 #include "Widgets/Layout/BusyIndicator.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 #include "Widgets/Layout/ThinProgressIndicator.h"
 
 #include <QGridLayout>

@@ -14,7 +14,7 @@ RevisionPtr readRevision(const GitModule& gitModule, const std::optional<Sha>& s
 {
     if (!sha)
         return nullptr;
-    const auto headers = loadRevisionHeaders(gitModule, {*sha});
+    const auto headers = git::log::loadRevisionHeaders(gitModule, {*sha});
     if (!headers.ok()) {
         logError(QStringLiteral("getRevision(_:_:): ") + headers.error().description());
         return nullptr;

@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Widgets/Labels/TruncatingLabel.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "CustomCommands/AlertSheetLayout.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Repository/RepositoryData.h"
-#include "RevisionList/DecoratedReference.h"
+#include "RevisionList/Graph/DecoratedReference.h"
 #include "GitValues/Sha.h"
 
 #include <QList>

@@ -22,7 +22,7 @@
 #include "Jobs/JobQueue.h"
 #include "Widgets/Images/GitAvatarImageView.h"
 #include "Widgets/Labels/ThemedLabel.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 #include "Widgets/Menus/ContextMenuRows.h"
 #include "Widgets/TextViews/DecoratedText.h"
 #include "Widgets/TextViews/TooltipTextView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RevisionList/DecoratedReference.h"
+#include "RevisionList/Graph/DecoratedReference.h"
 
 #include <QList>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "GitValues/GitResult.h"
 #include "GitValues/Revision.h"
 #include "GitValues/RevisionHeader.h"
-#include "RevisionList/DecoratedRevision.h"
+#include "RevisionList/Graph/DecoratedRevision.h"
 #include "RevisionList/Graph/GraphLanes.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/Search/RevisionContextSearch.h"
@@ -41,7 +41,7 @@ public:
     using HeadersLoader =
         std::function<krel::GitResult<std::vector<krel::RevisionHeader>>(const krel::GitModule&, const std::vector<krel::Sha>&)>;
 
-    explicit RevisionsDataSource(HeadersLoader loadHeaders = loadRevisionHeaders);
+    explicit RevisionsDataSource(HeadersLoader loadHeaders = git::log::loadRevisionHeaders);
 
     // Refills from new data (or the same data after a merge was collapsed or expanded) and
     // starts decorating again from row 0 on demand. The header cache survives.

@@ -67,8 +67,8 @@ void ContextSearchController::refreshContextSearch(const std::optional<QString>&
     const QList<ReferencePtr> references = data->references ? data->references->items() : QList<ReferencePtr>();
     auto job = std::make_shared<Job>(
         "Context search '" + text + "'", uint8_t(0),
-        [self = QPointer(this), command = command_, gitModule, graph = source.visualGraph(), references, text,
-         start, sizes = sliceSizes](const std::shared_ptr<JobMonitor>& monitor) {
+        [self = QPointer(this), gitModule, graph = source.visualGraph(), references, text, start,
+         sizes = sliceSizes](const std::shared_ptr<JobMonitor>& monitor) {
             // Only the search that is still the active one reaches the bar and the list.
             auto whileActive = [self, monitor](std::function<void(ContextSearchController&)> work) {
                 onMainThread(self, [monitor, work = std::move(work)](ContextSearchController& controller) {
@@ -79,8 +79,8 @@ void ContextSearchController::refreshContextSearch(const std::optional<QString>&
             };
             whileActive([](ContextSearchController& controller) { controller.bar_->setBusy(true); });
             const auto result = ContextSearchRun::run(
-                *command, *gitModule, text, *graph, start, ContextSearchRun::referenceCommits(references, text),
-                monitor, sizes, [&](ContextSearchRun::Part part) {
+                *gitModule, text, *graph, start, ContextSearchRun::referenceCommits(references, text), monitor,
+                sizes, [&](ContextSearchRun::Part part) {
                     whileActive([text, part = std::move(part)](ContextSearchController& controller) mutable {
                         controller.apply(text, std::move(part));
                     });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
 #include "Search/ContextSearchRun.h"
 
 #include <QObject>
@@ -51,7 +50,6 @@ private:
     RepositoryController* repositoryController_;
     ContextSearchBarView* bar_;
     QPointer<RevisionDetailsController> details_;
-    std::shared_ptr<RevisionContextSearchGitCommand> command_ = std::make_shared<RevisionContextSearchGitCommand>();
     std::shared_ptr<Job> activeSearchJob_;
 };
 

@@ -34,8 +34,7 @@ std::vector<Sha> ContextSearchRun::referenceCommits(const QList<ReferencePtr>& r
     return commits;
 }
 
-krel::GitResult<std::monostate> ContextSearchRun::run(RevisionContextSearchGitCommand& command,
-                                                      const GitModule& gitModule, const QString& text,
+krel::GitResult<std::monostate> ContextSearchRun::run(const GitModule& gitModule, const QString& text,
                                                       const RevisionVisualGraph& graph, int64_t start,
                                                       const std::vector<Sha>& knownMatches,
                                                       const std::shared_ptr<krel::JobMonitor>& monitor,
@@ -55,7 +54,7 @@ krel::GitResult<std::monostate> ContextSearchRun::run(RevisionContextSearchGitCo
         shas.reserve(size_t(slice.end - slice.begin));
         for (int64_t row = slice.begin; row < slice.end; ++row)
             shas.push_back(graph.sha(row));
-        auto matches = command.search(gitModule, text, shas, knownMatches, monitor);
+        auto matches = git::log::matchingCommits(gitModule, text, shas, knownMatches, monitor);
         if (!matches.ok())
             return matches.error();
         Part part{.matches = std::move(matches.value()), .first = i == 0, .last = i + 1 == slices.size()};

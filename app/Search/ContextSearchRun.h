@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
+#include "Git/Commands/Log/ContextSearch.h"
 #include "Git/Refs/Reference.h"
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
@@ -54,8 +54,8 @@ public:
 
     // Searches the graph's rows, handing each slice's part to `onPart` as the slice ends; at
     // least one part, the last one marked, unless the run fails or is cancelled first.
-    static krel::GitResult<std::monostate> run(RevisionContextSearchGitCommand& command, const krel::GitModule& gitModule,
-                                               const QString& text, const RevisionVisualGraph& graph, int64_t start,
+    static krel::GitResult<std::monostate> run(const krel::GitModule& gitModule, const QString& text,
+                                               const RevisionVisualGraph& graph, int64_t start,
                                                const std::vector<krel::Sha>& knownMatches,
                                                const std::shared_ptr<krel::JobMonitor>& monitor,
                                                const SliceSizes& sizes, const PartHandler& onPart);

@@ -50,7 +50,7 @@ void MergeParentSheet::sheetDidAppear()
     parentPopUpButton->clear();
     // The subjects are read off the interface's thread; a failure to read them ends the sheet.
     runInBackground(QStringLiteral("Load parents"), [this, module = gitModule_, parents = parents_](const auto&) {
-        const auto revisions = loadRevisions(parents, *module);
+        const auto revisions = git::log::loadRevisions(parents, *module);
         return std::function<void()>([this, revisions] {
             if (!revisions.ok()) {
                 logError("windowDidLoad(): " + revisions.error().description());

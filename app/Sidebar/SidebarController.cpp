@@ -25,7 +25,7 @@
 #include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionList/DecoratedRevision.h"
+#include "RevisionList/Graph/DecoratedRevision.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "Widgets/TextFields/FilterTextField.h"

@@ -14,7 +14,7 @@
 #include "Git/Conflicts/ConflictedTextFile.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/MergerInstaller.h"
+#include "Merger/ConflictView/MergerInstaller.h"
 #include "Merger/SideBySideMergeController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

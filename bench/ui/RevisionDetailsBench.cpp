@@ -108,7 +108,7 @@ void BM_LoadRevisions10000(benchmark::State& state)
         return;
     const std::vector<Sha> shas = benchCommits(*module, 10000);
     for (auto _ : state) {
-        auto revisions = loadRevisions(shas, *module);
+        auto revisions = git::log::loadRevisions(shas, *module);
         benchmark::DoNotOptimize(revisions);
     }
     state.counters["commits"] = double(shas.size());

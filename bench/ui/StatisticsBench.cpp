@@ -4,7 +4,7 @@
 
 #include "ui/BenchRepository.h"
 #include "Git/Statistics/RepositoryOverviewData.h"
-#include "Statistics/CommitsCountDataSource.h"
+#include "Statistics/Overview/CommitsCountDataSource.h"
 #include "Statistics/DateRangeButton.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/Overview/Treemap.h"

@@ -32,7 +32,7 @@ std::optional<RevisionPtr> parentRevision(const GitModule& module, const Sha& sh
     }
     if (!parent.value())
         return std::nullopt;
-    const auto loaded = loadRevisions({*parent.value()}, module);
+    const auto loaded = git::log::loadRevisions({*parent.value()}, module);
     if (!loaded.ok() || loaded.value().empty()) {
         if (!loaded.ok())
             qCCritical(rebaseMenuLog) << "parentRevision(_:_:):" << loaded.error().description();
@@ -122,7 +122,7 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
         [module = controller->document()->gitModule(), base] {
             if (!base)
                 return RebasePlan{true, nullptr};
-            const auto loaded = loadRevisions({*base}, *module);
+            const auto loaded = git::log::loadRevisions({*base}, *module);
             if (!loaded.ok() || loaded.value().empty())
                 return RebasePlan{};
             return RebasePlan{true, std::make_shared<const RevisionPoint>(loaded.value().front())};

@@ -1,7 +1,7 @@
 #include "Diff/Content/FileContentView.h"
 
 #include "Commands/History/HunkHistory.h"
-#include "Diff/CodeTextMenu.h"
+#include "Diff/Text/Code/CodeTextMenu.h"
 #include "Diff/Content/BinaryFileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/Layouts/FileViewHeaderController.h"

@@ -1,7 +1,7 @@
 #include "Diff/File/FileDiffView.h"
 
 #include "Commands/Patch/CopyAsPatch.h"
-#include "Diff/CodeTextMenu.h"
+#include "Diff/Text/Code/CodeTextMenu.h"
 #include "Diff/Image/BinaryDiffView.h"
 #include "Diff/Image/ByteCountText.h"
 #include "Diff/Text/CommitDiffTextView.h"

@@ -289,7 +289,7 @@ void BlameWindow::refreshBlame(const BlameArgs& args)
                         work(window, run);
                 });
             };
-            const auto revision = loadRevisions({args.sha}, *module);
+            const auto revision = git::log::loadRevisions({args.sha}, *module);
             if (!revision.ok() || revision.value().empty()) {
                 const ResultError error = revision.ok() ? ResultError(ResultError::Kind::notFound) : revision.error();
                 deliver([error](BlameWindow& window, const auto&) { window.showError(error); });

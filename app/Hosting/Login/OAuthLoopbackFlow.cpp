@@ -1,7 +1,7 @@
 #include "Hosting/Login/OAuthLoopbackFlow.h"
 
 #include "Hosting/Authentication/BasicAuthentication.h"
-#include "Hosting/Authentication/OAuthClient.h"
+#include "Hosting/Services/OAuth/OAuthClient.h"
 #include "Hosting/Services/OAuth/BitbucketAuthenticationService.h"
 #include "Hosting/Services/OAuth/GitHubAuthenticationService.h"
 #include "platform/Consts.h"

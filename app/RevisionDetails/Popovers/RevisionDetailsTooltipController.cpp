@@ -95,7 +95,7 @@ void RevisionDetailsTooltipController::updateView()
         repositoryController_->document()->jobQueue(), QStringLiteral("Revision popover"),
         [module = repositoryController_->document()->gitModule(), sha = sha_, data](const std::shared_ptr<JobMonitor>&) {
             Loaded loaded;
-            loaded.revisions = loadRevisions({sha}, *module);
+            loaded.revisions = git::log::loadRevisions({sha}, *module);
             if (loaded.revisions.ok() && !loaded.revisions.value().empty() && data->bugtrackers)
                 loaded.links = data->bugtrackers->links(
                     loaded.revisions.value().front()->header().message,

@@ -3,7 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/References/TagDetails.h"
 #include "Widgets/Images/GitAvatarImageView.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 #include "Widgets/TextViews/TextViewHelpers.h"
 #include "Widgets/Views/GitPointView.h"
 

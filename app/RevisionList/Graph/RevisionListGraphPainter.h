@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RevisionList/DecoratedRevision.h"
+#include "RevisionList/Graph/DecoratedRevision.h"
 
 #include <QFont>
 #include <QList>

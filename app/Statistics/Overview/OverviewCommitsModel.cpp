@@ -65,7 +65,7 @@ void OverviewCommitsModel::requestBlock(int block) const
                           shas_.begin() + qsizetype(std::min(shas_.size(), first + blockSize)));
     auto* model = const_cast<OverviewCommitsModel*>(this);
     krel::runOffInterface(
-        model, [module = gitModule_, shas = std::move(shas)] { return loadRevisionHeaders(*module, shas); },
+        model, [module = gitModule_, shas = std::move(shas)] { return git::log::loadRevisionHeaders(*module, shas); },
         [model, first, generation = generation_](const auto& headers) {
             if (model->generation_ != generation)
                 return;

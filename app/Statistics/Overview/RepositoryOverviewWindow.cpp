@@ -6,7 +6,7 @@
 #include "Git/Repository/RepositoryData.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Statistics/CommitsCountDataSource.h"
+#include "Statistics/Overview/CommitsCountDataSource.h"
 #include "Statistics/DateRangeButton.h"
 #include "Statistics/Overview/OverviewAuthorsTab.h"
 #include "Statistics/Overview/OverviewCommitsTab.h"

@@ -1,7 +1,7 @@
 #include "Widgets/Labels/ThemedLabel.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 
 namespace krel {
 

@@ -1,7 +1,7 @@
 #include "Widgets/TextFields/FilterTextField.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 #include "Widgets/Menus/SearchDropdownButton.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 

@@ -1,7 +1,7 @@
 #include "Widgets/TextFields/ThemedTextField.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 
 namespace krel {
 

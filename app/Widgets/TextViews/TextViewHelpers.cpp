@@ -1,7 +1,7 @@
 #include "Widgets/TextViews/TextViewHelpers.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 
 #include <QScrollBar>
 #include <QTextDocumentFragment>

@@ -1,6 +1,6 @@
 #include "Widgets/TextViews/ThemedTextView.h"
 
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 #include "Widgets/Views/ThemedView.h"
 
 namespace krel {

@@ -1,7 +1,7 @@
 #include "Widgets/Views/FallbackView.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 
 #include <QLabel>
 #include <QPushButton>

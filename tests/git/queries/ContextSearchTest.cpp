@@ -1,4 +1,4 @@
-#include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
+#include "Git/Commands/Log/ContextSearch.h"
 #include "QueryHelpers.h"
 #include "support/ShaText.h"
 
@@ -32,8 +32,8 @@ TEST(ContextSearch, MatchesAlsoFromALinkedWorktree)
     TestRepo worktree = TestRepo::at(fixture.outside.file("wt"));
     for (TestRepo* where : {&fixture.repo, &worktree}) {
         const auto monitor = std::make_shared<krel::JobMonitor>();
-        const auto found = RevisionContextSearchGitCommand().search(*moduleOf(*where), "parser", fixture.commits,
-                                                                    {fixture.commits[1]}, monitor);
+        const auto found = krel::git::log::matchingCommits(*moduleOf(*where), "parser", fixture.commits,
+                                                           {fixture.commits[1]}, monitor);
         ASSERT_TRUE(found.ok()) << found.error().description().toStdString();
         EXPECT_EQ(shaTexts(found.value()), shaTexts({fixture.commits[0], fixture.commits[1]}));
         EXPECT_FALSE(monitor->cancelationAction());
@@ -45,8 +45,7 @@ TEST(ContextSearch, CanceledSearch)
     SearchRepository fixture;
     const auto monitor = std::make_shared<krel::JobMonitor>();
     monitor->cancel();
-    const auto found =
-        RevisionContextSearchGitCommand().search(*moduleOf(fixture.repo), "fix", fixture.commits, {}, monitor);
+    const auto found = krel::git::log::matchingCommits(*moduleOf(fixture.repo), "fix", fixture.commits, {}, monitor);
     ASSERT_FALSE(found.ok());
     EXPECT_EQ(found.error().kind, krel::ResultError::Kind::canceled);
     EXPECT_FALSE(monitor->cancelationAction());

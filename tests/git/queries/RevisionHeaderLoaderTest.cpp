@@ -59,7 +59,7 @@ TEST(RevisionHeaderLoader, MatchesGitInTheRepositoryAndInALinkedWorktree)
         std::vector<Sha> ids;
         for (const auto& sha : shas)
             ids.push_back(shaOf(repo, sha));
-        const auto revisions = loadRevisions(ids, *module);
+        const auto revisions = git::log::loadRevisions(ids, *module);
         ASSERT_TRUE(revisions.ok()) << revisions.error().description().toStdString();
         ASSERT_EQ(revisions.value().size(), shas.size());
         const auto expected = gitHeaderLines(repo, shas);
@@ -85,7 +85,7 @@ TEST(RevisionHeaderLoader, GitDirectoryInAFolderNamedWorktreesIsNoLinkedWorktree
                          dir.path()).exitCode, 0);
     TestRepo repo = TestRepo::at(dir.file("work"));
     const std::string sha = repo.commit("in a worktrees folder\n", {{"f.txt", "x\n"}});
-    const auto headers = loadRevisionHeaders(*moduleOf(repo), {shaOf(repo, sha)});
+    const auto headers = git::log::loadRevisionHeaders(*moduleOf(repo), {shaOf(repo, sha)});
     ASSERT_TRUE(headers.ok()) << headers.error().description().toStdString();
     EXPECT_EQ(headers.value().at(0).message, "in a worktrees folder");
 }
@@ -95,10 +95,10 @@ TEST(RevisionHeaderLoader, UnknownIdFailsWholeAndAnEmptyListIsEmpty)
     TestRepo repo;
     const std::string sha = repo.commit("one\n", {{"f.txt", "x\n"}});
     const auto module = moduleOf(repo);
-    const auto failed = loadRevisions({shaOf(repo, sha), *Sha::fromString(QString(40, u'e'))}, *module);
+    const auto failed = git::log::loadRevisions({shaOf(repo, sha), *Sha::fromString(QString(40, u'e'))}, *module);
     ASSERT_FALSE(failed.ok());
     EXPECT_FALSE(failed.error().description().isEmpty());
-    const auto empty = loadRevisions({}, *module);
+    const auto empty = git::log::loadRevisions({}, *module);
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty.value().empty());
 }

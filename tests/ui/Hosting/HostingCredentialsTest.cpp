@@ -1,7 +1,7 @@
 #include "Hosting/Authentication/BasicAuthentication.h"
 #include "Hosting/Authentication/BitbucketOAuthAuthentication.h"
 #include "Hosting/Authentication/GitHubAccessTokenAuthentication.h"
-#include "Hosting/Authentication/OAuthClient.h"
+#include "Hosting/Services/OAuth/OAuthClient.h"
 #include "Hosting/Rest/RestClock.h"
 #include "Hosting/Services/OAuth/BitbucketAuthenticationService.h"
 #include "Hosting/Services/OAuth/GitHubAuthenticationService.h"

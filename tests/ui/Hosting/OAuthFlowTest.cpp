@@ -1,4 +1,4 @@
-#include "Hosting/Authentication/OAuthClient.h"
+#include "Hosting/Services/OAuth/OAuthClient.h"
 #include "Hosting/Login/OAuthFlowSheet.h"
 #include "ui/AccessibleNames.h"
 #include "Hosting/Login/OAuthLoopbackFlow.h"

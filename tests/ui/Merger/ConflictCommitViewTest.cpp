@@ -17,7 +17,7 @@
 #include "Git/Refs/RevisionPoint.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/MergerInstaller.h"
+#include "Merger/ConflictView/MergerInstaller.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
@@ -314,7 +314,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
             controller->refreshAll();
             ASSERT_TRUE(waitForRefresh(controller));
             const auto base = testWaitsFor([&] {
-                return loadRevisions({*Sha::fromString(QString::fromStdString(repo.revParse("main~1")))},
+                return git::log::loadRevisions({*Sha::fromString(QString::fromStdString(repo.revParse("main~1")))},
                                      *controller->document()->gitModule());
             });
             ASSERT_TRUE(base.ok());

@@ -5,7 +5,7 @@
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/MergerInstaller.h"
+#include "Merger/ConflictView/MergerInstaller.h"
 #include "Merger/SideBySideMergeController.h"
 #include "support/TestRepo.h"
 #include "support/TestWaitsHere.h"

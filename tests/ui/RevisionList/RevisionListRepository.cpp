@@ -56,7 +56,7 @@ LoadedRepository loadRepository(TestRepo& repo, const QStringList& filter, const
 
 RevisionsDataSource::HeadersLoader coreHeadersLoader()
 {
-    return loadRevisionHeaders;
+    return git::log::loadRevisionHeaders;
 }
 
 } // namespace krel::test

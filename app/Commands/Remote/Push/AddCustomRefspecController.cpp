@@ -40,7 +40,7 @@ void AddCustomRefspecController::submit()
     // Checked before the push sheet takes it: a push would fail on it after that sheet closed.
     CommandSupport::runInOrder<bool>(
         [destination = PushTargetMenu::customDestination(typed)] {
-            return CheckReferenceName::isValidFullName(destination);
+            return git::references::isValidFullName(destination);
         },
         [self, typed](bool valid) {
             if (!self)

@@ -11,10 +11,13 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::log {
+
 // Author, date and message of each commit, read by the core in parallel, in the order of `shas`.
 // A linked worktree's commits are read from the main repository's object database.
-krel::GitResult<std::vector<krel::RevisionHeader>> loadRevisionHeaders(const krel::GitModule& gitModule,
-                                                                 const std::vector<krel::Sha>& shas);
+GitResult<std::vector<RevisionHeader>> loadRevisionHeaders(const GitModule& gitModule, const std::vector<Sha>& shas);
 
 // The same commits as revisions; nothing for any of them when one cannot be read.
-krel::GitResult<std::vector<krel::RevisionPtr>> loadRevisions(const std::vector<krel::Sha>& shas, const krel::GitModule& gitModule);
+GitResult<std::vector<RevisionPtr>> loadRevisions(const std::vector<Sha>& shas, const GitModule& gitModule);
+
+} // namespace krel::git::log

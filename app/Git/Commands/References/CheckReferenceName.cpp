@@ -2,9 +2,7 @@
 
 #include "Runs/GitRequest.h"
 
-namespace krel {
-
-namespace CheckReferenceName {
+namespace krel::git::references {
 
 bool isValidFullName(const QString& fullName)
 {
@@ -20,6 +18,4 @@ bool isValidRemoteName(const QString& name)
     return !name.isEmpty() && !name.startsWith(u'-') && isValidFullName("refs/remotes/" + name + "/test");
 }
 
-} // namespace CheckReferenceName
-
-} // namespace krel
+} // namespace krel::git::references

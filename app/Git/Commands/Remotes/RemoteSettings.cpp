@@ -16,7 +16,7 @@ GitResult<std::monostate> runChecked(const GitModule& gitModule, const QString& 
 {
     if (const auto refused = refusal(name, url))
         return ResultError(ResultError::Kind::generic, *refused);
-    if (!name.isNull() && !CheckReferenceName::isValidRemoteName(name))
+    if (!name.isNull() && !git::references::isValidRemoteName(name))
         return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid remote name");
     return runOperationInModule(gitModule, std::move(arguments), {.monitor = monitor});
 }

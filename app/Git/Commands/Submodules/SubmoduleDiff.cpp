@@ -101,7 +101,7 @@ GitResult<std::pair<RevisionPtr, RevisionPtr>> loadRevisions(const GitModule& gi
         shas.push_back(*dst);
     if (shas.empty())
         return std::pair<RevisionPtr, RevisionPtr>();
-    const auto headers = loadRevisionHeaders(gitModule, shas);
+    const auto headers = git::log::loadRevisionHeaders(gitModule, shas);
     if (!headers.ok())
         return headers.error();
     if (headers.value().size() != shas.size())

@@ -12,7 +12,7 @@ namespace krel::git::tags {
 GitResult<std::monostate> create(GitModule& gitModule, const QString& name, const std::optional<QString>& message,
                                  const GitPoint& target, const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (name.startsWith(u'-') || !CheckReferenceName::isValidFullName("refs/tags/" + name))
+    if (name.startsWith(u'-') || !git::references::isValidFullName("refs/tags/" + name))
         return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid tag name");
     const auto* tag = dynamic_cast<const Tag*>(&target);
     const QString targetText = tag ? tag->sha().hexString() : target.objectName();

@@ -1,6 +1,6 @@
 #include "Hosting/Services/OAuth/GitHubAuthenticationService.h"
 
-#include "Hosting/Authentication/OAuthClient.h"
+#include "Hosting/Services/OAuth/OAuthClient.h"
 
 namespace krel {
 

@@ -91,7 +91,8 @@ protected:
     {
         const GitModulePtr module = moduleOf(history.repo);
         const auto references = referencesOf(*module);
-        const auto base = testWaitsFor([&] { return loadRevisions({*Sha::fromString(qs(history.base))}, *module); });
+        const auto base =
+            testWaitsFor([&] { return git::log::loadRevisions({*Sha::fromString(qs(history.base))}, *module); });
         InteractiveRebaseSheetInput input{nullptr,
                                           module,
                                           references.activeBranch(),

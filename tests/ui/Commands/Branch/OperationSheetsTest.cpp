@@ -35,7 +35,7 @@ protected:
     static RevisionPtr revisionOf(TestRepo& repo, const std::string& rev)
     {
         const auto sha = Sha::fromString(qs(repo.revParse(rev)));
-        const auto revisions = testWaitsFor([&] { return loadRevisions({*sha}, *moduleOf(repo)); });
+        const auto revisions = testWaitsFor([&] { return git::log::loadRevisions({*sha}, *moduleOf(repo)); });
         EXPECT_TRUE(revisions.ok());
         return revisions.value().front();
     }

@@ -1,5 +1,5 @@
 #include "Git/Statistics/CommitsCountTree.h"
-#include "Statistics/CommitsCountDataSource.h"
+#include "Statistics/Overview/CommitsCountDataSource.h"
 #include "Statistics/DateRangeButton.h"
 #include "Statistics/Overview/OverviewAuthorsTab.h"
 #include "Statistics/Overview/OverviewCommitsModel.h"

@@ -1,4 +1,4 @@
-#include "Diff/CodeTextMenu.h"
+#include "Diff/Text/Code/CodeTextMenu.h"
 
 #include "Commands/History/HunkHistory.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"

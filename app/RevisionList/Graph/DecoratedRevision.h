@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GitValues/RevisionHeader.h"
-#include "RevisionList/DecoratedReference.h"
+#include "RevisionList/Graph/DecoratedReference.h"
 #include "RevisionList/Graph/GraphInfo.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 

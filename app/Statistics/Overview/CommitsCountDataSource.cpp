@@ -1,4 +1,4 @@
-#include "Statistics/CommitsCountDataSource.h"
+#include "Statistics/Overview/CommitsCountDataSource.h"
 
 namespace krel {
 

@@ -1,4 +1,4 @@
-#include "Merger/MergerInstaller.h"
+#include "Merger/ConflictView/MergerInstaller.h"
 
 #include "Diff/File/CommitFileDiffView.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"

@@ -1,4 +1,4 @@
-#include "Hosting/Authentication/OAuthClient.h"
+#include "Hosting/Services/OAuth/OAuthClient.h"
 
 #include "platform/Keychain/KeychainManager.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Appearance/ThemeColorRoles.h"
 
 #include <QApplication>
 #include <QEvent>
