@@ -9,7 +9,6 @@
 #include "Git/Remotes/Remote.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Repository/RepositoryData.h"
 
 #include <QPointer>
 #include <QString>
@@ -43,10 +42,6 @@ struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
 };
-struct RepositorySettingsSheetInput {
-    GitModulePtr gitModule;
-    std::shared_ptr<const RepositoryData> repositoryData;
-};
 
 template <class Input>
 using SheetFactory = std::function<KrelSheetController*(const Input&)>;
@@ -57,7 +52,6 @@ struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
     static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
-    static inline SheetFactory<RepositorySettingsSheetInput> repositorySettings;
 };
 
 } // namespace krel
