@@ -6,7 +6,6 @@
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/Remote.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
 
@@ -34,10 +33,6 @@ struct InteractiveRebaseSheetInput {
     InteractiveRebaseAction::Action initialAction;
     SubmodulesToUpdate submodulesToUpdate;
 };
-struct EditRemoteSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RemotePtr remote; // null: add a remote
-};
 struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
@@ -50,7 +45,6 @@ using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 // commands need not include the sheets' folders. A command whose sheet is not set opens nothing.
 struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
-    static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
 };
 
