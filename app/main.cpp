@@ -15,7 +15,6 @@
 #include "History/HistoryWindows.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "Preferences/PreferencesFeature.h"
-#include "RepositorySettings/RepositorySettingsFactories.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
@@ -131,7 +130,6 @@ int main(int argc, char* argv[])
     ShowFeedbackSheetCommand::install();
     installPreferences();
     installAiFeature();
-    installRepositorySettingsSheet();
     RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();

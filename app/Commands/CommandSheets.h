@@ -6,10 +6,8 @@
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/Remote.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Repository/RepositoryData.h"
 
 #include <QPointer>
 #include <QString>
@@ -35,17 +33,9 @@ struct InteractiveRebaseSheetInput {
     InteractiveRebaseAction::Action initialAction;
     SubmodulesToUpdate submodulesToUpdate;
 };
-struct EditRemoteSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RemotePtr remote; // null: add a remote
-};
 struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
-};
-struct RepositorySettingsSheetInput {
-    GitModulePtr gitModule;
-    std::shared_ptr<const RepositoryData> repositoryData;
 };
 
 template <class Input>
@@ -55,9 +45,7 @@ using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 // commands need not include the sheets' folders. A command whose sheet is not set opens nothing.
 struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
-    static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
-    static inline SheetFactory<RepositorySettingsSheetInput> repositorySettings;
 };
 
 } // namespace krel

@@ -7,7 +7,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/ProcessOutputHandler.h"
-#include "Window/KrelWindowController.h"
+#include "Sheets/SheetHost.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -61,12 +61,12 @@ void complete(const std::weak_ptr<const CustomCommandAction>& weakAction, const 
     if (!action || !controller)
         return;
     if (monitor->state() != JobMonitorState::canceled) {
-        KrelWindowController* window = CustomCommandExecution::windowOf(controller);
-        if (!response.ok() && window) {
-            window->showError(response.error());
-        } else if (response.ok() && action->showOutput && window) {
+        SheetHost* host = SheetHost::of(controller);
+        if (!response.ok() && host) {
+            host->showErrorSheet(response.error());
+        } else if (response.ok() && action->showOutput && host) {
             auto* sheet = new CustomCommandResultController(jobName, action->program(), response);
-            sheet->showSheet(window);
+            sheet->showSheet(host->sheetParent());
         }
     }
     controller->document()->invalidatedSubdomains = Subdomain(Subdomain::all);
@@ -74,15 +74,6 @@ void complete(const std::weak_ptr<const CustomCommandAction>& weakAction, const 
 }
 
 } // namespace
-
-KrelWindowController* CustomCommandExecution::windowOf(QWidget* widget)
-{
-    for (QWidget* parent = widget; parent; parent = parent->parentWidget()) {
-        if (auto* window = qobject_cast<KrelWindowController*>(parent))
-            return window;
-    }
-    return nullptr;
-}
 
 std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPtr& action,
                                                      RepositoryController* controller,
@@ -109,8 +100,8 @@ std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPt
         break;
     }
     const QString jobName = env.expandVariables(customCommandName);
-    KrelWindowController* window = CustomCommandExecution::windowOf(controller);
-    if (!window || !window->jobQueue())
+    SheetHost* host = SheetHost::of(controller);
+    if (!host || !host->jobQueue())
         return nullptr;
     const GitRequest request = requestFor(*action, env);
     QPointer<RepositoryController> target(controller);
@@ -122,7 +113,7 @@ std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPt
                                              qApp, [=] { complete(weakAction, target, jobName, monitor, response); },
                                              Qt::QueuedConnection);
                                      });
-    window->jobQueue()->schedule(job);
+    host->jobQueue()->schedule(job);
     return job;
 }
 

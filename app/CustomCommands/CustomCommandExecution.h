@@ -8,7 +8,6 @@
 namespace krel {
 
 class Job;
-class KrelWindowController;
 class RepositoryController;
 
 // Runs one action of a custom command for a repository tab. Scripts and programs run as a job
@@ -20,8 +19,6 @@ public:
     // The job of a script or program run; none for the other kinds or without a window.
     static std::shared_ptr<Job> execute(const CustomCommandActionPtr& action, RepositoryController* controller,
                                         const CustomCommandEnvironment& env, const QString& customCommandName);
-    // The repository window a tab's view is shown in.
-    static KrelWindowController* windowOf(QWidget* widget);
 };
 
 } // namespace krel

@@ -5,7 +5,7 @@
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Git/CustomCommands/SharedCommandsTrust.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Window/KrelWindowController.h"
+#include "Sheets/SheetHost.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -14,11 +14,17 @@ namespace krel {
 
 namespace {
 
+QWidget* sheetParentOf(RepositoryController* controller)
+{
+    SheetHost* host = SheetHost::of(controller);
+    return host ? host->sheetParent() : nullptr;
+}
+
 void run(RepositoryController* controller, const CustomCommandPtr& command, const CustomCommandEnvironment& env)
 {
     if (command->ui) {
         auto* dialog = new CustomCommandUIWindowController(controller, command->name, command->ui, env);
-        dialog->showSheet(CustomCommandExecution::windowOf(controller));
+        dialog->showSheet(sheetParentOf(controller));
         return;
     }
     CustomCommandExecution::execute(command->action, controller, env, command->name);
@@ -45,7 +51,7 @@ void RunCustomCommand::execute(RepositoryController* controller, const CustomCom
         SharedCommandsTrust::store(*module, confirmation->trustThisRepository);
         run(target, command, env);
     });
-    sheet->showSheet(CustomCommandExecution::windowOf(controller));
+    sheet->showSheet(sheetParentOf(controller));
 }
 
 } // namespace krel

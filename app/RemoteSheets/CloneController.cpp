@@ -12,7 +12,7 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "RemoteSheets/RemoteUrlField.h"
+#include "Commands/Remote/RemoteUrlField.h"
 #include "Window/KrelWindowController.h"
 #include "Window/WindowManager.h"
 #include "platform/PreferenceKey.h"

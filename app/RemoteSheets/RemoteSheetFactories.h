@@ -2,8 +2,8 @@
 
 namespace krel {
 
-// Lets the commands open the sheets that offer the user's accounts, which their folder cannot
-// include: the remote sheet and clone (the accounts window opens clone too).
+// Lets the commands open the clone sheet, which offers the user's accounts and so cannot be
+// included by their folder (the accounts window opens it too).
 void installRemoteSheetFactories();
 
 } // namespace krel

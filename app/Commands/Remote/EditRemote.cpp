@@ -1,6 +1,7 @@
 #include "Commands/Remote/EditRemote.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Remote/EditRemoteController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,9 +10,9 @@ void EditRemote::execute(RepositoryController* controller, RemotePtr remote) con
 {
     if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::editRemote, EditRemoteSheetInput{controller, std::move(remote)},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::remotes, Subdomain::remoteBranches},
-                                                                  RefreshSelection::keep(), CommandSupport::always(true)));
+    CommandSupport::presentSheet(controller, new EditRemoteController(controller, std::move(remote)),
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::remotes, Subdomain::remoteBranches},
+                                                                     RefreshSelection::keep(), CommandSupport::always(true)));
 }
 
 } // namespace krel

@@ -3,6 +3,7 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/Remote/EditRemoteController.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/ReadReferences.h"
 #include "Jobs/Job.h"
@@ -195,9 +196,9 @@ void RemoteSheet::endWithError(const ResultError& error)
 
 void RemoteSheet::showAddRemoteSheet(std::function<void()> reload)
 {
-    if (!repositoryController_ || !CommandSheets::editRemote)
+    if (!repositoryController_)
         return;
-    KrelSheetController* sheet = CommandSheets::editRemote(EditRemoteSheetInput{repositoryController_, nullptr});
+    auto* sheet = new EditRemoteController(repositoryController_, nullptr);
     QPointer<RemoteSheet> self(this);
     connect(sheet, &KrelSheetController::sheetEnded, this, [self, reload = std::move(reload)] {
         if (!self)

@@ -1,6 +1,7 @@
 #include "Commands/Windows/ShowRepositorySettings.h"
 
 #include "Commands/CommandSupport.h"
+#include "RepositorySettings/RepositorySettingsController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -10,10 +11,10 @@ void ShowRepositorySettings::execute(RepositoryController* controller) const
 {
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::repositorySettings,
-                              RepositorySettingsSheetInput{controller->document()->gitModule(), controller->document()->repositoryData()},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(
+        controller, new RepositorySettingsController(controller->document()->gitModule(), controller->document()->repositoryData()),
+        CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                            CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 const std::vector<CommandDescriptor>& ShowRepositorySettings::quickLaunchCommands()

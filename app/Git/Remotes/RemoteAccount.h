@@ -29,8 +29,8 @@ struct RemoteAccount {
     }
 };
 
-// The hosting accounts the repository refresh gives matching remotes; the accounts feature
-// installs the source at launch. Without one, remotes get no account.
+// The hosting accounts the repository refresh gives matching remotes and the remote sheet
+// offers; the accounts feature installs the source at launch. Without one, there are none.
 namespace RemoteAccounts {
 void setSource(std::function<QList<RemoteAccount>()> source);
 QList<RemoteAccount> current();

@@ -4,6 +4,7 @@
 #include "Widgets/Views/ListTable.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QStringListModel>
 #include <QVBoxLayout>
 

@@ -9,6 +9,7 @@
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
+#include "RepositorySettings/RepositorySettingsController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/MainWindow.h"
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 
 namespace krel::test {
 namespace {
@@ -206,27 +208,29 @@ TEST_F(WindowAndCustomCommandsTest, SettingsOpenFromTheWindowActionAndTheIdentit
     const ResultError identity =
         ResultError::gitCommitFailed(nullptr, QStringLiteral("m"), false, false, QStringLiteral("*** Please tell me who you are"));
 
-    int opened = 0;
-    CommandSheets::repositorySettings = [&](const RepositorySettingsSheetInput& input) {
-        EXPECT_EQ(input.gitModule, controller->document()->gitModule());
-        ++opened;
-        return new EndingSheet(KrelSheetResult::cancel());
+    // The real settings sheet opens on the tab; the user cancels it with its button.
+    const auto openedAndCancelled = [&] {
+        RepositorySettingsController* settings = nullptr;
+        if (!waitFor([&] {
+                settings = qobject_cast<RepositorySettingsController*>(window->visibleSheet());
+                return settings && settings->isVisible() && settings->cancelButton;
+            }))
+            return false;
+        QTest::mouseClick(settings->cancelButton, Qt::LeftButton);
+        return waitFor([&] { return !window->visibleSheet(); }) && waitForRefresh(controller);
     };
-    const auto restore = qScopeGuard([] { CommandSheets::repositorySettings = {}; });
     WindowActions* actions = window->mainWindow()->actions();
     actions->validate(window);
     QAction* settings = actions->action(QStringLiteral("showRepositorySettingsSheet"));
     ASSERT_TRUE(settings->isEnabled());
     settings->trigger();
-    ASSERT_TRUE(waitFor([&] { return opened == 1; }));
-    ASSERT_TRUE(waitForRefresh(controller));
+    ASSERT_TRUE(openedAndCancelled());
 
     ErrorWindowController* sheet = window->showError(identity);
     ASSERT_TRUE(waitFor([&] { return sheet->firstButton()->isVisible(); }));
     EXPECT_EQ(sheet->firstButton()->text(), "Setup identity for this repository");
-    sheet->firstButton()->click();
-    ASSERT_TRUE(waitFor([&] { return opened == 2; }));
-    ASSERT_TRUE(waitForRefresh(controller));
+    QTest::mouseClick(sheet->firstButton(), Qt::LeftButton);
+    ASSERT_TRUE(openedAndCancelled());
 }
 
 TEST_F(WindowAndCustomCommandsTest, WebsiteItemsNameTheRepositoryOrTheRemote)

@@ -29,7 +29,6 @@
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
-#include "RepositorySettings/RepositorySettingsFactories.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarMenus.h"
@@ -58,7 +57,6 @@ protected:
         installRemoteSheetFactories();
         installWindowCommands();
         installPreferences();
-        installRepositorySettingsSheet();
         ShowRepositoryBenchmark::install();
         ShowFeedbackSheetCommand::install();
         runCommands = true;

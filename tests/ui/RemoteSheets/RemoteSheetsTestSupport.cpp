@@ -12,7 +12,6 @@ void RemoteSheetsTest::SetUp()
 
 void RemoteSheetsTest::TearDown()
 {
-    CommandSheets::editRemote = {};
     CommandSheets::clone = {};
     CommandsTest::TearDown();
 }

@@ -6,9 +6,10 @@
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "RemoteSheets/CloneController.h"
-#include "RemoteSheets/EditRemoteController.h"
+#include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
-#include "RemoteSheets/RemoteUrlField.h"
+#include "Commands/Remote/RemoteUrlField.h"
+#include "Git/Remotes/RemoteAccount.h"
 #include "Window/RepositoryViewExtensions.h"
 #include "support/GitServers.h"
 #include "ui/ContextMenus/ContextMenusTestSupport.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace krel::test {
 namespace {
@@ -140,6 +142,34 @@ TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
     QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
     EXPECT_EQ(configValue(repo, "remote.upstream.url"), url.toStdString());
+}
+
+TEST_F(TypedInputTest, AddRemoteOffersTheAccountsOfTheUrlsServiceAndPutsTheChosenUserInTheUrl)
+{
+    RemoteAccounts::setSource([] {
+        return QList<RemoteAccount>{{nullptr, RemoteType::GitHub, QUrl("https://github.com"), "alice", "github.com"},
+                                    {nullptr, RemoteType::GitHub, QUrl("https://github.com"), "bob", "github.com"}};
+    });
+    const auto restore = qScopeGuard([] { RemoteAccounts::setSource({}); });
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes"}), {"Add New Remote…"});
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    retype(sheet->urlField->urlTextField, "https://github.com/example/x.git");
+    ASSERT_TRUE(waitFor([&] { return sheet->accountsContainer->isVisible(); }));
+    EXPECT_EQ(sheet->accountsPopUpButton->currentText(), "default (alice)");
+    sheet->accountsPopUpButton->setFocus();
+    QTest::keyClick(sheet->accountsPopUpButton, Qt::Key_End);
+    EXPECT_EQ(sheet->urlField->url(), "https://bob@github.com/example/x.git");
+    retype(sheet->remoteNameTextField, "hub");
+    QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"hub"}; }));
+    EXPECT_EQ(configValue(repo, "remote.hub.url"), "https://bob@github.com/example/x.git");
 }
 
 TEST_F(TypedInputTest, ACustomPushTargetGitRefusesStaysInItsSheet)

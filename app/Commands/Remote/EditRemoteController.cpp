@@ -1,13 +1,13 @@
-#include "RemoteSheets/EditRemoteController.h"
+#include "Commands/Remote/EditRemoteController.h"
 
-#include "Accounts/AccountManager.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/Remote/RemoteUrlField.h"
 #include "Git/Commands/Remotes/RemoteSettings.h"
 #include "Git/Commands/Repository/Repository.h"
+#include "Git/Remotes/RemoteAccount.h"
 #include "Git/Remotes/RepositoryUrl.h"
-#include "RemoteSheets/RemoteUrlField.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <QApplication>
@@ -138,19 +138,19 @@ void EditRemoteController::updateAccountsMenu()
     const QUrl url(urlField->url(), QUrl::StrictMode);
     const std::optional<QString> user = url.isValid() && !url.userName().isEmpty() ? std::optional(url.userName())
                                                                                     : std::nullopt;
-    QList<AccountPtr> accounts = AccountManager::shared().accounts();
-    accounts.removeIf([&](const AccountPtr& account) { return account->serviceType() != parsed.remoteType(); });
+    QList<RemoteAccount> accounts = RemoteAccounts::current();
+    accounts.removeIf([&](const RemoteAccount& account) { return account.serviceType != parsed.remoteType(); });
     if (accounts.size() < 2)
         return;
     const QIcon icon = Theme::image(iconName(parsed.remoteType()));
     // Item data: the user the item puts into the URL; none for the default item.
-    accountsPopUpButton->addItem(icon, "default (" + accounts.front()->username() + ")");
+    accountsPopUpButton->addItem(icon, "default (" + accounts.front().username + ")");
     accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
     int selected = -1;
-    for (const AccountPtr& account : accounts) {
-        accountsPopUpButton->addItem(icon, displayName(account->serviceType()) + " (" + account->username() + ")",
-                                     account->username());
-        if (user && user->toLower() == account->username().toLower())
+    for (const RemoteAccount& account : accounts) {
+        accountsPopUpButton->addItem(icon, displayName(account.serviceType) + " (" + account.username + ")",
+                                     account.username);
+        if (user && user->toLower() == account.username.toLower())
             selected = accountsPopUpButton->count() - 1;
     }
     if (selected < 0 && !user) {

@@ -1,4 +1,4 @@
-#include "RemoteSheets/RemoteUrlField.h"
+#include "Commands/Remote/RemoteUrlField.h"
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Remotes/Remotes.h"

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace krel {
-
-// Plugs the repository settings sheet into its command.
-void installRepositorySettingsSheet();
-
-} // namespace krel
