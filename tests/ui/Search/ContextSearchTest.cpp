@@ -1,5 +1,5 @@
-#include "SearchTestSupport.h"
 #include "support/ShaText.h"
+#include "ui/Search/SearchTestSupport.h"
 
 #include "Jobs/Job.h"
 #include "RevisionList/RevisionTableView.h"

@@ -1,7 +1,7 @@
 // What the user types into the clone, remote and push sheets, reached from the window's menus:
 // input git would refuse is refused first and stays in the sheet to be mended.
 
-#include "RemoteSheetsTestSupport.h"
+#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
 
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
