@@ -175,8 +175,9 @@ TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)
     shared<AbortConflict>().execute(controller, stateOf(controller));
     ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort merge"));
     ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
-    ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(module.settings().values().draftMessage, "");
+    // The abort runs in order off the tab's job queue: its answer, which clears the draft, comes
+    // after git is done.
+    EXPECT_TRUE(waitFor([&] { return module.settings().values().draftMessage.isEmpty(); }));
 }
 
 TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
