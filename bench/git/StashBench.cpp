@@ -43,7 +43,7 @@ void BM_PartialStash(benchmark::State& state)
         count = files.size();
         const auto monitor = std::make_shared<krel::JobMonitor>();
         state.ResumeTiming();
-        if (!stashChangesOfPaths(module, std::nullopt, files, monitor).ok())
+        if (!git::stashes::stashChangesOfPaths(module, std::nullopt, files, monitor).ok())
             state.SkipWithError("stash failed");
     }
     state.counters["files"] = double(count);

@@ -85,7 +85,7 @@ void BM_PartialStashOfAll20k(benchmark::State& state)
     const auto& repository = twentyThousandFiles();
     const QString path = repository.dir.path();
     for (auto _ : state) {
-        const auto stashed = stashChangesOfPaths(*repository.module, QStringLiteral("all"), repository.changed,
+        const auto stashed = git::stashes::stashChangesOfPaths(*repository.module, QStringLiteral("all"), repository.changed,
                                                  std::make_shared<krel::JobMonitor>());
         if (!stashed.ok()) {
             state.SkipWithError(stashed.error().description().toStdString().c_str());

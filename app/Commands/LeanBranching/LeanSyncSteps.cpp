@@ -189,7 +189,7 @@ LeanSyncSteps::Outcome LeanSyncSteps::stashChanges()
         return writeNext(LeanSyncStep::syncWithUpstream);
     log(QStringLiteral("# Stash uncommitted changes:\n"));
     const QString message = "Krel sync autostash " + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-    const auto stashed = stashLocalChanges(*gitModule_, message, true, monitor_);
+    const auto stashed = git::stashes::stashLocalChanges(*gitModule_, message, true, monitor_);
     if (!stashed.ok())
         return stashed.error();
     if (stashed.value()) {
@@ -302,7 +302,7 @@ LeanSyncSteps::Outcome LeanSyncSteps::reapplyStash()
             return ended;
         return syncBug("The sync ended without restoring your changes: its stash " + *recorded + " is gone.");
     }
-    const Outcome popped = applyStash(*gitModule_, "stash@{" + QString::number(index) + "}", true, monitor_);
+    const Outcome popped = git::stashes::applyStash(*gitModule_, "stash@{" + QString::number(index) + "}", true, monitor_);
     const Outcome ended = endSync();
     if (!popped.ok())
         return popped;

@@ -43,7 +43,7 @@ CommandSupport::Outcome popStash(const GitModule& gitModule, const QString& id,
         return ResultError(ResultError::Kind::generic,
                            "The automatic stash " + id + " is no longer in the stash list; the local changes were "
                                                          "not brought back.");
-    return applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
+    return git::stashes::applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
 }
 
 CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote, const RemoteBranchPtr& branch,
@@ -63,7 +63,7 @@ CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote
     std::optional<QString> stash;
     if (options.stashAndReapply && options.dirty) {
         monitor->update(10, QStringLiteral("Stashing…"), JobMonitorState::inProgress);
-        const auto stashed = stashLocalChanges(*module, Pull::autostashMessage(), false, monitor);
+        const auto stashed = git::stashes::stashLocalChanges(*module, Pull::autostashMessage(), false, monitor);
         if (!stashed.ok())
             return stashed.error();
         if (stashed.value()) {

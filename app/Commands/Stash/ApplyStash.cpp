@@ -28,7 +28,7 @@ void ApplyStash::execute(RepositoryController* controller, StashPtr stash, bool 
         controller, "Apply stash '" + StashRevision::displayText(stash->header().message) + "'",
         [module = controller->document()->gitModule(), stash](const std::shared_ptr<JobMonitor>& monitor) {
             // By id: the list may have moved since it was read, and "stash@{N}" with it.
-            return applyStash(*module, stash->sha().hexString(), false, monitor);
+            return git::stashes::applyStash(*module, stash->sha().hexString(), false, monitor);
         },
         CommandSupport::showFailureAndRefresh(appliedBits, RefreshSelection::keep(), true));
 }

@@ -51,7 +51,7 @@ void ApplyStashController::submit()
              [module = gitModule_, name = stash_->reflogName(), pop](const Handle& sheet,
                                                                       const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Applying stash…"));
-                 const auto applied = applyStash(*module, name, pop, monitor);
+                 const auto applied = git::stashes::applyStash(*module, name, pop, monitor);
                  sheet.end(applied.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(applied.error()));
              });
 }

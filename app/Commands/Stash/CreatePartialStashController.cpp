@@ -69,7 +69,7 @@ void CreatePartialStashController::submit()
              [module = gitModule_, message = text.isEmpty() ? std::nullopt : std::optional<QString>(text),
               files = model_->tickedFiles()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Stashing…"));
-                 const auto stashed = stashChangesOfPaths(*module, message, files, monitor);
+                 const auto stashed = git::stashes::stashChangesOfPaths(*module, message, files, monitor);
                  sheet.end(stashed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(stashed.error()));
              });
 }

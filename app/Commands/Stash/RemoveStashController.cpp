@@ -52,7 +52,7 @@ void RemoveStashController::submit()
     startJob(name, Job::logged, [module = gitModule_, stashes = stashes_](const Handle& sheet,
                                                                  const std::shared_ptr<JobMonitor>& monitor) {
         sheet.showStatus(QStringLiteral("Deleting..."));
-        const auto dropped = dropStash(*module, stashes, monitor);
+        const auto dropped = git::stashes::dropStash(*module, stashes, monitor);
         sheet.end(dropped.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(dropped.error()));
     });
 }

@@ -31,7 +31,7 @@ void SaveStash::execute(RepositoryController* controller, bool direct) const
         controller, QStringLiteral("Stash local changes"),
         [module = controller->document()->gitModule(), stageNewFiles](const std::shared_ptr<JobMonitor>& monitor) {
             // Nothing to stash is no failure.
-            const auto stashed = stashLocalChanges(*module, std::nullopt, stageNewFiles, monitor);
+            const auto stashed = git::stashes::stashLocalChanges(*module, std::nullopt, stageNewFiles, monitor);
             return stashed.ok() ? CommandSupport::Outcome(std::monostate{}) : CommandSupport::Outcome(stashed.error());
         },
         CommandSupport::showFailureAndRefresh(stashedBits, RefreshSelection::keep(), true));

@@ -65,7 +65,7 @@ std::function<KrelSheetResult(const StashChangesSheet::Request&, const std::shar
 CreateStashController::work() const
 {
     return [](const Request& request, const std::shared_ptr<JobMonitor>& monitor) {
-        return resultOf(stashLocalChanges(*request.gitModule, request.message, request.stageNewFiles, monitor));
+        return resultOf(git::stashes::stashLocalChanges(*request.gitModule, request.message, request.stageNewFiles, monitor));
     };
 }
 

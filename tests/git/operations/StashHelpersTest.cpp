@@ -88,14 +88,14 @@ TEST(StashLocalChanges, AnswersWhetherAStashWasMade)
 {
     TestRepo repo = repoWithOneCommit();
     const GermanGitMessages german;
-    const auto clean = stashLocalChanges(*moduleOf(repo), std::nullopt, true, newMonitor());
+    const auto clean = git::stashes::stashLocalChanges(*moduleOf(repo), std::nullopt, true, newMonitor());
     ASSERT_TRUE(clean.ok()) << describe(clean);
     EXPECT_FALSE(clean.value());
     EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
 
     repo.write("a.txt", "changed\n");
     repo.write("new.txt", "untracked\n");
-    const auto made = stashLocalChanges(*moduleOf(repo), QStringLiteral("before pull"), true, newMonitor());
+    const auto made = git::stashes::stashLocalChanges(*moduleOf(repo), QStringLiteral("before pull"), true, newMonitor());
     ASSERT_TRUE(made.ok()) << describe(made);
     EXPECT_TRUE(made.value());
     EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), std::vector<std::string>{"On main: before pull"});
@@ -110,7 +110,7 @@ TEST(StashLocalChanges, AFailedStashTakesTheNewFilesOutOfTheIndexAgain)
     repo.write("new.txt", "untracked\n");
     const std::string status = repo.git({"status", "--porcelain"});
     blockStashReference(repo);
-    const auto failed = stashLocalChanges(*moduleOf(repo), std::nullopt, true, newMonitor());
+    const auto failed = git::stashes::stashLocalChanges(*moduleOf(repo), std::nullopt, true, newMonitor());
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(repo.git({"status", "--porcelain"}), status);
 }
@@ -126,7 +126,7 @@ TEST(StashChangesOfPaths, HoldsExactlyTheChosenFiles)
     ASSERT_EQ(chosen.size(), 3u);
 
     const auto monitor = newMonitor();
-    const auto stashed = stashChangesOfPaths(*moduleOf(repo), QStringLiteral("chosen"), chosen, monitor);
+    const auto stashed = git::stashes::stashChangesOfPaths(*moduleOf(repo), QStringLiteral("chosen"), chosen, monitor);
     ASSERT_TRUE(stashed.ok()) << describe(stashed) << monitor->output().toStdString();
     EXPECT_EQ(stashedPaths(repo), (std::set<std::string>{"a.txt", "renamed.txt", "b.txt", "*.txt"}));
     EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), std::vector<std::string>{"On main: chosen"});
@@ -147,7 +147,7 @@ TEST(StashChangesOfPaths, AFailedStashLeavesTheStatusAsItWas)
     const std::string index = repo.git({"ls-files", "--stage"});
     blockStashReference(repo);
 
-    const auto failed = stashChangesOfPaths(*moduleOf(repo), std::nullopt, chosen, newMonitor());
+    const auto failed = git::stashes::stashChangesOfPaths(*moduleOf(repo), std::nullopt, chosen, newMonitor());
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), status);
     EXPECT_EQ(repo.git({"ls-files", "--stage"}), index);
@@ -164,7 +164,7 @@ TEST(StashChangesOfPaths, FiveThousandPaths)
     }
     const auto chosen = statusFilesNamed(repo, names);
     ASSERT_EQ(chosen.size(), names.size());
-    const auto stashed = stashChangesOfPaths(*moduleOf(repo), std::nullopt, chosen, newMonitor());
+    const auto stashed = git::stashes::stashChangesOfPaths(*moduleOf(repo), std::nullopt, chosen, newMonitor());
     ASSERT_TRUE(stashed.ok()) << describe(stashed);
     EXPECT_EQ(stashedPaths(repo), names);
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
@@ -207,7 +207,7 @@ TEST(StashChangesOfPaths, PathsBeyondTheArgumentLimitAreStashedAndCleared)
     ASSERT_EQ(chosen.size(), names.size());
     SmallArgumentRoom room;
     const auto monitor = newMonitor();
-    const auto stashed = stashChangesOfPaths(*moduleOf(repo), QStringLiteral("many"), chosen, monitor);
+    const auto stashed = git::stashes::stashChangesOfPaths(*moduleOf(repo), QStringLiteral("many"), chosen, monitor);
     ASSERT_TRUE(stashed.ok()) << describe(stashed);
     // git's own clearing ran out of room; the paths went back on standard input.
     EXPECT_TRUE(monitor->output().contains("Argument list too long")) << monitor->output().toStdString();
@@ -244,7 +244,7 @@ TEST(ApplyStash, ReflogSelectorsGoToGitAsFullReferenceNames)
     repo.write("a.txt", "stashed\n");
     repo.stash("one");
     const auto monitor = newMonitor();
-    const auto applied = applyStash(*moduleOf(repo), QStringLiteral("stash@{0}"), false, monitor);
+    const auto applied = git::stashes::applyStash(*moduleOf(repo), QStringLiteral("stash@{0}"), false, monitor);
     ASSERT_TRUE(applied.ok()) << describe(applied) << monitor->output().toStdString();
     EXPECT_NE(monitor->output().indexOf(QLatin1String("stash apply --index refs/stash@{0}")), -1)
         << monitor->output().toStdString();
@@ -252,9 +252,9 @@ TEST(ApplyStash, ReflogSelectorsGoToGitAsFullReferenceNames)
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
 
     repo.git({"checkout", "--", "a.txt"});
-    const auto popped = applyStash(*moduleOf(repo), QStringLiteral("Stash@{0}"), true, newMonitor());
+    const auto popped = git::stashes::applyStash(*moduleOf(repo), QStringLiteral("Stash@{0}"), true, newMonitor());
     EXPECT_FALSE(popped.ok()) << "a name that is no selector goes to git unchanged";
-    const auto byId = applyStash(*moduleOf(repo), qs(repo.revParse("refs/stash")), false, newMonitor());
+    const auto byId = git::stashes::applyStash(*moduleOf(repo), qs(repo.revParse("refs/stash")), false, newMonitor());
     ASSERT_TRUE(byId.ok()) << describe(byId);
     EXPECT_EQ(fileContents(repo.file("a.txt")), "stashed\n");
 }
@@ -271,13 +271,13 @@ TEST(ApplyStash, AnIndexConflictFallsBackToTheWorkTreeOnce)
     repo.commitFile("a.txt", "1\n2\n3\nfour\n5\n6\n7\n8\n", "nearby");
 
     const auto monitor = newMonitor();
-    const auto applied = applyStash(*moduleOf(repo), QStringLiteral("stash@{0}"), false, monitor);
+    const auto applied = git::stashes::applyStash(*moduleOf(repo), QStringLiteral("stash@{0}"), false, monitor);
     ASSERT_TRUE(applied.ok()) << describe(applied) << monitor->output().toStdString();
     EXPECT_EQ(fileContents(repo.file("a.txt")), "one\n2\n3\nfour\n5\n6\n7\n8\n");
     EXPECT_EQ(occurrences(monitor->output(), QStringLiteral("stash apply --index")), 1u);
     EXPECT_EQ(occurrences(monitor->output(), QStringLiteral("stash apply refs/stash@{0}")), 1u);
 
     const auto other = newMonitor();
-    EXPECT_FALSE(applyStash(*moduleOf(repo), QStringLiteral("stash@{5}"), false, other).ok());
+    EXPECT_FALSE(git::stashes::applyStash(*moduleOf(repo), QStringLiteral("stash@{5}"), false, other).ok());
     EXPECT_EQ(occurrences(other->output(), QStringLiteral("stash apply")), 1u) << "no second run for other failures";
 }

@@ -79,11 +79,11 @@ TEST(DropStash, HighestIndexFirst)
     const auto module = moduleOf(repo);
 
     const auto nothing = newMonitor();
-    ASSERT_TRUE(dropStash(*module, {}, nothing).ok());
+    ASSERT_TRUE(git::stashes::dropStash(*module, {}, nothing).ok());
     EXPECT_EQ(nothing->output(), "");
 
     const auto monitor = newMonitor();
-    const auto dropped = dropStash(*module, {stashEntry(1), stashEntry(10), stashEntry(2)}, monitor);
+    const auto dropped = git::stashes::dropStash(*module, {stashEntry(1), stashEntry(10), stashEntry(2)}, monitor);
     ASSERT_TRUE(dropped.ok()) << describe(dropped);
     const QString output = monitor->output();
     const auto at = [&](const char* name) { return output.indexOf(QLatin1String(name)); };
@@ -95,7 +95,7 @@ TEST(DropStash, HighestIndexFirst)
         expected.push_back("On main: s" + std::to_string(i));
     EXPECT_EQ(stashMessages(repo), expected);
 
-    const auto failed = dropStash(*module, {stashEntry(0), stashEntry(20)}, newMonitor());
+    const auto failed = git::stashes::dropStash(*module, {stashEntry(0), stashEntry(20)}, newMonitor());
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(stashMessages(repo), expected); // the failing drop came first, so nothing went
 }

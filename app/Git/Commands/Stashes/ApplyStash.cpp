@@ -2,10 +2,10 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
+namespace krel::git::stashes {
 
-krel::GitResult<std::monostate> applyStash(const GitModule& gitModule, const QString& stash, bool pop,
-                                           const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> applyStash(
+    const GitModule& gitModule, const QString& stash, bool pop, const std::shared_ptr<JobMonitor>& monitor)
 {
     // A reflog selector as a full reference name, which no branch or tag can shadow.
     const QString name = stash.startsWith(QLatin1String("stash")) ? QStringLiteral("refs/") + stash : stash;
@@ -17,16 +17,18 @@ krel::GitResult<std::monostate> applyStash(const GitModule& gitModule, const QSt
     if (!applied.ok() && applied.error().exitStatus > 0
         && applied.error().stderrText.contains(QLatin1String("conflicts in index. Try without --index.")))
         applied = run({QStringLiteral("stash"), verb, name});
-    if (!applied.ok() && applied.error().kind == krel::ResultError::Kind::gitUnknownError) {
+    if (!applied.ok() && applied.error().kind == ResultError::Kind::gitUnknownError) {
         // git prints the work tree's status first and the reason after it: the reason leads.
-        const krel::ResultError& failed = applied.error();
+        const ResultError& failed = applied.error();
         QStringList parts{pop ? QStringLiteral("Could not pop the stash.") : QStringLiteral("Could not apply the stash.")};
         for (const QString& text : {failed.stderrText.trimmed(), failed.stdoutText.trimmed()})
             if (!text.isEmpty())
                 parts << text;
-        return krel::ResultError(krel::ResultError::Kind::generic, parts.join(QStringLiteral("\n\n")));
+        return ResultError(ResultError::Kind::generic, parts.join(QStringLiteral("\n\n")));
     }
     if (!applied.ok())
         return applied.error();
     return std::monostate();
 }
+
+} // namespace krel::git::stashes

@@ -31,7 +31,7 @@ namespace autostash {
 GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QString& message,
                                    const std::shared_ptr<JobMonitor>& monitor)
 {
-    const auto made = stashLocalChanges(gitModule, message, false, monitor);
+    const auto made = git::stashes::stashLocalChanges(gitModule, message, false, monitor);
     if (!made.ok())
         return made.error();
     if (!made.value())
@@ -57,7 +57,7 @@ GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
                            "The stash " + stash.shortHexString() +
                                " holding your local changes is no longer on the stash list. Its commit is " +
                                stash.hexString() + ".");
-    return applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
+    return git::stashes::applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
 }
 
 ResultError keptInStash(const Sha& stash)

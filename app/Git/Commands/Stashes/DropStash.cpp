@@ -5,11 +5,10 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::stashes {
 
-krel::GitResult<std::monostate> dropStash(const GitModule& gitModule,
-                                          const std::vector<std::shared_ptr<const StashRevision>>& stashes,
-                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> dropStash(const GitModule& gitModule,
+    const std::vector<std::shared_ptr<const StashRevision>>& stashes, const std::shared_ptr<JobMonitor>& monitor)
 {
     auto ordered = stashes;
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
@@ -26,3 +25,5 @@ krel::GitResult<std::monostate> dropStash(const GitModule& gitModule,
     }
     return std::monostate();
 }
+
+} // namespace krel::git::stashes

@@ -12,8 +12,11 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::stashes {
+
 // Drops the stashes, the oldest entry first so that the selectors of the others stay valid.
 // Stops at the first failure; the entries after it stay.
-krel::GitResult<std::monostate> dropStash(const krel::GitModule& gitModule,
-                                          const std::vector<std::shared_ptr<const krel::StashRevision>>& stashes,
-                                          const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> dropStash(const GitModule& gitModule,
+    const std::vector<std::shared_ptr<const StashRevision>>& stashes, const std::shared_ptr<JobMonitor>& monitor);
+
+} // namespace krel::git::stashes

@@ -4,15 +4,15 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/IndexEntries.h"
 
-using namespace krel;
+namespace krel::git::stashes {
 
 namespace {
 
 using Status = ChangedFile::Status;
 using ChangeType = ChangedFile::ChangeType;
 
-krel::GitResponse runWithPaths(const GitModule& gitModule, QStringList arguments, const QStringList& paths,
-                               const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResponse runWithPaths(const GitModule& gitModule, QStringList arguments, const QStringList& paths,
+    const std::shared_ptr<JobMonitor>& monitor)
 {
     // A file named "*" is that file, not every file.
     arguments.prepend(QStringLiteral("--literal-pathspecs"));
@@ -22,22 +22,21 @@ krel::GitResponse runWithPaths(const GitModule& gitModule, QStringList arguments
 
 // git stores the stash, then puts the paths back as HEAD has them by commands that take them as
 // arguments: past the system's limit on their length that step fails and the changes stay.
-bool storedButNotCleared(const krel::ResultError& error)
+bool storedButNotCleared(const ResultError& error)
 {
     return (error.stdoutText + error.stderrText).contains(QLatin1String("Saved working directory and index state")) &&
            error.stderrText.contains(QLatin1String("Argument list too long"));
 }
 
-krel::ResultError indexFailure(const krel::ResultError& error)
+ResultError indexFailure(const ResultError& error)
 {
     return IndexLockRetry::lockedError(error).value_or(error);
 }
 
 } // namespace
 
-krel::GitResult<std::monostate> stashChangesOfPaths(const GitModule& gitModule, const std::optional<QString>& message,
-                                                    const std::vector<ChangedFile>& files,
-                                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> stashChangesOfPaths(const GitModule& gitModule, const std::optional<QString>& message,
+    const std::vector<ChangedFile>& files, const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList addPaths;
     QStringList resetPaths;
@@ -64,7 +63,7 @@ krel::GitResult<std::monostate> stashChangesOfPaths(const GitModule& gitModule, 
         before = std::move(read.value());
     }
     QStringList touched;
-    const auto undoAndFail = [&](const krel::ResultError& error) -> krel::GitResult<std::monostate> {
+    const auto undoAndFail = [&](const ResultError& error) -> GitResult<std::monostate> {
         if (before)
             before->restore(gitModule, touched);
         return error;
@@ -99,3 +98,5 @@ krel::GitResult<std::monostate> stashChangesOfPaths(const GitModule& gitModule, 
         return indexFailure(cleared.error());
     return std::monostate();
 }
+
+} // namespace krel::git::stashes

@@ -5,12 +5,12 @@
 #include "Git/Commands/Stashes/UntrackedFiles.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 
-using namespace krel;
+namespace krel::git::stashes {
 
 namespace {
 
-krel::GitResponse stashSave(const GitModule& gitModule, const std::optional<QString>& message, bool retry,
-                            const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResponse stashSave(const GitModule& gitModule, const std::optional<QString>& message, bool retry,
+    const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("stash"), QStringLiteral("save")};
     // Some messages make "-m" fail; "--" takes any message as it is.
@@ -19,15 +19,15 @@ krel::GitResponse stashSave(const GitModule& gitModule, const std::optional<QStr
     return runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
 }
 
-bool isMessageTakenForPath(const krel::ResultError& error)
+bool isMessageTakenForPath(const ResultError& error)
 {
     return error.exitStatus > 0 && error.stderrText.contains(QLatin1String("did not match any file(s) known to git"));
 }
 
 } // namespace
 
-krel::GitResult<bool> stashLocalChanges(const GitModule& gitModule, const std::optional<QString>& message,
-                                        bool includeUntracked, const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<bool> stashLocalChanges(const GitModule& gitModule, const std::optional<QString>& message,
+    bool includeUntracked, const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList stagedNewFiles;
     if (includeUntracked) {
@@ -52,3 +52,5 @@ krel::GitResult<bool> stashLocalChanges(const GitModule& gitModule, const std::o
     }
     return !stashed.value().stdoutText.contains(QLatin1String("No local changes to save"));
 }
+
+} // namespace krel::git::stashes

@@ -3,9 +3,9 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 
-using namespace krel;
+namespace krel::git::stashes {
 
-krel::GitResult<std::vector<ChangedFile>> untrackedFiles(const GitModule& gitModule)
+GitResult<std::vector<ChangedFile>> untrackedFiles(const GitModule& gitModule)
 {
     const auto status = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
                                                 QStringLiteral("-z"), QStringLiteral("--untracked-files=all")});
@@ -19,3 +19,5 @@ krel::GitResult<std::vector<ChangedFile>> untrackedFiles(const GitModule& gitMod
             files.push_back(std::move(file));
     return files;
 }
+
+} // namespace krel::git::stashes

@@ -9,5 +9,9 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::stashes {
+
 // The files git does not track yet, every one inside untracked folders too, in status order.
-krel::GitResult<std::vector<krel::ChangedFile>> untrackedFiles(const krel::GitModule& gitModule);
+GitResult<std::vector<ChangedFile>> untrackedFiles(const GitModule& gitModule);
+
+} // namespace krel::git::stashes
