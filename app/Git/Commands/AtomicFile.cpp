@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+namespace krel {
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
@@ -11,3 +13,5 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         *error = file.errorString();
     return false;
 }
+
+} // namespace krel

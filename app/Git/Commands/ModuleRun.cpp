@@ -2,20 +2,20 @@
 
 #include "Git/Repository/GitModule.h"
 
-using namespace krel;
+namespace krel {
 
 namespace {
 
-krel::GitRequest moduleRequest(const GitModule& gitModule, QStringList arguments, std::optional<QByteArray> input)
+GitRequest moduleRequest(const GitModule& gitModule, QStringList arguments, std::optional<QByteArray> input)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = std::move(arguments);
     request.stdinData = std::move(input);
     return request;
 }
 
-krel::GitResult<std::monostate> withoutOutput(const krel::GitResponse& response)
+GitResult<std::monostate> withoutOutput(const GitResponse& response)
 {
     if (!response.ok())
         return response.error();
@@ -24,19 +24,18 @@ krel::GitResult<std::monostate> withoutOutput(const krel::GitResponse& response)
 
 } // namespace
 
-krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const krel::RunOptions& options)
+GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const RunOptions& options)
 {
     return moduleRequest(gitModule, std::move(arguments), std::nullopt).run(options);
 }
 
-krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
-                              const krel::RunOptions& options)
+GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByteArray input, const RunOptions& options)
 {
     return moduleRequest(gitModule, std::move(arguments), std::move(input)).run(options);
 }
 
-krel::GitResponse runInModuleInEnglish(const GitModule& gitModule, QStringList arguments,
-                                       std::optional<QByteArray> input, const krel::RunOptions& options)
+GitResponse runInModuleInEnglish(
+    const GitModule& gitModule, QStringList arguments, std::optional<QByteArray> input, const RunOptions& options)
 {
     auto request = moduleRequest(gitModule, std::move(arguments), std::move(input));
     // An empty value counts as unset for the C library and gettext alike.
@@ -46,14 +45,14 @@ krel::GitResponse runInModuleInEnglish(const GitModule& gitModule, QStringList a
     return request.run(options);
 }
 
-krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,
-                                                     const krel::RunOptions& options)
+GitResult<std::monostate> runOperationInModule(
+    const GitModule& gitModule, QStringList arguments, const RunOptions& options)
 {
     return withoutOutput(runInModule(gitModule, std::move(arguments), options));
 }
 
-krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
-                                                     const krel::RunOptions& options)
+GitResult<std::monostate> runOperationInModule(
+    const GitModule& gitModule, QStringList arguments, QByteArray input, const RunOptions& options)
 {
     return withoutOutput(runInModule(gitModule, std::move(arguments), std::move(input), options));
 }
@@ -63,9 +62,11 @@ QByteArray nulSeparatedPaths(const QStringList& paths)
     return paths.join(QChar(u'\0')).toUtf8();
 }
 
-bool isUnknownRevision(const krel::ResultError& error)
+bool isUnknownRevision(const ResultError& error)
 {
-    return error.kind == krel::ResultError::Kind::gitUnknownError &&
-           (error.stderrText.contains(QLatin1String("fatal: bad revision")) ||
-            error.stderrText.contains(QLatin1String("unknown revision or path not in the working tree.")));
+    return error.kind == ResultError::Kind::gitUnknownError
+        && (error.stderrText.contains(QLatin1String("fatal: bad revision"))
+            || error.stderrText.contains(QLatin1String("unknown revision or path not in the working tree.")));
 }
+
+} // namespace krel

@@ -10,29 +10,29 @@
 
 namespace krel {
 class GitModule;
-}
 
 // git with `arguments` in the module's work tree, the selected git and no extra environment.
-krel::GitResponse runInModule(const krel::GitModule& gitModule, QStringList arguments, const krel::RunOptions& options = {});
+GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const RunOptions& options = {});
 
 // The same with `input` on git's standard input.
-krel::GitResponse runInModule(const krel::GitModule& gitModule, QStringList arguments, QByteArray input,
-                              const krel::RunOptions& options = {});
+GitResponse runInModule(
+    const GitModule& gitModule, QStringList arguments, QByteArray input, const RunOptions& options = {});
 
 // The same for a caller that reads git's messages: they stay English whatever the user set,
 // since LC_ALL, LC_MESSAGES and LANGUAGE outrank the LANG every run gets.
-krel::GitResponse runInModuleInEnglish(const krel::GitModule& gitModule, QStringList arguments,
-                                       std::optional<QByteArray> input = std::nullopt,
-                                       const krel::RunOptions& options = {});
+GitResponse runInModuleInEnglish(const GitModule& gitModule, QStringList arguments,
+    std::optional<QByteArray> input = std::nullopt, const RunOptions& options = {});
 
 // The same, for operations whose output says nothing beyond success or failure.
-krel::GitResult<std::monostate> runOperationInModule(const krel::GitModule& gitModule, QStringList arguments,
-                                                     const krel::RunOptions& options = {});
-krel::GitResult<std::monostate> runOperationInModule(const krel::GitModule& gitModule, QStringList arguments, QByteArray input,
-                                                     const krel::RunOptions& options = {});
+GitResult<std::monostate> runOperationInModule(
+    const GitModule& gitModule, QStringList arguments, const RunOptions& options = {});
+GitResult<std::monostate> runOperationInModule(
+    const GitModule& gitModule, QStringList arguments, QByteArray input, const RunOptions& options = {});
 
 // A path list for git's standard input: UTF-8, NUL between the paths, so no path needs quoting.
 QByteArray nulSeparatedPaths(const QStringList& paths);
 
 // git's answer to a revision that does not exist, such as the parent of a root commit.
-bool isUnknownRevision(const krel::ResultError& error);
+bool isUnknownRevision(const ResultError& error);
+
+} // namespace krel

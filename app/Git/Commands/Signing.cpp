@@ -3,13 +3,13 @@
 #include "Git/Repository/GitModule.h"
 #include "Runs/Environment/AppResources.h"
 
-using namespace krel;
+namespace krel {
 
 QStringList gpgProgramArguments(const std::optional<QString>& signingKey)
 {
     if (!signingKey)
         return {};
-    return {QStringLiteral("-c"), "gpg.program=" + krel::AppResources::gpgHelperScriptPath()};
+    return { QStringLiteral("-c"), "gpg.program=" + AppResources::gpgHelperScriptPath() };
 }
 
 QStringList signingCommand(GitModule& gitModule, const QString& subcommand, const QStringList& options)
@@ -28,3 +28,5 @@ QStringList mainlineOption(std::optional<int> parent)
         return {};
     return {QStringLiteral("-m"), QString::number(*parent)};
 }
+
+} // namespace krel

@@ -7,7 +7,6 @@
 
 namespace krel {
 class GitModule;
-}
 
 // The options before the subcommand that make git sign through our gpg wrapper; none when the
 // repository has no signing key (an empty key still signs, with gpg's default key).
@@ -15,7 +14,9 @@ QStringList gpgProgramArguments(const std::optional<QString>& signingKey);
 
 // `subcommand` with its `options` for a command that signs the commits it makes when the
 // repository has a signing key: the wrapper before it, "--gpg-sign=<key>" after the options.
-QStringList signingCommand(krel::GitModule& gitModule, const QString& subcommand, const QStringList& options);
+QStringList signingCommand(GitModule& gitModule, const QString& subcommand, const QStringList& options);
 
 // "-m <n>": the mainline parent of a merge commit to pick or revert.
 QStringList mainlineOption(std::optional<int> parent);
+
+} // namespace krel

@@ -4,9 +4,11 @@
 
 #include <QDir>
 
-krel::GitResult<QString> getHooksDirectory(const QString& workingDirectory)
+namespace krel {
+
+GitResult<QString> getHooksDirectory(const QString& workingDirectory)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = workingDirectory;
     request.command
         = QStringList { QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks") };
@@ -15,9 +17,11 @@ krel::GitResult<QString> getHooksDirectory(const QString& workingDirectory)
         return response.error();
     const QString output = response.value().stdoutText.trimmed();
     if (output.isEmpty())
-        return krel::ResultError(krel::ResultError::Kind::generic, QStringLiteral("git names no hooks directory"));
+        return ResultError(ResultError::Kind::generic, QStringLiteral("git names no hooks directory"));
     // A relative answer is relative to where git ran, the work tree.
     if (output.startsWith(QLatin1String("~/")) || output.startsWith(u'/'))
         return output;
     return QDir(workingDirectory).filePath(output);
 }
+
+} // namespace krel

@@ -11,18 +11,16 @@
 #include <QFileInfo>
 #include <QUuid>
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel {
 
 namespace {
 
-krel::EnvPathMode hookPathMode()
+EnvPathMode hookPathMode()
 {
-    const int stored = krel::UserDefaults::standard().value(krel::PreferenceKey::envPathMode);
+    const int stored = UserDefaults::standard().value(PreferenceKey::envPathMode);
     if (stored >= 0 && stored <= 2)
-        return static_cast<krel::EnvPathMode>(stored);
-    return krel::EnvPathMode::brewAndParent;
+        return static_cast<EnvPathMode>(stored);
+    return EnvPathMode::brewAndParent;
 }
 
 // An empty message file of our own, removed when the run is over.
@@ -30,7 +28,7 @@ class MessageFile {
 public:
     MessageFile()
     {
-        const QString folder = krel::PrivateTempDir::path();
+        const QString folder = PrivateTempDir::path();
         if (folder.isEmpty())
             return;
         QFile file(QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)));
@@ -56,7 +54,7 @@ private:
     QString path_;
 };
 
-krel::GitResult<QString> hookPath(const GitModule& gitModule)
+GitResult<QString> hookPath(const GitModule& gitModule)
 {
     const auto hooks = getHooksDirectory(gitModule.path());
     if (!hooks.ok())
@@ -75,21 +73,20 @@ bool hasPrepareCommitMsgHook(const GitModule& gitModule)
     return hook.isFile() && hook.isExecutable();
 }
 
-krel::GitResult<QString> runPrepareCommitMsgHook(
-    const GitModule& gitModule, const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<QString> runPrepareCommitMsgHook(const GitModule& gitModule, const std::shared_ptr<JobMonitor>& monitor)
 {
     const auto hook = hookPath(gitModule);
     if (!hook.ok())
         return hook.error();
-    monitor->update(100, QStringLiteral("running…"), krel::JobMonitorState::inProgress);
+    monitor->update(100, QStringLiteral("running…"), JobMonitorState::inProgress);
     const MessageFile message;
     if (message.path().isEmpty())
         return ResultError(ResultError::Kind::generic, QStringLiteral("Cannot create the commit message file"));
-    krel::GitRequest request;
+    GitRequest request;
     request.path = hook.value();
     request.currentDir = gitModule.path();
     request.command = QStringList { message.path() };
-    const auto toJobOutput = krel::StreamOutput::filtered([&monitor](const QString& line) {
+    const auto toJobOutput = StreamOutput::filtered([&monitor](const QString& line) {
         appendOutputLine(line, *monitor);
         return true;
     });
@@ -101,7 +98,9 @@ krel::GitResult<QString> runPrepareCommitMsgHook(
     return written.isEmpty() ? response.value().stdoutText : written;
 }
 
-void appendOutputLine(const QString& text, krel::JobMonitor& monitor)
+void appendOutputLine(const QString& text, JobMonitor& monitor)
 {
     monitor.appendOutput(text + u'\n');
 }
+
+} // namespace krel
