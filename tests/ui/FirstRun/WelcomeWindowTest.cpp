@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 using namespace krel;
@@ -186,6 +187,25 @@ TEST_F(WelcomeWindowTest, CancelQuitsAndKeepsAUsableGitChoice)
         EXPECT_TRUE(mainWindows().empty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Before any main window there is no menu bar, so the quit key belongs to this window.
+TEST_F(WelcomeWindowTest, CtrlQQuits)
+{
+    WelcomeWindowController* welcome = launch();
+    ASSERT_TRUE(welcome);
+    QSignalSpy read(welcome, &WelcomeWindowController::identityRead);
+    ASSERT_TRUE(waitFor([&] { return read.count() == 1; }));
+    welcome->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(1); });
+    deadline.start(15000);
+    QTimer::singleShot(0, welcome, [welcome] { QTest::keyClick(welcome, Qt::Key_Q, Qt::ControlModifier); });
+    EXPECT_EQ(QApplication::exec(), 0) << "Ctrl+Q did not quit";
+    EXPECT_TRUE(mainWindows().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(WelcomeWindowTest, OverARepositoryItComesFirstAndCancelKeepsTheRepositoryOpen)
