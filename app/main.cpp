@@ -5,7 +5,6 @@
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "Greeting/NewYearGreeting.h"
-#include "BranchSheets/BranchSheetFactories.h"
 #include "Merger/ConflictView/MergerInstaller.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
@@ -115,7 +114,6 @@ int main(int argc, char* argv[])
     TerminationSignals terminationSignals;
     serveHelperRequests(instance);
 
-    installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
     installRemoteSheetFactories();
     AvatarManager::install();

@@ -62,17 +62,6 @@ bool isWorkingDirectoryDirty(const RepositoryController& controller);
 void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
                   std::function<void(KrelSheetController& sheet)> completion);
 
-// Builds the sheet through its factory and presents it; false when the sheet is not there.
-template <class Input>
-bool openSheet(RepositoryController* controller, const SheetFactory<Input>& factory, const Input& input,
-               std::function<void(KrelSheetController& sheet)> completion)
-{
-    if (!factory)
-        return false;
-    presentSheet(controller, factory(input), std::move(completion));
-    return true;
-}
-
 // A quick git change run in order off the GUI thread (see runInOrder); then its failure is
 // shown and the view refreshed with `bits`, keeping the selection.
 void runGitInOrder(RepositoryController* controller, std::function<Outcome()> work, Subdomain bits,

@@ -11,7 +11,7 @@
 #include "Commands/Branch/Merge/MergeBranch.h"
 #include "Commands/Branch/Merge/Rebase.h"
 #include "Commands/Patch/SaveAsPatch.h"
-#include "Commands/Rebase/RebaseInteractive.h"
+#include "InteractiveRebase/RebaseInteractive.h"
 #include "Commands/Reset/ResetBranch.h"
 #include "Commands/Reset/Revert.h"
 #include "Commands/Revision/CompareRevisionToWorkingDirectory.h"

@@ -11,7 +11,7 @@
 #include "Commands/Branch/RenameLocalBranch.h"
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutRevision.h"
-#include "Commands/Rebase/RebaseInteractive.h"
+#include "InteractiveRebase/RebaseInteractive.h"
 #include "Commands/Reference/CopyReferenceName.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Tag/CreateTag.h"

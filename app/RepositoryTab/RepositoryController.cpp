@@ -2,6 +2,7 @@
 
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "RepositoryTab/ClearReferenceFilter.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RevisionDragAndDrop.h"
 #include "RepositoryTab/RevisionListActions.h"
 #include "RepositoryTab/RevisionListInput.h"

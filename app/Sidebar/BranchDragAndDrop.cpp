@@ -10,7 +10,7 @@
 #include "Commands/Branch/Merge/MergeBranch.h"
 #include "Commands/Branch/Merge/Rebase.h"
 #include "Commands/Branch/RenameLocalBranch.h"
-#include "Commands/Rebase/RebaseInteractive.h"
+#include "InteractiveRebase/RebaseInteractive.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"

@@ -1,6 +1,6 @@
 #include "Window/RepositoryCommandActions.h"
 
-#include "Commands/Rebase/RebaseInteractive.h"
+#include "InteractiveRebase/RebaseInteractive.h"
 
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutRevision.h"

@@ -3,7 +3,7 @@
 // branches a rebase moves along, over 100,000 loaded commits. `git log --no-walk --stdin` over
 // the same commits is timed beside the load.
 
-#include "BranchSheets/InteractiveRebase/TodoListFiles.h"
+#include "InteractiveRebase/TodoListFiles.h"
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "Git/Repository/GitModule.h"
 #include "ui/BenchApplication.h"

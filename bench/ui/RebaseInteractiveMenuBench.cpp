@@ -2,7 +2,7 @@
 // $BENCH_REPO names (`bench/make-repo`: many commits with merges): the merge check walks the whole
 // history. `git rev-list --count HEAD` over the same history is timed beside it.
 
-#include "Commands/Rebase/RebaseInteractive.h"
+#include "InteractiveRebase/RebaseInteractive.h"
 #include "ui/BenchGit.h"
 #include "ui/BenchTab.h"
 

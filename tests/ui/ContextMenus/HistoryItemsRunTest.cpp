@@ -5,11 +5,9 @@
 
 #include "ui/Sidebar/SidebarTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
-#include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
-#include "Commands/CommandSheets.h"
 #include "Commands/Flow/GitFlowStartController.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RevisionList/RevisionsDataSource.h"
@@ -19,18 +17,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
+
 namespace krel::test {
 namespace {
-
-// The real interactive rebase sheet for one test; its slot is put back as it was.
-class HistorySheetsInstalled {
-public:
-    HistorySheetsInstalled() : rebase_(CommandSheets::interactiveRebase) { installBranchSheetFactories(); }
-    ~HistorySheetsInstalled() { CommandSheets::interactiveRebase = rebase_; }
-
-private:
-    decltype(CommandSheets::interactiveRebase) rebase_;
-};
 
 template <class Sheet = KrelSheetController>
 Sheet* menuRunSheet(QWidget* window)
@@ -54,6 +44,21 @@ bool menuRunHeadIs(RepositoryController* controller, const std::string& sha)
     });
 }
 
+// A row's items act on its commit once its header is read.
+bool menuRunHeadersRead(RepositoryController* controller)
+{
+    RevisionsDataSource& source = controller->revisionsDataSource();
+    return waitFor([&] {
+        for (int row = 0; row < source.rowCount(); ++row) {
+            source.ensureDecoration(row);
+            const DecoratedRevisionPtr decorated = source.decorated(row);
+            if (!decorated || !decorated->revisionHeader)
+                return false;
+        }
+        return true;
+    });
+}
+
 // Submit as soon as the sheet lets the user press it.
 void menuRunSubmit(KrelSheetController* sheet)
 {
@@ -74,7 +79,6 @@ constexpr int flowScriptTimeoutMs = 90000;
 
 TEST_F(ContextMenusTest, ResetRevertAndInteractiveRebaseItemsRunTheirSheets)
 {
-    HistorySheetsInstalled sheets;
     HelperBus bus;
     runCommands = true;
     TestRepo repo;
@@ -88,19 +92,7 @@ TEST_F(ContextMenusTest, ResetRevertAndInteractiveRebaseItemsRunTheirSheets)
     const auto commitOf = [&](const char* subject) {
         return QString::fromStdString(repo.revParse(":/^" + std::string(subject)));
     };
-    // A row's items act on its commit once its header is read.
-    RevisionsDataSource& source = controller->revisionsDataSource();
-    const auto headersRead = [&] {
-        return waitFor([&] {
-            for (int row = 0; row < source.rowCount(); ++row) {
-                source.ensureDecoration(row);
-                const DecoratedRevisionPtr decorated = source.decorated(row);
-                if (!decorated || !decorated->revisionHeader)
-                    return false;
-            }
-            return true;
-        });
-    };
+    const auto headersRead = [&] { return menuRunHeadersRead(controller); };
 
     ASSERT_TRUE(headersRead());
     QMenu* menu = openRevisionMenu(controller, {commitOf("two")});
@@ -134,9 +126,39 @@ TEST_F(ContextMenusTest, ResetRevertAndInteractiveRebaseItemsRunTheirSheets)
     EXPECT_EQ(repo.revParse("main"), base);
 }
 
+TEST_F(ContextMenusTest, SquashIntoParentKeepsTheTreeAndJoinsTheMessages)
+{
+    HelperBus bus;
+    runCommands = true;
+    TestRepo repo;
+    repo.commit("root", {{"a.txt", "0\n"}});
+    repo.commit("P", {{"p.txt", "p\n"}});
+    const std::string child = repo.commit("C", {{"c.txt", "c\n"}});
+    const std::string tree = repo.revParse("HEAD^{tree}");
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+
+    ASSERT_TRUE(menuRunHeadersRead(controller));
+    QMenu* menu = openRevisionMenu(controller, {QString::fromStdString(child)});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Interactive Rebase", "Squash into Parent…"});
+    auto* rebase = menuRunSheet<RebaseInteractiveController>(sidebar->window());
+    ASSERT_TRUE(rebase);
+    // The rebase starts below the parent, which takes the child's message after its own.
+    ASSERT_TRUE(waitFor([&] { return rebase->todoList().size() == 2; }, 30000));
+    const QPointer<RebaseInteractiveController> shown(rebase);
+    menuRunSubmit(rebase);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }, 30000));
+    EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
+    EXPECT_EQ(menuRunSubjects(repo), (std::vector<std::string>{"P", "root"}));
+    EXPECT_EQ(repo.revParse("HEAD^{tree}"), tree);
+    EXPECT_EQ(QString::fromStdString(repo.git({"log", "-1", "--format=%B"})).trimmed(), "P\n\nC");
+    EXPECT_TRUE(menuRunHeadIs(controller, repo.revParse("HEAD")));
+}
+
 TEST_F(ContextMenusTest, GitFlowItemsStartAndFinishAFeature)
 {
-    HistorySheetsInstalled sheets;
     runCommands = true;
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});

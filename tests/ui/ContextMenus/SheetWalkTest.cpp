@@ -9,7 +9,6 @@
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "Accounts/SshKeys/GenerateSshKeyController.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
-#include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/Lfs/GitLfsTrackController.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
@@ -52,7 +51,6 @@ protected:
     {
         ContextMenusTest::SetUp();
         // This suite runs alone in its process: the real sheets stay installed.
-        installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
         installRemoteSheetFactories();
         installWindowCommands();

@@ -3,8 +3,7 @@
 
 #include "ui/Commands/CommandsTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
-#include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/Remote/Pull.h"
 #include "CommitView/CommitController.h"
@@ -45,7 +44,6 @@ protected:
         CommandsTest::SetUp();
         installCommitView();
         installMerger();
-        installBranchSheetFactories();
     }
 
     // "a.txt" and "c.txt" changed on main and on "feature"; main checked out.
@@ -318,9 +316,9 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
                                      *controller->document()->gitModule());
             });
             ASSERT_TRUE(base.ok());
-            auto* sheet = static_cast<RebaseInteractiveController*>(CommandSheets::interactiveRebase(
+            auto* sheet = new RebaseInteractiveController(
                 {controller, controller->document()->gitModule(), controller->document()->repositoryData()->references->activeBranch(),
-                 std::make_shared<const RevisionPoint>(base.value().front()), InteractiveRebaseAction::SelectFirst{}, {}}));
+                 std::make_shared<const RevisionPoint>(base.value().front()), InteractiveRebaseAction::SelectFirst{}, {}});
             QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
             const QPointer<RebaseInteractiveController> shown(sheet);
             sheet->showSheet(tabOf(controller));

@@ -5,7 +5,6 @@
 #include "ui/ContextMenus/ContextMenusTestSupport.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Commands/Branch/Removal/RemoveLocalBranchController.h"
@@ -29,7 +28,6 @@ protected:
     void SetUp() override
     {
         StagingTest::SetUp();
-        installBranchSheetFactories();
         RepositoryViewExtensions::install = installContextMenus;
     }
     void TearDown() override

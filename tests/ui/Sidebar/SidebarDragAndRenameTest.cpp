@@ -3,7 +3,7 @@
 #include "SidebarTestSupport.h"
 
 #include "Commands/Branch/RenameLocalBranchWindowController.h"
-#include "Commands/CommandSheets.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Sidebar/BranchDragAndDrop.h"
 #include "Sidebar/BranchRecord.h"
@@ -15,9 +15,12 @@
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "Widgets/Menus/DropdownPopoverController.h"
+#include "Widgets/Views/GitPointView.h"
+#include "support/HelperBus.h"
 #include "ui/Commands/CommandsTestSupport.h"
 
 #include <QDir>
+#include <QTest>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QMenu>
@@ -25,6 +28,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
+
+#include <filesystem>
 
 namespace krel::test {
 namespace {
@@ -187,15 +192,10 @@ TEST_F(SidebarTest, LocalBranchDroppedOnAFolderIsRenamedIntoIt)
 
 TEST_F(SidebarTest, InteractiveRebaseDropOpensTheRebaseOfTheDraggedBranch)
 {
+    HelperBus bus;
     SidebarController* sidebar = openSidebar();
     ASSERT_TRUE(sidebar);
-    QString source, destination;
-    const auto previous = CommandSheets::interactiveRebase;
-    CommandSheets::interactiveRebase = [&](const InteractiveRebaseSheetInput& input) -> KrelSheetController* {
-        source = input.sourceBranch ? input.sourceBranch->fullReference() : QString();
-        destination = input.destination ? input.destination->objectName() : QString();
-        return new EndingSheet(KrelSheetResult::cancel());
-    };
+    const std::string login = repo().revParse("HEAD");
     SidebarModel* model = sidebar->model();
     const auto dragged = dragOf(sidebar, "Branches > feature > login");
     ASSERT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, model->indexOf(sidebarRow(sidebar, "Branches > develop"))));
@@ -203,10 +203,21 @@ TEST_F(SidebarTest, InteractiveRebaseDropOpensTheRebaseOfTheDraggedBranch)
     ASSERT_TRUE(popover);
     ASSERT_EQ(popover->items.value(2).title, "Interactively Rebase 'feature/login' on 'develop'…");
     emit popover->itemSelected(popover->items[2]);
-    EXPECT_TRUE(waitFor([&] { return !source.isEmpty(); }));
-    EXPECT_EQ(source, "refs/heads/feature/login");
-    EXPECT_EQ(destination, "refs/heads/develop");
-    CommandSheets::interactiveRebase = previous;
+    RebaseInteractiveController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = tabOf(sidebar->repositoryController())->findChild<RebaseInteractiveController*>();
+        return sheet && sheet->isVisible();
+    }));
+    ASSERT_TRUE(waitFor([&] { return sheet->isTodoListLoaded(); }, 30000));
+    EXPECT_EQ(sheet->sourceGitPointView->title().text, "feature/login");
+    EXPECT_EQ(sheet->destinationGitPointView->title().text, "develop");
+
+    // Cancelled before Start: git's rebase is aborted and the branch left as it was.
+    const QPointer<RebaseInteractiveController> shown(sheet);
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo().gitDir() + "/rebase-merge"); }, 30000));
+    EXPECT_EQ(repo().revParse("HEAD"), login);
 }
 
 TEST_F(SidebarTest, RenamingStoresTheAliasAndNamesTheTab)

@@ -2,7 +2,6 @@
 #include "ui/AccessibleNames.h"
 #include "ui/Commands/BranchSheetTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Tag/RemoveTagController.h"
 #include "Git/Commands/Config/GitConfig.h"
@@ -77,7 +76,6 @@ protected:
 
 TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
 {
-    installBranchSheetFactories();
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     RepositoryController* controller = openTab(repo);

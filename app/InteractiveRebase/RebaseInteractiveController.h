@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Sheets/BranchJobSheet.h"
-#include "BranchSheets/InteractiveRebase/TodoList.h"
-#include "Commands/CommandSheets.h"
+#include "InteractiveRebase/TodoList.h"
+#include "Git/Commands/Submodules/Submodules.h"
+#include "Git/History/InteractiveRebaseAction.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Repository/GitModule.h"
 #include "Runs/Environment/RebaseEditorChannel.h"
 
 #include <QPointer>
@@ -24,6 +28,16 @@ class BusyIndicator;
 class RevisionDetailsController;
 class TodoRowDelegate;
 class TodoTableModel;
+class RepositoryController;
+
+struct InteractiveRebaseSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    LocalBranchPtr sourceBranch; // checked out
+    GitPointPtr destination;     // null: from the root
+    InteractiveRebaseAction::Action initialAction;
+    SubmodulesToUpdate submodulesToUpdate;
+};
 
 // Runs an interactive rebase of the checked-out branch with the todo-editor helper as git's
 // editors: git's list arrives through the helper, the user edits it here, and Start writes it

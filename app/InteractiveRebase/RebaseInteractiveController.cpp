@@ -1,10 +1,10 @@
-#include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
 
 #include "Avatars/AuthorAvatars.h"
 
-#include "BranchSheets/InteractiveRebase/TodoListFiles.h"
-#include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
-#include "BranchSheets/InteractiveRebase/TodoTableModel.h"
+#include "InteractiveRebase/TodoListFiles.h"
+#include "InteractiveRebase/TodoRowDelegate.h"
+#include "InteractiveRebase/TodoTableModel.h"
 #include "CommitView/Message/RewordPopoverController.h"
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/InteractiveRebase/TodoList.h"
+#include "InteractiveRebase/TodoList.h"
 #include "GitValues/GitResult.h"
 
 #include <QString>

@@ -1,10 +1,8 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
-#include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
-#include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
-#include "BranchSheets/InteractiveRebase/TodoTableModel.h"
-#include "Commands/CommandSheets.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
+#include "InteractiveRebase/TodoRowDelegate.h"
+#include "InteractiveRebase/TodoTableModel.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/Message/RewordPopoverController.h"
@@ -80,12 +78,6 @@ struct RebaseHistory {
 
 class InteractiveRebaseSheetTest : public BranchSheetTest {
 protected:
-    void SetUp() override
-    {
-        BranchSheetTest::SetUp();
-        installBranchSheetFactories();
-    }
-
     RebaseInteractiveController* makeSheet(RebaseHistory& history,
                                            InteractiveRebaseAction::Action initialAction = InteractiveRebaseAction::SelectFirst{})
     {
@@ -99,7 +91,7 @@ protected:
                                           std::make_shared<const RevisionPoint>(base.value().front()),
                                           std::move(initialAction),
                                           {}};
-        return static_cast<RebaseInteractiveController*>(CommandSheets::interactiveRebase(input));
+        return new RebaseInteractiveController(std::move(input));
     }
 
     // Shows the sheet, edits the list once git handed it over, then presses Start (or Cancel);

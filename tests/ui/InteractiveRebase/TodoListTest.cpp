@@ -1,4 +1,4 @@
-#include "BranchSheets/InteractiveRebase/TodoList.h"
+#include "InteractiveRebase/TodoList.h"
 
 #include <QJsonObject>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/Commands/CommandsTestSupport.h"
 
-#include "Commands/Rebase/RebaseInteractive.h"
+#include "InteractiveRebase/RebaseInteractive.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QMenu>
@@ -8,16 +8,10 @@
 namespace krel::test {
 namespace {
 
-// The interactive-rebase sheet stands in as git itself would run it: the todo list's picks of
-// the squashed commits become squashes, and the combined message is taken as git proposes it.
+// The revision list's interactive-rebase items, offered only where a rebase keeps the history;
+// the context menus' tests run the sheet they open.
 class RebaseInteractiveTest : public CommandsTest {
 protected:
-    void TearDown() override
-    {
-        CommandSheets::interactiveRebase = {};
-        CommandsTest::TearDown();
-    }
-
     static std::string shown(const QStringList& layout) { return layout.join(" | ").toStdString(); }
 
     static QStringList menuLayout(const QMenu& menu)
@@ -102,41 +96,6 @@ TEST_F(RebaseInteractiveTest, MenusOfferQuickActionsOnlyWhereARebaseKeepsTheHist
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(single(rowOf(controller, two)), shown(QStringList()));
     EXPECT_EQ(several({rowOf(controller, four), rowOf(controller, head)}), shown(QStringList()));
-}
-
-TEST_F(RebaseInteractiveTest, SquashIntoParentKeepsTheTreeAndJoinsTheMessages)
-{
-    TestRepo repo;
-    repo.commitFile("a.txt", "0\n", "root");
-    repo.commitFile("p.txt", "p\n", "P");
-    const std::string child = repo.commitFile("c.txt", "c\n", "C");
-    const std::string tree = repo.revParse("HEAD^{tree}");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-
-    std::optional<InteractiveRebaseSheetInput> given;
-    CommandSheets::interactiveRebase = [&](const InteractiveRebaseSheetInput& input) {
-        given = input;
-        const auto* squash = std::get_if<InteractiveRebaseAction::Squash>(&input.initialAction);
-        EXPECT_TRUE(squash);
-        std::string script = "sed -i";
-        for (const Sha& sha : squash ? squash->shas : std::vector<Sha>{})
-            script += " -e 's/^pick " + sha.hexString().toStdString() + "/squash " + sha.hexString().toStdString() + "/'";
-        std::vector<std::string> run{"-c", "core.abbrev=40", "-c", "sequence.editor=" + script, "rebase", "-i"};
-        run.push_back(input.destination ? input.destination->objectName().toStdString() : "--root");
-        setenv("GIT_EDITOR", "true", 1);
-        repo.git(run);
-        unsetenv("GIT_EDITOR");
-        return new EndingSheet(KrelSheetResult::success());
-    };
-    shared<RebaseInteractive>().squashIntoParent(controller, {*Sha::fromString(QString::fromStdString(child))});
-    ASSERT_TRUE(waitFor([&] { return given.has_value(); }));
-    ASSERT_TRUE(waitForRefresh(controller));
-    ASSERT_TRUE(given->destination);
-    EXPECT_EQ(given->destination->objectName().toStdString(), repo.revParse("HEAD~1"));
-    EXPECT_EQ(repo.revParse("HEAD^{tree}"), tree);
-    EXPECT_EQ(trimmed(repo.git({"log", "-1", "--format=%B"})), "P\n\nC");
-    EXPECT_EQ(trimmed(repo.git({"rev-list", "--count", "HEAD"})), "2");
 }
 
 } // namespace

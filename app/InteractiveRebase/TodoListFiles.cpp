@@ -1,4 +1,4 @@
-#include "BranchSheets/InteractiveRebase/TodoListFiles.h"
+#include "InteractiveRebase/TodoListFiles.h"
 
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"

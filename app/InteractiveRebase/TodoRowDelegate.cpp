@@ -1,7 +1,7 @@
-#include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
+#include "InteractiveRebase/TodoRowDelegate.h"
 
 #include "Appearance/Theme.h"
-#include "BranchSheets/InteractiveRebase/TodoTableModel.h"
+#include "InteractiveRebase/TodoTableModel.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "BranchSheets/InteractiveRebase/TodoTableModel.h"
+#include "InteractiveRebase/TodoTableModel.h"
 
 #include "Appearance/Theme.h"
 #include "Git/Text/DateText.h"

@@ -1,6 +1,7 @@
-#include "Commands/Rebase/RebaseInteractive.h"
+#include "InteractiveRebase/RebaseInteractive.h"
 
 #include "Commands/CommandSupport.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Commands/Revision/Revisions.h"
@@ -88,9 +89,9 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
                                       CommandSupport::submodulesToUpdate(*controller)};
     const auto open = [target](const InteractiveRebaseSheetInput& input) {
         if (target)
-            CommandSupport::openSheet(target.data(), CommandSheets::interactiveRebase, input,
-                                      CommandSupport::showErrorAndRefresh(target, Subdomain::all, RefreshSelection::keep(),
-                                                                          CommandSupport::dataFirstWhileListShown(target)));
+            CommandSupport::presentSheet(target.data(), new RebaseInteractiveController(input),
+                                         CommandSupport::showErrorAndRefresh(target, Subdomain::all, RefreshSelection::keep(),
+                                                                             CommandSupport::dataFirstWhileListShown(target)));
     };
     if (source->isActive()) {
         open(input);

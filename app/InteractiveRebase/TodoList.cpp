@@ -1,4 +1,4 @@
-#include "BranchSheets/InteractiveRebase/TodoList.h"
+#include "InteractiveRebase/TodoList.h"
 
 #include <algorithm>
 #include <unordered_set>
