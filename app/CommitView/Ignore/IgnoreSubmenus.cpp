@@ -3,7 +3,6 @@
 #include "Commands/CommandSupport.h"
 #include "CommitView/Ignore/AddGitIgnorePattern.h"
 #include "Commands/Lfs/LfsTrack.h"
-#include "CommitView/CommitController.h"
 #include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Lfs/LfsLocks.h"
 #include "Git/Commands/Repository/Repository.h"
@@ -65,25 +64,22 @@ void runLockJob(RepositoryController* controller, const QString& path, bool lock
 
 } // namespace
 
-QMenu* ignoreSubmenu(CommitController& commitView, const FileListViewItem& item, QWidget* parent)
+QMenu* ignoreSubmenu(RepositoryController* repositoryController, const FileListViewItem& item, QWidget* parent)
 {
     auto* menu = new QMenu(QObject::tr("Ignore"), parent);
-    QPointer<CommitController> view(&commitView);
-    QPointer<RepositoryController> controller(commitView.repositoryController());
+    QPointer<RepositoryController> controller(repositoryController);
     addPatternRows(
         menu, item, QObject::tr("Ignore"), QString(),
         [controller](const QString& pattern) { shared<AddGitIgnorePattern>().execute(controller, pattern); },
-        [view](const QString& path) {
-            if (view)
-                ignoreFile(*view, path);
-        });
+        [controller](const QString& path) { ignoreFile(controller, path); });
     return menu;
 }
 
-QMenu* lfsSubmenu(CommitController& commitView, const FileListViewItem& item, bool includeLockItems, QWidget* parent)
+QMenu* lfsSubmenu(RepositoryController* repositoryController, const FileListViewItem& item, bool includeLockItems,
+                  QWidget* parent)
 {
     auto* menu = new QMenu(QObject::tr("LFS"), parent);
-    QPointer<RepositoryController> controller(commitView.repositoryController());
+    QPointer<RepositoryController> controller(repositoryController);
     addPatternRows(
         menu, item, QObject::tr("Track"), QStringLiteral("/**"),
         [controller](const QString& pattern) { shared<LfsTrack>().execute(controller, pattern); },
@@ -107,9 +103,8 @@ QMenu* lfsSubmenu(CommitController& commitView, const FileListViewItem& item, bo
     return menu;
 }
 
-void ignoreFile(CommitController& commitView, const QString& path)
+void ignoreFile(RepositoryController* controller, const QString& path)
 {
-    RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::runGitInOrder(

@@ -7,18 +7,19 @@ class QWidget;
 
 namespace krel {
 
-class CommitController;
+class RepositoryController;
 
 // The "Ignore" and "LFS" submenus of a changed-file list's context menu, for one row: a file is
 // ignored or tracked at once, patterns (all files of a folder or an extension, or a custom one)
 // open their sheet filled in.
 namespace IgnoreSubmenus {
 
-QMenu* ignoreSubmenu(CommitController& commitView, const FileListViewItem& item, QWidget* parent);
-QMenu* lfsSubmenu(CommitController& commitView, const FileListViewItem& item, bool includeLockItems, QWidget* parent);
+QMenu* ignoreSubmenu(RepositoryController* controller, const FileListViewItem& item, QWidget* parent);
+QMenu* lfsSubmenu(RepositoryController* controller, const FileListViewItem& item, bool includeLockItems,
+                  QWidget* parent);
 
 // Ignores one file at once: its exact name goes to ".gitignore" and it leaves the index.
-void ignoreFile(CommitController& commitView, const QString& path);
+void ignoreFile(RepositoryController* controller, const QString& path);
 
 } // namespace IgnoreSubmenus
 

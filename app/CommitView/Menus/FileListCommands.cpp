@@ -5,7 +5,7 @@
 #include "Commands/Files/DiscardChangedFiles.h"
 #include "Commands/Tools/OpenExternalDiff.h"
 #include "CommitView/CommitController.h"
-#include "CommitView/Staging/CommitStagingSlot.h"
+#include "CommitView/CommitStagingSlot.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -13,7 +13,7 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "CommitView/Menus/FileListCommands.h"
-#include "CommitView/Staging/CommitStagingSlot.h"
+#include "CommitView/CommitStagingSlot.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Text/PathHelpers.h"
@@ -186,12 +186,12 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
     const bool ignorable = single && unstagedList && name != QLatin1String(".gitignore") &&
         name != QLatin1String(".gitattributes");
     if (ignorable)
-        menu->addMenu(IgnoreSubmenus::ignoreSubmenu(commitView, *single, menu));
+        menu->addMenu(IgnoreSubmenus::ignoreSubmenu(controller, *single, menu));
     else
         menu->addMenu(QObject::tr("Ignore"))->setEnabled(false);
     if (data && data->gitLfsInitialized) {
         if (single)
-            menu->addMenu(IgnoreSubmenus::lfsSubmenu(commitView, *single, offersLfsLocking(*data), menu));
+            menu->addMenu(IgnoreSubmenus::lfsSubmenu(controller, *single, offersLfsLocking(*data), menu));
         else
             menu->addMenu(QObject::tr("LFS"))->setEnabled(false);
     }

@@ -70,7 +70,7 @@ TEST_F(IgnorePatternsTest, IgnoringAFileMatchesExactlyItsName)
         repo.write("hash.txt", "h\n");
         CommitController* view = commitViewOf(openTab(repo));
         ASSERT_TRUE(view) << name;
-        IgnoreSubmenus::ignoreFile(*view, QString::fromUtf8(name));
+        IgnoreSubmenus::ignoreFile(view->repositoryController(), QString::fromUtf8(name));
         ASSERT_TRUE(waitFor([&] { return !ignoreFileText(repo).empty(); })) << name;
         ASSERT_TRUE(waitForJobs(view->repositoryController())) << name;
         // The tracked file left the index and is ignored now; nothing else is.

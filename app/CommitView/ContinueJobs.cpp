@@ -1,4 +1,4 @@
-#include "CommitView/Staging/ContinueJobs.h"
+#include "CommitView/ContinueJobs.h"
 
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"

@@ -1,4 +1,4 @@
-#include "CommitView/Staging/CommitStagingSlot.h"
+#include "CommitView/CommitStagingSlot.h"
 
 #include "CommitView/CommitController.h"
 
