@@ -3,7 +3,7 @@
 #include "AI/AiAgentTool.h"
 #include "AI/OpenAiLoginController.h"
 #include "AI/OpenAiService.h"
-#include "CommitView/Menus/RecentMessagesMenu.h"
+#include "CommitView/RecentMessagesMenu.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Repository/GitModule.h"
 #include "Preferences/CommitPreferencesController.h"

@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "CommitView/Menus/FileListCommands.h"
 #include "CommitView/Menus/FileListContextMenu.h"
-#include "CommitView/Menus/RecentMessagesMenu.h"
+#include "CommitView/RecentMessagesMenu.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/Message/CommitMessage.h"
@@ -837,28 +837,29 @@ void CommitController::stageAllUnstagedFiles()
 
 void CommitController::openWithDefaultApplication(const std::vector<const FileListViewItem*>& items)
 {
-    FileListCommands::openWithDefaultApplication(*this, items);
+    FileListCommands::openWithDefaultApplication(repositoryController_, items);
 }
 
 void CommitController::openInExternalDiffTool(const FileListViewItem& item)
 {
-    FileListCommands::openInExternalDiffTool(*this, item);
+    FileListCommands::openInExternalDiffTool(repositoryController_, item, amendCheckBox_->isChecked());
 }
 
 void CommitController::discardClickedFiles()
 {
-    FileListCommands::discard(*this, FileListViewItem::changedFiles(
+    FileListCommands::discard(stagingSlot_, repositoryController_, FileListViewItem::changedFiles(
         stageFileViewController_->unstagedFileListView()->fileListController().clickedItems(QModelIndex())));
 }
 
 void CommitController::updateFileListSettingsMenu(QMenu* menu)
 {
-    FileListCommands::updateSettingsMenu(*this, menu);
+    FileListCommands::updateSettingsMenu(repositoryController_, *stageFileViewController_, menu);
 }
 
 void CommitController::updateFileListContextMenu(QMenu* menu)
 {
-    FileListContextMenu::update(*this, menu, menu == unstagedFileListViewContextMenu_);
+    FileListContextMenu::update(menu, menu == unstagedFileListViewContextMenu_, repositoryController_,
+                                *stageFileViewController_, stagingSlot_, amendCheckBox_->isChecked());
 }
 
 void CommitController::showDiffPopUp()

@@ -170,7 +170,7 @@ void WindowActions::showView(KrelWindowController* controller, const QString& na
         // While the commit view is on screen the same command lists ignored files instead.
         auto* commitView = qobject_cast<CommitController*>(repository->commitView());
         if (commitView && !repository->isCommitViewHidden() && repository->contentSplitView()->isHidden())
-            FileListCommands::toggleShowIgnoredFiles(*commitView);
+            FileListCommands::toggleShowIgnoredFiles(repository, *commitView->stageFileViewController());
         else
             repository->toggleShowReflog();
     } else if (name == QLatin1String("toggleHideTagsInRevisionList")) {

@@ -4,8 +4,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/DiscardChangedFiles.h"
 #include "Commands/Tools/OpenExternalDiff.h"
-#include "CommitView/CommitController.h"
-#include "CommitView/CommitStagingSlot.h"
+#include "CommitView/FileLists/StageFileViewController.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -14,7 +13,6 @@
 #include "platform/DesktopApplications.h"
 #include "platform/UserDefaults.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QMenu>
 
@@ -34,21 +32,19 @@ QAction* checkItem(QMenu* menu, const QString& title, bool checked, std::functio
 }
 
 // Written at once; a failed write is logged by the settings and the value stays in effect.
-void refreshAfterToggle(CommitController& commitView)
+void refreshAfterToggle(RepositoryController* controller, StageFileViewController& lists)
 {
-    RepositoryController* controller = commitView.repositoryController();
     CommandSupport::refresh(controller, Subdomain::workingCopy,
                             RefreshSelection::keep(), false);
-    commitView.stageFileViewController()->updateUnstagedStatusLabel(
+    lists.updateUnstagedStatusLabel(
         controller->document()->gitModule()->settings().values().hideUntrackedFiles, controller->document()->showIgnoredFiles());
 }
 
 } // namespace
 
-void updateSettingsMenu(CommitController& commitView, QMenu* menu)
+void updateSettingsMenu(RepositoryController* controller, StageFileViewController& lists, QMenu* menu)
 {
     menu->clear();
-    RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->document()->gitModule())
         return;
     const QString layout = UserDefaults::standard().value(PreferenceKey::fileListLayout).value_or(QString());
@@ -63,21 +59,21 @@ void updateSettingsMenu(CommitController& commitView, QMenu* menu)
             UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>(value));
         });
     menu->addSeparator();
-    QPointer<CommitController> view(&commitView);
+    QPointer<RepositoryController> target(controller);
+    QPointer<StageFileViewController> shown(&lists);
     checkItem(menu, QObject::tr("Hide Untracked Files"),
-              controller->document()->gitModule()->settings().values().hideUntrackedFiles, [view] {
-                  if (view)
-                      toggleHideUntrackedFiles(*view);
+              controller->document()->gitModule()->settings().values().hideUntrackedFiles, [target, shown] {
+                  if (shown)
+                      toggleHideUntrackedFiles(target, *shown);
               });
-    checkItem(menu, QObject::tr("Show Ignored Files"), controller->document()->showIgnoredFiles(), [view] {
-        if (view)
-            toggleShowIgnoredFiles(*view);
+    checkItem(menu, QObject::tr("Show Ignored Files"), controller->document()->showIgnoredFiles(), [target, shown] {
+        if (shown)
+            toggleShowIgnoredFiles(target, *shown);
     });
 }
 
-void toggleHideUntrackedFiles(CommitController& commitView)
+void toggleHideUntrackedFiles(RepositoryController* controller, StageFileViewController& lists)
 {
-    RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->document()->gitModule())
         return;
     GitModule& module = *controller->document()->gitModule();
@@ -89,12 +85,11 @@ void toggleHideUntrackedFiles(CommitController& commitView)
     RepositorySettings::save(module);
     if (hidden)
         controller->document()->setShowIgnoredFiles(false);
-    refreshAfterToggle(commitView);
+    refreshAfterToggle(controller, lists);
 }
 
-void toggleShowIgnoredFiles(CommitController& commitView)
+void toggleShowIgnoredFiles(RepositoryController* controller, StageFileViewController& lists)
 {
-    RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->document()->gitModule())
         return;
     controller->document()->setShowIgnoredFiles(!controller->document()->showIgnoredFiles());
@@ -104,12 +99,11 @@ void toggleShowIgnoredFiles(CommitController& commitView)
         module.settings().modify([](RepositorySettings::Values& values) { values.hideUntrackedFiles = false; });
         RepositorySettings::save(module);
     }
-    refreshAfterToggle(commitView);
+    refreshAfterToggle(controller, lists);
 }
 
-void openWithDefaultApplication(CommitController& commitView, const std::vector<const FileListViewItem*>& items)
+void openWithDefaultApplication(RepositoryController* controller, const std::vector<const FileListViewItem*>& items)
 {
-    RepositoryController* controller = commitView.repositoryController();
     if (items.empty() || !controller || !controller->document()->gitModule())
         return;
     const QString path = QDir(controller->document()->gitModule()->path()).filePath(items.front()->path());
@@ -117,21 +111,20 @@ void openWithDefaultApplication(CommitController& commitView, const std::vector<
         DesktopApplications::launch(application->desktopId, {path});
 }
 
-void openInExternalDiffTool(CommitController& commitView, const FileListViewItem& item)
+void openInExternalDiffTool(RepositoryController* controller, const FileListViewItem& item, bool amending)
 {
-    RepositoryController* controller = commitView.repositoryController();
     if (item.isDirectory() || !controller || !controller->document()->gitModule())
         return;
     shared<OpenExternalDiff>().execute(controller, ExternalDiffTarget{ExternalDiffTarget::Kind::workingDirectory,
                                                                       item.changedFile(), QString(), std::nullopt,
-                                                                      commitView.amendCheckBox()->isChecked()});
+                                                                      amending});
 }
 
-void discard(CommitController& commitView, const std::vector<ChangedFile>& files)
+void discard(StagingSlot* slot, RepositoryController* controller, const std::vector<ChangedFile>& files)
 {
     if (files.empty())
         return;
-    shared<DiscardChangedFiles>().execute(commitView.stagingSlot(), commitView.repositoryController(), files);
+    shared<DiscardChangedFiles>().execute(slot, controller, files);
 }
 
 } // namespace FileListCommands

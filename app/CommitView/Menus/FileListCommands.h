@@ -8,21 +8,24 @@ class QMenu;
 
 namespace krel {
 
-class CommitController;
+class RepositoryController;
+class StageFileViewController;
+class StagingSlot;
 
 // What the commit view's file lists ask beyond staging: the settings menu (layout, untracked
 // and ignored files), opening a file, the external diff, and discarding.
 namespace FileListCommands {
 
-void updateSettingsMenu(CommitController& commitView, QMenu* menu);
-void toggleHideUntrackedFiles(CommitController& commitView);
-void toggleShowIgnoredFiles(CommitController& commitView);
+void updateSettingsMenu(RepositoryController* controller, StageFileViewController& lists, QMenu* menu);
+void toggleHideUntrackedFiles(RepositoryController* controller, StageFileViewController& lists);
+void toggleShowIgnoredFiles(RepositoryController* controller, StageFileViewController& lists);
 
 // The first item (a file, or a folder) in its default application; nothing without one.
-void openWithDefaultApplication(CommitController& commitView, const std::vector<const FileListViewItem*>& items);
-void openInExternalDiffTool(CommitController& commitView, const FileListViewItem& item);
+void openWithDefaultApplication(RepositoryController* controller, const std::vector<const FileListViewItem*>& items);
+// `amending`: a staged file is compared with the commit before the one amended.
+void openInExternalDiffTool(RepositoryController* controller, const FileListViewItem& item, bool amending);
 // The unstaged list's clicked rows after the user confirms, as the commit view's stage job.
-void discard(CommitController& commitView, const std::vector<krel::ChangedFile>& files);
+void discard(StagingSlot* slot, RepositoryController* controller, const std::vector<krel::ChangedFile>& files);
 
 } // namespace FileListCommands
 

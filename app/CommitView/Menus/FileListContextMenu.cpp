@@ -1,6 +1,7 @@
 #include "CommitView/Menus/FileListContextMenu.h"
 
 #include "Commands/Custom/CustomCommandMenuItems.h"
+#include "Commands/Files/StagingSlot.h"
 #include "Commands/Files/OpenFileInSystemEditor.h"
 #include "Commands/Files/ResolveConflictWithExistingVersion.h"
 #include "Commands/Files/RevealInFinder.h"
@@ -10,18 +11,17 @@
 #include "Commands/Stash/CreatePartialStash.h"
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
 #include "Commands/Submodule/OpenSubmodule.h"
-#include "CommitView/CommitController.h"
+#include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "CommitView/Menus/FileListCommands.h"
-#include "CommitView/CommitStagingSlot.h"
 #include "Git/Conflicts/ConflictSides.h"
+#include "Git/Remotes/Remote.h"
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -34,10 +34,9 @@ namespace FileListContextMenu {
 
 namespace {
 
-FileListView* listOf(CommitController& commitView, bool unstagedList)
+FileListView* listOf(StageFileViewController& lists, bool unstagedList)
 {
-    StageFileViewController* lists = commitView.stageFileViewController();
-    return unstagedList ? lists->unstagedFileListView() : lists->stagedFileListView();
+    return unstagedList ? lists.unstagedFileListView() : lists.stagedFileListView();
 }
 
 // The keys are handled by the lists; in the menu they are only shown.
@@ -63,19 +62,20 @@ bool offersLfsLocking(const RepositoryData& data)
 
 } // namespace
 
-void update(CommitController& commitView, QMenu* menu, bool unstagedList)
+void update(QMenu* menu, bool unstagedList, RepositoryController* controller, StageFileViewController& fileLists,
+            StagingSlot* stagingSlot, bool amending)
 {
     menu->clear();
-    RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->document()->gitModule())
         return;
-    const auto items = listOf(commitView, unstagedList)->fileListController().clickedItems();
+    const auto items = listOf(fileLists, unstagedList)->fileListController().clickedItems();
     const std::vector<ChangedFile> files = FileListViewItem::changedFiles(items);
     if (files.empty())
         return;
     const QString workTree = controller->document()->gitModule()->path();
     const RepositoryDataPtr data = controller->document()->repositoryData();
-    QPointer<CommitController> view(&commitView);
+    QPointer<StageFileViewController> lists(&fileLists);
+    QPointer<StagingSlot> slot(stagingSlot);
     QPointer<RepositoryController> target(controller);
     const FileListViewItem* single = items.size() == 1 ? items.front() : nullptr;
     const bool isSubmodule = single && !single->isDirectory() && single->changedFile().isSubmodule();
@@ -92,12 +92,12 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
         // A folder opens its first changed file.
         shared<OpenFileInSystemEditor>().addMenuItems(menu, controller, files.front());
         addItem(menu, QObject::tr("External Diff"), !single->isDirectory() && !addedOrDeleted,
-                [view, unstagedList] {
-                    if (!view)
+                [lists, target, unstagedList, amending] {
+                    if (!lists)
                         return;
-                    const auto clicked = listOf(*view, unstagedList)->fileListController().clickedItems();
+                    const auto clicked = listOf(*lists, unstagedList)->fileListController().clickedItems();
                     if (!clicked.empty())
-                        FileListCommands::openInExternalDiffTool(*view, *clicked.front());
+                        FileListCommands::openInExternalDiffTool(target, *clicked.front(), amending);
                 },
                 QKeySequence(Qt::CTRL | Qt::Key_D));
     } else {
@@ -113,12 +113,12 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
 
     const bool blameable = single && !single->isDirectory() && !isSubmodule && !addedOrDeleted &&
                            !isImagePath(single->path());
-    addItem(menu, QObject::tr("Blame/Timeline…"), blameable, [view, unstagedList] {
-        if (!view)
+    addItem(menu, QObject::tr("Blame/Timeline…"), blameable, [lists, target, unstagedList] {
+        if (!lists)
             return;
-        const auto clicked = listOf(*view, unstagedList)->fileListController().clickedItems();
+        const auto clicked = listOf(*lists, unstagedList)->fileListController().clickedItems();
         if (!clicked.empty() && !clicked.front()->isDirectory())
-            shared<Blame>().execute(view->repositoryController(), clicked.front()->changedFile());
+            shared<Blame>().execute(target, clicked.front()->changedFile());
     });
     const bool historyEnabled = single && (single->isDirectory() || changeType != ChangedFile::ChangeType::added);
     addItem(menu, QObject::tr("History…"), historyEnabled,
@@ -149,35 +149,34 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
     menu->addSeparator();
 
     if (unstagedList) {
-        addItem(menu, QObject::tr("Stage"), true, [view, files] {
-            if (view)
-                view->stage(files);
+        addItem(menu, QObject::tr("Stage"), true, [lists, files] {
+            if (lists)
+                emit lists->stageRequested(files);
         }, QKeySequence(Qt::CTRL | Qt::Key_S));
         if (isSubmodule)
-            addItem(menu, QObject::tr("Discard Submodule Changes…"), true, [view, path = single->path()] {
-                if (view)
-                    shared<DiscardSubmoduleChanges>().execute(view->stagingSlot(), view->repositoryController(),
-                                                              {path});
+            addItem(menu, QObject::tr("Discard Submodule Changes…"), true, [slot, target, path = single->path()] {
+                if (slot)
+                    shared<DiscardSubmoduleChanges>().execute(slot, target, {path});
             });
         else
-            addItem(menu, QObject::tr("Discard Changes…"), true, [view, files] {
-                if (view)
-                    FileListCommands::discard(*view, files);
+            addItem(menu, QObject::tr("Discard Changes…"), true, [slot, target, files] {
+                if (slot)
+                    FileListCommands::discard(slot, target, files);
             }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
         menu->addSeparator();
-        addItem(menu, QObject::tr("Stage All"), true, [view] {
-            if (view)
-                view->stageAll();
+        addItem(menu, QObject::tr("Stage All"), true, [lists] {
+            if (lists)
+                emit lists->stageAllRequested();
         }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
     } else {
-        addItem(menu, QObject::tr("Unstage"), true, [view, files] {
-            if (view)
-                view->unstage(files);
+        addItem(menu, QObject::tr("Unstage"), true, [lists, files] {
+            if (lists)
+                emit lists->unstageRequested(files);
         }, QKeySequence(Qt::CTRL | Qt::Key_S));
         menu->addSeparator();
-        addItem(menu, QObject::tr("Unstage All"), true, [view] {
-            if (view)
-                view->unstageAll();
+        addItem(menu, QObject::tr("Unstage All"), true, [lists] {
+            if (lists)
+                emit lists->unstageAllRequested();
         }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
     }
     menu->addSeparator();
@@ -204,17 +203,16 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
         (distinct.size() == 1 ? QObject::tr(" File…") : QObject::tr(" Files…"));
     addItem(menu, stashTitle, true, [target, files] { shared<CreatePartialStash>().execute(target, files); });
     // The files of the list this menu belongs to.
-    addItem(menu, QObject::tr("Save as Patch…"), true, [view, target, files] {
-        if (view)
-            shared<ShowSaveAsPatchPanelCommand>().execute(target, files, view->amendCheckBox()->isChecked());
+    addItem(menu, QObject::tr("Save as Patch…"), true, [target, files, amending] {
+        shared<ShowSaveAsPatchPanelCommand>().execute(target, files, amending);
     });
     if (files.size() == 1 && data)
         CustomCommandMenuItems::addFileMenuItems(menu, controller, files.front().path());
     menu->addSeparator();
 
-    auto copyPaths = [view, unstagedList](bool fullPaths) {
-        if (view)
-            view->copyPaths(listOf(*view, unstagedList)->fileListController().clickedItems(), fullPaths);
+    auto copyPaths = [lists, unstagedList](bool fullPaths) {
+        if (lists)
+            emit lists->copyPathsRequested(listOf(*lists, unstagedList)->fileListController().clickedItems(), fullPaths);
     };
     // With Alt held the full path takes the place of the relative one.
     const bool alternate = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;

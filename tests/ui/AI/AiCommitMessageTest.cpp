@@ -3,7 +3,7 @@
 
 #include "AI/AiPrompts.h"
 #include "CommitView/CommitController.h"
-#include "CommitView/Menus/RecentMessagesMenu.h"
+#include "CommitView/RecentMessagesMenu.h"
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
 #include <QCheckBox>

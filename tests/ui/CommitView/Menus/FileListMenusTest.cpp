@@ -4,6 +4,7 @@
 #include "Commands/CommandViews.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "CustomCommands/RunCustomCommand.h"
+#include "CommitView/CommitStagingSlot.h"
 #include "CommitView/Menus/FileListCommands.h"
 #include "CommitView/Menus/FileListContextMenu.h"
 #include "Git/CustomCommands/CustomCommandAction.h"
@@ -13,9 +14,14 @@
 #include "History/HistoryWindows.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTest>
 
 namespace krel::test {
 namespace {
@@ -47,6 +53,29 @@ QAction* menuItem(const QMenu& menu, const QString& title)
     return nullptr;
 }
 
+// Right-clicks the row of `path` in the commit view's list and clicks `title` in the menu that opens.
+void chooseInListMenu(CommitController* view, bool unstaged, const QString& path, const QString& title)
+{
+    StageFileViewController* lists = view->stageFileViewController();
+    FileListViewController& files =
+        (unstaged ? lists->unstagedFileListView() : lists->stagedFileListView())->fileListController();
+    QModelIndex row;
+    for (int i = 0; i < files.dataSource().rowCount(); ++i)
+        if (files.dataSource().item(files.dataSource().index(i, 0))->path() == path)
+            row = files.dataSource().index(i, 0);
+    ASSERT_TRUE(row.isValid()) << path.toStdString();
+    QWidget* viewport = files.outlineView()->viewport();
+    const QPoint position = files.outlineView()->visualRect(row).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, viewport->mapToGlobal(position));
+    QApplication::sendEvent(viewport, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction* item = menuItem(*menu, title);
+    ASSERT_TRUE(item && item->isVisible()) << title.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    EXPECT_FALSE(menu->isVisible());
+}
+
 class FileListMenusTest : public StagingTest {
 protected:
     void SetUp() override
@@ -75,7 +104,8 @@ protected:
                     index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
         controller.setClickedRow({});
-        FileListContextMenu::update(*view, menu.get(), unstaged);
+        FileListContextMenu::update(menu.get(), unstaged, view->repositoryController(), *view->stageFileViewController(),
+                                    view->stagingSlot(), view->amendCheckBox()->isChecked());
         return menuOutline(*menu);
     }
 
@@ -127,6 +157,42 @@ TEST_F(FileListMenusTest, ContextMenuFollowsTheClickedRows)
 }
 
 // During a merge the conflict items name the two sides; choosing one resolves to it.
+TEST_F(FileListMenusTest, RightClickedRowsAreStagedUnstagedAndCopiedByTheCommitView)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\n"}});
+    repo.write("a.txt", "a2\n");
+    repo.write("b.txt", "b2\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto staged = [&] { return repo.lines({"diff", "--cached", "--name-only"}); };
+    const auto listed = [&](bool inStaged, std::vector<std::string> paths) {
+        return waitFor([&] {
+            std::vector<std::string> shown;
+            for (const ChangedFile& file : listFiles(view, inStaged))
+                shown.push_back(file.path().toStdString());
+            return shown == paths;
+        });
+    };
+
+    chooseInListMenu(view, true, "a.txt", "Stage");
+    ASSERT_TRUE(listed(true, {"a.txt"}));
+    EXPECT_EQ(staged(), (std::vector<std::string>{"a.txt"}));
+    chooseInListMenu(view, true, "b.txt", "Stage All");
+    ASSERT_TRUE(listed(true, {"a.txt", "b.txt"}));
+    EXPECT_EQ(staged(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    chooseInListMenu(view, false, "b.txt", "Copy Path");
+    EXPECT_EQ(QApplication::clipboard()->text(), "b.txt");
+    chooseInListMenu(view, false, "b.txt", "Unstage");
+    ASSERT_TRUE(listed(true, {"a.txt"}));
+    EXPECT_EQ(staged(), (std::vector<std::string>{"a.txt"}));
+    chooseInListMenu(view, false, "a.txt", "Unstage All");
+    ASSERT_TRUE(listed(true, {}));
+    EXPECT_TRUE(staged().empty());
+    ASSERT_TRUE(waitForStaging(view));
+}
+
 TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
 {
     TestRepo repo;
@@ -255,17 +321,17 @@ TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
     ASSERT_TRUE(view);
     UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("nonsense"));
     QMenu settings;
-    FileListCommands::updateSettingsMenu(*view, &settings);
+    FileListCommands::updateSettingsMenu(controller, *view->stageFileViewController(), &settings);
     ASSERT_TRUE(menuItem(settings, "View as Tree"));
     EXPECT_TRUE(menuItem(settings, "View as Tree")->isChecked());
     menuItem(settings, "View as List")->trigger();
     EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::fileListLayout), std::optional<QString>("list"));
 
-    FileListCommands::toggleShowIgnoredFiles(*view);
+    FileListCommands::toggleShowIgnoredFiles(controller, *view->stageFileViewController());
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(listFile(view, false, "x.log"));
     // Hiding untracked files hides the ignored ones too, and is saved with the repository.
-    FileListCommands::updateSettingsMenu(*view, &settings);
+    FileListCommands::updateSettingsMenu(controller, *view->stageFileViewController(), &settings);
     menuItem(settings, "Hide Untracked Files")->trigger();
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_FALSE(controller->document()->showIgnoredFiles());
@@ -273,7 +339,7 @@ TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
     EXPECT_FALSE(listFile(view, false, "new.txt"));
     EXPECT_TRUE(RepositorySettings::load(*controller->document()->gitModule())->values().hideUntrackedFiles);
 
-    FileListCommands::toggleShowIgnoredFiles(*view);
+    FileListCommands::toggleShowIgnoredFiles(controller, *view->stageFileViewController());
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(listFile(view, false, "new.txt"));
     EXPECT_FALSE(controller->document()->gitModule()->settings().values().hideUntrackedFiles);

@@ -1,7 +1,7 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
 #include "CommitView/Message/CommitHeaderTextView.h"
-#include "CommitView/Menus/RecentMessagesMenu.h"
+#include "CommitView/RecentMessagesMenu.h"
 
 #include <QFile>
 #include <QMenu>

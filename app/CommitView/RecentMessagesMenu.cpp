@@ -1,4 +1,4 @@
-#include "CommitView/Menus/RecentMessagesMenu.h"
+#include "CommitView/RecentMessagesMenu.h"
 
 #include "CommitView/FileLists/StageFileViewController.h"
 
