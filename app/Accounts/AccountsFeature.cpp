@@ -1,7 +1,7 @@
 #include "Accounts/AccountsFeature.h"
 
 #include "Accounts/AccountCredentials.h"
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"

@@ -1,7 +1,7 @@
 #include "Accounts/AccountsWindowController.h"
 
 #include "Accounts/AccountDetailsController.h"
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Login/LoginSheet.h"
 #include "Accounts/Login/LoginSheets.h"

@@ -1,6 +1,6 @@
 #include "RemoteSheets/CloneController.h"
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Appearance/RemoteTypeIcon.h"

@@ -1,8 +1,8 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Notifications/NotificationListView.h"
-#include "Accounts/WebLinks.h"
+#include "Hosting/WebLinks.h"
 #include "Appearance/Theme.h"
 #include "Widgets/Images/ImageCache.h"
 #include "Window/KrelWindowController.h"

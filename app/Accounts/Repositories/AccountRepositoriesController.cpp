@@ -1,6 +1,6 @@
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Repositories/RepositoryListModel.h"
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 #include "Commands/CommandSheets.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Accounts/Account.h"
+#include "Accounts/List/Account.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
 #include "Jobs/JobMonitor.h"
 

@@ -1,4 +1,4 @@
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Notifications/NotificationCardDelegate.h"
 #include "Accounts/Notifications/NotificationListModel.h"
 #include "Accounts/Notifications/NotificationListView.h"
