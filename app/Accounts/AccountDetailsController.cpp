@@ -97,6 +97,8 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     tabView->addWidget(accountTab);
     accountRepositoriesController = new AccountRepositoriesController(tabView);
     accountRepositoriesController->setShowCloneButton(true);
+    connect(accountRepositoriesController, &AccountRepositoriesController::cloneRequested, this,
+            &AccountDetailsController::cloneRequested);
     tabView->addWidget(accountRepositoriesController);
 
     connect(accountNavButton, &QPushButton::clicked, this, &AccountDetailsController::activateAccountView);

@@ -58,6 +58,7 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     connect(addButton_, &QToolButton::clicked, this, &AccountsWindowController::addService);
     connect(removeButton_, &QToolButton::clicked, this, &AccountsWindowController::removeAccount);
     connect(details_, &AccountDetailsController::updateTokenRequested, this, &AccountsWindowController::updateToken);
+    connect(details_, &AccountDetailsController::cloneRequested, this, &AccountsWindowController::cloneRequested);
     connect(tableView_, &QTableWidget::itemSelectionChanged, this, &AccountsWindowController::selectionChanged);
 
     accounts_ = accountManager_.accounts();

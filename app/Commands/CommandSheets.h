@@ -33,10 +33,6 @@ struct InteractiveRebaseSheetInput {
     InteractiveRebaseAction::Action initialAction;
     SubmodulesToUpdate submodulesToUpdate;
 };
-struct CloneSheetInput {
-    std::optional<QString> url;
-    std::optional<QString> folder;
-};
 
 template <class Input>
 using SheetFactory = std::function<KrelSheetController*(const Input&)>;
@@ -45,7 +41,6 @@ using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 // commands need not include the sheets' folders. A command whose sheet is not set opens nothing.
 struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
-    static inline SheetFactory<CloneSheetInput> clone;
 };
 
 } // namespace krel

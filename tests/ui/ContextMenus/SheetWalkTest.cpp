@@ -27,7 +27,6 @@
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
-#include "RemoteSheets/RemoteSheetFactories.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
@@ -54,7 +53,6 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
-        installRemoteSheetFactories();
         installWindowCommands();
         installPreferences();
         ShowRepositoryBenchmark::install();
