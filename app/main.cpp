@@ -6,7 +6,6 @@
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "Greeting/NewYearGreeting.h"
 #include "Merger/ConflictView/MergerInstaller.h"
-#include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/CommitEditorReset.h"
 #include "ContextMenus/ContextMenuInstaller.h"
@@ -16,6 +15,7 @@
 #include "Preferences/PreferencesFeature.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
+#include "Window/KrelCliRequest.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/RepositoryViewExtensions.h"
 #include "platform/ChildProcessGroups.h"
@@ -115,7 +115,6 @@ int main(int argc, char* argv[])
     serveHelperRequests(instance);
 
     installAccounts(UserDefaults::standard());
-    installRemoteSheetFactories();
     AvatarManager::install();
     installRevisionFileCommands();
     installCommitView();
@@ -135,6 +134,12 @@ int main(int argc, char* argv[])
                      [&delegate](const QString& workingDirectory, const QStringList& arguments, const DelayedBusReply& reply) {
                          delegate.handleOpenRequest(workingDirectory, arguments, [reply](const QString& failure) {
                              reply.send({failure});
+                         });
+                     });
+    QObject::connect(&instance, &SingleInstance::launcherRequested, &delegate,
+                     [](const QString& request, const DelayedBusReply& reply) {
+                         KrelCliRequest::execute(request, [reply](const QString& failure) {
+                             reply.send({failure.isEmpty() ? KrelCliRequest::requestHandled : failure});
                          });
                      });
     // From here on a launch starts an instance of its own rather than asking this one.

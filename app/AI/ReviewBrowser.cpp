@@ -1,6 +1,6 @@
 #include "AI/ReviewBrowser.h"
 
-#include "Accounts/WebLinks.h"
+#include "Hosting/WebLinks.h"
 
 namespace krel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Credentials/HandleAskPassCommand.h"
 
 namespace krel {

@@ -1,9 +1,9 @@
 #include "Accounts/AccountDetailsController.h"
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
-#include "Accounts/WebLinks.h"
+#include "Hosting/WebLinks.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Jobs/OffInterface.h"
@@ -97,6 +97,8 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     tabView->addWidget(accountTab);
     accountRepositoriesController = new AccountRepositoriesController(tabView);
     accountRepositoriesController->setShowCloneButton(true);
+    connect(accountRepositoriesController, &AccountRepositoriesController::cloneRequested, this,
+            &AccountDetailsController::cloneRequested);
     tabView->addWidget(accountRepositoriesController);
 
     connect(accountNavButton, &QPushButton::clicked, this, &AccountDetailsController::activateAccountView);

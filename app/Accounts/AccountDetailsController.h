@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Accounts/Account.h"
+#include "Accounts/List/Account.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -58,6 +58,8 @@ public:
 signals:
     // The update button asks for a new token of the shown account.
     void updateTokenRequested(const krel::AccountPtr& account);
+    // A repository row's Clone button, with the URL to clone from.
+    void cloneRequested(const QString& url);
     // The profile answer for the shown account arrived (tests).
     void profileShown();
 

@@ -1,17 +1,12 @@
 #include "Accounts/AccountsFeature.h"
 
 #include "Accounts/AccountCredentials.h"
-#include "Accounts/AccountManager.h"
-#include "Accounts/AccountsWindowController.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
-#include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "Credentials/HandleAskPassCommand.h"
 #include "Runs/Environment/GitRunSettings.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Window/KrelWindowController.h"
-#include "Window/WindowActions.h"
-#include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
 namespace krel {
@@ -38,21 +33,6 @@ void installAccounts(UserDefaults& userDefaults)
         return int(std::count_if(accounts.begin(), accounts.end(),
                                  [](const AccountPtr& account) { return account->serviceType() == RemoteType::GitHub; }));
     };
-    WindowActions::setHandler(QStringLiteral("showAccountsSheet"), [](KrelWindowController* tab) {
-        if (!tab) {
-            logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
-            return;
-        }
-        (new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared()))
-            ->showSheet(tab);
-    });
-    WindowActions::setHandler(QStringLiteral("showConfigureSshKeysSheet"), [&userDefaults](KrelWindowController* tab) {
-        if (!tab) {
-            logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
-            return;
-        }
-        (new ConfigureSshKeysController(userDefaults))->showSheet(tab);
-    });
     applySshKeys(userDefaults);
     QObject::connect(&userDefaults, &UserDefaults::valueChanged, &userDefaults, [&userDefaults](const QString& key) {
         if (key == PreferenceKey::sshKeys.key)

@@ -1,7 +1,7 @@
 #include "Accounts/AccountsWindowController.h"
 
 #include "Accounts/AccountDetailsController.h"
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Login/LoginSheet.h"
 #include "Accounts/Login/LoginSheets.h"
@@ -58,6 +58,7 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     connect(addButton_, &QToolButton::clicked, this, &AccountsWindowController::addService);
     connect(removeButton_, &QToolButton::clicked, this, &AccountsWindowController::removeAccount);
     connect(details_, &AccountDetailsController::updateTokenRequested, this, &AccountsWindowController::updateToken);
+    connect(details_, &AccountDetailsController::cloneRequested, this, &AccountsWindowController::cloneRequested);
     connect(tableView_, &QTableWidget::itemSelectionChanged, this, &AccountsWindowController::selectionChanged);
 
     accounts_ = accountManager_.accounts();

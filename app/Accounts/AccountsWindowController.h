@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Accounts/Account.h"
+#include "Accounts/List/Account.h"
 #include "Sheets/KrelSheetController.h"
 
 class QStackedWidget;
@@ -45,6 +45,9 @@ signals:
     void loggedOut();
     // The add-account or login sheet is up (tests).
     void sheetShown(krel::KrelSheetController* sheet);
+    // An account's repository is to be cloned from that URL; whoever opened this window shows
+    // the clone sheet over it.
+    void cloneRequested(const QString& url);
 
 private:
     void reloadTable();

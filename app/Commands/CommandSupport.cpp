@@ -4,7 +4,7 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/KrelSheetController.h"
-#include "Sheets/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Jobs/WorkerTasks.h"

@@ -1,6 +1,12 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Commands/Submodules/Submodules.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/GitModule.h"
 #include "Git/Repository/Subdomain.h"
 #include "RepositoryTab/RefreshSelection.h"
 #include "GitValues/GitResult.h"

@@ -36,8 +36,8 @@ struct BlameWindowInput {
     ReferencePtr targetReference; // the reference whose history the window lists; null for HEAD
 };
 
-// Where the windows and panes the commands open plug in, like the sheets of CommandSheets. A
-// command whose view is not there opens nothing.
+// Where the windows and panes the commands open plug in, so that the commands need not include
+// the windows' folders. A command whose view is not there opens nothing.
 struct CommandViews {
     // A window of its own; the command keeps it beside the repository's window.
     static inline std::function<QWidget*(const FileHistoryWindowInput&)> fileHistory;

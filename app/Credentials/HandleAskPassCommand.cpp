@@ -4,14 +4,14 @@
 #include "Jobs/WorkerPool.h"
 #include "Runs/Environment/ChildEnvironment.h"
 #include "Runs/Environment/CredentialRuns.h"
-#include "Window/KrelWindowController.h"
-#include "Window/MainWindow.h"
-#include "Window/WindowManager.h"
+#include "Sheets/Tabs/OpenTabs.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Keychain/KeychainManager.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QSet>
+#include <QWidget>
 
 #include <mutex>
 
@@ -23,15 +23,14 @@ namespace {
 
 QWidget* sheetParent()
 {
-    KrelWindowController* controller = WindowManager::shared().activeWindowController();
-    if (!controller) {
+    SheetHost* tab = OpenTabs::active();
+    if (!tab) {
         logError(QStringLiteral("Cannot find active window controller"));
         return nullptr;
     }
-    QWidget* window = controller->mainWindow();
-    logDebug((window ? window->windowTitle() : QString()) + QStringLiteral(": askPasswdRequest"));
-    if (!window)
-        logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
+    // The whole main window, not only the tab, waits for the answer.
+    QWidget* window = tab->sheetParent()->window();
+    logDebug(window->windowTitle() + QStringLiteral(": askPasswdRequest"));
     return window;
 }
 

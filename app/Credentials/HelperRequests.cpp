@@ -3,7 +3,6 @@
 #include "Credentials/HandleAskPassCommand.h"
 #include "Runs/Environment/ChildEnvironment.h"
 #include "Runs/Environment/RebaseEditorChannel.h"
-#include "Window/KrelCliRequest.h"
 #include "platform/SingleInstance.h"
 
 namespace krel {
@@ -21,12 +20,6 @@ void serveHelperRequests(SingleInstance& instance)
         if (!RebaseEditorChannel::shared().request(token, path, answer))
             reply.refuse(QStringLiteral("Refused"));
     });
-    QObject::connect(&instance, &SingleInstance::launcherRequested, &instance,
-                     [](const QString& request, const DelayedBusReply& reply) {
-                         KrelCliRequest::execute(request, [reply](const QString& failure) {
-                             reply.send({failure.isEmpty() ? KrelCliRequest::requestHandled : failure});
-                         });
-                     });
 }
 
 } // namespace krel

@@ -4,8 +4,9 @@ namespace krel {
 
 class SingleInstance;
 
-// Serves the helper programs' calls on the instance's bus object: askpass questions, the shell
-// launcher's requests and rebase todo lists. The children learn the instance's bus name.
+// Serves the helper programs' calls on the instance's bus object: askpass questions and rebase
+// todo lists (the shell launcher's requests open windows, so the application hands them to the
+// windows itself). The children learn the instance's bus name.
 void serveHelperRequests(SingleInstance& instance);
 
 } // namespace krel

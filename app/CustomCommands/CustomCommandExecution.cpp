@@ -7,7 +7,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/ProcessOutputHandler.h"
-#include "Sheets/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 

@@ -5,7 +5,7 @@
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Git/CustomCommands/SharedCommandsTrust.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Sheets/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QFileInfo>
 #include <QPointer>

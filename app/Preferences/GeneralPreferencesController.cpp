@@ -7,7 +7,7 @@
 #include "Git/Patch/PatchParser.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/Text/NumericCompare.h"
-#include "RemoteSheets/CloneController.h"
+#include "Commands/Clone/CloneController.h"
 #include "Widgets/Layout/ConfirmationAlert.h"
 #include "Window/AppDelegate.h"
 #include "platform/Gui/DiffFont.h"

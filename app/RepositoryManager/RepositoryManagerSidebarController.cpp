@@ -1,6 +1,6 @@
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
 
-#include "Commands/Remote/ShowCloneSheetCommand.h"
+#include "Commands/Clone/ShowCloneSheetCommand.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
@@ -12,7 +12,7 @@
 #include "RepositoryManager/RepositoryManagerSidebarModel.h"
 #include "RepositoryManager/RescanRepositoriesSheetController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Sheets/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/Log.h"

@@ -8,7 +8,7 @@
 #include "Git/Settings/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Sheets/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"

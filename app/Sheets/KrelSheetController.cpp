@@ -1,7 +1,7 @@
 #include "Sheets/KrelSheetController.h"
 
 #include "Sheets/SheetEvents.h"
-#include "Sheets/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Appearance/Theme.h"
 #include "platform/Log.h"
 

@@ -10,7 +10,7 @@
 #include "Commands/Lfs/LfsPull.h"
 #include "Commands/Lfs/Status/LfsStatus.h"
 #include "Commands/Lfs/LfsTrack.h"
-#include "Commands/Remote/ShowCloneSheetCommand.h"
+#include "Commands/Clone/ShowCloneSheetCommand.h"
 #include "RepositoryManager/MissingRepositoryAlert.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionsDataSource.h"

@@ -187,6 +187,19 @@ void KrelWindowController::refreshContent(bool userRequested)
         repositoryController_->refreshAll(userRequested);
 }
 
+RepositoryDocument* KrelWindowController::repositoryDocument() const
+{
+    return content_ == Content::repository && repositoryController_ ? repositoryController_->document() : nullptr;
+}
+
+void KrelWindowController::showNewRepository(const QString& path, const GitModulePtr& opened)
+{
+    if (content_ != Content::repositoryManager)
+        WindowManager::shared().openRepository(path);
+    else if (opened)
+        showRepository(opened, true);
+}
+
 void KrelWindowController::openRepository(const QString& path, OpenCompletion completion)
 {
     WindowManager::shared().openRepository(path, nullptr, [completion](const WindowManager::OpenResult& result) {

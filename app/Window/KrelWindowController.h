@@ -6,7 +6,7 @@
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sidebar/SidebarController.h"
-#include "Sheets/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +39,8 @@ public:
     Content content() const { return content_; }
     // The shown repository; null unless the tab shows one.
     const GitModulePtr& gitModule() const override { return gitModule_; }
+    RepositoryDocument* repositoryDocument() const override;
+    void showNewRepository(const QString& path, const GitModulePtr& opened) override;
     // The main window whose tab this is; null before it is placed in one.
     MainWindow* mainWindow() const;
     QString title() const { return title_; }

@@ -16,7 +16,7 @@
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/Push/Push.h"
-#include "Commands/Remote/ShowCloneSheetCommand.h"
+#include "Commands/Clone/ShowCloneSheetCommand.h"
 #include "Commands/Stash/SaveStash.h"
 #include "Commands/Tag/CreateTag.h"
 #include "Commands/Worktree/AddWorktree.h"

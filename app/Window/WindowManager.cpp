@@ -184,6 +184,19 @@ void WindowManager::bringToFront(KrelWindowController* controller)
     group->activateWindow();
 }
 
+SheetHost* WindowManager::activeTab() const
+{
+    return activeWindowController();
+}
+
+std::vector<SheetHost*> WindowManager::tabs() const
+{
+    std::vector<SheetHost*> all;
+    for (const ManagedWindow& m : managedWindows_)
+        all.push_back(m.windowController);
+    return all;
+}
+
 KrelWindowController* WindowManager::openNewWindow(std::optional<QRectF> frame)
 {
     KrelWindowController* active = activeWindowController();

@@ -3,6 +3,7 @@
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/ResultError.h"
+#include "Sheets/Tabs/OpenTabs.h"
 #include "Window/Session/Session.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ class MainWindow;
 // The one owner of the main windows and their tabs, and of the workspaces they are saved in.
 // Every repository opens through it. A "window" here is one tab (a KrelWindowController); the
 // tabs of one MainWindow form a tab group.
-class WindowManager : public QObject {
+class WindowManager : public QObject, public OpenTabs {
     Q_OBJECT
 public:
     struct ManagedWindow {
@@ -72,6 +73,8 @@ signals:
 
 private:
     WindowManager() = default;
+    SheetHost* activeTab() const override;
+    std::vector<SheetHost*> tabs() const override;
     void windowClosing(KrelWindowController* controller);
     void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion);
     MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);

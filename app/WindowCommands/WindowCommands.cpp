@@ -1,5 +1,10 @@
 #include "WindowCommands/WindowCommands.h"
 
+#include "Accounts/AccountsWindowController.h"
+#include "Accounts/List/AccountManager.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+#include "Accounts/SshKeys/ConfigureSshKeysController.h"
+#include "Commands/Clone/ShowCloneSheetCommand.h"
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
@@ -15,6 +20,7 @@
 #include "Window/WindowManager.h"
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
+#include "platform/UserDefaults.h"
 
 namespace krel {
 
@@ -47,6 +53,19 @@ void installWindowCommands()
                               [](KrelWindowController* window) { shared<ShowOpenRepositorySheetCommand>().execute(window); });
     WindowActions::setHandler(QStringLiteral("showCreateNewRepositorySheet"),
                               [](KrelWindowController* window) { shared<ShowCreateRepositorySheetCommand>().execute(window); });
+    WindowActions::setHandler(QStringLiteral("showAccountsSheet"), [](KrelWindowController* window) {
+        if (!window)
+            return;
+        auto* accounts = new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared());
+        // The clone sheet goes over the accounts window, itself a sheet of the tab.
+        QObject::connect(accounts, &AccountsWindowController::cloneRequested, accounts,
+                         [accounts](const QString& url) { shared<ShowCloneSheetCommand>().execute(accounts, url); });
+        accounts->showSheet(window);
+    });
+    WindowActions::setHandler(QStringLiteral("showConfigureSshKeysSheet"), [](KrelWindowController* window) {
+        if (window)
+            (new ConfigureSshKeysController(UserDefaults::standard()))->showSheet(window);
+    });
     onRepository("showRepositorySettingsSheet",
                  [](KrelWindowController*, RepositoryController* repository) { shared<ShowRepositorySettings>().execute(repository); });
     onRepository("showRepositoryStatisticsSheet", [](KrelWindowController* window, RepositoryController* repository) {

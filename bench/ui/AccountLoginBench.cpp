@@ -3,7 +3,7 @@
 // stall of the GUI thread while a login sheet waits 5 s for its server. git takes no part in
 // either; `git --version` is timed in the same run for scale.
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Login/GiteaLoginController.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
 #include "Accounts/Repositories/RepositoryListModel.h"

@@ -4,7 +4,7 @@
 // fetches themselves run on workers). git's own start-up is timed beside the tick. The pass
 // stores tokens in the Secret Service: run it in a session with one (as scripts/run-tests does).
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Git/Commands/Repository/Repository.h"

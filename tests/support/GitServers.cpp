@@ -241,4 +241,10 @@ void HttpGitServer::answer(int connection)
                             std::to_string(content.size()) + "\r\nConnection: close\r\n\r\n" + content);
 }
 
+ServedProject::ServedProject()
+{
+    seed.commitFile("a.txt", "a\n", "first");
+    runProgram({"git", "clone", "-q", "--bare", seed.path(), root.file("project.git")}, root.path());
+}
+
 } // namespace krel::test

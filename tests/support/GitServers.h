@@ -3,6 +3,8 @@
 // Remotes on 127.0.0.1 for tests: git's daemon, and git's HTTP backend behind a small server with
 // basic authentication. Both serve the bare repositories below one folder and stop when they go.
 
+#include "support/TestRepo.h"
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -10,6 +12,15 @@
 #include <sys/types.h>
 
 namespace krel::test {
+
+// A bare repository "project.git" holding one commit, below a folder of its own that a server can
+// serve.
+struct ServedProject {
+    TempDir root;
+    TestRepo seed;
+
+    ServedProject();
+};
 
 // A free TCP port on 127.0.0.1 at the time of asking.
 int freePort();

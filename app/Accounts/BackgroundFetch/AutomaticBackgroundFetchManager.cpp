@@ -4,9 +4,9 @@
 #include "Git/Commands/Remotes/Fetch.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "Window/KrelWindowController.h"
-#include "Window/WindowManager.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/OpenTabs.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -52,23 +52,22 @@ void AutomaticBackgroundFetchManager::updateTimerTick()
     if (!userDefaults_.value(PreferenceKey::fetchRemotesAutomatically))
         return;
     const bool fetchAllTags = userDefaults_.value(PreferenceKey::fetchAllTags);
-    for (const WindowManager::ManagedWindow& window : WindowManager::shared().managedWindows()) {
-        KrelWindowController* tab = window.windowController;
-        RepositoryController* controller = tab->repositoryController();
-        if (tab->content() != KrelWindowController::Content::repository || !controller || !controller->document()->gitModule())
+    for (SheetHost* tab : OpenTabs::all()) {
+        RepositoryDocument* document = tab->repositoryDocument();
+        if (!document || !document->gitModule())
             continue;
-        const GitModulePtr module = controller->document()->gitModule();
+        const GitModulePtr module = document->gitModule();
         logInfo("Automatically fetching '" + folderName(*module) + "'");
         std::weak_ptr<JobQueue> jobQueue = tab->jobQueue();
-        QPointer<RepositoryController> weakController(controller);
-        processingQueue_.start([module, jobQueue, fetchAllTags, weakController] {
-            fetchRemotes(module, jobQueue, fetchAllTags, weakController);
+        QPointer<RepositoryDocument> weakDocument(document);
+        processingQueue_.start([module, jobQueue, fetchAllTags, weakDocument] {
+            fetchRemotes(module, jobQueue, fetchAllTags, weakDocument);
         });
     }
 }
 
 void AutomaticBackgroundFetchManager::fetchRemotes(const GitModulePtr& module, const std::weak_ptr<JobQueue>& jobQueue,
-                                                   bool fetchAllTags, QPointer<RepositoryController> controller)
+                                                   bool fetchAllTags, QPointer<RepositoryDocument> document)
 {
     // A linked worktree keeps its remotes in the main repository's configuration.
     const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
@@ -97,18 +96,18 @@ void AutomaticBackgroundFetchManager::fetchRemotes(const GitModulePtr& module, c
                 logError("Error during automatic fetch of '" + remoteName + "':\n" + result.error().description());
                 return;
             }
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [controller] { refreshIfShown(controller); });
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [document] { refreshIfShown(document); });
         }));
     }
 }
 
-void AutomaticBackgroundFetchManager::refreshIfShown(const QPointer<RepositoryController>& controller)
+void AutomaticBackgroundFetchManager::refreshIfShown(const QPointer<RepositoryDocument>& document)
 {
-    KrelWindowController* shown = WindowManager::shared().activeWindowController();
-    if (!controller || !shown || shown->repositoryController() != controller)
+    SheetHost* shown = OpenTabs::active();
+    if (!document || !shown || shown->repositoryDocument() != document)
         return;
-    controller->document()->invalidatedSubdomains.insert(Subdomain{Subdomain::revisions, Subdomain::references});
-    controller->document()->refresh(RefreshSelection::keep(), true);
+    document->invalidatedSubdomains.insert(Subdomain{Subdomain::revisions, Subdomain::references});
+    document->refresh(RefreshSelection::keep(), true);
 }
 
 } // namespace krel

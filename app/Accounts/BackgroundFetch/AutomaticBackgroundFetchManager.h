@@ -14,7 +14,7 @@
 namespace krel {
 
 class JobQueue;
-class RepositoryController;
+class RepositoryDocument;
 class UserDefaults;
 
 // Every 600 s fetches the remotes of every repository tab as "Fetch <remote>" jobs of its window,
@@ -38,8 +38,8 @@ public:
 
 private:
     static void fetchRemotes(const GitModulePtr& module, const std::weak_ptr<JobQueue>& jobQueue, bool fetchAllTags,
-                             QPointer<RepositoryController> controller);
-    static void refreshIfShown(const QPointer<RepositoryController>& controller);
+                             QPointer<RepositoryDocument> document);
+    static void refreshIfShown(const QPointer<RepositoryDocument>& document);
 
     UserDefaults& userDefaults_;
     QTimer updateTimer_;

@@ -1,6 +1,6 @@
 #include "Accounts/Login/LoginSheet.h"
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Hosting/Login/OAuthFlowSheet.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Accounts/Account.h"
+#include "Accounts/List/Account.h"
 #include "Hosting/Login/OAuthLoopbackFlow.h"
 #include "Hosting/Services/HostingModels.h"
 #include "Sheets/KrelSheetController.h"

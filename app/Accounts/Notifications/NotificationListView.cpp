@@ -3,7 +3,7 @@
 #include "Accounts/Notifications/NotificationCardDelegate.h"
 #include "Accounts/Notifications/NotificationListModel.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
-#include "Accounts/WebLinks.h"
+#include "Hosting/WebLinks.h"
 #include "Appearance/Theme.h"
 #include "Widgets/Images/UrlImageLoader.h"
 

@@ -1,21 +1,33 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Notifications/NotificationListView.h"
-#include "Accounts/WebLinks.h"
+#include "Hosting/WebLinks.h"
 #include "Appearance/Theme.h"
 #include "Widgets/Images/ImageCache.h"
-#include "Window/KrelWindowController.h"
-#include "Window/MainWindow.h"
-#include "Window/WindowManager.h"
+#include "Sheets/Tabs/OpenTabs.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Log.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
 namespace krel {
+
+namespace {
+
+// The toolbar of the active main window, a direct child as a QMainWindow keeps its toolbars.
+const QToolBar* activeToolbar()
+{
+    SheetHost* tab = OpenTabs::active();
+    const auto* window = tab ? qobject_cast<const QMainWindow*>(tab->sheetParent()->window()) : nullptr;
+    return window ? window->findChild<QToolBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace
 
 RemoteServiceNotificationManager& RemoteServiceNotificationManager::shared()
 {
@@ -177,10 +189,8 @@ void RemoteServiceNotificationManager::showNotificationsPopover()
     QPoint position;
     if (statusItem_ && statusItem_->geometry().isValid()) {
         position = statusItem_->geometry().bottomLeft();
-    } else if (KrelWindowController* tab = WindowManager::shared().activeWindowController();
-               tab && tab->mainWindow() && tab->mainWindow()->toolbar()) {
+    } else if (const QToolBar* toolbar = activeToolbar()) {
         // Without a tray the list hangs below the right end of the active window's toolbar.
-        const QToolBar* toolbar = tab->mainWindow()->toolbar();
         position = toolbar->mapToGlobal(QPoint(toolbar->width() - popover->width(), toolbar->height()));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         position = screen->availableGeometry().topRight() - QPoint(popover->width(), 0);

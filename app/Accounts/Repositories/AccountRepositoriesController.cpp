@@ -1,10 +1,8 @@
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Repositories/RepositoryListModel.h"
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
-#include "Commands/CommandSheets.h"
-#include "Sheets/KrelSheetController.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/Images/UrlImageLoader.h"
 #include "Widgets/Views/FallbackView.h"
@@ -200,16 +198,8 @@ QString AccountRepositoriesController::cloneUrl(const GitServiceRepository& repo
 
 void AccountRepositoriesController::cloneRepository(const GitServiceRepository& repository)
 {
-    if (!showCloneButton() || !account_ || !CommandSheets::clone)
-        return;
-    // The clone sheet goes over the accounts window, itself a sheet of a main window.
-    QWidget* accountsWindow = window();
-    if (!qobject_cast<KrelSheetController*>(accountsWindow) || !accountsWindow->parentWidget())
-        return;
-    KrelSheetController* sheet =
-        CommandSheets::clone(CloneSheetInput{cloneUrl(repository, *account_, AccountManager::shared().accounts()), {}});
-    if (sheet)
-        sheet->showSheet(accountsWindow);
+    if (showCloneButton() && account_)
+        emit cloneRequested(cloneUrl(repository, *account_, AccountManager::shared().accounts()));
 }
 
 } // namespace krel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Accounts/Account.h"
+#include "Accounts/List/Account.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
 #include "Jobs/JobMonitor.h"
 
@@ -55,6 +55,8 @@ public:
 signals:
     void repositorySelected(const krel::GitServiceRepository& repository);
     void repositoryDoubleClicked();
+    // A row's Clone button, with the URL to clone from.
+    void cloneRequested(const QString& url);
     // A load ended, with the list or the failure shown.
     void loaded();
 

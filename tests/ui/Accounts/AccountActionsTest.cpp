@@ -1,10 +1,23 @@
+#include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountsWindowController.h"
+#include "Accounts/Repositories/AccountRepositoriesController.h"
+#include "Accounts/Repositories/RepositoryRowDelegate.h"
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "AccountsTestSupport.h"
+#include "Commands/Clone/CloneController.h"
+#include "Commands/Remote/RemoteUrlField.h"
 #include "Window/MainWindow.h"
+#include "WindowCommands/WindowCommands.h"
+#include "support/GitServers.h"
+#include "ui/Hosting/HostingFixtures.h"
+#include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,7 +39,7 @@ QAction* applicationMenuItem(KrelWindowController* tab, const QString& title)
 
 TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
 {
-    installAccountsOnce();
+    installWindowCommands();
     KrelWindowController* tab = manager().openNewWindow();
     QAction* accountsItem = applicationMenuItem(tab, "Accounts…");
     QAction* keysItem = applicationMenuItem(tab, "SSH Keys…");
@@ -38,6 +51,51 @@ TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
     keysItem->trigger();
     ConfigureSshKeysController* keys = nullptr;
     EXPECT_TRUE(waitFor([&] { return (keys = tab->findChild<ConfigureSshKeysController*>()) && keys->isVisible(); }));
+}
+
+// A repository of an account, cloned from the accounts window: the row's Clone button opens the
+// clone sheet over that window with the repository's address, and the clone opens in the tab.
+TEST_F(AccountActionsTest, TheAccountsWindowClonesAnAccountsRepositoryIntoTheTab)
+{
+    ServedProject served;
+    GitDaemon daemon(served.root.path());
+    const QString url = QString::fromStdString(daemon.url("project.git"));
+    RecordingServer server([url](const RecordedRequest& request) {
+        if (request.path.endsWith("/user/repos") && request.query.queryItemValue("page") == "1") {
+            QJsonObject repository = gitHubRepositoryJson("project");
+            repository["clone_url"] = url;
+            return CannedReply::json(jsonText(QJsonArray{repository}));
+        }
+        return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"ann"})" : "[]");
+    });
+    SharedAccounts accounts;
+    accounts.add(RemoteType::GitHubEnterprise, server.url(), "ann", "t");
+    installWindowCommands();
+    KrelWindowController* tab = manager().openNewWindow();
+    applicationMenuItem(tab, "Accounts…")->trigger();
+    AccountsWindowController* window = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (window = tab->findChild<AccountsWindowController*>()) && window->isVisible(); }));
+
+    AccountDetailsController* details = window->accountDetailsController();
+    QTest::mouseClick(details->repositoriesNavButton, Qt::LeftButton);
+    AccountRepositoriesController* list = details->accountRepositoriesController;
+    ASSERT_TRUE(waitFor([&] { return list->items().size() == 2; }, 15000)); // the owner and its repository
+    const QModelIndex row = list->tableView->model()->index(1, 0);
+    const QRect button = RepositoryRowDelegate::cloneButtonRect(list->tableView->visualRect(row));
+    QTest::mouseClick(list->tableView->viewport(), Qt::LeftButton, {}, button.center());
+    CloneController* clone = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (clone = window->findChild<CloneController*>()) && clone->isVisible(); }));
+    EXPECT_EQ(clone->urlField->urlTextField->text(), url);
+
+    TempDir target;
+    const QString folder = QString::fromStdString(target.file("project"));
+    clone->repositoryPathTextField->setFocus();
+    clone->repositoryPathTextField->selectAll();
+    QTest::keyClicks(clone->repositoryPathTextField, folder);
+    QTest::keyClick(clone->repositoryPathTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return tab->gitModule() && tab->gitModule()->path() == folder; }, 60000));
+    EXPECT_EQ(TestRepo::at(target.file("project")).revParse("HEAD"), served.seed.revParse("HEAD"));
+    window->cancelSheet();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRepo.h"
 #include "ui/Window/WindowTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"

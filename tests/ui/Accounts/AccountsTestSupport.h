@@ -3,7 +3,7 @@
 // What the account tests share: the accounts plugged into the application once, and accounts of
 // the shared list that go (with their stored tokens) when the test ends.
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/AccountsFeature.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "platform/UserDefaults.h"

@@ -1,5 +1,5 @@
 #include "Accounts/AccountDetailsController.h"
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"

@@ -1,4 +1,4 @@
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/AccountDetailsController.h"

@@ -1,4 +1,4 @@
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Notifications/NotificationCardDelegate.h"
 #include "Accounts/Notifications/NotificationListModel.h"
 #include "Accounts/Notifications/NotificationListView.h"
@@ -10,6 +10,9 @@
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowManager.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -17,6 +20,8 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QLocale>
+#include <QScopeGuard>
+#include <QToolBar>
 #include <QTest>
 
 namespace krel::test {
@@ -152,8 +157,13 @@ TEST_F(NotificationsTest, NewItemsOfTwoAccountsMakeOneSummaryThatOpensTheList)
     ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
     EXPECT_EQ(desktop_.shown()[0].summary, "New Notifications");
     EXPECT_EQ(desktop_.shown()[0].body, "You've got 2 new notifications");
+    MainWindow* window = WindowManager::shared().openNewWindow()->mainWindow();
+    const auto closeWindow = qScopeGuard([] { WindowManager::shared().closeAllWindows(); });
     desktop_.click(desktop_.shown()[0].id);
     ASSERT_TRUE(waitFor([this] { return manager_.notificationPopover() && manager_.notificationPopover()->isVisible(); }));
+    // Without a tray the list hangs below the active window's toolbar, not in the screen's corner.
+    const int toolbarBottom = window->toolbar()->mapToGlobal(QPoint(0, window->toolbar()->height())).y();
+    EXPECT_NEAR(manager_.notificationPopover()->y(), toolbarBottom, 4);
 
     // Rows name issues and pull requests by number and commits by a short id; a click opens the
     // page, marks the item read and closes the list.

@@ -26,7 +26,6 @@
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
-#include "RemoteSheets/RemoteSheetFactories.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
@@ -52,7 +51,6 @@ protected:
         ContextMenusTest::SetUp();
         // This suite runs alone in its process: the real sheets stay installed.
         installAccounts(UserDefaults::standard());
-        installRemoteSheetFactories();
         installWindowCommands();
         installPreferences();
         ShowRepositoryBenchmark::install();

@@ -3,7 +3,7 @@
 // what happened.
 
 #include "TestSecrets.h"
-#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+#include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
 #include "BasicAuthRemote.h"
 #include "Credentials/AskPassController.h"

@@ -13,6 +13,7 @@
 #include "Git/Remotes/Remote.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Window/WindowActions.h"
+#include "WindowCommands/WindowCommands.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QAbstractButton>
@@ -173,7 +174,7 @@ TEST_F(QuickLaunchWindowTest, PullRequestPageOfAnAccountsServerKeepsItsPort)
 
 TEST_F(QuickLaunchWindowTest, AccountsAndSshKeysOpenFromThePalette)
 {
-    installAccountsOnce();
+    installWindowCommands();
     struct Case {
         const char* typed;
         const char* sheet;

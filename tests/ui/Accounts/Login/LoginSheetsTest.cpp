@@ -1,4 +1,4 @@
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/Login/BitbucketLoginController.h"
 #include "Accounts/Login/BitbucketServerLoginController.h"
 #include "Accounts/Login/GitHubEnterpriseLoginController.h"

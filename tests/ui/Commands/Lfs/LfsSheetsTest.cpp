@@ -1,5 +1,5 @@
 #include "LfsLocksServer.h"
-#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+#include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
 #include "Commands/Lfs/LfsFetch.h"
 #include "Commands/Lfs/LfsPull.h"

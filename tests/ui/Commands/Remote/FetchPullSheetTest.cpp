@@ -1,5 +1,5 @@
 #include "ui/AccessibleNames.h"
-#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+#include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"

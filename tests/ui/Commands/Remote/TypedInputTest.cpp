@@ -1,11 +1,11 @@
 // What the user types into the clone, remote and push sheets, reached from the window's menus:
 // input git would refuse is refused first and stays in the sheet to be mended.
 
-#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+#include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
-#include "RemoteSheets/CloneController.h"
+#include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Remote/RemoteUrlField.h"
@@ -62,11 +62,8 @@ protected:
 
 TEST_F(TypedInputTest, FileCloneClonesFromARepositoryTabAndFromTheManager)
 {
-    TempDir served;
-    TestRepo seed;
-    seed.commitFile("a.txt", "a\n", "first");
-    runProgram({"git", "clone", "-q", "--bare", seed.path(), served.file("project.git")}, served.path());
-    GitDaemon daemon(served.path());
+    ServedProject served;
+    GitDaemon daemon(served.root.path());
     TempDir target;
     writeFile(target.file("taken/file.txt"), "x\n");
     TestRepo repo;
@@ -109,7 +106,7 @@ TEST_F(TypedInputTest, FileCloneClonesFromARepositoryTabAndFromTheManager)
                     return true;
             return false;
         }, 60000));
-        EXPECT_EQ(TestRepo::at(c.folder).revParse("HEAD"), seed.revParse("HEAD"));
+        EXPECT_EQ(TestRepo::at(c.folder).revParse("HEAD"), served.seed.revParse("HEAD"));
     }
     EXPECT_EQ(fileBytes(target.file("taken/file.txt")), "x\n");
 }

@@ -1,5 +1,5 @@
 #include "ui/AccessibleNames.h"
-#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+#include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Remote/Push/Push.h"

@@ -4,15 +4,17 @@
 
 #include <memory>
 
+class QString;
 class QWidget;
 
 namespace krel {
 
 class JobQueue;
+class RepositoryDocument;
 class ResultError;
 
-// What a sheet needs of the tab it is shown on. The tab implements it, so that sheets reach
-// their tab without knowing the window.
+// What a sheet, or other work below the window, needs of a tab. The tab implements it, so that
+// they reach their tab without knowing the window.
 class SheetHost {
 public:
     virtual ~SheetHost() = default;
@@ -20,6 +22,11 @@ public:
     virtual const std::shared_ptr<JobQueue>& jobQueue() const = 0;
     // The shown repository; null unless the tab shows one.
     virtual const GitModulePtr& gitModule() const = 0;
+    // The shown repository's state; null unless the tab shows one.
+    virtual RepositoryDocument* repositoryDocument() const = 0;
+    // A repository the user just made here (a clone), already opened: shown in place of the
+    // repository manager, else where any opened repository goes.
+    virtual void showNewRepository(const QString& path, const GitModulePtr& opened) = 0;
     virtual void refreshContent(bool userRequested = false) = 0;
     virtual void showErrorSheet(const ResultError& error) = 0;
     // Where sheets and alerts are shown.

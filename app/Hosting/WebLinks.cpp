@@ -1,4 +1,4 @@
-#include "Accounts/WebLinks.h"
+#include "Hosting/WebLinks.h"
 
 #include "platform/Log.h"
 

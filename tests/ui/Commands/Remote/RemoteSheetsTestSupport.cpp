@@ -1,20 +1,6 @@
 #include "RemoteSheetsTestSupport.h"
 
-#include "RemoteSheets/RemoteSheetFactories.h"
-
 namespace krel::test {
-
-void RemoteSheetsTest::SetUp()
-{
-    CommandsTest::SetUp();
-    installRemoteSheetFactories();
-}
-
-void RemoteSheetsTest::TearDown()
-{
-    CommandSheets::clone = {};
-    CommandsTest::TearDown();
-}
 
 KrelSheetResult RemoteSheetsTest::submitSheet(KrelSheetController* sheet)
 {

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Accounts/Account.h"
-#include "Commands/CommandSheets.h"
+#include "Accounts/List/Account.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -14,6 +16,12 @@ namespace krel {
 
 class AccountRepositoriesController;
 class RemoteUrlField;
+
+// Where the clone sheet starts: a repository address and the folder to clone into.
+struct CloneSheetInput {
+    std::optional<QString> url;
+    std::optional<QString> folder;
+};
 
 // Clones a repository URL into a new folder as a job of the window, then opens the clone.
 class CloneController : public KrelSheetController {

@@ -1,9 +1,9 @@
-#include "RemoteSheetsTestSupport.h"
+#include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 #include "ui/AccessibleNames.h"
 
 #include "Commands/Remote/EditRemote.h"
-#include "Commands/Remote/ShowCloneSheetCommand.h"
-#include "RemoteSheets/CloneController.h"
+#include "Commands/Clone/ShowCloneSheetCommand.h"
+#include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/RemoteUrlField.h"
@@ -29,20 +29,6 @@ namespace {
 
 class CloneRemoteSheetTest : public RemoteSheetsTest {
 protected:
-    // A bare repository "served/project.git" with one commit, below a folder a server can serve.
-    struct Served {
-        TempDir root;
-        TestRepo seed;
-        std::string bare;
-
-        Served()
-        {
-            seed.commitFile("a.txt", "a\n", "first");
-            bare = root.file("project.git");
-            runProgram({"git", "clone", "-q", "--bare", seed.path(), bare}, root.path());
-        }
-    };
-
     static bool exists(const std::string& path)
     {
         struct stat info {};
@@ -52,7 +38,7 @@ protected:
 
 TEST_F(CloneRemoteSheetTest, ClipboardCloneCommandOpensTheCloneInATab)
 {
-    Served served;
+    ServedProject served;
     GitDaemon daemon(served.root.path());
     TempDir target;
     const QString url = QString::fromStdString(daemon.url("project.git"));
@@ -120,7 +106,7 @@ TEST_F(CloneRemoteSheetTest, TheProtocolInUseKeepsTheUrlAsTyped)
 
 TEST_F(CloneRemoteSheetTest, CancelledCloneRemovesOnlyTheFolderItMade)
 {
-    Served served;
+    ServedProject served;
     TempDir scripts;
     const std::string started = scripts.file("started");
     writeFile(scripts.file("hold"), "#!/bin/sh\ntouch '" + started +
@@ -250,7 +236,7 @@ TEST_F(CloneRemoteSheetTest, SubmoduleUrlChangesInTheSuperproject)
 
 TEST_F(CloneRemoteSheetTest, ConnectionTestAlwaysEndsAndComesBackToIdle)
 {
-    Served served;
+    ServedProject served;
     GitDaemon daemon(served.root.path());
     HttpGitServer http(served.root.path(), "u", "p");
     runProgram({"git", "config", "--global", "credential.helper", "!f() { echo username=u; echo password=p; }; f"},

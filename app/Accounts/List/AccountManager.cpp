@@ -1,4 +1,4 @@
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 
 #include "Hosting/Login/ServerAddress.h"
 #include "platform/CorruptFile.h"

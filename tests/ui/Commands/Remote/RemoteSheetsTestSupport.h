@@ -18,9 +18,6 @@ namespace krel::test {
 
 class RemoteSheetsTest : public CommandsTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Presses Submit and waits until the sheet has ended; its result.
     static KrelSheetResult submitSheet(KrelSheetController* sheet);
     // The newest job of the tab with that name, in the job log.

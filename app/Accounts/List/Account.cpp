@@ -1,4 +1,4 @@
-#include "Accounts/Account.h"
+#include "Accounts/List/Account.h"
 
 #include "Hosting/Authentication/BasicAuthentication.h"
 #include "Hosting/Authentication/BitbucketOAuthAuthentication.h"

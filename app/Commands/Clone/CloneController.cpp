@@ -1,6 +1,6 @@
-#include "RemoteSheets/CloneController.h"
+#include "Commands/Clone/CloneController.h"
 
-#include "Accounts/AccountManager.h"
+#include "Accounts/List/AccountManager.h"
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Appearance/RemoteTypeIcon.h"
@@ -12,9 +12,9 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Jobs/OffInterface.h"
 #include "Commands/Remote/RemoteUrlField.h"
-#include "Window/KrelWindowController.h"
-#include "Window/WindowManager.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -334,13 +334,12 @@ void CloneController::submit()
         endSheet();
         return;
     }
-    // Shown over the accounts window, the clone still belongs to the main window below it.
-    QPointer<KrelWindowController> window;
-    for (QWidget* parent = parentWidget(); parent && !window; parent = parent->parentWidget())
-        window = qobject_cast<KrelWindowController*>(parent);
+    // Shown over the accounts window, the clone still belongs to the tab below it.
+    SheetHost* tab = SheetHost::of(this);
+    QPointer<QObject> tabAlive(dynamic_cast<QObject*>(tab));
     queue->schedule(std::make_shared<Job>(
         name, Job::foreground,
-        [url, recurse, destination, window](const std::shared_ptr<JobMonitor>& monitor) {
+        [url, recurse, destination, tab, tabAlive](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<GitResult<std::monostate>>(
                 git::remotes::clone(url, recurse, destination, monitor));
             // Opened here, off the GUI thread, for a window that shows the repository manager.
@@ -350,22 +349,17 @@ void CloneController::submit()
                 if (opened.ok())
                     clone = opened.value();
             }
-            QMetaObject::invokeMethod(qApp, [outcome, destination, window, clone] {
-                if (!window)
-                    return;
+            postToInterface(tabAlive, [outcome, destination, tab, clone] {
                 if (!outcome->ok()) {
                     // A cancelled clone has taken its folder away already.
                     if (outcome->error().kind == ResultError::Kind::canceled)
                         return;
-                    window->refreshContent();
-                    window->showError(outcome->error());
+                    tab->refreshContent();
+                    tab->showErrorSheet(outcome->error());
                     return;
                 }
-                if (window->content() != KrelWindowController::Content::repositoryManager)
-                    WindowManager::shared().openRepository(destination);
-                else if (clone)
-                    window->showRepository(clone, true);
-            }, Qt::QueuedConnection);
+                tab->showNewRepository(destination, clone);
+            });
         }));
     result = KrelSheetResult::success();
     endSheet();

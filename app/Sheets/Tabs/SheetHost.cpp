@@ -1,4 +1,4 @@
-#include "Sheets/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QWidget>
 

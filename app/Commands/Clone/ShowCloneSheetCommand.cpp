@@ -1,0 +1,15 @@
+#include "Commands/Clone/ShowCloneSheetCommand.h"
+
+#include "Commands/Clone/CloneController.h"
+
+namespace krel {
+
+void ShowCloneSheetCommand::execute(QWidget* window, std::optional<QString> url, std::optional<QString> folder) const
+{
+    if (!window)
+        return;
+    // The sheet opens the clone as a tab itself.
+    (new CloneController(CloneSheetInput{std::move(url), std::move(folder)}))->showSheet(window);
+}
+
+} // namespace krel
