@@ -78,7 +78,11 @@ void CommitInfoCache::insert(const CommitBatch& batch)
     std::unique_lock lock(mutex_);
     // Last first: a batch follows lines of history from child to parent, so each parent is then
     // held when its child comes and takes its place at once.
+    // The index's slots lie all over it: start loading some ahead of the one searched.
+    constexpr size_t kAhead = 8;
     for (size_t i = batch.ids.size(); i-- > 0;) {
+        if (i >= kAhead)
+            index_.prefetch(batch.ids[i - kAhead]);
         const uint32_t parentBegin = i ? batch.parentEnds[i - 1] : 0;
         add(batch.ids[i], batch.committerTimes[i], batch.parentEnds[i] - parentBegin,
             [&](size_t k) -> const Oid& { return batch.parents[parentBegin + k]; });

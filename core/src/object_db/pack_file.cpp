@@ -282,17 +282,23 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
     return data;
 }
 
-Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& inflater,
-                                                  bool (*done)(std::string_view inflated),
+Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& inflater, std::string_view lastLine,
                                                   const EarlyLook* early) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
     std::string data(size_t(std::min(e.size, SmallObjectSize)), '\0');
-    if (const auto small = small_inflate(input, data.data(), data.size(), early)) {
+    if (const auto small = small_inflate(input, data.data(), data.size(), early, lastLine)) {
         data.resize(small->produced);
-        if ((small->ended && data.size() == e.size) || done(data))
+        if ((small->ended && data.size() == e.size) || small->lastLineOut)
             return data;
     }
+    const auto done = [&](std::string_view inflated) {
+        for (size_t line = inflated.find(lastLine); line != std::string_view::npos;
+             line = inflated.find(lastLine, line + 1))
+            if (line == 0 || inflated[line - 1] == '\n')
+                return inflated.find('\n', line) != std::string_view::npos;
+        return false;
+    };
     data.clear();
     // zlib decodes at its fast pace only while this much room is left: without it a small
     // object is decoded wholly at the slow one.
@@ -334,10 +340,7 @@ Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset
     }
     if (e.type != uint8_t(ObjectKind::Commit))
         return std::optional<std::string>();
-    BT_TRY_ASSIGN(std::string head, inflate_entry_until(e, inflater, [](std::string_view inflated) {
-        const size_t committer = inflated.find("\ncommitter ");
-        return committer != std::string_view::npos && inflated.find('\n', committer + 1) != std::string_view::npos;
-    }, early));
+    BT_TRY_ASSIGN(std::string head, inflate_entry_until(e, inflater, "committer ", early));
     return std::optional<std::string>(std::move(head));
 }
 

@@ -77,9 +77,9 @@ private:
     Result<Entry> read_entry(uint64_t offset) const;
     Result<std::string_view> entry_input(const Entry& entry) const;
     Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater) const;
-    // Inflates until `done` accepts what came out so far, or to the end of the object.
-    Result<std::string> inflate_entry_until(const Entry& entry, Inflater& inflater,
-                                            bool (*done)(std::string_view inflated), const EarlyLook* early) const;
+    // Inflates until a line starting with `lastLine` has come out, or to the end of the object.
+    Result<std::string> inflate_entry_until(const Entry& entry, Inflater& inflater, std::string_view lastLine,
+                                            const EarlyLook* early) const;
 
     timespec idxModified_{};
     MappedFile idx_;

@@ -192,9 +192,6 @@ private:
                 w.batch.add(id, w.time, w.parents);
                 if (w.batch.ids.size() >= kBatchSize)
                     add(w.batch);
-                if ((read_.fetch_add(1, std::memory_order_relaxed) + 1) % kReleaseEvery == 0)
-                    for (const PackFile& pack : db_.packs())
-                        pack.release_object_pages();
             }
             if (w.parents.empty() || (!db_.shallow().empty() && db_.shallow().count(id)))
                 return;
@@ -244,6 +241,12 @@ private:
             return;
         if (const std::shared_ptr<CommitInfoCache> cache = cache_.lock())
             cache->insert(batch);
+        // Counted a batch at a time: a counter every worker bumps at every commit keeps its
+        // line moving between the cores.
+        const size_t before = read_.fetch_add(batch.ids.size(), std::memory_order_relaxed);
+        if ((before + batch.ids.size()) / kReleaseEvery != before / kReleaseEvery)
+            for (const PackFile& pack : db_.packs())
+                pack.release_object_pages();
         batch = CommitBatch();
     }
 

@@ -293,18 +293,66 @@ bool read_codes(BitReader& reader, LiteralCode& literals, DistanceCode& distance
     return true;
 }
 
-enum class BlockEnd { Ended, OutputFull, Failed };
+enum class BlockEnd { Ended, OutputFull, LastLineOut, Failed };
 
-// `lookAt` is where the early look is due next.
+// What the decoding loop stops for as its output grows: the early look and, if asked, the end of
+// the last line wanted. Both are due at places set ahead, so that the loop compares one number a
+// symbol; the lines are looked at every few bytes, as a look at every newline costs more than
+// stopping saves.
+class OutputWatch {
+public:
+    OutputWatch(const EarlyLook* early, std::string_view lastLine)
+        : early_(early), lookAt_(early ? early->at : SIZE_MAX), lastLine_(lastLine),
+          lineCheckAt_(lastLine.empty() ? SIZE_MAX : kLineCheckEvery)
+    {
+    }
+
+    // Where the loop must call `reached` next.
+    size_t next() const { return std::min(lookAt_, lineCheckAt_); }
+
+    // Whether the last line wanted has come out by `produced`.
+    bool reached(const char* out, size_t produced)
+    {
+        if (produced >= lookAt_)
+            lookAt_ = early_->look(std::string_view(out, produced));
+        if (produced < lineCheckAt_)
+            return false;
+        lineCheckAt_ = produced + kLineCheckEvery;
+        while (const void* found = std::memchr(out + scanned_, '\n', produced - scanned_)) {
+            const size_t newline = size_t(static_cast<const char*>(found) - out);
+            if (std::string_view(out + lineStart_, newline - lineStart_).starts_with(lastLine_))
+                return true;
+            lineStart_ = scanned_ = newline + 1;
+        }
+        scanned_ = produced;
+        return false;
+    }
+
+private:
+    static constexpr size_t kLineCheckEvery = 24;
+
+    const EarlyLook* early_;
+    size_t lookAt_;
+    std::string_view lastLine_;
+    size_t lineCheckAt_;
+    size_t lineStart_ = 0; // of the line not yet ended
+    size_t scanned_ = 0;   // for its newline
+};
+
 BlockEnd inflate_block(BitReader& reader, const LiteralCode& literals, const DistanceCode& distances, char* out,
-                       size_t outSize, size_t& producedSoFar, const EarlyLook* early, size_t& lookAt)
+                       size_t outSize, size_t& producedSoFar, OutputWatch& watch)
 {
     BitReader bits = reader;
     size_t produced = producedSoFar;
     const BlockEnd end = [&] {
+        // A copy the loop keeps in a register: stores to `out` may alias the watch's.
+        size_t watchAt = watch.next();
         for (;;) {
-            if (produced >= lookAt) [[unlikely]]
-                lookAt = early->look(std::string_view(out, produced));
+            if (produced >= watchAt) [[unlikely]] {
+                if (watch.reached(out, produced))
+                    return BlockEnd::LastLineOut;
+                watchAt = watch.next();
+            }
             const int symbol = decode(bits, literals);
             if (symbol < 0)
                 return BlockEnd::Failed;
@@ -343,9 +391,10 @@ BlockEnd inflate_block(BitReader& reader, const LiteralCode& literals, const Dis
 
 } // namespace
 
-std::optional<SmallInflated> small_inflate(std::string_view input, char* out, size_t outSize, const EarlyLook* early)
+std::optional<SmallInflated> small_inflate(std::string_view input, char* out, size_t outSize, const EarlyLook* early,
+                                          std::string_view lastLine)
 {
-    size_t lookAt = early ? early->at : SIZE_MAX;
+    OutputWatch watch(early, lastLine);
     BitReader bits(input);
     uint32_t cmf, flg;
     if (!bits.take(8, cmf) || !bits.take(8, flg))
@@ -359,10 +408,13 @@ std::optional<SmallInflated> small_inflate(std::string_view input, char* out, si
         uint32_t last, type;
         if (!bits.take(1, last) || !bits.take(2, type) || type != 2 || !read_codes(bits, literals, distances))
             return std::nullopt;
-        switch (inflate_block(bits, literals, distances, out, outSize, result.produced, early, lookAt)) {
+        switch (inflate_block(bits, literals, distances, out, outSize, result.produced, watch)) {
         case BlockEnd::Failed:
             return std::nullopt;
         case BlockEnd::OutputFull:
+            return result;
+        case BlockEnd::LastLineOut:
+            result.lastLineOut = true;
             return result;
         case BlockEnd::Ended:
             break;

@@ -123,6 +123,33 @@ TEST(SmallInflate, TheEarlyLookSeesTheStartWhereverItIsDue)
     }
 }
 
+// Asked for the text through a line, it stops once a line starting so has come out, with zlib's
+// bytes up to there and the checksum left unread; without such a line it reads what fits.
+TEST(SmallInflate, StopsOnceTheLineAskedForIsOut)
+{
+    const std::string text = commitText(5) + std::string(300, 'm') + "\n";
+    const std::string stream = deflate(text, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY);
+    const struct {
+        std::string_view lastLine;
+        bool stops;
+    } cases[] = {{"committer ", true}, {"tree ", true}, {"mergetag ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lastLine));
+        std::string out(text.size(), '\0');
+        const auto result = bt::small_inflate(stream, out.data(), out.size(), nullptr, c.lastLine);
+        ASSERT_TRUE(result);
+        out.resize(result->produced);
+        EXPECT_EQ(out, text.substr(0, out.size()));
+        EXPECT_EQ(result->lastLineOut, c.stops);
+        EXPECT_EQ(result->ended, !c.stops);
+        if (c.stops) {
+            const size_t line = text.find(std::string(c.lastLine));
+            EXPECT_GT(out.size(), text.find('\n', line));
+            EXPECT_LT(out.size(), text.size() - 200);
+        }
+    }
+}
+
 // Kinds it leaves to zlib: fixed and stored blocks, a preset dictionary, a stream cut short, a
 // wrong checksum.
 TEST(SmallInflate, DeclinesWhatItDoesNotRead)
