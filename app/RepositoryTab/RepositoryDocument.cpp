@@ -42,10 +42,6 @@ void RepositoryDocument::setGitModule(GitModulePtr gitModule)
 {
     gitModule_ = std::move(gitModule);
     commitGraphCache_ = gitModule_ ? std::make_shared<CommitGraphCache>(gitModule_->path()) : nullptr;
-    if (gitModule_) {
-        RepositoryList::shared().markOpened(gitModule_->path());
-        RepositoryList::shared().save();
-    }
     updateRepositoryName();
     updateTabDirtyIndicator();
 }

@@ -156,7 +156,10 @@ void RevisionDetailsController::activate(Tab tab)
         tabButtons_[i]->setChecked(i == size_t(tab));
     tabView_->setCurrentIndex(int(tab));
     activeTab_ = tab;
-    UserDefaults::standard().set(PreferenceKey::revisionDetailsActiveTab, int(tab));
+    // Restoring the tab on opening a repository must not write the settings file on the way.
+    UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.value(PreferenceKey::revisionDetailsActiveTab) != int(tab))
+        defaults.set(PreferenceKey::revisionDetailsActiveTab, int(tab));
 }
 
 void RevisionDetailsController::activateCommitTab()

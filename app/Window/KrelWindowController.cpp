@@ -172,6 +172,9 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         repositoryController_->refreshAll();
         repositoryController_->setFocus();
     }
+    // Recorded once the load is under way: saving the list waits for the disk.
+    RepositoryList::shared().markOpened(gitModule_->path());
+    RepositoryList::shared().save();
     emit contentChanged();
 }
 

@@ -24,6 +24,14 @@ void take_peeled(Reference& ref, const Oid& target)
     ref.oid = target;
 }
 
+// A reference as a file lists it, before a tag is followed to its target.
+struct Listed {
+    Reference ref;
+    bool peeled = false; // `ref.oid` is known not to name a tag object
+};
+
+bool is_tag_name(std::string_view name) { return name.starts_with("refs/tags/"); }
+
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
@@ -39,41 +47,34 @@ struct LooseFile {
 };
 
 // One loose reference file; nothing for files that are not references.
-Result<std::optional<Reference>> read_loose_file(const std::string& gitDir, int dirFd, const LooseFile& file,
-                                               const PeelTag& peel, size_t worker)
+Result<std::optional<Listed>> read_loose_file(const std::string& gitDir, int dirFd, const LooseFile& file)
 {
     const std::string& path = file.path;
     const std::string_view fileName = std::string_view(path).substr(file.nameStart);
     if (!fileName.empty() && is_utf8(fileName)) {
         if (fileName.front() == '.' || (fileName.size() >= 5 && fileName.ends_with(".lock")))
-            return std::optional<Reference>();
+            return std::optional<Listed>();
     }
     auto bytes = read_whole_file_at(dirFd, path.c_str() + file.nameStart, LooseRefFile);
     if (!bytes.ok() || !is_utf8(*bytes))
-        return std::optional<Reference>();
+        return std::optional<Listed>();
     const std::string_view content = trim_trailing_unicode_whitespace(*bytes);
     if (content.size() >= 5 && has_prefix(content, "ref: "))
-        return std::optional<Reference>();
+        return std::optional<Listed>();
     auto oid = parse_oid(content);
     if (!oid.ok())
         return Error(std::move(oid).error()).context("parse oid in '" + path + "'");
     if (!is_utf8(path))
-        return std::optional<Reference>();
+        return std::optional<Listed>();
     std::string name = path.substr(gitDir.size() + 1);
     std::replace(name.begin(), name.end(), '\\', '/');
-    Reference ref{std::move(name), *oid, {}};
-    if (ref.name.size() >= 10 && has_prefix(ref.name, "refs/tags/")) {
-        auto target = peel(worker, ref.oid);
-        if (!target.ok())
-            return Error(std::move(target).error()).context("find loose tag target for '" + ref.name + "'");
-        take_peeled(ref, *target);
-    }
-    return std::optional<Reference>(std::move(ref));
+    const bool peeled = !is_tag_name(name);
+    return std::optional<Listed>(Listed{Reference{std::move(name), *oid, {}}, peeled});
 }
 
 // Lists the tree under "refs" first, keeping its directories open, then reads the files on the
 // work pool: a repository may hold tens of thousands of loose references.
-Result<std::vector<Reference>> read_loose_refs(const std::string& gitDir, const PeelTag& peel)
+Result<std::vector<Listed>> read_loose_refs(const std::string& gitDir)
 {
     const std::string root = gitDir + "/refs";
     DirHandle top(opendir(root.c_str()));
@@ -121,13 +122,11 @@ Result<std::vector<Reference>> read_loose_refs(const std::string& gitDir, const 
             files.push_back(LooseFile{at, std::move(path), nameStart});
         }
     }
-    BT_TRY_ASSIGN(auto read, ordered_parallel_map<std::optional<Reference>>(
-                                 files.size(), [&](size_t worker, size_t i) {
-                                     const LooseFile& file = files[i];
-                                     return read_loose_file(gitDir, ::dirfd(dirs[file.dir].first.get()), file, peel,
-                                                          worker);
-                                 }));
-    std::vector<Reference> out;
+    BT_TRY_ASSIGN(auto read, ordered_parallel_map<std::optional<Listed>>(files.size(), [&](size_t, size_t i) {
+                      const LooseFile& file = files[i];
+                      return read_loose_file(gitDir, ::dirfd(dirs[file.dir].first.get()), file);
+                  }));
+    std::vector<Listed> out;
     out.reserve(read.size());
     for (auto& ref : read)
         if (ref)
@@ -144,9 +143,9 @@ std::optional<Oid> packed_id(std::string_view line)
     return *oid;
 }
 
-Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir, const PeelTag& peel)
+Result<std::vector<Listed>> read_packed_refs(const std::string& gitDir)
 {
-    std::vector<Reference> out;
+    std::vector<Listed> out;
     const std::string path = gitDir + "/packed-refs";
     auto bytes = read_file_if_exists(path, PackedRefsFile);
     if (!bytes.ok())
@@ -158,7 +157,6 @@ Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir, const
     // Without "fully-peeled" (or "peeled", which covers the tags) a tag's missing peel line says
     // nothing: git peels such tags itself, and so do we.
     bool tagsPeeled = false;
-    std::vector<bool> hasPeelLine;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -186,51 +184,66 @@ Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir, const
         if (line.front() == '^') {
             auto peeled = packed_id(line.substr(1));
             if (peeled && !out.empty()) {
-                take_peeled(out.back(), *peeled);
-                hasPeelLine.back() = true;
+                take_peeled(out.back().ref, *peeled);
+                out.back().peeled = true;
             }
             continue;
         }
         auto oid = packed_id(line);
         if (!oid || line[40] != ' ')
             continue;
-        out.push_back(Reference{decode_text(line.substr(41)), *oid, {}});
-        hasPeelLine.push_back(false);
+        std::string name = decode_text(line.substr(41));
+        const bool peeled = !is_tag_name(name);
+        out.push_back(Listed{Reference{std::move(name), *oid, {}}, peeled});
     }
     if (tagsPeeled)
-        return out;
-    std::vector<size_t> unpeeled;
-    for (size_t i = 0; i < out.size(); ++i)
-        if (!hasPeelLine[i] && has_prefix(out[i].name, "refs/tags/"))
-            unpeeled.push_back(i);
-    BT_TRY_ASSIGN(const std::vector<Oid> targets,
-                  ordered_parallel_map<Oid>(unpeeled.size(), [&](size_t worker, size_t k) -> Result<Oid> {
-                      auto target = peel(worker, out[unpeeled[k]].oid);
-                      if (!target.ok())
-                          return std::move(target).error().context("find packed tag target for '" +
-                                                                   out[unpeeled[k]].name + "'");
-                      return target;
-                  }));
-    for (size_t k = 0; k < unpeeled.size(); ++k) {
-        take_peeled(out[unpeeled[k]], targets[k]);
-    }
+        for (Listed& listed : out)
+            listed.peeled = true;
     return out;
 }
 
-void sort_by_name(std::vector<Reference>& refs)
+// Follows the tags not peeled yet, in id order: neighbouring lookups then share the pages of the
+// pack index, which a first reading of a large repository must fault in.
+Result<std::vector<Reference>> peel_tags(std::vector<Listed> listed, const PeelTag& peel)
 {
-    std::stable_sort(refs.begin(), refs.end(), [](const Reference& a, const Reference& b) { return a.name < b.name; });
+    std::vector<size_t> unpeeled;
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (!listed[i].peeled)
+            unpeeled.push_back(i);
+    std::sort(unpeeled.begin(), unpeeled.end(),
+              [&](size_t a, size_t b) { return listed[a].ref.oid < listed[b].ref.oid; });
+    BT_TRY_ASSIGN(const std::vector<Oid> targets,
+                  ordered_parallel_map<Oid>(unpeeled.size(), [&](size_t worker, size_t k) -> Result<Oid> {
+                      const Reference& ref = listed[unpeeled[k]].ref;
+                      auto target = peel(worker, ref.oid);
+                      if (!target.ok())
+                          return std::move(target).error().context("find tag target for '" + ref.name + "'");
+                      return target;
+                  }));
+    for (size_t k = 0; k < unpeeled.size(); ++k)
+        take_peeled(listed[unpeeled[k]].ref, targets[k]);
+    std::vector<Reference> out;
+    out.reserve(listed.size());
+    for (Listed& item : listed)
+        out.push_back(std::move(item.ref));
+    return out;
 }
 
-std::vector<Reference> merge_loose_first(std::vector<Reference> loose, std::vector<Reference> packed)
+void sort_by_name(std::vector<Listed>& refs)
 {
-    std::vector<Reference> out;
+    std::stable_sort(refs.begin(), refs.end(), [](const Listed& a, const Listed& b) { return a.ref.name < b.ref.name; });
+}
+
+// A packed entry that a loose file shadows is dropped unread, as git drops it.
+std::vector<Listed> merge_loose_first(std::vector<Listed> loose, std::vector<Listed> packed)
+{
+    std::vector<Listed> out;
     out.reserve(loose.size() + packed.size());
     size_t i = 0, j = 0;
     while (i < loose.size() || j < packed.size()) {
-        if (j == packed.size() || (i < loose.size() && loose[i].name < packed[j].name)) {
+        if (j == packed.size() || (i < loose.size() && loose[i].ref.name < packed[j].ref.name)) {
             out.push_back(std::move(loose[i++]));
-        } else if (i == loose.size() || packed[j].name < loose[i].name) {
+        } else if (i == loose.size() || packed[j].ref.name < loose[i].ref.name) {
             out.push_back(std::move(packed[j++]));
         } else {
             out.push_back(std::move(loose[i++]));
@@ -257,18 +270,22 @@ uint64_t fingerprint(const std::vector<Reference>& refs)
 Result<References> read_references(const std::string& gitDir, bool excludeTags, const PeelTag& peel)
 {
     const std::string context = "read references from '" + gitDir + "'";
-    auto loose = read_loose_refs(gitDir, peel);
+    auto loose = read_loose_refs(gitDir);
     if (!loose.ok())
         return std::move(loose).error().context("read loose refs").context(context);
-    auto packed = read_packed_refs(gitDir, peel);
+    auto packed = read_packed_refs(gitDir);
     if (!packed.ok())
         return std::move(packed).error().context("read packed refs").context(context);
     sort_by_name(*loose);
     sort_by_name(*packed);
-    References result;
-    result.items = merge_loose_first(std::move(*loose), std::move(*packed));
+    std::vector<Listed> listed = merge_loose_first(std::move(*loose), std::move(*packed));
     if (excludeTags)
-        std::erase_if(result.items, [](const Reference& r) { return has_prefix(r.name, "refs/tags"); });
+        std::erase_if(listed, [](const Listed& l) { return has_prefix(l.ref.name, "refs/tags"); });
+    auto peeled = peel_tags(std::move(listed), peel);
+    if (!peeled.ok())
+        return std::move(peeled).error().context(context);
+    References result;
+    result.items = std::move(*peeled);
     result.hash = fingerprint(result.items);
     return result;
 }

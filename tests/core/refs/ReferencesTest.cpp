@@ -111,6 +111,20 @@ TEST(References, SkippedFilesAndFingerprint)
                                repo.gitDir() + "/refs/heads/broken': OID length must be 40");
 }
 
+// git reads a packed entry only when no loose file of that name exists; one that names a missing
+// object must not break the listing when a loose file shadows it.
+TEST(References, APackedTagShadowedByALooseOneIsNotRead)
+{
+    TestRepo repo;
+    const std::string head = repo.commit("one");
+    repo.tag("v1");
+    writeFile(repo.gitDir() + "/packed-refs", std::string(40, 'e') + " refs/tags/v1\n");
+    const Listed listed = listRefs(repo);
+    ASSERT_EQ(listed.status.rawValue, BT_OK) << listed.error;
+    EXPECT_EQ(listed.lines, gitRefs(repo));
+    EXPECT_EQ(listed.lines, (std::vector<std::string>{"refs/heads/main " + head + " ", "refs/tags/v1 " + head + " "}));
+}
+
 TEST(References, PackedFileRules)
 {
     TestRepo repo;

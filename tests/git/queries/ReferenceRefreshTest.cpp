@@ -24,9 +24,9 @@ struct ReferenceReader {
     RepositoryReferencesPtr read(const RepositoryReferencesPtr& previous)
     {
         const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath("config"));
-        auto result = git::references::refresh(*module, *config.value(), previous, cache);
-        EXPECT_TRUE(result.ok());
-        return result.value();
+        auto storage = git::references::readStorage(*module, *config.value(), previous, cache);
+        EXPECT_TRUE(storage.ok());
+        return git::references::tables(storage.value(), module->settings().values(), previous);
     }
     void setFilter(const QStringList& filter)
     {

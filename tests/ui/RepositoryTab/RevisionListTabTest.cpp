@@ -17,6 +17,9 @@
 #include <QItemSelectionModel>
 #include <QTest>
 
+#include <map>
+#include <set>
+
 namespace krel::test {
 namespace {
 
@@ -158,6 +161,54 @@ TEST_F(RevisionListTabTest, OpeningShowsTheFirstPageBeforeTheWholeListAndBothEqu
         EXPECT_EQ(branch->committerDate().toSecsSinceEpoch(),
                   std::stoll(repo.git({"log", "-1", "--format=%ct", branch->fullReference().toStdString()})))
             << branch->name().toStdString();
+}
+
+// The first page of a repository opened fresh already carries every branch and tag label that
+// falls on it, as git places them.
+TEST_F(RevisionListTabTest, TheFirstPageOfAFreshOpenShowsItsBranchAndTagLabels)
+{
+    TestRepo repo;
+    longHistory(repo, 12500, 12400);
+    repo.git({"branch", "topic", "main~3"});
+    repo.git({"tag", "light", "main~20"});
+    repo.git({"tag", "-a", "-m", "release", "annotated", "main~40"});
+    repo.git({"tag", "-a", "-m", "deep", "beyond", "main~11000"});
+    std::map<std::string, std::set<QString>> expected;
+    const std::vector<std::string> firstPage = repo.lines({"rev-list", "--topo-order", "--all", "-n",
+                                                           std::to_string(git::repository::revisionPageSize)});
+    for (const std::string& line : repo.lines({"for-each-ref", "--format=%(refname:short) %(objectname) %(*objectname)"})) {
+        const QStringList fields = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);
+        const std::string commit = fields.last().toStdString();
+        if (std::find(firstPage.begin(), firstPage.end(), commit) != firstPage.end())
+            expected[commit].insert(fields.first());
+    }
+    ASSERT_EQ(expected.size(), 5u); // main, side, topic, light, annotated
+
+    std::optional<std::map<std::string, std::set<QString>>> labels;
+    RepositoryController* controller = nullptr;
+    const auto recordFirstPage = [&] {
+        const RepositoryDataPtr data = controller->document()->repositoryData();
+        QAbstractItemModel* model = controller->tableView()->model();
+        if (labels || !data || !data->firstPageOnly || model->rowCount() == 0)
+            return;
+        const auto& graph = *controller->revisionsDataSource().visualGraph();
+        labels.emplace();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const auto* revision = RevisionTableModel::decoratedRevision(model->index(row, RevisionTableModel::Subject));
+            for (const DecoratedReference& label : revision->references)
+                (*labels)[graph.sha(row).hexString().toStdString()].insert(label.reference->name());
+        }
+    };
+    manager().openRepository(q(repo.path()), nullptr, [&](const WindowManager::OpenResult& result) {
+        if (!result.ok())
+            return;
+        controller = result.value()->repositoryController();
+        QObject::connect(controller->tableView()->model(), &QAbstractItemModel::modelReset, controller, recordFirstPage);
+    });
+    ASSERT_TRUE(waitFor([&] { return controller != nullptr; }));
+    ASSERT_TRUE(waitForRefresh(controller));
+    ASSERT_TRUE(labels.has_value());
+    EXPECT_EQ(*labels, expected);
 }
 
 TEST_F(RevisionListTabTest, RefreshKeepsTheSelectedCommitsAndShowsTheirRange)

@@ -38,8 +38,6 @@ QStringList filterFor(const ReferenceStorage& storage, qsizetype activeIndex)
     return filter;
 }
 
-} // namespace
-
 GitResult<ReferenceStoragePtr> refreshStorage(
     const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags, const ReferenceStoragePtr& previous,
     const CommitGraphCache& commitGraphCache, bool withDates)
@@ -70,6 +68,8 @@ GitResult<ReferenceStoragePtr> refreshStorage(
     return ReferenceStorage::create(table, dates.value(), upstreams, head.value());
 }
 
+} // namespace
+
 GitResult<RepositoryReferencesPtr> addCommitterDates(
     const GitModule& gitModule, const RepositoryReferencesPtr& references, const CommitGraphCache& commitGraphCache)
 {
@@ -84,34 +84,36 @@ GitResult<RepositoryReferencesPtr> addCommitterDates(
         references->filterReferences(), references->hideTags());
 }
 
-GitResult<RepositoryReferencesPtr> refresh(
+GitResult<ReferenceStoragePtr> readStorage(
     GitModule& gitModule, const GitConfig& gitConfig, const RepositoryReferencesPtr& previous,
     const CommitGraphCache& commitGraphCache, bool withDates)
 {
     const bool hideTags = gitModule.settings().values().hideTags;
-    const auto storage = refreshStorage(gitModule, gitConfig, hideTags,
-                                                 previous ? previous->referenceStorage() : nullptr, commitGraphCache,
-                                                 withDates);
-    if (!storage.ok())
-        return storage.error();
+    auto storage = refreshStorage(gitModule, gitConfig, hideTags, previous ? previous->referenceStorage() : nullptr,
+                                  commitGraphCache, withDates);
+    if (!storage.ok() || !previous)
+        return storage;
+    const ReferenceStorage& old = *previous->referenceStorage();
     const ReferenceStoragePtr& current = storage.value();
-    if (previous) {
-        const ReferenceStorage& old = *previous->referenceStorage();
-        const auto newActive = current->activeBranchIndex();
-        if (filterFollowsActiveBranch(old, previous->filterReferences()) && newActive &&
-            *newActive != *old.activeBranchIndex()) {
-            const QStringList filter = filterFor(*current, *newActive);
-            gitModule.settings().modify([&](RepositorySettings::Values& values) { values.filterReferences = filter; });
-            RepositorySettings::save(gitModule);
-        }
+    const auto newActive = current->activeBranchIndex();
+    if (filterFollowsActiveBranch(old, previous->filterReferences()) && newActive &&
+        *newActive != *old.activeBranchIndex()) {
+        const QStringList filter = filterFor(*current, *newActive);
+        gitModule.settings().modify([&](RepositorySettings::Values& values) { values.filterReferences = filter; });
+        RepositorySettings::save(gitModule);
     }
-    const auto settings = gitModule.settings().values();
-    if (previous && current == previous->referenceStorage() &&
+    return storage;
+}
+
+RepositoryReferencesPtr tables(const ReferenceStoragePtr& storage, const RepositorySettings::Values& settings,
+                               const RepositoryReferencesPtr& previous)
+{
+    if (previous && storage == previous->referenceStorage() &&
         settings.pinnedReferences == previous->pinnedReferences() &&
         settings.filterReferences == previous->filterReferences() &&
         settings.hiddenReferences == previous->hiddenReferences())
         return previous;
-    return std::make_shared<const RepositoryReferences>(current, settings.pinnedReferences, settings.hiddenReferences,
+    return std::make_shared<const RepositoryReferences>(storage, settings.pinnedReferences, settings.hiddenReferences,
                                                         settings.filterReferences, settings.hideTags);
 }
 

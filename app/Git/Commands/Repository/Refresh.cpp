@@ -13,6 +13,7 @@
 #include "Git/Settings/BugtrackerCollection.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Settings/RepositorySettings.h"
+#include "Jobs/WorkerPool.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 
@@ -21,6 +22,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <future>
 
 namespace krel::git::repository {
 
@@ -55,6 +57,18 @@ QList<Remote> remoteList(const Remotes& remotes)
     for (const auto& remote : remotes)
         list.append(*remote);
     return list;
+}
+
+// Builds the tables on a worker when `beside`, else at once.
+std::shared_future<RepositoryReferencesPtr> referenceTables(std::function<RepositoryReferencesPtr()> build, bool beside)
+{
+    auto task = std::make_shared<std::packaged_task<RepositoryReferencesPtr()>>(std::move(build));
+    std::shared_future<RepositoryReferencesPtr> tables = task->get_future().share();
+    if (beside)
+        WorkerPool::shared().start([task] { (*task)(); });
+    else
+        (*task)();
+    return tables;
 }
 
 } // namespace
@@ -140,11 +154,26 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     // References, on every run. Their dates wait when the list's first page is shown early: the
     // walk's read makes them cheap then.
     const bool firstPageWanted = firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly);
-    auto references = git::references::refresh(
-        gitModule, config, previous ? previous->references : nullptr, commitGraphCache, !firstPageWanted);
-    if (!references.ok())
-        return references.error();
-    data->references = references.value();
+    const RepositoryReferencesPtr previousReferences = previous ? previous->references : nullptr;
+    const auto storage =
+        git::references::readStorage(gitModule, config, previousReferences, commitGraphCache, !firstPageWanted);
+    if (!storage.ok())
+        return storage.error();
+    const ReferenceStoragePtr referenceStorage = storage.value();
+    // A walk that runs anyway needs only the storage for its starts: the interface's tables are
+    // built beside it, for the first page's labels.
+    const bool walkRuns = !previous || previous->firstPageOnly;
+    const auto references = referenceTables(
+        [referenceStorage, settings = gitModule.settings().values(), previousReferences] {
+            return git::references::tables(referenceStorage, settings, previousReferences);
+        },
+        walkRuns);
+    const auto takeReferences = [&] {
+        if (!data->references)
+            data->references = references.get();
+    };
+    if (!walkRuns)
+        takeReferences();
     if (monitor && monitor->isCanceled())
         return canceled;
 
@@ -206,20 +235,20 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
 
     // Revisions.
     if (!previous || previous->firstPageOnly || subdomains.contains(Subdomain::revisions)) {
-        const ReferenceStorage& storage = *data->references->referenceStorage();
         std::vector<Sha> starts;
-        if (storage.headSha())
-            starts.push_back(*storage.headSha());
+        if (referenceStorage->headSha())
+            starts.push_back(*referenceStorage->headSha());
         const auto pages = revisionPageCount(options.maxCommitCount);
         std::function<void(RevisionStoragePtr)> firstRevisions;
         if (firstPageWanted)
             firstRevisions = [&](RevisionStoragePtr revisions) {
+                takeReferences();
                 auto early = std::make_shared<RepositoryData>(*data);
                 early->revisionStorage = std::move(revisions);
                 early->firstPageOnly = true;
                 firstPage(std::move(early));
             };
-        auto revisions = git::log::revisionStorage(gitModule, storage, topoOrder, showReflog, pages,
+        auto revisions = git::log::revisionStorage(gitModule, *referenceStorage, topoOrder, showReflog, pages,
                                                                starts, commitGraphCache, monitor, firstRevisions);
         if (!revisions.ok())
             return revisions.error();
@@ -230,6 +259,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     if (monitor && monitor->isCanceled())
         return canceled;
 
+    takeReferences();
     auto dated = git::references::addCommitterDates(gitModule, data->references, commitGraphCache);
     if (!dated.ok())
         return dated.error();
