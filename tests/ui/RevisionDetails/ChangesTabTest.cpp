@@ -174,7 +174,7 @@ TEST_F(ChangesTabTest, LayoutMenuSwitchesEveryList)
     auto& f = revisionTabsRepo();
     ASSERT_NO_FATAL_FAILURE(openChanges());
     ASSERT_TRUE(showCommit(f.changes));
-    RevisionChangesTabController other(nullptr, nullptr);
+    RevisionChangesTabController other(nullptr, RevisionDetailsControllerMode::detachedWindow);
     QMenu* menu = tab->settingsButton()->menu();
     emit menu->aboutToShow();
     const QList<QAction*> items = menu->actions();
