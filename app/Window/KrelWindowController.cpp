@@ -1,7 +1,7 @@
 #include "Window/KrelWindowController.h"
 
 #include "Window/RepositoryStatusManager.h"
-#include "Commands/Actions/RepositoryCommandActions.h"
+#include "Commands/RepositoryCommandActions.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "NotificationBar/NotificationBarController.h"

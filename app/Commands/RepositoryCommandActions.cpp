@@ -1,4 +1,4 @@
-#include "Commands/Actions/RepositoryCommandActions.h"
+#include "Commands/RepositoryCommandActions.h"
 
 #include "Commands/Rebase/RebaseInteractive.h"
 
