@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Commands/History/FileHistoryMode.h"
+#include "Commands/FileHistoryMode.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Git/Refs/Reference.h"
 #include "Git/Repository/GitModule.h"

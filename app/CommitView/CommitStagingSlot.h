@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Commands/Files/StagingSlot.h"
+#include "Commands/StagingSlot.h"
 
 namespace krel {
 

@@ -5,7 +5,7 @@
 
 #include "Commands/Branch/UpdateTrackingReference.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
-#include "Commands/CreatePullRequestCommand.h"
+#include "Commands/Remote/Push/CreatePullRequestCommand.h"
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/Remote/Push/Push.h"
 #include "Commands/Remote/Push/PushTag.h"

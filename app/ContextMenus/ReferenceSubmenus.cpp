@@ -7,7 +7,7 @@
 
 #include "Commands/Branch/Merge/MergeBranch.h"
 #include "Commands/Branch/Removal/RemoveLocalBranch.h"
-#include "Commands/Reference/RemoveRemoteBranch.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"

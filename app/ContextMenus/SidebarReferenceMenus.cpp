@@ -8,7 +8,7 @@
 #include "Commands/Branch/Merge/FastForwardPull.h"
 #include "Commands/Branch/Removal/RemoveLocalBranch.h"
 #include "Commands/Reference/PushMultipleBranches.h"
-#include "Commands/Reference/RemoveRemoteBranch.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 #include "Commands/Remote/Push/PushMultipleTags.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "Git/Refs/RepositoryReferences.h"

@@ -1,6 +1,6 @@
 #include "History/HistoryListModel.h"
 
-#include "History/HistoryTexts.h"
+#include "History/Common/HistoryTexts.h"
 
 #include <QSize>
 

@@ -4,8 +4,8 @@
 #include "Appearance/Theme.h"
 #include "Avatars/AuthorAvatars.h"
 #include "Git/Text/DateText.h"
+#include "History/Common/HistoryTexts.h"
 #include "History/HistoryListModel.h"
-#include "History/HistoryTexts.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>

@@ -84,7 +84,9 @@ RevisionDetailsController::RevisionDetailsController(RepositoryController* repos
 
     tabView_ = new QStackedWidget(content_);
     summaryTab_ = new RevisionSummaryTabController(repositoryController, this, tabView_);
-    changesTab_ = new RevisionChangesTabController(repositoryController, this, tabView_);
+    changesTab_ = new RevisionChangesTabController(repositoryController, mode_, tabView_);
+    connect(changesTab_, &RevisionChangesTabController::fileTreeRequested, this,
+            &RevisionDetailsController::showInFileTree);
     fileTreeTab_ = new RevisionFileTreeTabController(repositoryController, tabView_);
     tabs_ = {summaryTab_, changesTab_, fileTreeTab_};
     for (auto* tab : tabs_)

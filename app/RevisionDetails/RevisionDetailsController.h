@@ -1,8 +1,8 @@
 #pragma once
 
 #include "GitValues/GitResult.h"
-#include "RevisionDetails/RevisionDetailsControllerMode.h"
-#include "RevisionDetails/RevisionDetailsTabItem.h"
+#include "RevisionDetails/Common/RevisionDetailsControllerMode.h"
+#include "RevisionDetails/Common/RevisionDetailsTabItem.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 #include "RevisionDetails/Popovers/RevisionDetailsTooltipController.h"
-#include "RevisionDetails/ReferencesAtRevision.h"
+#include "RevisionDetails/Common/ReferencesAtRevision.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/ReferencePanelView.h"
 #include "RevisionList/RemoteIcon.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RevisionDetails/RevisionChangedFilesOutlineView.h"
-#include "RevisionDetails/RevisionDetailsTabItem.h"
+#include "RevisionDetails/Common/RevisionDetailsTabItem.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/Settings/BugtrackerCollection.h"
 #include "GitValues/GitResult.h"

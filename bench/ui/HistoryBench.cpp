@@ -16,10 +16,10 @@
 #include "History/Blame/BlameTableModel.h"
 #include "History/Blame/BlameTableView.h"
 #include "History/Blame/BlameWindow.h"
+#include "History/Common/RevisionTimelineView.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryWindow.h"
 #include "History/HistoryWindows.h"
-#include "History/RevisionTimelineView.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QComboBox>

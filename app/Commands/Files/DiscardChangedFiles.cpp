@@ -1,7 +1,7 @@
 #include "Commands/Files/DiscardChangedFiles.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/Files/StagingSlot.h"
+#include "Commands/StagingSlot.h"
 #include "Sheets/LossConfirmation.h"
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Commands/History/FileHistoryMode.h"
+#include "Commands/FileHistoryMode.h"
 #include "Git/Refs/Reference.h"
 #include "GitValues/Sha.h"
 

@@ -1,7 +1,7 @@
 #include "Commands/Reference/RemoveReference.h"
 
 #include "Commands/Branch/Removal/RemoveLocalBranch.h"
-#include "Commands/Reference/RemoveRemoteBranch.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"

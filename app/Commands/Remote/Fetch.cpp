@@ -2,8 +2,8 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/FetchWindowController.h"
-#include "Commands/Remote/Push/PushJobResult.h"
-#include "Commands/Remote/RemoteResolution.h"
+#include "Commands/Remote/PushJobResult.h"
+#include "Commands/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/Remotes/Fetch.h"

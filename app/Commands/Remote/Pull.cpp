@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/PullWindowController.h"
-#include "Commands/Remote/RemoteResolution.h"
+#include "Commands/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"

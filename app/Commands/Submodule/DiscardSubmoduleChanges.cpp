@@ -1,7 +1,7 @@
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/Files/StagingSlot.h"
+#include "Commands/StagingSlot.h"
 #include "Git/Commands/Submodules/Submodules.h"
 #include "RepositoryTab/RepositoryController.h"
 

@@ -1,7 +1,7 @@
 #include "CommitView/Menus/FileListContextMenu.h"
 
 #include "Commands/Custom/CustomCommandMenuItems.h"
-#include "Commands/Files/StagingSlot.h"
+#include "Commands/StagingSlot.h"
 #include "Commands/Files/OpenFileInSystemEditor.h"
 #include "Commands/Files/ResolveConflictWithExistingVersion.h"
 #include "Commands/Files/RevealInFinder.h"

@@ -4,7 +4,7 @@
 #include "Avatars/AuthorAvatars.h"
 #include "Git/Text/DateText.h"
 #include "History/Blame/BlameTableModel.h"
-#include "History/HistoryTexts.h"
+#include "History/Common/HistoryTexts.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "Avatars/AuthorAvatars.h"
 #include "History/Blame/BlameRowDelegate.h"
 #include "History/Blame/BlameTableModel.h"
-#include "History/HistoryTexts.h"
+#include "History/Common/HistoryTexts.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

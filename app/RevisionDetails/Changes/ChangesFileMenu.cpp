@@ -1,7 +1,7 @@
 #include "RevisionDetails/Changes/ChangesFileMenu.h"
 
 #include "Commands/Custom/CustomCommandMenuItems.h"
-#include "RevisionDetails/RevisionDetailsController.h"
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
@@ -149,9 +149,9 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
             shared<SaveFile>().execute(controller, *file, sha.hexString());
     }, menu);
     QAction* showInFileTree = makeMenuItem(QObject::tr("Show in File Tree"), false, {},
-                                           [details = context.revisionDetailsController, path = first.path] {
-                                               if (details)
-                                                   details->showInFileTree(path);
+                                           [tab = context.changesTab, path = first.path] {
+                                               if (tab)
+                                                   emit tab->fileTreeRequested(path);
                                            },
                                            menu);
     const bool anyFolder = std::any_of(items.begin(), items.end(), [](const auto& item) { return !item.file; });

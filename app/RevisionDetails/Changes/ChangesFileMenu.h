@@ -17,7 +17,7 @@ namespace krel {
 class FileListViewItem;
 
 class RepositoryController;
-class RevisionDetailsController;
+class RevisionChangesTabController;
 
 // A row of the Changes tab's list as its menu acts on it: a folder or a changed file.
 struct ChangesMenuItem {
@@ -29,7 +29,7 @@ struct ChangesMenuItem {
 
 struct ChangesMenuContext {
     QPointer<RepositoryController> repositoryController;
-    QPointer<RevisionDetailsController> revisionDetailsController;
+    QPointer<RevisionChangesTabController> changesTab;
     GitModulePtr gitModule;
     std::shared_ptr<const RevisionDiffTarget> target;
     std::vector<ChangesMenuItem> items;

@@ -1,7 +1,6 @@
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 
 #include "RevisionDetails/Changes/ChangesFileMenu.h"
-#include "RevisionDetails/RevisionDetailsController.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Diff/File/DiffPopUpWindowController.h"
@@ -23,11 +22,10 @@
 namespace krel {
 
 RevisionChangesTabController::RevisionChangesTabController(RepositoryController* repositoryController,
-                                                           RevisionDetailsController* revisionDetailsController,
-                                                           QWidget* parent)
+                                                           RevisionDetailsControllerMode mode, QWidget* parent)
     : QWidget(parent)
     , repositoryController_(repositoryController)
-    , revisionDetailsController_(revisionDetailsController)
+    , mode_(mode)
     , filterPanel_(new SlidingFilterPanel(this))
     , settingsButton_(new QToolButton(this))
     , fileListView_(new FileListView(this))
@@ -39,8 +37,7 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     connect(filterPanel_, &SlidingFilterPanel::closed, this,
             [this] { fileListView_->fileListController().outlineView()->setFocus(Qt::OtherFocusReason); });
 
-    const bool detached = revisionDetailsController &&
-                          revisionDetailsController->mode() == RevisionDetailsControllerMode::detachedWindow;
+    const bool detached = mode_ == RevisionDetailsControllerMode::detachedWindow;
     fileDiffView_->setRepositoryController(repositoryController);
     fileDiffView_->setTarget(detached ? TextDiffView::Target::separateRevision : TextDiffView::Target::revision);
 
@@ -210,8 +207,7 @@ void RevisionChangesTabController::showDiffResult(const std::optional<FileDiffVi
     const int width = tabWidth();
     if (diffPopUp_ && diffPopUp_->isVisible())
         diffPopUp_->showDiff(result, width);
-    const bool detached = revisionDetailsController_ &&
-                          revisionDetailsController_->mode() == RevisionDetailsControllerMode::detachedWindow;
+    const bool detached = mode_ == RevisionDetailsControllerMode::detachedWindow;
     fileDiffView_->setTarget(detached ? TextDiffView::Target::separateRevision : TextDiffView::Target::revision);
     fileDiffView_->setTabWidth(width);
     fileDiffView_->setContent(result);
@@ -256,7 +252,7 @@ void RevisionChangesTabController::showQuickLook()
 void RevisionChangesTabController::fillFileMenu(QMenu* menu, const QModelIndex& clicked)
 {
     menu->clear();
-    fillChangesFileMenu(menu, {repositoryController_, revisionDetailsController_, gitModule_, target_,
+    fillChangesFileMenu(menu, {repositoryController_, this, gitModule_, target_,
                                ChangesMenuItem::of(fileListView_->fileListController().clickedItems(clicked))});
 }
 
@@ -295,11 +291,9 @@ bool RevisionChangesTabController::handleKey(QKeyEvent* event)
         return true;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         const FileListViewItem* item = focusedItem();
-        const auto mode = revisionDetailsController_ ? revisionDetailsController_->mode()
-                                                     : RevisionDetailsControllerMode::detachedWindow;
         if (item && !item->isDirectory() && target_ && repositoryController_ &&
-            (mode == RevisionDetailsControllerMode::mainWindow ||
-             mode == RevisionDetailsControllerMode::interactiveRebase))
+            (mode_ == RevisionDetailsControllerMode::mainWindow ||
+             mode_ == RevisionDetailsControllerMode::interactiveRebase))
             shared<ShowRevisionInSeparateWindow>().execute(repositoryController_, target_, item->path());
     }
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&

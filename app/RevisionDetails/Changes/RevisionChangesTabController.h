@@ -1,10 +1,11 @@
 #pragma once
 
-#include "RevisionDetails/LatestLoad.h"
-#include "RevisionDetails/RevisionDetailsTabItem.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "Diff/File/FileDiffView.h"
+#include "RevisionDetails/Common/LatestLoad.h"
+#include "RevisionDetails/Common/RevisionDetailsControllerMode.h"
+#include "RevisionDetails/Common/RevisionDetailsTabItem.h"
 #include "Widgets/Layout/SlidingFilterPanel.h"
 
 #include <QPointer>
@@ -18,7 +19,6 @@ class QToolButton;
 namespace krel {
 
 class RepositoryController;
-class RevisionDetailsController;
 
 // The Changes tab: the changed files of what the pane shows in a filterable list beside the diff
 // of the selected file, and on request the same diff in a pop-up window that follows the list.
@@ -26,8 +26,8 @@ class RevisionDetailsController;
 class RevisionChangesTabController : public QWidget, public RevisionDetailsTabItem {
     Q_OBJECT
 public:
-    RevisionChangesTabController(RepositoryController* repositoryController,
-                                 RevisionDetailsController* revisionDetailsController, QWidget* parent = nullptr);
+    RevisionChangesTabController(RepositoryController* repositoryController, RevisionDetailsControllerMode mode,
+                                 QWidget* parent = nullptr);
     ~RevisionChangesTabController() override;
 
     using QWidget::show;
@@ -61,6 +61,8 @@ public:
 signals:
     // The diff pane shows the selection's diff (or nothing).
     void diffShown();
+    // "Show in File Tree" was chosen for the path.
+    void fileTreeRequested(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,7 +79,7 @@ private:
     int tabWidth() const;
 
     QPointer<RepositoryController> repositoryController_;
-    QPointer<RevisionDetailsController> revisionDetailsController_;
+    const RevisionDetailsControllerMode mode_;
     GitModulePtr gitModule_;
     FullRevisionDetailsPtr fullRevisionDetails_;
     std::shared_ptr<const RevisionDiffTarget> target_;

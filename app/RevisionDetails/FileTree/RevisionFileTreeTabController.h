@@ -1,9 +1,9 @@
 #pragma once
 
 #include "GitValues/Sha.h"
+#include "RevisionDetails/Common/LatestLoad.h"
+#include "RevisionDetails/Common/RevisionDetailsTabItem.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeModel.h"
-#include "RevisionDetails/LatestLoad.h"
-#include "RevisionDetails/RevisionDetailsTabItem.h"
 
 #include <QPointer>
 #include <QStringList>

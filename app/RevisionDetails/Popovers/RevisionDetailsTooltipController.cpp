@@ -1,6 +1,6 @@
 #include "RevisionDetails/Popovers/RevisionDetailsTooltipController.h"
 
-#include "RevisionDetails/ReferencesAtRevision.h"
+#include "RevisionDetails/Common/ReferencesAtRevision.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"

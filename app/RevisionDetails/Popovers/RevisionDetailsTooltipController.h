@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GitValues/Sha.h"
-#include "RevisionDetails/LatestLoad.h"
+#include "RevisionDetails/Common/LatestLoad.h"
 #include "Widgets/Views/MouseTrackingView.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "Git/Refs/Tag.h"
 #include "Git/Repository/GitModule.h"
-#include "RevisionDetails/LatestLoad.h"
+#include "RevisionDetails/Common/LatestLoad.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QPointer>

@@ -8,11 +8,11 @@ QAction* makeMenuItem(const QString& title, bool enabled, const QKeySequence& ke
     auto* item = new QAction(title, parent);
     item->setShortcut(keyEquivalent);
     item->setEnabled(enabled);
-    if (enabled)
-        QObject::connect(item, &QAction::triggered, item, [handler = std::move(actionHandler)] {
-            if (handler)
-                handler();
-        });
+    // Menus enable some items only once they know the rows; a disabled item never triggers.
+    QObject::connect(item, &QAction::triggered, item, [handler = std::move(actionHandler)] {
+        if (handler)
+            handler();
+    });
     return item;
 }
 

@@ -6,7 +6,7 @@
 
 namespace krel {
 
-// A menu item that runs a closure. A disabled item never runs it.
+// A menu item that runs a closure while it is enabled, also when it is enabled later.
 QAction* makeMenuItem(const QString& title, bool enabled, const QKeySequence& keyEquivalent,
                       std::function<void()> actionHandler, QObject* parent);
 

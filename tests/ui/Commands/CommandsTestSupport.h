@@ -5,7 +5,7 @@
 
 #include "ui/RepositoryTab/TabTestSupport.h"
 
-#include "Commands/Files/StagingSlot.h"
+#include "Commands/StagingSlot.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QStringList>

@@ -12,7 +12,7 @@
 #include "History/HistoryListModel.h"
 #include "History/HistoryMenu.h"
 #include "History/HistoryWindow.h"
-#include "History/RevisionTimelineView.h"
+#include "History/Common/RevisionTimelineView.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Widgets/Menus/AlternateMenuItems.h"

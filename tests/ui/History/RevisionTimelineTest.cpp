@@ -1,4 +1,4 @@
-#include "History/RevisionTimelineView.h"
+#include "History/Common/RevisionTimelineView.h"
 #include "support/ShaText.h"
 #include "ui/UiApplication.h"
 

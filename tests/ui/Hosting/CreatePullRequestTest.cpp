@@ -1,6 +1,6 @@
 #include "ui/Commands/CommandsTestSupport.h"
 
-#include "Commands/CreatePullRequestCommand.h"
+#include "Commands/Remote/Push/CreatePullRequestCommand.h"
 #include "Jobs/JobQueue.h"
 #include "ui/Accounts/OpenedUrls.h"
 

@@ -1,9 +1,15 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
 #include "support/LogCapture.h"
 #include "ui/Commands/Lfs/LfsLocksServer.h"
+#include "ui/PopupMenus.h"
 
+#include "Commands/CommandPanels.h"
+#include "Commands/CommandViews.h"
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
+#include "RevisionDetails/FileTree/RevisionFileTreeModel.h"
+#include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
 #include "RevisionList/RevisionsHeaderController.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
@@ -13,6 +19,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QTabBar>
@@ -174,7 +182,7 @@ TEST_F(ChangesTabTest, LayoutMenuSwitchesEveryList)
     auto& f = revisionTabsRepo();
     ASSERT_NO_FATAL_FAILURE(openChanges());
     ASSERT_TRUE(showCommit(f.changes));
-    RevisionChangesTabController other(nullptr, nullptr);
+    RevisionChangesTabController other(nullptr, RevisionDetailsControllerMode::detachedWindow);
     QMenu* menu = tab->settingsButton()->menu();
     emit menu->aboutToShow();
     const QList<QAction*> items = menu->actions();
@@ -325,6 +333,70 @@ TEST_F(ChangesTabTest, FileMenuByRowAndTarget)
         EXPECT_FALSE(item(menu.get(), "Show in File Tree"));
         EXPECT_TRUE(resetEntries(menu.get()).isEmpty());
     }
+}
+
+// The items the list's menu enables once it knows the clicked row act when chosen there.
+TEST_F(ChangesTabTest, ItemsEnabledForTheClickedRowActWhenChosen)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    const Sha sha = idOf(f.changes);
+    std::optional<FileHistoryWindowInput> history;
+    std::optional<BlameWindowInput> blame;
+    CommandViews::fileHistory = [&](const FileHistoryWindowInput& input) -> QWidget* {
+        history = input;
+        return nullptr;
+    };
+    CommandViews::blame = [&](const BlameWindowInput& input) -> QWidget* {
+        blame = input;
+        return nullptr;
+    };
+    TempDir folder;
+    const QString saved = QString::fromStdString(folder.file("a.txt"));
+    const CommandPanels::Panel savePanel = CommandPanels::save;
+    CommandPanels::save = [saved](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
+        answer(saved);
+    };
+    auto* tree = details->fileTreeTabController();
+    // The file tree's item last: it turns the pane to another tab.
+    const std::pair<const char*, std::function<bool()>> items[] = {
+        {"History…",
+         [&] {
+             const auto* file = history ? std::get_if<FileHistoryMode::File>(&history->mode.value) : nullptr;
+             return file && file->path == "a.txt" && history->revisionToSelect == sha;
+         }},
+        {"Blame/Timeline…", [&] { return blame && blame->file.path() == "a.txt" && blame->sha == sha; }},
+        {"Save as…",
+         [&] {
+             QFile file(saved);
+             return file.open(QIODevice::ReadOnly) &&
+                    file.readAll().toStdString() == f.repo.git({"show", f.changes + ":a.txt"});
+         }},
+        {"Show in File Tree",
+         [&] {
+             return details->activeTab() == RevisionDetailsController::fileTreeTab && tree->isIdle() &&
+                    tree->selectedItem() &&
+                    tree->selectedItem()->fileTreeItem.filePath.toStdString() + "\n" ==
+                        f.repo.git({"ls-tree", "-r", "--name-only", f.changes, "--", "a.txt"});
+         }},
+    };
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    ChangedFileOutlineView* outline = tab->fileListView()->fileListController().outlineView();
+    const QPoint position = outline->visualRect(outline->currentIndex()).center();
+    for (const auto& [title, acted] : items) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(chooseFromPopup(
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, position, outline->viewport()->mapToGlobal(position));
+                QApplication::sendEvent(outline->viewport(), &event);
+            },
+            QString::fromUtf8(title)));
+        EXPECT_TRUE(waitFor(acted));
+    }
+    CommandViews::fileHistory = {};
+    CommandViews::blame = {};
+    CommandPanels::save = savePanel;
 }
 
 // The header's entire-file toggle shows the whole file at once, and its hunks again when off.

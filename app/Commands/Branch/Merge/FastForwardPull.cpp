@@ -2,7 +2,7 @@
 
 #include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/RemoteResolution.h"
+#include "Commands/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "GitValues/ConnectionError.h"

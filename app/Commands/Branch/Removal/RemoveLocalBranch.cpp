@@ -1,8 +1,8 @@
 #include "Commands/Branch/Removal/RemoveLocalBranch.h"
 
 #include "Commands/Branch/Removal/RemoveLocalBranchController.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Reference/RemoveRemoteBranch.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 

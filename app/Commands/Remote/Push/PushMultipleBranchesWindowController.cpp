@@ -3,7 +3,7 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/Push/PushJobResult.h"
+#include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "Commands/Remote/Push/RemoteSheetTable.h"
 

@@ -1,7 +1,7 @@
 #include "Commands/Remote/Push/PushTagController.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/Push/PushJobResult.h"
+#include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "Widgets/Views/GitPointView.h"
 

@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/Push/PushJobResult.h"
+#include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Submodules/UnpushedSubmodules.h"
 #include "Git/Repository/SubmoduleStorage.h"

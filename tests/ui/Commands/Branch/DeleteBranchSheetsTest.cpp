@@ -1,7 +1,7 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/Removal/RemoveLocalBranchController.h"
-#include "Commands/Reference/RemoveRemoteBranchController.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranchController.h"
 
 #include <QCheckBox>
 #include <QPushButton>

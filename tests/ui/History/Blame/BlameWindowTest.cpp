@@ -6,7 +6,7 @@
 #include "History/Blame/BlameTableModel.h"
 #include "History/Blame/BlameTableView.h"
 #include "History/Blame/BlameWindow.h"
-#include "History/RevisionTimelineView.h"
+#include "History/Common/RevisionTimelineView.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Views/FallbackView.h"
 

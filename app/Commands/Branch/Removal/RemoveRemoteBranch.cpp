@@ -1,7 +1,7 @@
-#include "Commands/Reference/RemoveRemoteBranch.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 
+#include "Commands/Branch/Removal/RemoveRemoteBranchController.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Reference/RemoveRemoteBranchController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {

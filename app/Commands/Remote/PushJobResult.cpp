@@ -1,4 +1,4 @@
-#include "Commands/Remote/Push/PushJobResult.h"
+#include "Commands/Remote/PushJobResult.h"
 
 using namespace krel;
 

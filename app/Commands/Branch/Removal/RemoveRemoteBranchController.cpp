@@ -1,4 +1,4 @@
-#include "Commands/Reference/RemoveRemoteBranchController.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranchController.h"
 
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Remotes/Remotes.h"

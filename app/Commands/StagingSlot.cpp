@@ -1,4 +1,4 @@
-#include "Commands/Files/StagingSlot.h"
+#include "Commands/StagingSlot.h"
 
 #include "Jobs/Job.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,4 +1,4 @@
-#include "History/RevisionTimelineView.h"
+#include "History/Common/RevisionTimelineView.h"
 
 #include "Appearance/Theme.h"
 

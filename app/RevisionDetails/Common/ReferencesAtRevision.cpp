@@ -1,4 +1,4 @@
-#include "RevisionDetails/ReferencesAtRevision.h"
+#include "RevisionDetails/Common/ReferencesAtRevision.h"
 
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/RemoteBranch.h"

@@ -1,8 +1,8 @@
-#include "Commands/CreatePullRequestCommand.h"
+#include "Commands/Remote/Push/CreatePullRequestCommand.h"
 
 #include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/Push/PushJobResult.h"
+#include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"

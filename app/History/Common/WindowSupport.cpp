@@ -1,4 +1,4 @@
-#include "History/WindowSupport.h"
+#include "History/Common/WindowSupport.h"
 
 #include "Appearance/FileTypeIconService.h"
 #include "Commands/Revision/CopyRevisionInfo.h"

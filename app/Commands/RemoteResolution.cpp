@@ -1,4 +1,4 @@
-#include "Commands/Remote/RemoteResolution.h"
+#include "Commands/RemoteResolution.h"
 
 #include "Git/Commands/Config/GitConfig.h"
 
