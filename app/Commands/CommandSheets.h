@@ -4,9 +4,9 @@
 #include "Git/History/InteractiveRebaseAction.h"
 #include "Git/Refs/GitPoint.h"
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
 
 #include <QPointer>
