@@ -1,7 +1,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/RefreshReferences.h"
 #include "Git/Commands/Repository/Refresh.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Settings/RepositorySettings.h"
 #include "QueryHelpers.h"
 

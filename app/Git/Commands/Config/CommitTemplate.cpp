@@ -1,8 +1,8 @@
 #include "Git/Commands/Config/Config.h"
 
 #include "Git/Commands/AtomicFile.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Git/Text/PathHelpers.h"
 #include "platform/Log.h"
 

@@ -2,7 +2,6 @@
 
 #include "CoreBindings/Walks/BtBehindAheadCounts.h"
 #include "Git/Commands/Bugtracker/Bugtracker.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Log/RevisionStorage.h"
@@ -10,6 +9,7 @@
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Settings/BugtrackerCollection.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Settings/RepositorySettings.h"

@@ -1,6 +1,6 @@
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Git/Text/NumericCompare.h"
 #include "GitValues/Sha.h"
 #include "Runs/GitRequest.h"

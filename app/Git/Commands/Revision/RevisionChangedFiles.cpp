@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
 #include <algorithm>

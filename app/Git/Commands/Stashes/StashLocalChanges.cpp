@@ -1,9 +1,9 @@
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/IndexEntries.h"
 #include "Git/Commands/Stashes/UntrackedFiles.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::stashes {
 

@@ -1,10 +1,10 @@
 #include "Git/Commands/Stashes/Stashes.h"
 
 #include "CoreBindings/References/BtStashList.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/UntrackedFiles.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Git/Text/DateText.h"
 #include "platform/Log.h"
 
