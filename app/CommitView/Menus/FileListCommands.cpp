@@ -7,7 +7,7 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/Staging/CommitStagingSlot.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"

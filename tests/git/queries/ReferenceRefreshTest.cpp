@@ -2,7 +2,7 @@
 #include "Git/Commands/References/RefreshReferences.h"
 #include "Git/Commands/Repository/Refresh.h"
 #include "Git/Repository/GitConfig.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "QueryHelpers.h"
 
 #include <QDir>

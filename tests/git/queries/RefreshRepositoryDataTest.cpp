@@ -4,7 +4,7 @@
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
 #include "Git/Repository/GitConfig.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "QueryHelpers.h"
 #include "RepositoryFixture.h"
 

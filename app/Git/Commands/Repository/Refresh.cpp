@@ -10,9 +10,9 @@
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Repository/GitConfig.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Git/Settings/BugtrackerCollection.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Settings/RepositorySettings.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 
