@@ -1,6 +1,6 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
+#include "Git/Commands/Refresh/Refresh.h"
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/Commands/Repository/Refresh.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
 #include "Git/Repository/GitConfig.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/Repository/Refresh.h"
+#include "Git/Commands/Refresh/Refresh.h"
 
 #include "CoreBindings/Walks/BtBehindAheadCounts.h"
 #include "Git/Commands/Bugtracker/Bugtracker.h"
