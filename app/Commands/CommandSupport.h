@@ -5,7 +5,7 @@
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/Subdomain.h"
 #include "RepositoryTab/RefreshSelection.h"

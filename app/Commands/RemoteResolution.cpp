@@ -1,6 +1,6 @@
 #include "Commands/RemoteResolution.h"
 
-#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Repository/GitConfig.h"
 
 #include <QDir>
 

@@ -23,7 +23,7 @@
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Git/Status/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"

@@ -2,8 +2,8 @@
 
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/File/FileDiffView.h"
-#include "Git/Refs/RepositoryState.h"
 #include "Git/Status/ChangedFile.h"
+#include "Git/Status/RepositoryState.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -7,7 +7,7 @@
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryController.h"
 

@@ -4,8 +4,8 @@
 
 #include "Git/Refs/GitPoint.h"
 #include "Git/Refs/LocalBranch.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Refs/Reference.h"
+#include "Git/Refs/RemoteBranch.h"
 
 #include <QList>
 

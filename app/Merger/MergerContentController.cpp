@@ -6,7 +6,7 @@
 #include "Git/Conflicts/MergeConflictView.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Merger/Text/MergeSourceTextView.h"
 #include "Merger/Text/MergeTextView.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -3,7 +3,7 @@
 #include "Git/Conflicts/MergeConflict.h"
 #include "Git/Conflicts/MergeConflictView.h"
 #include "Git/Diff/DiffContent.h"
-#include "Git/Refs/RepositoryState.h"
+#include "Git/Status/RepositoryState.h"
 #include "GitValues/GitResult.h"
 #include "Merger/MergerSelectAllCheckbox.h"
 

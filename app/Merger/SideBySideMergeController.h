@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Git/Conflicts/ConflictedTextFile.h"
-#include "Git/Refs/RepositoryState.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Status/ChangedFile.h"
+#include "Git/Status/RepositoryState.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Refs/RepositoryState.h"
+#include "Git/Status/RepositoryState.h"
 #include "GitValues/Sha.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 
+#include "Git/Commands/Bugtracker/BugtrackerRulesFile.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Git/Settings/BugtrackerCollection.h"
-#include "Git/Settings/BugtrackerRulesFile.h"
-#include "Git/Settings/RepositorySettings.h"
 #include "Git/Text/LimitedRegex.h"
 #include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Views/FallbackView.h"

@@ -2,12 +2,12 @@
 
 #include "Appearance/Theme.h"
 #include "CustomCommands/CustomCommandsPreferencesController.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Jobs/OffInterface.h"
 #include "Git/Commands/Config/Config.h"
 #include "Git/Commands/Keys/Keys.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
-#include "Git/Settings/RepositorySettings.h"
 #include "Widgets/TextFields/NumberField.h"
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 #include "Widgets/Images/GitAvatarImageView.h"

@@ -3,7 +3,7 @@
 #include "Git/Commands/Keys/GpgKey.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/UserIdentity.h"
 #include "Sheets/KrelSheetController.h"

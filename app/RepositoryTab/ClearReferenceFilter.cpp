@@ -1,6 +1,6 @@
 #include "RepositoryTab/ClearReferenceFilter.h"
 
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 

@@ -1,9 +1,9 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 
 #include "CoreBindings/Walks/CommitGraphCache.h"
+#include "Git/Commands/Refresh/Refresh.h"
 #include "RepositoryTab/DeliveryGroup.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Git/Commands/Repository/Refresh.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/ReadRepositoryState.h"
 #include "Git/Commands/RepositoryStatus/Status.h"

@@ -1,8 +1,8 @@
 #include "RevisionList/ReferencePanelView.h"
 
 #include "Appearance/Theme.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

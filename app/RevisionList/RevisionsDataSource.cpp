@@ -2,12 +2,12 @@
 
 #include "RevisionList/RemoteIcon.h"
 
-#include "Jobs/JobQueue.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

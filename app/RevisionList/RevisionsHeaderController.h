@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Repository/SubmoduleDiffContent.h"
+#include "Git/Diff/SubmoduleDiffContent.h"
 #include "Git/Settings/BugtrackerCollection.h"
 #include "GitValues/Revision.h"
 #include "Widgets/TextViews/AttributedTextLine.h"

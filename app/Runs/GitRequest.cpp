@@ -1,10 +1,11 @@
 #include "Jobs/CredentialRedactor.h"
-#include "Runs/ChildProcess.h"
 #include "Runs/Environment/CredentialRuns.h"
 #include "Runs/Environment/GitRunSettings.h"
 #include "Runs/GitRequest.h"
-#include "Runs/Output/OutputText.h"
+#include "Runs/Output/GitFailure.h"
 #include "Runs/Output/RunOutput.h"
+#include "Runs/Process/ChildProcess.h"
+#include "Runs/Process/OutputText.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>
@@ -69,12 +70,6 @@ GitResponse userCanceled(const RunOptions& options, const RunOutput& output)
 
 } // namespace
 
-bool GitRequest::isLockedIndexLine(const QString& line)
-{
-    return line.startsWith(QLatin1String("fatal: Unable to create")) &&
-           line.contains(QLatin1String("index.lock': File exists."));
-}
-
 GitResponse GitRequest::run(const RunOptions& options) const
 {
     const auto settings = GitRunSettings::current();
@@ -116,7 +111,8 @@ GitResponse GitRequest::run(const RunOptions& options) const
         if (output.keptWhole())
             output.takeWhole(ended.value());
         const int status = ended.value().status;
-        if (status == 0 || attempt > options.lockedIndexRetries || !isLockedIndexLine(output.firstErrorLine())) {
+        if (status == 0 || attempt > options.lockedIndexRetries ||
+            !GitFailure::isLockedIndexLine(output.firstErrorLine())) {
             const auto ending = status == 0                    ? CredentialRuns::Ending::succeeded
                                 : output.credentialsRefused() ? CredentialRuns::Ending::refused
                                                               : CredentialRuns::Ending::failed;

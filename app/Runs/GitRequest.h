@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runs/Environment/ChildEnvironment.h"
-#include "Runs/GitResponse.h"
+#include "Runs/Output/GitResponse.h"
 #include "Runs/RunOptions.h"
 
 #include <QByteArray>
@@ -28,9 +28,6 @@ struct GitRequest {
     std::optional<QByteArray> stdinData;
 
     GitResponse run(const RunOptions& options = {}) const;
-
-    // git's refusal to work because another process holds the index lock.
-    static bool isLockedIndexLine(const QString& line);
 };
 
 } // namespace krel

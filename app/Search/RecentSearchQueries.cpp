@@ -1,7 +1,7 @@
 #include "Search/RecentSearchQueries.h"
 
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 
 namespace krel {
 

@@ -5,7 +5,7 @@
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/Lfs/LfsLocks.h"
 #include "Git/Commands/Remotes/Fetch.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/Tabs/SheetHost.h"

@@ -22,7 +22,7 @@
 #include "Commands/Worktree/OpenWorktree.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/Graph/DecoratedRevision.h"

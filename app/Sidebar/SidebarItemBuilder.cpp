@@ -9,9 +9,9 @@
 #include "Sidebar/SidebarRowOrder.h"
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Git/Text/NumericCompare.h"

@@ -17,7 +17,7 @@
 #include "Commands/Windows/OpenRepositoryWebsite.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
-#include "Git/Settings/LeanBranching.h"
+#include "Git/Remotes/LeanBranching.h"
 #include "Git/Text/NumericCompare.h"
 #include "GitValues/StashRevision.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,7 +1,7 @@
 #include "BenchRepository.h"
 #include "CoreBindings/Walks/BtRevisionHeaderList.h"
 #include "CoreBindings/Walks/CommitGraphCache.h"
-#include "Git/Commands/Repository/Refresh.h"
+#include "Git/Commands/Refresh/Refresh.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Runs/GitRequest.h"
 #include "platform/PreferenceKey.h"

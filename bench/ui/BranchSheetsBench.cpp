@@ -3,8 +3,8 @@
 // timed beside them.
 
 #include "Commands/Branch/CreateBranchWindowController.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/ReadReferences.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Repository/GitModule.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"

@@ -1,7 +1,7 @@
 #include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
 
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Remotes/Fetch.h"
+#include "Git/Repository/GitConfig.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryDocument.h"

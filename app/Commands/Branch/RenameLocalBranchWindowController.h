@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
 #include "Sheets/BranchJobSheet.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Sheets/LocalChangesSheet.h"
 
 #include <QSet>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Branches/SyncBranch.h"
 #include "Git/Commands/Submodules/Submodules.h"
 #include "Git/Refs/LocalBranch.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
+#include "Sheets/BranchJobSheet.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "Commands/Flow/GitFlowRepository.h"
 
 #include "Appearance/Theme.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Text/NumericCompare.h"
 #include "Jobs/OffInterface.h"
 #include "platform/Log.h"

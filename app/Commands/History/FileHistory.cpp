@@ -4,7 +4,7 @@
 #include "Commands/CommandViews.h"
 #include "CoreBindings/Walks/BtFindRevision.h"
 #include "Git/Refs/LocalBranch.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 

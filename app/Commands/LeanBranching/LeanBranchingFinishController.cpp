@@ -4,7 +4,7 @@
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "Git/Remotes/BehindAhead.h"
-#include "Git/Settings/LeanBranching.h"
+#include "Git/Remotes/LeanBranching.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/Views/GitPointView.h"
 

@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanSyncSteps.h"
-#include "Git/Settings/LeanBranching.h"
+#include "Git/Remotes/LeanBranching.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {

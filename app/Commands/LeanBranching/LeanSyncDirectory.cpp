@@ -1,6 +1,6 @@
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 
-#include "Git/Commands/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

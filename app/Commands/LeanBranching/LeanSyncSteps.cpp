@@ -8,7 +8,7 @@
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "Git/Commands/Stashes/Stashes.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 
 #include <QDateTime>
 #include <QDir>

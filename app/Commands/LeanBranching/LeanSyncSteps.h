@@ -2,7 +2,7 @@
 
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Git/Commands/Submodules/Submodules.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/RevisionStorage.h"
 #include "GitValues/Sha.h"

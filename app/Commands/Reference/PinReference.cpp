@@ -1,7 +1,7 @@
 #include "Commands/Reference/PinReference.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Git/Refs/RepositoryReferences.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/ClearReferenceFilter.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"

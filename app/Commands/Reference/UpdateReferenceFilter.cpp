@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/Log.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
 
 namespace krel {

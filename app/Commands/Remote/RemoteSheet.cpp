@@ -4,8 +4,8 @@
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/EditRemoteController.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/ReadReferences.h"
+#include "Git/Repository/GitConfig.h"
 #include "Jobs/Job.h"
 #include "RepositoryTab/RepositoryController.h"
 

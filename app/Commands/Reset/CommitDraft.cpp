@@ -1,7 +1,7 @@
 #include "Commands/Reset/CommitDraft.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 
 using namespace krel;

@@ -6,7 +6,7 @@
 #include "Commands/Tools/OpenExternalDiff.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"

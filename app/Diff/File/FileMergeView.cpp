@@ -1,9 +1,9 @@
 #include "Diff/File/FileMergeView.h"
 
+#include "Git/Commands/Blob/BinaryDiffLoader.h"
+#include "Git/Commands/Submodules/SubmoduleDiffLoader.h"
 #include "Git/Diff/BinaryDiffContent.h"
-#include "Git/Diff/BinaryDiffLoader.h"
 #include "Git/Diff/LfsDiffContent.h"
-#include "Git/Diff/SubmoduleDiffLoader.h"
 #include "Git/Diff/UnknownBinaryDiffContent.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Git/Patch/LfsPointerDiff.h"

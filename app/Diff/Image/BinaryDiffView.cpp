@@ -9,7 +9,6 @@
 #include "Diff/Image/Views/OverlayImageView.h"
 #include "Diff/Image/Views/SwipeImageDiffView.h"
 #include "Jobs/OffInterface.h"
-#include "Git/Commands/AtomicFile.h"
 #include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Lfs/LfsTransfers.h"
 #include "Git/Content/ImageContent.h"
@@ -22,6 +21,7 @@
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

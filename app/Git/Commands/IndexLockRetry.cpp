@@ -1,6 +1,6 @@
 #include "Git/Commands/IndexLockRetry.h"
 
-#include "Runs/GitRequest.h"
+#include "Runs/Output/GitFailure.h"
 
 using namespace krel;
 
@@ -38,14 +38,14 @@ krel::GitResult<std::monostate> IndexLockRetry::finish(const krel::GitResponse& 
     if (error.exitStatus == 0)
         return error;
     const QString err = handler.stderrText();
-    if (krel::GitRequest::isLockedIndexLine(err))
+    if (GitFailure::isLockedIndexLine(err))
         return ResultError(ResultError::Kind::repositoryIsLocked, err);
     return ResultError(ResultError::Kind::gitCallbackUnknownError, handler.fullOutput());
 }
 
 std::optional<ResultError> IndexLockRetry::lockedError(const ResultError& error)
 {
-    if (error.kind == ResultError::Kind::gitUnknownError && krel::GitRequest::isLockedIndexLine(error.stderrText))
+    if (error.kind == ResultError::Kind::gitUnknownError && GitFailure::isLockedIndexLine(error.stderrText))
         return ResultError(ResultError::Kind::repositoryIsLocked, error.stderrText);
     return std::nullopt;
 }

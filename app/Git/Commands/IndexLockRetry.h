@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runs/GitResponse.h"
+#include "Runs/Output/GitResponse.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 #include "Runs/RunOptions.h"
 

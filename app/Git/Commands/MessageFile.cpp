@@ -1,7 +1,7 @@
 #include "Git/Commands/MessageFile.h"
 
-#include "Git/Commands/AtomicFile.h"
 #include "Runs/Environment/PrivateTempDir.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QUuid>

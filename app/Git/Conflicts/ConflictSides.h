@@ -2,8 +2,8 @@
 
 #include "Git/History/RevisionDetails.h"
 #include "Git/Refs/GitPoint.h"
-#include "Git/Refs/RepositoryState.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Status/RepositoryState.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 

@@ -1,6 +1,6 @@
 #include "Git/CustomCommands/CustomCommandEnvironment.h"
 
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Runs/Environment/GitRunSettings.h"
 
 #include <QFileInfo>

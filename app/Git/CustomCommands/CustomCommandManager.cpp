@@ -1,8 +1,8 @@
 #include "Git/CustomCommands/CustomCommandManager.h"
 
-#include "Git/Commands/AtomicFile.h"
 #include "Git/CustomCommands/CustomCommandJson.h"
 #include "Git/Repository/GitModule.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
 

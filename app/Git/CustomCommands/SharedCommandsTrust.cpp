@@ -2,7 +2,7 @@
 
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 
 #include <QCryptographicHash>
 #include <QFile>

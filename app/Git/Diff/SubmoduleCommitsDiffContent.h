@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Diff/DiffContent.h"
-#include "Git/Repository/SubmoduleDiffContent.h"
+#include "Git/Diff/SubmoduleDiffContent.h"
 
 namespace krel {
 

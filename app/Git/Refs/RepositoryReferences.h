@@ -3,8 +3,8 @@
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/Reference.h"
 #include "Git/Refs/ReferenceFilterState.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "GitValues/ReferenceStorage.h"
 
 #include <QHash>

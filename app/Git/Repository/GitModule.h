@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 
 #include <QString>
 

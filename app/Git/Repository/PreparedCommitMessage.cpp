@@ -1,7 +1,7 @@
 #include "Git/Repository/PreparedCommitMessage.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "CoreBindings/Files/BtGitConfigFile.h"
 #include "CoreBindings/Text/BtMarkdown.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QDir>
 #include <QFile>

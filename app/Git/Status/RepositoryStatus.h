@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Refs/RepositoryState.h"
 #include "Git/Status/ChangedFile.h"
+#include "Git/Status/RepositoryState.h"
 
 #include <cstdint>
 #include <vector>

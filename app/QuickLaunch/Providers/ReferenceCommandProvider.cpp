@@ -2,9 +2,9 @@
 
 #include "Appearance/Theme.h"
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "QuickLaunch/Providers/FuzzyMatcher.h"
 
 namespace krel {

@@ -1,7 +1,7 @@
 #include "RevisionDetails/Common/ReferencesAtRevision.h"
 
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "RevisionList/RemoteIcon.h"
 
 namespace krel {

@@ -1,7 +1,7 @@
-#include "Runs/ChildProcess.h"
 #include "Runs/Environment/AppResources.h"
 #include "Runs/Environment/ChildEnvironment.h"
-#include "Runs/Output/OutputText.h"
+#include "Runs/Process/ChildProcess.h"
+#include "Runs/Process/OutputText.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,3 @@
-#include "Runs/GitRequest.h"
 #include "Runs/Output/GitFailure.h"
 
 namespace krel {
@@ -11,7 +10,7 @@ ResultError GitFailure::classify(const ResultError& error, const QString& stream
     const QString& err = error.kind == ResultError::Kind::gitUnknownError ? error.stderrText : streamedStderr;
     if (const auto connection = ConnectionError::from(err))
         return ResultError::connection(connection);
-    if (GitRequest::isLockedIndexLine(err))
+    if (isLockedIndexLine(err))
         return ResultError(ResultError::Kind::repositoryIsLocked, err);
     if (err.contains(QLatin1String("would be overwritten by checkout")))
         return ResultError(ResultError::Kind::checkoutLocalChangesWouldBeOverwritten, err);
@@ -20,6 +19,12 @@ ResultError GitFailure::classify(const ResultError& error, const QString& stream
     if (err.contains(QLatin1String("patch does not apply")))
         return ResultError(ResultError::Kind::patchDoesNotApply, err);
     return error;
+}
+
+bool GitFailure::isLockedIndexLine(const QString& line)
+{
+    return line.startsWith(QLatin1String("fatal: Unable to create")) &&
+           line.contains(QLatin1String("index.lock': File exists."));
 }
 
 } // namespace krel

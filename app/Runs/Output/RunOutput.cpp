@@ -1,6 +1,6 @@
 #include "Runs/Environment/CredentialRuns.h"
-#include "Runs/Output/OutputText.h"
 #include "Runs/Output/RunOutput.h"
+#include "Runs/Process/OutputText.h"
 
 namespace krel {
 

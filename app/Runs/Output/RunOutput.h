@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreBindings/BtProcess.h"
-#include "Runs/GitResponse.h"
+#include "Runs/Output/GitResponse.h"
 #include "Runs/Output/StreamOutput.h"
 
 #include <QByteArray>

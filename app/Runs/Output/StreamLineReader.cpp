@@ -1,5 +1,5 @@
-#include "Runs/Output/OutputText.h"
 #include "Runs/Output/StreamLineReader.h"
+#include "Runs/Process/OutputText.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Sidebar/Items/RefSidebarItem.h"
 
 #include "Git/Refs/Branch.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 
 #include <QDateTime>
 

@@ -6,9 +6,9 @@
 #include "Sidebar/Items/WorktreeSidebarItem.h"
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/RepositoryData.h"
 
 namespace krel {

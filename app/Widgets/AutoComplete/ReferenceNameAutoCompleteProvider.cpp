@@ -1,8 +1,8 @@
 #include "Widgets/AutoComplete/ReferenceNameAutoCompleteProvider.h"
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "object_db/alternates.h"
 
-#include "object_db/mapped_file.h"
+#include "utils/mapped_file.h"
 #include "utils/text.h"
 #include "utils/whole_file.h"
 

@@ -1,7 +1,7 @@
 #include "object_db/id_prefix_index.h"
 
-#include "object_db/mapped_file.h"
-#include "object_db/sorted_ids.h"
+#include "utils/mapped_file.h"
+#include "utils/sorted_ids.h"
 
 namespace bt {
 

@@ -1,6 +1,6 @@
 #include "object_db/loose_object.h"
 
-#include "object_db/mapped_file.h"
+#include "utils/mapped_file.h"
 #include "utils/whole_file.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "object_db/delta.h"
 #include "object_db/small_inflate.h"
-#include "object_db/sorted_ids.h"
+#include "utils/sorted_ids.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "object_db/inflater.h"
-#include "object_db/mapped_file.h"
 #include "object_db/object/object_kind.h"
 #include "object_db/small_inflate.h"
+#include "utils/mapped_file.h"
 #include "utils/oid.h"
 #include "utils/result.h"
 

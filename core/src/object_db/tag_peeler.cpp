@@ -10,7 +10,7 @@ namespace {
 
 // Tags read between two releases of the packs' pages: peeling reads objects all over a large
 // pack, which would otherwise stay resident to the end of one reading of the references.
-constexpr size_t kReleaseEvery = 2048;
+constexpr size_t kTagsPerPageRelease = 2048;
 
 } // namespace
 
@@ -30,7 +30,7 @@ Result<Oid> TagPeeler::peel(size_t worker, const Oid& id)
     Oid peeled = id;
     if (!graph_ || !graph_->position_of(id)) {
         BT_TRY_ASSIGN(peeled, peel_tag(db_, inflaters_[worker], id));
-        if ((read_.fetch_add(1, std::memory_order_relaxed) + 1) % kReleaseEvery == 0)
+        if ((read_.fetch_add(1, std::memory_order_relaxed) + 1) % kTagsPerPageRelease == 0)
             for (const PackFile& pack : db_.packs())
                 pack.release_object_pages();
     }

@@ -2,7 +2,7 @@
 
 // A grammar's automata, built on first use and kept for the life of the process.
 
-#include "syntax_highlighting/grammar.h"
+#include "syntax_highlighting/rules/grammar.h"
 #include "utils/aho_corasick.h"
 
 #include <vector>

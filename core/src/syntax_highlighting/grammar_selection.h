@@ -1,6 +1,6 @@
 #pragma once
 
-#include "syntax_highlighting/grammar.h"
+#include "syntax_highlighting/rules/grammar.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 // overlapping, on character boundaries) and returns tokens sorted by start, free of overlaps.
 
 #include "syntax_highlighting/compiled_grammar.h"
-#include "syntax_highlighting/syntax_token.h"
+#include "syntax_highlighting/rules/syntax_token.h"
 
 #include <span>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "syntax_highlighting/syntax_token.h"
+#include "syntax_highlighting/rules/syntax_token.h"
 #include "utils/result.h"
 
 #include <span>

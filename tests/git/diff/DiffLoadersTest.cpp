@@ -1,6 +1,6 @@
-#include "Git/Diff/BinaryDiffLoader.h"
+#include "Git/Commands/Blob/BinaryDiffLoader.h"
+#include "Git/Commands/Submodules/SubmoduleDiffLoader.h"
 #include "Git/Diff/DiffInspection.h"
-#include "Git/Diff/SubmoduleDiffLoader.h"
 #include "Git/Diff/UnmergedObjectIds.h"
 #include "Git/Patch/LfsPointerDiff.h"
 #include "Git/Patch/PatchParser.h"

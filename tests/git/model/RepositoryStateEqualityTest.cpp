@@ -2,7 +2,7 @@
 #if __has_include("Git/Refs/Reference.h")
 
 #include "Git/Refs/Reference.h"
-#include "Git/Refs/RepositoryState.h"
+#include "Git/Status/RepositoryState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Git/Refs/RepositoryState.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Status/RepositoryState.h"
 #include "StatusRecords.h"
 #include "support/TestRepo.h"
 

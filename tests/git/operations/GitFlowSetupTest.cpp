@@ -1,6 +1,6 @@
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
+#include "Git/Repository/GitConfig.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 

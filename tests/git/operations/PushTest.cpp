@@ -1,6 +1,6 @@
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "Git/Commands/Remotes/Push.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include "RemoteFixture.h"
 

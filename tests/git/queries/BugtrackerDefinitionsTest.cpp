@@ -1,5 +1,5 @@
-#include "Git/Settings/BugtrackerRulesFile.h"
 #include "Git/Commands/Bugtracker/Bugtracker.h"
+#include "Git/Commands/Bugtracker/BugtrackerRulesFile.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>

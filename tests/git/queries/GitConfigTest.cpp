@@ -1,5 +1,5 @@
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Config/GitConfigFileOption.h"
+#include "Git/Repository/GitConfig.h"
 #include "QueryHelpers.h"
 
 #include <QFile>

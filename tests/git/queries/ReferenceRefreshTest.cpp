@@ -1,8 +1,8 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/RefreshReferences.h"
-#include "Git/Commands/Repository/Refresh.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Commands/Refresh/Refresh.h"
+#include "Git/Repository/GitConfig.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "QueryHelpers.h"
 
 #include <QDir>

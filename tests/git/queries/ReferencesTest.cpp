@@ -1,8 +1,8 @@
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/GitConfig.h"
 #include "QueryHelpers.h"
 #include "RepositoryFixture.h"
 

@@ -1,10 +1,10 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
+#include "Git/Commands/Refresh/Refresh.h"
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/Commands/Repository/Refresh.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/GitConfig.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "QueryHelpers.h"
 #include "RepositoryFixture.h"
 

@@ -1,7 +1,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Log/RevisionStorage.h"
 #include "Git/Commands/References/ReadReferences.h"
+#include "Git/Repository/GitConfig.h"
 #include "QueryHelpers.h"
 
 #include <QDir>

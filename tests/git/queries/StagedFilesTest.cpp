@@ -1,4 +1,5 @@
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
+#include "Git/Commands/Revision/RevisionChangedFiles.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +63,13 @@ TEST(StagedFiles, ParserStopsAtAMalformedRecord)
     const QString meta = ":100644 100644 " + zero + " " + zero + " M";
     QString output = meta + QChar(0) + "b.txt" + QChar(0) + ":100644 100644 " + zero + " M" + QChar(0) + "c.txt" +
                      QChar(0);
-    const auto files = git::status::parseDiffIndex(output, {});
+    const auto files = git::revisions::parseDiffIndex(output, {});
     EXPECT_EQ(paths(files), std::vector<std::string>{"b.txt"});
 
     const QString unmerged = ":100644 100644 " + zero + " " + zero + " U" + QChar(0) + "u.txt" + QChar(0);
     const auto submodule = ":160000 160000 " + zero + " " + zero + " M" + QChar(0) + "lib" + QChar(0);
-    const auto mixed = git::status::parseDiffIndex(unmerged + submodule, {{"lib", true}});
+    const auto mixed = git::revisions::parseDiffIndex(unmerged + submodule, {{"lib", true}});
     ASSERT_EQ(paths(mixed), std::vector<std::string>{"lib"});
     EXPECT_TRUE(mixed[0].isSubmodule());
-    EXPECT_TRUE(git::status::parseDiffIndex(QString(), {}).empty());
+    EXPECT_TRUE(git::revisions::parseDiffIndex(QString(), {}).empty());
 }

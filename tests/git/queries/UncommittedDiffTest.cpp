@@ -1,6 +1,6 @@
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/ParsedDiffContent.h"
+#include "Git/Repository/ModuleRun.h"
 #include "QueryHelpers.h"
 #include "WorkingTreeFiles.h"
 

@@ -1,6 +1,6 @@
+#include "Git/Commands/Bugtracker/BugtrackerRulesFile.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Settings/BugtrackerCollection.h"
-#include "Git/Settings/BugtrackerRulesFile.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
 

@@ -1,7 +1,7 @@
 #include "Git/Refs/BisectMark.h"
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Text/NumericCompare.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Reset/ResetBranch.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "WindowCommands/WindowCommands.h"
 #include "ui/PopupMenus.h"

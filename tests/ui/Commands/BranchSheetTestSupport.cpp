@@ -1,7 +1,7 @@
 #include "BranchSheetTestSupport.h"
 
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/ReadReferences.h"
+#include "Git/Repository/GitConfig.h"
 #include "Jobs/JobQueue.h"
 #include "support/TestWaitsHere.h"
 

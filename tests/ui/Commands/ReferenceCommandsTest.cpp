@@ -7,7 +7,7 @@
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Commands/Remote/DisableAutomaticFetch.h"
 #include "Commands/Remote/RemoveRemote.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QAbstractButton>

@@ -15,7 +15,7 @@
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"

@@ -1,7 +1,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Git/Settings/BugtrackerCollection.h"
-#include "Git/Settings/RepositorySettings.h"
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 #include "ui/RepositorySettings/RepositorySettingsTestSupport.h"
 #include "support/TestRepo.h"

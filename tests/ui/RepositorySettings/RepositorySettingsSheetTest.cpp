@@ -1,6 +1,6 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 #include "ui/RepositorySettings/RepositorySettingsTestSupport.h"
 #include "support/TestRepo.h"

@@ -10,8 +10,8 @@
 #include "ui/Avatars/AvatarServer.h"
 
 #include <QLayout>
+#include "Git/Commands/Refresh/Refresh.h"
 #include "RevisionList/RevisionsDataSource.h"
-#include "Git/Commands/Repository/Refresh.h"
 #include "Window/WindowManager.h"
 
 #include <QItemSelectionModel>

@@ -1,7 +1,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RevisionList/RevisionListStatusBar.h"
 #include "Widgets/Labels/TruncatingLabel.h"
 #include "Widgets/TextFields/ReferenceTextField.h"

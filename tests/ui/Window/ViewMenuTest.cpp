@@ -3,7 +3,7 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/FileLists/StageFileViewController.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Window/MainWindow.h"

@@ -2,7 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Git/Refs/LocalBranch.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Repository/Subdomain.h"
 
 namespace krel {

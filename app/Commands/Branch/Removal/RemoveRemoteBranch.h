@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Refs/LocalBranch.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 
 namespace krel {
 

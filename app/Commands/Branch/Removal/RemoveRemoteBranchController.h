@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Sheets/BranchJobSheet.h"
 
 #include <QPointer>

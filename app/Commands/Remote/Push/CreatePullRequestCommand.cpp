@@ -4,7 +4,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/Push.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
 #include "Git/Repository/RepositoryData.h"

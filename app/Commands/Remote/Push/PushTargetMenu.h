@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Remotes/RemoteBranch.h"
 
 #include <QList>
 #include <QString>

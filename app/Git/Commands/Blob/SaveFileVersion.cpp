@@ -1,8 +1,8 @@
 #include "Git/Commands/Blob/Blob.h"
 
 #include "Git/Commands/Lfs/LfsTransfers.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Patch/LfsPointer.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "Git/Commands/Branches/Branches.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Runs/Output/GitFailure.h"
 #include "platform/StringHelper.h"
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/Branches/CommitsOnlyOnBranches.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel {
 

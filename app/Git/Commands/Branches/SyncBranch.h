@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/Remotes/RemoteBranch.h"
-#include "Jobs/JobMonitor.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "GitValues/GitResult.h"
+#include "Jobs/JobMonitor.h"
 
 #include <memory>
 #include <variant>

@@ -2,6 +2,7 @@
 
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
+#include "Runs/Output/GitFailure.h"
 #include "Runs/Output/GitLfsProgressHandler.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 
@@ -42,7 +43,7 @@ ResultError CheckoutRun::failure() const
     const ResultError& error = result.error();
     if (error.kind == ResultError::Kind::canceled || error.exitStatus == 0)
         return error;
-    if (GitRequest::isLockedIndexLine(stderrText))
+    if (GitFailure::isLockedIndexLine(stderrText))
         return ResultError(ResultError::Kind::repositoryIsLocked, stderrText);
     if (stderrText.startsWith(
             QLatin1String("error: Your local changes to the following files would be overwritten by checkout:")))

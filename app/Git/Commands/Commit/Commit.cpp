@@ -5,6 +5,7 @@
 #include "Runs/Environment/ChildEnvironment.h"
 #include "Runs/Environment/GitRunSettings.h"
 #include "Runs/GitRequest.h"
+#include "Runs/Output/GitFailure.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 #include "platform/Log.h"
 
@@ -71,7 +72,7 @@ GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule, const
     if (response.error().exitStatus == 0)
         return response.error();
     const QString stderrText = handler.stderrText();
-    if (GitRequest::isLockedIndexLine(stderrText)) {
+    if (GitFailure::isLockedIndexLine(stderrText)) {
         monitor->fail(QStringLiteral("repository is locked"));
         return ResultError(ResultError::Kind::repositoryIsLocked, stderrText);
     }

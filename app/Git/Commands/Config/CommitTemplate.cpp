@@ -1,9 +1,9 @@
 #include "Git/Commands/Config/Config.h"
 
-#include "Git/Commands/AtomicFile.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Git/Text/PathHelpers.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 #include <QDir>

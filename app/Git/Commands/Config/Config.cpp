@@ -1,6 +1,6 @@
 #include "Git/Commands/Config/Config.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Runs/GitRequest.h"
 
 namespace krel::git::config {

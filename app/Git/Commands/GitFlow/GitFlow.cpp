@@ -2,9 +2,9 @@
 
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Settings/GitFlowSettings.h"
 #include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"

@@ -1,7 +1,7 @@
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
 
-#include "Git/Commands/AtomicFile.h"
 #include "Runs/Environment/PrivateTempDir.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 namespace krel::git::flow {

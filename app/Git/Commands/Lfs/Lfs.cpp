@@ -1,7 +1,7 @@
 #include "Git/Commands/Lfs/Lfs.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Git/Text/NumericCompare.h"
 #include "platform/Log.h"
 

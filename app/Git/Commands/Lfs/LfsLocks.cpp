@@ -1,6 +1,6 @@
 #include "Git/Commands/Lfs/LfsLocks.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "Git/Commands/Log/LineHistory.h"
 
 #include "Git/Commands/Log/RevisionParser.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::log {
 

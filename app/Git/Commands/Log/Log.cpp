@@ -1,6 +1,6 @@
 #include "Git/Commands/Log/Log.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QTimeZone>
 

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "Git/Commands/Log/RevisionParser.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
 namespace krel::git::log {

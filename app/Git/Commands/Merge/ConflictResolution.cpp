@@ -3,9 +3,9 @@
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/Merge/TextFileFormat.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "Git/Commands/Merge/Merge.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Signing.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
 namespace krel::git::merge {

@@ -1,7 +1,7 @@
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/History/RevisionInfo.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
 #include <QFile>

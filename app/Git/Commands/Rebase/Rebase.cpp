@@ -1,11 +1,11 @@
 #include "Git/Commands/Rebase/Rebase.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Signing.h"
 #include "Git/Refs/GitPoint.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Runs/Environment/AppResources.h"
 #include "Runs/Environment/RebaseEditorChannel.h"
 

@@ -2,7 +2,7 @@
 
 #include "CoreBindings/References/BtReferenceList.h"
 #include "Git/Refs/ReadHead.h"
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Refs/Reference.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/Subdomain.h"
 #include "GitValues/GitResult.h"

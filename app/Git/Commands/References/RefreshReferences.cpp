@@ -3,7 +3,7 @@
 #include "CoreBindings/References/BtReferenceList.h"
 #include "CoreBindings/Walks/BtCommitterTimes.h"
 #include "Git/Refs/ReadHead.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "platform/Log.h"
 
 namespace krel::git::references {

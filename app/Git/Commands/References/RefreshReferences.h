@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CoreBindings/Walks/CommitGraphCache.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Refs/RepositoryReferences.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/ReferenceStorage.h"
 

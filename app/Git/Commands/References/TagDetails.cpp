@@ -1,7 +1,7 @@
 #include "Git/Commands/References/TagDetails.h"
 
 #include "CoreBindings/References/BtTagRecord.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Stopwatch.h"
 
 namespace krel::git::references {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"

@@ -1,9 +1,9 @@
 #include "Git/Commands/Remotes/RemoteSettings.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/References/CheckReferenceName.h"
 #include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QUrl>
 

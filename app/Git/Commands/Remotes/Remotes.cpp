@@ -1,8 +1,8 @@
 #include "Git/Commands/Remotes/Remotes.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "GitValues/Sha.h"
 #include "Runs/Output/GitFailure.h"
 #include "platform/Log.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
 #include "Git/Remotes/Remote.h"
-#include "Git/Remotes/RemoteBranch.h"
-#include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"
+#include "Jobs/JobMonitor.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "Git/Commands/Repository/Repository.h"
 
-#include "Git/Commands/AtomicFile.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Repository/ModuleRun.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/Repository.h"
 
-#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Repository/Submodule.h"
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"

@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/Repository.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 

@@ -2,9 +2,9 @@
 
 #include "Git/Refs/GitPoint.h"
 #include "Git/Refs/Reference.h"
-#include "Git/Refs/RepositoryState.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Status/ChangedFile.h"
+#include "Git/Status/RepositoryState.h"
 #include "GitValues/GitResult.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "Git/Commands/RepositoryStatus/Status.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QSet>
 

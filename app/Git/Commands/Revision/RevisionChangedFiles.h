@@ -27,5 +27,9 @@ GitResult<std::vector<ChangedFile>> parseChangedFiles(const QString& output,
                                                       const std::vector<Submodule>& submodules);
 // The same, for output already split at NUL.
 std::vector<ChangedFile> parseChangedFileRecords(const QStringList& records, const std::vector<Submodule>& submodules);
+// Files that differ between a tree and the index or the work tree, from raw "diff-index -z"
+// output, in path order. Never fails: a malformed record ends the parse, keeping what was read
+// before it.
+std::vector<ChangedFile> parseDiffIndex(const QString& output, const std::vector<Submodule>& submodules);
 
 } // namespace krel::git::revisions

@@ -1,7 +1,7 @@
 #include "Git/Commands/Sequencer/Sequencer.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Signing.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::sequencer {
 

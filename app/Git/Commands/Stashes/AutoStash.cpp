@@ -1,8 +1,8 @@
 #include "Git/Commands/Stashes/AutoStash.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel {
 

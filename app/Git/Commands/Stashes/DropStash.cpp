@@ -1,6 +1,6 @@
 #include "Git/Commands/Stashes/DropStash.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Git/Text/NumericCompare.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Git/Commands/Stashes/StashChangesOfPaths.h"
 
 #include "Git/Commands/IndexLockRetry.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/IndexEntries.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::stashes {
 

@@ -1,9 +1,8 @@
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/IndexEntries.h"
 #include "Git/Commands/Stashes/UntrackedFiles.h"
-#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::stashes {
 
@@ -31,16 +30,10 @@ GitResult<bool> stashLocalChanges(const GitModule& gitModule, const std::optiona
 {
     QStringList stagedNewFiles;
     if (includeUntracked) {
-        const auto files = untrackedFiles(gitModule);
-        if (!files.ok())
-            return files.error();
-        if (!files.value().empty()) {
-            const auto staged = git::workingDirectory::stage(gitModule, files.value(), monitor);
-            if (!staged.ok())
-                return staged.error();
-            for (const ChangedFile& file : files.value())
-                stagedNewFiles << file.path();
-        }
+        const auto staged = stageUntrackedFiles(gitModule, monitor, false);
+        if (!staged.ok())
+            return staged.error();
+        stagedNewFiles = staged.value();
     }
     auto stashed = stashSave(gitModule, message, false, monitor);
     if (!stashed.ok() && isMessageTakenForPath(stashed.error()))

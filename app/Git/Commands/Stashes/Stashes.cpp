@@ -1,10 +1,9 @@
 #include "Git/Commands/Stashes/Stashes.h"
 
 #include "CoreBindings/References/BtStashList.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/UntrackedFiles.h"
-#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Git/Text/DateText.h"
 #include "platform/Log.h"
 
@@ -98,16 +97,9 @@ GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::op
                                        const std::shared_ptr<JobMonitor>& monitor)
 {
     if (stageNewFiles) {
-        const auto files = untrackedFiles(gitModule);
-        if (!files.ok())
-            return files.error();
-        if (!files.value().empty()) {
-            monitor->update(0, "Staging " + QString::number(files.value().size()) + " files…",
-                            JobMonitorState::inProgress);
-            const auto staged = git::workingDirectory::stage(gitModule, files.value(), monitor);
-            if (!staged.ok())
-                return staged;
-        }
+        const auto staged = stageUntrackedFiles(gitModule, monitor, true);
+        if (!staged.ok())
+            return staged.error();
     }
     monitor->update(0, QStringLiteral("Stashing…"), JobMonitorState::inProgress);
     const QString text =

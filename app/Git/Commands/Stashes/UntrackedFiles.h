@@ -1,9 +1,11 @@
 #pragma once
 
-#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
+#include "Jobs/JobMonitor.h"
 
-#include <vector>
+#include <QStringList>
+
+#include <memory>
 
 namespace krel {
 class GitModule;
@@ -11,7 +13,10 @@ class GitModule;
 
 namespace krel::git::stashes {
 
-// The files git does not track yet, every one inside untracked folders too, in status order.
-GitResult<std::vector<ChangedFile>> untrackedFiles(const GitModule& gitModule);
+// Stages the files git does not track yet, every one inside untracked folders too, so that a stash
+// takes them along; with `showProgress` the monitor says how many first. The paths staged, in
+// status order: none when there were none.
+GitResult<QStringList> stageUntrackedFiles(const GitModule& gitModule, const std::shared_ptr<JobMonitor>& monitor,
+                                           bool showProgress);
 
 } // namespace krel::git::stashes

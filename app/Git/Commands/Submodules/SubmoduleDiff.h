@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Git/Diff/SubmoduleDiffContent.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Repository/SubmoduleDiffContent.h"
 #include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 

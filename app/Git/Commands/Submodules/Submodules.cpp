@@ -1,11 +1,11 @@
 #include "Git/Commands/Submodules/Submodules.h"
 
 #include "Git/Commands/IndexLockRetry.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 #include "platform/Log.h"

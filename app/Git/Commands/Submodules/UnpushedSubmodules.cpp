@@ -1,8 +1,8 @@
 #include "Git/Commands/Submodules/UnpushedSubmodules.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
 #include <QDir>

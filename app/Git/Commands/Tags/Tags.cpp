@@ -1,11 +1,11 @@
 #include "Git/Commands/Tags/Tags.h"
 
 #include "Git/Commands/MessageFile.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/References/CheckReferenceName.h"
 #include "Git/Commands/Signing.h"
 #include "Git/Refs/Tag.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::tags {
 

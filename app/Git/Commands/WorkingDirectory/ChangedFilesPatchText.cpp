@@ -1,6 +1,6 @@
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "GitValues/Sha.h"
 
 namespace krel::git::workingDirectory {

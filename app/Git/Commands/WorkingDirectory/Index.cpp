@@ -1,9 +1,9 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 
 #include "Git/Commands/IndexLockRetry.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
 #include "Git/Commands/WorkingTreeFile.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::workingDirectory {
 

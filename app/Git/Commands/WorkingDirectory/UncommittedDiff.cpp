@@ -1,11 +1,11 @@
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 
 #include "Git/Commands/DiffOutput.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/LfsPointerDiff.h"
 #include "Git/Patch/PatchParser.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Git/Text/PathHelpers.h"
 #include "GitValues/Sha.h"
 #include "Runs/GitRequest.h"

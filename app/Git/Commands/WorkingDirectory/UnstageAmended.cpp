@@ -1,7 +1,7 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 
 #include "Git/Commands/IndexLockRetry.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <algorithm>
 

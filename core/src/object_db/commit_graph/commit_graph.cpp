@@ -1,5 +1,5 @@
 #include "object_db/commit_graph/commit_graph.h"
-#include "object_db/sorted_ids.h"
+#include "utils/sorted_ids.h"
 
 #include "parsing/parse_cursor.h"
 #include "utils/whole_file.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "object_db/mapped_file.h"
 #include "object_db/object/oid_list.h"
 #include "utils/byte_range.h"
+#include "utils/mapped_file.h"
 #include "utils/oid.h"
 #include "utils/result.h"
 

@@ -2,7 +2,7 @@
 
 // Every language the highlighter knows, one constant grammar each.
 
-#include "syntax_highlighting/grammar.h"
+#include "syntax_highlighting/rules/grammar.h"
 
 namespace bt::grammars {
 

@@ -3,7 +3,7 @@
 // Start conditions, escape tests and matchers the grammars share. They look at single bytes and
 // ASCII only; a position past the slice gives no match.
 
-#include "syntax_highlighting/syntax_token.h"
+#include "syntax_highlighting/rules/syntax_token.h"
 
 #include <optional>
 #include <string_view>

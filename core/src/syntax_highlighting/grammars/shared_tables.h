@@ -2,8 +2,8 @@
 
 // Tables that several grammars use as they are.
 
-#include "syntax_highlighting/grammar.h"
 #include "syntax_highlighting/grammars/routines.h"
+#include "syntax_highlighting/rules/grammar.h"
 
 namespace bt::grammars {
 

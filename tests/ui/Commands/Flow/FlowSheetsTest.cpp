@@ -5,7 +5,7 @@
 #include "Commands/Flow/GitflowInitController.h"
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
 #include "Commands/LeanBranching/LeanBranchingStartController.h"
-#include "Git/Settings/LeanBranching.h"
+#include "Git/Remotes/LeanBranching.h"
 #include "Runs/Environment/PrivateTempDir.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"

@@ -4,8 +4,8 @@
 
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Tag/RemoveTagController.h"
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitConfig.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "support/ThrowawayGpgKey.h"

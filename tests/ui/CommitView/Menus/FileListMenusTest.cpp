@@ -10,7 +10,7 @@
 #include "Git/CustomCommands/CustomCommandAction.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "History/HistoryWindows.h"
 #include "platform/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/Files/BlobBytes.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/GuiThreadWait.h"
 #include "platform/Log.h"
 

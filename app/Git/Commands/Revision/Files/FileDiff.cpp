@@ -1,6 +1,5 @@
 #include "Git/Commands/Revision/Files/FileDiff.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
@@ -8,6 +7,7 @@
 #include "Git/Patch/LfsPointer.h"
 #include "Git/Patch/PatchParser.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 

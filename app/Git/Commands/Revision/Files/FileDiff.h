@@ -5,7 +5,7 @@
 #include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Runs/GitResponse.h"
+#include "Runs/Output/GitResponse.h"
 
 #include <QStringList>
 

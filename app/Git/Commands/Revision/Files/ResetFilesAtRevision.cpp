@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/Files/ResetFilesAtRevision.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingTreeFile.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::revisions {
 

@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/Patches/CodeReviewDiff.h"
 
 #include "Git/Commands/DiffOutput.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::revisions {
 

@@ -1,8 +1,8 @@
 #include "Git/Commands/Revision/Patches/ExportPatch.h"
 
-#include "Git/Commands/AtomicFile.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Revision/Patches/PatchRange.h"
+#include "Git/Repository/ModuleRun.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 namespace krel::git::revisions {

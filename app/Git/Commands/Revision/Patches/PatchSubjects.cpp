@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/Patches/PatchSubjects.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Revision/Patches/PatchRange.h"
+#include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::revisions {
 

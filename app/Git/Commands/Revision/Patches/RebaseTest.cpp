@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/Patches/RebaseTest.h"
 
 #include "Git/Commands/Merge/Merge.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
 namespace krel::git::revisions {

@@ -1,4 +1,4 @@
-#include "Git/Commands/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <QSaveFile>
 

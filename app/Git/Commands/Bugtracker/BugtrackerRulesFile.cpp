@@ -1,4 +1,4 @@
-#include "Git/Settings/BugtrackerRulesFile.h"
+#include "Git/Commands/Bugtracker/BugtrackerRulesFile.h"
 
 #include "Git/Repository/GitModule.h"
 

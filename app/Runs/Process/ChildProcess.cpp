@@ -1,4 +1,4 @@
-#include "Runs/ChildProcess.h"
+#include "Runs/Process/ChildProcess.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Git/Diff/BinaryDiffLoader.h"
+#include "Git/Commands/Blob/BinaryDiffLoader.h"
 
 #include "Git/Commands/Blob/Blob.h"
 #include "Git/Commands/Revision/Files/BlobBytes.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include "Git/Repository/GitModule.h"
 

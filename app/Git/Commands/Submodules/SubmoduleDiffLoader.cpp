@@ -1,4 +1,4 @@
-#include "Git/Diff/SubmoduleDiffLoader.h"
+#include "Git/Commands/Submodules/SubmoduleDiffLoader.h"
 
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/Submodules/SubmoduleDiff.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Repository/GitConfig.h"
 
 #include "CoreBindings/Files/BtGitConfigFile.h"
 

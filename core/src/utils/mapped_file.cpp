@@ -1,4 +1,4 @@
-#include "object_db/mapped_file.h"
+#include "utils/mapped_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "object_db/sorted_ids.h"
+#include "utils/sorted_ids.h"
 
-#include "object_db/mapped_file.h"
+#include "utils/mapped_file.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Git/Settings/LeanBranching.h"
+#include "Git/Remotes/LeanBranching.h"
 
 #include "Git/Remotes/BehindAhead.h"
 

@@ -1,4 +1,4 @@
-#include "Git/Settings/RepositorySettings.h"
+#include "Git/Repository/RepositorySettings.h"
 
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/PreparedCommitMessage.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/Commands/Config/GitConfig.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitConfig.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Settings/BugtrackerCollection.h"
 #include "Git/Status/ChangedFile.h"

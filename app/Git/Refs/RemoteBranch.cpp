@@ -1,4 +1,4 @@
-#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 
 namespace krel {
 

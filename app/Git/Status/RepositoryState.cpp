@@ -1,4 +1,4 @@
-#include "Git/Refs/RepositoryState.h"
+#include "Git/Status/RepositoryState.h"
 
 namespace krel {
 

@@ -1,4 +1,4 @@
-#include "Runs/Output/OutputText.h"
+#include "Runs/Process/OutputText.h"
 
 #include <QUtf8StringView>
 

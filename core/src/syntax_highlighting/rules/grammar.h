@@ -3,7 +3,7 @@
 // A language's highlighting rules as constant data: keywords, delimited ranges and free-form
 // matchers. Routines get the scanned slice and a byte position within it.
 
-#include "syntax_highlighting/syntax_token.h"
+#include "syntax_highlighting/rules/syntax_token.h"
 
 #include <optional>
 #include <span>
