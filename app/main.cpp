@@ -10,7 +10,6 @@
 #include "CommitView/CommitEditorReset.h"
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
-#include "History/HistoryWindows.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "Preferences/PreferencesFeature.h"
 #include "RevisionDetails/RevisionFileCommands.h"
@@ -119,7 +118,6 @@ int main(int argc, char* argv[])
     installRevisionFileCommands();
     installCommitView();
     installMerger();
-    installHistoryWindows();
     installCommitEditorReset();
     installWindowCommands();
     QuickLaunch::install();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Commands/CommandViews.h"
+#include "Commands/CommandWindowHost.h"
 #include "GitValues/ResultError.h"
 #include "History/HistoryItem.h"
 

@@ -1,8 +1,6 @@
 #include "RevisionDetails/RevisionFileCommands.h"
 
-#include "Commands/CommandViews.h"
 #include "Commands/Files/CopyFilePath.h"
-#include "Commands/Files/RevealFileInFileTree.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Files/SaveFile.h"
@@ -11,8 +9,7 @@
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionDetails/RevisionDetailsController.h"
-#include "RevisionDetails/RevisionDetailsWindowController.h"
+#include "RevisionDetails/RevealFileInFileTree.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 
 #include <QDir>
@@ -41,14 +38,6 @@ void installRevisionFileCommands()
     setRevisionFileHandler(Action::saveAs, [](const RevisionFileContext& context) {
         shared<SaveFile>().execute(context.repositoryController, context.file, context.sha.hexString());
     });
-    CommandViews::revisionWindow = [](RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
-                                      std::optional<QString> fileToSelect) -> QWidget* {
-        return new RevisionDetailsWindowController(controller, std::move(target), std::move(fileToSelect));
-    };
-    CommandViews::showInFileTree = [](RepositoryController* controller, const QString& path) {
-        if (auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>())
-            details->showInFileTree(path);
-    };
     setRevisionFileHandler(Action::showInFileTree, [](const RevisionFileContext& context) {
         shared<RevealFileInFileTree>().execute(context.repositoryController, context.file);
     });

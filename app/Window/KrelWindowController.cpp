@@ -2,11 +2,15 @@
 
 #include "Window/RepositoryStatusManager.h"
 #include "Window/RepositoryCommandActions.h"
+#include "Commands/CommandSupport.h"
 #include "Git/RepositoryList/RepositoryList.h"
+#include "History/Blame/BlameWindow.h"
+#include "History/HistoryWindow.h"
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsPane.h"
+#include "RevisionDetails/RevisionDetailsWindowController.h"
 #include "Search/SearchInstaller.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
@@ -201,6 +205,23 @@ void KrelWindowController::showNewRepository(const QString& path, const GitModul
         WindowManager::shared().openRepository(path);
     else if (opened)
         showRepository(opened, true);
+}
+
+void KrelWindowController::showFileHistory(const FileHistoryWindowInput& input)
+{
+    CommandSupport::showBesideTab(this, new HistoryWindow(input));
+}
+
+void KrelWindowController::showBlame(const BlameWindowInput& input)
+{
+    CommandSupport::showBesideTab(this, new BlameWindow(input));
+}
+
+void KrelWindowController::showRevisionWindow(RepositoryController* controller,
+                                              std::shared_ptr<const RevisionDiffTarget> target,
+                                              const std::optional<QString>& fileToSelect)
+{
+    CommandSupport::showBesideTab(this, new RevisionDetailsWindowController(controller, std::move(target), fileToSelect));
 }
 
 void KrelWindowController::openRepository(const QString& path, OpenCompletion completion)

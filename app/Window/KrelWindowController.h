@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Commands/CommandWindowHost.h"
 #include "Git/Repository/GitModule.h"
 #include "RepositoryManager/RepositoryManagerController.h"
 #include "RepositoryManager/RepositoryManagerHost.h"
@@ -27,7 +28,10 @@ class RevisionDetailsController;
 
 // One tab of a main window: shows the repository manager or one repository, owns the job queue
 // every operation started from it runs on, and shows failures.
-class KrelWindowController : public QWidget, public SheetHost, public RepositoryManagerHost {
+class KrelWindowController : public QWidget,
+                             public SheetHost,
+                             public RepositoryManagerHost,
+                             public CommandWindowHost {
     Q_OBJECT
 public:
     enum class Content { empty, repositoryManager, repository };
@@ -60,6 +64,10 @@ public:
     void openRepository(const QString& path, OpenCompletion completion) override;
     void showErrorSheet(const ResultError& error) override { showError(error); }
     QWidget* sheetParent() override { return this; }
+    void showFileHistory(const FileHistoryWindowInput& input) override;
+    void showBlame(const BlameWindowInput& input) override;
+    void showRevisionWindow(RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
+                            const std::optional<QString>& fileToSelect) override;
     bool isDirty() const { return isDirty_; }
 
     void windowDidLoad();

@@ -10,7 +10,6 @@
 #include "ui/BenchTab.h"
 #include "ui/DeepFileHistory.h"
 
-#include "Commands/CommandViews.h"
 #include "Commands/History/Blame.h"
 #include "Commands/History/FileHistory.h"
 #include "History/Blame/BlameTableModel.h"
@@ -19,14 +18,12 @@
 #include "History/Common/RevisionTimelineView.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryWindow.h"
-#include "History/HistoryWindows.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPointer>
 
 #include <benchmark/benchmark.h>
 
@@ -49,20 +46,6 @@ QString blameRepository()
     return path;
 }
 
-// The windows the commands open, kept for the benchmark to watch.
-QPointer<QWidget> lastOpened;
-
-void installWatchedWindows()
-{
-    krel::installHistoryWindows();
-    static const auto blame = krel::CommandViews::blame;
-    static const auto history = krel::CommandViews::fileHistory;
-    krel::CommandViews::blame = [](const krel::BlameWindowInput& input) { return lastOpened = blame(input); };
-    krel::CommandViews::fileHistory = [](const krel::FileHistoryWindowInput& input) {
-        return lastOpened = history(input);
-    };
-}
-
 ChangedFile fileAt(const QString& path)
 {
     return ChangedFile(std::nullopt, path, ChangedFile::Status::modified, ChangedFile::Status::none, false);
@@ -82,13 +65,12 @@ void blameWindowRows(benchmark::State& state, const QString& repository, const Q
     const auto tab = openBenchTab(state, repository);
     if (!tab)
         return;
-    installWatchedWindows();
     double firstRows = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         krel::shared<krel::Blame>().execute(tab->repositoryController(), fileAt(file));
-        auto* window = qobject_cast<krel::BlameWindow*>(lastOpened.data());
+        auto* window = tab->findChild<krel::BlameWindow*>();
         waitUntil([&] { return anyKnownRow(*window); });
         firstRows += double(timer.elapsed());
         waitUntil([&] { return window->revisionsPopUp()->isEnabled() && !window->isBusy(); });
@@ -161,13 +143,12 @@ void historyWindowRows(benchmark::State& state, const QString& repository, const
     const auto tab = openBenchTab(state, repository);
     if (!tab)
         return;
-    installWatchedWindows();
     double firstRows = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         krel::shared<krel::FileHistory>().execute(tab->repositoryController(), {mode});
-        auto* window = qobject_cast<krel::HistoryWindow*>(lastOpened.data());
+        auto* window = tab->findChild<krel::HistoryWindow*>();
         waitUntil([&] { return window->model().rowCount() > 0 || window->isLoaded(); });
         firstRows += double(timer.elapsed());
         waitUntil([&] { return window->isLoaded(); });

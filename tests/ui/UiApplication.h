@@ -3,10 +3,13 @@
 // One QApplication for the interface tests, on the offscreen platform unless told otherwise.
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace krel::test {
 
@@ -30,6 +33,23 @@ inline QApplication& uiApplication()
 inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Waits for a shown top-level window of the class that is not among `known`, as a command opens
+// one; null when none appears.
+template <class Window>
+Window* waitForNewWindow(const std::vector<QPointer<QWidget>>& known = {})
+{
+    Window* found = nullptr;
+    waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<Window*>(top);
+            if (window && window->isVisible() && std::find(known.begin(), known.end(), window) == known.end())
+                found = window;
+        }
+        return found != nullptr;
+    });
+    return found;
 }
 
 } // namespace krel::test

@@ -1,12 +1,10 @@
 #include "Commands/History/Blame.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/CommandViews.h"
+#include "Commands/CommandWindowHost.h"
 #include "Commands/History/FileHistory.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-
-#include <QWidget>
 
 namespace krel {
 
@@ -15,11 +13,8 @@ namespace {
 void openWindow(RepositoryController* controller, const ChangedFile& file, const std::optional<Sha>& sha,
                 ReferencePtr target)
 {
-    QWidget* tab = CommandSupport::tabOf(controller);
-    if (!tab || !CommandViews::blame)
-        return;
-    CommandSupport::showBesideTab(tab,
-                                  CommandViews::blame({controller, controller->document()->gitModule(), file, sha, std::move(target)}));
+    if (auto* host = dynamic_cast<CommandWindowHost*>(CommandSupport::tabOf(controller)))
+        host->showBlame({controller, controller->document()->gitModule(), file, sha, std::move(target)});
 }
 
 } // namespace

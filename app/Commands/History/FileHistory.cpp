@@ -1,14 +1,12 @@
 #include "Commands/History/FileHistory.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/CommandViews.h"
+#include "Commands/CommandWindowHost.h"
 #include "CoreBindings/Walks/BtFindRevision.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RemoteBranch.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-
-#include <QWidget>
 
 namespace krel {
 
@@ -31,12 +29,9 @@ ReferencePtr targetReferenceOf(const RepositoryReferences& references, const Sha
 void openWindow(RepositoryController* controller, const FileHistoryMode& mode, const std::optional<Sha>& revision,
                 ReferencePtr target)
 {
-    QWidget* tab = CommandSupport::tabOf(controller);
-    if (!tab || !CommandViews::fileHistory || !controller->document()->repositoryData())
-        return;
-    QWidget* window =
-        CommandViews::fileHistory({controller, controller->document()->gitModule(), mode, revision, std::move(target)});
-    CommandSupport::showBesideTab(tab, window);
+    auto* host = dynamic_cast<CommandWindowHost*>(CommandSupport::tabOf(controller));
+    if (host && controller->document()->repositoryData())
+        host->showFileHistory({controller, controller->document()->gitModule(), mode, revision, std::move(target)});
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/CommandViews.h"
-
-#include <QWidget>
+#include "Commands/CommandWindowHost.h"
 
 namespace krel {
 
@@ -11,12 +9,11 @@ void ShowRevisionInSeparateWindow::execute(RepositoryController* controller,
                                            std::shared_ptr<const RevisionDiffTarget> target,
                                            const std::optional<QString>& fileToSelect) const
 {
-    QWidget* tab = CommandSupport::tabOf(controller);
-    if (!tab || !target || !CommandViews::revisionWindow ||
-        dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(target.get()) ||
+    auto* host = dynamic_cast<CommandWindowHost*>(CommandSupport::tabOf(controller));
+    if (!host || !target || dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(target.get()) ||
         dynamic_cast<const RevisionDiffTarget::MultipleRevisions*>(target.get()))
         return;
-    CommandSupport::showBesideTab(tab, CommandViews::revisionWindow(controller, std::move(target), fileToSelect));
+    host->showRevisionWindow(controller, std::move(target), fileToSelect);
 }
 
 } // namespace krel

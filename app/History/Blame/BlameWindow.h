@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Commands/CommandViews.h"
+#include "Commands/CommandWindowHost.h"
 #include "Git/History/BlameChunk.h"
 #include "Git/History/RevisionWithFiles.h"
 #include "GitValues/ResultError.h"

@@ -1,17 +1,17 @@
 #include "CommandsTestSupport.h"
 
-#include "Commands/CommandViews.h"
 #include "Commands/History/FileHistory.h"
 #include "Commands/History/HunkHistory.h"
 #include "Commands/Revision/CopyRevisionInfo.h"
 #include "Commands/Revision/CopyRevisionSha.h"
 #include "Git/Refs/LocalBranch.h"
+#include "History/HistoryWindow.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/TextViews/LineUnderMouse.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QWidget>
+#include <QLabel>
 
 namespace krel::test {
 namespace {
@@ -63,40 +63,44 @@ TEST(HunkHistoryLines, LineNumberCountsLineFeeds)
 
 class HistoryCommandsTest : public CommandsTest {
 protected:
-    void TearDown() override
+    // Whether the window's header names the reference its history starts from.
+    static bool showsTargetReference(const HistoryWindow& window, const QString& name)
     {
-        CommandViews::fileHistory = {};
-        CommandsTest::TearDown();
+        const QList<QLabel*> labels = window.findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [&](const QLabel* label) { return label->isVisible() && label->text() == name; });
     }
 };
 
 TEST_F(HistoryCommandsTest, HistoryWindowStartsAtTheRevisionWithTheActiveBranch)
 {
     TestRepo repo;
-    const std::string first = repo.commitFile("a.txt", "1\n", "first");
+    const std::string first = repo.commitFile("a.txt", "1\n2\n3\n4\n", "first");
     repo.tag("v1");
     repo.branch("side");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    std::vector<FileHistoryWindowInput> windows;
-    CommandViews::fileHistory = [&](const FileHistoryWindowInput& input) {
-        windows.push_back(input);
-        return new QWidget;
-    };
+    // A reversed range opens nothing; the next one does.
     shared<HunkHistory>().execute(controller, QStringLiteral("a.txt"), 3, 2);
     shared<HunkHistory>().execute(controller, QStringLiteral("a.txt"), 2, 4);
-    ASSERT_EQ(windows.size(), 1u);
-    const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&windows.front().mode.value);
+    QPointer<HistoryWindow> lines = waitForNewWindow<HistoryWindow>();
+    ASSERT_TRUE(lines);
+    const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&lines->mode().value);
     ASSERT_TRUE(hunk);
     EXPECT_EQ(std::tuple(hunk->path, hunk->firstLine, hunk->lastLine), std::tuple(QStringLiteral("a.txt"), 2, 4));
-    EXPECT_FALSE(windows.front().targetReference);
+    EXPECT_FALSE(showsTargetReference(*lines, QStringLiteral("main")));
+    lines->close();
+    ASSERT_TRUE(waitFor([&] { return !lines; }));
 
     const Sha sha = Sha::fromString(QByteArrayView(first.data(), 40)).value();
     shared<FileHistory>().execute(controller, {FileHistoryMode::File{QStringLiteral("a.txt")}}, sha);
-    ASSERT_TRUE(waitFor([&] { return windows.size() == 2; }));
-    ASSERT_TRUE(windows.back().targetReference);
-    EXPECT_EQ(windows.back().targetReference->fullReference(), QStringLiteral("refs/heads/main"));
-    EXPECT_EQ(windows.back().revisionToSelect, sha);
+    QPointer<HistoryWindow> file = waitForNewWindow<HistoryWindow>();
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(waitFor([&] { return file->isLoaded() && !file->selectedRevisions().empty(); }));
+    EXPECT_TRUE(showsTargetReference(*file, QStringLiteral("main")));
+    EXPECT_EQ(file->selectedRevisions().front()->sha(), sha);
+    file->close();
+    EXPECT_TRUE(waitFor([&] { return !file; }));
 }
 
 TEST(CopyRevisionTexts, OneLinePerCommitWithoutAFinalBreak)

@@ -4,8 +4,6 @@
 
 #include "ui/RepositoryTab/TabTestSupport.h"
 
-#include "Commands/CommandViews.h"
-#include "History/HistoryWindows.h"
 #include "Jobs/JobQueue.h"
 #include "support/ShaText.h"
 
@@ -15,38 +13,21 @@ namespace krel::test {
 
 class HistoryWindowTest : public TabTest {
 protected:
-    void SetUp() override
-    {
-        TabTest::SetUp();
-        installHistoryWindows();
-        const auto blame = CommandViews::blame;
-        CommandViews::blame = [this, blame](const BlameWindowInput& input) {
-            QWidget* window = blame(input);
-            opened.push_back(window);
-            return window;
-        };
-        const auto history = CommandViews::fileHistory;
-        CommandViews::fileHistory = [this, history](const FileHistoryWindowInput& input) {
-            QWidget* window = history(input);
-            opened.push_back(window);
-            return window;
-        };
-    }
     void TearDown() override
     {
         for (const QPointer<QWidget>& window : opened)
             delete window.data();
-        CommandViews::blame = {};
-        CommandViews::fileHistory = {};
         TabTest::TearDown();
     }
 
-    // The last window a command opened, as its class.
+    // The window a command just opened, as its class; closed at the test's end.
     template <class Window>
     Window* lastWindow()
     {
-        waitFor([&] { return !opened.empty(); });
-        return opened.empty() ? nullptr : qobject_cast<Window*>(opened.back().data());
+        Window* window = waitForNewWindow<Window>(opened);
+        if (window)
+            opened.push_back(window);
+        return window;
     }
 
     // Waits until the queue runs no job and what its jobs posted has been handled.

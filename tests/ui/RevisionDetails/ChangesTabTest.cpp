@@ -4,7 +4,6 @@
 #include "ui/PopupMenus.h"
 
 #include "Commands/CommandPanels.h"
-#include "Commands/CommandViews.h"
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeModel.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
@@ -13,6 +12,9 @@
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
+#include "History/Blame/BlameWindow.h"
+#include "History/HistoryWindow.h"
+#include "Widgets/Labels/FilepathLabel.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
@@ -342,15 +344,13 @@ TEST_F(ChangesTabTest, ItemsEnabledForTheClickedRowActWhenChosen)
     ASSERT_NO_FATAL_FAILURE(openChanges());
     ASSERT_TRUE(showCommit(f.changes));
     const Sha sha = idOf(f.changes);
-    std::optional<FileHistoryWindowInput> history;
-    std::optional<BlameWindowInput> blame;
-    CommandViews::fileHistory = [&](const FileHistoryWindowInput& input) -> QWidget* {
-        history = input;
-        return nullptr;
-    };
-    CommandViews::blame = [&](const BlameWindowInput& input) -> QWidget* {
-        blame = input;
-        return nullptr;
+    // The window the item opened, found as the user sees it, checked and closed.
+    const auto closedAfter = [](QWidget* window, const std::function<bool()>& shows) {
+        QPointer<QWidget> opened(window);
+        const bool shown = opened && waitFor(shows);
+        if (opened)
+            opened->close();
+        return shown && waitFor([&] { return !opened; });
     };
     TempDir folder;
     const QString saved = QString::fromStdString(folder.file("a.txt"));
@@ -363,10 +363,22 @@ TEST_F(ChangesTabTest, ItemsEnabledForTheClickedRowActWhenChosen)
     const std::pair<const char*, std::function<bool()>> items[] = {
         {"History…",
          [&] {
-             const auto* file = history ? std::get_if<FileHistoryMode::File>(&history->mode.value) : nullptr;
-             return file && file->path == "a.txt" && history->revisionToSelect == sha;
+             HistoryWindow* history = waitForNewWindow<HistoryWindow>();
+             return closedAfter(history, [&] {
+                 const auto* file = std::get_if<FileHistoryMode::File>(&history->mode().value);
+                 return file && file->path == "a.txt" && history->isLoaded() && !history->selectedRevisions().empty() &&
+                        history->selectedRevisions().front()->sha() == sha;
+             });
          }},
-        {"Blame/Timeline…", [&] { return blame && blame->file.path() == "a.txt" && blame->sha == sha; }},
+        {"Blame/Timeline…",
+         [&] {
+             BlameWindow* blame = waitForNewWindow<BlameWindow>();
+             return closedAfter(blame, [&] {
+                 const auto& navigation = blame->navigation();
+                 return blame->pathLabel()->filepath() == "a.txt" && navigation.currentIndex() >= 0 &&
+                        navigation.items().at(size_t(navigation.currentIndex())).sha == sha;
+             });
+         }},
         {"Save as…",
          [&] {
              QFile file(saved);
@@ -394,8 +406,6 @@ TEST_F(ChangesTabTest, ItemsEnabledForTheClickedRowActWhenChosen)
             QString::fromUtf8(title)));
         EXPECT_TRUE(waitFor(acted));
     }
-    CommandViews::fileHistory = {};
-    CommandViews::blame = {};
     CommandPanels::save = savePanel;
 }
 

@@ -1,6 +1,5 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
-#include "Commands/CommandViews.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsWindowController.h"
@@ -328,29 +327,19 @@ TEST_F(RevisionDetailsPaneTest, TheSeparateWindowButtonOpensTheShownCommit)
 {
     auto& f = detailsRepo();
     ASSERT_NO_FATAL_FAILURE(openDetails());
-    std::vector<std::pair<Sha, std::optional<QString>>> opened;
-    CommandViews::revisionWindow = [&opened](RepositoryController*, std::shared_ptr<const RevisionDiffTarget> target,
-                                             std::optional<QString> file) -> QWidget* {
-        opened.emplace_back(target->sha(), file);
-        return nullptr;
-    };
     controller->selectRevision(idOf(f.message));
     ASSERT_TRUE(waitForDetails(details, f.message));
     QToolButton* button = details->separateWindowButton();
     EXPECT_FALSE(button->isHidden());
     button->click();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].first, idOf(f.message));
-    EXPECT_FALSE(opened[0].second);
-
     // The application's window: a child window of the tab that shows the commit.
-    installRevisionFileCommands();
-    button->click();
-    auto* window = tabOf(controller)->findChild<RevisionDetailsWindowController*>();
+    QPointer<RevisionDetailsWindowController> window = waitForNewWindow<RevisionDetailsWindowController>();
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->parentWidget(), tabOf(controller));
+    EXPECT_EQ(window->target()->sha(), idOf(f.message));
     EXPECT_TRUE(waitForDetails(window->revisionDetailsController(), f.message));
     window->close();
+    EXPECT_TRUE(waitFor([&] { return !window; }));
 }
 
 TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)

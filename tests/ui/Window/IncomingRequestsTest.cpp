@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
-#include "Commands/CommandViews.h"
+#include "History/HistoryWindow.h"
+#include "History/HistoryListModel.h"
 #include "Window/KrelCliRequest.h"
 #include "Window/Launch/LaunchArguments.h"
 #include "support/LogCapture.h"
@@ -82,21 +83,21 @@ TEST_F(IncomingRequestsTest, CredentialsInAUrlNeverReachTheLog)
 TEST_F(IncomingRequestsTest, TheLaunchersLogOfAFileOpensItsHistoryOnceTheRepositoryHasLoaded)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "x", "first");
-    std::vector<FileHistoryWindowInput> opened;
-    CommandViews::fileHistory = [&opened](const FileHistoryWindowInput& input) -> QWidget* {
-        opened.push_back(input);
-        return nullptr;
-    };
+    const std::string first = repo.commitFile("a.txt", "x", "first");
+    repo.commitFile("b.txt", "y", "second");
     const QString separator = KrelCliRequest::argumentSeparator;
     KrelCliRequest::handle({QString::fromStdString(repo.path()),
                             QStringList{"/usr/bin/krel", "log", "--", "a.txt"}.join(separator)});
-    const bool reached = waitFor([&] { return !opened.empty(); });
-    CommandViews::fileHistory = {};
-    ASSERT_TRUE(reached);
-    const auto* file = std::get_if<FileHistoryMode::File>(&opened.front().mode.value);
+    QPointer<HistoryWindow> window = waitForNewWindow<HistoryWindow>();
+    ASSERT_TRUE(window);
+    const auto* file = std::get_if<FileHistoryMode::File>(&window->mode().value);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->path, QStringLiteral("a.txt"));
+    ASSERT_TRUE(waitFor([&] { return window->isLoaded(); }));
+    ASSERT_EQ(window->model().items().size(), 1u);
+    EXPECT_EQ(window->model().items().front()->sha().hexString().toStdString(), first);
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return !window; }));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
 #include "Commands/CommandPanels.h"
-#include "Commands/CommandViews.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "CustomCommands/RunCustomCommand.h"
 #include "CommitView/CommitStagingSlot.h"
@@ -11,7 +10,8 @@
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
-#include "History/HistoryWindows.h"
+#include "History/Blame/BlameWindow.h"
+#include "Widgets/Labels/FilepathLabel.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -216,7 +216,7 @@ TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
 TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
 {
     TestRepo repo;
-    repo.commit("base", {{"mod file.txt", "a\n"}, {"b.txt", "b\n"}});
+    const std::string base = repo.commit("base", {{"mod file.txt", "a\n"}, {"b.txt", "b\n"}});
     repo.write("mod file.txt", "b\n");
     repo.write("b.txt", "c\n");
     UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
@@ -263,20 +263,15 @@ TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
     // Two files: no file commands.
     EXPECT_FALSE(contextMenuFor(view, true, {"mod file.txt", "b.txt"}).contains("▸tools"));
 
-    installHistoryWindows();
-    const auto makeBlame = CommandViews::blame;
-    std::optional<BlameWindowInput> blamed;
-    CommandViews::blame = [&](const BlameWindowInput& input) {
-        blamed = input;
-        return makeBlame(input);
-    };
     contextMenuFor(view, true, {"mod file.txt"});
     menuItem(*menu, "Blame/Timeline…")->trigger();
-    CommandViews::blame = {};
-    CommandViews::fileHistory = {};
-    ASSERT_TRUE(blamed);
-    EXPECT_EQ(blamed->file.path(), "mod file.txt");
-    EXPECT_FALSE(blamed->sha);
+    QPointer<BlameWindow> blame = waitForNewWindow<BlameWindow>();
+    ASSERT_TRUE(blame);
+    EXPECT_EQ(blame->pathLabel()->filepath(), "mod file.txt");
+    ASSERT_TRUE(waitFor([&] { return blame->revisions().size() == 1; }));
+    EXPECT_EQ(blame->revisions().front().revision()->sha().hexString().toStdString(), base);
+    blame->close();
+    ASSERT_TRUE(waitFor([&] { return !blame; }));
     ASSERT_TRUE(waitForJobs(controller));
 }
 

@@ -10,11 +10,8 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace krel {
 
@@ -36,17 +33,16 @@ struct BlameWindowInput {
     ReferencePtr targetReference; // the reference whose history the window lists; null for HEAD
 };
 
-// Where the windows and panes the commands open plug in, so that the commands need not include
-// the windows' folders. A command whose view is not there opens nothing.
-struct CommandViews {
-    // A window of its own; the command keeps it beside the repository's window.
-    static inline std::function<QWidget*(const FileHistoryWindowInput&)> fileHistory;
-    static inline std::function<QWidget*(const BlameWindowInput&)> blame;
-    static inline std::function<QWidget*(RepositoryController*, std::shared_ptr<const RevisionDiffTarget>,
-                                         std::optional<QString> fileToSelect)>
-        revisionWindow;
-    // The revision details pane: the file in its file-tree tab.
-    static inline std::function<void(RepositoryController*, const QString& path)> showInFileTree;
+// The windows the commands open beside a tab's window, closing with it. The tab implements it, so
+// that the commands need not include the windows' folders.
+class CommandWindowHost {
+public:
+    virtual ~CommandWindowHost() = default;
+
+    virtual void showFileHistory(const FileHistoryWindowInput& input) = 0;
+    virtual void showBlame(const BlameWindowInput& input) = 0;
+    virtual void showRevisionWindow(RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
+                                    const std::optional<QString>& fileToSelect) = 0;
 };
 
 } // namespace krel
