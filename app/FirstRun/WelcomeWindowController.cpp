@@ -23,7 +23,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,8 +85,6 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
 
     finishButton_->setDefault(true);
     connect(cancelButton_, &QPushButton::clicked, this, &WelcomeWindowController::quit);
-    // No menu bar exists until a main window opens: the application's quit key works here too.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, qApp, &QCoreApplication::quit);
     // Repository windows the launch named open after this one; it stays in front of them.
     qApp->installEventFilter(this);
     connect(finishButton_, &QPushButton::clicked, this, &WelcomeWindowController::finishButtonClicked);

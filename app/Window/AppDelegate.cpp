@@ -36,6 +36,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QStyle>
@@ -318,6 +319,15 @@ void AppDelegate::applyAppearance(const std::optional<QString>& theme)
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only the main windows have a menu bar to carry the quit key; the welcome, history, blame and
+    // commit windows and the sheets quit with it all the same.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q) || key->isAutoRepeat())
+            return false;
+        QCoreApplication::quit();
+        return true;
+    }
     if (watched != qApp || event->type() != QEvent::Quit)
         return false;
     auto& manager = WindowManager::shared();

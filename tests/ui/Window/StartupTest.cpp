@@ -1,10 +1,14 @@
 #include "WindowTestSupport.h"
 
 #include "Appearance/Theme.h"
+#include "History/HistoryWindow.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -224,6 +228,25 @@ TEST_F(StartupTest, QuitDuringTheRestoreKeepsTheRestoredTabs)
     ASSERT_TRUE(waitFor([&] { return manager().managedWindows().size() == 2; }));
     ASSERT_EQ(windowsInOrder().size(), 1u);
     EXPECT_EQ(tabPaths(windowsInOrder().front()), (QStringList{canonical(a), canonical(b)}));
+}
+
+// A history window has no menu bar of its own; Ctrl+Q there quit nothing.
+TEST_F(StartupTest, CtrlQInAWindowWithoutAMenuBarQuits)
+{
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    ASSERT_TRUE(waitFor([&] { return tab->repositoryController()->document()->repositoryData() != nullptr; }));
+    tab->showFileHistory({tab->repositoryController(), tab->gitModule(),
+                          FileHistoryMode{FileHistoryMode::File{QStringLiteral("f.txt")}}, std::nullopt, nullptr});
+    auto* history = waitForNewWindow<HistoryWindow>();
+    ASSERT_TRUE(history);
+    ASSERT_FALSE(qobject_cast<QMainWindow*>(history->window()));
+    history->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == history; }));
+    QTimer::singleShot(0, history, [history] { QTest::keyClick(history, Qt::Key_Q, Qt::ControlModifier); });
+    runUntilQuit();
+    EXPECT_TRUE(mainWindows().empty());
 }
 
 TEST(StartupMigrationTest, OldSettingsAreMigratedOnce)
