@@ -5,20 +5,10 @@
 #include "utils/work_pool.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace bt {
 
 namespace {
-
-// Where the object of one id to peel lies.
-struct Place {
-    uint32_t item; // its place among the ids asked for
-    uint32_t pack; // among the store's packs; NotPacked for a loose or missing object
-    uint64_t offset;
-};
-
-constexpr uint32_t NotPacked = UINT32_MAX;
 
 // Kinds read by one worker in a row, in pack order: their pages are let go of together.
 constexpr size_t PlacesPerBatch = 64;
@@ -26,18 +16,6 @@ constexpr size_t PlacesPerBatch = 64;
 // Touching a page maps the pages around it too (the kernel's fault-around, 64 KB by default),
 // so a batch lets go of whole windows of that size.
 constexpr uint64_t FaultAroundBytes = 64 * 1024;
-
-void release_passed_pages(const ObjectDb& db, const Place* begin, const Place* end)
-{
-    for (const Place* first = begin; first != end && first->pack != NotPacked;) {
-        const Place* last = first;
-        while (last + 1 != end && last[1].pack == first->pack)
-            ++last;
-        db.packs()[first->pack].release_object_pages(first->offset / FaultAroundBytes * FaultAroundBytes,
-                                                      (last->offset / FaultAroundBytes + 1) * FaultAroundBytes);
-        first = last + 1;
-    }
-}
 
 } // namespace
 
@@ -56,11 +34,44 @@ std::vector<Result<Oid>> TagPeeler::peel(const std::vector<Oid>& ids)
     for (uint32_t i = 0; i < ids.size(); ++i)
         if (!known[i])
             unknown.push_back(i);
+    std::vector<Place> places = locate(ids, unknown, known);
+    std::vector<Result<Oid>> placed = peel_in_pack_order(ids, places);
+
+    std::vector<size_t> rank(ids.size());
+    for (size_t k = 0; k < places.size(); ++k)
+        rank[places[k].item] = k;
+    std::vector<Result<Oid>> out;
+    out.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        out.push_back(known[i] ? Result<Oid>(*known[i]) : std::move(placed[rank[i]]));
+    std::vector<std::pair<Oid, Oid>> learnt;
+    for (uint32_t item : unknown)
+        if (out[item].ok())
+            learnt.emplace_back(ids[item], *out[item]);
+    PeelMemo::shared().insert(gitDir_, learnt);
+    return out;
+}
+
+void TagPeeler::release_passed_pages(const Place* begin, const Place* end) const
+{
+    for (const Place* first = begin; first != end && first->pack != NotPacked;) {
+        const Place* last = first;
+        while (last + 1 != end && last[1].pack == first->pack)
+            ++last;
+        db_.packs()[first->pack].release_object_pages(first->offset / FaultAroundBytes * FaultAroundBytes,
+                                                       (last->offset / FaultAroundBytes + 1) * FaultAroundBytes);
+        first = last + 1;
+    }
+}
+
+std::vector<TagPeeler::Place> TagPeeler::locate(const std::vector<Oid>& ids, std::vector<uint32_t> items,
+                                                std::vector<std::optional<Oid>>& known) const
+{
     // In id order, neighbouring lookups share the pages of the pack indexes and of the graph.
-    std::sort(unknown.begin(), unknown.end(), [&](uint32_t a, uint32_t b) { return ids[a] < ids[b]; });
+    std::sort(items.begin(), items.end(), [&](uint32_t a, uint32_t b) { return ids[a] < ids[b]; });
     // None when the graph lists the id: a commit. The lookups cannot fail.
-    auto located = *ordered_parallel_map<std::optional<Place>>(unknown.size(), [&](size_t, size_t k) {
-        const uint32_t item = unknown[k];
+    auto located = *ordered_parallel_map<std::optional<Place>>(items.size(), [&](size_t, size_t k) {
+        const uint32_t item = items[k];
         const Oid& id = ids[item];
         if (graph_ && graph_->position_of(id))
             return Result<std::optional<Place>>(std::nullopt);
@@ -73,14 +84,19 @@ std::vector<Result<Oid>> TagPeeler::peel(const std::vector<Oid>& ids)
         return Result<std::optional<Place>>(Place{item, NotPacked, 0});
     });
     std::vector<Place> places;
-    for (size_t k = 0; k < unknown.size(); ++k) {
+    for (size_t k = 0; k < items.size(); ++k) {
         if (located[k])
             places.push_back(*located[k]);
         else
-            known[unknown[k]] = ids[unknown[k]];
+            known[items[k]] = ids[items[k]];
     }
     std::sort(places.begin(), places.end(),
               [](const Place& a, const Place& b) { return std::tie(a.pack, a.offset) < std::tie(b.pack, b.offset); });
+    return places;
+}
+
+std::vector<Result<Oid>> TagPeeler::peel_in_pack_order(const std::vector<Oid>& ids, const std::vector<Place>& places)
+{
     const size_t batches = (places.size() + PlacesPerBatch - 1) / PlacesPerBatch;
     auto peeledBatches = *ordered_parallel_map<std::vector<Result<Oid>>>(batches, [&](size_t worker, size_t b) {
         const Place* begin = places.data() + b * PlacesPerBatch;
@@ -88,7 +104,7 @@ std::vector<Result<Oid>> TagPeeler::peel(const std::vector<Oid>& ids)
         std::vector<Result<Oid>> peeled;
         for (const Place* place = begin; place != end; ++place) {
             const Oid& id = ids[place->item];
-            // Most ids name commits: the first byte of their pack entry tells so.
+            // Most ids name commits: the header of their pack entry tells so.
             if (place->pack != NotPacked) {
                 const auto kind = db_.packs()[place->pack].kind_at(place->offset);
                 if (kind.ok() && *kind && **kind != ObjectKind::Tag) {
@@ -98,23 +114,14 @@ std::vector<Result<Oid>> TagPeeler::peel(const std::vector<Oid>& ids)
             }
             peeled.push_back(peel_tag(db_, inflaters_[worker], id));
         }
-        release_passed_pages(db_, begin, end);
+        release_passed_pages(begin, end);
         return Result<std::vector<Result<Oid>>>(std::move(peeled));
     });
-
-    std::vector<size_t> rank(ids.size());
-    for (size_t k = 0; k < places.size(); ++k)
-        rank[places[k].item] = k;
     std::vector<Result<Oid>> out;
-    out.reserve(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i)
-        out.push_back(known[i] ? Result<Oid>(*known[i])
-                               : std::move(peeledBatches[rank[i] / PlacesPerBatch][rank[i] % PlacesPerBatch]));
-    std::vector<std::pair<Oid, Oid>> learnt;
-    for (uint32_t item : unknown)
-        if (out[item].ok())
-            learnt.emplace_back(ids[item], *out[item]);
-    PeelMemo::shared().insert(gitDir_, learnt);
+    out.reserve(places.size());
+    for (auto& batch : peeledBatches)
+        for (auto& peeled : batch)
+            out.push_back(std::move(peeled));
     return out;
 }
 

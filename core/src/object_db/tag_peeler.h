@@ -4,6 +4,7 @@
 #include "object_db/inflater.h"
 #include "object_db/object_db.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,22 @@ public:
     std::vector<Result<Oid>> peel(const std::vector<Oid>& ids);
 
 private:
+    // Where the object of one id to peel lies.
+    struct Place {
+        uint32_t item; // its place among the ids asked for
+        uint32_t pack; // among the store's packs, or NotPacked
+        uint64_t offset;
+    };
+    static constexpr uint32_t NotPacked = UINT32_MAX; // the pack of a loose or missing object
+    // The places of `items` (indices into `ids`) in pack order; the ids the graph lists as
+    // commits are answered in `known` instead.
+    std::vector<Place> locate(const std::vector<Oid>& ids, std::vector<uint32_t> items,
+                              std::vector<std::optional<Oid>>& known) const;
+    // One answer a place, in the order of `places`.
+    std::vector<Result<Oid>> peel_in_pack_order(const std::vector<Oid>& ids, const std::vector<Place>& places);
+    // Lets go of the pack pages that a run of places sorted in pack order has passed.
+    void release_passed_pages(const Place* begin, const Place* end) const;
+
     std::string gitDir_;
     const ObjectDb& db_;
     std::optional<CommitGraph> graph_;
