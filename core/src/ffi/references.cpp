@@ -15,8 +15,7 @@ extern "C" BtResult bt_get_references(const char* git_dir_path, bool exclude_tag
             const std::string gitDir(dir);
             BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(gitDir, false).context("open object db '" + gitDir + "'"));
             bt::TagPeeler peeler(gitDir, db);
-            return bt::read_references(gitDir, exclude_tags,
-                                       [&](size_t worker, const bt::Oid& id) { return peeler.peel(worker, id); });
+            return bt::read_references(gitDir, exclude_tags, [&](const std::vector<bt::Oid>& ids) { return peeler.peel(ids); });
         }();
         if (!refs.ok())
             return bt::ffi::fail(refs.error());

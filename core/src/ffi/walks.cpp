@@ -206,10 +206,15 @@ extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const B
             BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(git_dir_path));
             // Annotated tags count from their commits, as git counts them. A side that is no commit
             // (a tree, say) leaves its own pair at 0/0 and is not walked; the other pairs count as usual.
-            bt::TagPeeler peeler(repo.gitDir, repo.db);
+            std::vector<bt::Oid> sides;
+            for (const auto& [left, right] : idPairs) {
+                sides.push_back(left);
+                sides.push_back(right);
+            }
+            std::vector<Result<bt::Oid>> peeledSides = bt::TagPeeler(repo.gitDir, repo.db).peel(sides);
             bt::Inflater inflater;
-            auto commit_of = [&](const bt::Oid& id) -> Result<std::optional<bt::Oid>> {
-                BT_TRY_ASSIGN(bt::Oid peeled, peeler.peel(0, id));
+            auto commit_of = [&](size_t side) -> Result<std::optional<bt::Oid>> {
+                BT_TRY_ASSIGN(bt::Oid peeled, std::move(peeledSides[side]));
                 if (repo.db.commit_graph() && repo.db.commit_graph()->position_of(peeled))
                     return std::optional<bt::Oid>(peeled);
                 auto commit = repo.db.read_commit(peeled, inflater);
@@ -222,8 +227,8 @@ extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const B
             std::vector<std::pair<bt::Oid, bt::Oid>> walked;
             std::vector<size_t> walkedIndex;
             for (size_t i = 0; i < idPairs.size(); ++i) {
-                BT_TRY_ASSIGN(auto left, commit_of(idPairs[i].first));
-                BT_TRY_ASSIGN(auto right, commit_of(idPairs[i].second));
+                BT_TRY_ASSIGN(auto left, commit_of(2 * i));
+                BT_TRY_ASSIGN(auto right, commit_of(2 * i + 1));
                 if (!left || !right)
                     continue;
                 walked.emplace_back(*left, *right);

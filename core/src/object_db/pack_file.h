@@ -45,6 +45,8 @@ public:
     }
     // The same for the pack's objects only, leaving the index resident.
     void release_object_pages() const { pack_.release_pages(0, pack_.size()); }
+    // The same for the pages wholly inside [begin, end) of the pack.
+    void release_object_pages(uint64_t begin, uint64_t end) const { pack_.release_pages(begin, end); }
 
     // Position in the index's sorted id table, or none.
     std::optional<uint32_t> position_of(const Oid& id) const;

@@ -10,27 +10,35 @@ PeelMemo& PeelMemo::shared()
     return memo;
 }
 
-std::optional<Oid> PeelMemo::find(const std::string& gitDir, const Oid& id) const
+std::vector<std::optional<Oid>> PeelMemo::find(const std::string& gitDir, const std::vector<Oid>& ids) const
 {
+    std::vector<std::optional<Oid>> out(ids.size());
     std::shared_lock lock(mutex_);
     const auto repository = byRepository_.find(gitDir);
     if (repository == byRepository_.end())
-        return std::nullopt;
-    const auto hit = repository->second.find(id);
-    if (hit == repository->second.end())
-        return std::nullopt;
-    return hit->second;
+        return out;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (const auto hit = repository->second.find(ids[i]); hit != repository->second.end())
+            out[i] = hit->second;
+    return out;
 }
 
-void PeelMemo::insert(const std::string& gitDir, const Oid& id, const Oid& peeled)
+void PeelMemo::insert(const std::string& gitDir, const std::vector<std::pair<Oid, Oid>>& peeled)
 {
+    if (peeled.empty())
+        return;
     std::unique_lock lock(mutex_);
-    if (entries_ >= MaxEntries) {
+    if (entries_ + peeled.size() > MaxEntries) {
         byRepository_.clear();
         entries_ = 0;
     }
-    if (byRepository_[gitDir].insert_or_assign(id, peeled).second)
-        ++entries_;
+    auto& known = byRepository_[gitDir];
+    for (const auto& [id, target] : peeled) {
+        if (entries_ == MaxEntries)
+            break;
+        if (known.insert_or_assign(id, target).second)
+            ++entries_;
+    }
 }
 
 } // namespace bt

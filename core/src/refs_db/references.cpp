@@ -202,26 +202,23 @@ Result<std::vector<Listed>> read_packed_refs(const std::string& gitDir)
     return out;
 }
 
-// Follows the tags not peeled yet, in id order: neighbouring lookups then share the pages of the
-// pack index, which a first reading of a large repository must fault in.
-Result<std::vector<Reference>> peel_tags(std::vector<Listed> listed, const PeelTag& peel)
+// Follows the tags not peeled yet; the first failure in name order is the reading's.
+Result<std::vector<Reference>> peel_tags(std::vector<Listed> listed, const PeelTags& peel)
 {
     std::vector<size_t> unpeeled;
+    std::vector<Oid> ids;
     for (size_t i = 0; i < listed.size(); ++i)
-        if (!listed[i].peeled)
+        if (!listed[i].peeled) {
             unpeeled.push_back(i);
-    std::sort(unpeeled.begin(), unpeeled.end(),
-              [&](size_t a, size_t b) { return listed[a].ref.oid < listed[b].ref.oid; });
-    BT_TRY_ASSIGN(const std::vector<Oid> targets,
-                  ordered_parallel_map<Oid>(unpeeled.size(), [&](size_t worker, size_t k) -> Result<Oid> {
-                      const Reference& ref = listed[unpeeled[k]].ref;
-                      auto target = peel(worker, ref.oid);
-                      if (!target.ok())
-                          return std::move(target).error().context("find tag target for '" + ref.name + "'");
-                      return target;
-                  }));
-    for (size_t k = 0; k < unpeeled.size(); ++k)
-        take_peeled(listed[unpeeled[k]].ref, targets[k]);
+            ids.push_back(listed[i].ref.oid);
+        }
+    std::vector<Result<Oid>> targets = peel(ids);
+    for (size_t k = 0; k < unpeeled.size(); ++k) {
+        Reference& ref = listed[unpeeled[k]].ref;
+        if (!targets[k].ok())
+            return std::move(targets[k]).error().context("find tag target for '" + ref.name + "'");
+        take_peeled(ref, *targets[k]);
+    }
     std::vector<Reference> out;
     out.reserve(listed.size());
     for (Listed& item : listed)
@@ -267,7 +264,7 @@ uint64_t fingerprint(const std::vector<Reference>& refs)
 
 } // namespace
 
-Result<References> read_references(const std::string& gitDir, bool excludeTags, const PeelTag& peel)
+Result<References> read_references(const std::string& gitDir, bool excludeTags, const PeelTags& peel)
 {
     const std::string context = "read references from '" + gitDir + "'";
     auto loose = read_loose_refs(gitDir);

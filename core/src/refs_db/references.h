@@ -20,12 +20,12 @@ struct References {
     uint64_t hash = 0;
 };
 
-// Follows annotated tags from an id to the first object that is not a tag. Called on the work
-// pool: `worker` is below its thread count and no two concurrent calls share one.
-using PeelTag = std::function<Result<Oid>(size_t worker, const Oid&)>;
+// Follows annotated tags from each id to the first object that is not a tag, in the order given;
+// a failure stands for its own id alone.
+using PeelTags = std::function<std::vector<Result<Oid>>(const std::vector<Oid>&)>;
 
 // Loose and packed references of a git directory, loose ones winning over packed ones of the
 // same name; symbolic references are not listed.
-Result<References> read_references(const std::string& gitDir, bool excludeTags, const PeelTag& peel);
+Result<References> read_references(const std::string& gitDir, bool excludeTags, const PeelTags& peel);
 
 } // namespace bt

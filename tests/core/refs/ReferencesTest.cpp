@@ -55,6 +55,24 @@ std::vector<std::string> gitRefs(TestRepo& repo, const std::vector<std::string>&
     return out;
 }
 
+// A fast-import stream of `commits` commits on the branch `prefix`, each with a lightweight tag "<prefix>l<n>"
+// and every third with an annotated one "<prefix>a<n>": git writes them into a pack of their own.
+std::string taggedHistory(const std::string& prefix, int commits)
+{
+    std::string stream;
+    for (int n = 0; n < commits; ++n) {
+        const std::string text = prefix + std::to_string(n);
+        stream += "commit refs/heads/" + prefix + "\nmark :" + std::to_string(n + 1) + "\ncommitter C <c@krel.invalid> " +
+                  std::to_string(1700000000 + n) + " +0000\ndata " + std::to_string(text.size()) + "\n" + text +
+                  "\nM 644 inline f\ndata " + std::to_string(text.size()) + "\n" + text + "\n";
+        stream += "reset refs/tags/" + prefix + "l" + std::to_string(n) + "\nfrom :" + std::to_string(n + 1) + "\n";
+        if (n % 3 == 0)
+            stream += "tag " + prefix + "a" + std::to_string(n) + "\nfrom :" + std::to_string(n + 1) +
+                      "\ntagger C <c@krel.invalid> 1700000000 +0000\ndata 1\nt\n";
+    }
+    return stream;
+}
+
 } // namespace
 
 TEST(References, LooseAndPackedEqualGit)
@@ -86,6 +104,37 @@ TEST(References, RepeatedListingsWithCommitGraphEqualGit)
     const Listed moved = listRefs(repo);
     ASSERT_EQ(moved.status.rawValue, BT_OK) << moved.error;
     EXPECT_EQ(moved.lines, gitRefs(repo));
+}
+
+// Tags are followed a batch at a time in the order their objects lie in the packs: batches that
+// span two packs, loose objects and objects that are no commits must all peel as git peels them,
+// and a tag naming a missing object fails the reading in its own name.
+TEST(References, TagsAcrossPacksAndLooseObjectsEqualGit)
+{
+    TestRepo repo;
+    repo.git({"fast-import", "--quiet"}, taggedHistory("p", 150));
+    repo.git({"fast-import", "--quiet"}, taggedHistory("q", 150));
+    ASSERT_EQ(repo.lines({"count-objects", "-v"}).at(3), "packs: 2");
+    repo.git({"tag", "-a", "-m", "a tag of a packed tag", "nested", "pa3"});
+    repo.tag("tree", "p^{tree}");
+    repo.tag("blob", "q:f");
+    repo.annotatedTag("tree-annotated", "a tag of a tree", "q^{tree}");
+    repo.commit("loose");
+    repo.tag("loose-light");
+    repo.annotatedTag("loose-annotated", "loose");
+    for (bool withGraph : {false, true}) {
+        if (withGraph)
+            repo.writeCommitGraph();
+        const Listed listed = listRefs(repo);
+        ASSERT_EQ(listed.status.rawValue, BT_OK) << listed.error;
+        EXPECT_EQ(listed.lines, gitRefs(repo)) << "with graph: " << withGraph;
+    }
+
+    const std::string missing(40, '3');
+    writeFile(repo.gitDir() + "/refs/tags/pz-missing", missing + "\n");
+    const Listed broken = listRefs(repo);
+    EXPECT_EQ(broken.status.rawValue, BT_FAILED);
+    EXPECT_EQ(broken.error, "read references from '" + repo.gitDir() + "': find tag target for 'refs/tags/pz-missing': find object " + missing);
 }
 
 TEST(References, SkippedFilesAndFingerprint)
