@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -223,6 +224,31 @@ TEST_F(SshKeysTest, GenerationRefusesBadNamesAndMakesAnEd25519KeyWithTheAddress)
     EXPECT_EQ(runProgram({"ssh-keygen", "-y", "-P", "", "-f", sshDir() + "/fresh"}, {}).exitCode, 0);
     std::filesystem::remove(sshDir() + "/fresh");
     std::filesystem::remove(sshDir() + "/fresh.pub");
+}
+
+TEST_F(SshKeysTest, AFirstKeyMakesTheMissingSshFolderPrivateToTheUser)
+{
+    TempDir home;
+    const std::string folder = home.file(".ssh");
+    ConfigureSshKeysController sheet(defaults(), nullptr, QString::fromStdString(folder));
+    sheet.showSheet(&window_);
+    for (QPushButton* button : sheet.findChildren<QPushButton*>())
+        if (button->text() == "Generate New…")
+            QTest::mouseClick(button, Qt::LeftButton);
+    GenerateSshKeyController* generate = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<GenerateSshKeyController*>(widget); shown && shown->isVisible())
+                generate = shown;
+        return generate != nullptr;
+    }, 30000));
+    QTest::keyClicks(generate->keynameTextField, "first");
+    QTest::keyClicks(generate->emailTextField, "me@example.com");
+    QTest::mouseClick(generate->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return row(sheet, "first.pub") >= 0; }, 30000));
+    EXPECT_EQ(runProgram({"ssh-keygen", "-y", "-P", "", "-f", folder + "/first"}, {}).exitCode, 0);
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    sheet.cancelButton->click();
 }
 
 } // namespace

@@ -76,9 +76,15 @@ GitResult<std::monostate> generateSshKey(const QString& email, const QString& ke
     for (const QString& path : {keyPath, publicPath})
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             return keyFileError("'" + path + "' already exists.");
+    // A first key: ssh-keygen makes the SSH folder only when it asks for the path itself.
+    const QString folder = QFileInfo(keyPath).absolutePath();
+    if (!QFileInfo::exists(folder)
+        && (!QDir().mkpath(folder)
+            || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
+        return keyFileError("Cannot create the folder '" + folder + "'.");
     // ssh-keygen asks on standard input whether to overwrite a file, and standard input carries
     // the passphrase: it writes into a new private folder, and the keys are linked into place.
-    QTemporaryDir staging(QFileInfo(keyPath).absolutePath() + QStringLiteral("/.krel-keygen-XXXXXX"));
+    QTemporaryDir staging(folder + QStringLiteral("/.krel-keygen-XXXXXX"));
     if (!staging.isValid())
         return keyFileError("Cannot create a folder beside '" + keyPath + "': " + staging.errorString());
     const QString stagedKey = staging.filePath(QStringLiteral("key"));
