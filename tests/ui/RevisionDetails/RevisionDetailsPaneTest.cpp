@@ -89,6 +89,15 @@ protected:
         ASSERT_TRUE(waitForDetails(details, detailsRepo().rebased));
     }
 
+    // Opens the tab with the file menus' commands installed and waits until the pane shows `sha`.
+    void openDetailsWithFileCommands(const std::string& sha)
+    {
+        ASSERT_NO_FATAL_FAILURE(openDetails());
+        installRevisionFileCommands();
+        controller->selectRevision(idOf(sha));
+        ASSERT_TRUE(waitForDetails(details, sha));
+    }
+
     static Sha idOf(const std::string& sha) { return *Sha::fromString(QString::fromStdString(sha)); }
 
     RepositoryController* controller = nullptr;
@@ -296,10 +305,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
 TEST_F(RevisionDetailsPaneTest, FileMenuItemsReachTheirCommands)
 {
     auto& f = detailsRepo();
-    ASSERT_NO_FATAL_FAILURE(openDetails());
-    installRevisionFileCommands();
-    controller->selectRevision(idOf(f.message));
-    ASSERT_TRUE(waitForDetails(details, f.message));
+    ASSERT_NO_FATAL_FAILURE(openDetailsWithFileCommands(f.message));
     RevisionSummaryTabController* tab = details->summaryTab();
     const auto& headers = tab->changedFilesView()->headerModel()->headers();
     const auto row = std::find_if(headers.begin(), headers.end(),
@@ -350,10 +356,7 @@ TEST_F(RevisionDetailsPaneTest, TheSeparateWindowButtonOpensTheShownCommit)
 TEST_F(RevisionDetailsPaneTest, ShowInFileTreeActsOnTheWindowItWasChosenIn)
 {
     auto& f = detailsRepo();
-    ASSERT_NO_FATAL_FAILURE(openDetails());
-    installRevisionFileCommands();
-    controller->selectRevision(idOf(f.message));
-    ASSERT_TRUE(waitForDetails(details, f.message));
+    ASSERT_NO_FATAL_FAILURE(openDetailsWithFileCommands(f.message));
     details->separateWindowButton()->click();
     QPointer<RevisionDetailsWindowController> window = waitForNewWindow<RevisionDetailsWindowController>();
     ASSERT_TRUE(window);
