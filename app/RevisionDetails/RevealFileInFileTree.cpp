@@ -1,15 +1,12 @@
 #include "RevisionDetails/RevealFileInFileTree.h"
 
-#include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 
 namespace krel {
 
-void RevealFileInFileTree::execute(RepositoryController* controller, const ChangedFile& file) const
+void RevealFileInFileTree::execute(RevisionDetailsController* details, const ChangedFile& file) const
 {
-    if (!controller)
-        return;
-    if (auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>())
+    if (details)
         details->showInFileTree(file.path());
 }
 

@@ -4,12 +4,12 @@
 
 namespace krel {
 
-class RepositoryController;
+class RevisionDetailsController;
 
-// "Show in File Tree": the file in the file-tree tab of the revision details.
+// "Show in File Tree": the file in the file-tree tab of the revision details it was chosen in.
 class RevealFileInFileTree {
 public:
-    void execute(RepositoryController* controller, const ChangedFile& file) const;
+    void execute(RevisionDetailsController* details, const ChangedFile& file) const;
 };
 
 } // namespace krel

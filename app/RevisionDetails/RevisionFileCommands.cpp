@@ -10,6 +10,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionDetails/RevealFileInFileTree.h"
+#include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ void installRevisionFileCommands()
         shared<SaveFile>().execute(context.repositoryController, context.file, context.sha.hexString());
     });
     setRevisionFileHandler(Action::showInFileTree, [](const RevisionFileContext& context) {
-        shared<RevealFileInFileTree>().execute(context.repositoryController, context.file);
+        shared<RevealFileInFileTree>().execute(context.details, context.file);
     });
     setRevisionFileHandler(Action::copyPath,
                            [](const RevisionFileContext& context) { shared<CopyFilePath>().copyPath(context.file); });

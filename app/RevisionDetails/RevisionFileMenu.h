@@ -12,6 +12,7 @@ class QMenu;
 namespace krel {
 
 class RepositoryController;
+class RevisionDetailsController;
 
 // The commands of a changed file's context menu that run through the handler the application
 // installs (tests install recorders); an item without a handler is shown disabled.
@@ -32,6 +33,8 @@ struct RevisionFileContext {
     QPointer<RepositoryController> repositoryController;
     ChangedFile file;
     Sha sha;
+    // The pane the menu belongs to: a separate window's file tree, not the main window's.
+    QPointer<RevisionDetailsController> details;
 };
 
 using RevisionFileHandler = std::function<void(const RevisionFileContext&)>;

@@ -482,7 +482,8 @@ void RevisionSummaryTabController::fillFileMenu(QMenu* menu, int clickedRow)
     const auto& headers = filesView_->headerModel()->headers();
     if (size_t(rows.first()) >= headers.size())
         return;
-    fillRevisionFileMenu(menu, {repositoryController_, headers[size_t(rows.first())].changedFileObject, *sha_});
+    fillRevisionFileMenu(menu, {repositoryController_, headers[size_t(rows.first())].changedFileObject, *sha_,
+                                revisionDetailsController_});
 }
 
 } // namespace krel

@@ -141,10 +141,13 @@ void RevisionFileTreeTabController::show(const GitModulePtr& gitModule, const Fu
         },
         [this](Listing listing) {
             model_->setRootItems(entriesOf(listing));
-            if (pendingSelection_)
+            if (pendingSelection_) {
                 continueSelection();
-            else
-                emit treeShown();
+                return;
+            }
+            // The new tree has nothing selected: the last revision's file must not stay on show.
+            selectionChanged();
+            emit treeShown();
         });
 }
 
@@ -236,6 +239,9 @@ void RevisionFileTreeTabController::finishSelection()
             setScrollPosition(outlineView_, selection.outlineScroll);
         else
             outlineView_->scrollTo(index);
+    } else if (!selectedItem()) {
+        // The path is not in this revision's tree.
+        selectionChanged();
     }
     emit treeShown();
 }

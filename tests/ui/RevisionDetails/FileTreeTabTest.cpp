@@ -181,6 +181,8 @@ TEST_F(FileTreeTabTest, SelectionComesBackAfterARevisionChange)
     ASSERT_TRUE(showCommit(f.root));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(selectedPath(), QString());
+    // Nor is its content, which the root commit does not have.
+    EXPECT_EQ(shownText(), QString());
 }
 
 TEST_F(FileTreeTabTest, DraggedFilesAreTheStoredVersions)

@@ -1,6 +1,8 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/PopupMenus.h"
 
 #include "Git/Repository/SubmoduleStorage.h"
+#include "RevisionDetails/RevisionChangedFilesOutlineView.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsWindowController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
@@ -16,6 +18,7 @@
 #include "platform/PreferenceKey.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHash>
@@ -84,6 +87,15 @@ protected:
         details = detailsOf(controller);
         ASSERT_TRUE(details);
         ASSERT_TRUE(waitForDetails(details, detailsRepo().rebased));
+    }
+
+    // Opens the tab with the file menus' commands installed and waits until the pane shows `sha`.
+    void openDetailsWithFileCommands(const std::string& sha)
+    {
+        ASSERT_NO_FATAL_FAILURE(openDetails());
+        installRevisionFileCommands();
+        controller->selectRevision(idOf(sha));
+        ASSERT_TRUE(waitForDetails(details, sha));
     }
 
     static Sha idOf(const std::string& sha) { return *Sha::fromString(QString::fromStdString(sha)); }
@@ -293,10 +305,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
 TEST_F(RevisionDetailsPaneTest, FileMenuItemsReachTheirCommands)
 {
     auto& f = detailsRepo();
-    ASSERT_NO_FATAL_FAILURE(openDetails());
-    installRevisionFileCommands();
-    controller->selectRevision(idOf(f.message));
-    ASSERT_TRUE(waitForDetails(details, f.message));
+    ASSERT_NO_FATAL_FAILURE(openDetailsWithFileCommands(f.message));
     RevisionSummaryTabController* tab = details->summaryTab();
     const auto& headers = tab->changedFilesView()->headerModel()->headers();
     const auto row = std::find_if(headers.begin(), headers.end(),
@@ -338,6 +347,44 @@ TEST_F(RevisionDetailsPaneTest, TheSeparateWindowButtonOpensTheShownCommit)
     EXPECT_EQ(window->parentWidget(), tabOf(controller));
     EXPECT_EQ(window->target()->sha(), idOf(f.message));
     EXPECT_TRUE(waitForDetails(window->revisionDetailsController(), f.message));
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return !window; }));
+}
+
+// Show in File Tree chosen in a separate window's Commit tab reveals the file in that window, not in
+// the main window's pane, which may show another commit.
+TEST_F(RevisionDetailsPaneTest, ShowInFileTreeActsOnTheWindowItWasChosenIn)
+{
+    auto& f = detailsRepo();
+    ASSERT_NO_FATAL_FAILURE(openDetailsWithFileCommands(f.message));
+    details->separateWindowButton()->click();
+    QPointer<RevisionDetailsWindowController> window = waitForNewWindow<RevisionDetailsWindowController>();
+    ASSERT_TRUE(window);
+    RevisionDetailsController* detached = window->revisionDetailsController();
+    ASSERT_TRUE(waitForDetails(detached, f.message));
+    controller->selectRevision(idOf(f.root));
+    ASSERT_TRUE(waitForDetails(details, f.root));
+    const RevisionDetailsController::Tab mainTab = details->activeTab();
+
+    detached->tabButton(RevisionDetailsController::commitTab)->click();
+    RevisionChangedFilesOutlineView* files = detached->summaryTab()->changedFilesView();
+    const auto& headers = files->headerModel()->headers();
+    const auto row = std::find_if(headers.begin(), headers.end(),
+                                  [](const auto& header) { return header.changedFileObject.path() == "new.txt"; });
+    ASSERT_NE(row, headers.end());
+    const QPoint position = files->visualRect(files->model()->index(int(row - headers.begin()), 0)).center();
+    ASSERT_TRUE(chooseFromPopup(
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));
+            QApplication::sendEvent(files->viewport(), &event);
+        },
+        QStringLiteral("Show in File Tree")));
+
+    EXPECT_EQ(detached->activeTab(), RevisionDetailsController::fileTreeTab);
+    auto* tree = detached->fileTreeTabController();
+    ASSERT_TRUE(waitFor([&] { return tree->isIdle() && tree->selectedItem(); }));
+    EXPECT_EQ(tree->selectedItem()->fileTreeItem.filePath, QStringLiteral("new.txt"));
+    EXPECT_EQ(details->activeTab(), mainTab);
     window->close();
     EXPECT_TRUE(waitFor([&] { return !window; }));
 }
