@@ -95,10 +95,10 @@ std::vector<int> treePosition(const QModelIndex& index)
     return position;
 }
 
-std::vector<::ExpandedOutlineViewItem> expandedRecords(const QTreeView& view, const SidebarModel& model,
+QList<ExpandedOutlineViewItem> expandedRecords(const QTreeView& view, const SidebarModel& model,
                                                      const std::vector<SidebarItem*>& items)
 {
-    std::vector<::ExpandedOutlineViewItem> records;
+    QList<ExpandedOutlineViewItem> records;
     for (SidebarItem* item : items) {
         auto* folder = dynamic_cast<FolderSidebarItem*>(item);
         if (!folder || !view.isExpanded(model.indexOf(folder)))
@@ -112,9 +112,9 @@ std::vector<::ExpandedOutlineViewItem> expandedRecords(const QTreeView& view, co
 }
 
 void expandRecords(QTreeView& view, const SidebarModel& model, const std::vector<SidebarItem*>& items,
-                   const std::vector<::ExpandedOutlineViewItem>& records)
+                   const QList<ExpandedOutlineViewItem>& records)
 {
-    for (const ::ExpandedOutlineViewItem& record : records) {
+    for (const ExpandedOutlineViewItem& record : records) {
         const auto found = std::find_if(items.begin(), items.end(), [&](const SidebarItem* item) { return item->title == record.title; });
         if (found == items.end())
             continue;
@@ -537,7 +537,7 @@ void SidebarController::saveExpandedItems()
     if (!filterText().isEmpty() || !controller || !controller->document()->gitModule())
         return;
     GitModule& module = *controller->document()->gitModule();
-    const std::vector<::ExpandedOutlineViewItem> records = expandedRecords(*outlineView_, *model_, items_);
+    const QList<ExpandedOutlineViewItem> records = expandedRecords(*outlineView_, *model_, items_);
     module.settings().modify([&](RepositorySettings::Values& values) { values.expandedSidebarItems = records; });
     RepositorySettings::save(module);
 }
@@ -547,7 +547,7 @@ void SidebarController::restoreExpandedItems()
     const RepositoryController* controller = repositoryController_;
     if (!controller || !controller->document()->gitModule())
         return;
-    const std::optional<std::vector<::ExpandedOutlineViewItem>> saved =
+    const std::optional<QList<ExpandedOutlineViewItem>> saved =
         controller->document()->gitModule()->settings().values().expandedSidebarItems;
     if (saved) {
         expandRecords(*outlineView_, *model_, items_, *saved);

@@ -67,19 +67,19 @@ void readStringList(const QJsonObject& o, const char* key, QStringList& out)
         out = *list;
 }
 
-std::optional<::ExpandedOutlineViewItem> outlineItem(const QJsonValue& value)
+std::optional<ExpandedOutlineViewItem> outlineItem(const QJsonValue& value)
 {
     const QJsonObject object = value.toObject();
     if (!value.isObject() || !object.value("title").isString() || !object.value("children").isArray())
         return std::nullopt;
-    ::ExpandedOutlineViewItem item{object.value("title").toString(), {}};
+    ExpandedOutlineViewItem item{object.value("title").toString(), {}};
     for (const auto& child : object.value("children").toArray())
         if (auto converted = outlineItem(child))
             item.children.push_back(*converted);
     return item;
 }
 
-QJsonArray outlineArray(const std::vector<::ExpandedOutlineViewItem>& items)
+QJsonArray outlineArray(const QList<ExpandedOutlineViewItem>& items)
 {
     QJsonArray out;
     for (const auto& item : items)

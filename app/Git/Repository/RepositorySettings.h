@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/History/RevisionSearchQuery.h"
-#include "Git/Settings/ExpandedOutlineViewItem.h"
+#include "platform/ExpandedOutlineViewItem.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -27,7 +27,7 @@ public:
 
     struct Values {
         QString draftMessage;
-        std::optional<std::vector<::ExpandedOutlineViewItem>> expandedSidebarItems;
+        std::optional<QList<ExpandedOutlineViewItem>> expandedSidebarItems;
         QList<RevisionSearchQuery> recentRevisionSearchQueries;
         std::optional<QString> signingKey;
         bool signOff = false;

@@ -63,7 +63,7 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     auto module = f.module();
     Values v;
     v.draftMessage = "draft\nwith body";
-    v.expandedSidebarItems = std::vector<ExpandedOutlineViewItem>{{"Branches", {{"feature", {}}}}, {"Tags", {}}};
+    v.expandedSidebarItems = QList<ExpandedOutlineViewItem>{{"Branches", {{"feature", {}}}}, {"Tags", {}}};
     v.recentRevisionSearchQueries = {{RevisionSearchQuery::Type::diffPath, RevisionSearchQuery::Scope::currentBranch, "src/"},
                                      {RevisionSearchQuery::Type::author, RevisionSearchQuery::Scope::repository, "ann"}};
     v.signingKey = "ABCDEF01";
@@ -123,7 +123,7 @@ TEST(RepositorySettings, DecodingKeepsWhatIsWellFormed)
     EXPECT_EQ(v.tabWidth, 4);
     EXPECT_EQ(v.pinnedReferences, QStringList{"a"});
     EXPECT_EQ(v.expandedSidebarItems,
-              (std::vector<ExpandedOutlineViewItem>{{"one", {}}, {"three", {{"child", {}}}}}));
+              (QList<ExpandedOutlineViewItem>{{"one", {}}, {"three", {{"child", {}}}}}));
     ASSERT_EQ(v.recentRevisionSearchQueries.size(), 1);
     EXPECT_EQ(v.recentRevisionSearchQueries[0].searchString, "y");
     EXPECT_FALSE(v.signOff);
