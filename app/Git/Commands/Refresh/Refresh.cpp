@@ -22,7 +22,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <future>
+#include <mutex>
 
 namespace krel::git::repository {
 
@@ -59,17 +59,23 @@ QList<Remote> remoteList(const Remotes& remotes)
     return list;
 }
 
-// Builds the tables on a worker when `beside`, else at once.
-std::shared_future<RepositoryReferencesPtr> referenceTables(std::function<RepositoryReferencesPtr()> build, bool beside)
-{
-    auto task = std::make_shared<std::packaged_task<RepositoryReferencesPtr()>>(std::move(build));
-    std::shared_future<RepositoryReferencesPtr> tables = task->get_future().share();
-    if (beside)
-        WorkerPool::shared().start([task] { (*task)(); });
-    else
-        (*task)();
-    return tables;
-}
+// The interface's reference tables, built once by whoever asks first: a worker started beside
+// the walk, or the refresh when it needs them before that worker began. The refresh itself runs
+// on the pool, so it must never wait for a task the pool has not started.
+class ReferenceTables {
+public:
+    explicit ReferenceTables(std::function<RepositoryReferencesPtr()> build) : build_(std::move(build)) {}
+    const RepositoryReferencesPtr& get()
+    {
+        std::call_once(built_, [this] { value_ = build_(); });
+        return value_;
+    }
+
+private:
+    std::function<RepositoryReferencesPtr()> build_;
+    std::once_flag built_;
+    RepositoryReferencesPtr value_;
+};
 
 } // namespace
 
@@ -163,14 +169,15 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     // A walk that runs anyway needs only the storage for its starts: the interface's tables are
     // built beside it, for the first page's labels.
     const bool walkRuns = !previous || previous->firstPageOnly;
-    const auto references = referenceTables(
+    const auto references = std::make_shared<ReferenceTables>(
         [referenceStorage, settings = gitModule.settings().values(), previousReferences] {
             return git::references::tables(referenceStorage, settings, previousReferences);
-        },
-        walkRuns);
+        });
+    if (walkRuns)
+        WorkerPool::shared().start([references] { references->get(); });
     const auto takeReferences = [&] {
         if (!data->references)
-            data->references = references.get();
+            data->references = references->get();
     };
     if (!walkRuns)
         takeReferences();
