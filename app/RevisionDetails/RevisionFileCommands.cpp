@@ -9,7 +9,6 @@
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionDetails/RevealFileInFileTree.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 
@@ -40,7 +39,9 @@ void installRevisionFileCommands()
         shared<SaveFile>().execute(context.repositoryController, context.file, context.sha.hexString());
     });
     setRevisionFileHandler(Action::showInFileTree, [](const RevisionFileContext& context) {
-        shared<RevealFileInFileTree>().execute(context.details, context.file);
+        // The pane the menu was opened in: a separate window's, not the main window's.
+        if (context.details)
+            context.details->showInFileTree(context.file.path());
     });
     setRevisionFileHandler(Action::copyPath,
                            [](const RevisionFileContext& context) { shared<CopyFilePath>().copyPath(context.file); });
