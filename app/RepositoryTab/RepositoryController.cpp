@@ -47,12 +47,12 @@ QString shortSha(const QString& sha)
     return sha.left(7);
 }
 
-RepositoryController::RepositoryController(QWidget* parent)
-    : DragOperationHostView(parent)
-    , document_(new RepositoryDocument(this))
+RepositoryController::RepositoryController(RepositoryDocument* document)
+    : document_(document ? document : new RepositoryDocument)
     , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
     , revisionTableModel_(new RevisionTableModel(*revisionsDataSource_, this))
 {
+    document_->setParent(this);
     // First of the document's listeners: the others find the list rebuilt.
     connect(document_, &RepositoryDocument::repositoryDataReplaced, this, &RepositoryController::showRepositoryData);
     auto* layout = new QVBoxLayout(this);

@@ -30,7 +30,8 @@ QString shortSha(const QString& sha);
 class RepositoryController : public DragOperationHostView {
     Q_OBJECT
 public:
-    explicit RepositoryController(QWidget* parent = nullptr);
+    // Takes `document` over; without one it makes its own.
+    explicit RepositoryController(RepositoryDocument* document = nullptr);
     ~RepositoryController() override;
 
     RepositoryDocument* document() const { return document_; }

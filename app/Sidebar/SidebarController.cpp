@@ -199,6 +199,8 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
                 &SidebarController::showNavigationTitle);
         connect(repositoryController, &RepositoryController::contentViewShown, navigation_,
                 &NavigationOutlineViewManager::selectItem);
+        // A new tab names its repository before the sidebar is built.
+        showNavigationTitle();
     }
 }
 

@@ -148,38 +148,52 @@ void KrelWindowController::showRepositoryManager()
 void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
 {
     gitModule_ = std::move(module);
-    // A tab that already shows a repository keeps its view and only swaps the module.
-    if (!repositoryController_) {
-        auto* repositoryController = new RepositoryController;
-        RepositoryDocument* document = repositoryController->document();
-        document->setJobQueue(jobQueue_);
-        connect(document, &RepositoryDocument::titleChanged, this, &KrelWindowController::setTitle);
-        connect(document, &RepositoryDocument::tabDirtyChanged, this, &KrelWindowController::updateTabColorLabel);
-        connect(document, &RepositoryDocument::errorOccurred, this, &KrelWindowController::showError);
-        new NotificationBarController(repositoryController);
-        repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
-        RevisionDetailsController* details = attachRevisionDetails(repositoryController);
-        auto* sidebar = new SidebarController(repositoryController);
-        attachSearch(repositoryController, sidebar, details);
-        if (RepositoryViewExtensions::install)
-            RepositoryViewExtensions::install(repositoryController, sidebar);
-        setContentSplit(sidebar, repositoryController);
-        repositoryController_ = repositoryController;
-        sidebar_ = sidebar;
-        revisionDetails_ = details;
-    }
     content_ = Content::repository;
     title_ = RepositoryList::shared().displayName(gitModule_->path());
     setWindowTitle(title_);
-    repositoryController_->document()->setGitModule(gitModule_);
-    if (refresh) {
-        repositoryController_->refreshAll();
+    // A tab that already shows a repository keeps its view and only swaps the module.
+    const bool newTab = !repositoryController_;
+    RepositoryDocument* document = newTab ? newRepositoryDocument() : repositoryController_->document();
+    document->setGitModule(gitModule_);
+    // Reading the references and the history takes longer than building the views, so the refresh
+    // starts first: what it delivers comes through the event loop, once the views are all there.
+    if (refresh)
+        document->refreshAll(newTab || repositoryController_->isCommitViewHidden());
+    if (newTab)
+        buildRepositoryViews(document);
+    if (refresh)
         repositoryController_->setFocus();
-    }
     // Recorded once the load is under way: saving the list waits for the disk.
     RepositoryList::shared().markOpened(gitModule_->path());
     RepositoryList::shared().save();
     emit contentChanged();
+}
+
+RepositoryDocument* KrelWindowController::newRepositoryDocument()
+{
+    // The tab's repository view takes it over once built.
+    auto* document = new RepositoryDocument(this);
+    document->setJobQueue(jobQueue_);
+    connect(document, &RepositoryDocument::titleChanged, this, &KrelWindowController::setTitle);
+    connect(document, &RepositoryDocument::tabDirtyChanged, this, &KrelWindowController::updateTabColorLabel);
+    connect(document, &RepositoryDocument::errorOccurred, this, &KrelWindowController::showError);
+    return document;
+}
+
+void KrelWindowController::buildRepositoryViews(RepositoryDocument* document)
+{
+    auto* repositoryController = new RepositoryController(document);
+    new NotificationBarController(repositoryController);
+    repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
+    RevisionDetailsController* details = attachRevisionDetails(repositoryController);
+    auto* sidebar = new SidebarController(repositoryController);
+    attachSearch(repositoryController, sidebar, details);
+    if (RepositoryViewExtensions::install)
+        RepositoryViewExtensions::install(repositoryController, sidebar);
+    setContentSplit(sidebar, repositoryController);
+    repositoryController_ = repositoryController;
+    sidebar_ = sidebar;
+    revisionDetails_ = details;
 }
 
 void KrelWindowController::refreshContent(bool userRequested)

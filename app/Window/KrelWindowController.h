@@ -99,6 +99,10 @@ signals:
 
 private:
     void setContentSplit(QWidget* sidebar, QWidget* content);
+    // A document for a new repository tab, connected to the tab.
+    RepositoryDocument* newRepositoryDocument();
+    // The repository view of a new tab, its sidebar and panes, showing `document`.
+    void buildRepositoryViews(RepositoryDocument* document);
 
     std::shared_ptr<JobQueue> jobQueue_;
     QSplitter* splitView_ = nullptr;

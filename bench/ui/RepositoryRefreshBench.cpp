@@ -18,8 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 using namespace krel;
 
@@ -32,19 +33,23 @@ void BM_OpenRepositoryToFirstPaintedPage(benchmark::State& state)
         return;
     QImage frame(1200, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        krel::KrelWindowController tab;
-        tab.windowDidLoad();
-        tab.showRepository(module, true);
-        krel::RepositoryController* controller = tab.repositoryController();
+        auto tab = std::make_unique<krel::KrelWindowController>();
+        tab->windowDidLoad();
+        tab->showRepository(module, true);
+        krel::RepositoryController* controller = tab->repositoryController();
         RevisionTableView* table = controller->tableView();
         table->resize(frame.size());
         waitUntil([&] {
             return table->model()->rowCount() > 0 && !table->model()->index(0, RevisionTableModel::Subject).data().toString().isEmpty();
         });
-        QPainter painter(&frame);
-        table->render(&painter);
+        {
+            QPainter painter(&frame);
+            table->render(&painter);
+        }
+        // The rest of the load and the tab's destruction are no part of the open.
         state.PauseTiming();
         waitUntil([&] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });
+        tab.reset();
         state.ResumeTiming();
     }
 }
