@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
@@ -252,6 +253,28 @@ TEST_F(SidebarTest, RenamingStoresTheAliasAndNamesTheTab)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_FALSE(RepositoryList::shared().repository(path)->alias);
     EXPECT_EQ(tab->title(), folderName);
+}
+
+// A new tab starts its load before its sidebar is built: the sidebar names the repository at
+// once all the same, not only once the whole history has loaded.
+TEST_F(SidebarTest, ANewTabNamesItsRepositoryBeforeItsHistoryLoads)
+{
+    const QString path = QString::fromStdString(repo().path());
+    QPointer<RepositoryController> controller;
+    std::optional<QString> titleAtOpen;
+    bool loadedAtOpen = true;
+    manager().openRepository(path, nullptr, [&](const WindowManager::OpenResult& result) {
+        if (!result.ok() || !result.value()->sidebar())
+            return;
+        controller = result.value()->repositoryController();
+        loadedAtOpen = controller->document()->repositoryData() != nullptr;
+        titleAtOpen = result.value()->sidebar()->navigation()->titleCell()->textField()->text();
+    });
+    ASSERT_TRUE(waitFor([&] { return titleAtOpen.has_value(); }));
+    EXPECT_FALSE(loadedAtOpen);
+    EXPECT_EQ(*titleAtOpen, path.section(u'/', -1));
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(waitForRefresh(controller));
 }
 
 TEST_F(SidebarTest, SubmoduleTabCannotBeRenamed)
