@@ -1,5 +1,7 @@
 #include "GitValues/Sha.h"
 
+#include <array>
+
 namespace krel {
 
 namespace {
@@ -16,6 +18,18 @@ uint32_t hexValue(char c)
 }
 
 bool isLowerHex(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// The first `count` digits of the id's text. Every reference, label and row asks for it, so
+// no format string is parsed.
+QString hexPrefix(const std::array<uint32_t, 5>& words, qsizetype count)
+{
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    QString text(count, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < count; ++i)
+        out[i] = QChar(digits[(words[size_t(i / 8)] >> (28 - 4 * (i % 8))) & 0xf]);
+    return text;
+}
 
 } // namespace
 
@@ -69,12 +83,12 @@ std::vector<BtOid> Sha::toBt(std::span<const Sha> shas)
 
 QString Sha::hexString() const
 {
-    return QString::asprintf("%08x%08x%08x%08x%08x", s0, s1, s2, s3, s4);
+    return hexPrefix({s0, s1, s2, s3, s4}, 40);
 }
 
 QString Sha::shortHexString() const
 {
-    return QString::asprintf("%07x", s0 >> 4);
+    return hexPrefix({s0, s1, s2, s3, s4}, 7);
 }
 
 } // namespace krel
