@@ -27,15 +27,15 @@ CommitIter::CommitIter(CommitSource& source, Order order)
 {
     if (graph_)
         return;
-    if (auto commits = source.take_read_ahead())
-        adopt(std::move(*commits));
+    if (auto readAhead = source.take_read_ahead())
+        adopt(std::move(*readAhead));
 }
 
 // A walk that read ahead meets most of those commits: it reads them where the cache holds them,
 // so that its in-degree pass looks nothing up by id and a million commits are not held twice.
-void CommitIter::adopt(HeldCommits commits)
+void CommitIter::adopt(ReadAhead readAhead)
 {
-    held_ = std::move(commits);
+    held_ = std::move(readAhead.commits);
     heldEnd_ = graphCount_ + held_.count;
     flags_.assign(held_.count, HasInfo);
     indegree_.assign(held_.count, 0);
@@ -43,9 +43,15 @@ void CommitIter::adopt(HeldCommits commits)
         if (source_.is_shallow(held_.tables->ids[i]))
             flags_[graphCount_ + i] |= Shallow;
     unheldNodes_.reserve(held_.unheld.size());
-    for (const UnheldParent& parent : held_.unheld)
+    bool everyParentHeld = true;
+    for (const UnheldParent& parent : held_.unheld) {
+        everyParentHeld = everyParentHeld && parent.place < held_.count;
         unheldNodes_.emplace_back(parent.at, parent.place < held_.count ? graphCount_ + parent.place
                                                                         : node_for(parent.id));
+    }
+    // A parent that is not held was missing or unreadable: the full count reports it.
+    if (readAhead.onlyReachable && everyParentHeld)
+        heldAreReachOf_ = std::move(readAhead.starts);
 }
 
 uint32_t CommitIter::held_node(uint32_t at) const
@@ -251,6 +257,12 @@ std::optional<uint32_t> CommitIter::next_to_count(uint64_t cutoff)
 // above its generation were counted.
 Status CommitIter::compute_indegrees(uint64_t cutoff)
 {
+    if (countHeldChildren_) {
+        countHeldChildren_ = false;
+        uncounted_.clear();
+        count_held_children();
+        return success();
+    }
     while (const auto next = next_to_count(cutoff)) {
         const uint32_t node = *next;
         auto failed = [&](Error e) {
@@ -288,6 +300,36 @@ Status CommitIter::compute_indegrees(uint64_t cutoff)
     return success();
 }
 
+// When the held commits are exactly those the walk reaches, every parent list among them is a
+// child's link the walk follows: one pass over them in place order gives every in-degree, with
+// no search, stack or look at commit times.
+void CommitIter::count_held_children()
+{
+    const CommitTables& tables = *held_.tables;
+    std::fill(indegree_.begin() + graphCount_, indegree_.begin() + heldEnd_, 1);
+    auto unheld = unheldNodes_.begin();
+    uint32_t at = 0;
+    for (uint32_t place = 0; place < held_.count; ++place) {
+        const uint32_t node = graphCount_ + place;
+        flags_[node] |= HasIndegree | Queued;
+        const uint32_t end = tables.parentBegin[place + 1];
+        if (flags_[node] & Shallow) {
+            at = end;
+            continue;
+        }
+        for (; at < end; ++at) {
+            const uint32_t parent = tables.parents[at];
+            if (parent != OidIndexMap::kNone) {
+                ++indegree_[graphCount_ + parent];
+                continue;
+            }
+            while (unheld->first != at)
+                ++unheld;
+            ++indegree_[unheld->second];
+        }
+    }
+}
+
 Status CommitIter::push_output(uint32_t node)
 {
     if (order_ == Order::Graph) {
@@ -318,6 +360,8 @@ Status CommitIter::start(const std::vector<Oid>& starts)
             return std::move(item).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
         items.push_back(*item);
     }
+    countHeldChildren_ = heldAreReachOf_ == starts &&
+                         std::all_of(items.begin(), items.end(), [&](const GenItem& item) { return is_held(item.node); });
     std::stable_sort(items.begin(), items.end(), [](const GenItem& a, const GenItem& b) { return a.time > b.time; });
     for (const GenItem& item : items) {
         indegree_[item.node] = 1;

@@ -62,7 +62,7 @@ private:
         bool operator()(const DateItem& a, const DateItem& b) const;
     };
 
-    void adopt(HeldCommits commits);
+    void adopt(ReadAhead readAhead);
     bool in_graph(uint32_t node) const { return node < graphCount_; }
     bool is_held(uint32_t node) const { return node >= graphCount_ && node < heldEnd_; }
     uint32_t held_node(uint32_t at) const;
@@ -80,6 +80,7 @@ private:
     void queue_for_counting(const GenItem& item);
     std::optional<uint32_t> next_to_count(uint64_t cutoff);
     Status compute_indegrees(uint64_t cutoff);
+    void count_held_children();
     Status push_output(uint32_t node);
 
     CommitSource& source_;
@@ -100,6 +101,10 @@ private:
     HeldCommits held_;
     uint32_t heldEnd_;
     std::vector<std::pair<uint32_t, uint32_t>> unheldNodes_;
+    // The starts that reach exactly the held commits, when the read ahead could tell; a walk
+    // from them counts in-degrees with count_held_children().
+    std::optional<std::vector<Oid>> heldAreReachOf_;
+    bool countHeldChildren_ = false;
 
     // Other commits, indexed by node - heldEnd_.
     std::vector<Oid> extraIds_;

@@ -53,9 +53,13 @@ Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::fun
 {
     if (db_.commit_graph())
         return success();
-    BT_TRY(read_reachable_commits(db_, cache_, starts, canceled));
-    if (const auto cache = cache_.lock())
-        readAhead_ = cache->held();
+    BT_TRY_ASSIGN(const size_t reached, read_reachable_commits(db_, cache_, starts, canceled));
+    if (const auto cache = cache_.lock()) {
+        HeldCommits held = cache->held();
+        // Every commit reached is held, so as many held means no other.
+        const bool onlyReachable = held.count == reached;
+        readAhead_ = ReadAhead{std::move(held), starts, onlyReachable};
+    }
     return success();
 }
 

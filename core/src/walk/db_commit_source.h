@@ -24,14 +24,14 @@ public:
     // Without a commit graph every walk needs each reachable commit's parents before its first
     // commit comes out, so they are read on the work pool first.
     Status read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled) override;
-    std::optional<HeldCommits> take_read_ahead() override { return std::exchange(readAhead_, std::nullopt); }
+    std::optional<ReadAhead> take_read_ahead() override { return std::exchange(readAhead_, std::nullopt); }
     uint32_t held_place(const Oid& id) const override;
 
 private:
     const ObjectDb& db_;
     std::weak_ptr<CommitInfoCache> cache_;
     Inflater inflater_;
-    std::optional<HeldCommits> readAhead_;
+    std::optional<ReadAhead> readAhead_;
 };
 
 } // namespace bt
