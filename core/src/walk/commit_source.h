@@ -54,6 +54,8 @@ public:
     }
     // Commits of a shallow clone's boundary are walked without parents.
     virtual bool is_shallow(const Oid& id) const = 0;
+    // False when no commit is: most repositories are not shallow clones.
+    virtual bool has_shallow_commits() const { return true; }
     // A commit graph whose positions the walks may use to number its commits instead of asking
     // `lookup` about each; none by default.
     virtual const CommitGraph* graph() const { return nullptr; }
@@ -77,6 +79,15 @@ public:
     {
         (void)id;
         return OidIndexMap::kNone;
+    }
+    // The same for many, in the order of `ids`.
+    virtual std::vector<uint32_t> held_places(const std::vector<Oid>& ids) const
+    {
+        std::vector<uint32_t> places;
+        places.reserve(ids.size());
+        for (const Oid& id : ids)
+            places.push_back(held_place(id));
+        return places;
     }
 };
 

@@ -49,6 +49,12 @@ uint32_t DbCommitSource::held_place(const Oid& id) const
     return cache ? cache->place_of(id) : OidIndexMap::kNone;
 }
 
+std::vector<uint32_t> DbCommitSource::held_places(const std::vector<Oid>& ids) const
+{
+    const auto cache = cache_.lock();
+    return cache ? cache->places_of(ids) : std::vector<uint32_t>(ids.size(), OidIndexMap::kNone);
+}
+
 Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
     if (db_.commit_graph())
