@@ -318,7 +318,7 @@ private:
 } // namespace
 
 Result<size_t> read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
-                              const std::vector<Oid>& starts, const std::function<bool()>& canceled)
+                                      const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
     if (weakCache.expired())
         return Error::canceled();

@@ -18,6 +18,6 @@ namespace bt {
 // (it may be empty) or the cache is released. Gives how many commits it reached, each counted
 // once whether it was read or found in the cache.
 Result<size_t> read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& cache,
-                              const std::vector<Oid>& starts, const std::function<bool()>& canceled);
+                                      const std::vector<Oid>& starts, const std::function<bool()>& canceled);
 
 } // namespace bt

@@ -56,7 +56,7 @@ void CommitIter::adopt(ReadAhead readAhead)
     }
     // A parent that is not held was missing or unreadable: the full count reports it.
     if (readAhead.onlyReachable && everyParentHeld)
-        heldAreReachOf_ = std::move(readAhead.starts);
+        heldReachedFrom_ = std::move(readAhead.starts);
 }
 
 CommitIter::UnheldNodes::const_iterator CommitIter::first_unheld_from(uint32_t at) const
@@ -371,7 +371,7 @@ Status CommitIter::start(const std::vector<Oid>& starts)
             return std::move(item).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
         items.push_back(*item);
     }
-    countHeldChildren_ = heldAreReachOf_ == starts &&
+    countHeldChildren_ = heldReachedFrom_ == starts &&
                          std::all_of(items.begin(), items.end(), [&](const GenItem& item) { return is_held(item.node); });
     std::stable_sort(items.begin(), items.end(), [](const GenItem& a, const GenItem& b) { return a.time > b.time; });
     for (const GenItem& item : items) {

@@ -102,9 +102,9 @@ private:
     HeldCommits held_;
     uint32_t heldEnd_;
     UnheldNodes unheldNodes_;
-    // The starts that reach exactly the held commits, when the read ahead could tell; a walk
+    // The starts whose reach is exactly the held commits, when the read ahead could tell; a walk
     // from them counts in-degrees with count_held_children().
-    std::optional<std::vector<Oid>> heldAreReachOf_;
+    std::optional<std::vector<Oid>> heldReachedFrom_;
     bool countHeldChildren_ = false;
 
     // Other commits, indexed by node - heldEnd_.
