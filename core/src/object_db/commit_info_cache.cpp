@@ -105,6 +105,20 @@ uint32_t CommitInfoCache::place_of(const Oid& id) const
     return index_.find(id);
 }
 
+std::vector<uint32_t> CommitInfoCache::places_of(const std::vector<Oid>& ids) const
+{
+    std::vector<uint32_t> places(ids.size());
+    std::shared_lock lock(mutex_);
+    // Each search starts far from the last: start loading some ahead of the one searched.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i + kAhead < ids.size())
+            index_.prefetch(ids[i + kAhead]);
+        places[i] = index_.find(ids[i]);
+    }
+    return places;
+}
+
 size_t CommitInfoCache::size() const
 {
     std::shared_lock lock(mutex_);

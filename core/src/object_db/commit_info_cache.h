@@ -80,6 +80,8 @@ public:
     HeldCommits held() const;
     // A commit's place in the tables, or OidIndexMap::kNone.
     uint32_t place_of(const Oid& id) const;
+    // The same for many, under one lock.
+    std::vector<uint32_t> places_of(const std::vector<Oid>& ids) const;
     const std::string& label() const { return label_; }
     size_t size() const;
 

@@ -144,9 +144,11 @@ public:
             leave();
         }
         add(worker.batch);
+        reached_.fetch_add(worker.reached, std::memory_order_relaxed);
     }
 
     bool stopped() const { return stop_.load(); }
+    size_t reached() const { return reached_.load(); }
 
 private:
     struct Worker {
@@ -161,6 +163,7 @@ private:
         // The next commit to read as far as the early look found it.
         std::optional<Oid> next;
         std::optional<Place> nextPlace;
+        size_t reached = 0;
     };
 
     // Starts on the commit to read next while the one before it is decoded: first its index
@@ -193,6 +196,7 @@ private:
                 if (w.batch.ids.size() >= kBatchSize)
                     add(w.batch);
             }
+            ++w.reached;
             if (w.parents.empty() || (!db_.shallow().empty() && db_.shallow().count(id)))
                 return;
             if (w.parents.size() > 1)
@@ -303,6 +307,7 @@ private:
     bool lookInCache_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<size_t> read_{0};
+    std::atomic<size_t> reached_{0};
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -312,8 +317,8 @@ private:
 
 } // namespace
 
-Status read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
-                              const std::vector<Oid>& starts, const std::function<bool()>& canceled)
+Result<size_t> read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
+                                      const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
     if (weakCache.expired())
         return Error::canceled();
@@ -331,7 +336,7 @@ Status read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfo
         pack.release_pages();
     if (traversal.stopped())
         return Error::canceled();
-    return success();
+    return traversal.reached();
 }
 
 } // namespace bt

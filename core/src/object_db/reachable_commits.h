@@ -15,8 +15,9 @@ namespace bt {
 // and only as far as the committer line. The parents of commits on the shallow list are not
 // followed. Ids that are missing, are not commits or fail to read or parse are left for the
 // walk that meets them to report. Fails with Error::canceled() once `canceled` answers true
-// (it may be empty) or the cache is released.
-Status read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& cache,
-                              const std::vector<Oid>& starts, const std::function<bool()>& canceled);
+// (it may be empty) or the cache is released. Gives how many commits it reached, each counted
+// once whether it was read or found in the cache.
+Result<size_t> read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& cache,
+                                      const std::vector<Oid>& starts, const std::function<bool()>& canceled);
 
 } // namespace bt

@@ -1,6 +1,9 @@
 #include "walk/commit_iter.h"
 
+#include "utils/work_pool.h"
+
 #include <algorithm>
+#include <atomic>
 
 namespace bt {
 
@@ -27,34 +30,39 @@ CommitIter::CommitIter(CommitSource& source, Order order)
 {
     if (graph_)
         return;
-    if (auto commits = source.take_read_ahead())
-        adopt(std::move(*commits));
+    if (auto readAhead = source.take_read_ahead())
+        adopt(std::move(*readAhead));
 }
 
 // A walk that read ahead meets most of those commits: it reads them where the cache holds them,
 // so that its in-degree pass looks nothing up by id and a million commits are not held twice.
-void CommitIter::adopt(HeldCommits commits)
+void CommitIter::adopt(ReadAhead readAhead)
 {
-    held_ = std::move(commits);
+    held_ = std::move(readAhead.commits);
     heldEnd_ = graphCount_ + held_.count;
     flags_.assign(held_.count, HasInfo);
-    indegree_.assign(held_.count, 0);
-    for (uint32_t i = 0; i < held_.count; ++i)
-        if (source_.is_shallow(held_.tables->ids[i]))
-            flags_[graphCount_ + i] |= Shallow;
+    // Where count_held_children() adds each one's children; the full count sets its own.
+    indegree_.assign(held_.count, 1);
+    if (source_.has_shallow_commits())
+        for (uint32_t i = 0; i < held_.count; ++i)
+            if (source_.is_shallow(held_.tables->ids[i]))
+                flags_[graphCount_ + i] |= Shallow;
     unheldNodes_.reserve(held_.unheld.size());
-    for (const UnheldParent& parent : held_.unheld)
+    bool everyParentHeld = true;
+    for (const UnheldParent& parent : held_.unheld) {
+        everyParentHeld = everyParentHeld && parent.place < held_.count;
         unheldNodes_.emplace_back(parent.at, parent.place < held_.count ? graphCount_ + parent.place
                                                                         : node_for(parent.id));
+    }
+    // A parent that is not held was missing or unreadable: the full count reports it.
+    if (readAhead.onlyReachable && everyParentHeld)
+        heldReachedFrom_ = std::move(readAhead.starts);
 }
 
-uint32_t CommitIter::held_node(uint32_t at) const
+CommitIter::UnheldNodes::const_iterator CommitIter::first_unheld_from(uint32_t at) const
 {
-    const auto it = std::lower_bound(unheldNodes_.begin(), unheldNodes_.end(), at,
-                                     [](const std::pair<uint32_t, uint32_t>& entry, uint32_t slot) {
-                                         return entry.first < slot;
-                                     });
-    return it->second;
+    return std::lower_bound(unheldNodes_.begin(), unheldNodes_.end(), at,
+                            [](const std::pair<uint32_t, uint32_t>& entry, uint32_t slot) { return entry.first < slot; });
 }
 
 const uint8_t* CommitIter::id_bytes(uint32_t node) const
@@ -197,7 +205,7 @@ std::span<const uint32_t> CommitIter::held_parents(uint32_t node)
     const uint32_t place = node - graphCount_;
     for (uint32_t at = tables.parentBegin[place]; at < tables.parentBegin[place + 1]; ++at) {
         const uint32_t parent = tables.parents[at];
-        parentBuffer_.push_back(parent == OidIndexMap::kNone ? held_node(at) : graphCount_ + parent);
+        parentBuffer_.push_back(parent == OidIndexMap::kNone ? first_unheld_from(at)->second : graphCount_ + parent);
     }
     return parentBuffer_;
 }
@@ -251,6 +259,12 @@ std::optional<uint32_t> CommitIter::next_to_count(uint64_t cutoff)
 // above its generation were counted.
 Status CommitIter::compute_indegrees(uint64_t cutoff)
 {
+    if (countHeldChildren_) {
+        countHeldChildren_ = false;
+        uncounted_.clear();
+        count_held_children();
+        return success();
+    }
     while (const auto next = next_to_count(cutoff)) {
         const uint32_t node = *next;
         auto failed = [&](Error e) {
@@ -288,6 +302,42 @@ Status CommitIter::compute_indegrees(uint64_t cutoff)
     return success();
 }
 
+// When the held commits are exactly those the walk reaches, every parent list among them is a
+// child's link the walk follows: one pass over them gives every in-degree, with no search, stack
+// or look at commit times. Run in pieces of places on the work pool: a commit's parents mostly
+// lie in its own piece, so the shared counts seldom move between cores.
+void CommitIter::count_held_children()
+{
+    constexpr size_t kPiece = size_t(1) << 16;
+    const CommitTables& tables = *held_.tables;
+    WorkPool::shared().run((held_.count + kPiece - 1) / kPiece, [&](size_t, size_t first, size_t last) {
+        const auto begin = uint32_t(first * kPiece);
+        const auto end = uint32_t(std::min<size_t>(last * kPiece, held_.count));
+        uint32_t at = tables.parentBegin[begin];
+        auto unheld = first_unheld_from(at);
+        for (uint32_t place = begin; place < end; ++place) {
+            const uint32_t node = graphCount_ + place;
+            flags_[node] |= HasIndegree | Queued;
+            const uint32_t parentsEnd = tables.parentBegin[place + 1];
+            if (flags_[node] & Shallow) {
+                at = parentsEnd;
+                continue;
+            }
+            for (; at < parentsEnd; ++at) {
+                uint32_t parent = tables.parents[at];
+                if (parent == OidIndexMap::kNone) {
+                    while (unheld->first != at)
+                        ++unheld;
+                    parent = unheld->second;
+                } else {
+                    parent += graphCount_;
+                }
+                std::atomic_ref(indegree_[parent]).fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    });
+}
+
 Status CommitIter::push_output(uint32_t node)
 {
     if (order_ == Order::Graph) {
@@ -302,8 +352,11 @@ Status CommitIter::push_output(uint32_t node)
 Status CommitIter::start(const std::vector<Oid>& starts)
 {
     std::vector<GenItem> items;
-    for (const Oid& id : starts) {
-        const uint32_t node = node_for(id);
+    // Looked up in the cache all at once: a repository may have tens of thousands of references.
+    const std::vector<uint32_t> places = held_.count > 0 ? source_.held_places(starts) : std::vector<uint32_t>();
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const uint32_t node =
+            i < places.size() && places[i] < held_.count ? graphCount_ + places[i] : node_for(starts[i]);
         if (flags_[node] & Start)
             continue;
         flags_[node] |= Start;
@@ -318,6 +371,8 @@ Status CommitIter::start(const std::vector<Oid>& starts)
             return std::move(item).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
         items.push_back(*item);
     }
+    countHeldChildren_ = heldReachedFrom_ == starts &&
+                         std::all_of(items.begin(), items.end(), [&](const GenItem& item) { return is_held(item.node); });
     std::stable_sort(items.begin(), items.end(), [](const GenItem& a, const GenItem& b) { return a.time > b.time; });
     for (const GenItem& item : items) {
         indegree_[item.node] = 1;

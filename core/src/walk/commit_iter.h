@@ -62,10 +62,11 @@ private:
         bool operator()(const DateItem& a, const DateItem& b) const;
     };
 
-    void adopt(HeldCommits commits);
+    void adopt(ReadAhead readAhead);
     bool in_graph(uint32_t node) const { return node < graphCount_; }
     bool is_held(uint32_t node) const { return node >= graphCount_ && node < heldEnd_; }
-    uint32_t held_node(uint32_t at) const;
+    using UnheldNodes = std::vector<std::pair<uint32_t, uint32_t>>;
+    UnheldNodes::const_iterator first_unheld_from(uint32_t at) const;
     const uint8_t* id_bytes(uint32_t node) const;
     std::string hex(uint32_t node) const { return format_oid_hex(id(node)); }
     uint32_t node_for(const Oid& id);
@@ -80,6 +81,7 @@ private:
     void queue_for_counting(const GenItem& item);
     std::optional<uint32_t> next_to_count(uint64_t cutoff);
     Status compute_indegrees(uint64_t cutoff);
+    void count_held_children();
     Status push_output(uint32_t node);
 
     CommitSource& source_;
@@ -99,7 +101,11 @@ private:
     // the nodes of the parents their cache listed by id, by slot.
     HeldCommits held_;
     uint32_t heldEnd_;
-    std::vector<std::pair<uint32_t, uint32_t>> unheldNodes_;
+    UnheldNodes unheldNodes_;
+    // The starts whose reach is exactly the held commits, when the read ahead could tell; a walk
+    // from them counts in-degrees with count_held_children().
+    std::optional<std::vector<Oid>> heldReachedFrom_;
+    bool countHeldChildren_ = false;
 
     // Other commits, indexed by node - heldEnd_.
     std::vector<Oid> extraIds_;

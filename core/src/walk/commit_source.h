@@ -14,6 +14,16 @@ namespace bt {
 
 inline constexpr uint64_t kInfiniteGeneration = 0x7FFFFFFFFFFFFFFFULL;
 
+// The commits a read ahead left in the cache, for one walk to take over.
+struct ReadAhead {
+    HeldCommits commits;
+    // What they were read from, and whether they are all those starts reach and nothing else: the
+    // cache then held no commit of an earlier read that the starts no longer reach, and no other
+    // walk added any meanwhile.
+    std::vector<Oid> starts;
+    bool onlyReachable = false;
+};
+
 // What a walk needs to know of one commit.
 struct CommitFacts {
     std::vector<Oid> parents;
@@ -44,6 +54,8 @@ public:
     }
     // Commits of a shallow clone's boundary are walked without parents.
     virtual bool is_shallow(const Oid& id) const = 0;
+    // False when no commit is: most repositories are not shallow clones.
+    virtual bool has_shallow_commits() const { return true; }
     // A commit graph whose positions the walks may use to number its commits instead of asking
     // `lookup` about each; none by default.
     virtual const CommitGraph* graph() const { return nullptr; }
@@ -60,13 +72,22 @@ public:
     }
     // The commits the last read_ahead left at hand, numbered, for one walk to take over; none
     // when it read nothing or they were taken.
-    virtual std::optional<HeldCommits> take_read_ahead() { return std::nullopt; }
+    virtual std::optional<ReadAhead> take_read_ahead() { return std::nullopt; }
     // Where a commit stands among those handed out by take_read_ahead (or later ones):
     // OidIndexMap::kNone when the cache does not hold it.
     virtual uint32_t held_place(const Oid& id) const
     {
         (void)id;
         return OidIndexMap::kNone;
+    }
+    // The same for many, in the order of `ids`.
+    virtual std::vector<uint32_t> held_places(const std::vector<Oid>& ids) const
+    {
+        std::vector<uint32_t> places;
+        places.reserve(ids.size());
+        for (const Oid& id : ids)
+            places.push_back(held_place(id));
+        return places;
     }
 };
 

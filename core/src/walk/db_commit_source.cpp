@@ -49,13 +49,23 @@ uint32_t DbCommitSource::held_place(const Oid& id) const
     return cache ? cache->place_of(id) : OidIndexMap::kNone;
 }
 
+std::vector<uint32_t> DbCommitSource::held_places(const std::vector<Oid>& ids) const
+{
+    const auto cache = cache_.lock();
+    return cache ? cache->places_of(ids) : std::vector<uint32_t>(ids.size(), OidIndexMap::kNone);
+}
+
 Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
     if (db_.commit_graph())
         return success();
-    BT_TRY(read_reachable_commits(db_, cache_, starts, canceled));
-    if (const auto cache = cache_.lock())
-        readAhead_ = cache->held();
+    BT_TRY_ASSIGN(const size_t reached, read_reachable_commits(db_, cache_, starts, canceled));
+    if (const auto cache = cache_.lock()) {
+        HeldCommits held = cache->held();
+        // Every commit reached is held, so as many held means no other.
+        const bool onlyReachable = held.count == reached;
+        readAhead_ = ReadAhead{std::move(held), starts, onlyReachable};
+    }
     return success();
 }
 

@@ -18,20 +18,22 @@ public:
     Result<int64_t> committer_time(const Oid& id) override;
     // Without a commit graph each time costs a read: many are read on the work pool.
     Result<std::vector<int64_t>> committer_times(const std::vector<Oid>& ids) override;
-    bool is_shallow(const Oid& id) const override { return !db_.shallow().empty() && db_.shallow().count(id); }
+    bool is_shallow(const Oid& id) const override { return has_shallow_commits() && db_.shallow().count(id); }
+    bool has_shallow_commits() const override { return !db_.shallow().empty(); }
     const CommitGraph* graph() const override { return db_.commit_graph() ? &*db_.commit_graph() : nullptr; }
     bool released() const override { return cache_.expired(); }
     // Without a commit graph every walk needs each reachable commit's parents before its first
     // commit comes out, so they are read on the work pool first.
     Status read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled) override;
-    std::optional<HeldCommits> take_read_ahead() override { return std::exchange(readAhead_, std::nullopt); }
+    std::optional<ReadAhead> take_read_ahead() override { return std::exchange(readAhead_, std::nullopt); }
     uint32_t held_place(const Oid& id) const override;
+    std::vector<uint32_t> held_places(const std::vector<Oid>& ids) const override;
 
 private:
     const ObjectDb& db_;
     std::weak_ptr<CommitInfoCache> cache_;
     Inflater inflater_;
-    std::optional<HeldCommits> readAhead_;
+    std::optional<ReadAhead> readAhead_;
 };
 
 } // namespace bt

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -238,4 +239,56 @@ TEST(PackReadAhead, WalksSharingACacheEqualGitWhileItGrows)
         EXPECT_EQ(side, repo.lines({"rev-list", "--topo-order", "side"})) << round;
     }
     EXPECT_EQ(cache->size(), 9000u);
+}
+
+// Without other commits in the cache, a walk counts in-degrees over the read commits' parent
+// lists alone. A cache kept from an earlier walk still holds commits that the starts no longer
+// reach once a branch is deleted or reset, and a shallow commit's parent can be held because
+// another branch reaches it: those links must not count, and each walk lists what git lists.
+TEST(PackReadAhead, CommitsHeldButNotReachedAreNotCountedAsChildren)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestRepo&)> change;
+    } cases[] = {
+        {"a commit added", [](TestRepo& repo) { repo.commit("after"); }},
+        {"a branch deleted", [](TestRepo& repo) { repo.git({"branch", "-D", "side"}); }},
+        {"the checked-out branch reset", [](TestRepo& repo) { repo.git({"reset", "-q", "--hard", "HEAD~2"}); }},
+        {"a shallow commit whose parent main reaches",
+         [](TestRepo& repo) { writeFile(repo.gitDir() + "/shallow", repo.revParse("side~1") + "\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commit("root");
+        repo.commit("fork point");
+        repo.branch("side");
+        repo.checkout("side");
+        repo.commit("side one");
+        repo.commit("side two");
+        repo.checkout("main");
+        for (int i = 0; i < 3; ++i)
+            repo.commit("main " + std::to_string(i));
+        auto cache = std::make_shared<bt::CommitInfoCache>("test");
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                c.change(repo);
+            // Opened again: the shallow list is read when the store is opened.
+            auto db = bt::ObjectDb::open(repo.gitDir(), true);
+            ASSERT_TRUE(db.ok());
+            ASSERT_FALSE(db->commit_graph());
+            for (bool dateOrder : {false, true}) {
+                bt::DbCommitSource source(*db, cache);
+                bt::RevisionQuery query;
+                query.starts = oids(allRefTips(repo));
+                query.dateOrder = dateOrder;
+                query.pageSize = 1000;
+                auto list = bt::get_revisions(source, repo.gitDir(), query);
+                ASSERT_TRUE(list.ok()) << list.error().text();
+                EXPECT_EQ(walkedIds(*list),
+                          repo.lines({"rev-list", dateOrder ? "--date-order" : "--topo-order", "--all"}))
+                    << round << dateOrder;
+            }
+        }
+    }
 }

@@ -334,7 +334,7 @@ public:
     {
         return reading_ == Reading::ObjectsReadAhead ? inner_.read_ahead(starts, canceled) : bt::success();
     }
-    std::optional<bt::HeldCommits> take_read_ahead() override { return inner_.take_read_ahead(); }
+    std::optional<bt::ReadAhead> take_read_ahead() override { return inner_.take_read_ahead(); }
     uint32_t held_place(const bt::Oid& id) const override { return inner_.held_place(id); }
     bt::Status lookup(const bt::Oid& id, bt::CommitFacts& out) override
     {

@@ -14,6 +14,7 @@
 #include "RevisionList/RevisionsDataSource.h"
 #include "Window/WindowManager.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QTest>
 
@@ -209,6 +210,50 @@ TEST_F(RevisionListTabTest, TheFirstPageOfAFreshOpenShowsItsBranchAndTagLabels)
     ASSERT_TRUE(waitForRefresh(controller));
     ASSERT_TRUE(labels.has_value());
     EXPECT_EQ(*labels, expected);
+}
+
+// A branch deleted or reset leaves the commits only it reached in the tab's commit cache: the
+// list read again on F5 must not count them as children of the commits it still shows.
+TEST_F(RevisionListTabTest, F5AfterABranchIsDeletedOrResetListsWhatGitLists)
+{
+    TestRepo repo;
+    for (int i = 0; i < 6; ++i)
+        repo.commit("main " + std::to_string(i));
+    repo.branch("gone", "HEAD~3");
+    repo.checkout("gone");
+    repo.commit("gone one");
+    repo.commit("gone two");
+    repo.checkout("main");
+    ASSERT_FALSE(QFile::exists(q(repo.gitDir() + "/objects/info/commit-graph")));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto listed = [controller] {
+        std::vector<std::string> rows;
+        const auto& graph = *controller->revisionsDataSource().visualGraph();
+        for (int64_t row = 0; row < graph.rowCount(); ++row)
+            rows.push_back(graph.sha(row).hexString().toStdString());
+        return rows;
+    };
+    EXPECT_EQ(listed(), repo.lines({"rev-list", "--topo-order", "--all"}));
+
+    const struct {
+        const char* name;
+        std::vector<std::string> command;
+    } changes[] = {
+        {"a branch deleted", {"branch", "-D", "gone"}},
+        {"the checked-out branch reset", {"reset", "-q", "--hard", "HEAD~2"}},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        repo.git(change.command);
+        const std::vector<std::string> expected = repo.lines({"rev-list", "--topo-order", "--all"});
+        QTest::keyClick(window, Qt::Key_F5);
+        waitFor([&] { return listed() == expected; });
+        EXPECT_EQ(listed(), expected);
+    }
 }
 
 TEST_F(RevisionListTabTest, RefreshKeepsTheSelectedCommitsAndShowsTheirRange)
