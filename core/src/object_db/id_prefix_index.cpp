@@ -2,6 +2,7 @@
 
 #include "utils/mapped_file.h"
 #include "utils/sorted_ids.h"
+#include "utils/work_pool.h"
 
 namespace bt {
 
@@ -17,9 +18,23 @@ uint64_t high_key(const Oid& id) { return low_key(id) | (UINT64_MAX >> 8); }
 
 IdPrefixIndex::IdPrefixIndex(const PackFile& pack) : pack_(pack), starts_((1u << 16) + 1, 0)
 {
-    // Counted rather than searched, so a table out of order still gives bounds inside it.
-    for (uint32_t position = 0; position < pack.object_count(); ++position)
-        ++starts_[prefix_of(pack.id_at(position)) + 1];
+    // Counted rather than searched, so a table out of order still gives bounds inside it; a slice
+    // of the table a worker, as a million ids take several milliseconds to read on one thread.
+    WorkPool& pool = WorkPool::shared();
+    const size_t slices = pool.thread_count();
+    const uint64_t count = pack.object_count();
+    std::vector<std::vector<uint32_t>> counts(slices);
+    pool.run(slices, [&](size_t, size_t begin, size_t end) {
+        for (size_t slice = begin; slice < end; ++slice) {
+            std::vector<uint32_t>& slots = counts[slice];
+            slots.assign(starts_.size(), 0);
+            for (auto position = uint32_t(count * slice / slices); position < count * (slice + 1) / slices; ++position)
+                ++slots[prefix_of(pack.id_at(position)) + 1];
+        }
+    });
+    for (const std::vector<uint32_t>& slots : counts)
+        for (size_t p = 1; p < starts_.size(); ++p)
+            starts_[p] += slots[p];
     for (size_t p = 1; p < starts_.size(); ++p)
         starts_[p] += starts_[p - 1];
 }
