@@ -72,6 +72,37 @@ TEST(CommitText, TimeAndParents)
     EXPECT_EQ(noTree.error().text().substr(0, 17), "find tree header:");
 }
 
+// Lines as git writes them take a shorter way than any other layout: both must read the same.
+TEST(CommitText, ParentsInAnyLayout)
+{
+    const std::string other = std::string(39, '0') + "1";
+    const std::string tree = "tree " + Id + "\n";
+    const std::string signatures = "author A <a> 1 +0000\ncommitter C <c> 42 +0000\n\nmsg";
+    const struct {
+        std::string text;
+        std::string result; // the parents' first digits and the time, or the error's start
+    } cases[] = {
+        {tree + signatures, "|42"},
+        {tree + "parent " + Id + "\nparent " + other + "\n" + signatures, Id.substr(0, 4) + " 0000 |42"},
+        {tree + " continued\nparent " + other + "\n" + signatures, "0000 |42"},
+        {tree + "parent " + Id + "\nparent abc\n" + signatures, "find oid of correct length"},
+        {tree + "parent " + Id.substr(0, 39) + "x\n" + signatures, "find oid of correct length"},
+        {"tree x\nparent " + other + "\n" + signatures, "0000 |42"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse_commit_time_and_parents(c.text);
+        std::string got;
+        if (parsed.ok()) {
+            for (const bt::Oid& parent : parsed->parents.to_vector())
+                got += bt::format_oid_hex(parent).substr(0, 4) + " ";
+            got += "|" + std::to_string(parsed->committer_time);
+        } else {
+            got = parsed.error().text();
+        }
+        EXPECT_EQ(got.substr(0, c.result.size()), c.result) << c.text;
+    }
+}
+
 TEST(CommitText, HeaderSkipping)
 {
     const std::string text = "gpgsig -----BEGIN\n line\n more\nnext value\n\nbody";

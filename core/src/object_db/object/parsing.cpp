@@ -15,6 +15,32 @@ void skip_line_and_continuations(ParseCursor& cursor)
 
 std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
+constexpr std::string_view kParentHeader = "parent ";
+// "tree <id>\n" and "parent <id>\n", as git writes them.
+constexpr size_t kTreeLine = 46;
+constexpr size_t kParentLine = kParentHeader.size() + 41;
+
+// The lines as git writes them, read without the cursor's calls: every commit of a walk passes
+// here. Leaves the cursor where they end, for the general reading to go on from (a line it did
+// not take, or an error to report).
+void take_written_parents(ParseCursor& cursor, OidList& parents)
+{
+    const std::string_view text = cursor.input();
+    if (text.size() <= kTreeLine || !text.starts_with("tree ") || text[kTreeLine - 1] != '\n' ||
+        text[kTreeLine] == ' ')
+        return;
+    size_t pos = kTreeLine;
+    while (text.size() >= pos + kParentLine && text[pos + kParentLine - 1] == '\n' &&
+           text.substr(pos, kParentHeader.size()) == kParentHeader) {
+        const Result<Oid> parent = parse_oid(text.substr(pos + kParentHeader.size(), 40));
+        if (!parent.ok())
+            break;
+        parents.push_back(*parent);
+        pos += kParentLine;
+    }
+    cursor.set_pos(pos);
+}
+
 } // namespace
 
 Result<bool> skip_header(ParseCursor& cursor, std::string_view name)
@@ -105,12 +131,15 @@ Result<Signature> parse_signature_header(ParseCursor& cursor, std::string_view p
 Result<CommitTimeAndParents> parse_commit_time_and_parents(std::string_view commit)
 {
     ParseCursor cursor(commit);
-    BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
-    if (!hasTree)
-        return Error("find tree header:\n" + cursor.error_context());
     CommitTimeAndParents out;
+    take_written_parents(cursor, out.parents);
+    if (cursor.pos() == 0) {
+        BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
+        if (!hasTree)
+            return Error("find tree header:\n" + cursor.error_context());
+    }
     while (true) {
-        BT_TRY_ASSIGN(std::optional<Oid> parent, parse_oid_header(cursor, "parent "));
+        BT_TRY_ASSIGN(std::optional<Oid> parent, parse_oid_header(cursor, kParentHeader));
         if (!parent)
             break;
         out.parents.push_back(*parent);
