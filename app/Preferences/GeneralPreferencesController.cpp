@@ -149,8 +149,9 @@ void GeneralPreferencesController::build()
     orderGroup->addButton(topological_);
     orderGroup->addButton(dateOrder_);
     (defaults.value(PreferenceKey::useTopologicalCommitOrder) ? topological_ : dateOrder_)->setChecked(true);
-    connect(orderGroup, &QButtonGroup::buttonClicked, this, [this] {
-        UserDefaults::standard().set(PreferenceKey::useTopologicalCommitOrder, topological_->isChecked());
+    // Toggled, not clicked: assistive technologies switch a radio button without a click.
+    connect(topological_, &QRadioButton::toggled, this, [](bool on) {
+        UserDefaults::standard().set(PreferenceKey::useTopologicalCommitOrder, on);
     });
     order->addWidget(topological_);
     order->addWidget(dateOrder_);

@@ -87,6 +87,22 @@ TEST_F(PreferencesPanesTest, AssistiveToolsSwitchPanesWithTheToolbarButtons)
     window->close();
 }
 
+TEST_F(PreferencesPanesTest, AssistiveToolsSwitchTheRevisionOrder)
+{
+    QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
+    window->showPreferencesWindow();
+    auto* general = qobject_cast<GeneralPreferencesController*>(window->pane("general"));
+    ASSERT_TRUE(general);
+    UserDefaults& defaults = UserDefaults::standard();
+    ASSERT_TRUE(doAccessibleAction(general->dateOrderRadioButton()));
+    EXPECT_TRUE(general->dateOrderRadioButton()->isChecked());
+    EXPECT_TRUE(defaults.contains(PreferenceKey::useTopologicalCommitOrder));
+    EXPECT_FALSE(defaults.value(PreferenceKey::useTopologicalCommitOrder));
+    ASSERT_TRUE(doAccessibleAction(general->topologicalOrderRadioButton()));
+    EXPECT_TRUE(defaults.value(PreferenceKey::useTopologicalCommitOrder));
+    window->close();
+}
+
 TEST_F(PreferencesPanesTest, CustomCommandsAreWrittenWhileTheWindowIsStillOpen)
 {
     const std::optional<QString> file = CustomCommandManager::globalURL();
