@@ -16,6 +16,10 @@ DateRangePopover::DateRangePopover(QWidget* parent)
         picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
         // Far limits by default: QDateEdit's own stop at 1752 and 9999.
         picker->setMinimumDate(QDate(1970, 1, 1));
+        // A typed date counts once it is complete (Return or leaving the field): every digit
+        // on its way would be taken as the new date, and the statistics page closes the popup
+        // on each change.
+        picker->setKeyboardTracking(false);
     }
     updateDatePickers();
     connect(startPicker_, &QDateEdit::dateChanged, this, &DateRangePopover::startChanged);

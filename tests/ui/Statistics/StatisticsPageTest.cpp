@@ -119,6 +119,29 @@ TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
     ASSERT_TRUE(waitFor([&] { return page.fallbackView()->titleLabel()->text() == "Not Enough Commits"; }));
 }
 
+// Typing a date digit by digit: the popup stays open until the date is complete.
+TEST(StatisticsPage, ADateTypedInThePopoverCountsWhenItIsComplete)
+{
+    uiApplication();
+    TestRepo repo = statisticsRepository();
+    StatisticsPage page;
+    ASSERT_TRUE(showWholeHistory(page, repo));
+    QSignalSpy queries(&page, &StatisticsPage::queryStarted);
+    QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
+    ASSERT_TRUE(page.popover());
+    QDateEdit* start = page.popover()->startPicker();
+    start->setFocus();
+    start->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(start, "15");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page.popover()) << "the popup closed after the first digit";
+    EXPECT_EQ(queries.count(), 0);
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return !page.popover(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return queries.count() == 1; }));
+    EXPECT_EQ(queries[0][0].value<std::optional<QDateTime>>()->date(), QDate(2024, 1, 15));
+}
+
 // A start in the middle of a month stays where it was chosen: in the label once the result is
 // shown, and in the query when the end changes afterwards.
 TEST(StatisticsPage, AChosenStartSurvivesTheResultAndTheNextChange)
