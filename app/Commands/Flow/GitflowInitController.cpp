@@ -65,6 +65,11 @@ bool GitflowInitController::isInputValid() const
             return false;
         }
     }
+    // git-flow's init accepts one branch for both, then refuses every later command.
+    if (productionBranchTextField->text() == developmentBranchTextField->text()) {
+        self->setStatus(SheetStatus::error, tr("Production and development branches must differ"));
+        return false;
+    }
     return true;
 }
 

@@ -103,6 +103,10 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
             QTest::keyClicks(init->developmentBranchTextField, "dev elop");
             EXPECT_FALSE(init->submitButton->isEnabled());
             EXPECT_EQ(init->statusLabel->text(), "Name cannot contain spaces");
+            init->developmentBranchTextField->clear();
+            QTest::keyClicks(init->developmentBranchTextField, "main");
+            EXPECT_FALSE(init->submitButton->isEnabled());
+            EXPECT_EQ(init->statusLabel->text(), "Production and development branches must differ");
             // Passes the sheet's rules, fails in git.
             init->developmentBranchTextField->setText("dev.lock/x");
         },
