@@ -14,6 +14,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QtMath>
 
 namespace krel {
 
@@ -132,10 +133,17 @@ void NotificationBarController::show(const NotificationBarContent& content)
     if (content.showsProgress) {
         rebaseContainer_->show();
         rebaseTextView_->setHtml(NotificationBarContent::html(content.detail));
+        rebaseTextView_->setToolTip(NotificationBarContent::plainText(content.detail));
+        // Share the row by what each line needs: halves cut the main line and the detail alike.
+        auto* row = static_cast<QHBoxLayout*>(layout());
+        row->setStretchFactor(notificationTextView_, qCeil(notificationTextView_->document()->idealWidth()));
+        row->setStretchFactor(rebaseContainer_, qCeil(rebaseTextView_->document()->idealWidth()) +
+                                                    rebaseProgressIndicator_->width());
         rebaseProgressIndicator_->setMaximum(int(content.total));
         rebaseProgressIndicator_->setValue(int(content.done));
     } else {
         rebaseTextView_->clear();
+        rebaseTextView_->setToolTip(QString());
         rebaseContainer_->hide();
     }
     setVisible(true);

@@ -60,11 +60,16 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     repo.branch("contained");
     repo.branch("clean");
     repo.branch("conflicting");
+    repo.branch("undone");
     repo.commit("main", {{"f.txt", "a\nB main\nc\n"}});
     repo.checkout("clean");
     repo.commit("clean", {{"g.txt", "G\n"}});
     repo.checkout("conflicting");
     repo.commit("conflicting", {{"f.txt", "a\nB side\nc\n"}});
+    // Its tip agrees with main, but its first commit stops the replay on a conflict.
+    repo.checkout("undone");
+    repo.commit("side", {{"f.txt", "a\nB side\nc\n"}});
+    repo.commit("as main", {{"f.txt", "a\nB main\nc\n"}});
     repo.checkout("main");
     const auto module = moduleOf(repo);
     const std::string before = repo.git({"for-each-ref"}) + repo.git({"status", "--porcelain"});
@@ -74,7 +79,8 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
         TestResult expected;
     };
     for (const Case& c : {Case{"contained", TestResult::success}, Case{"clean", TestResult::success},
-                          Case{"conflicting", TestResult::conflict}}) {
+                          Case{"conflicting", TestResult::conflict},
+                          Case{"undone", TestResult::conflict}}) {
         const auto result = git::revisions::testRebase(*module, localBranch(repo, c.branch), "main");
         ASSERT_TRUE(result.ok()) << c.branch << ": " << result.error().description().toStdString();
         EXPECT_EQ(result.value(), c.expected) << c.branch;

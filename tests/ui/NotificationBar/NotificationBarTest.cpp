@@ -221,6 +221,13 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
             EXPECT_EQ(bar->rebaseTextView()->toPlainText().toStdString(), detail);
             EXPECT_EQ(bar->rebaseProgressIndicator()->value(), c.progress->first);
             EXPECT_EQ(bar->rebaseProgressIndicator()->maximum(), c.progress->second);
+            EXPECT_EQ(bar->rebaseTextView()->toolTip().toStdString(), detail);
+            // A window of a usual size shows both lines whole.
+            bar->window()->resize(1280, 800);
+            for (QTextBrowser* line : {bar->notificationTextView(), bar->rebaseTextView()})
+                EXPECT_TRUE(waitFor([line] { return line->viewport()->width() >= line->document()->idealWidth(); }))
+                    << line->toPlainText().toStdString() << ": " << line->viewport()->width() << " < "
+                    << line->document()->idealWidth();
         }
         manager().closeAllWindows();
     }

@@ -27,12 +27,16 @@ GitResult<bool> wouldConflict(const GitModule& gitModule, const QString& ours, c
                                    {.silent = true});
     if (merge.ok())
         return false;
-    // Status 1 with nothing on standard error is git's answer "conflicts".
-    const ResultError& error = merge.error();
-    if (error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
-        error.stderrText.trimmed().isEmpty())
+    if (isConflictAnswer(merge.error()))
         return true;
-    return error;
+    return merge.error();
+}
+
+bool isConflictAnswer(const ResultError& error)
+{
+    // Status 1 with nothing on standard error.
+    return error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
+           error.stderrText.trimmed().isEmpty();
 }
 
 GitResult<TestResult> test(const GitModule& gitModule, const Reference& source, const QString& destination)

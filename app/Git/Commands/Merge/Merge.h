@@ -35,6 +35,9 @@ GitResult<std::monostate> abort(const GitModule& gitModule);
 // Fails when git cannot merge the two at all (an unknown name, unrelated histories).
 GitResult<bool> wouldConflict(const GitModule& gitModule, const QString& ours, const QString& theirs);
 
+// Whether a failed "merge-tree --write-tree" is git's answer "conflicts" rather than an error.
+bool isConflictAnswer(const ResultError& error);
+
 enum class TestResult { success, conflict, unknown };
 
 // Whether merging a reference into `destination` would conflict. Never a failure: what cannot

@@ -150,6 +150,43 @@ TEST_F(OperationSheetsTest, RebaseWithUpdateRefsMovesTheStackedBranch)
               std::string::npos);
 }
 
+TEST_F(OperationSheetsTest, RebasePredictionMatchesTheRealRebase)
+{
+    struct Case {
+        const char* source;
+        const char* prediction;
+        KrelSheetResult::Kind outcome;
+    };
+    // "undone" ends where main is, but its first commit conflicts with main on the way there.
+    for (const Case& c : {Case{"clean", "Rebase can be done without conflicts", KrelSheetResult::Kind::success},
+                          Case{"undone", "Rebase will cause conflicts", KrelSheetResult::Kind::error}}) {
+        SCOPED_TRACE(c.source);
+        TestRepo repo;
+        repo.commit("base", {{"f.txt", "a\nb\nc\n"}});
+        repo.branch("clean");
+        repo.branch("undone");
+        repo.commit("main change", {{"f.txt", "a\nB main\nc\n"}});
+        repo.checkout("clean");
+        repo.commit("clean change", {{"g.txt", "g\n"}});
+        repo.checkout("undone");
+        repo.commit("side change", {{"f.txt", "a\nB side\nc\n"}});
+        repo.commit("as main", {{"f.txt", "a\nB main\nc\n"}});
+        repo.checkout("main");
+        RepositoryController* controller = showOnTab(repo);
+        ASSERT_TRUE(controller);
+        const auto references = referencesOf(*controller->document()->gitModule());
+        auto* sheet = new RebaseController(controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {}, false);
+        QSignalSpy loaded(sheet, &RebaseController::loaded);
+        const auto outcome = submit(sheet, [&] {
+            ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+            EXPECT_EQ(sheet->statusLabel->text(), c.prediction);
+        });
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), c.outcome);
+        EXPECT_EQ(std::filesystem::exists(repo.gitDir() + "/rebase-merge"), c.outcome == KrelSheetResult::Kind::error);
+    }
+}
+
 TEST_F(OperationSheetsTest, ThreeCherryPickedRowsApplyOldestFirst)
 {
     TestRepo repo;

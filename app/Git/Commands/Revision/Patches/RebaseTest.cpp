@@ -6,6 +6,52 @@
 
 namespace krel::git::revisions {
 
+namespace {
+
+QString firstLine(const QString& text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// Replays the commits a rebase would pick, one at a time, as git merges them: a tip-to-tip merge
+// misses a conflict that a middle commit meets and a later one undoes. Each step merges the commit
+// into a throw-away commit of the tree so far whose parent is the commit's own parent, so that
+// parent is the merge base as in a cherry-pick. Only unreferenced objects are written.
+GitResult<RebaseTestResult> replayWouldConflict(const GitModule& gitModule, const QString& src, const QString& dst)
+{
+    const auto picks = runInModule(gitModule, {QStringLiteral("rev-list"), QStringLiteral("--reverse"),
+                                               QStringLiteral("--no-merges"), QStringLiteral("--right-only"),
+                                               QStringLiteral("--cherry-pick"), QStringLiteral("--end-of-options"),
+                                               dst + QStringLiteral("...") + src});
+    if (!picks.ok())
+        return picks.error();
+    const auto start = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                               QStringLiteral("--end-of-options"), dst + QStringLiteral("^{tree}")});
+    if (!start.ok())
+        return start.error();
+    QString tree = firstLine(start.value().stdoutText);
+    for (const QString& pick : picks.value().stdoutText.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto probe = runInModule(gitModule, {QStringLiteral("-c"), QStringLiteral("user.name=krel"),
+                                                   QStringLiteral("-c"), QStringLiteral("user.email=krel@localhost"),
+                                                   QStringLiteral("commit-tree"), tree, QStringLiteral("-p"),
+                                                   pick + QStringLiteral("^"), QStringLiteral("-m"),
+                                                   QStringLiteral("rebase test")});
+        if (!probe.ok())
+            return probe.error();
+        const auto merge = runInModule(gitModule, {QStringLiteral("merge-tree"), QStringLiteral("--write-tree"),
+                                                   QStringLiteral("--no-messages"), QStringLiteral("--end-of-options"),
+                                                   firstLine(probe.value().stdoutText), pick},
+                                       {.silent = true});
+        if (!merge.ok())
+            return git::merge::isConflictAnswer(merge.error()) ? GitResult<RebaseTestResult>(RebaseTestResult::conflict)
+                                                                : GitResult<RebaseTestResult>(merge.error());
+        tree = firstLine(merge.value().stdoutText);
+    }
+    return RebaseTestResult::success;
+}
+
+} // namespace
+
 GitResult<RebaseTestResult> testRebase(const GitModule& gitModule,
                                        const Reference& src,
                                        const QString& dst)
@@ -23,11 +69,7 @@ GitResult<RebaseTestResult> testRebase(const GitModule& gitModule,
         return RebaseTestResult::unknown;
     if (*baseSha == src.sha())
         return RebaseTestResult::success; // already contained in the target: nothing to replay
-    // A merge of the two sides from their merge base meets the conflicts replaying would.
-    const auto conflict = git::merge::wouldConflict(gitModule, dst, src.sha().hexString());
-    if (!conflict.ok())
-        return conflict.error();
-    return conflict.value() ? RebaseTestResult::conflict : RebaseTestResult::success;
+    return replayWouldConflict(gitModule, src.sha().hexString(), dst);
 }
 
 } // namespace krel::git::revisions
