@@ -61,6 +61,7 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     repo.branch("clean");
     repo.branch("conflicting");
     repo.branch("undone");
+    repo.branch("long");
     repo.commit("main", {{"f.txt", "a\nB main\nc\n"}});
     repo.checkout("clean");
     repo.commit("clean", {{"g.txt", "G\n"}});
@@ -70,6 +71,11 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     repo.checkout("undone");
     repo.commit("side", {{"f.txt", "a\nB side\nc\n"}});
     repo.commit("as main", {{"f.txt", "a\nB main\nc\n"}});
+    // Too long to replay commit by commit: judged by its tip.
+    repo.checkout("long");
+    for (int i = 0; i < 51; ++i)
+        repo.commit("long " + std::to_string(i), {{"h.txt", std::to_string(i) + "\n"}});
+    repo.commit("long tip", {{"f.txt", "a\nB long\nc\n"}});
     repo.checkout("main");
     const auto module = moduleOf(repo);
     const std::string before = repo.git({"for-each-ref"}) + repo.git({"status", "--porcelain"});
@@ -80,7 +86,7 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     };
     for (const Case& c : {Case{"contained", TestResult::success}, Case{"clean", TestResult::success},
                           Case{"conflicting", TestResult::conflict},
-                          Case{"undone", TestResult::conflict}}) {
+                          Case{"undone", TestResult::conflict}, Case{"long", TestResult::conflict}}) {
         const auto result = git::revisions::testRebase(*module, localBranch(repo, c.branch), "main");
         ASSERT_TRUE(result.ok()) << c.branch << ": " << result.error().description().toStdString();
         EXPECT_EQ(result.value(), c.expected) << c.branch;

@@ -8,6 +8,8 @@ namespace krel::git::revisions {
 
 namespace {
 
+constexpr qsizetype kMostReplayedCommits = 50;
+
 QString firstLine(const QString& text)
 {
     return text.section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -29,8 +31,17 @@ GitResult<RebaseTestResult> replayWouldConflict(const GitModule& gitModule, cons
                                                QStringLiteral("--end-of-options"), dst + QStringLiteral("^{tree}")});
     if (!start.ok())
         return start.error();
+    const QStringList picked = picks.value().stdoutText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Two runs of git a commit: a long branch would keep the sheet waiting for seconds, so it is
+    // judged by merging its tip, which misses only a conflict a later commit undoes.
+    if (picked.size() > kMostReplayedCommits) {
+        const auto conflict = git::merge::wouldConflict(gitModule, dst, src);
+        if (!conflict.ok())
+            return conflict.error();
+        return conflict.value() ? RebaseTestResult::conflict : RebaseTestResult::success;
+    }
     QString tree = firstLine(start.value().stdoutText);
-    for (const QString& pick : picks.value().stdoutText.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& pick : picked) {
         const auto probe = runInModule(gitModule, {QStringLiteral("-c"), QStringLiteral("user.name=krel"),
                                                    QStringLiteral("-c"), QStringLiteral("user.email=krel@localhost"),
                                                    QStringLiteral("commit-tree"), tree, QStringLiteral("-p"),
