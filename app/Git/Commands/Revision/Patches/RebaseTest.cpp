@@ -27,10 +27,6 @@ GitResult<RebaseTestResult> replayWouldConflict(const GitModule& gitModule, cons
                                                dst + QStringLiteral("...") + src});
     if (!picks.ok())
         return picks.error();
-    const auto start = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                               QStringLiteral("--end-of-options"), dst + QStringLiteral("^{tree}")});
-    if (!start.ok())
-        return start.error();
     const QStringList picked = picks.value().stdoutText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // Two runs of git a commit: a long branch would keep the sheet waiting for seconds, so it is
     // judged by merging its tip, which misses only a conflict a later commit undoes.
@@ -40,6 +36,10 @@ GitResult<RebaseTestResult> replayWouldConflict(const GitModule& gitModule, cons
             return conflict.error();
         return conflict.value() ? RebaseTestResult::conflict : RebaseTestResult::success;
     }
+    const auto start = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                               QStringLiteral("--end-of-options"), dst + QStringLiteral("^{tree}")});
+    if (!start.ok())
+        return start.error();
     QString tree = firstLine(start.value().stdoutText);
     for (const QString& pick : picked) {
         const auto probe = runInModule(gitModule, {QStringLiteral("-c"), QStringLiteral("user.name=krel"),
