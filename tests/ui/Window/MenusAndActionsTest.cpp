@@ -66,7 +66,16 @@ const QStringList alwaysEnabled{"openRepository", "performFindPanelAction", "ope
                                 "showFeedbackSheet", "showCreateNewRepositorySheet", "showCloneSheet", "showAccountsSheet",
                                 "showConfigureSshKeysSheet", "refresh", "bisectStart"};
 
-class MenusAndActionsTest : public WindowTest {};
+class MenusAndActionsTest : public WindowTest {
+protected:
+    // The repository's tab in a window that has the keys, as a user's would.
+    KrelWindowController* openActive(const TestRepo& repo)
+    {
+        KrelWindowController* tab = open(repo.path());
+        tab->mainWindow()->activateWindow();
+        return QTest::qWaitForWindowActive(tab->mainWindow()) ? tab : nullptr;
+    }
+};
 
 TEST_F(MenusAndActionsTest, RepositoryActionsAreDisabledExactlyWhileTheManagerIsShown)
 {
@@ -198,10 +207,9 @@ TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)
 {
     TestRepo repo;
     const std::string head = repo.commit("first", {{"f.txt", "x"}});
-    KrelWindowController* tab = open(repo.path());
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QMenu* edit = editMenu(window);
     ASSERT_TRUE(edit);
     QStringList titles;
@@ -245,10 +253,9 @@ TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
     installCommitView();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
-    KrelWindowController* tab = open(repo.path());
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
     CommitController* view = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -386,10 +393,9 @@ TEST_F(MenusAndActionsTest, OpenOnAFolderWithoutARepositoryOffersToCreateOne)
     installWindowCommands();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
-    KrelWindowController* tab = open(repo.path());
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
     QFileDialog* panel = AppDelegate::instance().openPanel();
