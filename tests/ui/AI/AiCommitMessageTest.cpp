@@ -12,8 +12,12 @@
 #include "Window/MainWindow.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QMenu>
+#include <QThread>
 #include <QToolButton>
+
+#include <atomic>
 
 namespace krel::test {
 namespace {
@@ -116,10 +120,12 @@ TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
     repo.git({"add", "a.txt"});
     ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
     UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
-    server.setHandler([](const RecordedRequest&) {
-        CannedReply late = aiAnswer("fix: too late");
-        late.delayMs = 1500;
-        return late;
+    // The service answers only once the job was cancelled.
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    server.setHandler([cancelled](const RecordedRequest&) {
+        for (QDeadlineTimer deadline(30000); !*cancelled && !deadline.hasExpired();)
+            QThread::msleep(10);
+        return aiAnswer("fix: too late");
     });
     RepositoryController* controller = openTab(repo);
     CommitController* view = commitViewOf(controller);
@@ -136,11 +142,13 @@ TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
     std::shared_ptr<Job> job;
     ASSERT_TRUE(waitFor([&] {
         job = tab->jobQueue()->runningJob("Generate commit message");
-        return job && !server.requests().isEmpty();
+        return job != nullptr;
     }));
     RepositoryStatusView* status = tab->mainWindow()->toolbarManager()->statusView();
     ASSERT_TRUE(waitFor([&] { return status->cancelJobButton()->isVisible(); }));
     QTest::mouseClick(status->cancelJobButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return job->monitor()->isCanceled(); }));
+    *cancelled = true;
     ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(view->commitMessage(), "");
