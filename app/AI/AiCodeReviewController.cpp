@@ -93,6 +93,9 @@ AiCodeReviewController::AiCodeReviewController(RepositoryController* repositoryC
     split->addWidget(outputContainer_);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
+    // Half each from the start: by their size hints the changes took nearly all and left the
+    // review, still empty then, a column a few letters wide.
+    split->setSizes({1, 1});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addWidget(split, 1);

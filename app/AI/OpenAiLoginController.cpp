@@ -78,14 +78,15 @@ void OpenAiLoginController::submit()
         setControlsEnabled(true, contentView());
         setStatus(SheetStatus::hidden);
         updateSubmitButton();
-        if (error) {
+        if (error)
             logError("OpenAI login failed: " + *error);
+        else if (!OpenAiService::saveKey(key))
+            error = tr("Cannot save authentication");
+        if (error) {
             setStatus(SheetStatus::error, *error);
-            emit loginFailed();
-            return;
-        }
-        if (!OpenAiService::saveKey(key)) {
-            setStatus(SheetStatus::error, tr("Cannot save authentication"));
+            // Disabling the field moved the keys to Cancel, where typing the key again went nowhere.
+            accessTokenTextField->setFocus();
+            accessTokenTextField->selectAll();
             emit loginFailed();
             return;
         }

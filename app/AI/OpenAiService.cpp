@@ -122,7 +122,8 @@ RestResult<QString> OpenAiService::generateCommitMessage(const QString& diff, Jo
 {
     monitor.update(0, QStringLiteral("Generating with OpenAI…"), JobMonitorState::inProgress);
     auto answer = transcribed(AiPrompts::hostedCommitMessage(diff), monitor);
-    if (answer.ok())
+    // The request is not interrupted: an answer after a cancel must not mark the job succeeded.
+    if (answer.ok() && !monitor.isCanceled())
         AiPrompts::reportGeneratedMessage(monitor, answer.value());
     return answer;
 }
@@ -131,7 +132,7 @@ RestResult<QString> OpenAiService::reviewCode(const QString& diff, JobMonitor& m
 {
     monitor.update(0, QStringLiteral("Reviewing with OpenAI…"), JobMonitorState::inProgress);
     auto answer = transcribed(AiPrompts::hostedReview(diff), monitor);
-    if (answer.ok())
+    if (answer.ok() && !monitor.isCanceled())
         monitor.update(100, QStringLiteral("reviewed"), JobMonitorState::succeeded);
     return answer;
 }

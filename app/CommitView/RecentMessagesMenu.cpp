@@ -46,8 +46,9 @@ void scheduleGenerator(CommitController& commitView, const QString& name, Messag
                                    : CommandSupport::Outcome(generated->error());
         },
         [view, generated, started = commitView.commitMessage()](RepositoryController*, const CommandSupport::Outcome&,
-                                                               const JobMonitor&) {
-            if (view)
+                                                               const JobMonitor& monitor) {
+            // A hosted service may still answer after the user cancelled.
+            if (view && !monitor.isCanceled())
                 applyGeneratedMessage(*view, started, *generated);
         });
 }

@@ -16,6 +16,7 @@
 #include "RevisionList/RevisionsDataSource.h"
 #include "RepositoryTab/SharedCommand.h"
 
+#include "Window/EditMenu.h"
 #include "Window/KrelCliRequest.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
@@ -323,6 +324,9 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     // commit windows and the sheets quit with it all the same.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Held back from a text view when there is nothing to paste: Qt 6.4 would crash.
+        if (key->matches(QKeySequence::Paste))
+            return !EditMenu::canPasteInto(watched);
         if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q) || key->isAutoRepeat())
             return false;
         QCoreApplication::quit();

@@ -76,7 +76,7 @@ bool isEnabled(Edit edit, QWidget* field)
     case Edit::copy:
         return state.hasSelection;
     case Edit::paste:
-        return !state.readOnly;
+        return !state.readOnly && canPasteInto(field);
     case Edit::selectAll:
         return true;
     }
@@ -94,6 +94,15 @@ void perform(Edit edit)
 }
 
 } // namespace
+
+bool canPasteInto(const QObject* widget)
+{
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return text->canPaste();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->canPaste();
+    return true;
+}
 
 void addStandardItems(QMenu* edit)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 class QMenu;
+class QObject;
 
 namespace krel {
 
@@ -9,6 +10,9 @@ namespace krel {
 namespace EditMenu {
 
 void addStandardItems(QMenu* edit);
+// False only for a text view with nothing to paste: Qt 6.4's text views crash pasting a
+// clipboard that holds no data at all, so its Paste must not reach them.
+bool canPasteInto(const QObject* widget);
 
 } // namespace EditMenu
 

@@ -28,12 +28,19 @@ struct CreateTagJob {
     std::shared_ptr<const GitPoint> target;
     std::vector<std::shared_ptr<const Remote>> remotes; // empty: no push
 
-    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    // Empty when git refused the tag: the sheet then stays open with what was typed.
+    std::optional<KrelSheetResult> run(const BranchJobSheet::Handle& sheet,
+                                       const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus("Creating '" + name + "' tag…");
         const auto created = git::tags::create(*gitModule, name, message, *target, monitor);
-        if (!created.ok())
-            return KrelSheetResult::failure(created.error());
+        if (!created.ok()) {
+            monitor->fail(created.error().description());
+            sheet.post([error = created.error().description()](BranchJobSheet& open) {
+                static_cast<CreateTagController&>(open).resumeAfterRefusal(error);
+            });
+            return std::nullopt;
+        }
         const QString refspec = "refs/tags/" + name;
         for (const auto& remote : remotes) {
             // A cancelled job stops here: no further remote is contacted.
@@ -124,8 +131,19 @@ void CreateTagController::submit()
     UserDefaults::standard().set(PreferenceKey::createTagSheetPush, push);
     const QString jobName = (push ? "Create and push tag '" : "Create tag '") + job.name + "'";
     startJob(jobName, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-        sheet.end(job.run(sheet, monitor));
+        if (auto result = job.run(sheet, monitor))
+            sheet.end(std::move(*result));
     });
+}
+
+void CreateTagController::resumeAfterRefusal(const QString& error)
+{
+    longOperationInProgress = false;
+    setControlsEnabled(true, contentView());
+    cancelButton->setEnabled(true);
+    updateSubmitButton();
+    setStatus(SheetStatus::error, error);
+    tagNameTextField->setFocus();
 }
 
 } // namespace krel

@@ -35,6 +35,8 @@ public:
 
     bool isInputValid() const override;
     void submit() override;
+    // Git refused the tag: the sheet takes input again, showing git's reason.
+    void resumeAfterRefusal(const QString& error);
 
 private:
     void updateSubmitButtonTitle();

@@ -190,6 +190,19 @@ TEST_F(AiCodeReviewWindowTest, TheWindowOpensWithTheFrameItWasClosedWith)
     QSettings().remove(QStringLiteral("AiResultWindow"));
 }
 
+// The review shares the window with the changes: a column a few letters wide could not be read.
+TEST_F(AiCodeReviewWindowTest, TheReviewGetsAReadableShareOfTheWindow)
+{
+    StubClaude tool(StubClaude::homeToolPath(), "printf '## Looks good\\n\\nThe rename keeps the history.\\n'\n");
+    AiCodeReviewController* window = review(AiAgent::claude);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const int changes = window->revisionDetailsController()->width(), page = window->webView()->width();
+    EXPECT_GE(page, window->width() / 3) << "changes " << changes << ", review " << page;
+    EXPECT_GE(changes, window->width() / 3) << "changes " << changes << ", review " << page;
+    window->close();
+}
+
 TEST_F(AiCodeReviewWindowTest, ClosingDuringTheRunPostsNothing)
 {
     TempDir scratch;

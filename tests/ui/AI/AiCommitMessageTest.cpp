@@ -6,8 +6,18 @@
 #include "CommitView/RecentMessagesMenu.h"
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
+#include "Jobs/JobQueue.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
+#include "Window/MainWindow.h"
+
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QMenu>
+#include <QThread>
+#include <QToolButton>
+
+#include <atomic>
 
 namespace krel::test {
 namespace {
@@ -98,6 +108,53 @@ TEST_F(AiCommitMessageTest, NothingStagedDisablesTheGeneratorsAndAFailureKeepsTh
     claude->trigger();
     ASSERT_TRUE(waitFor([&] { return tabOf(controller)->visibleSheet() != nullptr; }));
     EXPECT_EQ(view->commitMessage(), "Typed");
+}
+
+
+// Cancelled from the toolbar while the service still thinks: its late answer is not used.
+TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "First");
+    repo.write("a.txt", "2\n");
+    repo.git({"add", "a.txt"});
+    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
+    // The service answers only once the job was cancelled.
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    server.setHandler([cancelled](const RecordedRequest&) {
+        for (QDeadlineTimer deadline(30000); !*cancelled && !deadline.hasExpired();)
+            QThread::msleep(10);
+        return aiAnswer("fix: too late");
+    });
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
+
+    QTest::mouseClick(view->recentMessagesButton(), Qt::LeftButton);
+    QMenu* menu = view->recentMessagesMenu();
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    QAction* hosted = item(*menu, "Generate commit message with OpenAI");
+    ASSERT_TRUE(hosted);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(hosted).center());
+    KrelWindowController* tab = tabOf(controller);
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] {
+        job = tab->jobQueue()->runningJob("Generate commit message");
+        return job != nullptr;
+    }));
+    RepositoryStatusView* status = tab->mainWindow()->toolbarManager()->statusView();
+    ASSERT_TRUE(waitFor([&] { return status->cancelJobButton()->isVisible(); }));
+    QTest::mouseClick(status->cancelJobButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return job->monitor()->isCanceled(); }));
+    *cancelled = true;
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->commitMessage(), "");
+    EXPECT_FALSE(tab->visibleSheet());
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled) << "the late answer reads as cancelled, not done";
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, false);
 }
 
 } // namespace

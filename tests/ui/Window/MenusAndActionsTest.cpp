@@ -4,7 +4,9 @@
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
+#include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/Search/ContextSearchBarView.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 
 using namespace krel;
 using namespace krel::test;
@@ -63,7 +66,16 @@ const QStringList alwaysEnabled{"openRepository", "performFindPanelAction", "ope
                                 "showFeedbackSheet", "showCreateNewRepositorySheet", "showCloneSheet", "showAccountsSheet",
                                 "showConfigureSshKeysSheet", "refresh", "bisectStart"};
 
-class MenusAndActionsTest : public WindowTest {};
+class MenusAndActionsTest : public WindowTest {
+protected:
+    // The repository's tab in a window that has the keys, as a user's would.
+    KrelWindowController* openActive(const TestRepo& repo)
+    {
+        KrelWindowController* tab = open(repo.path());
+        tab->mainWindow()->activateWindow();
+        return QTest::qWaitForWindowActive(tab->mainWindow()) ? tab : nullptr;
+    }
+};
 
 TEST_F(MenusAndActionsTest, RepositoryActionsAreDisabledExactlyWhileTheManagerIsShown)
 {
@@ -195,10 +207,9 @@ TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)
 {
     TestRepo repo;
     const std::string head = repo.commit("first", {{"f.txt", "x"}});
-    KrelWindowController* tab = open(repo.path());
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QMenu* edit = editMenu(window);
     ASSERT_TRUE(edit);
     QStringList titles;
@@ -234,6 +245,41 @@ TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)
     for (const QAction* item : edit->actions())
         if (!item->isSeparator() && item->text() != QStringLiteral("Find…"))
             EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+}
+
+// A clipboard that holds nothing at all crashed the text views of Qt 6.4 on Ctrl+V and Edit > Paste.
+TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
+{
+    installCommitView();
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
+    MainWindow* window = tab->mainWindow();
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    CommitController* view = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        view = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+        return view && view->messageTextView()->isVisible();
+    }));
+    QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == view->messageTextView(); }));
+    QTest::keyClicks(QApplication::focusWidget(), "Typed");
+    QMenu* edit = editMenu(window);
+    ASSERT_TRUE(edit);
+
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view->commitMessage(), "Typed");
+    emit edit->aboutToShow();
+    for (const QAction* item : edit->actions())
+        if (item->text() == QStringLiteral("Paste"))
+            EXPECT_FALSE(item->isEnabled()) << "nothing to paste";
+
+    QApplication::clipboard()->setText(" more");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(edit, QStringLiteral("Paste")));
+    EXPECT_EQ(view->commitMessage(), "Typed more more");
 }
 
 TEST_F(MenusAndActionsTest, ASheetLocksTheRepositoryMenuUntilItEnds)
@@ -347,10 +393,9 @@ TEST_F(MenusAndActionsTest, OpenOnAFolderWithoutARepositoryOffersToCreateOne)
     installWindowCommands();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
-    KrelWindowController* tab = open(repo.path());
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
     QFileDialog* panel = AppDelegate::instance().openPanel();

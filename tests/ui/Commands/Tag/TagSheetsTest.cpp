@@ -116,6 +116,48 @@ TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
     }
 }
 
+TEST_F(TagSheetsTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QPointer<CreateTagController> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = window->findChild<CreateTagController*>();
+        return sheet && sheet->isVisible();
+    }));
+    sheet->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->tagNameTextField; }));
+    // The sheet's own check lets ".lock" through outside a folder; git does not.
+    QTest::keyClicks(sheet->tagNameTextField, "v1.lock");
+    QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
+    QTest::keyClicks(sheet->tagMessageTextView, "First release");
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet || sheet->cancelButton->isEnabled(); }));
+    ASSERT_TRUE(sheet) << "the sheet stays open";
+    EXPECT_EQ(sheet->tagNameTextField->text(), "v1.lock");
+    EXPECT_EQ(sheet->tagMessageTextView->toPlainText(), "First release");
+    EXPECT_TRUE(sheet->statusLabel->isVisibleTo(sheet));
+    EXPECT_TRUE(sheet->statusLabel->text().contains("v1.lock")) << sheet->statusLabel->text().toStdString();
+    EXPECT_TRUE(repo.lines({"tag", "-l"}).empty());
+
+    // Another name goes through with the message typed before.
+    ASSERT_TRUE(sheet->tagNameTextField->isEnabled());
+    sheet->tagNameTextField->setFocus();
+    QTest::keyClick(sheet->tagNameTextField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sheet->tagNameTextField, "v1.0");
+    QTest::keyClick(sheet->tagNameTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    ASSERT_TRUE(waitFor([&] { return !repo.lines({"tag", "-l"}).empty(); }));
+    EXPECT_EQ(repo.lines({"tag", "-l", "--format=%(refname:short) %(contents:subject)"}).front(), "v1.0 First release");
+    ASSERT_TRUE(waitForRefresh(controller));
+}
+
 TEST_F(TagSheetsTest, CreateValidatesTheName)
 {
     TwoRemotes f;
