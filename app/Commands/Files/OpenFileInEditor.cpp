@@ -2,12 +2,13 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Blob/Blob.h"
-#include "Runs/Environment/PrivateTempDir.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Runs/Environment/PrivateTempDir.h"
 #include "platform/DesktopApplications.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QMimeDatabase>
 
 namespace krel {
@@ -23,6 +24,11 @@ bool OpenFileInEditor::isLaunchable(const QString& path)
         if (type.inherits(QString::fromLatin1(name)))
             return true;
     return false;
+}
+
+QString OpenFileInEditor::couldNotOpen(const QString& path, const QString& failure)
+{
+    return QObject::tr("“%1” could not be opened: %2").arg(QFileInfo(path).fileName(), failure);
 }
 
 void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha, const QString& filepath,
@@ -42,7 +48,7 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
                 return std::nullopt;
             return written;
         },
-        [application](std::optional<QString> written) {
+        [controller = QPointer<RepositoryController>(controller), application](std::optional<QString> written) {
             if (!written)
                 return;
             std::optional<QString> id = application;
@@ -53,8 +59,9 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
                 if (const auto preferred = DesktopApplications::defaultFor(*written))
                     id = preferred->desktopId;
             }
-            if (id)
-                DesktopApplications::launch(*id, {*written});
+            QString failure;
+            if (id && !DesktopApplications::launch(*id, {*written}, &failure))
+                CommandSupport::explain(controller, couldNotOpen(*written, failure));
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "RevisionDetails/FileTree/RevisionFileTreeMenu.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/Files/OpenFileInEditor.h"
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/Code/CodeTextView.h"
@@ -304,8 +305,10 @@ void RevisionFileTreeTabController::doubleClicked(const QModelIndex& index)
         return;
     // The work tree's copy, not the version of the revision.
     const QString path = workingCopyPath(*item);
-    if (const auto application = DesktopApplications::defaultFor(path))
-        DesktopApplications::launch(application->desktopId, {path});
+    QString failure;
+    if (const auto application = DesktopApplications::defaultFor(path);
+        application && !DesktopApplications::launch(application->desktopId, {path}, &failure))
+        CommandSupport::explain(repositoryController_, OpenFileInEditor::couldNotOpen(path, failure));
 }
 
 void RevisionFileTreeTabController::fillMenu(QMenu* menu, const QModelIndex& index)

@@ -1,6 +1,9 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
+#include "ui/PopupMenus.h"
 
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+#include "Sheets/ErrorWindowController.h"
+#include "platform/DesktopApplications.h"
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/Code/CodeTextView.h"
@@ -8,6 +11,9 @@
 #include "Widgets/Views/InputEventHandlerTreeView.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +25,8 @@
 
 namespace krel::test {
 namespace {
+
+constexpr char brokenEditorVariable[] = "KREL_TEST_BROKEN_EDITOR";
 
 // One entry of `git ls-tree`: kind (tree, blob, commit) and name.
 struct LsTreeEntry {
@@ -136,6 +144,74 @@ TEST_F(FileTreeTabTest, LevelsAndContentAgreeWithGit)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a.txt"));
     QTest::keyClick(tab->outlineView(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(f.repo.file("a.txt")));
+}
+
+// GIO reads the data folders once per process, so the tab runs in a fresh copy of this program
+// whose default editor for text is one of its own.
+TEST(FileTreeOpen, AnEditorThatCannotStartIsReported)
+{
+    TempDir dir;
+    // An editor for a terminal, and a PATH that holds no terminal but git and a shell: it cannot start.
+    writeFile(dir.file("system/applications/krel-test-editor.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Editor\nExec=/bin/true %f\nTerminal=true\n"
+              "MimeType=text/plain;\n");
+    const QDir bin(QString::fromStdString(dir.file("bin")));
+    ASSERT_TRUE(QDir().mkpath(bin.path()));
+    for (const QString program : {QStringLiteral("git"), QStringLiteral("sh")})
+        ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(program), bin.filePath(program)));
+    writeFile(dir.file("system/applications/mimeapps.list"),
+              "[Default Applications]\ntext/plain=krel-test-editor.desktop\n");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(brokenEditorVariable, QStringLiteral("1"));
+    environment.insert("PATH", bin.path());
+    // The system's folders: the tab sets its own XDG_DATA_HOME.
+    environment.insert("XDG_DATA_DIRS", QString::fromStdString(dir.file("system")) + ":/usr/share");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {"--gtest_filter=FileTreeTabTest.OpenReportsAnEditorThatCannotStart"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)
+{
+    if (qEnvironmentVariableIsEmpty(brokenEditorVariable))
+        GTEST_SKIP() << "started by FileTreeOpen.AnEditorThatCannotStartIsReported";
+    // A repository of its own: the shared one needs more programs than this PATH has.
+    TestRepo repo;
+    const std::string head = repo.commit("text\n", {{"a.txt", "a\n"}});
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    tab = details->fileTreeTabController();
+    details->activateFileTreeTab();
+    ASSERT_TRUE(showCommit(head));
+    ASSERT_TRUE(waitIdle());
+    const auto found = DesktopApplications::defaultFor(QString::fromStdString(repo.file("a.txt")));
+    ASSERT_TRUE(found && found->desktopId == QStringLiteral("krel-test-editor.desktop"));
+
+    QTreeView* outline = tab->outlineView();
+    const QModelIndex row = rowNamed("a.txt");
+    outline->setCurrentIndex(row);
+    const QPoint position = outline->visualRect(row).center();
+    ASSERT_TRUE(chooseFromPopup(
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position, outline->viewport()->mapToGlobal(position));
+            QApplication::sendEvent(outline->viewport(), &event);
+        },
+        QStringLiteral("Open")));
+    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    const QString shown = errors().front()->error().description();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be opened: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
+    errors().front()->close();
 }
 
 TEST_F(FileTreeTabTest, BlameIsOfferedForTextFilesOnly)
