@@ -26,9 +26,12 @@ bool OpenFileInEditor::isLaunchable(const QString& path)
     return false;
 }
 
-QString OpenFileInEditor::couldNotOpen(const QString& path, const QString& failure)
+void OpenFileInEditor::launch(RepositoryController* controller, const QString& desktopId, const QString& path)
 {
-    return QObject::tr("“%1” could not be opened: %2").arg(QFileInfo(path).fileName(), failure);
+    QString failure;
+    if (!DesktopApplications::launch(desktopId, {path}, &failure))
+        CommandSupport::explain(controller,
+                                QObject::tr("“%1” could not be opened: %2").arg(QFileInfo(path).fileName(), failure));
 }
 
 void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha, const QString& filepath,
@@ -59,9 +62,8 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
                 if (const auto preferred = DesktopApplications::defaultFor(*written))
                     id = preferred->desktopId;
             }
-            QString failure;
-            if (id && !DesktopApplications::launch(*id, {*written}, &failure))
-                CommandSupport::explain(controller, couldNotOpen(*written, failure));
+            if (id)
+                launch(controller, *id, *written);
         });
 }
 

@@ -305,10 +305,8 @@ void RevisionFileTreeTabController::doubleClicked(const QModelIndex& index)
         return;
     // The work tree's copy, not the version of the revision.
     const QString path = workingCopyPath(*item);
-    QString failure;
-    if (const auto application = DesktopApplications::defaultFor(path);
-        application && !DesktopApplications::launch(application->desktopId, {path}, &failure))
-        CommandSupport::explain(repositoryController_, OpenFileInEditor::couldNotOpen(path, failure));
+    if (const auto application = DesktopApplications::defaultFor(path))
+        OpenFileInEditor::launch(repositoryController_, application->desktopId, path);
 }
 
 void RevisionFileTreeTabController::fillMenu(QMenu* menu, const QModelIndex& index)

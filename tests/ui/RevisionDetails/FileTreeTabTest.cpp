@@ -1,7 +1,10 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
 #include "ui/PopupMenus.h"
 
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
+#include "CommitView/FileLists/FileListViewItem.h"
 #include "Sheets/ErrorWindowController.h"
 #include "platform/DesktopApplications.h"
 #include "Diff/Content/FileContentView.h"
@@ -189,29 +192,40 @@ TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)
     ASSERT_TRUE(controller);
     details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
     ASSERT_TRUE(details);
-    tab = details->fileTreeTabController();
-    details->activateFileTreeTab();
     ASSERT_TRUE(showCommit(head));
-    ASSERT_TRUE(waitIdle());
+    tab = details->fileTreeTabController();
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::fileTreeTab), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return tab->sha() && tab->isIdle() && rowNamed("a.txt").isValid(); }));
     const auto found = DesktopApplications::defaultFor(QString::fromStdString(repo.file("a.txt")));
     ASSERT_TRUE(found && found->desktopId == QStringLiteral("krel-test-editor.desktop"));
 
-    QTreeView* outline = tab->outlineView();
-    const QModelIndex row = rowNamed("a.txt");
-    outline->setCurrentIndex(row);
-    const QPoint position = outline->visualRect(row).center();
-    ASSERT_TRUE(chooseFromPopup(
-        [&] {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, position, outline->viewport()->mapToGlobal(position));
-            QApplication::sendEvent(outline->viewport(), &event);
-        },
-        QStringLiteral("Open")));
     const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
-    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
-    const QString shown = errors().front()->error().description();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be opened: "))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
-    errors().front()->close();
+    const auto openFromMenu = [&](QAbstractItemView* list, const QModelIndex& row) {
+        const QPoint position = list->visualRect(row).center();
+        ASSERT_TRUE(chooseFromPopup(
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
+                QApplication::sendEvent(list->viewport(), &event);
+            },
+            QStringLiteral("Open")));
+        ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+        const QString shown = errors().front()->error().description();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be opened: "))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
+        errors().front()->close();
+        ASSERT_TRUE(waitFor([&] { return errors().isEmpty(); }));
+    };
+    // The version of the File Tree, then the work tree's copy from the Changes tab.
+    tab->outlineView()->setCurrentIndex(rowNamed("a.txt"));
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(tab->outlineView(), rowNamed("a.txt")));
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::changesTab), Qt::LeftButton);
+    RevisionChangesTabController* changes = details->changesTabController();
+    ChangedFileOutlineView* list = changes->fileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] {
+        changes->selectFile(QStringLiteral("a.txt"));
+        return changes->focusedItem() && changes->focusedItem()->path() == QStringLiteral("a.txt");
+    }));
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(list, list->currentIndex()));
 }
 
 TEST_F(FileTreeTabTest, BlameIsOfferedForTextFilesOnly)
