@@ -45,6 +45,16 @@ protected:
         tab = details->changesTabController();
     }
 
+    // The tab's window on screen, showing the diff of `path` in the commit with the changes.
+    void showDiffInWindow(const QString& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(openChanges());
+        ASSERT_TRUE(showCommit(revisionTabsRepo().changes));
+        ASSERT_TRUE(selectFile(path));
+        tab->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab->window()));
+    }
+
     bool waitForDiff()
     {
         return waitFor([&] { return !tab->isLoadingDiff() && tab->fileDiffView()->content().has_value(); });
@@ -431,13 +441,7 @@ TEST_F(ChangesTabTest, EntireFileToggleReloadsTheShownDiff)
 // The header's hidden-symbols toggle marks the spaces of changed lines too, over their colour.
 TEST_F(ChangesTabTest, HiddenSymbolsToggleMarksSpacesOfChangedLines)
 {
-    auto& f = revisionTabsRepo();
-    ASSERT_NO_FATAL_FAILURE(openChanges());
-    ASSERT_TRUE(showCommit(f.changes));
-    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
-    QWidget* window = tab->window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NO_FATAL_FAILURE(showDiffInWindow(QStringLiteral("a.txt")));
     auto* text = tab->fileDiffView()->findChild<DiffTextView*>();
     ASSERT_TRUE(text);
     // The space of the removed line "line 5", on the removed lines' colour.
@@ -464,12 +468,8 @@ TEST_F(ChangesTabTest, HiddenSymbolsToggleMarksSpacesOfChangedLines)
 TEST_F(ChangesTabTest, DiffShowsNoTooltipOfTheRepositoryTab)
 {
     auto& f = revisionTabsRepo();
-    ASSERT_NO_FATAL_FAILURE(openChanges());
-    ASSERT_TRUE(showCommit(f.changes));
-    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    ASSERT_NO_FATAL_FAILURE(showDiffInWindow(QStringLiteral("a.txt")));
     QWidget* window = tab->window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QString path = QString::fromStdString(f.repo.path());
     auto* tabBar = window->findChild<QTabBar*>();
     ASSERT_TRUE(tabBar);
