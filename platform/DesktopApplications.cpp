@@ -144,19 +144,25 @@ std::vector<DesktopApplications::Application> DesktopApplications::allFor(const 
     return applications;
 }
 
-bool DesktopApplications::launch(const QString& desktopId, const QStringList& filePaths)
+bool DesktopApplications::launch(const QString& desktopId, const QStringList& filePaths, QString* failure)
 {
     const auto info = entry(desktopId);
-    if (!info)
+    if (!info) {
+        if (failure)
+            *failure = QStringLiteral("No application \"%1\" is installed").arg(desktopId);
         return false;
+    }
     GList* files = nullptr;
     for (const QString& path : filePaths)
         files = g_list_append(files, g_file_new_for_path(path.toUtf8().constData()));
     GError* error = nullptr;
     const bool started = g_app_info_launch(G_APP_INFO(info.get()), files, nullptr, &error);
     g_list_free_full(files, g_object_unref);
-    if (error)
+    if (error) {
+        if (failure)
+            *failure = QString::fromUtf8(error->message);
         g_error_free(error);
+    }
     return started;
 }
 

@@ -33,8 +33,9 @@ public:
     static std::optional<Application> defaultFor(const QString& filePath);
     // Every application that can open the file, the default one first.
     static std::vector<Application> allFor(const QString& filePath);
-    // Starts the application on the files without waiting for it; false when it cannot start.
-    static bool launch(const QString& desktopId, const QStringList& filePaths);
+    // Starts the application on the files without waiting for it; false when it cannot start,
+    // with the reason in `failure` when given.
+    static bool launch(const QString& desktopId, const QStringList& filePaths, QString* failure = nullptr);
 
     // The applications that handle links of a URL scheme ("sourcetree", without "://"), sorted by
     // name (case-sensitive, stable); a warning is logged when there is none.

@@ -2,12 +2,13 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Blob/Blob.h"
-#include "Runs/Environment/PrivateTempDir.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Runs/Environment/PrivateTempDir.h"
 #include "platform/DesktopApplications.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QMimeDatabase>
 
 namespace krel {
@@ -23,6 +24,14 @@ bool OpenFileInEditor::isLaunchable(const QString& path)
         if (type.inherits(QString::fromLatin1(name)))
             return true;
     return false;
+}
+
+void OpenFileInEditor::launch(RepositoryController* controller, const QString& desktopId, const QString& path)
+{
+    QString failure;
+    if (!DesktopApplications::launch(desktopId, {path}, &failure))
+        CommandSupport::explain(controller,
+                                QObject::tr("“%1” could not be opened: %2").arg(QFileInfo(path).fileName(), failure));
 }
 
 void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha, const QString& filepath,
@@ -42,7 +51,7 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
                 return std::nullopt;
             return written;
         },
-        [application](std::optional<QString> written) {
+        [controller = QPointer<RepositoryController>(controller), application](std::optional<QString> written) {
             if (!written)
                 return;
             std::optional<QString> id = application;
@@ -54,7 +63,7 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
                     id = preferred->desktopId;
             }
             if (id)
-                DesktopApplications::launch(*id, {*written});
+                launch(controller, *id, *written);
         });
 }
 

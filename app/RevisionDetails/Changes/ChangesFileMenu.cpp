@@ -3,6 +3,7 @@
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/Files/OpenFileInEditor.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Files/SaveFile.h"
@@ -112,7 +113,10 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
     const bool revision = dynamic_cast<const RevisionDiffTarget::Revision*>(target.get()) != nullptr;
 
     QAction* open = makeMenuItem(QObject::tr("Open"), false, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_O),
-                                 [module = context.gitModule, path = first.path] { openChangesItem(module, path); }, menu);
+                                 [controller, module = context.gitModule, path = first.path] {
+                                     openChangesItem(controller, module, path);
+                                 },
+                                 menu);
     QMenu* openWith = new QMenu(QObject::tr("Open With"), menu);
     openWith->menuAction()->setEnabled(false);
     QAction* externalDiff = makeMenuItem(
@@ -178,7 +182,9 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
         for (const auto& application : DesktopApplications::allFor(location)) {
             openWith->menuAction()->setEnabled(true);
             openWith->addAction(DesktopIcons::icon(application.iconNames), application.name, openWith,
-                                [id = application.desktopId, location] { DesktopApplications::launch(id, {location}); });
+                                [controller, id = application.desktopId, location] {
+                                    OpenFileInEditor::launch(controller, id, location);
+                                });
         }
         if (first.file && data && data->gitLfsInitialized && lfsRemoteAvailable(*data)) {
             lfs->addAction(makeMenuItem(QObject::tr("Lock"), true, {}, [controller = context.repositoryController, path = first.path] {
@@ -279,13 +285,13 @@ void openChangesExternalDiff(RepositoryController* controller, const RevisionDif
     shared<OpenExternalDiff>().execute(controller, diff);
 }
 
-void openChangesItem(const GitModulePtr& gitModule, const QString& path)
+void openChangesItem(RepositoryController* controller, const GitModulePtr& gitModule, const QString& path)
 {
     if (!gitModule)
         return;
     const QString location = absolutePath(gitModule, path);
     if (const auto application = DesktopApplications::defaultFor(location))
-        DesktopApplications::launch(application->desktopId, {location});
+        OpenFileInEditor::launch(controller, application->desktopId, location);
 }
 
 void openChangesSubmodule(RepositoryController* controller, const QString& path)

@@ -47,7 +47,7 @@ QString changesItemPaths(const std::vector<ChangesMenuItem>& items, const GitMod
 void openChangesExternalDiff(RepositoryController* controller, const RevisionDiffTarget& target,
                              const ChangedFile& file);
 // The item's work-tree copy in its default application; nothing when there is none.
-void openChangesItem(const GitModulePtr& gitModule, const QString& path);
+void openChangesItem(RepositoryController* controller, const GitModulePtr& gitModule, const QString& path);
 // The loaded submodules at `path` in a new tab.
 void openChangesSubmodule(RepositoryController* controller, const QString& path);
 

@@ -282,7 +282,7 @@ void RevisionChangesTabController::openSelectedSubmodule()
 void RevisionChangesTabController::openSelectedFile()
 {
     if (const FileListViewItem* item = focusedItem())
-        openChangesItem(gitModule_, item->path());
+        openChangesItem(repositoryController_, gitModule_, item->path());
 }
 
 bool RevisionChangesTabController::handleKey(QKeyEvent* event)

@@ -2,6 +2,7 @@
 
 #include "RevisionDetails/FileTree/RevisionFileTreeMenu.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/Files/OpenFileInEditor.h"
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/Code/CodeTextView.h"
@@ -305,7 +306,7 @@ void RevisionFileTreeTabController::doubleClicked(const QModelIndex& index)
     // The work tree's copy, not the version of the revision.
     const QString path = workingCopyPath(*item);
     if (const auto application = DesktopApplications::defaultFor(path))
-        DesktopApplications::launch(application->desktopId, {path});
+        OpenFileInEditor::launch(repositoryController_, application->desktopId, path);
 }
 
 void RevisionFileTreeTabController::fillMenu(QMenu* menu, const QModelIndex& index)

@@ -10,6 +10,7 @@
 #include "RevisionList/RevisionsHeaderController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
+#include "Diff/Text/DiffTextView.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "History/Blame/BlameWindow.h"
@@ -28,6 +29,7 @@
 #include <QTabBar>
 #include <QToolTip>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QMenu>
 #include <QToolButton>
 
@@ -41,6 +43,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openRepository());
         details->activateChangesTab();
         tab = details->changesTabController();
+    }
+
+    // The tab's window on screen, showing the diff of `path` in the commit with the changes.
+    void showDiffInWindow(const QString& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(openChanges());
+        ASSERT_TRUE(showCommit(revisionTabsRepo().changes));
+        ASSERT_TRUE(selectFile(path));
+        tab->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab->window()));
     }
 
     bool waitForDiff()
@@ -426,16 +438,38 @@ TEST_F(ChangesTabTest, EntireFileToggleReloadsTheShownDiff)
     }
 }
 
+// The header's hidden-symbols toggle marks the spaces of changed lines too, over their colour.
+TEST_F(ChangesTabTest, HiddenSymbolsToggleMarksSpacesOfChangedLines)
+{
+    ASSERT_NO_FATAL_FAILURE(showDiffInWindow(QStringLiteral("a.txt")));
+    auto* text = tab->fileDiffView()->findChild<DiffTextView*>();
+    ASSERT_TRUE(text);
+    // The space of the removed line "line 5", on the removed lines' colour.
+    const qsizetype space = text->text().indexOf(QStringLiteral("line 5\n")) + 4;
+    ASSERT_GT(space, 3);
+    const QPointF left = text->characterPoint(space);
+    const QPointF right = text->characterPoint(space + 1);
+    const QRect cell = QRectF(QPointF(left.x() - text->horizontalScrollBar()->value(), text->viewportY(left.y())),
+                              QPointF(right.x() - text->horizontalScrollBar()->value(),
+                                      text->viewportY(left.y()) + text->rowHeight(text->rowOfCharacter(space))))
+                           .toAlignedRect();
+    const QImage plain = text->viewport()->grab(cell).toImage();
+
+    QToolButton* toggle = tab->fileDiffView()->headerController()->showHiddenSymbolsToggleButton();
+    ASSERT_TRUE(toggle->isVisible() && toggle->isEnabled());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(text->showsInvisibles());
+    EXPECT_NE(text->viewport()->grab(cell).toImage(), plain);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(text->viewport()->grab(cell).toImage(), plain);
+}
+
 // Resting the pointer on the code pops up nothing of the repository's tab; its tab keeps that tooltip.
 TEST_F(ChangesTabTest, DiffShowsNoTooltipOfTheRepositoryTab)
 {
     auto& f = revisionTabsRepo();
-    ASSERT_NO_FATAL_FAILURE(openChanges());
-    ASSERT_TRUE(showCommit(f.changes));
-    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    ASSERT_NO_FATAL_FAILURE(showDiffInWindow(QStringLiteral("a.txt")));
     QWidget* window = tab->window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QString path = QString::fromStdString(f.repo.path());
     auto* tabBar = window->findChild<QTabBar*>();
     ASSERT_TRUE(tabBar);

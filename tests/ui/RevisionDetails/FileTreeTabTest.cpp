@@ -1,6 +1,12 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
+#include "ui/PopupMenus.h"
 
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
+#include "CommitView/FileLists/FileListViewItem.h"
+#include "Sheets/ErrorWindowController.h"
+#include "platform/DesktopApplications.h"
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/Code/CodeTextView.h"
@@ -8,6 +14,9 @@
 #include "Widgets/Views/InputEventHandlerTreeView.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +28,8 @@
 
 namespace krel::test {
 namespace {
+
+constexpr char brokenEditorVariable[] = "KREL_TEST_BROKEN_EDITOR";
 
 // One entry of `git ls-tree`: kind (tree, blob, commit) and name.
 struct LsTreeEntry {
@@ -136,6 +147,85 @@ TEST_F(FileTreeTabTest, LevelsAndContentAgreeWithGit)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a.txt"));
     QTest::keyClick(tab->outlineView(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(f.repo.file("a.txt")));
+}
+
+// GIO reads the data folders once per process, so the tab runs in a fresh copy of this program
+// whose default editor for text is one of its own.
+TEST(FileTreeOpen, AnEditorThatCannotStartIsReported)
+{
+    TempDir dir;
+    // An editor for a terminal, and a PATH that holds no terminal but git and a shell: it cannot start.
+    writeFile(dir.file("system/applications/krel-test-editor.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Editor\nExec=/bin/true %f\nTerminal=true\n"
+              "MimeType=text/plain;\n");
+    const QDir bin(QString::fromStdString(dir.file("bin")));
+    ASSERT_TRUE(QDir().mkpath(bin.path()));
+    for (const QString program : {QStringLiteral("git"), QStringLiteral("sh")})
+        ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(program), bin.filePath(program)));
+    writeFile(dir.file("system/applications/mimeapps.list"),
+              "[Default Applications]\ntext/plain=krel-test-editor.desktop\n");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(brokenEditorVariable, QStringLiteral("1"));
+    environment.insert("PATH", bin.path());
+    // The system's folders: the tab sets its own XDG_DATA_HOME.
+    environment.insert("XDG_DATA_DIRS", QString::fromStdString(dir.file("system")) + ":/usr/share");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {"--gtest_filter=FileTreeTabTest.OpenReportsAnEditorThatCannotStart"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)
+{
+    if (qEnvironmentVariableIsEmpty(brokenEditorVariable))
+        GTEST_SKIP() << "started by FileTreeOpen.AnEditorThatCannotStartIsReported";
+    // A repository of its own: the shared one needs more programs than this PATH has.
+    TestRepo repo;
+    const std::string head = repo.commit("text\n", {{"a.txt", "a\n"}});
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(showCommit(head));
+    tab = details->fileTreeTabController();
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::fileTreeTab), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return tab->sha() && tab->isIdle() && rowNamed("a.txt").isValid(); }));
+    const auto found = DesktopApplications::defaultFor(QString::fromStdString(repo.file("a.txt")));
+    ASSERT_TRUE(found && found->desktopId == QStringLiteral("krel-test-editor.desktop"));
+
+    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
+    const auto openFromMenu = [&](QAbstractItemView* list, const QModelIndex& row) {
+        const QPoint position = list->visualRect(row).center();
+        ASSERT_TRUE(chooseFromPopup(
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
+                QApplication::sendEvent(list->viewport(), &event);
+            },
+            QStringLiteral("Open")));
+        ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+        const QString shown = errors().front()->error().description();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be opened: "))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
+        errors().front()->close();
+        ASSERT_TRUE(waitFor([&] { return errors().isEmpty(); }));
+    };
+    // The version of the File Tree, then the work tree's copy from the Changes tab.
+    tab->outlineView()->setCurrentIndex(rowNamed("a.txt"));
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(tab->outlineView(), rowNamed("a.txt")));
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::changesTab), Qt::LeftButton);
+    RevisionChangesTabController* changes = details->changesTabController();
+    ChangedFileOutlineView* list = changes->fileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] {
+        changes->selectFile(QStringLiteral("a.txt"));
+        return changes->focusedItem() && changes->focusedItem()->path() == QStringLiteral("a.txt");
+    }));
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(list, list->currentIndex()));
 }
 
 TEST_F(FileTreeTabTest, BlameIsOfferedForTextFilesOnly)

@@ -621,10 +621,11 @@ void CodeTextView::paintRow(QPainter& painter, int row, qreal y, const QRectF& e
             painter.fillRect(QRectF(x, y + lastLine.y() - glyphTop_, band.right() - x, lineHeight_), selectionColor);
         }
     }
+    layout.draw(&painter, origin, selections);
+    // After the text: the backgrounds of changed lines would cover the marks.
     if (showsInvisibles_)
         InvisibleMarks::draw(painter, layout, QStringView(text_).mid(start, length), endsWithLineFeed, origin,
                              palette());
-    layout.draw(&painter, origin, selections);
 }
 
 void CodeTextView::resizeEvent(QResizeEvent* event)
