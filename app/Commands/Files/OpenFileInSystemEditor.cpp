@@ -1,11 +1,13 @@
 #include "Commands/Files/OpenFileInSystemEditor.h"
 
+#include "Commands/Files/OpenFileInEditor.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 
 namespace krel {
 
@@ -14,15 +16,16 @@ void OpenFileInSystemEditor::addMenuItems(QMenu* menu, RepositoryController* con
     if (!menu || !controller || !controller->document()->gitModule())
         return;
     const QString path = QDir(controller->document()->gitModule()->path()).filePath(file.path());
-    QAction* open = menu->addAction(QObject::tr("Open"), menu, [path] {
+    const QPointer<RepositoryController> tab(controller);
+    QAction* open = menu->addAction(QObject::tr("Open"), menu, [tab, path] {
         if (const auto application = DesktopApplications::defaultFor(path))
-            DesktopApplications::launch(application->desktopId, {path});
+            OpenFileInEditor::launch(tab, application->desktopId, path);
     });
     open->setEnabled(DesktopApplications::defaultFor(path).has_value());
     QMenu* with = menu->addMenu(QObject::tr("Open With"));
     for (const DesktopApplications::Application& application : DesktopApplications::allFor(path)) {
         with->addAction(DesktopIcons::icon(application.iconNames), application.name, menu,
-                        [id = application.desktopId, path] { DesktopApplications::launch(id, {path}); });
+                        [tab, id = application.desktopId, path] { OpenFileInEditor::launch(tab, id, path); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/DiscardChangedFiles.h"
+#include "Commands/Files/OpenFileInEditor.h"
 #include "Commands/Tools/OpenExternalDiff.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Git/Repository/GitModule.h"
@@ -108,7 +109,7 @@ void openWithDefaultApplication(RepositoryController* controller, const std::vec
         return;
     const QString path = QDir(controller->document()->gitModule()->path()).filePath(items.front()->path());
     if (const auto application = DesktopApplications::defaultFor(path))
-        DesktopApplications::launch(application->desktopId, {path});
+        OpenFileInEditor::launch(controller, application->desktopId, path);
 }
 
 void openInExternalDiffTool(RepositoryController* controller, const FileListViewItem& item, bool amending)

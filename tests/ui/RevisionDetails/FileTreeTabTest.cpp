@@ -1,4 +1,5 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
+#include "ui/BrokenEditor.h"
 #include "ui/PopupMenus.h"
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
@@ -28,8 +29,6 @@
 
 namespace krel::test {
 namespace {
-
-constexpr char brokenEditorVariable[] = "KREL_TEST_BROKEN_EDITOR";
 
 // One entry of `git ls-tree`: kind (tree, blob, commit) and name.
 struct LsTreeEntry {
@@ -174,11 +173,12 @@ TEST(FileTreeOpen, AnEditorThatCannotStartIsReported)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {"--gtest_filter=FileTreeTabTest.OpenReportsAnEditorThatCannotStart"});
-    ASSERT_TRUE(child.waitForFinished(120000));
+                {"--gtest_filter=FileTreeTabTest.OpenReportsAnEditorThatCannotStart:"
+                 "FileListMenusTest.OpenReportsAnEditorThatCannotStart"});
+    ASSERT_TRUE(child.waitForFinished(240000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 
 TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)

@@ -1,4 +1,5 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/BrokenEditor.h"
 
 #include "Commands/CommandPanels.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
@@ -11,6 +12,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "History/Blame/BlameWindow.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Widgets/Labels/FilepathLabel.h"
 #include "platform/UserDefaults.h"
 
@@ -338,6 +340,27 @@ TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(listFile(view, false, "new.txt"));
     EXPECT_FALSE(controller->document()->gitModule()->settings().values().hideUntrackedFiles);
+}
+
+TEST_F(FileListMenusTest, OpenReportsAnEditorThatCannotStart)
+{
+    if (qEnvironmentVariableIsEmpty(brokenEditorVariable))
+        GTEST_SKIP() << "started by FileTreeOpen.AnEditorThatCannotStartIsReported";
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "b\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "a.txt").has_value(); }));
+
+    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
+    chooseInListMenu(view, true, "a.txt", "Open");
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    const QString shown = errors().front()->error().description();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be opened: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace krel::test {
+
+// Set in a child test process whose default text editor needs a terminal its PATH lacks, so that
+// opening a file fails to start it; the tests that look at how that is reported run only there.
+constexpr char brokenEditorVariable[] = "KREL_TEST_BROKEN_EDITOR";
+
+} // namespace krel::test
