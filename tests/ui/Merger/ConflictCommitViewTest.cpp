@@ -17,6 +17,7 @@
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Merger/ConflictView/MergerInstaller.h"
+#include "Merger/SideBySideMergeController.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
@@ -25,6 +26,7 @@
 #include "platform/UserDefaults.h"
 #include "support/HelperBus.h"
 #include "support/TestWaitsHere.h"
+#include "ui/AccessibleActions.h"
 
 #include <QSignalSpy>
 
@@ -160,6 +162,43 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
     ASSERT_TRUE(abortInBar(controller, "Abort merge"));
     ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"); }));
     EXPECT_TRUE(waitFor([&] { return panels(view).isEmpty(); }));
+}
+
+TEST_F(ConflictCommitViewTest, MergeInKrelPressedTwiceBringsTheOneMergerForward)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(clickFile(view, "a.txt"));
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->resolveButton()->text(), "Merge in Krel");
+
+    // An assistive tool's press is not held back by the sheet the first press opened.
+    const auto mergers = [] {
+        QList<SideBySideMergeController*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* merger = qobject_cast<SideBySideMergeController*>(widget); merger && merger->isVisible())
+                shown.append(merger);
+        return shown;
+    };
+    QPushButton* mergeInKrel = panel->resolveButton();
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(doAccessibleAction(mergeInKrel));
+        ASSERT_TRUE(waitFor([&] { return !mergeInKrel->isDown() && !mergers().isEmpty(); }));
+    }
+    ASSERT_EQ(mergers().size(), 1);
+    QPointer<SideBySideMergeController> merger = mergers().front();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(merger));
+    ASSERT_TRUE(waitFor([&] { return merger && !merger->isLoading(); }));
+
+    QTest::mouseClick(merger->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return mergers().isEmpty(); }));
+    EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
 }
 
 TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
