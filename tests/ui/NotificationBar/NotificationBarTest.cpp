@@ -249,6 +249,31 @@ TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
     EXPECT_EQ(bar->targetHeight(), 0);
 }
 
+TEST_F(NotificationBarTest, APatchSeriesWithItsConflictsFixedReadsWholeInAWindowOfTheFirstSize)
+{
+    TestRepo repo;
+    divergeOn(repo, {"a.txt"});
+    repo.checkout("feature");
+    repo.commitFile("c.txt", "c\n", "more");
+    const std::string patches = repo.file(".patches");
+    repo.git({"format-patch", "-o", patches, "main~1..feature"});
+    repo.checkout("main");
+    repo.tryGit({"am", "-3", patches + "/0001-theirs.patch", patches + "/0002-more.patch"});
+    repo.git({"add", "a.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    NotificationBarController* bar = barOf(controller);
+    bar->window()->resize(1024, 768);
+    bar->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+
+    // With no conflict left the detail line is empty: its room goes to the main line.
+    QTextBrowser* line = bar->notificationTextView();
+    ASSERT_TRUE(waitFor([&] { return !bar->rebaseContainer()->isHidden(); }));
+    EXPECT_TRUE(waitFor([line] { return line->viewport()->width() >= line->document()->idealWidth(); }))
+        << line->viewport()->width() << " < " << line->document()->idealWidth();
+}
+
 TEST_F(NotificationBarTest, AssistiveToolsPressAbortToEndTheBisect)
 {
     TestRepo repo;
