@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -136,10 +137,12 @@ TEST_F(RenameBranchSheetTest, ProblemsShowWholeInAWindowNamedAfterTheRename)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     EXPECT_EQ(sheet->windowTitle(), "Rename 'feature'");
     QLabel* label = sheet->statusLabel;
-    const auto readable = [label] {
+    QLineEdit* field = sheet->newBranchNameTextField;
+    const auto readable = [label, field] {
         const int longestWord = label->fontMetrics().horizontalAdvance(QStringLiteral("already"));
         return label->isVisible() && label->width() >= longestWord
-            && label->height() >= label->heightForWidth(label->width());
+            && label->height() >= label->heightForWidth(label->width())
+            && field->height() >= field->minimumSizeHint().height();
     };
     const struct {
         const char* typed;
@@ -149,7 +152,8 @@ TEST_F(RenameBranchSheetTest, ProblemsShowWholeInAWindowNamedAfterTheRename)
         sheet->newBranchNameTextField->selectAll();
         QTest::keyClicks(sheet->newBranchNameTextField, c.typed);
         EXPECT_EQ(label->text(), c.problem);
-        EXPECT_TRUE(waitFor(readable)) << c.typed << ": " << label->width() << "x" << label->height();
+        EXPECT_TRUE(waitFor(readable)) << c.typed << ": " << label->width() << "x" << label->height() << ", field "
+                                       << field->height() << ", sheet " << sheet->width() << "x" << sheet->height();
     }
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !shown; }));
