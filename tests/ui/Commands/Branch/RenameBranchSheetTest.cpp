@@ -138,12 +138,6 @@ TEST_F(RenameBranchSheetTest, ProblemsShowWholeInAWindowNamedAfterTheRename)
     EXPECT_EQ(sheet->windowTitle(), "Rename 'feature'");
     QLabel* label = sheet->statusLabel;
     QLineEdit* field = sheet->newBranchNameTextField;
-    const auto readable = [label, field] {
-        const int longestWord = label->fontMetrics().horizontalAdvance(QStringLiteral("already"));
-        return label->isVisible() && label->width() >= longestWord
-            && label->height() >= label->heightForWidth(label->width())
-            && field->height() >= field->minimumSizeHint().height();
-    };
     const struct {
         const char* typed;
         const char* problem;
@@ -152,8 +146,8 @@ TEST_F(RenameBranchSheetTest, ProblemsShowWholeInAWindowNamedAfterTheRename)
         sheet->newBranchNameTextField->selectAll();
         QTest::keyClicks(sheet->newBranchNameTextField, c.typed);
         EXPECT_EQ(label->text(), c.problem);
-        EXPECT_TRUE(waitFor(readable)) << c.typed << ": " << label->width() << "x" << label->height() << ", field "
-                                       << field->height() << ", sheet " << sheet->width() << "x" << sheet->height();
+        EXPECT_TRUE(waitFor([&] { return problemReadsWhole(*sheet, *field); }))
+            << c.typed << ": label " << label->width() << "x" << label->height() << ", field " << field->height();
     }
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !shown; }));
