@@ -74,6 +74,16 @@ protected:
         return view;
     }
 
+    // The commit view of a tab on a merge of "feature" stopped on both files; null when it did not
+    // show.
+    CommitController* stoppedMergeInCommitView(TestRepo& repo)
+    {
+        divergeOnTwoFiles(repo);
+        repo.tryGit({"merge", "feature"});
+        RepositoryController* controller = openTab(repo);
+        return controller ? shownCommitView(controller) : nullptr;
+    }
+
     // Clicks the file's row in the unstaged list; false when it is not listed.
     static bool clickFile(CommitController* view, const QString& path)
     {
@@ -167,11 +177,7 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
 TEST_F(ConflictCommitViewTest, MergeInKrelPressedTwiceBringsTheOneMergerForward)
 {
     TestRepo repo;
-    divergeOnTwoFiles(repo);
-    repo.tryGit({"merge", "feature"});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    CommitController* view = shownCommitView(controller);
+    CommitController* view = stoppedMergeInCommitView(repo);
     ASSERT_TRUE(view);
     ASSERT_TRUE(clickFile(view, "a.txt"));
     MergeConflictViewController* panel = panelFor(view, "a.txt");
@@ -240,12 +246,9 @@ TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
 TEST_F(ConflictCommitViewTest, TheFieldsHoldTheMessageOfTheOperationInProgressOnly)
 {
     TestRepo repo;
-    divergeOnTwoFiles(repo);
-    repo.tryGit({"merge", "feature"});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    CommitController* view = shownCommitView(controller);
+    CommitController* view = stoppedMergeInCommitView(repo);
     ASSERT_TRUE(view);
+    RepositoryController* controller = view->repositoryController();
     ASSERT_TRUE(waitForSubject(view, "Merge branch 'feature'"));
 
     // A typed merge message outlives the window.

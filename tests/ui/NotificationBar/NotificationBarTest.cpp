@@ -60,6 +60,18 @@ std::string shortOf(TestRepo& repo, const std::string& rev)
     return repo.revParse(rev).substr(0, 7);
 }
 
+// Two patches of "feature" applied with am onto main, stopped on the first one's conflict in a.txt.
+void stopPatchSeriesOnAConflict(TestRepo& repo)
+{
+    divergeOn(repo, {"a.txt"});
+    repo.checkout("feature");
+    repo.commitFile("c.txt", "c\n", "more");
+    const std::string patches = repo.file(".patches");
+    repo.git({"format-patch", "-o", patches, "main~1..feature"});
+    repo.checkout("main");
+    repo.tryGit({"am", "-3", patches + "/0001-theirs.patch", patches + "/0002-more.patch"});
+}
+
 // Three commits, and an interactive rebase of the last two stopped to edit the first of them.
 void stopRebaseToEdit(TestRepo& repo)
 {
@@ -148,13 +160,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
          resolve, std::nullopt},
         {"am",
          [](TestRepo& repo) {
-             divergeOn(repo, {"a.txt"});
-             repo.checkout("feature");
-             repo.commitFile("c.txt", "c\n", "more");
-             const std::string patches = repo.file(".patches");
-             repo.git({"format-patch", "-o", patches, "main~1..feature"});
-             repo.checkout("main");
-             repo.tryGit({"am", "-3", patches + "/0001-theirs.patch", patches + "/0002-more.patch"});
+             stopPatchSeriesOnAConflict(repo);
              return std::pair{std::string("Applying a series of patches (AM) in progress (applied 0/2 commits)"),
                               std::string("Fix 1 conflict  and then continue")};
          },
@@ -252,13 +258,7 @@ TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
 TEST_F(NotificationBarTest, APatchSeriesWithItsConflictsFixedReadsWholeInAWindowOfTheFirstSize)
 {
     TestRepo repo;
-    divergeOn(repo, {"a.txt"});
-    repo.checkout("feature");
-    repo.commitFile("c.txt", "c\n", "more");
-    const std::string patches = repo.file(".patches");
-    repo.git({"format-patch", "-o", patches, "main~1..feature"});
-    repo.checkout("main");
-    repo.tryGit({"am", "-3", patches + "/0001-theirs.patch", patches + "/0002-more.patch"});
+    stopPatchSeriesOnAConflict(repo);
     repo.git({"add", "a.txt"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
