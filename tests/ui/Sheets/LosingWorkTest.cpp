@@ -15,6 +15,7 @@
 #include "Window/RepositoryViewExtensions.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -114,6 +115,46 @@ TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
     click(sheet->submitButton);
     ASSERT_TRUE(waitFor([&] { return !exists(repo, "refs/heads/merged"); }));
     EXPECT_FALSE(tabOf(controller)->findChild<QMessageBox*>("lossConfirmation"));
+}
+
+TEST_F(LosingWorkTest, DeletingABranchWithItsUpstreamAsksForTheCommitsOnlyTheyHold)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.git({"remote", "add", "origin", "file://" + origin.path()});
+    repo.branch("topic");
+    repo.checkout("topic");
+    repo.commitFile("t.txt", "1\n", "only on topic");
+    repo.git({"push", "-q", "-u", "origin", "topic"});
+    repo.checkout("main");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > topic"}), {"Delete 'topic'…"});
+    QPointer<RemoveLocalBranchController> sheet = shownSheet<RemoveLocalBranchController>(controller);
+    ASSERT_TRUE(sheet);
+    click(sheet->deleteRemoteCheckbox);
+    ASSERT_TRUE(sheet->deleteRemoteCheckbox->isChecked());
+    click(sheet->submitButton);
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Deleting 'topic' loses 1 commit.");
+    click(button(alert, "Cancel"));
+    ASSERT_TRUE(closed(alert));
+    EXPECT_TRUE(exists(repo, "refs/heads/topic"));
+    EXPECT_TRUE(exists(origin, "refs/heads/topic"));
+
+    click(sheet->submitButton);
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    click(button(alert, "Delete Anyway"));
+    ASSERT_TRUE(waitFor([&] { return !exists(origin, "refs/heads/topic"); }));
+    EXPECT_FALSE(exists(repo, "refs/heads/topic"));
+    EXPECT_FALSE(exists(repo, "refs/remotes/origin/topic"));
+    ASSERT_TRUE(waitForJobs(controller));
 }
 
 TEST_F(LosingWorkTest, AHardResetNamesTheChangedFilesAndDoesNothingUntilConfirmed)
