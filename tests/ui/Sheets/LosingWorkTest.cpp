@@ -65,6 +65,17 @@ protected:
         ADD_FAILURE() << "no button " << title.toStdString();
         return nullptr;
     }
+    // The delete sheet of a local branch, opened from its row in the sidebar; null when none showed.
+    static QPointer<RemoveLocalBranchController> deleteSheetFromSidebar(RepositoryController* controller,
+                                                                        const QString& branch)
+    {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        if (!sidebar)
+            return nullptr;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > " + branch}),
+                                 {"Delete '" + branch + "'…"});
+        return shownSheet<RemoveLocalBranchController>(controller);
+    }
     static bool exists(TestRepo& repo, const std::string& reference)
     {
         return repo.tryGit({"rev-parse", "--verify", "--quiet", reference}).exitCode == 0;
@@ -83,11 +94,7 @@ TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
     repo.checkout("main");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    SidebarController* sidebar = loadedSidebar(tabOf(controller));
-    ASSERT_TRUE(sidebar);
-
-    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > topic"}), {"Delete 'topic'…"});
-    QPointer<RemoveLocalBranchController> sheet = shownSheet<RemoveLocalBranchController>(controller);
+    QPointer<RemoveLocalBranchController> sheet = deleteSheetFromSidebar(controller, "topic");
     ASSERT_TRUE(sheet);
     press(sheet, Qt::Key_Return);
     QPointer<QMessageBox> alert = lossAlert(controller);
@@ -108,9 +115,7 @@ TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
     ASSERT_TRUE(waitForJobs(controller));
 
     // Nothing only on "merged": deleted without a question.
-    sidebar = loadedSidebar(tabOf(controller));
-    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > merged"}), {"Delete 'merged'…"});
-    sheet = shownSheet<RemoveLocalBranchController>(controller);
+    sheet = deleteSheetFromSidebar(controller, "merged");
     ASSERT_TRUE(sheet);
     click(sheet->submitButton);
     ASSERT_TRUE(waitFor([&] { return !exists(repo, "refs/heads/merged"); }));
@@ -130,11 +135,7 @@ TEST_F(LosingWorkTest, DeletingABranchWithItsUpstreamAsksForTheCommitsOnlyTheyHo
     repo.checkout("main");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    SidebarController* sidebar = loadedSidebar(tabOf(controller));
-    ASSERT_TRUE(sidebar);
-
-    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > topic"}), {"Delete 'topic'…"});
-    QPointer<RemoveLocalBranchController> sheet = shownSheet<RemoveLocalBranchController>(controller);
+    QPointer<RemoveLocalBranchController> sheet = deleteSheetFromSidebar(controller, "topic");
     ASSERT_TRUE(sheet);
     click(sheet->deleteRemoteCheckbox);
     ASSERT_TRUE(sheet->deleteRemoteCheckbox->isChecked());
