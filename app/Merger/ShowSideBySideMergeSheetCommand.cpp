@@ -10,6 +10,17 @@ void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, 
 {
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus())
         return;
+    // The open sheet does not hold back an assistive tool's press (nor a queued click): a second
+    // request brings that sheet forward instead of stacking another merger on it.
+    if (QWidget* tab = CommandSupport::tabOf(controller)) {
+        for (auto* open : tab->findChildren<SideBySideMergeController*>(Qt::FindDirectChildrenOnly)) {
+            if (open->isVisible()) {
+                open->raise();
+                open->activateWindow();
+                return;
+            }
+        }
+    }
     CommandSupport::presentSheet(controller,
                                  new SideBySideMergeController(controller, controller->document()->gitModule(), file,
                                                                controller->document()->repositoryStatus()->repositoryState),

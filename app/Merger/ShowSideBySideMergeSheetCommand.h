@@ -7,7 +7,7 @@ namespace krel {
 class RepositoryController;
 
 // The built-in merger for a conflicted file; the working-tree status is read again afterwards,
-// also after Cancel.
+// also after Cancel. One merger per tab: while it is open, another request brings it forward.
 class ShowSideBySideMergeSheetCommand {
 public:
     void execute(RepositoryController* controller, const ChangedFile& file) const;

@@ -31,6 +31,9 @@ QTextBrowser* makeLineView(QWidget* parent)
     view->setLineWrapMode(QTextEdit::NoWrap);
     view->viewport()->setAutoFillBackground(false);
     view->setFixedHeight(20);
+    // The row is shared by the stretch each line is given; a text view's stock size hint would
+    // cut a line short while the other keeps room it does not need.
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QFont font = view->font();
     font.setPointSizeF(10);
     view->setFont(font);
@@ -133,6 +136,7 @@ void NotificationBarController::show(const NotificationBarContent& content)
     if (content.showsProgress) {
         rebaseContainer_->show();
         rebaseTextView_->setHtml(NotificationBarContent::html(content.detail));
+        rebaseTextView_->setVisible(!content.detail.empty());
         rebaseTextView_->setToolTip(NotificationBarContent::plainText(content.detail));
         // Share the row by what each line needs: halves cut the main line and the detail alike.
         auto* row = static_cast<QHBoxLayout*>(layout());

@@ -95,6 +95,15 @@ std::optional<KrelSheetResult> BranchSheetTest::submit(KrelSheetController* shee
     return *outcome;
 }
 
+bool BranchSheetTest::problemReadsWhole(const KrelSheetController& sheet, const QWidget& field)
+{
+    const QLabel* label = sheet.statusLabel;
+    const int longestWord = label->fontMetrics().horizontalAdvance(QStringLiteral("already"));
+    return label->isVisible() && label->width() >= longestWord &&
+           label->height() >= label->heightForWidth(label->width()) &&
+           field.height() >= field.minimumSizeHint().height();
+}
+
 std::shared_ptr<Job> BranchSheetTest::loggedJob(const QString& name) const
 {
     const auto jobs = tab->jobQueue()->jobLogItems([&name](const Job& job) { return job.name() == name; });

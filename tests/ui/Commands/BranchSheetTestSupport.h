@@ -42,6 +42,9 @@ protected:
     // `timeoutMs`: longer for sheets that run slow scripts, such as git-flow's.
     std::optional<KrelSheetResult> submit(KrelSheetController* sheet, const std::function<void()>& fill = {},
                                           Qt::KeyboardModifiers modifiers = Qt::NoModifier, int timeoutMs = 60000);
+    // Whether the sheet's problem reads whole beside its icon, however narrow the sheet opened,
+    // and the name field the user types in keeps its height.
+    static bool problemReadsWhole(const KrelSheetController& sheet, const QWidget& field);
     // The newest logged job of the tab with that name.
     std::shared_ptr<Job> loggedJob(const QString& name) const;
 

@@ -17,6 +17,7 @@
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Merger/ConflictView/MergerInstaller.h"
+#include "Merger/SideBySideMergeController.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
@@ -25,6 +26,7 @@
 #include "platform/UserDefaults.h"
 #include "support/HelperBus.h"
 #include "support/TestWaitsHere.h"
+#include "ui/AccessibleActions.h"
 
 #include <QSignalSpy>
 
@@ -70,6 +72,16 @@ protected:
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         return view;
+    }
+
+    // The commit view of a tab on a merge of "feature" stopped on both files; null when it did not
+    // show.
+    CommitController* stoppedMergeInCommitView(TestRepo& repo)
+    {
+        divergeOnTwoFiles(repo);
+        repo.tryGit({"merge", "feature"});
+        RepositoryController* controller = openTab(repo);
+        return controller ? shownCommitView(controller) : nullptr;
     }
 
     // Clicks the file's row in the unstaged list; false when it is not listed.
@@ -162,6 +174,39 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
     EXPECT_TRUE(waitFor([&] { return panels(view).isEmpty(); }));
 }
 
+TEST_F(ConflictCommitViewTest, MergeInKrelPressedTwiceBringsTheOneMergerForward)
+{
+    TestRepo repo;
+    CommitController* view = stoppedMergeInCommitView(repo);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(clickFile(view, "a.txt"));
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->resolveButton()->text(), "Merge in Krel");
+
+    // An assistive tool's press is not held back by the sheet the first press opened.
+    const auto mergers = [] {
+        QList<SideBySideMergeController*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* merger = qobject_cast<SideBySideMergeController*>(widget); merger && merger->isVisible())
+                shown.append(merger);
+        return shown;
+    };
+    QPushButton* mergeInKrel = panel->resolveButton();
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(doAccessibleAction(mergeInKrel));
+        ASSERT_TRUE(waitFor([&] { return !mergeInKrel->isDown() && !mergers().isEmpty(); }));
+    }
+    ASSERT_EQ(mergers().size(), 1);
+    QPointer<SideBySideMergeController> merger = mergers().front();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(merger));
+    ASSERT_TRUE(waitFor([&] { return merger && !merger->isLoading(); }));
+
+    QTest::mouseClick(merger->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return mergers().isEmpty(); }));
+    EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
+}
+
 TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
 {
     for (const char* commentChar : {"", ";"}) {
@@ -201,12 +246,9 @@ TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
 TEST_F(ConflictCommitViewTest, TheFieldsHoldTheMessageOfTheOperationInProgressOnly)
 {
     TestRepo repo;
-    divergeOnTwoFiles(repo);
-    repo.tryGit({"merge", "feature"});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    CommitController* view = shownCommitView(controller);
+    CommitController* view = stoppedMergeInCommitView(repo);
     ASSERT_TRUE(view);
+    RepositoryController* controller = view->repositoryController();
     ASSERT_TRUE(waitForSubject(view, "Merge branch 'feature'"));
 
     // A typed merge message outlives the window.

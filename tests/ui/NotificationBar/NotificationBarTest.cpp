@@ -60,6 +60,18 @@ std::string shortOf(TestRepo& repo, const std::string& rev)
     return repo.revParse(rev).substr(0, 7);
 }
 
+// Two patches of "feature" applied with am onto main, stopped on the first one's conflict in a.txt.
+void stopPatchSeriesOnAConflict(TestRepo& repo)
+{
+    divergeOn(repo, {"a.txt"});
+    repo.checkout("feature");
+    repo.commitFile("c.txt", "c\n", "more");
+    const std::string patches = repo.file(".patches");
+    repo.git({"format-patch", "-o", patches, "main~1..feature"});
+    repo.checkout("main");
+    repo.tryGit({"am", "-3", patches + "/0001-theirs.patch", patches + "/0002-more.patch"});
+}
+
 // Three commits, and an interactive rebase of the last two stopped to edit the first of them.
 void stopRebaseToEdit(TestRepo& repo)
 {
@@ -148,13 +160,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
          resolve, std::nullopt},
         {"am",
          [](TestRepo& repo) {
-             divergeOn(repo, {"a.txt"});
-             repo.checkout("feature");
-             repo.commitFile("c.txt", "c\n", "more");
-             const std::string patches = repo.file(".patches");
-             repo.git({"format-patch", "-o", patches, "main~1..feature"});
-             repo.checkout("main");
-             repo.tryGit({"am", "-3", patches + "/0001-theirs.patch", patches + "/0002-more.patch"});
+             stopPatchSeriesOnAConflict(repo);
              return std::pair{std::string("Applying a series of patches (AM) in progress (applied 0/2 commits)"),
                               std::string("Fix 1 conflict  and then continue")};
          },
@@ -247,6 +253,25 @@ TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
     ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
     EXPECT_EQ(bar->maximumHeight(), 0);
     EXPECT_EQ(bar->targetHeight(), 0);
+}
+
+TEST_F(NotificationBarTest, APatchSeriesWithItsConflictsFixedReadsWholeInAWindowOfTheFirstSize)
+{
+    TestRepo repo;
+    stopPatchSeriesOnAConflict(repo);
+    repo.git({"add", "a.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    NotificationBarController* bar = barOf(controller);
+    bar->window()->resize(1024, 768);
+    bar->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+
+    // With no conflict left the detail line is empty: its room goes to the main line.
+    QTextBrowser* line = bar->notificationTextView();
+    ASSERT_TRUE(waitFor([&] { return !bar->rebaseContainer()->isHidden(); }));
+    EXPECT_TRUE(waitFor([line] { return line->viewport()->width() >= line->document()->idealWidth(); }))
+        << line->viewport()->width() << " < " << line->document()->idealWidth();
 }
 
 TEST_F(NotificationBarTest, AssistiveToolsPressAbortToEndTheBisect)

@@ -15,6 +15,7 @@
 #include "Window/RepositoryViewExtensions.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -64,6 +65,17 @@ protected:
         ADD_FAILURE() << "no button " << title.toStdString();
         return nullptr;
     }
+    // The delete sheet of a local branch, opened from its row in the sidebar; null when none showed.
+    static QPointer<RemoveLocalBranchController> deleteSheetFromSidebar(RepositoryController* controller,
+                                                                        const QString& branch)
+    {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        if (!sidebar)
+            return nullptr;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > " + branch}),
+                                 {"Delete '" + branch + "'…"});
+        return shownSheet<RemoveLocalBranchController>(controller);
+    }
     static bool exists(TestRepo& repo, const std::string& reference)
     {
         return repo.tryGit({"rev-parse", "--verify", "--quiet", reference}).exitCode == 0;
@@ -82,11 +94,7 @@ TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
     repo.checkout("main");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    SidebarController* sidebar = loadedSidebar(tabOf(controller));
-    ASSERT_TRUE(sidebar);
-
-    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > topic"}), {"Delete 'topic'…"});
-    QPointer<RemoveLocalBranchController> sheet = shownSheet<RemoveLocalBranchController>(controller);
+    QPointer<RemoveLocalBranchController> sheet = deleteSheetFromSidebar(controller, "topic");
     ASSERT_TRUE(sheet);
     press(sheet, Qt::Key_Return);
     QPointer<QMessageBox> alert = lossAlert(controller);
@@ -107,13 +115,47 @@ TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
     ASSERT_TRUE(waitForJobs(controller));
 
     // Nothing only on "merged": deleted without a question.
-    sidebar = loadedSidebar(tabOf(controller));
-    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > merged"}), {"Delete 'merged'…"});
-    sheet = shownSheet<RemoveLocalBranchController>(controller);
+    sheet = deleteSheetFromSidebar(controller, "merged");
     ASSERT_TRUE(sheet);
     click(sheet->submitButton);
     ASSERT_TRUE(waitFor([&] { return !exists(repo, "refs/heads/merged"); }));
     EXPECT_FALSE(tabOf(controller)->findChild<QMessageBox*>("lossConfirmation"));
+}
+
+TEST_F(LosingWorkTest, DeletingABranchWithItsUpstreamAsksForTheCommitsOnlyTheyHold)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.git({"remote", "add", "origin", "file://" + origin.path()});
+    repo.branch("topic");
+    repo.checkout("topic");
+    repo.commitFile("t.txt", "1\n", "only on topic");
+    repo.git({"push", "-q", "-u", "origin", "topic"});
+    repo.checkout("main");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<RemoveLocalBranchController> sheet = deleteSheetFromSidebar(controller, "topic");
+    ASSERT_TRUE(sheet);
+    click(sheet->deleteRemoteCheckbox);
+    ASSERT_TRUE(sheet->deleteRemoteCheckbox->isChecked());
+    click(sheet->submitButton);
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Deleting 'topic' loses 1 commit.");
+    click(button(alert, "Cancel"));
+    ASSERT_TRUE(closed(alert));
+    EXPECT_TRUE(exists(repo, "refs/heads/topic"));
+    EXPECT_TRUE(exists(origin, "refs/heads/topic"));
+
+    click(sheet->submitButton);
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    click(button(alert, "Delete Anyway"));
+    ASSERT_TRUE(waitFor([&] { return !exists(origin, "refs/heads/topic"); }));
+    EXPECT_FALSE(exists(repo, "refs/heads/topic"));
+    EXPECT_FALSE(exists(repo, "refs/remotes/origin/topic"));
+    ASSERT_TRUE(waitForJobs(controller));
 }
 
 TEST_F(LosingWorkTest, AHardResetNamesTheChangedFilesAndDoesNothingUntilConfirmed)

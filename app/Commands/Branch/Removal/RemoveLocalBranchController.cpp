@@ -207,10 +207,15 @@ void RemoveLocalBranchController::submit()
     const QString name = one ? "Delete '" + branchesToDelete_.front()->name() + "'"
                              : "Delete " + QString::number(branchesToDelete_.size()) + " branches";
     const QString what = one ? "'" + branchesToDelete_.front()->name() + "'" : QStringLiteral("these branches");
+    // Upstreams deleted along with their branches no longer hold the branches' commits.
+    QStringList deletedReferences = job.fullReferences;
+    for (const auto& [remote, upstreams] : job.upstreamsByRemote)
+        for (const auto& upstream : upstreams)
+            deletedReferences.append(upstream->fullReference());
     // git's --force is asked for only once the user knows what it costs.
     proceedUnlessLoss(
         QStringLiteral("Count unmerged commits"),
-        [module = gitModule_, references = job.fullReferences, what]() -> GitResult<std::optional<Loss>> {
+        [module = gitModule_, references = deletedReferences, what]() -> GitResult<std::optional<Loss>> {
             const auto commits = CommitsOnlyOnBranches::count(*module, references);
             if (!commits.ok())
                 return commits.error();

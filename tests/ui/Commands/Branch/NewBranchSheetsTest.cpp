@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace krel::test {
@@ -53,7 +54,18 @@ TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
     EXPECT_EQ(clash->statusLabel->text(), "Local branch Main already exists");
     clash->localBranchNameTextField->setText("main2");
     EXPECT_TRUE(clash->submitButton->isEnabled());
-    delete clash;
+    // Typed into the shown sheet, the problem reads whole beside the buttons.
+    QPointer<KrelSheetController> shown(clash);
+    clash->showSheet(tab);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(clash));
+    clash->localBranchNameTextField->selectAll();
+    QTest::keyClicks(clash->localBranchNameTextField, "main");
+    EXPECT_EQ(clash->statusLabel->text(), "Local branch main already exists");
+    EXPECT_TRUE(waitFor([&] { return problemReadsWhole(*clash, *clash->localBranchNameTextField); }))
+        << "label " << clash->statusLabel->width() << "x" << clash->statusLabel->height() << ", field "
+        << clash->localBranchNameTextField->height();
+    QTest::keyClick(clash, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shown; }));
 
     auto* sheet = new TrackRemoteBranchController(inputs, remoteBranchOf(inputs.repositoryReferences, "origin/team/topic"));
     EXPECT_EQ(sheet->localBranchNameTextField->text(), "team/topic");

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -136,11 +137,7 @@ TEST_F(RenameBranchSheetTest, ProblemsShowWholeInAWindowNamedAfterTheRename)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     EXPECT_EQ(sheet->windowTitle(), "Rename 'feature'");
     QLabel* label = sheet->statusLabel;
-    const auto readable = [label] {
-        const int longestWord = label->fontMetrics().horizontalAdvance(QStringLiteral("already"));
-        return label->isVisible() && label->width() >= longestWord
-            && label->height() >= label->heightForWidth(label->width());
-    };
+    QLineEdit* field = sheet->newBranchNameTextField;
     const struct {
         const char* typed;
         const char* problem;
@@ -149,7 +146,8 @@ TEST_F(RenameBranchSheetTest, ProblemsShowWholeInAWindowNamedAfterTheRename)
         sheet->newBranchNameTextField->selectAll();
         QTest::keyClicks(sheet->newBranchNameTextField, c.typed);
         EXPECT_EQ(label->text(), c.problem);
-        EXPECT_TRUE(waitFor(readable)) << c.typed << ": " << label->width() << "x" << label->height();
+        EXPECT_TRUE(waitFor([&] { return problemReadsWhole(*sheet, *field); }))
+            << c.typed << ": label " << label->width() << "x" << label->height() << ", field " << field->height();
     }
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !shown; }));
