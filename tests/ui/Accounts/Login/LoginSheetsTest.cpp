@@ -389,6 +389,9 @@ TEST_F(LoginSheetsTest, ALockedKeyringKeepsTheRenewedAccount)
             env.insert(name, folder);
         }
         env.insert("KREL_PRIVATE_KEYRING", "1");
+        // With a display the keyring would put its unlock prompt on it and wait for an answer.
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start("dbus-run-session",
