@@ -35,6 +35,19 @@ void FileListView::update(std::vector<ChangedFile> files, bool restoreSelection,
         controller_->reload(selected);
 }
 
+bool FileListView::event(QEvent* event)
+{
+    // Ctrl+O here opens the selected file; File › Open… would otherwise take the key first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_O && key->modifiers() == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void FileListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() & Qt::ControlModifier) {

@@ -6,6 +6,8 @@
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RevisionList/RevisionTableView.h"
@@ -20,6 +22,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -280,6 +283,36 @@ TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(edit, QStringLiteral("Paste")));
     EXPECT_EQ(view->commitMessage(), "Typed more more");
+}
+
+// In a list of changed files Ctrl+O opens the selected file; File › Open… took the key first.
+TEST_F(MenusAndActionsTest, CtrlOInAChangedFilesListOpensTheFileNotTheOpenPanel)
+{
+    installCommitView();
+    TestRepo repo;
+    // A type no application opens, so that nothing starts.
+    repo.commit("first", {{"f.krel-test-data", "x"}});
+    repo.write("f.krel-test-data", "y");
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
+    QTest::keyClick(tab->mainWindow(), Qt::Key_1, Qt::ControlModifier);
+    CommitController* view = nullptr;
+    QAbstractItemView* list = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        view = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+        if (!view)
+            return false;
+        list = view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+        return list->isVisible() && list->model()->rowCount() == 1;
+    }));
+    const QModelIndex row = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list; }));
+
+    QSignalSpy opened(view->stageFileViewController(), &StageFileViewController::openRequested);
+    QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(AppDelegate::instance().openPanel(), nullptr);
 }
 
 TEST_F(MenusAndActionsTest, ASheetLocksTheRepositoryMenuUntilItEnds)
