@@ -35,6 +35,22 @@ void BranchJobSheet::Handle::post(std::function<void(BranchJobSheet&)> action) c
         Qt::QueuedConnection);
 }
 
+void BranchJobSheet::Handle::refuse(const QString& reason) const
+{
+    post([reason](BranchJobSheet& sheet) { sheet.resumeAfterRefusal(reason); });
+}
+
+void BranchJobSheet::resumeAfterRefusal(const QString& reason)
+{
+    longOperationInProgress = false;
+    setControlsEnabled(true, contentView());
+    cancelButton->setEnabled(true);
+    updateSubmitButton();
+    setStatus(SheetStatus::error, reason);
+    if (QWidget* field = refusableField())
+        field->setFocus();
+}
+
 void BranchJobSheet::Handle::showStatus(const QString& text) const
 {
     post([text](BranchJobSheet& sheet) { sheet.setStatus(SheetStatus::inProgress, text); });

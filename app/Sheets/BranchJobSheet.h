@@ -40,6 +40,8 @@ public:
         void end(KrelSheetResult result) const;
         // Runs `action` on the main thread while the sheet still exists.
         void post(std::function<void(BranchJobSheet&)> action) const;
+        // Git refused what was typed: the sheet takes input again, keeping it, and shows git's reason.
+        void refuse(const QString& reason) const;
 
     private:
         friend class BranchJobSheet;
@@ -66,6 +68,8 @@ public:
     using LossAssessment = std::function<GitResult<std::optional<Loss>>()>;
 
 protected:
+    // The field git may refuse, focused when the sheet takes input again after a refusal.
+    virtual QWidget* refusableField() const { return nullptr; }
     // Once, when the sheet is first shown on its window (its job queue is known from then on).
     virtual void sheetDidAppear() {}
     // Runs `assess` off the GUI thread, then `proceed`: at once when nothing would be lost, else
@@ -91,6 +95,8 @@ protected:
     void updateSubmitButton();
 
 private:
+    void resumeAfterRefusal(const QString& reason);
+
     bool appeared_ = false;
     std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
 };

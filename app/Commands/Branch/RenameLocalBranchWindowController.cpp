@@ -38,12 +38,19 @@ struct RenameJob {
             Qt::QueuedConnection);
     }
 
-    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    // Empty when git refused the new name: the sheet then stays open with it.
+    std::optional<KrelSheetResult> run(const BranchJobSheet::Handle& sheet,
+                                       const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus(QStringLiteral("Renaming branch…"));
         const auto renamed = git::branches::rename(*gitModule, branch->name(), newName, monitor);
-        if (!renamed.ok())
-            return KrelSheetResult::failure(renamed.error());
+        if (!renamed.ok()) {
+            if (monitor->isCanceled())
+                return KrelSheetResult::cancel();
+            monitor->fail(renamed.error().description());
+            sheet.refuse(renamed.error().description());
+            return std::nullopt;
+        }
         QList<std::pair<QString, QString>> renames{{branch->fullReference(), "refs/heads/" + newName}};
         if (remoteBranch) {
             sheet.showStatus(QStringLiteral("Renaming remote branch…"));
@@ -161,7 +168,8 @@ void RenameLocalBranchWindowController::submit()
     const RenameJob job{gitModule_, branch_, newName,
                         renameRemoteBranchCheckbox->isChecked() ? remoteBranch_ : nullptr};
     startJob("Rename branch '" + newName + "'", Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-        sheet.end(job.run(sheet, monitor));
+        if (auto result = job.run(sheet, monitor))
+            sheet.end(std::move(*result));
     });
 }
 
@@ -175,6 +183,11 @@ void RenameLocalBranchWindowController::renameInSettings(RepositorySettings::Val
     }
     if (const qsizetype filtered = values.filterReferences.indexOf(oldReference); filtered >= 0)
         values.filterReferences[filtered] = newReference;
+}
+
+QWidget* RenameLocalBranchWindowController::refusableField() const
+{
+    return newBranchNameTextField;
 }
 
 } // namespace krel

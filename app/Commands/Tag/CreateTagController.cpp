@@ -36,9 +36,7 @@ struct CreateTagJob {
         const auto created = git::tags::create(*gitModule, name, message, *target, monitor);
         if (!created.ok()) {
             monitor->fail(created.error().description());
-            sheet.post([error = created.error().description()](BranchJobSheet& open) {
-                static_cast<CreateTagController&>(open).resumeAfterRefusal(error);
-            });
+            sheet.refuse(created.error().description());
             return std::nullopt;
         }
         const QString refspec = "refs/tags/" + name;
@@ -136,14 +134,9 @@ void CreateTagController::submit()
     });
 }
 
-void CreateTagController::resumeAfterRefusal(const QString& error)
+QWidget* CreateTagController::refusableField() const
 {
-    longOperationInProgress = false;
-    setControlsEnabled(true, contentView());
-    cancelButton->setEnabled(true);
-    updateSubmitButton();
-    setStatus(SheetStatus::error, error);
-    tagNameTextField->setFocus();
+    return tagNameTextField;
 }
 
 } // namespace krel

@@ -35,8 +35,9 @@ public:
 
     bool isInputValid() const override;
     void submit() override;
-    // Git refused the tag: the sheet takes input again, showing git's reason.
-    void resumeAfterRefusal(const QString& error);
+
+protected:
+    QWidget* refusableField() const override;
 
 private:
     void updateSubmitButtonTitle();

@@ -153,5 +153,33 @@ TEST_F(RenameBranchSheetTest, ProblemsShowWholeInAWindowNamedAfterTheRename)
     EXPECT_TRUE(waitFor([&] { return !shown; }));
 }
 
+
+TEST_F(RenameBranchSheetTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
+{
+    PushedBranch f;
+    const auto references = referencesOf(*f.module);
+    QPointer<RenameLocalBranchWindowController> sheet(
+        new RenameLocalBranchWindowController(f.module, references, localBranchOf(references, "feature")));
+    sheet->showSheet(tab);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    // The sheet's own check lets ".lock" through; git does not.
+    sheet->newBranchNameTextField->selectAll();
+    QTest::keyClicks(sheet->newBranchNameTextField, "topic.lock");
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet || sheet->cancelButton->isEnabled(); }));
+    ASSERT_TRUE(sheet) << "the sheet stays open";
+    EXPECT_EQ(sheet->newBranchNameTextField->text(), "topic.lock");
+    EXPECT_TRUE(sheet->newBranchNameTextField->isEnabled());
+    EXPECT_TRUE(sheet->statusLabel->text().contains("topic.lock")) << sheet->statusLabel->text().toStdString();
+    EXPECT_EQ(f.repo.lines({"branch", "--show-current"}).front(), "feature");
+
+    // Another name goes through.
+    sheet->newBranchNameTextField->setFocus();
+    QTest::keyClick(sheet->newBranchNameTextField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sheet->newBranchNameTextField, "topic");
+    QTest::keyClick(sheet->newBranchNameTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    EXPECT_EQ(f.repo.lines({"branch", "--show-current"}).front(), "topic");
+}
 } // namespace
 } // namespace krel::test
