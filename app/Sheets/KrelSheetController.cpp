@@ -126,6 +126,7 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     if (message) {
         statusLabel->setText(*message);
         statusLabel->show();
+        growToFitContent();
     } else {
         statusLabel->hide();
     }
@@ -139,6 +140,16 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     const QString& image = status == SheetStatus::success ? theme.resourceCheckMarkStroked : theme.resourceCaution;
     statusImageView->setPixmap(Theme::image(image).pixmap(18, 18));
     statusImageView->show();
+}
+
+void KrelSheetController::growToFitContent()
+{
+    // A message of more lines than the sheet has room for would squeeze its fields instead.
+    layout_->activate();
+    const int needed = layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(width())
+                                                    : layout_->totalSizeHint().height();
+    if (isVisible() && height() < needed)
+        resize(width(), needed);
 }
 
 void KrelSheetController::hideStatus()

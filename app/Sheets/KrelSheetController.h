@@ -76,6 +76,7 @@ protected:
     void reject() override { cancelSheet(); }
 
 private:
+    void growToFitContent();
     // Gives the first text field the keys unless a field of the sheet has them already.
     void focusFirstTextField();
 
