@@ -83,6 +83,15 @@ protected:
         return found;
     }
 
+    // The pane as the repository settings show it: the repository's shared and local commands.
+    void editCommandsOf(TestRepo& repo)
+    {
+        repo.commitFile("a.txt", "a\n", "first");
+        pane->localMode = true;
+        pane->gitModule = GitModule::locate(QString::fromStdString(repo.path()));
+        ASSERT_TRUE(pane->gitModule);
+    }
+
     std::unique_ptr<QWidget> host;
     CustomCommandsPreferencesController* pane = nullptr;
 };
@@ -155,10 +164,7 @@ TEST_F(CustomCommandsPaneTest, TheActionButtonCutsItsSummaryToItsWidth)
 TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "a\n", "first");
-    pane->localMode = true;
-    pane->gitModule = GitModule::locate(QString::fromStdString(repo.path()));
-    ASSERT_TRUE(pane->gitModule);
+    ASSERT_NO_FATAL_FAILURE(editCommandsOf(repo));
     const QString sharedFile = CustomCommandManager::sharedFilePath(*pane->gitModule);
     const QString localFile = CustomCommandManager::localFilePath(*pane->gitModule);
     auto data = std::make_shared<RepositoryData>();
@@ -203,10 +209,7 @@ TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
 TEST_F(CustomCommandsPaneTest, AScreenReaderSetsWhereACommandIsStoredAndItsType)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "a\n", "first");
-    pane->localMode = true;
-    pane->gitModule = GitModule::locate(QString::fromStdString(repo.path()));
-    ASSERT_TRUE(pane->gitModule);
+    ASSERT_NO_FATAL_FAILURE(editCommandsOf(repo));
     auto data = std::make_shared<RepositoryData>();
     data->customCommands = {paneCommand("a shared", true), paneCommand("b local", false)};
     pane->repositoryData = data;
