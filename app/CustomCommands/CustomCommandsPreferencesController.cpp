@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -253,16 +254,21 @@ void CustomCommandsPreferencesController::buildDetails(QWidget* box)
     for (QCheckBox* kind : referenceBoxes_)
         connect(kind, &QCheckBox::clicked, this, [this] { edited(); });
     connect(osPopUp_, &QComboBox::activated, this, [this] { edited(); });
+    // Toggled, not clicked: a screen reader toggles a radio button without a click. Only the
+    // button turned on acts, and not while a selection is being shown.
     for (QRadioButton* location : {localRadio_, sharedRadio_}) {
-        connect(location, &QRadioButton::clicked, this, [this] {
-            if (!localMode)
+        connect(location, &QRadioButton::toggled, this, [this](bool on) {
+            if (!on || showing_ || !localMode)
                 return;
             updateLocation(sharedRadio_->isChecked());
             edited();
         });
     }
     for (QRadioButton* type : {uiRadio_, actionRadio_})
-        connect(type, &QRadioButton::clicked, this, [this] { commandTypeChanged(); });
+        connect(type, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !showing_)
+                commandTypeChanged();
+        });
     connect(targetPopUp_, &QComboBox::activated, this, [this] {
         edited();
         if (!selectedCustomCommand)
@@ -375,6 +381,7 @@ void CustomCommandsPreferencesController::showSelection()
         showFallback(noSelection);
         return;
     }
+    const QScopedValueRollback showing(showing_, true);
     const CustomCommand& command = *selectedCustomCommand;
     if (command.shared && command.isFromNewerVersion()) {
         showFallback(QStringLiteral("This custom command was created in a newer version of Krel.\n Please check for "
@@ -434,6 +441,7 @@ void CustomCommandsPreferencesController::updateCommandType(const CustomCommandU
                                                             const CustomCommandActionPtr& action)
 {
     const bool isAction = action != nullptr;
+    const QScopedValueRollback showing(showing_, true);
     actionRadio_->setChecked(isAction);
     uiRadio_->setChecked(!isAction);
     actionContainer_->setVisible(isAction);

@@ -124,6 +124,7 @@ private:
     QWidget* uiControlsContainer_;
     CustomCommandUIControlsButton* controlsButton_;
     UIButtonRow uiButtons_[2];
+    bool showing_ = false;
 };
 
 } // namespace krel

@@ -186,7 +186,10 @@ void BugtrackerRulesViewController::build()
             updateSample();
         });
     }
-    connect(levels, &QButtonGroup::buttonClicked, this, [this] {
+    // Toggled, not clicked: a screen reader toggles a radio button without a click.
+    connect(levels, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+        if (filling_ || !checked)
+            return;
         edited();
         levelFile_->setText(shared_->isChecked() ? QStringLiteral(".issuetracker") : QStringLiteral(".git/issuetracker"));
         updateSelectedRule();

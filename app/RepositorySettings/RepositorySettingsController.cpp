@@ -107,7 +107,7 @@ QWidget* RepositorySettingsController::buildGeneralTab()
     form->addRow(QString(), noFastForward_);
     form->addRow(tr("Tab width:"), tabWidth_);
 
-    connect(useGlobalIdentity_, &QCheckBox::clicked, this, &RepositorySettingsController::useGlobalIdentityChanged);
+    onUserToggle(useGlobalIdentity_, [this](bool) { useGlobalIdentityChanged(); });
     for (QLineEdit* field : {name_, email_}) {
         connect(field, &QLineEdit::textEdited, this, [this] {
             saveLocalIdentityRequired_ = true;
@@ -120,7 +120,7 @@ QWidget* RepositorySettingsController::buildGeneralTab()
             values.leanBranchingMainBranch = branch.isValid() ? std::optional(branch.toString()) : std::nullopt;
         });
     });
-    connect(noFastForward_, &QCheckBox::clicked, this, [this](bool on) {
+    onUserToggle(noFastForward_, [this](bool on) {
         storeSettings([on](RepositorySettings::Values& values) { values.leanBranchingNoFastForward = on; });
     });
     connect(tabWidth_, &QLineEdit::textEdited, this, &RepositorySettingsController::tabWidthEdited);
@@ -156,12 +156,12 @@ QWidget* RepositorySettingsController::buildCommitTab()
     layout->addWidget(signOff_);
     layout->addWidget(gpgBox_);
 
-    connect(useGlobalTemplate_, &QCheckBox::clicked, this, &RepositorySettingsController::useGlobalCommitTemplateChanged);
+    onUserToggle(useGlobalTemplate_, [this](bool) { useGlobalCommitTemplateChanged(); });
     connect(template_, &QPlainTextEdit::textChanged, this, [this] {
         if (!filling_)
             saveCommitTemplateRequired_ = true;
     });
-    connect(signOff_, &QCheckBox::clicked, this, [this](bool on) {
+    onUserToggle(signOff_, [this](bool on) {
         storeSettings([on](RepositorySettings::Values& values) { values.signOff = on; });
     });
     connect(gpgKeys_, &QComboBox::activated, this, [this](int index) {
@@ -171,6 +171,16 @@ QWidget* RepositorySettingsController::buildCommitTab()
         });
     });
     return page;
+}
+
+void RepositorySettingsController::onUserToggle(QCheckBox* box, std::function<void(bool)> changed)
+{
+    // toggled, not clicked: a screen reader toggles a box without a click. The sheet's own
+    // filling of its boxes is no change to store.
+    connect(box, &QCheckBox::toggled, this, [this, changed = std::move(changed)](bool on) {
+        if (!filling_)
+            changed(on);
+    });
 }
 
 void RepositorySettingsController::refresh(bool)

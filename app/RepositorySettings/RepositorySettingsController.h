@@ -85,6 +85,7 @@ private:
     void showGpgKeys(const krel::GitResult<QList<GpgKey>>& keys);
     void finishLoad();
     void storeSettings(const std::function<void(RepositorySettings::Values&)>& change);
+    void onUserToggle(QCheckBox* box, std::function<void(bool)> changed);
     void useGlobalIdentityChanged();
     void useGlobalCommitTemplateChanged();
     void tabWidthEdited();

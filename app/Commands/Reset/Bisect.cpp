@@ -16,6 +16,12 @@ void Bisect::execute(RepositoryController* controller, Action action) const
 {
     if (!controller || !controller->document()->gitModule())
         return;
+    const auto& status = controller->document()->repositoryStatus();
+    if (action == Action::start && status && status->repositoryState.as<RepositoryState::BisectInProgress>()) {
+        // git would start over and drop every mark set so far.
+        CommandSupport::explain(controller, QStringLiteral("A bisect is already in progress. Abort it before starting a new one."));
+        return;
+    }
     CommandSupport::scheduleJob(
         controller, "Bisect: " + word(action),
         [module = controller->document()->gitModule(), action,

@@ -235,6 +235,30 @@ TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(repo.file("lib/sub/x.txt"))));
 }
 
+TEST_F(AbortAndBisectTest, StartBisectDuringABisectKeepsItsMarksAndSaysWhy)
+{
+    TestRepo repo;
+    repo.commitFile("n.txt", "1\n", "one");
+    repo.commitFile("n.txt", "2\n", "two");
+    repo.git({"bisect", "start"});
+    repo.git({"bisect", "bad"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitFor([&] {
+        const auto& status = controller->document()->repositoryStatus();
+        return status && status->repositoryState.as<RepositoryState::BisectInProgress>();
+    }));
+
+    installWindowCommands();
+    auto* menu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Start Bisect")));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(lastErrorText(controller).contains("already in progress")) << lastErrorText(controller).toStdString();
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_NE(repo.git({"bisect", "log"}).find("git bisect bad"), std::string::npos);
+}
+
 TEST_F(AbortAndBisectTest, AFailedSubmoduleUpdateAfterABisectStepShowsGitsOwnMessage)
 {
     TempDir folder;

@@ -4,6 +4,7 @@
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "support/TestRepo.h"
+#include "ui/AccessibleActions.h"
 #include "ui/UiApplication.h"
 
 #include <QCheckBox>
@@ -82,6 +83,15 @@ protected:
         return found;
     }
 
+    // The pane as the repository settings show it: the repository's shared and local commands.
+    void editCommandsOf(TestRepo& repo)
+    {
+        repo.commitFile("a.txt", "a\n", "first");
+        pane->localMode = true;
+        pane->gitModule = GitModule::locate(QString::fromStdString(repo.path()));
+        ASSERT_TRUE(pane->gitModule);
+    }
+
     std::unique_ptr<QWidget> host;
     CustomCommandsPreferencesController* pane = nullptr;
 };
@@ -154,10 +164,7 @@ TEST_F(CustomCommandsPaneTest, TheActionButtonCutsItsSummaryToItsWidth)
 TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "a\n", "first");
-    pane->localMode = true;
-    pane->gitModule = GitModule::locate(QString::fromStdString(repo.path()));
-    ASSERT_TRUE(pane->gitModule);
+    ASSERT_NO_FATAL_FAILURE(editCommandsOf(repo));
     const QString sharedFile = CustomCommandManager::sharedFilePath(*pane->gitModule);
     const QString localFile = CustomCommandManager::localFilePath(*pane->gitModule);
     auto data = std::make_shared<RepositoryData>();
@@ -197,6 +204,33 @@ TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
     const auto local = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
     ASSERT_EQ(local.size(), 3u);
     EXPECT_TRUE(std::none_of(local.begin(), local.end(), [](const auto& c) { return c->shared; }));
+}
+
+TEST_F(CustomCommandsPaneTest, AScreenReaderSetsWhereACommandIsStoredAndItsType)
+{
+    TestRepo repo;
+    ASSERT_NO_FATAL_FAILURE(editCommandsOf(repo));
+    auto data = std::make_shared<RepositoryData>();
+    data->customCommands = {paneCommand("a shared", true), paneCommand("b local", false)};
+    pane->repositoryData = data;
+    show();
+
+    pane->selectRow(1);
+    ASSERT_TRUE(doAccessibleAction(pane->sharedRadioButton()));
+    EXPECT_EQ(pane->locationLabel()->text(), ".krel/custom-commands.json");
+    ASSERT_TRUE(doAccessibleAction(pane->commandTypeUIRadioButton()));
+    // Showing each command in turn changes none of them.
+    pane->selectRow(0);
+    pane->selectRow(1);
+    EXPECT_TRUE(pane->commandTypeUIRadioButton()->isChecked());
+    host->hide();
+    const auto read = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0]->name, "a shared");
+    EXPECT_TRUE(read[0]->action && !read[0]->ui);
+    EXPECT_EQ(read[1]->name, "b local");
+    EXPECT_TRUE(read[1]->shared);
+    EXPECT_TRUE(read[1]->ui && !read[1]->action);
 }
 
 TEST_F(CustomCommandsPaneTest, AfterARemovalEditsFollowTheTableSelection)

@@ -5,6 +5,7 @@
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 #include "ui/RepositorySettings/RepositorySettingsTestSupport.h"
 #include "support/TestRepo.h"
+#include "ui/AccessibleActions.h"
 #include "ui/UiApplication.h"
 #include "platform/UserDefaults.h"
 
@@ -108,6 +109,22 @@ TEST_F(BugtrackerRulesTabTest, SubmitMovesARuleBetweenFilesAndKeepsBrokenRulesAs
     ASSERT_TRUE(waitFor([&] { return again.bugtrackers().size() == 2; }));
     close(sheet, true);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(repo.gitDir() + "/issuetracker")));
+}
+
+TEST_F(BugtrackerRulesTabTest, AScreenReaderMovesARuleToTheSharedFileAsAClickDoes)
+{
+    auto* sheet = open();
+    auto& tab = *sheet->bugtrackerRulesViewController();
+    tab.selectRow(1);
+    ASSERT_TRUE(doAccessibleAction(tab.sharedLevelRadioButton()));
+    EXPECT_EQ(tab.bugtrackerLevelTextField()->text(), ".issuetracker");
+    // Showing rules of either level in turn changes none of them.
+    tab.selectRow(2);
+    tab.selectRow(0);
+    EXPECT_EQ(ruleRows(tab), (QStringList{"Shared Jira/shared", "Local GitHub/shared", "Broken/local"}));
+    close(sheet, true);
+    EXPECT_NE(fileBytes(repo.file(".issuetracker")).find("[issuetracker \"Local GitHub\"]"), std::string::npos);
+    EXPECT_EQ(fileBytes(repo.gitDir() + "/issuetracker").find("Local GitHub"), std::string::npos);
 }
 
 TEST_F(BugtrackerRulesTabTest, CancelWritesNothingAndASwitchedOffLoadLosesNoRule)

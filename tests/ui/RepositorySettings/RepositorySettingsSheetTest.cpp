@@ -4,6 +4,7 @@
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 #include "ui/RepositorySettings/RepositorySettingsTestSupport.h"
 #include "support/TestRepo.h"
+#include "ui/AccessibleActions.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/UiApplication.h"
 
@@ -93,6 +94,35 @@ TEST_F(RepositorySettingsSheetTest, CancelKeepsWhatWasStoredAtOnceAndDropsWhatWa
     const auto values = RepositorySettings::load(*module)->values();
     EXPECT_EQ(values.tabWidth, 8);
     EXPECT_TRUE(values.signOff);
+}
+
+TEST_F(RepositorySettingsSheetTest, AScreenReadersToggleOfEachBoxIsStoredAsAClickIs)
+{
+    auto* sheet = open();
+    ASSERT_TRUE(doAccessibleAction(sheet->useGlobalIdentityCheckBox()));
+    waitForRefresh(sheet);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Krel Test\n");
+    EXPECT_TRUE(sheet->usernameTextField()->isEnabled());
+    ASSERT_TRUE(doAccessibleAction(sheet->useGlobalCommitTemplateCheckBox()));
+    waitForRefresh(sheet);
+    EXPECT_EQ(settingsConfig(repo, "commit.template"), ".git/commit_msg_template.txt\n");
+    ASSERT_TRUE(doAccessibleAction(sheet->signOffCheckBox()));
+    ASSERT_TRUE(doAccessibleAction(sheet->noFastForwardCheckBox()));
+    close(sheet, false);
+    auto values = RepositorySettings::load(*module)->values();
+    EXPECT_TRUE(values.signOff);
+    EXPECT_TRUE(values.leanBranchingNoFastForward);
+
+    // The sheet setting its boxes from what is stored writes nothing back.
+    sheet = open();
+    EXPECT_FALSE(sheet->useGlobalIdentityCheckBox()->isChecked());
+    EXPECT_TRUE(sheet->signOffCheckBox()->isChecked());
+    close(sheet, false);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Krel Test\n");
+    EXPECT_EQ(settingsConfig(repo, "commit.template"), ".git/commit_msg_template.txt\n");
+    values = RepositorySettings::load(*module)->values();
+    EXPECT_TRUE(values.signOff);
+    EXPECT_TRUE(values.leanBranchingNoFastForward);
 }
 
 TEST_F(RepositorySettingsSheetTest, TabWidthOutsideOneToSixteenIsNotStored)
