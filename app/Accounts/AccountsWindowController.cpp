@@ -55,7 +55,7 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     detailsBox_->setMinimumSize(420, 360);
     layout->addWidget(detailsBox_, 1);
 
-    connect(addButton_, &QToolButton::clicked, this, &AccountsWindowController::addService);
+    connect(addButton_, &QToolButton::clicked, this, [this] { addService(); });
     connect(removeButton_, &QToolButton::clicked, this, &AccountsWindowController::removeAccount);
     connect(details_, &AccountDetailsController::updateTokenRequested, this, &AccountsWindowController::updateToken);
     connect(details_, &AccountDetailsController::cloneRequested, this, &AccountsWindowController::cloneRequested);
@@ -66,7 +66,7 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     if (!accounts_.isEmpty())
         select(0);
     else
-        QTimer::singleShot(0, this, &AccountsWindowController::addService);
+        QTimer::singleShot(0, this, [this] { addService(AddSheetOpening::byItself); });
 }
 
 QString AccountsWindowController::title(const Account& account)
@@ -136,15 +136,15 @@ void AccountsWindowController::selectAccount(const AccountPtr& account)
     }
 }
 
-void AccountsWindowController::addService()
+void AccountsWindowController::addService(AddSheetOpening opening)
 {
     auto* sheet = new AddServiceWindowController(accountManager_);
     QPointer<AccountsWindowController> self(this);
-    connect(sheet, &KrelSheetController::sheetEnded, this, [self, sheet] {
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, sheet, opening] {
         if (!self)
             return;
         self->refresh(false);
-        if (self->accounts_.isEmpty()) {
+        if (self->accounts_.isEmpty() && opening == AddSheetOpening::byItself) {
             self->result = KrelSheetResult::cancel();
             self->endSheet();
             return;

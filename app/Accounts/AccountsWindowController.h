@@ -25,8 +25,10 @@ public:
     void refresh(bool keepInput) override;
     // Asks, then logs the selected account out; its credentials go off the GUI thread.
     void removeAccount();
-    // The add-account sheet over this one; cancelling it with an empty list closes this window.
-    void addService();
+    enum class AddSheetOpening { byTheUser, byItself };
+    // The add-account sheet over this one; cancelling the one that opened by itself over an empty
+    // list closes this window too.
+    void addService(AddSheetOpening opening = AddSheetOpening::byTheUser);
     // The account's login sheet over this one, renewing its token.
     void updateToken(const AccountPtr& account);
 

@@ -718,6 +718,11 @@ void CommitController::takeFocus(bool commitMessage)
         stageFileViewController_->unstagedFileListView()->fileListController().outlineView()->setFocus(Qt::OtherFocusReason);
 }
 
+void CommitController::showFilterPanel()
+{
+    stageFileViewController_->showFilterPanel();
+}
+
 void CommitController::setStageJob(std::shared_ptr<Job> job)
 {
     stageJob_ = std::move(job);

@@ -55,6 +55,8 @@ public:
     // Gives the keys to the commit message, or to the file list with its selection back; the tab
     // calls it by name when it shows this view.
     Q_INVOKABLE void takeFocus(bool commitMessage);
+    // The file lists' filter, with the keys in its field; the tab's find command calls it by name.
+    Q_INVOKABLE void showFilterPanel();
     // The stage, unstage or discard job that runs; while there is one the lists are disabled.
     const std::shared_ptr<krel::Job>& stageJob() const { return stageJob_; }
     void setStageJob(std::shared_ptr<krel::Job> job);

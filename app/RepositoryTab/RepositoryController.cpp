@@ -297,9 +297,12 @@ void RepositoryController::layoutRevisionList(bool focusTable)
 
 void RepositoryController::toggleFindPanel()
 {
-    // The commit view's file lists get their filter panel with the commit controller.
-    if (contentSplitView_->isHidden())
+    // The commit view is a feature of its own: its file lists' filter is shown by name.
+    if (contentSplitView_->isHidden()) {
+        if (commitView_)
+            QMetaObject::invokeMethod(commitView_, "showFilterPanel");
         return;
+    }
     contextSearchBarView_->setBarVisible(true);
     contextSearchBarView_->updateVisibility();
 }

@@ -212,12 +212,29 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         presented_ = false;
         emit sheetEnded(this);
         setMainMenuItemsEnabled(true);
+        giveKeysBack();
         deleteLater();
     }, Qt::SingleShotConnection);
     open();
     focusFirstTextField();
     if (critical)
         raise();
+}
+
+void KrelSheetController::giveKeysBack()
+{
+    // Without a window manager to pick one, nothing would have the keys after the sheet (and
+    // perhaps the sheet it was shown on) went; a window the user moved to keeps them.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active->isVisible())
+        return;
+    for (QWidget* window = parentWidget(); window; window = window->parentWidget()) {
+        window = window->window();
+        if (window->isVisible()) {
+            window->activateWindow();
+            return;
+        }
+    }
 }
 
 void KrelSheetController::focusFirstTextField()

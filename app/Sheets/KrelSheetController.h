@@ -79,6 +79,8 @@ private:
     void growToFitContent();
     // Gives the first text field the keys unless a field of the sheet has them already.
     void focusFirstTextField();
+    // The nearest window still shown beneath the ended sheet gets the keys.
+    void giveKeysBack();
 
     bool isOperationInProgress_ = false;
     QWidget* content_ = nullptr;

@@ -1,5 +1,6 @@
 #include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountsWindowController.h"
+#include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
@@ -20,6 +21,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace krel::test {
@@ -51,6 +53,53 @@ TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
     keysItem->trigger();
     ConfigureSshKeysController* keys = nullptr;
     EXPECT_TRUE(waitFor([&] { return (keys = tab->findChild<ConfigureSshKeysController*>()) && keys->isVisible(); }));
+}
+
+// Escape closes only the sheet it was pressed in, and the window below it gets the keys back. Only
+// the add sheet that opened by itself over an empty list takes the accounts window along.
+TEST_F(AccountActionsTest, EscapeOnTheAddSheetClosesOnlyThatSheet)
+{
+    installWindowCommands();
+    KrelWindowController* tab = manager().openNewWindow();
+    auto shownAddSheet = [&] {
+        AddServiceWindowController* sheet = tab->findChild<AddServiceWindowController*>();
+        return sheet && sheet->isVisible() ? sheet : nullptr;
+    };
+    auto pressEscape = [](QWidget* window) {
+        QWidget* focused = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(focused, Qt::Key_Escape);
+    };
+
+    applicationMenuItem(tab, "Accounts…")->trigger();
+    ASSERT_TRUE(waitFor([&] { return shownAddSheet() != nullptr; }));
+    pressEscape(shownAddSheet());
+    ASSERT_TRUE(waitFor([&] { return !tab->findChild<AccountsWindowController*>(); }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == tab->mainWindow(); }));
+
+    SharedAccounts accounts;
+    accounts.add(RemoteType::GitHubEnterprise, QUrl("http://127.0.0.1:1"), "ann", std::nullopt);
+    applicationMenuItem(tab, "Accounts…")->trigger();
+    AccountsWindowController* window = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (window = tab->findChild<AccountsWindowController*>()) && window->isVisible(); }));
+    QPointer<AccountsWindowController> alive(window);
+    // Logging out the last account leaves the list empty; adding one from there and thinking
+    // better of it keeps the window.
+    QTest::mouseClick(window->removeButton(), Qt::LeftButton);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }));
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Log out")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return window->accounts().isEmpty(); }));
+    QTest::mouseClick(window->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return shownAddSheet() != nullptr; }));
+    pressEscape(shownAddSheet());
+    ASSERT_TRUE(waitFor([&] { return !shownAddSheet(); }));
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+    pressEscape(window);
+    EXPECT_TRUE(waitFor([&] { return !alive; }));
 }
 
 // A repository of an account, cloned from the accounts window: the row's Clone button opens the

@@ -23,6 +23,7 @@
 #include "ui/CommitView/MessagePaste.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -72,6 +73,38 @@ protected:
         return waitFor([&done] { return done; });
     }
 };
+
+// Edit › Find… in the commit view opens the file lists' filter with the keys in its field.
+TEST_F(CommitViewTest, FindOpensTheFileListFilter)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("a.txt", "two\n");
+    repo.write("notes.md", "new\n");
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(activateWindowOf(view));
+    StageFileViewController* lists = view->stageFileViewController();
+    ASSERT_TRUE(waitFor([&] { return lists->unstagedFileListView()->fileListController().dataSource().filteredChangedFiles().size() == 2; }));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(lists->isFilterPanelOpen());
+    QTest::keyClicks(QApplication::focusWidget(), "notes");
+    FileListViewController& unstaged = lists->unstagedFileListView()->fileListController();
+    ASSERT_TRUE(waitFor([&] { return unstaged.dataSource().filteredChangedFiles().size() == 1; }));
+    EXPECT_EQ(unstaged.dataSource().filteredChangedFiles().front().path(), "notes.md");
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), " M a.txt\n?? notes.md\n");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !lists->isFilterPanelOpen(); }));
+    QAction* find = nullptr;
+    for (QAction* item : tabOf(controller)->mainWindow()->findChildren<QAction*>())
+        if (item->text() == "Find…")
+            find = item;
+    ASSERT_TRUE(find);
+    find->trigger();
+    EXPECT_TRUE(lists->isFilterPanelOpen());
+}
 
 TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
 {
