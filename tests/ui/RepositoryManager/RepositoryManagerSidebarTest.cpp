@@ -5,6 +5,8 @@
 #include "Git/Text/DateText.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Statistics/Overview/RepositoryDetailsPage.h"
+#include "Statistics/StatisticsChartView.h"
+#include "Statistics/StatisticsPage.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/FileManagerExtensions.h"
 
@@ -295,6 +297,37 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsGiveTheDateOfTheOldestRootCommit)
     const QDateTime oldest = QDateTime::fromSecsSinceEpoch(oldestRoot);
     EXPECT_TRUE(waitFor([&] { return page->firstCommitField()->text() == mediumDateShortTime(oldest); }))
         << page->firstCommitField()->text().toStdString();
+}
+
+TEST_F(RepositoryManagerSidebarTest, StatisticsChartsKeepTheirRoomInAWindowOfDefaultSize)
+{
+    const QString path = makeRepository("busy");
+    TestRepo repo = TestRepo::at(path.toStdString());
+    for (const char* subject : {"one", "two", "three", "four"})
+        repo.git({"commit", "-q", "--allow-empty", "-m", subject});
+    list().addRepositories({path}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QTreeView* view = sidebar->outlineView();
+    view->window()->resize(1024, 768);
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "busy").isValid(); }));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "busy")).center());
+    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
+    ASSERT_TRUE(page);
+    const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
+    const auto statistics = std::find_if(buttons.begin(), buttons.end(), [](auto* b) { return b->text() == "Statistics"; });
+    ASSERT_NE(statistics, buttons.end());
+    QTest::mouseClick(*statistics, Qt::LeftButton);
+
+    const QList<StatisticsChartView*> charts = page->statisticsPage()->charts();
+    ASSERT_TRUE(waitFor([&] { return charts.front()->isVisible(); }));
+    for (StatisticsChartView* chart : charts) {
+        EXPECT_GE(chart->height(), chart->minimumHeight()) << chart->title().toStdString();
+        for (StatisticsChartView* other : charts)
+            EXPECT_TRUE(chart == other || !chart->geometry().intersects(other->geometry()))
+                << chart->title().toStdString() << " is drawn over " << other->title().toStdString();
+    }
+    EXPECT_LE(charts.back()->geometry().bottom(), charts.back()->parentWidget()->rect().bottom())
+        << "the last row of charts runs past the page";
 }
 
 TEST_F(RepositoryManagerSidebarTest, OpenRecentOffersToForgetARepositoryThatIsGone)
