@@ -119,6 +119,8 @@ RepositoryDetailsPage::RepositoryDetailsPage(QWidget* parent)
     content_->addWidget(readme_);
     content_->addWidget(statistics_);
     layout->addWidget(content_, 1);
+    // Both are shown at once: the fallback covers the page, else its empty fields show through.
+    fallback_->setAutoFillBackground(true);
     stack->addWidget(fallback_);
     stack->addWidget(page);
     connect(summaryButton_, &QPushButton::clicked, this, &RepositoryDetailsPage::showSummary);

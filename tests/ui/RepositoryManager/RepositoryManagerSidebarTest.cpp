@@ -1,5 +1,7 @@
 #include "RepositoryManagerTestSupport.h"
 
+#include "ui/DrawnPixels.h"
+
 #include "Appearance/Theme.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Git/Text/DateText.h"
@@ -217,6 +219,30 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsPageRemovesARepositoryThatIsGone)
     EXPECT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->isHidden(); }))
         << page->fallbackView()->titleLabel()->text().toStdString();
     EXPECT_TRUE(page->fallbackView()->button()->isHidden());
+}
+
+TEST_F(RepositoryManagerSidebarTest, RepositoryNotFoundCoversTheEmptyDetails)
+{
+    list().setSourceDirs({folder("src")});
+    const QString gone = makeRepository("src/gone");
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QTreeView* view = sidebar->outlineView();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "gone").isValid(); }));
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "gone")).center());
+    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->text() == "Repository Not Found"; }));
+
+    // The page's "Size:" row sits where the fallback draws nothing of its own.
+    const QList<QLabel*> labels = page->findChildren<QLabel*>();
+    const auto size = std::find_if(labels.begin(), labels.end(), [](QLabel* label) { return label->text() == "Size:"; });
+    ASSERT_NE(size, labels.end());
+    const QImage shown = page->grab(QRect((*size)->mapTo(page, QPoint()), (*size)->size())).toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_TRUE(similarColours(shown.pixelColor(x, y), shown.pixelColor(0, 0)))
+                << "the empty details show through at " << x << "," << y;
 }
 
 // Return that ends a rename in the list renames only: the manager stays where it is.
