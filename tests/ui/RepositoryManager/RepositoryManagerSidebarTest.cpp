@@ -1,11 +1,13 @@
 #include "RepositoryManagerTestSupport.h"
 
+#include "ui/AccessibleActions.h"
 #include "ui/DrawnPixels.h"
 
 #include "Appearance/Theme.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Git/Text/DateText.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Statistics/Overview/ReadmeBrowser.h"
 #include "Statistics/Overview/RepositoryDetailsPage.h"
 #include "Statistics/StatisticsChartView.h"
 #include "Statistics/StatisticsPage.h"
@@ -46,6 +48,13 @@ protected:
     {
         QTreeView* view = sidebar->outlineView();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, title)).center());
+    }
+    static QPushButton* buttonTitled(QWidget* parent, const QString& title)
+    {
+        for (QPushButton* button : parent->findChildren<QPushButton*>())
+            if (button->text() == title)
+                return button;
+        return nullptr;
     }
     QString firstOpenRecentTitle()
     {
@@ -339,10 +348,9 @@ TEST_F(RepositoryManagerSidebarTest, StatisticsChartsKeepTheirRoomInAWindowOfDef
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "busy")).center());
     auto* page = view->window()->findChild<RepositoryDetailsPage*>();
     ASSERT_TRUE(page);
-    const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
-    const auto statistics = std::find_if(buttons.begin(), buttons.end(), [](auto* b) { return b->text() == "Statistics"; });
-    ASSERT_NE(statistics, buttons.end());
-    QTest::mouseClick(*statistics, Qt::LeftButton);
+    QPushButton* statistics = buttonTitled(page, "Statistics");
+    ASSERT_TRUE(statistics);
+    QTest::mouseClick(statistics, Qt::LeftButton);
 
     const QList<StatisticsChartView*> charts = page->statisticsPage()->charts();
     ASSERT_TRUE(waitFor([&] { return charts.front()->isVisible(); }));
@@ -354,6 +362,28 @@ TEST_F(RepositoryManagerSidebarTest, StatisticsChartsKeepTheirRoomInAWindowOfDef
     }
     EXPECT_LE(charts.back()->geometry().bottom(), charts.back()->parentWidget()->rect().bottom())
         << "the last row of charts runs past the page";
+}
+
+TEST_F(RepositoryManagerSidebarTest, AScreenReaderSwitchesBetweenSummaryAndStatistics)
+{
+    const QString path = makeRepository("told");
+    list().addRepositories({path}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QTreeView* view = sidebar->outlineView();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "told").isValid(); }));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "told")).center());
+    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
+    ASSERT_TRUE(page);
+    QPushButton* summary = buttonTitled(page, "Summary");
+    QPushButton* statistics = buttonTitled(page, "Statistics");
+    ASSERT_TRUE(summary && statistics);
+
+    ASSERT_TRUE(doAccessibleAction(statistics));
+    EXPECT_TRUE(page->statisticsPage()->isVisible());
+    EXPECT_FALSE(summary->isChecked());
+    ASSERT_TRUE(doAccessibleAction(summary));
+    EXPECT_TRUE(page->readmeView()->isVisible());
+    EXPECT_FALSE(statistics->isChecked());
 }
 
 TEST_F(RepositoryManagerSidebarTest, OpenRecentOffersToForgetARepositoryThatIsGone)
