@@ -49,6 +49,15 @@ protected:
         QTreeView* view = sidebar->outlineView();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, title)).center());
     }
+    // Clicks the row titled `title` once it shows, as a user picks a repository; the details page.
+    static RepositoryDetailsPage* clickRow(RepositoryManagerSidebarController* sidebar, const QString& title)
+    {
+        QTreeView* view = sidebar->outlineView();
+        if (!waitFor([&] { return rowTitled(sidebar, title).isValid(); }))
+            return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, title)).center());
+        return view->window()->findChild<RepositoryDetailsPage*>();
+    }
     static QPushButton* buttonTitled(QWidget* parent, const QString& title)
     {
         for (QPushButton* button : parent->findChildren<QPushButton*>())
@@ -215,35 +224,10 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsPageRemovesARepositoryThatIsGone)
     RepositoryManagerSidebarController* sidebar = openManager();
     ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "gone").isValid(); }));
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    select(sidebar, {rowTitled(sidebar, "gone")});
-    auto* page = sidebar->outlineView()->window()->findChild<RepositoryDetailsPage*>();
+    RepositoryDetailsPage* page = clickRow(sidebar, "gone");
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->text() == "Repository Not Found"; }));
-    page->fallbackView()->button()->click();
-    EXPECT_FALSE(list().repository(gone));
-    EXPECT_TRUE(list().ignore().contains(gone) || list().ignore().contains(gone + u'/'));
-    EXPECT_TRUE(waitFor([&] { return !rowTitled(sidebar, "gone").isValid(); }));
-    // Nothing is selected any more, so nothing is offered for removal.
-    EXPECT_TRUE(sidebar->outlineView()->selectionModel()->selectedRows().isEmpty());
-    EXPECT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->isHidden(); }))
-        << page->fallbackView()->titleLabel()->text().toStdString();
-    EXPECT_TRUE(page->fallbackView()->button()->isHidden());
-}
-
-TEST_F(RepositoryManagerSidebarTest, RepositoryNotFoundCoversTheEmptyDetails)
-{
-    list().setSourceDirs({folder("src")});
-    const QString gone = makeRepository("src/gone");
-    RepositoryManagerSidebarController* sidebar = openManager();
-    QTreeView* view = sidebar->outlineView();
-    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "gone").isValid(); }));
-    ASSERT_TRUE(QDir(gone).removeRecursively());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "gone")).center());
-    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->text() == "Repository Not Found"; }));
-
-    // The page's "Size:" row sits where the fallback draws nothing of its own.
+    // The message covers the empty details: their "Size:" row sits where it draws nothing of its own.
     const QList<QLabel*> labels = page->findChildren<QLabel*>();
     const auto size = std::find_if(labels.begin(), labels.end(), [](QLabel* label) { return label->text() == "Size:"; });
     ASSERT_NE(size, labels.end());
@@ -252,6 +236,15 @@ TEST_F(RepositoryManagerSidebarTest, RepositoryNotFoundCoversTheEmptyDetails)
         for (int x = 0; x < shown.width(); ++x)
             ASSERT_TRUE(similarColours(shown.pixelColor(x, y), shown.pixelColor(0, 0)))
                 << "the empty details show through at " << x << "," << y;
+    QTest::mouseClick(page->fallbackView()->button(), Qt::LeftButton);
+    EXPECT_FALSE(list().repository(gone));
+    EXPECT_TRUE(list().ignore().contains(gone) || list().ignore().contains(gone + u'/'));
+    EXPECT_TRUE(waitFor([&] { return !rowTitled(sidebar, "gone").isValid(); }));
+    // Nothing is selected any more, so nothing is offered for removal.
+    EXPECT_TRUE(sidebar->outlineView()->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->isHidden(); }))
+        << page->fallbackView()->titleLabel()->text().toStdString();
+    EXPECT_TRUE(page->fallbackView()->button()->isHidden());
 }
 
 // Return that ends a rename in the list renames only: the manager stays where it is.
@@ -319,12 +312,7 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsGiveTheDateOfTheOldestRootCommit)
     repo.git({"checkout", "-q", branch});
     repo.git({"merge", "-q", "--allow-unrelated-histories", "-m", "join", "other"});
     list().addRepositories({path}, false);
-    RepositoryManagerSidebarController* sidebar = openManager();
-    QTreeView* view = sidebar->outlineView();
-    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "roots").isValid(); }));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "roots")).center());
-
-    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
+    RepositoryDetailsPage* page = clickRow(openManager(), "roots");
     ASSERT_TRUE(page);
     long long oldestRoot = LLONG_MAX;
     for (const std::string& line : repo.lines({"log", "--max-parents=0", "--format=%at", "HEAD"}))
@@ -342,11 +330,8 @@ TEST_F(RepositoryManagerSidebarTest, StatisticsChartsKeepTheirRoomInAWindowOfDef
         repo.git({"commit", "-q", "--allow-empty", "-m", subject});
     list().addRepositories({path}, false);
     RepositoryManagerSidebarController* sidebar = openManager();
-    QTreeView* view = sidebar->outlineView();
-    view->window()->resize(1024, 768);
-    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "busy").isValid(); }));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "busy")).center());
-    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
+    sidebar->outlineView()->window()->resize(1024, 768);
+    RepositoryDetailsPage* page = clickRow(sidebar, "busy");
     ASSERT_TRUE(page);
     QPushButton* statistics = buttonTitled(page, "Statistics");
     ASSERT_TRUE(statistics);
@@ -368,11 +353,7 @@ TEST_F(RepositoryManagerSidebarTest, AScreenReaderSwitchesBetweenSummaryAndStati
 {
     const QString path = makeRepository("told");
     list().addRepositories({path}, false);
-    RepositoryManagerSidebarController* sidebar = openManager();
-    QTreeView* view = sidebar->outlineView();
-    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "told").isValid(); }));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "told")).center());
-    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
+    RepositoryDetailsPage* page = clickRow(openManager(), "told");
     ASSERT_TRUE(page);
     QPushButton* summary = buttonTitled(page, "Summary");
     QPushButton* statistics = buttonTitled(page, "Statistics");
