@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,7 +41,11 @@ StatisticsPage::StatisticsPage(QWidget* parent)
     layout->addLayout(header);
     layout->addWidget(stack_, 1);
 
-    auto* charts = new QWidget(stack_);
+    // Scrolls where the page is shorter than the charts need, so that none is drawn over another.
+    auto* scroller = new QScrollArea(stack_);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    auto* charts = new QWidget(scroller);
     auto* grid = new QGridLayout(charts);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(lineChart_, 0, 0, 1, 2);
@@ -59,7 +64,8 @@ StatisticsPage::StatisticsPage(QWidget* parent)
     grid->setRowStretch(1, 2);
     grid->setRowStretch(2, 2);
     stack_->addWidget(fallback_);
-    stack_->addWidget(charts);
+    scroller->setWidget(charts);
+    stack_->addWidget(scroller);
     fallback_->setTitle(tr("Generating Statistics..."));
     fallback_->setSubtitle(std::nullopt);
     fallback_->setButtonTitle(std::nullopt);

@@ -17,6 +17,7 @@
 #include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
 
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -110,8 +111,10 @@ RepositoryDetailsPage::RepositoryDetailsPage(QWidget* parent)
     remotesTable_->setMaximumHeight(110);
     layout->addWidget(remotesTable_);
     auto* modes = new QHBoxLayout;
+    auto* modeGroup = new QButtonGroup(this);
     for (QPushButton* button : {summaryButton_, statisticsButton_}) {
         button->setCheckable(true);
+        modeGroup->addButton(button);
         modes->addWidget(button);
     }
     modes->addStretch(1);
@@ -119,10 +122,19 @@ RepositoryDetailsPage::RepositoryDetailsPage(QWidget* parent)
     content_->addWidget(readme_);
     content_->addWidget(statistics_);
     layout->addWidget(content_, 1);
+    // Both are shown at once: the fallback covers the page, else its empty fields show through.
+    fallback_->setAutoFillBackground(true);
     stack->addWidget(fallback_);
     stack->addWidget(page);
-    connect(summaryButton_, &QPushButton::clicked, this, &RepositoryDetailsPage::showSummary);
-    connect(statisticsButton_, &QPushButton::clicked, this, &RepositoryDetailsPage::showStatistics);
+    // Toggled, not clicked: a screen reader toggles a button without a click.
+    connect(modeGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* button, bool checked) {
+        if (!checked)
+            return;
+        if (button == summaryButton_)
+            showSummary();
+        else
+            showStatistics();
+    });
     connect(fallback_, &FallbackView::buttonClicked, this, [this] {
         if (entry_)
             emit removeRequested(entry_->path);

@@ -1,10 +1,16 @@
 #include "RepositoryManagerTestSupport.h"
 
+#include "ui/AccessibleActions.h"
+#include "ui/DrawnPixels.h"
+
 #include "Appearance/Theme.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Git/Text/DateText.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Statistics/Overview/ReadmeBrowser.h"
 #include "Statistics/Overview/RepositoryDetailsPage.h"
+#include "Statistics/StatisticsChartView.h"
+#include "Statistics/StatisticsPage.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/FileManagerExtensions.h"
 
@@ -42,6 +48,22 @@ protected:
     {
         QTreeView* view = sidebar->outlineView();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, title)).center());
+    }
+    // Clicks the row titled `title` once it shows, as a user picks a repository; the details page.
+    static RepositoryDetailsPage* clickRow(RepositoryManagerSidebarController* sidebar, const QString& title)
+    {
+        QTreeView* view = sidebar->outlineView();
+        if (!waitFor([&] { return rowTitled(sidebar, title).isValid(); }))
+            return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, title)).center());
+        return view->window()->findChild<RepositoryDetailsPage*>();
+    }
+    static QPushButton* buttonTitled(QWidget* parent, const QString& title)
+    {
+        for (QPushButton* button : parent->findChildren<QPushButton*>())
+            if (button->text() == title)
+                return button;
+        return nullptr;
     }
     QString firstOpenRecentTitle()
     {
@@ -202,11 +224,19 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsPageRemovesARepositoryThatIsGone)
     RepositoryManagerSidebarController* sidebar = openManager();
     ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "gone").isValid(); }));
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    select(sidebar, {rowTitled(sidebar, "gone")});
-    auto* page = sidebar->outlineView()->window()->findChild<RepositoryDetailsPage*>();
+    RepositoryDetailsPage* page = clickRow(sidebar, "gone");
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->text() == "Repository Not Found"; }));
-    page->fallbackView()->button()->click();
+    // The message covers the empty details: their "Size:" row sits where it draws nothing of its own.
+    const QList<QLabel*> labels = page->findChildren<QLabel*>();
+    const auto size = std::find_if(labels.begin(), labels.end(), [](QLabel* label) { return label->text() == "Size:"; });
+    ASSERT_NE(size, labels.end());
+    const QImage shown = page->grab(QRect((*size)->mapTo(page, QPoint()), (*size)->size())).toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_TRUE(similarColours(shown.pixelColor(x, y), shown.pixelColor(0, 0)))
+                << "the empty details show through at " << x << "," << y;
+    QTest::mouseClick(page->fallbackView()->button(), Qt::LeftButton);
     EXPECT_FALSE(list().repository(gone));
     EXPECT_TRUE(list().ignore().contains(gone) || list().ignore().contains(gone + u'/'));
     EXPECT_TRUE(waitFor([&] { return !rowTitled(sidebar, "gone").isValid(); }));
@@ -282,12 +312,7 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsGiveTheDateOfTheOldestRootCommit)
     repo.git({"checkout", "-q", branch});
     repo.git({"merge", "-q", "--allow-unrelated-histories", "-m", "join", "other"});
     list().addRepositories({path}, false);
-    RepositoryManagerSidebarController* sidebar = openManager();
-    QTreeView* view = sidebar->outlineView();
-    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "roots").isValid(); }));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "roots")).center());
-
-    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
+    RepositoryDetailsPage* page = clickRow(openManager(), "roots");
     ASSERT_TRUE(page);
     long long oldestRoot = LLONG_MAX;
     for (const std::string& line : repo.lines({"log", "--max-parents=0", "--format=%at", "HEAD"}))
@@ -295,6 +320,51 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsGiveTheDateOfTheOldestRootCommit)
     const QDateTime oldest = QDateTime::fromSecsSinceEpoch(oldestRoot);
     EXPECT_TRUE(waitFor([&] { return page->firstCommitField()->text() == mediumDateShortTime(oldest); }))
         << page->firstCommitField()->text().toStdString();
+}
+
+TEST_F(RepositoryManagerSidebarTest, StatisticsChartsKeepTheirRoomInAWindowOfDefaultSize)
+{
+    const QString path = makeRepository("busy");
+    TestRepo repo = TestRepo::at(path.toStdString());
+    for (const char* subject : {"one", "two", "three", "four"})
+        repo.git({"commit", "-q", "--allow-empty", "-m", subject});
+    list().addRepositories({path}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    sidebar->outlineView()->window()->resize(1024, 768);
+    RepositoryDetailsPage* page = clickRow(sidebar, "busy");
+    ASSERT_TRUE(page);
+    QPushButton* statistics = buttonTitled(page, "Statistics");
+    ASSERT_TRUE(statistics);
+    QTest::mouseClick(statistics, Qt::LeftButton);
+
+    const QList<StatisticsChartView*> charts = page->statisticsPage()->charts();
+    ASSERT_TRUE(waitFor([&] { return charts.front()->isVisible(); }));
+    for (StatisticsChartView* chart : charts) {
+        EXPECT_GE(chart->height(), chart->minimumHeight()) << chart->title().toStdString();
+        for (StatisticsChartView* other : charts)
+            EXPECT_TRUE(chart == other || !chart->geometry().intersects(other->geometry()))
+                << chart->title().toStdString() << " is drawn over " << other->title().toStdString();
+    }
+    EXPECT_LE(charts.back()->geometry().bottom(), charts.back()->parentWidget()->rect().bottom())
+        << "the last row of charts runs past the page";
+}
+
+TEST_F(RepositoryManagerSidebarTest, AScreenReaderSwitchesBetweenSummaryAndStatistics)
+{
+    const QString path = makeRepository("told");
+    list().addRepositories({path}, false);
+    RepositoryDetailsPage* page = clickRow(openManager(), "told");
+    ASSERT_TRUE(page);
+    QPushButton* summary = buttonTitled(page, "Summary");
+    QPushButton* statistics = buttonTitled(page, "Statistics");
+    ASSERT_TRUE(summary && statistics);
+
+    ASSERT_TRUE(doAccessibleAction(statistics));
+    EXPECT_TRUE(page->statisticsPage()->isVisible());
+    EXPECT_FALSE(summary->isChecked());
+    ASSERT_TRUE(doAccessibleAction(summary));
+    EXPECT_TRUE(page->readmeView()->isVisible());
+    EXPECT_FALSE(statistics->isChecked());
 }
 
 TEST_F(RepositoryManagerSidebarTest, OpenRecentOffersToForgetARepositoryThatIsGone)
