@@ -3,7 +3,6 @@
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -26,11 +25,21 @@ SlidingFilterPanel::SlidingFilterPanel(QWidget* owner)
             [this](FilterTextField* field) { updateFilter_.schedule(field->textField()->text()); });
     connect(filterTextField_, &FilterTextField::filterTextFieldDidCancel, this, &SlidingFilterPanel::close);
 
-    auto* find = new QAction(owner);
-    find->setShortcut(QKeySequence::Find);
-    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QAction::triggered, this, &SlidingFilterPanel::open);
-    owner->addAction(find);
+    owner->installEventFilter(this);
+}
+
+bool SlidingFilterPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's Find shares the key, and Qt runs neither of two shortcuts on one key: while
+    // the keys are in the owner, the key is the panel's.
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Find)) {
+        if (event->type() == QEvent::KeyPress)
+            open();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SlidingFilterPanel::slideTo(int height)

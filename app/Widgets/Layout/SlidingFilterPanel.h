@@ -35,6 +35,9 @@ public:
     // Escape while the panel is open cancels the filter; answers whether the key was taken.
     bool cancelOnEscape(const QKeyEvent* event);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The panel slides closed: its owner takes the focus back to its list.
     void closed();

@@ -174,7 +174,13 @@ TEST_F(ChangesTabTest, FilterWaitsForTypingToPause)
     ASSERT_TRUE(showCommit(f.changes));
     auto& list = tab->fileListView()->fileListController();
     const size_t all = list.dataSource().filteredChangedFiles().size();
-    tab->showFilterPanel();
+    // Ctrl+F in the list opens the panel, though the window's Find has the same key.
+    QWidget* window = tab->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    list.outlineView()->setFocus();
+    QTest::keyClick(list.outlineView(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(tab->filterPanelHeight(), SlidingFilterPanel::openHeight);
     QTest::keyClicks(tab->filterTextField()->textField(), "inn");
     // Nothing is filtered while typing goes on.
