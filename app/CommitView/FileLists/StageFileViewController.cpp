@@ -313,12 +313,6 @@ void StageFileViewController::unstageButtonClicked()
 
 bool StageFileViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window's Find and the filter's own shortcut share the key, and Qt runs neither of two;
-    // from the lists the key opens the filter.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Find)) {
-        event->accept();
-        return true;
-    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) {
@@ -340,10 +334,6 @@ bool StageFileViewController::handleKey(QKeyEvent* event)
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool option = modifiers & Qt::AltModifier;
     const int key = event->key();
-    if (event->matches(QKeySequence::Find)) {
-        filterPanel_->open();
-        return true;
-    }
     if (key == Qt::Key_S && command && option && shift) {
         emit toggleStageAllRequested();
         return true;
