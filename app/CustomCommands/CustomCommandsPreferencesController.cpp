@@ -238,9 +238,10 @@ void CustomCommandsPreferencesController::buildDetails(QWidget* box)
         row.action = new CustomCommandActionButton;
         row.container = hbox(box, {row.checkBox, row.title, row.action}, 2);
         form->addRow(tr("Button %1:").arg(n + 1), row.container);
-        connect(row.checkBox, &QCheckBox::clicked, this, [this] {
+        connect(row.checkBox, &QCheckBox::toggled, this, [this] {
             updateUIButtonsEnabled();
-            edited();
+            if (!showing_)
+                edited();
         });
         connect(row.title, &QLineEdit::textEdited, this, [this] { edited(); });
         connect(row.action, &QPushButton::clicked, this, [this, n] { editUIActionButton(n + 1); });
@@ -251,8 +252,12 @@ void CustomCommandsPreferencesController::buildDetails(QWidget* box)
 
     for (QLineEdit* field : {name_, uiTitle_, uiDescription_})
         connect(field, &QLineEdit::textEdited, this, [this] { edited(); });
+    // Toggled, not clicked, as the radio buttons below.
     for (QCheckBox* kind : referenceBoxes_)
-        connect(kind, &QCheckBox::clicked, this, [this] { edited(); });
+        connect(kind, &QCheckBox::toggled, this, [this] {
+            if (!showing_)
+                edited();
+        });
     connect(osPopUp_, &QComboBox::activated, this, [this] { edited(); });
     // Toggled, not clicked: a screen reader toggles a radio button without a click. Only the
     // button turned on acts, and not while a selection is being shown.
@@ -429,6 +434,7 @@ void CustomCommandsPreferencesController::updateReferenceTargets()
         referenceContainer_->hide();
         return;
     }
+    const QScopedValueRollback showing(showing_, true);
     std::vector<ReferenceTarget> kinds{ReferenceTarget::localBranch, ReferenceTarget::remoteBranch};
     if (selectedCustomCommand->target == Target::reference)
         kinds = selectedCustomCommand->referenceTargets.value_or(std::vector<ReferenceTarget>{});

@@ -211,7 +211,10 @@ TEST_F(CustomCommandsPaneTest, AScreenReaderSetsWhereACommandIsStoredAndItsType)
     TestRepo repo;
     ASSERT_NO_FATAL_FAILURE(editCommandsOf(repo));
     auto data = std::make_shared<RepositoryData>();
-    data->customCommands = {paneCommand("a shared", true), paneCommand("b local", false)};
+    auto onReferences = std::make_shared<CustomCommand>(*paneCommand("c reference", false));
+    onReferences->target = CustomCommand::Target::reference;
+    onReferences->referenceTargets = {CustomCommand::ReferenceTarget::localBranch};
+    data->customCommands = {paneCommand("a shared", true), paneCommand("b local", false), onReferences};
     pane->repositoryData = data;
     show();
 
@@ -223,9 +226,13 @@ TEST_F(CustomCommandsPaneTest, AScreenReaderSetsWhereACommandIsStoredAndItsType)
     pane->selectRow(0);
     pane->selectRow(1);
     EXPECT_TRUE(pane->commandTypeUIRadioButton()->isChecked());
+    pane->selectRow(2);
+    ASSERT_TRUE(doAccessibleAction(pane->referenceTargetButton(CustomCommand::ReferenceTarget::tag)));
     host->hide();
     const auto read = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[2]->referenceTargets,
+              (std::vector{CustomCommand::ReferenceTarget::localBranch, CustomCommand::ReferenceTarget::tag}));
     EXPECT_EQ(read[0]->name, "a shared");
     EXPECT_TRUE(read[0]->action && !read[0]->ui);
     EXPECT_EQ(read[1]->name, "b local");
