@@ -202,7 +202,7 @@ void CustomCommandsPreferencesController::buildDetails(QWidget* box)
     locationContainer_ = hbox(box, {localRadio_, sharedRadio_, sharedIcon_, locationLabel_, osLabel_, osPopUp_});
     column->addWidget(locationContainer_);
 
-    auto* form = new QFormLayout;
+    auto* form = form_ = new QFormLayout;
     targetPopUp_ = new QComboBox(box);
     form->addRow(tr("Target:"), targetPopUp_);
     referenceBoxes_[0] = new QCheckBox(tr("Local branches"));
@@ -452,8 +452,10 @@ void CustomCommandsPreferencesController::updateCommandType(const CustomCommandU
     uiRadio_->setChecked(!isAction);
     actionContainer_->setVisible(isAction);
     for (QWidget* container : {uiTitleContainer_, uiDescriptionContainer_, uiControlsContainer_, uiButtons_[0].container,
-                               uiButtons_[1].container})
+                               uiButtons_[1].container}) {
         container->setVisible(!isAction);
+        form_->labelForField(container)->setVisible(!isAction);
+    }
     if (isAction) {
         actionButton_->customCommandAction = action;
         actionButton_->updateContent();

@@ -9,6 +9,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -111,6 +112,7 @@ private:
     QComboBox* osPopUp_;
     QComboBox* targetPopUp_;
     QWidget* referenceContainer_;
+    QFormLayout* form_;
     QCheckBox* referenceBoxes_[3];
     QLineEdit* name_;
     QRadioButton* uiRadio_;

@@ -219,6 +219,14 @@ TEST_F(CustomCommandsPaneTest, AScreenReaderSetsWhereACommandIsStoredAndItsType)
     show();
 
     pane->selectRow(1);
+    // An action has no dialog: the dialog's rows hide with their labels.
+    const auto titleLabelShown = [&] {
+        for (const QLabel* label : pane->findChildren<QLabel*>())
+            if (label->text() == "Title:")
+                return label->isVisibleTo(pane);
+        return false;
+    };
+    EXPECT_FALSE(titleLabelShown());
     ASSERT_TRUE(doAccessibleAction(pane->sharedRadioButton()));
     EXPECT_EQ(pane->locationLabel()->text(), ".krel/custom-commands.json");
     ASSERT_TRUE(doAccessibleAction(pane->commandTypeUIRadioButton()));
@@ -226,6 +234,7 @@ TEST_F(CustomCommandsPaneTest, AScreenReaderSetsWhereACommandIsStoredAndItsType)
     pane->selectRow(0);
     pane->selectRow(1);
     EXPECT_TRUE(pane->commandTypeUIRadioButton()->isChecked());
+    EXPECT_TRUE(titleLabelShown());
     pane->selectRow(2);
     ASSERT_TRUE(doAccessibleAction(pane->referenceTargetButton(CustomCommand::ReferenceTarget::tag)));
     host->hide();
