@@ -35,9 +35,10 @@ void BranchJobSheet::Handle::post(std::function<void(BranchJobSheet&)> action) c
         Qt::QueuedConnection);
 }
 
-void BranchJobSheet::Handle::refuse(const QString& reason) const
+void BranchJobSheet::Handle::refuse(JobMonitor& monitor, const ResultError& reason) const
 {
-    post([reason](BranchJobSheet& sheet) { sheet.resumeAfterRefusal(reason); });
+    monitor.fail(reason.description());
+    post([text = reason.description()](BranchJobSheet& sheet) { sheet.resumeAfterRefusal(text); });
 }
 
 void BranchJobSheet::resumeAfterRefusal(const QString& reason)

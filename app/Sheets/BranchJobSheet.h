@@ -40,8 +40,9 @@ public:
         void end(KrelSheetResult result) const;
         // Runs `action` on the main thread while the sheet still exists.
         void post(std::function<void(BranchJobSheet&)> action) const;
-        // Git refused what was typed: the sheet takes input again, keeping it, and shows git's reason.
-        void refuse(const QString& reason) const;
+        // Git refused what was typed: the job fails with git's reason, and the sheet takes input
+        // again, keeping it, and shows that reason.
+        void refuse(JobMonitor& monitor, const ResultError& reason) const;
 
     private:
         friend class BranchJobSheet;

@@ -47,8 +47,7 @@ struct RenameJob {
         if (!renamed.ok()) {
             if (monitor->isCanceled())
                 return KrelSheetResult::cancel();
-            monitor->fail(renamed.error().description());
-            sheet.refuse(renamed.error().description());
+            sheet.refuse(*monitor, renamed.error());
             return std::nullopt;
         }
         QList<std::pair<QString, QString>> renames{{branch->fullReference(), "refs/heads/" + newName}};

@@ -35,8 +35,7 @@ struct CreateTagJob {
         sheet.showStatus("Creating '" + name + "' tag…");
         const auto created = git::tags::create(*gitModule, name, message, *target, monitor);
         if (!created.ok()) {
-            monitor->fail(created.error().description());
-            sheet.refuse(created.error().description());
+            sheet.refuse(*monitor, created.error());
             return std::nullopt;
         }
         const QString refspec = "refs/tags/" + name;
