@@ -99,6 +99,7 @@ ReferenceStoragePtr ReferenceStorage::create(const Table& table, const QList<QDa
         storage->headSha_ = table.shas[*storage->activeBranchIndex_];
     } else if (headName) {
         logWarning(QStringLiteral("Failed to find reference for active branch ") + *headName);
+        storage->unbornBranch_ = *headName;
     } else if (head) {
         storage->headSha_ = *head->detachedSha();
     }
@@ -112,6 +113,7 @@ ReferenceStoragePtr ReferenceStorage::replacingHead(const std::optional<Sha>& sh
     auto storage = std::make_shared<ReferenceStorage>(*this);
     storage->headSha_ = sha;
     storage->activeBranchIndex_.reset();
+    storage->unbornBranch_.reset();
     storage->headHash_ = hashOf(Head::detached(sha.value_or(Sha{})));
     return storage;
 }

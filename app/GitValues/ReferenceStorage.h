@@ -71,6 +71,8 @@ public:
     size_t upstreamsHash() const { return upstreamsHash_; }
     const std::optional<Sha>& headSha() const { return headSha_; }
     const std::optional<qsizetype>& activeBranchIndex() const { return activeBranchIndex_; }
+    // The branch HEAD names while it has no commit yet, as in a new repository: not a detached HEAD.
+    const std::optional<QString>& unbornBranch() const { return unbornBranch_; }
     size_t headHash() const { return headHash_; }
 
 private:
@@ -86,6 +88,7 @@ private:
     size_t upstreamsHash_ = 0;
     std::optional<Sha> headSha_;
     std::optional<qsizetype> activeBranchIndex_;
+    std::optional<QString> unbornBranch_;
     size_t headHash_ = 0;
 };
 

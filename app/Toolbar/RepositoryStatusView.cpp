@@ -61,6 +61,14 @@ ClickableTextField* makeField(QWidget* parent, qreal pointSize, QFont::Weight we
     return field;
 }
 
+// A new repository's HEAD names a branch without commits; it is on that branch, not detached.
+QString unbornBranchName(const RepositoryReferences* references)
+{
+    static const QString heads = QStringLiteral("refs/heads/");
+    const auto& unborn = references ? references->referenceStorage()->unbornBranch() : std::nullopt;
+    return unborn && unborn->startsWith(heads) ? unborn->mid(heads.size()) : QString();
+}
+
 } // namespace
 
 RepositoryStatusView::RepositoryStatusView(ToolbarHost& host, QWidget* parent) : QWidget(parent), host_(host)
@@ -236,8 +244,9 @@ void RepositoryStatusView::showRepository(RepositoryController& controller)
         setText(selectBranchButton_, active->name());
         branchImage_->show();
     } else {
-        setText(selectBranchButton_, QStringLiteral("detached HEAD"));
-        branchImage_->hide();
+        const QString unborn = unbornBranchName(references);
+        setText(selectBranchButton_, unborn.isEmpty() ? QStringLiteral("detached HEAD") : unborn);
+        branchImage_->setVisible(!unborn.isEmpty());
         behindAheadLabel_->clear();
         behindAheadLabel_->hide();
     }

@@ -184,6 +184,19 @@ TEST_F(StatusViewTest, ADetachedHeadIsNamedSoWithoutBranchImageOrCounts)
     EXPECT_TRUE(view->descriptionLabel()->isHidden());
 }
 
+// A new repository is on the branch its first commit will make, as git status says.
+TEST_F(StatusViewTest, ANewRepositoryNamesTheBranchItsFirstCommitWillMake)
+{
+    TestRepo repo;
+    repo.git({"symbolic-ref", "HEAD", "refs/heads/trunk"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    RepositoryStatusView* view = statusViewOf(controller);
+    EXPECT_EQ(view->selectBranchButton()->text(), QStringLiteral("trunk"));
+    EXPECT_FALSE(view->branchImage()->isHidden());
+    EXPECT_TRUE(view->behindAheadLabel()->isHidden());
+}
+
 TEST_F(StatusViewTest, TheFilterButtonFiltersByTheActiveBranchAndClearsTheFilter)
 {
     TestRepo repo;
