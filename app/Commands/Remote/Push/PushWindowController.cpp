@@ -144,7 +144,9 @@ void PushWindowController::apply(Branches branches)
             upstreamRemote = upstream->remote();
     }
     fillRemotesOfferingAdd(remotesPopUpButton, remotes_);
-    remotesView->setVisible(remotes_.size() != 1);
+    // The row goes with its label: a lone "To remote:" named nothing.
+    if (auto* form = qobject_cast<QFormLayout*>(contentView()->layout()))
+        form->setRowVisible(remotesView, remotes_.size() != 1);
     int remote = -1;
     for (const QString& name : {remoteToSelect_ ? remoteToSelect_->name() : QString(), upstreamRemote,
                                 recentRemoteName(), QStringLiteral("origin")}) {

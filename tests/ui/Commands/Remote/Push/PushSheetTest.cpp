@@ -70,6 +70,8 @@ TEST_F(PushSheetTest, NewBranchGetsItsRemoteBranchAndUpstream)
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "feature");
     EXPECT_TRUE(sheet->remotesView->isHidden()); // one remote
+    for (const QLabel* label : sheet->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text() == "To remote:") << "a label for a hidden row";
     EXPECT_FALSE(sheet->trackView->isHidden());
     EXPECT_TRUE(sheet->trackCheckBox->isChecked());
     EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (origin/feature)");
