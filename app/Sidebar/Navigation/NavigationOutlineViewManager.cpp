@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QEvent>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -76,7 +77,22 @@ NavigationOutlineViewManager::NavigationOutlineViewManager(RepositoryController*
     outlineView_->setSelectionModel(selection);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &NavigationOutlineViewManager::selectionChanged);
     createItems();
-    outlineView_->setFixedHeight(3 * 20 + 4);
+    fitHeightToRows();
+    outlineView_->installEventFilter(this);
+}
+
+bool NavigationOutlineViewManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitHeightToRows();
+    return QObject::eventFilter(watched, event);
+}
+
+// As tall as its three rows are in the style and font of the moment: a view any shorter scrolls
+// the title out of sight as soon as the lowest row is chosen.
+void NavigationOutlineViewManager::fitHeightToRows()
+{
+    outlineView_->setFixedHeight(3 * outlineView_->sizeHintForRow(0) + 2 * outlineView_->frameWidth() + 4);
 }
 
 NavigationOutlineViewManager::~NavigationOutlineViewManager() = default;

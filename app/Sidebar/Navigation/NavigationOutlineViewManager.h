@@ -43,8 +43,12 @@ signals:
     // A row of this outline was chosen: the branch outline below gives up its selection.
     void itemChosen();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createItems();
+    void fitHeightToRows();
     void openSuperProject();
     void selectionChanged();
     void repositoryRenamed(const QString& name);

@@ -13,6 +13,7 @@
 #include "Window/WindowActions.h"
 
 #include <QAction>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QApplication>
@@ -74,6 +75,24 @@ TEST_F(SidebarTest, BranchClickSelectsItsCommitEvenFromTheCommitView)
     QStringList expected{sidebarShaOf("develop"), sidebarShaOf("main")};
     expected.sort();
     EXPECT_EQ(both, expected);
+}
+
+// Choosing a row of the outline at the top keeps the repository's title in sight and the row whole.
+TEST_F(SidebarTest, TheNavigationRowsKeepTheTitleInSight)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    NavigationOutlineViewManager* navigation = sidebar->navigation();
+    QTreeView* view = navigation->outlineView();
+    const QModelIndex title = view->model()->index(0, 0);
+    for (SidebarItem* item : {&navigation->allCommitsItem(), &navigation->uncommittedChangesItem()}) {
+        chooseNavigationRow(sidebar, *item);
+        SCOPED_TRACE(item->title.toStdString());
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(title)));
+        for (const QModelIndex& selected : view->selectionModel()->selectedIndexes())
+            EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(selected)));
+    }
 }
 
 TEST_F(SidebarTest, SelectionRefusesGroupsAndMixedKindsAndKeysLeaveTheList)
