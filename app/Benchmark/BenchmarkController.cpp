@@ -254,6 +254,8 @@ void BenchmarkController::update(std::optional<double> progress, const std::opti
         scoreProgressIndicator_->setValue(*score);
     for (QWidget* finishedOnly : std::initializer_list<QWidget*>{scoreProgressIndicator_, refreshButton_, copyReportUrlLabel_})
         finishedOnly->setVisible(score.has_value());
+    // The sheet was sized before the measurements showed.
+    growToFitContent();
 }
 
 void BenchmarkController::copyReport()

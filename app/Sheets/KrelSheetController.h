@@ -75,8 +75,10 @@ protected:
     void endSheet();
     void reject() override { cancelSheet(); }
 
-private:
+    // Grows the sheet to what its content now needs, as rows are shown or texts lengthen.
     void growToFitContent();
+
+private:
     // Gives the first text field the keys unless a field of the sheet has them already.
     void focusFirstTextField();
     // The nearest window still shown beneath the ended sheet gets the keys.

@@ -94,6 +94,9 @@ TEST_F(BenchmarkSheetTest, StartRunsTheBenchmarkAndTheReportCanBeCopied)
     EXPECT_NE(sheet->valueLabel(Field::score)->text(), "--");
     EXPECT_EQ(sheet->scoreProgressIndicator()->color, textColor(sheet->valueLabel(Field::score)));
     EXPECT_TRUE(sheet->scoreProgressIndicator()->isVisibleTo(sheet));
+    // Every row reads whole in the sheet as it opened.
+    for (Field field : {Field::systemLatency, Field::status, Field::references, Field::revisions, Field::score})
+        EXPECT_GE(sheet->valueLabel(field)->height(), sheet->valueLabel(field)->sizeHint().height()) << int(field);
     ASSERT_TRUE(sheet->benchmarkLog());
     EXPECT_TRUE(sheet->benchmarkLog()->startsWith("System latency:\n"));
 
