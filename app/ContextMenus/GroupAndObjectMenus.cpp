@@ -107,7 +107,7 @@ void addRevealItem(QMenu* menu, const MenuContext& context, const QString& folde
 {
     addCommandItem(menu, QStringLiteral("Show in File Manager"), context.controller,
                    {"RevealInFinder", "execute", {folder}},
-                   [folder](RepositoryController*) { shared<RevealInFinder>().execute({folder}); });
+                   [folder](RepositoryController* controller) { shared<RevealInFinder>().execute({folder}, controller); });
 }
 
 QString describeSubmodules(const std::vector<Submodule>& submodules)

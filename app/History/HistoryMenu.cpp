@@ -91,7 +91,9 @@ public:
         }
         const QString location = QDir(window_->gitModule()->path()).filePath(file.path());
         add(QObject::tr("Show in File Manager"),
-            [location](HistoryWindow&, RepositoryController&) { shared<RevealInFinder>().execute({location}); });
+            [location](HistoryWindow&, RepositoryController& controller) {
+                shared<RevealInFinder>().execute({location}, &controller);
+            });
         menu_->addSeparator();
         add(
             QObject::tr("Reset File to State at Commit…"),

@@ -1,16 +1,32 @@
 #include "Commands/Files/RevealInFinder.h"
 
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "platform/Gui/RevealInFileManager.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace krel {
 
-void RevealInFinder::execute(const QStringList& paths) const
+namespace {
+
+void reveal(const QStringList& paths, RepositoryController* controller)
+{
+    revealInFileManager(paths, [controller = QPointer<RepositoryController>(controller),
+                                name = QFileInfo(paths.first()).fileName()](const QString& reason) {
+        CommandSupport::explain(controller, QObject::tr("“%1” could not be shown in a file manager: %2").arg(name, reason));
+    });
+}
+
+} // namespace
+
+void RevealInFinder::execute(const QStringList& paths, RepositoryController* controller) const
 {
     if (paths.size() != 1) {
-        revealInFileManager(paths);
+        if (!paths.isEmpty())
+            reveal(paths, controller);
         return;
     }
     QString path = QDir::cleanPath(paths.first());
@@ -21,7 +37,7 @@ void RevealInFinder::execute(const QStringList& paths) const
             return;
         path = parent;
     }
-    revealInFileManager({path});
+    reveal({path}, controller);
 }
 
 } // namespace krel

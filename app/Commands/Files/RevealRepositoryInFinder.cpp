@@ -9,7 +9,7 @@ namespace krel {
 void RevealRepositoryInFinder::execute(RepositoryController* controller) const
 {
     if (controller && controller->document()->gitModule())
-        shared<RevealInFinder>().execute({controller->document()->gitModule()->path()});
+        shared<RevealInFinder>().execute({controller->document()->gitModule()->path()}, controller);
 }
 
 const std::vector<CommandDescriptor>& RevealRepositoryInFinder::quickLaunchCommands()

@@ -108,7 +108,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     QStringList paths;
     for (const FileListViewItem* item : items)
         paths.append(QDir(workTree).filePath(item->path()));
-    addItem(menu, QObject::tr("Show in File Manager"), true, [paths] { shared<RevealInFinder>().execute(paths); });
+    addItem(menu, QObject::tr("Show in File Manager"), true, [paths, target] { shared<RevealInFinder>().execute(paths, target); });
     menu->addSeparator();
 
     const bool blameable = single && !single->isDirectory() && !isSubmodule && !addedOrDeleted &&

@@ -130,7 +130,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
     for (const auto& item : items)
         locations.append(absolutePath(context.gitModule, item.path));
     QAction* reveal = makeMenuItem(QObject::tr("Show in File Manager"), true, {},
-                                   [locations] { shared<RevealInFinder>().execute(locations); }, menu);
+                                   [locations, controller] { shared<RevealInFinder>().execute(locations, controller); }, menu);
     QAction* blame = makeMenuItem(QObject::tr("Blame/Timeline…"), false, {}, [controller, sha, file = first.file] {
         if (controller && file)
             shared<Blame>().execute(controller, *file, sha);

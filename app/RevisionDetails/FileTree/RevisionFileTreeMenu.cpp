@@ -61,7 +61,7 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
         openWith->menuAction()->setEnabled(!folder && !openWith->isEmpty());
     }
     menu->addAction(makeMenuItem(QObject::tr("Show in File Manager"), true, {},
-                                 [workingCopy] { shared<RevealInFinder>().execute({workingCopy}); }, menu));
+                                 [workingCopy, controller] { shared<RevealInFinder>().execute({workingCopy}, controller); }, menu));
     menu->addSeparator();
     if (!submodule)
         menu->addAction(makeMenuItem(QObject::tr("Blame/Timeline…"), !folder && !isImagePath(path), {},

@@ -161,8 +161,12 @@ TEST(FileTreeOpen, AnEditorThatCannotStartIsReported)
     ASSERT_TRUE(QDir().mkpath(bin.path()));
     for (const QString program : {QStringLiteral("git"), QStringLiteral("sh")})
         ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(program), bin.filePath(program)));
+    // Folders too: a file manager for a terminal, and none on the session bus.
+    writeFile(dir.file("system/applications/krel-test-files.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Files\nExec=/bin/true %f\nTerminal=true\n"
+              "MimeType=inode/directory;\n");
     writeFile(dir.file("system/applications/mimeapps.list"),
-              "[Default Applications]\ntext/plain=krel-test-editor.desktop\n");
+              "[Default Applications]\ntext/plain=krel-test-editor.desktop\ninode/directory=krel-test-files.desktop\n");
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -174,11 +178,12 @@ TEST(FileTreeOpen, AnEditorThatCannotStartIsReported)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                 {"--gtest_filter=FileTreeTabTest.OpenReportsAnEditorThatCannotStart:"
-                 "FileListMenusTest.OpenReportsAnEditorThatCannotStart"});
+                 "FileListMenusTest.OpenReportsAnEditorThatCannotStart:"
+                 "FileListMenusTest.ShowInFileManagerReportsAFileManagerThatCannotStart"});
     ASSERT_TRUE(child.waitForFinished(240000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }
 
 TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)

@@ -363,5 +363,26 @@ TEST_F(FileListMenusTest, OpenReportsAnEditorThatCannotStart)
     EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
 }
 
+TEST_F(FileListMenusTest, ShowInFileManagerReportsAFileManagerThatCannotStart)
+{
+    if (qEnvironmentVariableIsEmpty(brokenEditorVariable))
+        GTEST_SKIP() << "started by FileTreeOpen.AnEditorThatCannotStartIsReported";
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "b\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "a.txt").has_value(); }));
+
+    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
+    chooseInListMenu(view, true, "a.txt", "Show in File Manager");
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    const QString shown = errors().front()->error().description();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be shown in a file manager: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
+}
+
 } // namespace
 } // namespace krel::test
