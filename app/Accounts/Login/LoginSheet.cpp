@@ -80,7 +80,8 @@ QLineEdit* LoginSheet::addTextField(const QString& label, bool secret, const QSt
     field->setMinimumWidth(320);
     if (secret)
         field->setEchoMode(QLineEdit::Password);
-    connect(field, &QLineEdit::textEdited, this, &LoginSheet::inputChanged);
+    // Changed, not edited: a screen reader sets a field's text without a key.
+    connect(field, &QLineEdit::textChanged, this, &LoginSheet::inputChanged);
     addRow(label, field);
     return field;
 }

@@ -12,6 +12,7 @@
 #include "support/SecretTool.h"
 #include "support/TestRepo.h"
 #include "ui/Hosting/HostingFixtures.h"
+#include "ui/AccessibleActions.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Hosting/RecordingServer.h"
 
@@ -293,6 +294,34 @@ TEST_F(LoginSheetsTest, AFailureKeepsTheFieldsAndARenewalByAnotherUserReplacesTh
     const QString key = "krel:" + server() + ".%1.accesstoken";
     EXPECT_TRUE(secretToolLookup(key.arg("ann"), "ann").isEmpty());
     EXPECT_EQ(secretToolLookup(key.arg("bob"), "bob"), R"({"token":"other"})");
+}
+
+TEST_F(LoginSheetsTest, AScreenReaderFillsTheFieldsAndSignsIn)
+{
+    auto gitea = opened(std::make_unique<GiteaLoginController>(nullptr));
+    setAccessibleText(gitea->serverUrlTextField, server());
+    setAccessibleText(gitea->accessTokenTextField, "wrong");
+    ASSERT_TRUE(gitea->submitButton->isEnabled());
+    QSignalSpy ended(gitea.get(), &LoginSheet::signInEnded);
+    ASSERT_TRUE(doAccessibleAction(gitea->submitButton));
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_FALSE(gitea->statusLabel->isHidden());
+    setAccessibleText(gitea->accessTokenTextField, "good");
+    EXPECT_TRUE(gitea->statusLabel->isHidden()); // a new token hides the failure
+    ASSERT_TRUE(doAccessibleAction(gitea->submitButton));
+    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_EQ(accounts_.accounts().size(), 1);
+    EXPECT_EQ(accounts_.accounts().front()->username(), "tea");
+
+    GitHubLoginController gitHub(nullptr);
+    gitHub.authenticationTypePopUpButton->setCurrentIndex(gitHub.authenticationTypePopUpButton->findData(1));
+    setAccessibleText(gitHub.tokenTextField, "token");
+    EXPECT_TRUE(gitHub.submitButton->isEnabled());
+    BitbucketLoginController bitbucket(nullptr);
+    bitbucket.authenticationTypePopUpButton->setCurrentIndex(bitbucket.authenticationTypePopUpButton->findData(1));
+    setAccessibleText(bitbucket.emailTextField, "me@example.com");
+    setAccessibleText(bitbucket.passwordSecureTextField, "good");
+    EXPECT_TRUE(bitbucket.submitButton->isEnabled());
 }
 
 TEST_F(LoginSheetsTest, CancelWhileSigningInKeepsNothingAndATimeoutSaysSo)
