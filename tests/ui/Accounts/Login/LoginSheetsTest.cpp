@@ -296,6 +296,26 @@ TEST_F(LoginSheetsTest, AFailureKeepsTheFieldsAndARenewalByAnotherUserReplacesTh
     EXPECT_EQ(secretToolLookup(key.arg("bob"), "bob"), R"({"token":"other"})");
 }
 
+TEST_F(LoginSheetsTest, APlainHttpAddressOfAnotherMachineSaysWhySignInIsOff)
+{
+    auto gitea = opened(std::make_unique<GiteaLoginController>(nullptr));
+    QTest::keyClicks(gitea->serverUrlTextField, "http://tea.example.com");
+    EXPECT_FALSE(gitea->submitButton->isEnabled());
+    EXPECT_FALSE(gitea->statusLabel->isHidden());
+    EXPECT_TRUE(gitea->statusLabel->text().contains("https://"));
+    gitea->serverUrlTextField->clear();
+    QTest::keyClicks(gitea->serverUrlTextField, "tea.example.com"); // no address yet: nothing to explain
+    EXPECT_TRUE(gitea->statusLabel->isHidden());
+    gitea->serverUrlTextField->clear();
+    QTest::keyClicks(gitea->serverUrlTextField, "https://tea.example.com");
+    EXPECT_TRUE(gitea->submitButton->isEnabled());
+    EXPECT_TRUE(gitea->statusLabel->isHidden());
+    gitea->serverUrlTextField->clear();
+    QTest::keyClicks(gitea->serverUrlTextField, server()); // http on this machine is fine
+    EXPECT_TRUE(gitea->submitButton->isEnabled());
+    EXPECT_TRUE(gitea->statusLabel->isHidden());
+}
+
 TEST_F(LoginSheetsTest, AScreenReaderFillsTheFieldsAndSignsIn)
 {
     auto gitea = opened(std::make_unique<GiteaLoginController>(nullptr));
