@@ -74,9 +74,10 @@ protected:
     // Ends the sheet with the current `result`; only changes it when not shown.
     void endSheet();
     void reject() override { cancelSheet(); }
+    // Only while shown: a message or hint of more lines than the sheet has room for.
+    void growToFitContent();
 
 private:
-    void growToFitContent();
     // Gives the first text field the keys unless a field of the sheet has them already.
     void focusFirstTextField();
     // The nearest window still shown beneath the ended sheet gets the keys.

@@ -201,6 +201,29 @@ TEST_F(LoginSheetsTest, AFieldTakesTheKeysAndAScreenReaderNamesEveryControl)
     }
 }
 
+TEST_F(LoginSheetsTest, TheTokenHintIsShownWhole)
+{
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    auto* gitHub = new GitHubLoginController(nullptr);
+    auto* bitbucket = new BitbucketLoginController(nullptr);
+    for (LoginSheet* sheet : std::initializer_list<LoginSheet*>{gitHub, bitbucket}) {
+        SCOPED_TRACE(sheet->metaObject()->className());
+        QPointer<LoginSheet> shown(sheet);
+        sheet->showSheet(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QComboBox* method = sheet == gitHub ? gitHub->authenticationTypePopUpButton : bitbucket->authenticationTypePopUpButton;
+        method->setCurrentIndex(method->findData(1)); // the token, whose hint wraps
+        QLabel* hint = sheet->hintLabel;
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_TRUE(waitFor([&] { return hint->height() >= hint->heightForWidth(hint->width()); }))
+            << hint->height() << " < " << hint->heightForWidth(hint->width());
+        sheet->cancelSheet();
+        ASSERT_TRUE(waitFor([&] { return !shown; }));
+    }
+}
+
 TEST_F(LoginSheetsTest, SubmitFollowsTheAddressRulesAndTokensEchoAsPasswords)
 {
     GitHubEnterpriseLoginController enterprise(nullptr);
