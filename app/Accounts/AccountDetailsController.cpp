@@ -11,6 +11,7 @@
 #include "Widgets/Images/UrlImageView.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,9 +37,12 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     auto* navigation = new QHBoxLayout;
     accountNavButton = new QPushButton(tr("Account"), this);
     repositoriesNavButton = new QPushButton(tr("Repositories"), this);
+    // Exclusive, so that a click or a screen reader's toggle on the shown tab cannot leave none on.
+    auto* tabs = new QButtonGroup(this);
     for (QPushButton* button : {accountNavButton, repositoriesNavButton}) {
         button->setCheckable(true);
         button->setFlat(true);
+        tabs->addButton(button);
         navigation->addWidget(button);
     }
     navigation->addStretch();
@@ -101,8 +105,15 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
             &AccountDetailsController::cloneRequested);
     tabView->addWidget(accountRepositoriesController);
 
-    connect(accountNavButton, &QPushButton::clicked, this, &AccountDetailsController::activateAccountView);
-    connect(repositoriesNavButton, &QPushButton::clicked, this, &AccountDetailsController::activateRepositoriesView);
+    // Toggled, not clicked: a screen reader toggles a checkable button without a click.
+    connect(accountNavButton, &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            activateAccountView();
+    });
+    connect(repositoriesNavButton, &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            activateRepositoriesView();
+    });
     connect(updateTokenButton, &QPushButton::clicked, this, [this] {
         if (account)
             emit updateTokenRequested(account);

@@ -74,8 +74,8 @@ protected:
     // Ends the sheet with the current `result`; only changes it when not shown.
     void endSheet();
     void reject() override { cancelSheet(); }
-
-    // Grows the sheet to what its content now needs, as rows are shown or texts lengthen.
+    // Grows the sheet, while shown, to what its content now needs: a message or hint of more
+    // lines than it has room for, rows shown after it opened.
     void growToFitContent();
 
 private:

@@ -28,4 +28,11 @@ inline bool doAccessibleAction(QWidget* widget)
     return true;
 }
 
+// Replaces the field's whole text as a tool's "set text" does.
+inline void setAccessibleText(QWidget* field, const QString& text)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), text);
+}
+
 } // namespace krel::test

@@ -47,7 +47,7 @@ BitbucketLoginController::BitbucketLoginController(AccountPtr account, QWidget* 
         "write:repository:bitbucket\n read:pullrequest:bitbucket"));
 
     for (QLineEdit* field : {emailTextField.data(), passwordSecureTextField.data()})
-        connect(field, &QLineEdit::textEdited, this, &BitbucketLoginController::inputChanged);
+        connect(field, &QLineEdit::textChanged, this, &BitbucketLoginController::inputChanged);
     if (this->account())
         emailTextField->setText(this->account()->email().value_or(QString()));
     updateAuthenticationTypeControls();
@@ -60,6 +60,7 @@ void BitbucketLoginController::updateAuthenticationTypeControls()
                             static_cast<QWidget*>(hintHyperlinkLabel.data())})
         widget->setVisible(!oauth);
     resize(480, oauth ? 150 : 220);
+    growToFitContent();
     updateSubmitButton();
 }
 

@@ -48,7 +48,7 @@ GitHubLoginController::GitHubLoginController(AccountPtr account, QWidget* parent
                 + QStringLiteral("/settings/tokens/new?scopes=repo,user,admin:public_key,notifications,workflow"));
 
     for (QLineEdit* field : {loginTextField.data(), tokenTextField.data()})
-        connect(field, &QLineEdit::textEdited, this, &GitHubLoginController::inputChanged);
+        connect(field, &QLineEdit::textChanged, this, &GitHubLoginController::inputChanged);
     if (this->account())
         loginTextField->setText(this->account()->username());
     updateAuthenticationTypeControls();
@@ -62,6 +62,7 @@ void GitHubLoginController::updateAuthenticationTypeControls()
     hintHyperlinkLabel->setVisible(!oauth);
     oauthContainer->setVisible(oauth);
     resize(500, oauth ? 180 : 195);
+    growToFitContent();
     updateSubmitButton();
 }
 

@@ -54,6 +54,13 @@ LoginSheet::LoginSheet(AccountPtr account, QWidget* parent)
     submitButton->setText(tr("Sign In"));
 }
 
+void LoginSheet::showEvent(QShowEvent* event)
+{
+    KrelSheetController::showEvent(event);
+    // The sheets' sizes are set before the hints wrap; cut, a hint would lose its first and last lines.
+    growToFitContent();
+}
+
 void LoginSheet::updateSubmitButton()
 {
     if (!submitButton)
@@ -80,7 +87,8 @@ QLineEdit* LoginSheet::addTextField(const QString& label, bool secret, const QSt
     field->setMinimumWidth(320);
     if (secret)
         field->setEchoMode(QLineEdit::Password);
-    connect(field, &QLineEdit::textEdited, this, &LoginSheet::inputChanged);
+    // Changed, not edited: a screen reader sets a field's text without a key.
+    connect(field, &QLineEdit::textChanged, this, &LoginSheet::inputChanged);
     addRow(label, field);
     return field;
 }

@@ -29,6 +29,7 @@
 #include "CustomCommands/RunCustomCommand.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/Providers/CommandProviderItem.h"
@@ -272,8 +273,14 @@ std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::sha
         descriptors.push_back({pullRequestPrefix + remote->name() + QStringLiteral("'…"),
                                {{QStringLiteral("branch"), Type::branch, remote}},
                                [remote](const Values& values, RepositoryController* controller) {
-                                   auto branch = std::dynamic_pointer_cast<const LocalBranch>(
-                                       CommandDescriptor::first<Branch>(values));
+                                   const auto chosen = CommandDescriptor::first<Branch>(values);
+                                   // A branch of the remote is there already: nothing to push.
+                                   if (const auto onRemote = std::dynamic_pointer_cast<const RemoteBranch>(chosen)) {
+                                       CreatePullRequestCommand::openInBrowser(
+                                           CreatePullRequestCommand::pageUrl(*remote, onRemote->shortName(), true));
+                                       return;
+                                   }
+                                   auto branch = std::dynamic_pointer_cast<const LocalBranch>(chosen);
                                    if (branch && controller && controller->document()->gitModule() && controller->document()->repositoryData())
                                        CreatePullRequestCommand::execute(controller, std::move(branch), remote);
                                }});

@@ -172,6 +172,26 @@ TEST_F(AccountsWindowTest, TheNotificationSwitchSavesAndPollsOnlyOnAChange)
     EXPECT_EQ(QFileInfo(path()).lastModified(), written);
 }
 
+TEST_F(AccountsWindowTest, TheTabButtonsSwitchOnAClickAndAScreenReadersToggle)
+{
+    add(RemoteType::GitHubEnterprise, "ann", "good");
+    auto accounts = window();
+    accounts->show();
+    AccountDetailsController* details = accounts->accountDetailsController();
+    const auto shows = [&](int tab) {
+        return details->tabView->currentIndex() == tab && details->accountNavButton->isChecked() == (tab == 0)
+               && details->repositoriesNavButton->isChecked() == (tab == 1);
+    };
+    ASSERT_TRUE(doAccessibleAction(details->repositoriesNavButton));
+    EXPECT_TRUE(shows(1));
+    QTest::mouseClick(details->repositoriesNavButton, Qt::LeftButton); // the shown tab stays on
+    EXPECT_TRUE(shows(1));
+    QTest::mouseClick(details->accountNavButton, Qt::LeftButton);
+    EXPECT_TRUE(shows(0));
+    ASSERT_TRUE(doAccessibleAction(details->accountNavButton));
+    EXPECT_TRUE(shows(0));
+}
+
 TEST_F(AccountsWindowTest, TheDetailsShowTheProfilesAvatarElseTheAccountsAndNoneThatCannotBeHad)
 {
     // Ann's profile has a picture, Bob's points at none; Eve's token is refused.

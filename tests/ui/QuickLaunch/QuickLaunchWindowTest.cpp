@@ -153,6 +153,15 @@ TEST_F(QuickLaunchWindowTest, PullRequestEntryOpensThePageOfTheChosenBranch)
     ASSERT_TRUE(waitFor([&] { return !pages.urls.isEmpty(); }));
     EXPECT_EQ(pages.urls[0].host(), "github.com");
     EXPECT_TRUE(pages.urls[0].toString().contains("feature"));
+
+    // The remote's own branches are offered too: one opens its page at once.
+    showPalette();
+    QTest::keyClicks(query(), QStringLiteral("create pull"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    QTest::keyClicks(query(), QStringLiteral("origin/feature"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return pages.urls.size() == 2; }));
+    EXPECT_EQ(pages.urls[1], pages.urls[0]);
 }
 
 TEST_F(QuickLaunchWindowTest, PullRequestPageOfAnAccountsServerKeepsItsPort)

@@ -12,6 +12,7 @@
 #include "support/SecretTool.h"
 #include "support/TestRepo.h"
 #include "ui/Hosting/HostingFixtures.h"
+#include "ui/AccessibleActions.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Hosting/RecordingServer.h"
 
@@ -200,6 +201,29 @@ TEST_F(LoginSheetsTest, AFieldTakesTheKeysAndAScreenReaderNamesEveryControl)
     }
 }
 
+TEST_F(LoginSheetsTest, TheTokenHintIsShownWhole)
+{
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    auto* gitHub = new GitHubLoginController(nullptr);
+    auto* bitbucket = new BitbucketLoginController(nullptr);
+    for (LoginSheet* sheet : std::initializer_list<LoginSheet*>{gitHub, bitbucket}) {
+        SCOPED_TRACE(sheet->metaObject()->className());
+        QPointer<LoginSheet> shown(sheet);
+        sheet->showSheet(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QComboBox* method = sheet == gitHub ? gitHub->authenticationTypePopUpButton : bitbucket->authenticationTypePopUpButton;
+        method->setCurrentIndex(method->findData(1)); // the token, whose hint wraps
+        QLabel* hint = sheet->hintLabel;
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_TRUE(waitFor([&] { return hint->height() >= hint->heightForWidth(hint->width()); }))
+            << hint->height() << " < " << hint->heightForWidth(hint->width());
+        sheet->cancelSheet();
+        ASSERT_TRUE(waitFor([&] { return !shown; }));
+    }
+}
+
 TEST_F(LoginSheetsTest, SubmitFollowsTheAddressRulesAndTokensEchoAsPasswords)
 {
     GitHubEnterpriseLoginController enterprise(nullptr);
@@ -293,6 +317,54 @@ TEST_F(LoginSheetsTest, AFailureKeepsTheFieldsAndARenewalByAnotherUserReplacesTh
     const QString key = "krel:" + server() + ".%1.accesstoken";
     EXPECT_TRUE(secretToolLookup(key.arg("ann"), "ann").isEmpty());
     EXPECT_EQ(secretToolLookup(key.arg("bob"), "bob"), R"({"token":"other"})");
+}
+
+TEST_F(LoginSheetsTest, APlainHttpAddressOfAnotherMachineSaysWhySignInIsOff)
+{
+    auto gitea = opened(std::make_unique<GiteaLoginController>(nullptr));
+    QTest::keyClicks(gitea->serverUrlTextField, "http://tea.example.com");
+    EXPECT_FALSE(gitea->submitButton->isEnabled());
+    EXPECT_FALSE(gitea->statusLabel->isHidden());
+    EXPECT_TRUE(gitea->statusLabel->text().contains("https://"));
+    gitea->serverUrlTextField->clear();
+    QTest::keyClicks(gitea->serverUrlTextField, "tea.example.com"); // no address yet: nothing to explain
+    EXPECT_TRUE(gitea->statusLabel->isHidden());
+    gitea->serverUrlTextField->clear();
+    QTest::keyClicks(gitea->serverUrlTextField, "https://tea.example.com");
+    EXPECT_TRUE(gitea->submitButton->isEnabled());
+    EXPECT_TRUE(gitea->statusLabel->isHidden());
+    gitea->serverUrlTextField->clear();
+    QTest::keyClicks(gitea->serverUrlTextField, server()); // http on this machine is fine
+    EXPECT_TRUE(gitea->submitButton->isEnabled());
+    EXPECT_TRUE(gitea->statusLabel->isHidden());
+}
+
+TEST_F(LoginSheetsTest, AScreenReaderFillsTheFieldsAndSignsIn)
+{
+    auto gitea = opened(std::make_unique<GiteaLoginController>(nullptr));
+    setAccessibleText(gitea->serverUrlTextField, server());
+    setAccessibleText(gitea->accessTokenTextField, "wrong");
+    ASSERT_TRUE(gitea->submitButton->isEnabled());
+    QSignalSpy ended(gitea.get(), &LoginSheet::signInEnded);
+    ASSERT_TRUE(doAccessibleAction(gitea->submitButton));
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_FALSE(gitea->statusLabel->isHidden());
+    setAccessibleText(gitea->accessTokenTextField, "good");
+    EXPECT_TRUE(gitea->statusLabel->isHidden()); // a new token hides the failure
+    ASSERT_TRUE(doAccessibleAction(gitea->submitButton));
+    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_EQ(accounts_.accounts().size(), 1);
+    EXPECT_EQ(accounts_.accounts().front()->username(), "tea");
+
+    GitHubLoginController gitHub(nullptr);
+    gitHub.authenticationTypePopUpButton->setCurrentIndex(gitHub.authenticationTypePopUpButton->findData(1));
+    setAccessibleText(gitHub.tokenTextField, "token");
+    EXPECT_TRUE(gitHub.submitButton->isEnabled());
+    BitbucketLoginController bitbucket(nullptr);
+    bitbucket.authenticationTypePopUpButton->setCurrentIndex(bitbucket.authenticationTypePopUpButton->findData(1));
+    setAccessibleText(bitbucket.emailTextField, "me@example.com");
+    setAccessibleText(bitbucket.passwordSecureTextField, "good");
+    EXPECT_TRUE(bitbucket.submitButton->isEnabled());
 }
 
 TEST_F(LoginSheetsTest, CancelWhileSigningInKeepsNothingAndATimeoutSaysSo)
