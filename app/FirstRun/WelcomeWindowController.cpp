@@ -183,10 +183,18 @@ void WelcomeWindowController::showAlert(const QString& message, const QString& i
     auto* alert = new QMessageBox(QMessageBox::Warning, message, message,
                                   question ? QMessageBox::Yes | QMessageBox::Cancel : QMessageBox::Ok, this);
     alert->setInformativeText(informative);
-    alert->setWindowModality(Qt::WindowModal);
+    // It answers this window alone. Modal, it would block the repository window this one is kept
+    // above too, and a window manager that raised that window hid the alert that blocked it.
+    alert->setWindowModality(Qt::NonModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    setInputEnabled(false);
+    connect(alert, &QMessageBox::finished, this, [this] {
+        if (!completing_)
+            setInputEnabled(true);
+    });
     alert_ = alert;
-    alert->open();
+    // Not open(): that makes a dialog modal to its window again.
+    alert->show();
 }
 
 void WelcomeWindowController::completeSetup(const QString& userName, const QString& email,

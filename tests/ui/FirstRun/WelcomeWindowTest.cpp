@@ -1,4 +1,7 @@
 #include "FirstRun/WelcomeWindowController.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Sidebar/Navigation/NavigationOutlineViewManager.h"
+#include "Sidebar/SidebarController.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Widgets/Menus/PathPopUpButton.h"
 #include "ui/Window/WindowTestSupport.h"
@@ -14,6 +17,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QWindow>
 
 using namespace krel;
 using namespace krel::test;
@@ -267,6 +272,45 @@ TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
     MainWindow* manager = mainWindows()[0] == first ? mainWindows()[1] : mainWindows()[0];
     EXPECT_TRUE(first->isVisible());
     EXPECT_NE(manager->geometry().topLeft(), first->geometry().topLeft());
+}
+
+// Its refusal answers the first-run window alone: the repository window beside it stays usable.
+TEST_F(WelcomeWindowTest, ARefusalLeavesTheRepositoryWindowBesideItUsable)
+{
+    const std::string repository = home_.file("src/project");
+    ASSERT_EQ(runProgram({"git", "init", "-q", repository}, home_.path()).exitCode, 0);
+    writeFile(home_.file("gitconfig"), "[user]\n\tname = Ada\n\temail = ada@example.com\n");
+    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel"), QString::fromStdString(repository)},
+                                                          QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    WelcomeWindowController* welcome = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (welcome = AppDelegate::instance().welcomeWindowController()); }));
+    ASSERT_TRUE(waitFor([&] { return welcome->emailTextField()->text() == "ada@example.com"; }));
+    // As when the repository window shows after this one: it is kept above that window.
+    MainWindow* window = mainWindows().front();
+    window->hide();
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return welcome->windowHandle()->transientParent() == window->windowHandle(); }));
+    KrelWindowController* tab = window->selectedWindow();
+    ASSERT_TRUE(tab && tab->sidebar());
+    RepositoryController* controller = tab->repositoryController();
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData() != nullptr; }));
+
+    welcome->finishButton()->click(); // the home folder
+    QMessageBox* refusal = waitForAlert(welcome);
+    ASSERT_TRUE(refusal);
+    EXPECT_FALSE(welcome->finishButton()->isEnabled());
+    QTreeView* navigation = tab->sidebar()->navigation()->outlineView();
+    const QModelIndex title = navigation->model()->index(0, 0);
+    for (const bool localChanges : {true, false}) {
+        const QModelIndex row = navigation->model()->index(localChanges ? 0 : 1, 0, title);
+        // Through the window, as the system delivers it: a window that a modal one blocks drops it.
+        const QPoint at = navigation->viewport()->mapTo(window, navigation->visualRect(row).center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(waitFor([&] { return controller->isCommitViewHidden() != localChanges; })) << localChanges;
+    }
+    refusal->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(welcome->finishButton()->isEnabled());
 }
 
 } // namespace
