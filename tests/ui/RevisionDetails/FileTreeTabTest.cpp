@@ -174,11 +174,12 @@ TEST(FileTreeOpen, AnEditorThatCannotStartIsReported)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                 {"--gtest_filter=FileTreeTabTest.OpenReportsAnEditorThatCannotStart:"
-                 "FileListMenusTest.OpenReportsAnEditorThatCannotStart"});
+                 "FileListMenusTest.OpenReportsAnEditorThatCannotStart:"
+                 "ToolbarMenusTest.OpenProjectFileReportsAnEditorThatCannotStart"});
     ASSERT_TRUE(child.waitForFinished(240000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }
 
 TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)
