@@ -37,9 +37,12 @@
 #include "ui/AccessibleNames.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace krel::test {
 namespace {
@@ -283,6 +286,10 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
         }
         if (start == sheet->cancelButton && sheet->submitButton->isEnabled())
             problems << QStringLiteral("the keys start on Cancel");
+        for (QLabel* label : sheet->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QLatin1String("<a "))
+                && std::find(round.begin(), round.end(), label) == round.end())
+                problems << "Tab never reaches the link " + label->text();
         QTest::keyClick(focused(), Qt::Key_Escape);
         if (!waitFor([&] { return !guard || !guard->isVisible(); }))
             problems << QStringLiteral("Escape leaves it open");

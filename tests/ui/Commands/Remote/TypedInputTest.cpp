@@ -141,6 +141,36 @@ TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
     EXPECT_EQ(configValue(repo, "remote.upstream.url"), url.toStdString());
 }
 
+// Reached with Tab, the Test Connection link takes Return as a click: the test runs and the sheet
+// stays, rather than Return adding the remote untested.
+TEST_F(TypedInputTest, ReturnOnTheTestConnectionLinkTestsWithoutAddingTheRemote)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    TestRepo bare(TestRepo::Kind::Bare);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes"}), {"Add New Remote…"});
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    retype(sheet->remoteNameTextField, "upstream");
+    retype(sheet->urlField->urlTextField, QString::fromStdString("file://" + bare.path()));
+    QLabel* link = sheet->urlField->testConnectionUrlLabel;
+    for (int presses = 0; presses < 5 && QApplication::focusWidget() != link; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return sheet->urlField->statusMessageLabel->text() == "Connection succeeded"; }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(repo.lines({"remote"}).empty());
+    // The keys are back in the sheet, where Return adds the tested remote.
+    ASSERT_TRUE(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
+}
+
 TEST_F(TypedInputTest, AddRemoteOffersTheAccountsOfTheUrlsServiceAndPutsTheChosenUserInTheUrl)
 {
     RemoteAccounts::setSource([] {
