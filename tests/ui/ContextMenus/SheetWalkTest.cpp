@@ -256,8 +256,10 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
             return QStringLiteral("no sheet");
         QPointer<KrelSheetController> guard(sheet);
         const auto focused = [] { return QApplication::focusWidget(); };
-        if (!waitFor([&] { return focused() && sheet->isAncestorOf(focused()); }))
+        if (!waitFor([&] { return focused() && sheet->isAncestorOf(focused()); })) {
+            sheet->cancelSheet();
             return QStringLiteral("the keys are not on the sheet");
+        }
         const auto name = [](const QWidget* widget) {
             const auto* button = qobject_cast<const QAbstractButton*>(widget);
             return QString::fromLatin1(widget->metaObject()->className())
