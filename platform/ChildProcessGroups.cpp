@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <vector>
 
@@ -13,6 +14,8 @@
 namespace krel {
 
 namespace {
+
+std::atomic_bool signalled{false};
 
 // Running children: a zombie has ended and only waits for its runner to collect it.
 std::vector<pid_t> runningChildren()
@@ -40,8 +43,14 @@ std::vector<pid_t> runningChildren()
 
 void ChildProcessGroups::signalAll(int signal)
 {
+    signalled = true;
     for (const pid_t child : runningChildren())
         ::kill(::getpgid(child) == child ? -child : child, signal);
+}
+
+bool ChildProcessGroups::signalledAll()
+{
+    return signalled;
 }
 
 bool ChildProcessGroups::waitUntilNoneRun(std::chrono::milliseconds timeout)

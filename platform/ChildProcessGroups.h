@@ -11,6 +11,9 @@ class ChildProcessGroups {
 public:
     // Sends `signal` to the group of every child still running.
     static void signalAll(int signal);
+    // Whether signalAll has run, as it does when the program ends: a child that failed since was
+    // most likely ended by it rather than by a fault of its own.
+    static bool signalledAll();
     // Whether every child ended within `timeout`.
     static bool waitUntilNoneRun(std::chrono::milliseconds timeout);
 };

@@ -223,7 +223,8 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
     }
     stopwatch.traceElapsedTime();
 
-    if (monitor->isCanceled())
+    // A status that quitting interrupted is no failure.
+    if (monitor->isCanceled() || (failure && failure->kind == ResultError::Kind::canceled))
         return;
     if (failure) {
         logError(QStringLiteral("Repository Status failed: ") + failure->description());

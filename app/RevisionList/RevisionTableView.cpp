@@ -112,6 +112,9 @@ void RevisionTableView::selectCommits(const QList<Sha>& commits)
     if (selection.isEmpty() && graph.rowCount() > 0)
         selection.select(model_->index(0, 0), model_->index(0, RevisionTableModel::ColumnCount - 1));
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The arrow keys go on from the selected commit, not from the top of the list.
+    if (!selection.isEmpty())
+        selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
 }
 
 void RevisionTableView::setMergeCollapsed(const Sha& merge, bool collapsed, const RepositoryData& data,

@@ -184,6 +184,11 @@ QVBoxLayout* BranchJobSheet::makeColumn(bool withIcon)
     return column;
 }
 
+void BranchJobSheet::resizeWideForProblems(std::optional<int> height)
+{
+    resize(460, height.value_or(sizeHint().height()));
+}
+
 void BranchJobSheet::updateSubmitButton()
 {
     if (!submitButton) {

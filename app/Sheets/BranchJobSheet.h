@@ -94,6 +94,9 @@ protected:
     QVBoxLayout* makeColumn(bool withIcon);
     // Submit enabled exactly while no job runs and the input is valid.
     void updateSubmitButton();
+    // Wide enough for a problem to read beside the buttons: at its own small size a sheet of one
+    // name field wrapped it word by word and squeezed the field to a sliver. Without a height, its own.
+    void resizeWideForProblems(std::optional<int> height = std::nullopt);
 
 private:
     void resumeAfterRefusal(const QString& reason);

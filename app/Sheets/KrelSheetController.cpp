@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace krel {
 
 KrelSheetController::KrelSheetController(QWidget* parent) : QDialog(parent)
@@ -215,6 +219,7 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         giveKeysBack();
         deleteLater();
     }, Qt::SingleShotConnection);
+    orderTabsAsShown();
     open();
     focusFirstTextField();
     if (critical)
@@ -251,6 +256,40 @@ void KrelSheetController::focusFirstTextField()
             return;
         }
     }
+}
+
+void KrelSheetController::orderTabsAsShown()
+{
+    if (!cancelButton || !submitButton || !content_->layout())
+        return;
+    // Focus follows the order widgets were made in: the status row and the local-changes choices
+    // are made before the fields shown above them.
+    std::vector<QWidget*> order;
+    const std::function<void(QLayout*)> collect = [&](QLayout* layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->layout())
+                collect(item->layout());
+            QWidget* widget = item->widget();
+            if (!widget)
+                continue;
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order.push_back(widget);
+            if (widget->layout())
+                collect(widget->layout());
+        }
+    };
+    collect(content_->layout());
+    // Without a field to start in, the keys start on Submit, so that Return does the default.
+    const bool anyField = std::any_of(order.begin(), order.end(), [this](const QWidget* field) {
+        return field->isEnabled() && field->isVisibleTo(this);
+    });
+    order.push_back(cancelButton);
+    order.push_back(submitButton);
+    for (size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    if (!anyField)
+        submitButton->setFocus();
 }
 
 void KrelSheetController::setMainMenuItemsEnabled(bool enabled)

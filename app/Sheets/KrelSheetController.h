@@ -81,6 +81,9 @@ protected:
 private:
     // Gives the first text field the keys unless a field of the sheet has them already.
     void focusFirstTextField();
+    // Tab goes through the fields as they read, top to bottom, then Cancel, then Submit; the keys
+    // start in the first field, else on Submit.
+    void orderTabsAsShown();
     // The nearest window still shown beneath the ended sheet gets the keys.
     void giveKeysBack();
 

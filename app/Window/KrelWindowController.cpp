@@ -161,8 +161,9 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         document->refreshAll(newTab || repositoryController_->isCommitViewHidden());
     if (newTab)
         buildRepositoryViews(document);
+    // The list takes the keys: the controller's own view has no use for them.
     if (refresh)
-        repositoryController_->setFocus();
+        repositoryController_->layoutRevisionList(repositoryController_->isCommitViewHidden());
     // Recorded once the load is under way: saving the list waits for the disk.
     RepositoryList::shared().markOpened(gitModule_->path());
     RepositoryList::shared().save();

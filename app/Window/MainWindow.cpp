@@ -208,7 +208,11 @@ void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (auto* selected = selectedWindow())
+        auto* selected = selectedWindow();
+        // Shown for the first time, the window would give the keys to its first toolbar button.
+        if (selected && !focusWidget() && selected->repositoryController())
+            selected->repositoryController()->layoutRevisionList(selected->repositoryController()->isCommitViewHidden());
+        if (selected)
             selected->windowDidBecomeMain();
     }
 }

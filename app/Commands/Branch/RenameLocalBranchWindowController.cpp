@@ -114,9 +114,7 @@ RenameLocalBranchWindowController::RenameLocalBranchWindowController(GitModulePt
             break;
         }
     }
-    // Wide enough for a problem to read beside the buttons: at its own small size the sheet wrapped
-    // it word by word and squeezed the name field to a sliver.
-    resize(460, sizeHint().height());
+    resizeWideForProblems();
     connect(newBranchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
     connect(renameRemoteBranchCheckbox, &QCheckBox::toggled, this, [this] { updateSubmitButton(); });
 }

@@ -29,9 +29,7 @@ TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
     column()->addWidget(localBranchNameTextField);
     setUpLocalChanges();
     submitButton->setText(QStringLiteral("Track"));
-    // Wide enough for a problem to read beside the buttons: at its own small size the sheet wrapped
-    // it word by word and squeezed the name field to a sliver.
-    resize(460, sizeHint().height());
+    resizeWideForProblems();
 
     localBranchNames_ = lowerCaseNames(inputs_.repositoryReferences.localBranches());
     connect(localBranchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });

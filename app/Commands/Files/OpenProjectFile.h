@@ -19,10 +19,11 @@ class OpenProjectFile {
 public:
     void addMenuItems(QMenu* menu, RepositoryController* controller) const;
     void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules) const;
-    void open(const QString& path) const;
+    // When the application cannot start, the tab says why.
+    void open(RepositoryController* controller, const QString& path) const;
 
 private:
-    void addItems(QMenu* menu, const QString& folder) const;
+    void addItems(QMenu* menu, RepositoryController* controller, const QString& folder) const;
 };
 
 } // namespace krel

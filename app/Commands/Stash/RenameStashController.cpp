@@ -22,7 +22,7 @@ RenameStashController::RenameStashController(GitModulePtr gitModule, std::shared
     column->addWidget(fieldLabel(tr("New message:"), newStashNameTextField));
     column->addWidget(newStashNameTextField);
     column->addStretch(1);
-    resize(460, 150);
+    resizeWideForProblems(150);
     refresh(false);
     connect(newStashNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
 }

@@ -39,7 +39,7 @@ StashChangesSheet::StashChangesSheet(GitModulePtr gitModule, const QString& titl
     column->addWidget(stashMessageTextField);
     column->addWidget(stageNewFilesCheckbox);
     column->addStretch(1);
-    resize(460, 190);
+    resizeWideForProblems(190);
 }
 
 void StashChangesSheet::submit()

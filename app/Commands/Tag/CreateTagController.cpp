@@ -74,6 +74,8 @@ CreateTagController::CreateTagController(GitModulePtr gitModule, const QList<std
     tagNameTextField->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(tagReferences);
     tagMessageTextView = new QPlainTextEdit(contentView());
     tagMessageTextView->setPlaceholderText(tr("Message (optional)"));
+    // Tab leads on to the buttons, as in the sheet's other fields, rather than into the message.
+    tagMessageTextView->setTabChangesFocus(true);
     pushCheckbox = new QCheckBox(remotes_.empty() ? tr("Push") : tr("Push to all remotes"), contentView());
     pushCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createTagSheetPush));
 

@@ -1,5 +1,7 @@
 #include "Runs/Process/ChildProcess.h"
 
+#include "platform/ChildProcessGroups.h"
+
 #include <algorithm>
 
 namespace krel {
@@ -55,24 +57,27 @@ GitResult<BtProcess::Output> ChildProcess::run(const BtProcess::OnLine& onLine) 
     if (cancelRequested())
         return ResultError(ResultError::Kind::canceled);
     const BtProcess process(command_);
-    // Nothing to stream and nothing that could cancel: the cheaper collecting runner.
-    if (!onLine && !cancelers_[0] && !cancelers_[1])
-        return process.collect();
-
-    BtProcess::Output output;
-    const BtProcess::OnLine collect = [&output](BtProcess::Stream stream, QByteArrayView line) {
-        (stream == BtProcess::Stream::out ? output.out : output.err).append(line);
-    };
-    GitResult<int> status = [&] {
-        const CancelHook hook(cancelers_, process.interrupter());
-        return process.stream(onLine ? onLine : collect);
+    GitResult<BtProcess::Output> ended = [&]() -> GitResult<BtProcess::Output> {
+        // Nothing to stream and nothing that could cancel: the cheaper collecting runner.
+        if (!onLine && !cancelers_[0] && !cancelers_[1])
+            return process.collect();
+        BtProcess::Output output;
+        const BtProcess::OnLine collect = [&output](BtProcess::Stream stream, QByteArrayView line) {
+            (stream == BtProcess::Stream::out ? output.out : output.err).append(line);
+        };
+        GitResult<int> status = [&] {
+            const CancelHook hook(cancelers_, process.interrupter());
+            return process.stream(onLine ? onLine : collect);
+        }();
+        if (!status.ok())
+            return status.error();
+        output.status = status.value();
+        return output;
     }();
-    if (!status.ok())
-        return status.error();
-    output.status = status.value();
-    if (output.status != 0 && cancelRequested())
+    // Quitting interrupts every child: that ends its run as a cancel would, not as a failure.
+    if (ended.ok() && ended.value().status != 0 && (cancelRequested() || ChildProcessGroups::signalledAll()))
         return ResultError(ResultError::Kind::canceled);
-    return output;
+    return ended;
 }
 
 } // namespace krel

@@ -18,7 +18,8 @@ public:
                  std::shared_ptr<JobMonitor> stop);
 
     // Both outputs whole or, with `onLine`, each line handed on as it arrives (the output record
-    // then holds the status alone). `canceled` when a cancel ended the child, or came before it failed.
+    // then holds the status alone). `canceled` when a cancel ended the child, or came before it
+    // failed, and when it failed after quitting interrupted every child.
     GitResult<BtProcess::Output> run(const BtProcess::OnLine& onLine = {}) const;
 
 private:

@@ -37,9 +37,12 @@
 #include "ui/AccessibleNames.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace krel::test {
 namespace {
@@ -234,6 +237,101 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                                  ResultError(ResultError::Kind::generic, QStringLiteral("remote: denied")));
                          }},
                         window);
+}
+
+// From the keyboard alone: the keys start in the first field (on Submit when there is none), Tab
+// goes through the fields as they read, then Cancel and Submit, and round again, with no field
+// keeping the key; Escape leaves the sheet and the window has the keys again.
+TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    MainWindow* window = shownWindow(sidebar);
+    ASSERT_TRUE(window);
+
+    const auto problemsOnSheet = [&](const std::function<void()>& open) {
+        open();
+        KrelSheetController* sheet = shownSheet<KrelSheetController>();
+        if (!sheet)
+            return QStringLiteral("no sheet");
+        QPointer<KrelSheetController> guard(sheet);
+        const auto focused = [] { return QApplication::focusWidget(); };
+        if (!waitFor([&] { return focused() && sheet->isAncestorOf(focused()); })) {
+            sheet->cancelSheet();
+            return QStringLiteral("the keys are not on the sheet");
+        }
+        const auto name = [](const QWidget* widget) {
+            const auto* button = qobject_cast<const QAbstractButton*>(widget);
+            return QString::fromLatin1(widget->metaObject()->className())
+                 + (button ? " '" + button->text() + "'" : QString());
+        };
+        const auto isButton = [&](const QWidget* widget) {
+            return widget == sheet->cancelButton || widget == sheet->submitButton;
+        };
+        QStringList problems;
+        QWidget* start = focused();
+        std::vector<QWidget*> round{start};
+        for (int presses = 0; presses < 40; ++presses) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            if (focused() == start)
+                break;
+            round.push_back(focused());
+        }
+        if (focused() != start)
+            problems << "Tab stays in " + name(focused());
+        bool afterButtons = false;
+        for (const QWidget* widget : round) {
+            if (isButton(widget))
+                afterButtons = true;
+            else if (afterButtons)
+                problems << name(widget) + " comes after the buttons";
+        }
+        if (start == sheet->cancelButton && sheet->submitButton->isEnabled())
+            problems << QStringLiteral("the keys start on Cancel");
+        for (QLabel* label : sheet->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QLatin1String("<a "))
+                && std::find(round.begin(), round.end(), label) == round.end())
+                problems << "Tab never reaches the link " + label->text();
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        if (!waitFor([&] { return !guard || !guard->isVisible(); }))
+            problems << QStringLiteral("Escape leaves it open");
+        else if (!waitFor([&] { return QApplication::activeWindow() == window; }))
+            problems << QStringLiteral("the window does not get the keys back");
+        return problems.join(", ");
+    };
+
+    struct SidebarCase {
+        QStringList rows;
+        QStringList item;
+    };
+    const SidebarCase sidebarCases[] = {
+        {{"Branches > develop"}, {"Rename 'develop'…"}},
+        {{"Branches > develop"}, {"Delete 'develop'…"}},
+        {{"Branches > develop"}, {"Push 'develop' to", "origin…"}},
+        {{"Remotes"}, {"Add New Remote…"}},
+        {{"Remotes > origin"}, {"Fetch origin…"}},
+        {{"Remotes > origin"}, {"Edit origin…"}},
+        {{"Remotes > origin > develop"}, {"Pull 'origin/develop' into 'main'…"}},
+        {{"Remotes > origin > develop"}, {"Delete 'origin/develop'…"}},
+        {{"Tags > v1.0"}, {"Delete 'v1.0'…"}},
+        {{"Stashes > fix typo"}, {"Apply 'fix typo'…"}},
+        {{"Stashes > fix typo"}, {"Rename 'fix typo'…"}},
+        {{"Stashes > fix typo"}, {"Delete 'fix typo'…"}},
+    };
+    for (const SidebarCase& c : sidebarCases) {
+        const QString problems = problemsOnSheet([&] {
+            QMenu* menu = openSidebarMenu(sidebar, c.rows);
+            ASSERT_TRUE(menu) << c.rows.join(", ").toStdString();
+            choose(menu, c.item);
+        });
+        EXPECT_EQ(problems.toStdString(), "") << c.rows.join(", ").toStdString() << " › " << c.item.join(" › ").toStdString();
+    }
+    for (const char* action : {"showFetchSheet", "showPullSheet", "showPushSheet", "showCreateBranchSheet",
+                               "showCreateTagSheet", "saveStash"}) {
+        const QString problems =
+            problemsOnSheet([&] { window->actions()->action(QString::fromLatin1(action))->trigger(); });
+        EXPECT_EQ(problems.toStdString(), "") << action;
+    }
 }
 
 TEST_F(SheetWalkTest, SheetsOpenedFromTheAccountsAndSshKeysSheetsNameTheirControls)

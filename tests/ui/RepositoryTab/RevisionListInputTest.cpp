@@ -172,6 +172,26 @@ TEST_F(RevisionListInputTest, DoubleClicksAndKeysStartTheirCommands)
     EXPECT_TRUE(recorder->calls.isEmpty());
 }
 
+// Right after opening, the list has the keys and Down goes on from the commit it shows selected.
+TEST_F(RevisionListInputTest, AnOpenedRepositoryTakesTheArrowKeysFromItsHead)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "0", "first");
+    repo.commitFile("a.txt", "1", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    RevisionTableView* table = controller->tableView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; })) << "the revision list takes the keys";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(controller->revisionsDataSource().visualGraph()->sha(selected.front().row()).hexString().toStdString(),
+              repo.revParse("main~1"));
+}
+
 TEST_F(RevisionListInputTest, HomeAndEndSelectTheEndsAndTabLeavesTheList)
 {
     InputFixture f;

@@ -1,6 +1,9 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/BrokenEditor.h"
+#include "ui/PopupMenus.h"
 
 #include "GitValues/StashRevision.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
@@ -219,6 +222,23 @@ TEST_F(ToolbarMenusTest, TheOpenInMenuListsInstalledEditorsQuietlyAndLogsAFailed
     item("Open in Visual Studio Code")->trigger();
     EXPECT_EQ(log.messages(LogLevel::Error),
               QStringList{"Cannot find runner of external repo editor 'Visual Studio Code'."});
+}
+
+TEST_F(ToolbarMenusTest, OpenProjectFileReportsAnEditorThatCannotStart)
+{
+    if (qEnvironmentVariableIsEmpty(brokenEditorVariable))
+        GTEST_SKIP() << "started by FileTreeOpen.AnEditorThatCannotStartIsReported";
+    TestRepo repo;
+    repo.commitFile("Package.swift", "// swift-tools-version:5.9\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QToolButton* openIn = toolbarOf(controller)->openInPopUpButton();
+    ASSERT_TRUE(chooseFromPopup([&] { QTest::mouseClick(openIn, Qt::LeftButton); }, QStringLiteral("Open Package.swift")));
+    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    const QString shown = errors().front()->error().description();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("“Package.swift” could not be opened: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
 }
 
 TEST_F(ToolbarMenusTest, WorkspacesNestByTheirPathAndTheActiveOneNamesTheItem)

@@ -52,6 +52,16 @@ protected:
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
     }
+    // The Add Remote sheet, opened from the sidebar's Remotes menu on a tab of `repo`.
+    EditRemoteController* addRemoteSheet(const TestRepo& repo)
+    {
+        RepositoryController* controller = openTab(repo);
+        SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+        if (!sidebar)
+            return nullptr;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes"}), {"Add New Remote…"});
+        return shownSheet<EditRemoteController>(controller);
+    }
     // The sheet's status row once it shows an error.
     static QString errorShown(KrelSheetController* sheet)
     {
@@ -116,12 +126,7 @@ TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
     TestRepo bare(TestRepo::Kind::Bare);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    SidebarController* sidebar = loadedSidebar(tabOf(controller));
-    ASSERT_TRUE(sidebar);
-    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes"}), {"Add New Remote…"});
-    auto* sheet = shownSheet<EditRemoteController>(controller);
+    EditRemoteController* sheet = addRemoteSheet(repo);
     ASSERT_TRUE(sheet);
     const QString url = QString::fromStdString("file://" + bare.path());
     retype(sheet->urlField->urlTextField, url);
@@ -141,6 +146,31 @@ TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
     EXPECT_EQ(configValue(repo, "remote.upstream.url"), url.toStdString());
 }
 
+// Reached with Tab, the Test Connection link takes Return as a click: the test runs and the sheet
+// stays, rather than Return adding the remote untested.
+TEST_F(TypedInputTest, ReturnOnTheTestConnectionLinkTestsWithoutAddingTheRemote)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    TestRepo bare(TestRepo::Kind::Bare);
+    EditRemoteController* sheet = addRemoteSheet(repo);
+    ASSERT_TRUE(sheet);
+    retype(sheet->remoteNameTextField, "upstream");
+    retype(sheet->urlField->urlTextField, QString::fromStdString("file://" + bare.path()));
+    QLabel* link = sheet->urlField->testConnectionUrlLabel;
+    for (int presses = 0; presses < 5 && QApplication::focusWidget() != link; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return sheet->urlField->statusMessageLabel->text() == "Connection succeeded"; }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(repo.lines({"remote"}).empty());
+    // The keys are back in the sheet, where Return adds the tested remote.
+    ASSERT_TRUE(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
+}
+
 TEST_F(TypedInputTest, AddRemoteOffersTheAccountsOfTheUrlsServiceAndPutsTheChosenUserInTheUrl)
 {
     RemoteAccounts::setSource([] {
@@ -150,12 +180,7 @@ TEST_F(TypedInputTest, AddRemoteOffersTheAccountsOfTheUrlsServiceAndPutsTheChose
     const auto restore = qScopeGuard([] { RemoteAccounts::setSource({}); });
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    SidebarController* sidebar = loadedSidebar(tabOf(controller));
-    ASSERT_TRUE(sidebar);
-    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes"}), {"Add New Remote…"});
-    auto* sheet = shownSheet<EditRemoteController>(controller);
+    EditRemoteController* sheet = addRemoteSheet(repo);
     ASSERT_TRUE(sheet);
     retype(sheet->urlField->urlTextField, "https://github.com/example/x.git");
     ASSERT_TRUE(waitFor([&] { return sheet->accountsContainer->isVisible(); }));

@@ -61,8 +61,10 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule,
     const QString dst = target.sha().hexString();
     const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target);
     QString src = range ? range->src().hexString() : dst + QStringLiteral("~1");
-    auto result = fileDiffBetween(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
-    // A root commit has no parent: its changes are against the empty tree, and that is no failure.
+    // A root commit has no parent: git refuses its `~1`, which is expected and not logged (any other
+    // failure is, below); its changes are against the empty tree.
+    auto result = fileDiffBetween(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile,
+                                  monitor, !range);
     if (!range && !result.ok() && result.error().kind == ResultError::Kind::gitUnknownError
         && result.error().stderrText.contains(QLatin1String("fatal: bad revision"))) {
         src = Sha::emptyTree().hexString();
@@ -70,7 +72,8 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule,
     }
     if (!result.ok() && result.error().kind != ResultError::Kind::canceled
         && result.error().kind != ResultError::Kind::parseError)
-        logError("Can't get changes for '" + changedFile.path() + "' between '" + src + "' and '" + dst + "'");
+        logError("Can't get changes for '" + changedFile.path() + "' between '" + src + "' and '" + dst
+                 + "': " + result.error().description());
     return result;
 }
 
@@ -96,14 +99,14 @@ GitResult<DiffContentPtr> workingDirectoryDiff(
 
 GitResult<DiffContentPtr> fileDiffBetween(
     const std::shared_ptr<GitModule>& gitModule, const QString& src, const QString& dst, const ChangedFile& changedFile,
-    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor)
+    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor, bool silent)
 {
     if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     GitRequest request;
     request.currentDir = gitModule->path();
     request.command = fileDiffArguments(src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile);
-    const auto response = request.run({ .monitor = monitor });
+    const auto response = request.run({ .monitor = monitor, .silent = silent });
     if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     if (!response.ok())
