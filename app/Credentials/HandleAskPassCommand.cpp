@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -224,6 +225,13 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
         });
     });
     sheet->showSheet(parent, true);
+    // The helper gave up waiting, or the run was cancelled: nobody reads the answer any more.
+    CredentialRuns::whenEnded(args.runId, [sheet = QPointer<AskPassController>(sheet)] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [sheet] {
+            if (sheet)
+                sheet->cancelSheet();
+        });
+    });
 }
 
 void HandleAskPassCommand::sendAskPassValue(const QString& value, const AskPassRequest& request,

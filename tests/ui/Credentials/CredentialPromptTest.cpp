@@ -13,13 +13,18 @@
 #include "platform/Keychain/KeychainManager.h"
 #include "support/HelperBus.h"
 #include "support/SecretTool.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
+#include "ui/AccessibleActions.h"
 #include "ui/AccessibleNames.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -183,6 +188,24 @@ TEST_F(HttpPromptTest, CancellingThePromptCancelsTheFetchWithoutATechnicalError)
     ASSERT_TRUE(prompt);
     QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
     expectCanceled(controller, job);
+    EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+TEST_F(HttpPromptTest, CancellingTheFetchClosesItsOpenPrompt)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    QPointer<AskPassController> prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    // The sheet holds the mouse off the window; a screen reader still reaches the toolbar's Cancel.
+    QToolButton* cancel = tabOf(controller)->mainWindow()->toolbarManager()->statusView()->cancelJobButton();
+    ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+    ASSERT_TRUE(doAccessibleAction(cancel));
+    expectCanceled(controller, job);
+    // Left open, its answer would go to a helper that is gone.
+    EXPECT_TRUE(waitFor([&] { return !prompt || !prompt->isVisible(); }));
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
 }
 
