@@ -100,5 +100,24 @@ TEST_F(IncomingRequestsTest, TheLaunchersLogOfAFileOpensItsHistoryOnceTheReposit
     EXPECT_TRUE(waitFor([&] { return !window; }));
 }
 
+TEST_F(IncomingRequestsTest, TheLaunchersLogOfAFileInASubFolderOpensThatFilesHistory)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "top", "top");
+    const std::string inSub = repo.commitFile("sub/f.txt", "below", "below");
+    KrelCliRequest::handle({QString::fromStdString(repo.file("sub")),
+                            QStringList{"/usr/bin/krel", "log", "--", "f.txt"}.join(KrelCliRequest::argumentSeparator)});
+    QPointer<HistoryWindow> window = waitForNewWindow<HistoryWindow>();
+    ASSERT_TRUE(window);
+    const auto* file = std::get_if<FileHistoryMode::File>(&window->mode().value);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path, QStringLiteral("sub/f.txt"));
+    ASSERT_TRUE(waitFor([&] { return window->isLoaded(); }));
+    ASSERT_EQ(window->model().items().size(), 1u);
+    EXPECT_EQ(window->model().items().front()->sha().hexString().toStdString(), inSub);
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return !window; }));
+}
+
 } // namespace
 } // namespace krel::test
