@@ -9,6 +9,7 @@
 #include "platform/Keychain/KeychainManager.h"
 #include "platform/Log.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
@@ -32,6 +33,16 @@ QWidget* sheetParent()
     // The whole main window, not only the tab, waits for the answer.
     QWidget* window = tab->sheetParent()->window();
     logDebug(window->windowTitle() + QStringLiteral(": askPasswdRequest"));
+    // On a sheet open there (the clone sheet testing its URL), not beside it: the window manager
+    // leaves the keys with that sheet, and they go back to it after the answer. Never on another
+    // question, which takes what it holds along when it closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    while (qobject_cast<AskPassController*>(modal))
+        modal = modal->parentWidget();
+    for (QWidget* ancestor = modal; ancestor; ancestor = ancestor->parentWidget()) {
+        if (ancestor == window)
+            return modal;
+    }
     return window;
 }
 
