@@ -222,7 +222,6 @@ TEST_F(HttpPromptTest, TheCloneSheetsConnectionTestAsksOnTheSheetWhichGetsTheKey
     RepositoryController* controller = openTab(work_);
     ASSERT_TRUE(controller);
     MainWindow* window = tabOf(controller)->mainWindow();
-    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     window->actions()->action("showCloneSheet")->trigger();
     CloneController* clone = nullptr;
