@@ -59,9 +59,10 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
     grid->addWidget(messageLabel, 0, 0, 1, 2);
     grid->addWidget(informativeLabel, 1, 0, 1, 2);
     grid->addWidget(inputLabel, 2, 0);
+    // One of the two fields shows, beside the label that names it.
     grid->addWidget(inputTextField, 2, 1);
-    grid->addWidget(inputSecureTextField, 3, 1);
-    grid->addWidget(rememberInKeychainCheckBox, 4, 1);
+    grid->addWidget(inputSecureTextField, 2, 1);
+    grid->addWidget(rememberInKeychainCheckBox, 3, 1);
     inputTextField->setMinimumWidth(280);
 
     switch (requestMode_) {

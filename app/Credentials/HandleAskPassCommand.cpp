@@ -9,7 +9,9 @@
 #include "platform/Keychain/KeychainManager.h"
 #include "platform/Log.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -31,6 +33,16 @@ QWidget* sheetParent()
     // The whole main window, not only the tab, waits for the answer.
     QWidget* window = tab->sheetParent()->window();
     logDebug(window->windowTitle() + QStringLiteral(": askPasswdRequest"));
+    // On a sheet open there (the clone sheet testing its URL), not beside it: the window manager
+    // leaves the keys with that sheet, and they go back to it after the answer. Never on another
+    // question, which takes what it holds along when it closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    while (qobject_cast<AskPassController*>(modal))
+        modal = modal->parentWidget();
+    for (QWidget* ancestor = modal; ancestor; ancestor = ancestor->parentWidget()) {
+        if (ancestor == window)
+            return modal;
+    }
     return window;
 }
 
@@ -224,6 +236,13 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
         });
     });
     sheet->showSheet(parent, true);
+    // The helper gave up waiting, or the run was cancelled: nobody reads the answer any more.
+    CredentialRuns::whenEnded(args.runId, [sheet = QPointer<AskPassController>(sheet)] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [sheet] {
+            if (sheet)
+                sheet->cancelSheet();
+        });
+    });
 }
 
 void HandleAskPassCommand::sendAskPassValue(const QString& value, const AskPassRequest& request,

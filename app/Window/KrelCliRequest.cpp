@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -84,7 +85,11 @@ void KrelCliRequest::handle(const QStringList& pieces, Answer answer)
             return;
         }
         const QString file = command.filepath->startsWith(u'/') ? *command.filepath : QDir(path).filePath(*command.filepath);
-        showFileHistory(repository, QDir(path).relativeFilePath(file));
+        // The history names the file from the work tree's root, which the terminal may be below,
+        // or have reached through a symbolic link.
+        const QString folder = QFileInfo(path).canonicalFilePath();
+        const QString root = repository->document()->gitModule()->path();
+        showFileHistory(repository, QDir(root).relativeFilePath(QDir(folder).filePath(QDir(path).relativeFilePath(file))));
     });
 }
 

@@ -14,6 +14,7 @@ namespace {
 struct Run {
     std::map<QString, std::function<void()>> stores;
     std::vector<std::function<void()>> forgets;
+    std::vector<std::function<void()>> endings;
     bool canceled = false;
 };
 
@@ -24,12 +25,22 @@ QHash<QString, Run>& runs()
     return all;
 }
 
+// Null once the run has ended: a prompt answered after that must not bring it back. Under the lock.
+Run* live(const QString& runId)
+{
+    const auto found = runs().find(runId);
+    return found == runs().end() ? nullptr : &*found;
+}
+
 } // namespace
 
 QString begin()
 {
     static std::atomic<quint64> next{1};
-    return QString::number(next++);
+    const QString runId = QString::number(next++);
+    std::lock_guard lock(mutex);
+    runs().insert(runId, Run());
+    return runId;
 }
 
 void storeOnSuccess(const QString& runId, const QString& name, std::function<void()> store)
@@ -37,7 +48,8 @@ void storeOnSuccess(const QString& runId, const QString& name, std::function<voi
     if (runId.isEmpty())
         return;
     std::lock_guard lock(mutex);
-    runs()[runId].stores[name] = std::move(store);
+    if (Run* run = live(runId))
+        run->stores[name] = std::move(store);
 }
 
 void forgetOnRefusal(const QString& runId, std::function<void()> forget)
@@ -45,7 +57,8 @@ void forgetOnRefusal(const QString& runId, std::function<void()> forget)
     if (runId.isEmpty())
         return;
     std::lock_guard lock(mutex);
-    runs()[runId].forgets.push_back(std::move(forget));
+    if (Run* run = live(runId))
+        run->forgets.push_back(std::move(forget));
 }
 
 void promptCanceled(const QString& runId)
@@ -53,7 +66,22 @@ void promptCanceled(const QString& runId)
     if (runId.isEmpty())
         return;
     std::lock_guard lock(mutex);
-    runs()[runId].canceled = true;
+    if (Run* run = live(runId))
+        run->canceled = true;
+}
+
+void whenEnded(const QString& runId, std::function<void()> ended)
+{
+    if (runId.isEmpty())
+        return;
+    {
+        std::lock_guard lock(mutex);
+        if (Run* run = live(runId)) {
+            run->endings.push_back(std::move(ended));
+            return;
+        }
+    }
+    ended();
 }
 
 bool end(const QString& runId, Ending ending)
@@ -71,6 +99,8 @@ bool end(const QString& runId, Ending ending)
         for (const auto& forget : run.forgets)
             forget();
     }
+    for (const auto& ended : run.endings)
+        ended();
     return run.canceled && ending != Ending::succeeded;
 }
 

@@ -23,6 +23,9 @@ QString begin();
 void storeOnSuccess(const QString& runId, const QString& name, std::function<void()> store);
 void forgetOnRefusal(const QString& runId, std::function<void()> forget);
 void promptCanceled(const QString& runId);
+// Called once the run has ended, whatever its ending (at once when it already has): a prompt
+// still open then answers nobody.
+void whenEnded(const QString& runId, std::function<void()> ended);
 
 // Once the run's child has ended; answers whether the user cancelled one of its prompts.
 bool end(const QString& runId, Ending ending);

@@ -129,6 +129,11 @@ TEST(AskPassSheet, TheModeFollowsThePromptAndTheValueItsField)
         EXPECT_EQ(sheet.informativeLabel->text(), QString::fromUtf8(c.description));
         EXPECT_EQ(!sheet.inputTextField->isHidden(), c.plainShown);
         EXPECT_EQ(!sheet.inputSecureTextField->isHidden(), !c.plainShown);
+        sheet.show();
+        // The field stands on its label's line.
+        const QRect field = (c.plainShown ? sheet.inputTextField : sheet.inputSecureTextField)->geometry();
+        const int labelMiddle = sheet.inputLabel->geometry().center().y();
+        EXPECT_TRUE(field.top() <= labelMiddle && labelMiddle <= field.bottom());
         sheet.inputTextField->setText(QStringLiteral("plain"));
         sheet.inputSecureTextField->setText(QStringLiteral("secure"));
         EXPECT_EQ(sheet.enteredValue(), c.plainShown ? QStringLiteral("plain") : QStringLiteral("secure"));

@@ -7,19 +7,28 @@
 
 #include "BasicAuthRemote.h"
 #include "Credentials/AskPassController.h"
+#include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/FetchWindowController.h"
+#include "Commands/Remote/RemoteUrlField.h"
 #include "Sheets/ErrorWindowController.h"
 #include "SshServer.h"
 #include "platform/Keychain/KeychainManager.h"
 #include "support/HelperBus.h"
 #include "support/SecretTool.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowActions.h"
+#include "ui/AccessibleActions.h"
 #include "ui/AccessibleNames.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -60,6 +69,10 @@ protected:
     // The next prompt; null when the job ended without one.
     static AskPassController* nextPrompt(const std::shared_ptr<Job>& job)
     {
+        return nextPrompt([&] { return job->status() == Job::Status::finished; });
+    }
+    static AskPassController* nextPrompt(const std::function<bool()>& over)
+    {
         AskPassController* prompt = nullptr;
         waitFor([&] {
             for (QWidget* widget : QApplication::allWidgets()) {
@@ -67,7 +80,7 @@ protected:
                 if (candidate && candidate->isVisible() && !candidate->property("answered").toBool())
                     prompt = candidate;
             }
-            return prompt || job->status() == Job::Status::finished;
+            return prompt || over();
         }, 60000);
         if (prompt)
             prompt->setProperty("answered", true);
@@ -184,6 +197,52 @@ TEST_F(HttpPromptTest, CancellingThePromptCancelsTheFetchWithoutATechnicalError)
     QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
     expectCanceled(controller, job);
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+TEST_F(HttpPromptTest, CancellingTheFetchClosesItsOpenPrompt)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    QPointer<AskPassController> prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    // The sheet holds the mouse off the window; a screen reader still reaches the toolbar's Cancel.
+    QToolButton* cancel = tabOf(controller)->mainWindow()->toolbarManager()->statusView()->cancelJobButton();
+    ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+    ASSERT_TRUE(doAccessibleAction(cancel));
+    expectCanceled(controller, job);
+    // Left open, its answer would go to a helper that is gone.
+    EXPECT_TRUE(waitFor([&] { return !prompt || !prompt->isVisible(); }));
+    EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+TEST_F(HttpPromptTest, TheCloneSheetsConnectionTestAsksOnTheSheetWhichGetsTheKeysBack)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->actions()->action("showCloneSheet")->trigger();
+    CloneController* clone = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (clone = window->findChild<CloneController*>()) && clone->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == clone->urlField->urlTextField; }));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(server_->url("remote.git")));
+    emit clone->urlField->testConnectionUrlLabel->linkActivated("test");
+    // Each question stands on the sheet that asked: beside it, the window manager left the keys
+    // with the sheet, and an answer gave them to the window the sheet blocks.
+    for (const std::string& text : {user, password}) {
+        AskPassController* prompt = nextPrompt([&] { return !clone->urlField->isTesting(); });
+        ASSERT_TRUE(prompt);
+        EXPECT_EQ(prompt->parentWidget(), clone);
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(waitFor([&] { return !clone->urlField->isTesting(); }, 60000));
+    EXPECT_EQ(clone->urlField->statusMessageLabel->text(), "Connection succeeded");
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == clone; }));
+    clone->cancelSheet();
 }
 
 // A key locked by a passphrase, let in by sshd on 127.0.0.1; ssh of the work repository uses it

@@ -83,21 +83,31 @@ TEST_F(IncomingRequestsTest, CredentialsInAUrlNeverReachTheLog)
 TEST_F(IncomingRequestsTest, TheLaunchersLogOfAFileOpensItsHistoryOnceTheRepositoryHasLoaded)
 {
     TestRepo repo;
-    const std::string first = repo.commitFile("a.txt", "x", "first");
-    repo.commitFile("b.txt", "y", "second");
-    const QString separator = KrelCliRequest::argumentSeparator;
-    KrelCliRequest::handle({QString::fromStdString(repo.path()),
-                            QStringList{"/usr/bin/krel", "log", "--", "a.txt"}.join(separator)});
-    QPointer<HistoryWindow> window = waitForNewWindow<HistoryWindow>();
-    ASSERT_TRUE(window);
-    const auto* file = std::get_if<FileHistoryMode::File>(&window->mode().value);
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->path, QStringLiteral("a.txt"));
-    ASSERT_TRUE(waitFor([&] { return window->isLoaded(); }));
-    ASSERT_EQ(window->model().items().size(), 1u);
-    EXPECT_EQ(window->model().items().front()->sha().hexString().toStdString(), first);
-    window->close();
-    EXPECT_TRUE(waitFor([&] { return !window; }));
+    const std::string atRoot = repo.commitFile("a.txt", "x", "first");
+    const std::string inSub = repo.commitFile("sub/a.txt", "y", "second");
+    repo.commitFile("b.txt", "z", "third");
+    // The terminal's folder names the file; the first request opens the repository's tab.
+    struct Case {
+        std::string workingDirectory;
+        const char* path;
+        std::string sha;
+    };
+    const Case cases[] = {{repo.path(), "a.txt", atRoot}, {repo.file("sub"), "sub/a.txt", inSub}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        KrelCliRequest::handle({QString::fromStdString(c.workingDirectory),
+                                QStringList{"/usr/bin/krel", "log", "--", "a.txt"}.join(KrelCliRequest::argumentSeparator)});
+        QPointer<HistoryWindow> window = waitForNewWindow<HistoryWindow>();
+        ASSERT_TRUE(window);
+        const auto* file = std::get_if<FileHistoryMode::File>(&window->mode().value);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->path, QString::fromUtf8(c.path));
+        ASSERT_TRUE(waitFor([&] { return window->isLoaded(); }));
+        ASSERT_EQ(window->model().items().size(), 1u);
+        EXPECT_EQ(window->model().items().front()->sha().hexString().toStdString(), c.sha);
+        window->close();
+        EXPECT_TRUE(waitFor([&] { return !window; }));
+    }
 }
 
 } // namespace
