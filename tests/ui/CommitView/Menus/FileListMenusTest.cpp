@@ -91,6 +91,25 @@ protected:
         StagingTest::TearDown();
     }
 
+    // What the tab says when `item` of a changed a.txt's menu in the unstaged list is chosen, in
+    // the child process whose applications cannot start.
+    QString failureShownFor(const QString& item)
+    {
+        TestRepo repo;
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.write("a.txt", "b\n");
+        UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+        RepositoryController* controller = openTab(repo);
+        CommitController* view = commitViewOf(controller);
+        if (!view || !waitFor([&] { return listFile(view, false, "a.txt").has_value(); }))
+            return QStringLiteral("no list");
+        const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
+        chooseInListMenu(view, true, "a.txt", item);
+        if (!waitFor([&] { return errors().size() == 1; }))
+            return QStringLiteral("nothing shown");
+        return errors().front()->error().description();
+    }
+
     QStringList contextMenuFor(CommitController* view, bool unstaged, const QStringList& paths)
     {
         FileListView* list = unstaged ? view->stageFileViewController()->unstagedFileListView()
@@ -346,19 +365,7 @@ TEST_F(FileListMenusTest, OpenReportsAnEditorThatCannotStart)
 {
     if (qEnvironmentVariableIsEmpty(brokenEditorVariable))
         GTEST_SKIP() << "started by FileTreeOpen.AnEditorThatCannotStartIsReported";
-    TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "b\n");
-    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
-    RepositoryController* controller = openTab(repo);
-    CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "a.txt").has_value(); }));
-
-    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
-    chooseInListMenu(view, true, "a.txt", "Open");
-    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
-    const QString shown = errors().front()->error().description();
+    const QString shown = failureShownFor(QStringLiteral("Open"));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be opened: "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
 }
@@ -367,19 +374,7 @@ TEST_F(FileListMenusTest, ShowInFileManagerReportsAFileManagerThatCannotStart)
 {
     if (qEnvironmentVariableIsEmpty(brokenEditorVariable))
         GTEST_SKIP() << "started by FileTreeOpen.AnEditorThatCannotStartIsReported";
-    TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "b\n");
-    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
-    RepositoryController* controller = openTab(repo);
-    CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "a.txt").has_value(); }));
-
-    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
-    chooseInListMenu(view, true, "a.txt", "Show in File Manager");
-    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
-    const QString shown = errors().front()->error().description();
+    const QString shown = failureShownFor(QStringLiteral("Show in File Manager"));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be shown in a file manager: "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
 }
