@@ -75,6 +75,24 @@ protected:
         EXPECT_TRUE(waitFor(shown));
         return AppDelegate::instance().welcomeWindowController();
     }
+    // Started on a folder before the first run was done, with a full identity in the global
+    // config: the folder's window and the first-run window show together.
+    WelcomeWindowController* launchOverARepository()
+    {
+        const std::string repository = home_.file("src/project");
+        EXPECT_EQ(runProgram({"git", "init", "-q", repository}, home_.path()).exitCode, 0);
+        writeFile(home_.file("gitconfig"), "[user]\n\tname = Ada\n\temail = ada@example.com\n");
+        AppDelegate::instance().applicationDidFinishLaunching(
+            {QStringLiteral("krel"), QString::fromStdString(repository)}, QString::fromStdString(home_.path()));
+        WelcomeWindowController* welcome = nullptr;
+        const bool shown = waitFor([&] {
+            return mainWindows().size() == 1 && (welcome = AppDelegate::instance().welcomeWindowController());
+        });
+        // The identity arrives after the window; without it Finish asks first.
+        if (!shown || !waitFor([&] { return welcome->emailTextField()->text() == "ada@example.com"; }))
+            return nullptr;
+        return welcome;
+    }
     static QMessageBox* waitForAlert(WelcomeWindowController* welcome)
     {
         EXPECT_TRUE(waitFor([welcome] { return welcome->alert() && welcome->alert()->isVisible(); }));
@@ -252,17 +270,9 @@ TEST_F(WelcomeWindowTest, WithASourceFolderStartAndReopenOpenAMainWindow)
 // together, and the manager that Finish opens must not hide the folder's window.
 TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
 {
-    const std::string repository = home_.file("src/project");
-    ASSERT_EQ(runProgram({"git", "init", "-q", repository}, home_.path()).exitCode, 0);
-    writeFile(home_.file("gitconfig"), "[user]\n\tname = Ada\n\temail = ada@example.com\n");
-    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel"), QString::fromStdString(repository)},
-                                                          QString::fromStdString(home_.path()));
-    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
-    WelcomeWindowController* welcome = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (welcome = AppDelegate::instance().welcomeWindowController()); }));
+    WelcomeWindowController* welcome = launchOverARepository();
+    ASSERT_TRUE(welcome);
     MainWindow* first = mainWindows().front();
-    // The identity from the global config arrives after the window; without it Finish asks first.
-    ASSERT_TRUE(waitFor([&] { return welcome->emailTextField()->text() == "ada@example.com"; }));
 
     welcome->sourceDirsPathControl()->setSelectedPath(QString::fromStdString(home_.file("src")));
     welcome->updateSourceDirectoryState();
@@ -277,15 +287,8 @@ TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
 // Its refusal answers the first-run window alone: the repository window beside it stays usable.
 TEST_F(WelcomeWindowTest, ARefusalLeavesTheRepositoryWindowBesideItUsable)
 {
-    const std::string repository = home_.file("src/project");
-    ASSERT_EQ(runProgram({"git", "init", "-q", repository}, home_.path()).exitCode, 0);
-    writeFile(home_.file("gitconfig"), "[user]\n\tname = Ada\n\temail = ada@example.com\n");
-    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel"), QString::fromStdString(repository)},
-                                                          QString::fromStdString(home_.path()));
-    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
-    WelcomeWindowController* welcome = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (welcome = AppDelegate::instance().welcomeWindowController()); }));
-    ASSERT_TRUE(waitFor([&] { return welcome->emailTextField()->text() == "ada@example.com"; }));
+    WelcomeWindowController* welcome = launchOverARepository();
+    ASSERT_TRUE(welcome);
     // As when the repository window shows after this one: it is kept above that window.
     MainWindow* window = mainWindows().front();
     window->hide();
