@@ -352,6 +352,10 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
         {{"Stashes > fix typo"}, {"Rename 'fix typo'…"}},
         {{"Stashes > fix typo"}, {"Delete 'fix typo'…"}},
         {{"Branches > develop"}, {"Git Flow", "Start Feature…"}},
+        {{"Branches > develop"}, {"Git Flow", "Start Release…"}},
+        {{"Branches > develop"}, {"Git Flow", "Start Hotfix…"}},
+        {{"Branches > feature > a"}, {"Git Flow", "Finish feature/a…"}},
+        {{"Branches > release > 1.0"}, {"Git Flow", "Finish release/1.0…"}},
     };
     for (const SidebarCase& c : sidebarCases) {
         const QString problems = problemsOnSheet([&] {
@@ -383,8 +387,19 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
         EXPECT_EQ(problems.toStdString(), "") << c.action;
     }
     CommandPanels::openFile = savedPanel;
+    // Escape left everything as it was: the finished branches, the patch, the worktrees.
+    EXPECT_EQ(std::ranges::count(mainRepo().git({"branch", "--list", "feature/a", "release/1.0"}), '\n'), 2);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(mainRepo().file("new.txt"))));
     EXPECT_EQ(std::ranges::count(mainRepo().git({"worktree", "list"}), '\n'), 2) << "only the fixture's worktrees";
+
+    // Initializing git-flow, as the add button's menu offers it where it is not set up.
+    const RepositoryReferencesPtr references = sidebar->repositoryController()->document()->repositoryData()->references;
+    EXPECT_EQ(problemsOnSheet([&] {
+                  (new GitflowInitController(sidebar->repositoryController()->document()->gitModule(),
+                                             references->localBranches()))
+                      ->showSheet(window);
+              }).toStdString(),
+              "");
 
     // The login sheet, chosen on the add-account sheet with the keys alone, gives them back to it.
     QPointer<KrelSheetController> addAccount;
