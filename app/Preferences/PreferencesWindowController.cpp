@@ -69,8 +69,14 @@ void PreferencesWindowController::setUp(QList<Pane> panes)
             if (checked || !group_->checkedAction())
                 show(index);
         });
+        // Tab reaches the panes' buttons too, else the keyboard never leaves the first pane.
+        button->setFocusPolicy(Qt::TabFocus);
         stack_->addWidget(pane.view);
     }
+    // Tab goes through all the buttons before the shown pane's fields.
+    const QList<QAction*> items = group_->actions();
+    for (int index = 1; index < items.size(); ++index)
+        setTabOrder(toolbar_->widgetForAction(items[index - 1]), toolbar_->widgetForAction(items[index]));
     layout->addWidget(toolbar_);
     layout->addWidget(stack_, 1);
 }

@@ -388,6 +388,8 @@ std::function<void()> RepositorySettingsController::templateWrite()
 
 void RepositorySettingsController::writeThenRefresh(std::function<void()> writes)
 {
+    // Disabled, the box just toggled loses the keys; they come back to it once the write is done.
+    QPointer<QWidget> focused = focusWidget();
     setControlsEnabled(false, tabs_->currentWidget());
     QPointer<RepositorySettingsController> self(this);
     runOffInterface(
@@ -396,10 +398,12 @@ void RepositorySettingsController::writeThenRefresh(std::function<void()> writes
             writes();
             return true;
         },
-        [self](bool) {
+        [self, focused](bool) {
             if (!self)
                 return;
             setControlsEnabled(true, self->tabs_->currentWidget());
+            if (focused && focused->isEnabled())
+                focused->setFocus(Qt::OtherFocusReason);
             self->refreshAll();
         });
 }

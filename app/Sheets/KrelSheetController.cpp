@@ -247,12 +247,15 @@ void KrelSheetController::focusFirstTextField()
     QWidget* focused = focusWidget();
     if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused))
         return;
-    // Typing right after the sheet opens goes to its first field, as in any dialog.
+    // The keys start where reading starts, as in any dialog: typing goes to the first field, and a
+    // choice above it (the branch a worktree gets, say) comes first.
     for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (widget == cancelButton || widget == submitButton || qobject_cast<QLabel*>(widget))
+            continue;
         auto* field = qobject_cast<QLineEdit*>(widget);
-        if (field && field->isVisible() && field->isEnabled() && !field->isReadOnly()
-            && field->focusPolicy() & Qt::TabFocus) {
-            field->setFocus(Qt::OtherFocusReason);
+        if (widget->isVisible() && widget->isEnabled() && !(field && field->isReadOnly())
+            && widget->focusPolicy() & Qt::TabFocus) {
+            widget->setFocus(Qt::OtherFocusReason);
             return;
         }
     }

@@ -79,7 +79,7 @@ protected:
     void growToFitContent();
 
 private:
-    // Gives the first text field the keys unless a field of the sheet has them already.
+    // Gives the first field the keys unless a text field of the sheet has them already.
     void focusFirstTextField();
     // Tab goes through the fields as they read, top to bottom, then Cancel, then Submit; the keys
     // start in the first field, else on Submit.

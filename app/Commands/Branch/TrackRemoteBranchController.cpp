@@ -20,12 +20,11 @@ TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
     messageLabel = makeTitleLabel(tr("Track Remote Branch"));
     gitPointView = new GitPointView(contentView());
     gitPointView->setGitPoint(std::shared_ptr<const GitPoint>(remoteBranch_));
-    auto* nameLabel = new QLabel(tr("Local branch name:"), contentView());
     localBranchNameTextField = makeBranchNameField(contentView(), inputs_.repositoryReferences);
     localBranchNameTextField->setText(remoteBranch_->shortName());
     column()->addWidget(messageLabel);
     column()->addWidget(gitPointView);
-    column()->addWidget(nameLabel);
+    column()->addWidget(fieldLabel(tr("Local branch name:"), localBranchNameTextField));
     column()->addWidget(localBranchNameTextField);
     setUpLocalChanges();
     submitButton->setText(QStringLiteral("Track"));

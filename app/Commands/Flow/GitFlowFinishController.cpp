@@ -47,6 +47,8 @@ GitFlowFinishController::GitFlowFinishController(GitModulePtr gitModule, GitFlow
             column->addWidget(backMergeIntoDevelopCheckbox);
         }
         messageTextView = new QPlainTextEdit(contentView());
+        // Tab leads on to the buttons rather than into the message, else they are out of the keys' reach.
+        messageTextView->setTabChangesFocus(true);
         column->addWidget(fieldLabel(tr("Tag message:"), messageTextView));
         column->addWidget(messageTextView, 1);
     }

@@ -77,10 +77,12 @@ void AddWorktreeController::refresh(bool keepInput)
         auto* model = qobject_cast<QStandardItemModel*>(branchesPopUpButton->model());
         for (const auto& branch : localBranches_) {
             const Worktree* worktree = worktreeOf(*branch);
-            const QString title = worktree ? branch->name() + " ← " + QFileInfo(worktree->path).fileName()
-                                           : branch->name();
-            branchesPopUpButton->addItem(icon, title);
-            if (worktree && model)
+            // Without linked worktrees none is listed, yet the checked-out branch is taken all the same.
+            const QString holder = worktree            ? QFileInfo(worktree->path).fileName()
+                                 : branch->isActive() ? QFileInfo(QDir::cleanPath(gitModule_->path())).fileName()
+                                                      : QString();
+            branchesPopUpButton->addItem(icon, holder.isEmpty() ? branch->name() : branch->name() + " ← " + holder);
+            if (!holder.isEmpty() && model)
                 model->item(branchesPopUpButton->count() - 1)->setEnabled(false);
         }
     }

@@ -9,6 +9,8 @@
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "Accounts/SshKeys/GenerateSshKeyController.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
+#include "Commands/Branch/TrackRemoteBranchController.h"
+#include "Commands/CommandPanels.h"
 #include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/Lfs/GitLfsTrackController.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
@@ -36,7 +38,9 @@
 #include "platform/UserDefaults.h"
 #include "ui/AccessibleNames.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
@@ -229,6 +233,10 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                          [&] { return new LeanBranchingStartController({module, {}, false, *references}, develop); },
                          [&] { return new LeanBranchingFinishController(module, *references, {}); },
                          [&] {
+                             return new TrackRemoteBranchController({module, {}, false, *references},
+                                                                    references->remoteBranches().front());
+                         },
+                         [&] {
                              return new CheckoutAndSyncController(module, develop, references->remoteBranches().front(),
                                                                   {}, false);
                          },
@@ -249,17 +257,23 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
     MainWindow* window = shownWindow(sidebar);
     ASSERT_TRUE(window);
 
-    const auto problemsOnSheet = [&](const std::function<void()>& open) {
+    // `startsOn` names the field the keys start in where that is not the first one.
+    const auto problemsOnSheet = [&](const std::function<void()>& open, const QString& startsOn = {}) {
         open();
-        KrelSheetController* sheet = shownSheet<KrelSheetController>();
-        if (!sheet)
+        if (!shownSheet<KrelSheetController>())
             return QStringLiteral("no sheet");
-        QPointer<KrelSheetController> guard(sheet);
+        // The sheet with the keys: one may open another over itself, as Accounts does without accounts.
         const auto focused = [] { return QApplication::focusWidget(); };
-        if (!waitFor([&] { return focused() && sheet->isAncestorOf(focused()); })) {
-            sheet->cancelSheet();
-            return QStringLiteral("the keys are not on the sheet");
+        KrelSheetController* sheet = nullptr;
+        if (!waitFor([&] {
+                sheet = qobject_cast<KrelSheetController*>(QApplication::activeWindow());
+                return sheet && focused() && sheet->isAncestorOf(focused());
+            })) {
+            while (KrelSheetController* shown = shownSheet<KrelSheetController>())
+                shown->cancelSheet();
+            return QStringLiteral("the keys are not on a sheet");
         }
+        QPointer<KrelSheetController> guard(sheet);
         const auto name = [](const QWidget* widget) {
             const auto* button = qobject_cast<const QAbstractButton*>(widget);
             return QString::fromLatin1(widget->metaObject()->className())
@@ -279,6 +293,14 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
         }
         if (focused() != start)
             problems << "Tab stays in " + name(focused());
+        // The round as it reads: from the first widget after the last button (Submit, Cancel while
+        // Submit is disabled).
+        const auto last = std::find_if(round.rbegin(), round.rend(), isButton);
+        if (last != round.rend())
+            std::rotate(round.begin(), last.base(), round.end());
+        // Without a field, the keys start on Submit, so that Return does the default.
+        const bool submitInRound = std::find(round.begin(), round.end(), sheet->submitButton.data()) != round.end();
+        QWidget* first = isButton(round.front()) && submitInRound ? sheet->submitButton.data() : round.front();
         bool afterButtons = false;
         for (const QWidget* widget : round) {
             if (isButton(widget))
@@ -286,17 +308,29 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
             else if (afterButtons)
                 problems << name(widget) + " comes after the buttons";
         }
-        if (start == sheet->cancelButton && sheet->submitButton->isEnabled())
-            problems << QStringLiteral("the keys start on Cancel");
+        if (startsOn.isEmpty() && start != first)
+            problems << "the keys start on " + name(start) + ", not on " + name(first);
+        if (!startsOn.isEmpty() && QAccessible::queryAccessibleInterface(start)->text(QAccessible::Name) != startsOn)
+            problems << "the keys start on " + name(start) + ", not on " + startsOn;
         for (QLabel* label : sheet->findChildren<QLabel*>())
             if (label->isVisible() && label->text().contains(QLatin1String("<a "))
                 && std::find(round.begin(), round.end(), label) == round.end())
                 problems << "Tab never reaches the link " + label->text();
+        std::vector<QPointer<QWidget>> beneath;
+        for (QWidget* below = sheet->parentWidget(); below; below = below->parentWidget())
+            beneath.emplace_back(below->window());
         QTest::keyClick(focused(), Qt::Key_Escape);
+        // The nearest window still shown beneath gets the keys back.
+        const auto nearest = [&]() -> QWidget* {
+            for (const QPointer<QWidget>& below : beneath)
+                if (below && below->isVisible())
+                    return below;
+            return nullptr;
+        };
         if (!waitFor([&] { return !guard || !guard->isVisible(); }))
             problems << QStringLiteral("Escape leaves it open");
-        else if (!waitFor([&] { return QApplication::activeWindow() == window; }))
-            problems << QStringLiteral("the window does not get the keys back");
+        else if (!waitFor([&] { return nearest() && QApplication::activeWindow() == nearest(); }))
+            problems << QStringLiteral("the window beneath does not get the keys back");
         return problems.join(", ");
     };
 
@@ -317,6 +351,11 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
         {{"Stashes > fix typo"}, {"Apply 'fix typo'…"}},
         {{"Stashes > fix typo"}, {"Rename 'fix typo'…"}},
         {{"Stashes > fix typo"}, {"Delete 'fix typo'…"}},
+        {{"Branches > develop"}, {"Git Flow", "Start Feature…"}},
+        {{"Branches > develop"}, {"Git Flow", "Start Release…"}},
+        {{"Branches > develop"}, {"Git Flow", "Start Hotfix…"}},
+        {{"Branches > feature > a"}, {"Git Flow", "Finish feature/a…"}},
+        {{"Branches > release > 1.0"}, {"Git Flow", "Finish release/1.0…"}},
     };
     for (const SidebarCase& c : sidebarCases) {
         const QString problems = problemsOnSheet([&] {
@@ -326,12 +365,57 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
         });
         EXPECT_EQ(problems.toStdString(), "") << c.rows.join(", ").toStdString() << " › " << c.item.join(" › ").toStdString();
     }
-    for (const char* action : {"showFetchSheet", "showPullSheet", "showPushSheet", "showCreateBranchSheet",
-                               "showCreateTagSheet", "saveStash"}) {
-        const QString problems =
-            problemsOnSheet([&] { window->actions()->action(QString::fromLatin1(action))->trigger(); });
-        EXPECT_EQ(problems.toStdString(), "") << action;
+    struct ActionCase {
+        const char* action;
+        QString startsOn;
+    };
+    // The clone sheet starts on the URL, what the user came to type; the account above is optional.
+    const ActionCase actionCases[] = {
+        {"showFetchSheet"}, {"showPullSheet"}, {"showPushSheet"}, {"showCreateBranchSheet"}, {"showCreateTagSheet"},
+        {"saveStash"}, {"applyPatch"}, {"showAddWorktreeSheet"}, {"showCloneSheet", "Repository URL"},
+        {"showAccountsSheet"}, {"showRepositorySettingsSheet"}};
+    // Apply Patch asks for its file first.
+    TempDir patches;
+    const QString patch = QString::fromStdString(patches.file("new.patch"));
+    writeFile(patches.file("new.patch"), "diff --git a/new.txt b/new.txt\nnew file mode 100644\n--- /dev/null\n+++ b/new.txt\n"
+                     "@@ -0,0 +1 @@\n+new\n");
+    const CommandPanels::Panel savedPanel = CommandPanels::openFile;
+    CommandPanels::openFile = [&](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) { answer(patch); };
+    for (const ActionCase& c : actionCases) {
+        const QString problems = problemsOnSheet(
+            [&] { window->actions()->action(QString::fromLatin1(c.action))->trigger(); }, c.startsOn);
+        EXPECT_EQ(problems.toStdString(), "") << c.action;
     }
+    CommandPanels::openFile = savedPanel;
+    // Escape left everything as it was: the finished branches, the patch, the worktrees.
+    EXPECT_EQ(std::ranges::count(mainRepo().git({"branch", "--list", "feature/a", "release/1.0"}), '\n'), 2);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(mainRepo().file("new.txt"))));
+    EXPECT_EQ(std::ranges::count(mainRepo().git({"worktree", "list"}), '\n'), 2) << "only the fixture's worktrees";
+
+    // Initializing git-flow, as the add button's menu offers it where it is not set up.
+    const RepositoryReferencesPtr references = sidebar->repositoryController()->document()->repositoryData()->references;
+    EXPECT_EQ(problemsOnSheet([&] {
+                  (new GitflowInitController(sidebar->repositoryController()->document()->gitModule(),
+                                             references->localBranches()))
+                      ->showSheet(window);
+              }).toStdString(),
+              "");
+
+    // The login sheet, chosen on the add-account sheet with the keys alone, gives them back to it.
+    QPointer<KrelSheetController> addAccount;
+    const QString loginProblems = problemsOnSheet(
+        [&] {
+            window->actions()->action(QStringLiteral("showAccountsSheet"))->trigger();
+            addAccount = shownSheet<AddServiceWindowController>();
+            ASSERT_TRUE(addAccount);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() != addAccount; }));
+        });
+    EXPECT_EQ(loginProblems.toStdString(), "");
+    ASSERT_TRUE(addAccount);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
 }
 
 TEST_F(SheetWalkTest, SheetsOpenedFromTheAccountsAndSshKeysSheetsNameTheirControls)

@@ -87,6 +87,48 @@ TEST_F(PreferencesPanesTest, AssistiveToolsSwitchPanesWithTheToolbarButtons)
     window->close();
 }
 
+// From the keyboard alone: Tab reaches the panes' buttons before the shown pane's fields, Space
+// switches to a pane, and Tab goes on into that pane's fields.
+TEST_F(PreferencesPanesTest, TheKeyboardAloneSwitchesPanes)
+{
+    QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
+    window->showPreferencesWindow();
+    QWidget* gitButton = window->toolbar()->widgetForAction(window->toolbar()->actions().at(2));
+    const auto focused = [&] { return window->focusWidget(); };
+    for (int presses = 0; presses < 40 && focused() != gitButton; ++presses)
+        QTest::keyClick(focused() ? focused() : window.data(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), gitButton);
+    QTest::keyClick(gitButton, Qt::Key_Space);
+    EXPECT_EQ(window->activePane(), window->pane("git"));
+    EXPECT_EQ(window->windowTitle(), "Git");
+    // One round of Tab from where the pane put the keys: all the buttons in one run as they read,
+    // the pane's fields in the other.
+    QWidget* start = focused();
+    QStringList runs;
+    QList<QWidget*> buttons;
+    for (int presses = 0; presses < 40; ++presses) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        const QString kind = window->pane("git")->isAncestorOf(focused())  ? "git"
+                           : window->toolbar()->isAncestorOf(focused()) ? "button"
+                                                                         : "other";
+        if (kind == "button")
+            buttons << focused();
+        if (runs.isEmpty() || runs.back() != kind)
+            runs << kind;
+        if (focused() == start)
+            break;
+    }
+    if (runs.size() == 3 && runs.front() == runs.back())
+        runs.removeLast();
+    EXPECT_EQ(runs, (QStringList{"git", "button"}));
+    QList<QWidget*> expected;
+    for (QAction* item : window->toolbar()->actions())
+        expected << window->toolbar()->widgetForAction(item);
+    EXPECT_EQ(buttons, expected);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
+}
+
 TEST_F(PreferencesPanesTest, AssistiveToolsSwitchTheRevisionOrder)
 {
     QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();

@@ -81,6 +81,27 @@ TEST_F(RepositorySettingsSheetTest, IdentityBoxSetsAndUnsetsTheRepositoryIdentit
     sheet->cancelButton->click();
 }
 
+// From the keyboard alone: Space on the identity box keeps the keys on it while the identity is
+// written, so that Tab then leads to the name it enabled, and Return stores what was typed there.
+TEST_F(RepositorySettingsSheetTest, TheKeyboardAloneGivesTheRepositoryItsOwnIdentity)
+{
+    auto* sheet = open();
+    QCheckBox* box = sheet->useGlobalIdentityCheckBox();
+    const auto focused = [&] { return sheet->focusWidget(); };
+    for (int presses = 0; presses < 20 && focused() != box; ++presses)
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), box);
+    QTest::keyClick(box, Qt::Key_Space);
+    waitForRefresh(sheet);
+    EXPECT_EQ(focused(), box);
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(focused(), sheet->usernameTextField());
+    type(sheet->usernameTextField(), "Grace Hopper");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return ended->count() == 1; }));
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Grace Hopper\n");
+}
+
 TEST_F(RepositorySettingsSheetTest, CancelKeepsWhatWasStoredAtOnceAndDropsWhatWasTyped)
 {
     repo.git({"config", "--local", "user.name", "Local Name"});

@@ -193,8 +193,14 @@ TEST_F(LoginSheetsTest, AFieldTakesTheKeysAndAScreenReaderNamesEveryControl)
         SCOPED_TRACE(sheet->metaObject()->className());
         QPointer<LoginSheet> shown(sheet);
         sheet->showSheet(&window);
-        auto* field = qobject_cast<QLineEdit*>(sheet->focusWidget());
-        EXPECT_TRUE(field && field->isVisible()) << "typing right away goes to a field";
+        // The keys start where reading starts (GitHub's choice of sign-in is above its fields):
+        // a field with only the buttons before it.
+        QWidget* field = sheet->focusWidget();
+        EXPECT_TRUE((qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)) && field->isVisible())
+            << "the keys start in a field";
+        QTest::keyClick(field, Qt::Key_Backtab);
+        EXPECT_TRUE(sheet->focusWidget() == sheet->submitButton || sheet->focusWidget() == sheet->cancelButton)
+            << "the keys start in the first field";
         EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "");
         sheet->cancelSheet();
         ASSERT_TRUE(waitFor([&] { return !shown; }));

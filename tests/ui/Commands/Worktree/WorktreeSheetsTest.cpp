@@ -3,6 +3,7 @@
 #include "Commands/Submodule/AddSubmoduleController.h"
 #include "Commands/Worktree/AddWorktreeController.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "support/GitServers.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTcpServer>
 
 #include <filesystem>
@@ -73,6 +75,28 @@ TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
     ASSERT_TRUE(job);
     EXPECT_NE(job->monitor()->output().indexOf("$ git worktree remove --force " + qs(target)), -1)
         << job->monitor()->output().toStdString();
+}
+
+// Without linked worktrees git's list holds none, and the branch checked out is still marked taken.
+TEST_F(WorktreeSheetsTest, AddWorktreeMarksTheCheckedOutBranchTakenWithoutOtherWorktrees)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.branch("topic");
+    const auto module = moduleOf(repo);
+    const auto worktrees = git::worktrees::list(*module);
+    ASSERT_TRUE(worktrees.ok());
+    ASSERT_TRUE(worktrees.value().empty());
+    auto* sheet = new AddWorktreeController(module, worktrees.value(), referencesOf(*module).localBranches());
+    QStringList titles;
+    for (int i = 0; i < sheet->branchesPopUpButton->count(); ++i)
+        titles << sheet->branchesPopUpButton->itemText(i);
+    EXPECT_EQ(titles, (QStringList{"main ← app", "topic"}));
+    auto* model = qobject_cast<QStandardItemModel*>(sheet->branchesPopUpButton->model());
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(model->item(0)->isEnabled());
+    EXPECT_TRUE(model->item(1)->isEnabled());
+    delete sheet;
 }
 
 // A relative path starts beside the repository, as the proposed one does; none goes inside it.
