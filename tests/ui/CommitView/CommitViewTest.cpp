@@ -17,6 +17,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
+#include "Widgets/TextFields/FilterTextField.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/AccessibleActions.h"
@@ -104,6 +105,39 @@ TEST_F(CommitViewTest, FindOpensTheFileListFilter)
     ASSERT_TRUE(find);
     find->trigger();
     EXPECT_TRUE(lists->isFilterPanelOpen());
+}
+
+// Tab goes round the window past the closed filter, before it was ever opened and after Escape
+// closed it: its flat field took the keys, and what the user typed went nowhere they could see.
+TEST_F(CommitViewTest, TabSkipsTheClosedFileListFilter)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("a.txt", "two\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(activateWindowOf(view));
+    StageFileViewController* lists = view->stageFileViewController();
+    QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged; }));
+    const auto walkRound = [&] {
+        for (int press = 0; press < 200; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused);
+            if (focused == unstaged)
+                return;
+            EXPECT_TRUE(focused->isVisible() && focused->height() > 0) << focused->metaObject()->className();
+        }
+        ADD_FAILURE() << "Tab never came back to the unstaged list";
+    };
+    walkRound();
+
+    QTest::keyClick(unstaged, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(lists->isFilterPanelOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged; }));
+    ASSERT_TRUE(waitFor([&] { return !lists->filterTextField()->isVisible(); }));
+    walkRound();
 }
 
 TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
