@@ -398,6 +398,27 @@ void CodeTextView::moveSelection(qsizetype anchor, qsizetype cursor)
         emit selectionChanged();
 }
 
+void CodeTextView::chooseRow(int step, bool widen)
+{
+    const int lastRow = int(rowStarts_.size()) - 1;
+    const auto rowStart = [&](int row) { return rowStarts_[size_t(row)]; };
+    const auto rowEnd = [&](int row) { return row < lastRow ? rowStarts_[size_t(row) + 1] : text_.size(); };
+    const auto [low, high] = selectedRange();
+    const int lowRow = rowOfCharacter(low);
+    const int highRow = high > low ? rowOfCharacter(high - 1) : lowRow;
+    // The end that moves is the cursor's; the other stays put while the choice widens.
+    const bool forward = cursor_ >= anchor_;
+    const int fixedRow = forward ? lowRow : highRow;
+    const int row = std::clamp((forward ? highRow : lowRow) + step, 0, lastRow);
+    if (!widen)
+        moveSelection(rowStart(row), rowEnd(row));
+    else if (row >= fixedRow)
+        moveSelection(rowStart(fixedRow), rowEnd(row));
+    else
+        moveSelection(rowEnd(fixedRow), rowStart(row));
+    revealCharacter(rowStart(row));
+}
+
 std::pair<qsizetype, qsizetype> CodeTextView::selectedRange() const
 {
     return {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
@@ -704,6 +725,8 @@ void CodeTextView::keyPressEvent(QKeyEvent* event)
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
+    } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        chooseRow(event->key() == Qt::Key_Down ? 1 : -1, event->modifiers() & Qt::ShiftModifier);
     } else if (event->key() == Qt::Key_Home) {
         verticalScrollBar()->setValue(0);
     } else if (event->key() == Qt::Key_End) {
