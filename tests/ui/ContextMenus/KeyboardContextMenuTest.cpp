@@ -2,6 +2,7 @@
 
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "RevisionList/RevisionTableView.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Window/RepositoryViewExtensions.h"
 
 #include <QApplication>
@@ -55,6 +56,40 @@ TEST_F(KeyboardContextMenuTest, ShiftF10OpensTheMenuOfTheCurrentRow)
     ASSERT_TRUE(waitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), repo.revParse("main~1"));
     EXPECT_EQ(QApplication::focusWidget(), table) << "the keys go back to the list";
+}
+
+// Tab from the revision list reaches the sidebar; the Menu key's twin opens the branch's menu there,
+// and its first item checks that branch out.
+TEST_F(KeyboardContextMenuTest, ShiftF10InTheSidebarChecksOutTheBranchChosenWithTheArrows)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    repo.branch("feature");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == controller->tableView(); }));
+    SidebarOutlineView* sidebar = nullptr;
+    for (int press = 0; press < 100 && !sidebar; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        sidebar = qobject_cast<SidebarOutlineView*>(QApplication::focusWidget());
+    }
+    ASSERT_TRUE(sidebar) << "Tab reaches the sidebar";
+    for (int press = 0; press < 20 && sidebar->currentIndex().data().toString() != "feature"; ++press)
+        QTest::keyClick(sidebar, Qt::Key_Down);
+    ASSERT_EQ(sidebar->currentIndex().data().toString(), "feature");
+
+    QTest::keyPress(sidebar, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = sidebar->findChild<QMenu*>(QStringLiteral("SidebarContextMenu"));
+    ASSERT_TRUE(menu && waitFor([&] { return menu->isVisible(); }));
+    QTest::keyRelease(menu, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_TRUE(menu->activeAction());
+    EXPECT_EQ(menu->activeAction()->text(), "Checkout 'feature'");
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "feature\n"; }));
 }
 
 } // namespace
