@@ -23,6 +23,7 @@
 #include "ui/AccessibleActions.h"
 #include "ui/CommitView/MessagePaste.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/TabWalk.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -119,25 +120,14 @@ TEST_F(CommitViewTest, TabSkipsTheClosedFileListFilter)
     StageFileViewController* lists = view->stageFileViewController();
     QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged; }));
-    const auto walkRound = [&] {
-        for (int press = 0; press < 200; ++press) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget* focused = QApplication::focusWidget();
-            ASSERT_TRUE(focused);
-            if (focused == unstaged)
-                return;
-            EXPECT_TRUE(focused->isVisible() && focused->height() > 0) << focused->metaObject()->className();
-        }
-        ADD_FAILURE() << "Tab never came back to the unstaged list";
-    };
-    walkRound();
+    tabRound(unstaged);
 
     QTest::keyClick(unstaged, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(lists->isFilterPanelOpen());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged; }));
     ASSERT_TRUE(waitFor([&] { return !lists->filterTextField()->isVisible(); }));
-    walkRound();
+    tabRound(unstaged);
 }
 
 TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
