@@ -25,4 +25,16 @@ inline void tabRound(QWidget* start)
     ADD_FAILURE() << "Tab never came back to " << start->metaObject()->className();
 }
 
+// Presses Tab until a widget of the class has the keys; null when none takes them.
+template <class Widget>
+Widget* tabTo()
+{
+    for (int press = 0; press < 200; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto* reached = qobject_cast<Widget*>(QApplication::focusWidget()))
+            return reached;
+    }
+    return nullptr;
+}
+
 } // namespace krel::test

@@ -4,6 +4,7 @@
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Window/RepositoryViewExtensions.h"
+#include "ui/TabWalk.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,31 @@ protected:
         RepositoryViewExtensions::install = nullptr;
         TabTest::TearDown();
     }
+
+    // Opens the repository in a window that has the keys, in its revision list.
+    RevisionTableView* openWithKeysInTheList(const TestRepo& repo)
+    {
+        RepositoryController* controller = openTab(repo);
+        if (!controller)
+            return nullptr;
+        MainWindow* window = tabOf(controller)->mainWindow();
+        window->activateWindow();
+        const bool ready = QTest::qWaitForWindowActive(window) &&
+                           waitFor([&] { return QApplication::focusWidget() == controller->tableView(); });
+        return ready ? controller->tableView() : nullptr;
+    }
+
+    // Shift+F10 on the view; the menu named so once it shows, with the keys, null else.
+    static QMenu* pressShiftF10(QWidget* view, const QString& menuName)
+    {
+        QTest::keyPress(view, Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = view->findChild<QMenu*>(menuName);
+        if (!menu || !waitFor([&] { return menu->isVisible(); }))
+            return nullptr;
+        // The open menu has the keys: letting go of Shift there puts back the items Shift swapped.
+        QTest::keyRelease(menu, Qt::Key_F10, Qt::ShiftModifier);
+        return menu;
+    }
 };
 
 // A keyboard user opens the menu of the row they moved to with Shift+F10 and runs an item with
@@ -34,20 +60,12 @@ TEST_F(KeyboardContextMenuTest, ShiftF10OpensTheMenuOfTheCurrentRow)
     repo.commitFile("a.txt", "1\n", "first");
     repo.commitFile("a.txt", "2\n", "second");
     repo.commitFile("a.txt", "3\n", "third");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    MainWindow* window = tabOf(controller)->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    RevisionTableView* table = controller->tableView();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+    RevisionTableView* table = openWithKeysInTheList(repo);
+    ASSERT_TRUE(table);
 
     QTest::keyClick(table, Qt::Key_Down);
-    QTest::keyPress(table, Qt::Key_F10, Qt::ShiftModifier);
-    auto* menu = table->findChild<QMenu*>(QStringLiteral("RevisionListContextMenu"));
-    ASSERT_TRUE(menu && waitFor([&] { return menu->isVisible(); }));
-    // The open menu has the keys: letting go of Shift there puts back the items Shift swapped.
-    QTest::keyRelease(menu, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = pressShiftF10(table, QStringLiteral("RevisionListContextMenu"));
+    ASSERT_TRUE(menu);
 
     QGuiApplication::clipboard()->clear();
     // Up from the top wraps to the last item, Copy Commit SHA.
@@ -65,26 +83,15 @@ TEST_F(KeyboardContextMenuTest, ShiftF10InTheSidebarChecksOutTheBranchChosenWith
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "first");
     repo.branch("feature");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    MainWindow* window = tabOf(controller)->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == controller->tableView(); }));
-    SidebarOutlineView* sidebar = nullptr;
-    for (int press = 0; press < 100 && !sidebar; ++press) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        sidebar = qobject_cast<SidebarOutlineView*>(QApplication::focusWidget());
-    }
+    ASSERT_TRUE(openWithKeysInTheList(repo));
+    auto* sidebar = tabTo<SidebarOutlineView>();
     ASSERT_TRUE(sidebar) << "Tab reaches the sidebar";
     for (int press = 0; press < 20 && sidebar->currentIndex().data().toString() != "feature"; ++press)
         QTest::keyClick(sidebar, Qt::Key_Down);
     ASSERT_EQ(sidebar->currentIndex().data().toString(), "feature");
 
-    QTest::keyPress(sidebar, Qt::Key_F10, Qt::ShiftModifier);
-    auto* menu = sidebar->findChild<QMenu*>(QStringLiteral("SidebarContextMenu"));
-    ASSERT_TRUE(menu && waitFor([&] { return menu->isVisible(); }));
-    QTest::keyRelease(menu, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = pressShiftF10(sidebar, QStringLiteral("SidebarContextMenu"));
+    ASSERT_TRUE(menu);
     QTest::keyClick(menu, Qt::Key_Down);
     ASSERT_TRUE(menu->activeAction());
     EXPECT_EQ(menu->activeAction()->text(), "Checkout 'feature'");

@@ -1,4 +1,5 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/TabWalk.h"
 
 #include "CommitView/Staging/LineStaging.h"
 #include "Diff/DiffDisplayEvents.h"
@@ -142,11 +143,7 @@ TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
     view->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     ASSERT_FALSE(showDiff(view, "f.txt", 0).empty());
-    CommitDiffTextView* textView = nullptr;
-    for (int press = 0; press < 100 && !textView; ++press) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        textView = qobject_cast<CommitDiffTextView*>(QApplication::focusWidget());
-    }
+    auto* textView = tabTo<CommitDiffTextView>();
     ASSERT_TRUE(textView) << "Tab reaches the diff";
     for (int press = 0; press < 40 && textView->selectedText() != "row-15\n"; ++press)
         QTest::keyClick(textView, Qt::Key_Down);
