@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -417,6 +418,16 @@ void CodeTextView::chooseRow(int step, bool widen)
     else
         moveSelection(rowEnd(fixedRow), rowStart(row));
     revealCharacter(rowStart(row));
+    if (hasVerticalScroller())
+        return;
+    // Embedded at full height, the view is scrolled by the area around it.
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor); area && area->widget()) {
+            const QPoint at = viewport()->mapTo(area->widget(), QPoint(0, int(viewportY(rowTop(row)))));
+            area->ensureVisible(at.x(), at.y() + int(lineHeight_ / 2), 0, int(lineHeight_));
+            return;
+        }
+    }
 }
 
 std::pair<qsizetype, qsizetype> CodeTextView::selectedRange() const
