@@ -309,6 +309,8 @@ void RepositoryController::toggleFindPanel()
 
 void RepositoryController::showCommitView(bool focusCommitMessage)
 {
+    // Asked again while it shows, the user is on their way to the message.
+    focusCommitMessage = focusCommitMessage || (commitView_ && commitViewContainer_->isVisible());
     if (!commitView_ && commitViewFactory) {
         commitView_ = commitViewFactory(this);
         commitViewContainer_->layout()->addWidget(commitView_);

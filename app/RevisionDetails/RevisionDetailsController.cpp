@@ -33,6 +33,7 @@ QWidget* makeSlot(QWidget* parent)
     auto* layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);
     slot->setFixedHeight(0);
+    slot->hide();
     return slot;
 }
 
@@ -326,7 +327,10 @@ int RevisionDetailsController::headerHeight() const
 void RevisionDetailsController::setHeaderHeight(int height)
 {
     const bool inlineHeader = headerController_->parentWidget() == inlineHeaderSlot_;
-    (inlineHeader ? inlineHeaderSlot_ : topHeaderSlot_)->setFixedHeight(height);
+    QWidget* slot = inlineHeader ? inlineHeaderSlot_ : topHeaderSlot_;
+    slot->setFixedHeight(height);
+    // Flattened, its buttons would still take Tab and act unseen.
+    slot->setVisible(height > 0);
 }
 
 void RevisionDetailsController::updateHeaderHeight(const RevisionDiffTarget& target)

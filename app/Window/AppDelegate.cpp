@@ -25,6 +25,7 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/CredentialRedactor.h"
 #include "Widgets/Menus/ClearMenu.h"
+#include "Widgets/Menus/KeyboardContextMenu.h"
 #include "Window/Launch/LaunchArguments.h"
 #include "Window/Session/Session.h"
 #include "platform/Consts.h"
@@ -327,6 +328,8 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
         // Held back from a text view when there is nothing to paste: Qt 6.4 would crash.
         if (key->matches(QKeySequence::Paste))
             return !EditMenu::canPasteInto(watched);
+        if (openContextMenuFromKeyboard(QApplication::focusWidget(), *key))
+            return true;
         if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q) || key->isAutoRepeat())
             return false;
         QCoreApplication::quit();

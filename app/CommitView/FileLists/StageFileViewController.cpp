@@ -323,6 +323,14 @@ bool StageFileViewController::eventFilter(QObject* watched, QEvent* event)
             // Taken before the list sees it, so a list key under the same letter stays quiet.
             return true;
         }
+    } else if (event->type() == QEvent::FocusIn) {
+        // Tabbed into, a list selects a file: the staging keys act on the selection, which else
+        // stayed in the other list.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        for (FileListView* list : {unstagedFileListView_, stagedFileListView_})
+            if (watched == list->fileListController().outlineView() && !list->isEmpty() && !list->hasSelection() &&
+                (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                list->fileListController().selectFirstFile();
     }
     return QWidget::eventFilter(watched, event);
 }

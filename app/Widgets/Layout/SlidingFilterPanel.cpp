@@ -19,7 +19,13 @@ SlidingFilterPanel::SlidingFilterPanel(QWidget* owner)
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(filterTextField_);
     setMaximumHeight(0);
+    // A closed panel is hidden, not just flat: its field would still take Tab and swallow what is typed.
+    hide();
     animation_->setDuration(150);
+    connect(animation_, &QPropertyAnimation::finished, this, [this] {
+        if (!isOpen())
+            hide();
+    });
     filterTextField_->setPlaceholderString(tr("Filter"));
     connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this,
             [this](FilterTextField* field) { updateFilter_.schedule(field->textField()->text()); });
@@ -45,6 +51,8 @@ bool SlidingFilterPanel::eventFilter(QObject* watched, QEvent* event)
 void SlidingFilterPanel::slideTo(int height)
 {
     panelHeight_ = height;
+    if (isOpen())
+        show();
     animation_->stop();
     animation_->setStartValue(maximumHeight());
     animation_->setEndValue(height);

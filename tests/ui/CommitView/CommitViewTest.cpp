@@ -17,11 +17,13 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
+#include "Widgets/TextFields/FilterTextField.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/AccessibleActions.h"
 #include "ui/CommitView/MessagePaste.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/TabWalk.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -104,6 +106,28 @@ TEST_F(CommitViewTest, FindOpensTheFileListFilter)
     ASSERT_TRUE(find);
     find->trigger();
     EXPECT_TRUE(lists->isFilterPanelOpen());
+}
+
+// Tab goes round the window past the closed filter, before it was ever opened and after Escape
+// closed it: its flat field took the keys, and what the user typed went nowhere they could see.
+TEST_F(CommitViewTest, TabSkipsTheClosedFileListFilter)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("a.txt", "two\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(activateWindowOf(view));
+    StageFileViewController* lists = view->stageFileViewController();
+    QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged; }));
+    tabRound(unstaged);
+
+    QTest::keyClick(unstaged, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(lists->isFilterPanelOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged; }));
+    ASSERT_TRUE(waitFor([&] { return !lists->filterTextField()->isVisible(); }));
+    tabRound(unstaged);
 }
 
 TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)

@@ -1,5 +1,6 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 #include "ui/PopupMenus.h"
+#include "ui/TabWalk.h"
 
 #include "Git/Repository/SubmoduleStorage.h"
 #include "RevisionDetails/RevisionChangedFilesOutlineView.h"
@@ -142,6 +143,20 @@ TEST_F(RevisionDetailsPaneTest, CommitTabAgreesWithGit)
     emit tab->parentsTextView()->anchorClicked(QUrl(QString::fromStdString(parent)));
     ASSERT_TRUE(waitForDetails(details, parent));
     EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{idOf(parent)});
+}
+
+// On the Commit tab the header of two commits is folded away: Tab stopped on its unseen Swap
+// button, and Space there swapped a comparison nobody could see.
+TEST_F(RevisionDetailsPaneTest, TabSkipsTheFoldedHeader)
+{
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    ASSERT_EQ(details->headerHeight(), 0);
+    QWidget* window = controller->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    controller->tableView()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == controller->tableView(); }));
+    tabRound(controller->tableView());
 }
 
 TEST_F(RevisionDetailsPaneTest, OnlyTheLastOfQuickSelectionsIsShown)

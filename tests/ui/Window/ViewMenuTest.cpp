@@ -3,6 +3,7 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/FileLists/StageFileViewController.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionDetails/RevisionDetailsController.h"
@@ -92,6 +93,13 @@ TEST_F(ViewMenuTest, SwitchingViewsByKeyGivesTheKeysToTheListShownWithItsSelecti
     ASSERT_TRUE(waitFor([&] { return lists->isAncestorOf(QApplication::focusWidget()); }));
     ASSERT_TRUE(commitView->selectedFile());
     EXPECT_EQ(commitView->selectedFile()->path(), chosen) << "the file-list selection comes back";
+
+    // Asked again, the keys go on to the message: typed, they land in the subject.
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == commitView->messageTextView(); }));
+    QTest::keyClicks(QApplication::focusWidget(), "typed");
+    EXPECT_EQ(commitView->messageTextView()->toPlainText(), "typed");
+    EXPECT_EQ(commitView->selectedFile()->path(), chosen);
 }
 
 TEST_F(ViewMenuTest, TheReflogItemListsIgnoredFilesWhileTheCommitViewIsShown)

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -398,6 +399,37 @@ void CodeTextView::moveSelection(qsizetype anchor, qsizetype cursor)
         emit selectionChanged();
 }
 
+void CodeTextView::chooseRow(int step, bool widen)
+{
+    const int lastRow = int(rowStarts_.size()) - 1;
+    const auto rowStart = [&](int row) { return rowStarts_[size_t(row)]; };
+    const auto rowEnd = [&](int row) { return row < lastRow ? rowStarts_[size_t(row) + 1] : text_.size(); };
+    const auto [low, high] = selectedRange();
+    const int lowRow = rowOfCharacter(low);
+    const int highRow = high > low ? rowOfCharacter(high - 1) : lowRow;
+    // The end that moves is the cursor's; the other stays put while the choice widens.
+    const bool forward = cursor_ >= anchor_;
+    const int fixedRow = forward ? lowRow : highRow;
+    const int row = std::clamp((forward ? highRow : lowRow) + step, 0, lastRow);
+    if (!widen)
+        moveSelection(rowStart(row), rowEnd(row));
+    else if (row >= fixedRow)
+        moveSelection(rowStart(fixedRow), rowEnd(row));
+    else
+        moveSelection(rowEnd(fixedRow), rowStart(row));
+    revealCharacter(rowStart(row));
+    if (hasVerticalScroller())
+        return;
+    // Embedded at full height, the view is scrolled by the area around it.
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor); area && area->widget()) {
+            const QPoint at = viewport()->mapTo(area->widget(), QPoint(0, int(viewportY(rowTop(row)))));
+            area->ensureVisible(at.x(), at.y() + int(lineHeight_ / 2), 0, int(lineHeight_));
+            return;
+        }
+    }
+}
+
 std::pair<qsizetype, qsizetype> CodeTextView::selectedRange() const
 {
     return {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
@@ -704,6 +736,8 @@ void CodeTextView::keyPressEvent(QKeyEvent* event)
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
+    } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        chooseRow(event->key() == Qt::Key_Down ? 1 : -1, event->modifiers() & Qt::ShiftModifier);
     } else if (event->key() == Qt::Key_Home) {
         verticalScrollBar()->setValue(0);
     } else if (event->key() == Qt::Key_End) {

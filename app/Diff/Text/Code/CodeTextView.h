@@ -135,6 +135,9 @@ protected:
 
 private:
     void moveSelection(qsizetype anchor, qsizetype cursor);
+    // Up and Down choose whole rows and Shift widens the choice, so lines are staged, copied and
+    // discarded from the keyboard as with the pointer.
+    void chooseRow(int step, bool widen);
     // Notes the rows that begin after the line feeds in [from, to) and widens the text to them.
     void scanRows(qsizetype from, qsizetype to, std::vector<qsizetype>& starts);
     void contentDidChange();

@@ -8,7 +8,9 @@
 #include "platform/UserDefaults.h"
 #include "support/TestWaitsHere.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QTest>
 #include <QSettings>
 
 namespace krel::test {
@@ -130,6 +132,33 @@ TEST_F(FileStagingTest, UnstagingEachFileChangesTheIndexAsGitResetDoes)
         EXPECT_FALSE(listFile(view, true, file.path())) << file.path().toStdString();
     }
     EXPECT_EQ(stagedNames(*repo), stagedNames(*twin));
+}
+
+// Tab from the unstaged list to the staged one, then Ctrl+S, which its menu calls Unstage: the
+// staged file is unstaged. The staged list took the keys with nothing selected, so the key
+// staged the file still selected in the other list.
+TEST_F(StagingTest, CtrlSInTheStagedListTabbedIntoUnstagesItsFile)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "one\n"}, {"b.txt", "one\n"}});
+    repo.write("a.txt", "two\n");
+    repo.write("b.txt", "two\n");
+    repo.git({"add", "b.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->window()->show();
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    StageFileViewController* lists = view->stageFileViewController();
+    QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
+    QWidget* staged = lists->stagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged && lists->unstagedFileListView()->hasSelection(); }));
+
+    QTest::keyClick(unstaged, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), staged);
+    QTest::keyClick(staged, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain"}) == " M a.txt\n M b.txt\n"; }))
+        << repo.git({"status", "--porcelain"});
 }
 
 using FileStagingStatusTest = StagingTest;

@@ -1,4 +1,5 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/TabWalk.h"
 
 #include "CommitView/Staging/LineStaging.h"
 #include "Diff/DiffDisplayEvents.h"
@@ -127,6 +128,33 @@ TEST_F(LineStagingTest, ReturnOnAHoveredGroupStagesExactlyThatGroupInBothLayouts
         EXPECT_EQ(repo.git({"show", ":f.txt"}), numberedRows(20, {{15, "second-change"}}));
         EXPECT_EQ(repo.git({"diff", "--", "f.txt"}).find("second-change"), std::string::npos);
     }
+}
+
+// With no pointer at all: Tab to the diff, Down to the removed line, Shift+Down over the added
+// one, Return stages that change alone.
+TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", numberedRows(20), "base");
+    repo.write("f.txt", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->window()->show();
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    ASSERT_FALSE(showDiff(view, "f.txt", 0).empty());
+    auto* textView = tabTo<CommitDiffTextView>();
+    ASSERT_TRUE(textView) << "Tab reaches the diff";
+    for (int press = 0; press < 40 && textView->selectedText() != "row-15\n"; ++press)
+        QTest::keyClick(textView, Qt::Key_Down);
+    ASSERT_EQ(textView->selectedText(), "row-15\n");
+    QTest::keyClick(textView, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(textView->selectedText(), "row-15\nsecond-change\n");
+
+    QTest::keyClick(textView, Qt::Key_Return);
+    const std::string expected = expectedIndexDiff(numberedRows(20, {{15, "second-change"}}));
+    EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached"}) == expected; })) << repo.git({"diff", "--cached"});
+    EXPECT_NE(repo.git({"diff", "--", "f.txt"}).find("first-change"), std::string::npos);
 }
 
 // Staged lines turn into context: their selection and bar go with them, a selection does not

@@ -1,0 +1,22 @@
+#include "Widgets/Menus/KeyboardContextMenu.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace krel {
+
+bool openContextMenuFromKeyboard(QWidget* focused, const QKeyEvent& key)
+{
+    if (key.keyCombination() != QKeyCombination(Qt::ShiftModifier, Qt::Key_F10) || !focused ||
+        !focused->isEnabled() || QApplication::activePopupWidget())
+        return false;
+    // Where Qt opens the Menu key's menu, so both keys pick the same row.
+    const QPoint position = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, position, focused->mapToGlobal(position), key.modifiers());
+    QApplication::sendEvent(focused, &event);
+    return true;
+}
+
+} // namespace krel

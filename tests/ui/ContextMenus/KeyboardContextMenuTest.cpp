@@ -1,0 +1,103 @@
+#include "ui/RepositoryTab/TabTestSupport.h"
+
+#include "ContextMenus/ContextMenuInstaller.h"
+#include "RevisionList/RevisionTableView.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
+#include "Window/RepositoryViewExtensions.h"
+#include "ui/TabWalk.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+namespace krel::test {
+namespace {
+
+class KeyboardContextMenuTest : public TabTest {
+protected:
+    void SetUp() override
+    {
+        TabTest::SetUp();
+        RepositoryViewExtensions::install = installContextMenus;
+    }
+    void TearDown() override
+    {
+        RepositoryViewExtensions::install = nullptr;
+        TabTest::TearDown();
+    }
+
+    // Opens the repository in a window that has the keys, in its revision list.
+    RevisionTableView* openWithKeysInTheList(const TestRepo& repo)
+    {
+        RepositoryController* controller = openTab(repo);
+        if (!controller)
+            return nullptr;
+        MainWindow* window = tabOf(controller)->mainWindow();
+        window->activateWindow();
+        const bool ready = QTest::qWaitForWindowActive(window) &&
+                           waitFor([&] { return QApplication::focusWidget() == controller->tableView(); });
+        return ready ? controller->tableView() : nullptr;
+    }
+
+    // Shift+F10 on the view; the menu named so once it shows, with the keys, null else.
+    static QMenu* pressShiftF10(QWidget* view, const QString& menuName)
+    {
+        QTest::keyPress(view, Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = view->findChild<QMenu*>(menuName);
+        if (!menu || !waitFor([&] { return menu->isVisible(); }))
+            return nullptr;
+        // The open menu has the keys: letting go of Shift there puts back the items Shift swapped.
+        QTest::keyRelease(menu, Qt::Key_F10, Qt::ShiftModifier);
+        return menu;
+    }
+};
+
+// A keyboard user opens the menu of the row they moved to with Shift+F10 and runs an item with
+// the arrows and Return.
+TEST_F(KeyboardContextMenuTest, ShiftF10OpensTheMenuOfTheCurrentRow)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    repo.commitFile("a.txt", "2\n", "second");
+    repo.commitFile("a.txt", "3\n", "third");
+    RevisionTableView* table = openWithKeysInTheList(repo);
+    ASSERT_TRUE(table);
+
+    QTest::keyClick(table, Qt::Key_Down);
+    QMenu* menu = pressShiftF10(table, QStringLiteral("RevisionListContextMenu"));
+    ASSERT_TRUE(menu);
+
+    QGuiApplication::clipboard()->clear();
+    // Up from the top wraps to the last item, Copy Commit SHA.
+    QTest::keyClick(menu, Qt::Key_Up);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), repo.revParse("main~1"));
+    EXPECT_EQ(QApplication::focusWidget(), table) << "the keys go back to the list";
+}
+
+// Tab from the revision list reaches the sidebar; the Menu key's twin opens the branch's menu there,
+// and its first item checks that branch out.
+TEST_F(KeyboardContextMenuTest, ShiftF10InTheSidebarChecksOutTheBranchChosenWithTheArrows)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    repo.branch("feature");
+    ASSERT_TRUE(openWithKeysInTheList(repo));
+    auto* sidebar = tabTo<SidebarOutlineView>();
+    ASSERT_TRUE(sidebar) << "Tab reaches the sidebar";
+    for (int press = 0; press < 20 && sidebar->currentIndex().data().toString() != "feature"; ++press)
+        QTest::keyClick(sidebar, Qt::Key_Down);
+    ASSERT_EQ(sidebar->currentIndex().data().toString(), "feature");
+
+    QMenu* menu = pressShiftF10(sidebar, QStringLiteral("SidebarContextMenu"));
+    ASSERT_TRUE(menu);
+    QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_TRUE(menu->activeAction());
+    EXPECT_EQ(menu->activeAction()->text(), "Checkout 'feature'");
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "feature\n"; }));
+}
+
+} // namespace
+} // namespace krel::test
