@@ -31,7 +31,8 @@ TEST(HasLfsPrePushHook, ReadsTheMainRepositorysHookAlsoFromAWorktree)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
-    const std::string linked = repo.path() + "-linked";
+    const TempDir folder;
+    const std::string linked = folder.file("linked");
     repo.addWorktree(linked, "side");
     TestRepo worktree = TestRepo::at(linked);
     EXPECT_FALSE(git::lfs::hasPrePushHook(*moduleOf(worktree)));

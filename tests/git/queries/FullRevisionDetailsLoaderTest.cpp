@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace krel;
 
@@ -55,8 +56,8 @@ struct DetailsLoaderRepo {
 
 DetailsLoaderRepo& detailsLoaderRepo()
 {
-    static DetailsLoaderRepo* f = [] {
-        auto* f = new DetailsLoaderRepo;
+    static const std::unique_ptr<DetailsLoaderRepo> f = [] {
+        auto f = std::make_unique<DetailsLoaderRepo>();
         auto& repo = f->repo;
         f->base = repo.commit("base\n", {{"a.txt", "a\n"}, {"move.txt", "content that moves along\n"},
                                          {"gone.txt", "g\n"}});

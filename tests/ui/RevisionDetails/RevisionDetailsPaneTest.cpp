@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <memory>
+
 namespace krel::test {
 namespace {
 
@@ -39,8 +41,8 @@ struct DetailsRepo {
 
 DetailsRepo& detailsRepo()
 {
-    static DetailsRepo* fixture = [] {
-        auto* f = new DetailsRepo;
+    static const std::unique_ptr<DetailsRepo> fixture = [] {
+        auto f = std::make_unique<DetailsRepo>();
         f->submodule.commit("inside\n", {{"s.txt", "s\n"}});
         f->root = f->repo.commit("initial\n", {{"a.txt", "a\n"}, {"gone.txt", "g\n"}, {"pic.png", "\x89PNG one"}});
         f->repo.remove("gone.txt");

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <memory>
 #include <set>
 
 namespace krel::test {
@@ -28,8 +29,8 @@ struct PopoverRepo {
 
 PopoverRepo& popoverRepo()
 {
-    static PopoverRepo* fixture = [] {
-        auto* f = new PopoverRepo;
+    static const std::unique_ptr<PopoverRepo> fixture = [] {
+        auto f = std::make_unique<PopoverRepo>();
         f->repo.commit("first\n", {{"f.txt", "1\n"}});
         f->base = f->repo.commit("base\n", {{"f.txt", "2\n"}});
         f->repo.branch("side");

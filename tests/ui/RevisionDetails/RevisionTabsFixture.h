@@ -9,6 +9,7 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <memory>
 #include <string>
 
 namespace krel::test {
@@ -33,8 +34,8 @@ inline std::string numberedLines(int count, int changedLine = -1, const std::str
 // later: a.txt, adir/inner.txt and b.txt; the work tree then changes a.txt
 inline RevisionTabsRepo& revisionTabsRepo()
 {
-    static RevisionTabsRepo* fixture = [] {
-        auto* f = new RevisionTabsRepo;
+    static const std::unique_ptr<RevisionTabsRepo> fixture = [] {
+        auto f = std::make_unique<RevisionTabsRepo>();
         f->submodule.commit("inside\n", {{"s.txt", "s\n"}});
         const std::string renamed = numberedLines(20, 3, "stays the same");
         f->root = f->repo.commit("root\n", {{"a.txt", numberedLines(40)},
