@@ -178,8 +178,11 @@ void RevisionTimelineView::drawRuler(QPainter& painter, const Axis& axis, qreal 
         const QDate day = c.toLocalTime().date();
         if (h < 10) {
             tick(x, 5);
-            label(fromBottom(bottom, x == 0 ? x - 30 : x - 50, 10, 100, 10),
-                  QString::number(day.month()) + u'/' + QString::number(day.year()));
+            const QString monthAndYear = QString::number(day.month()) + u'/' + QString::number(day.year());
+            // Moved right at the left edge, further where the font is too wide for that to show it whole.
+            const qreal centre =
+                x == 0 ? std::max<qreal>(20, painter.fontMetrics().horizontalAdvance(monthAndYear) / 2.0 + 2) : x;
+            label(fromBottom(bottom, centre - 50, 10, 100, 10), monthAndYear);
         } else if (h < 60) {
             if (x <= 0)
                 continue;

@@ -65,6 +65,23 @@ TEST(RevisionTimeline, TheSpanPicksTheRuler)
     }
 }
 
+TEST(RevisionTimeline, TheFirstMonthsLabelShowsWhole)
+{
+    uiApplication();
+    RevisionTimelineView view;
+    view.setRevisions(revisionsAt({day(2026, 12, 15), day(2026, 12, 14), day(2026, 12, 13)}));
+    const QImage image = paint(view);
+    // "12/2026" under the tick at the left edge: drawn, and not cut by the edge.
+    const int height = RevisionTimelineView::stripHeight;
+    bool drawn = false;
+    for (int y = height - 19; y < height - 5; ++y) { // below the tick
+        EXPECT_EQ(image.pixel(0, y), 0u) << "row " << y;
+        for (int x = 1; x < 80; ++x)
+            drawn |= image.pixel(x, y) != 0;
+    }
+    EXPECT_TRUE(drawn);
+}
+
 TEST(RevisionTimeline, BothActiveRevisionsAreMarked)
 {
     uiApplication();
