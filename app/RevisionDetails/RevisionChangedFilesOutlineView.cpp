@@ -159,6 +159,7 @@ void RevisionChangedFilesOutlineView::setChangedFiles(std::vector<ChangedFileHea
 {
     heights_.clear();
     requests_.clear();
+    rowsToOpen_.clear();
     hoveredRow_ = -1;
     // The views go with the reset.
     model_->setHeaders(std::move(headers));
@@ -205,9 +206,26 @@ void RevisionChangedFilesOutlineView::setAllRowsExpanded(bool expanded)
         if (isRowExpanded(row) == expanded)
             continue;
         model_->setExpanded(row, expanded);
-        expanded ? openDiffView(row) : closeDiffView(row);
+        if (expanded)
+            rowsToOpen_.push_back(row);
+        else
+            closeDiffView(row);
     }
+    openWaitingDiffViews();
     relayout();
+}
+
+// A commit may change thousands of files: their diff views are made a batch per turn of the
+// event loop, so that the window answers while they come.
+void RevisionChangedFilesOutlineView::openWaitingDiffViews()
+{
+    constexpr size_t batch = 40;
+    const size_t count = std::min(batch, rowsToOpen_.size());
+    for (size_t k = 0; k < count; ++k)
+        openDiffView(rowsToOpen_[k]);
+    rowsToOpen_.erase(rowsToOpen_.begin(), rowsToOpen_.begin() + std::ptrdiff_t(count));
+    if (!rowsToOpen_.empty())
+        QMetaObject::invokeMethod(this, &RevisionChangedFilesOutlineView::openWaitingDiffViews, Qt::QueuedConnection);
 }
 
 void RevisionChangedFilesOutlineView::openDiffView(int row)
@@ -227,6 +245,7 @@ void RevisionChangedFilesOutlineView::openDiffView(int row)
 
 void RevisionChangedFilesOutlineView::closeDiffView(int row)
 {
+    std::erase(rowsToOpen_, row);
     const QString path = model_->headers()[size_t(row)].changedFileObject.path();
     requests_.remove(path);
     heights_.remove(path);
@@ -256,7 +275,18 @@ void RevisionChangedFilesOutlineView::showDiff(const QString& path, int request,
 void RevisionChangedFilesOutlineView::rowHeightChanged(const QString& path, qreal height)
 {
     heights_.insert(path, height);
-    relayout();
+    // After Expand All a thousand diffs report their heights in a row, and each layout places
+    // every row: laid out once for all the reports waiting, not once for each.
+    if (relayoutPending_)
+        return;
+    relayoutPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            relayoutPending_ = false;
+            relayout();
+        },
+        Qt::QueuedConnection);
 }
 
 void RevisionChangedFilesOutlineView::relayout()

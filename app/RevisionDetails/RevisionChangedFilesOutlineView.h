@@ -90,6 +90,7 @@ protected:
 
 private:
     void openDiffView(int row);
+    void openWaitingDiffViews();
     void closeDiffView(int row);
     void rowHeightChanged(const QString& path, qreal height);
     void relayout();
@@ -101,6 +102,9 @@ private:
     QHash<QString, int> requests_;
     int nextRequest_ = 0;
     int hoveredRow_ = -1;
+    bool relayoutPending_ = false;
+    // Expanded rows whose diff views are still to be made, in row order.
+    std::vector<int> rowsToOpen_;
 };
 
 } // namespace krel

@@ -1,6 +1,8 @@
 // The revision details pane: from selecting a commit that changes 10,000 files to its first
-// painted screen, beside git reading the same commit's name-status; and the headers of 10,000
-// commits of $BENCH_REPO read in one call, beside git printing the same fields.
+// painted screen, beside git reading the same commit's name-status; Expand All on a commit of
+// 1,000 files until every diff shows, with the longest time the window went without a turn; and
+// the headers of 10,000 commits of $BENCH_REPO read in one call, beside git printing the same
+// fields.
 
 #include "ui/BenchGit.h"
 #include "ui/BenchRepository.h"
@@ -8,11 +10,14 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Jobs/JobQueue.h"
 #include "ui/BenchTab.h"
+#include "ui/GuiStallMeter.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
@@ -20,33 +25,34 @@ using namespace krel;
 
 namespace {
 
-constexpr int changedFileCount = 10000;
+// Two commits, each changing the same `fileCount` files; made once and kept in /tmp.
+QString manyFileRepository(int fileCount)
+{
+    const QString dir = QDir::tempPath() + (fileCount == 10000 ? QStringLiteral("/krel-bench-details-10k")
+                                                                : QStringLiteral("/krel-bench-details-%1").arg(fileCount));
+    if (QDir(dir + QStringLiteral("/.git")).exists())
+        return dir;
+    QDir().mkpath(dir);
+    runBenchGit(dir, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+    QByteArray stream;
+    for (int commit = 1; commit <= 2; ++commit) {
+        stream += "commit refs/heads/main\ncommitter Bench <bench@example.com> " +
+                  QByteArray::number(1700000000 + commit) + " +0000\ndata 7\ncommit" + QByteArray::number(commit) + "\n";
+        for (int file = 0; file < fileCount; ++file) {
+            const QByteArray content = "version " + QByteArray::number(commit) + "\n";
+            stream += "M 100644 inline dir" + QByteArray::number(file / 100) + "/file" + QByteArray::number(file) +
+                      ".txt\ndata " + QByteArray::number(content.size()) + "\n" + content;
+        }
+        stream += "\n";
+    }
+    runBenchGit(dir, {QStringLiteral("fast-import"), QStringLiteral("--quiet")}, stream);
+    runBenchGit(dir, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+    return dir;
+}
 
-// Two commits, each changing the same 10,000 files; made once and kept in /tmp.
 QString tenThousandFileRepository()
 {
-    static const QString path = [] {
-        const QString dir = QDir::tempPath() + QStringLiteral("/krel-bench-details-10k");
-        if (QDir(dir + QStringLiteral("/.git")).exists())
-            return dir;
-        QDir().mkpath(dir);
-        runBenchGit(dir, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
-        QByteArray stream;
-        for (int commit = 1; commit <= 2; ++commit) {
-            stream += "commit refs/heads/main\ncommitter Bench <bench@example.com> " +
-                      QByteArray::number(1700000000 + commit) + " +0000\ndata 7\ncommit" +
-                      QByteArray::number(commit) + "\n";
-            for (int file = 0; file < changedFileCount; ++file) {
-                const QByteArray content = "version " + QByteArray::number(commit) + "\n";
-                stream += "M 100644 inline dir" + QByteArray::number(file / 100) + "/file" + QByteArray::number(file) +
-                          ".txt\ndata " + QByteArray::number(content.size()) + "\n" + content;
-            }
-            stream += "\n";
-        }
-        runBenchGit(dir, {QStringLiteral("fast-import"), QStringLiteral("--quiet")}, stream);
-        runBenchGit(dir, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
-        return dir;
-    }();
+    static const QString path = manyFileRepository(10000);
     return path;
 }
 
@@ -77,6 +83,47 @@ void BM_SelectCommitOf10000FilesToFirstScreen(benchmark::State& state)
     state.counters["files"] = double(details->fullRevisionDetails()->changedFiles().size());
 }
 BENCHMARK(BM_SelectCommitOf10000FilesToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ExpandAllOf1000Files(benchmark::State& state)
+{
+    benchApplication();
+    const auto tab = openBenchTab(state, manyFileRepository(1000));
+    if (!tab)
+        return;
+    krel::RepositoryController* controller = tab->repositoryController();
+    auto* details = controller->commitDetailsContainer()->findChild<krel::RevisionDetailsController*>();
+    details->resize(1000, 800);
+    waitUntil([&] {
+        return !controller->document()->refreshRepositoryCommand()->activeRefreshJob() &&
+               details->fullRevisionDetails() && !details->loadFullRevisionDetailsJob();
+    });
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : details->findChildren<QPushButton*>())
+        if (candidate->text() == QStringLiteral("Expand All"))
+            button = candidate;
+    if (!button) {
+        state.SkipWithError("no Expand All button");
+        return;
+    }
+    const auto& queue = controller->document()->jobQueue();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        {
+            GuiStallMeter meter(longest);
+            button->click();
+            waitUntil([&] { return queue->runningJobCount() == 0; });
+            // The last answers are still on their way to the window.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        state.PauseTiming();
+        button->click();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_gui_stall_ms"] = double(longest);
+}
+BENCHMARK(BM_ExpandAllOf1000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GitShowNameStatusOf10000Files(benchmark::State& state)
 {

@@ -10,6 +10,10 @@
 #include "RevisionList/RevisionsDataSource.h"
 #include "support/SubmoduledRepo.h"
 
+#include <QPushButton>
+
+#include <map>
+
 namespace krel::test {
 namespace {
 
@@ -63,6 +67,47 @@ TEST_F(InlineDiffsTest, SectionsOpenTheirDiffsGrowThePageAndRevealInChanges)
     const FileListViewItem* selected = details->changesTabController()->focusedItem();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->path(), QStringLiteral("adir/inner.txt"));
+}
+
+// Expand All on a commit of many files opens their diffs a batch at a time: each arrives with its
+// own file, and a row collapsed before its turn stays collapsed.
+TEST_F(InlineDiffsTest, ExpandAllOnManyFilesOpensEveryDiffInTurn)
+{
+    TestRepo repo;
+    std::map<std::string, std::string> before, after;
+    for (int k = 0; k < 120; ++k) {
+        const std::string name = "f" + std::to_string(1000 + k) + ".txt";
+        before[name] = "one\n";
+        after[name] = "two " + name + "\n";
+    }
+    repo.commit("before", before);
+    const std::string changed = repo.commit("after", after);
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(showCommit(changed));
+    files = details->summaryTab()->changedFilesView();
+    ASSERT_EQ(files->headerModel()->rowCount(), 120);
+
+    details->summaryTab()->expandAllFilesButton()->click();
+    const int last = 119;
+    files->setRowExpanded(last, false);
+    const auto& headers = files->headerModel()->headers();
+    const auto shown = [&](int row) {
+        FileDiffView* view = files->diffView(row);
+        return view && view->content() && view->content()->ok() &&
+               view->content()->value()->changedFile().path() == headers[size_t(row)].changedFileObject.path();
+    };
+    EXPECT_TRUE(waitFor([&] {
+        for (int row = 0; row < last; ++row)
+            if (!shown(row))
+                return false;
+        return true;
+    }));
+    EXPECT_FALSE(files->isRowExpanded(last));
+    EXPECT_FALSE(files->diffView(last));
+    EXPECT_EQ(details->summaryTab()->expandAllFilesButton()->text(), QStringLiteral("Expand All"));
 }
 
 // The commits between a submodule's two recorded commits show whole, the last row too.
