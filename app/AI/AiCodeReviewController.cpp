@@ -16,6 +16,7 @@
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "Widgets/Layout/WindowCloseKeys.h"
 #include "Widgets/Layout/WindowFrameAutosave.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
@@ -76,6 +77,7 @@ AiCodeReviewController::AiCodeReviewController(RepositoryController* repositoryC
     setObjectName(QStringLiteral("AiResultWindow"));
     setWindowTitle(windowTitleFor(target_, aiAgent_));
     autosaveWindowFrame(this, QStringLiteral("AiResultWindow"), QSize(1200, 800));
+    closeWithKeys(this);
     QFont headline = titleTextField_->font();
     headline.setBold(true);
     titleTextField_->setFont(headline);

@@ -2,9 +2,9 @@
 
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/Layout/WindowCloseKeys.h"
 #include "Widgets/Layout/WindowFrameAutosave.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace krel {
@@ -24,7 +24,7 @@ RevisionDetailsWindowController::RevisionDetailsWindowController(RepositoryContr
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(revisionDetailsController_);
-    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
+    closeWithKeys(this);
     autosaveWindowFrame(this, frameAutosaveName, QSize(720, 640));
 }
 

@@ -6,6 +6,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Labels/FilepathLabel.h"
+#include "Widgets/Layout/WindowCloseKeys.h"
 #include "Widgets/Layout/WindowFrameAutosave.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QShortcut>
 #include <QWidget>
 
 namespace krel {
@@ -21,7 +21,7 @@ namespace krel {
 void setUpWindow(QWidget* window, const QString& name, QSize size)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(new QShortcut(QKeySequence::Cancel, window), &QShortcut::activated, window, &QWidget::close);
+    closeWithKeys(window);
     autosaveWindowFrame(window, name, size);
 }
 

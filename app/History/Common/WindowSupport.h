@@ -21,7 +21,7 @@ class RepositoryController;
 // What the blame and history windows do alike.
 
 // Restores the frame saved under `name` (else takes `size`) and saves it when the window
-// closes; Escape closes the window, which then goes.
+// closes; Escape and Ctrl+W close the window, which then goes.
 void setUpWindow(QWidget* window, const QString& name, QSize size);
 // The file-type icon and the path of the header.
 void showFilePath(QLabel* icon, FilepathLabel* label, const QString& path);

@@ -13,6 +13,7 @@
 #include "Statistics/Overview/OverviewPathText.h"
 #include "Statistics/Overview/TreemapCellPainter.h"
 #include "Statistics/Overview/TreemapTooltipView.h"
+#include "Widgets/Layout/WindowCloseKeys.h"
 #include "Widgets/Views/FallbackView.h"
 
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -51,8 +51,7 @@ RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* r
     setObjectName(QStringLiteral("RepositoryTreemapWindow"));
     setWindowTitle(QFileInfo(gitModule_->path()).fileName() + " - Repository Treemap");
     resize(1100, 720);
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
-        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+    closeWithKeys(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

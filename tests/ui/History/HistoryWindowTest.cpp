@@ -387,6 +387,25 @@ TEST_F(HistoryTest, CustomCommandTitlesAreExpandedAndMarkADialog)
     EXPECT_EQ(shown.mid(first, 3), (QStringList{"Ask…", "Mark " + sha, "-"}));
 }
 
+TEST_F(HistoryTest, EscapeAndCtrlWCloseTheWindow)
+{
+    HistoryFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(key.toString().toStdString());
+        shared<FileHistory>().execute(controller, {FileHistoryMode::Directory{QStringLiteral("dir")}});
+        QPointer<HistoryWindow> window = lastWindow<HistoryWindow>();
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+        QTest::keySequence(QApplication::focusWidget(), key);
+        EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
+        // The tab the window was opened from stays.
+        EXPECT_TRUE(controller->window());
+    }
+}
+
 TEST_F(HistoryTest, ClosingWhileTheHistoryLoadsAppliesNothing)
 {
     HistoryFixture fixture;
