@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 
 #include <tuple>
@@ -678,6 +679,57 @@ TEST_F(SideBySideMergeSheetTest, LeavingWithChosenLinesAsksFirstAndKeepsThemUnle
         ASSERT_TRUE(waitForSheetEnd(sheet));
         EXPECT_EQ(repo.git({"ls-files", "-u"}), conflicted);
     }
+}
+
+} // namespace
+} // namespace krel::test
+
+namespace krel::test {
+namespace {
+
+// Ctrl+Q used to quit at once, and the lines chosen in the merger were gone without a word.
+TEST_F(SideBySideMergeSheetTest, CtrlQWithChosenLinesAsksAndQuitsOnlyOnDiscard)
+{
+    TestRepo repo;
+    makeThreeConflicts(repo);
+    const std::string conflicted = repo.git({"ls-files", "-u"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    clickRuler(merger->localTextView(), conflictRow(merger->localTextView(), 0));
+    ASSERT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
+
+    // Ctrl+Q inside the application's loop, as the process runs; the question is answered from
+    // there. Exit code 2: the application was still running once the user had answered.
+    const auto quitAndAnswer = [&sheet](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, sheet, [&sheet] { QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier); });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&sheet, &poll, button] {
+            auto* question = sheet ? sheet->findChild<QMessageBox*>("confirmMergeDiscard") : nullptr;
+            if (!question || !question->isVisible())
+                return;
+            poll.stop();
+            question->setObjectName(QString());
+            question->button(button)->click();
+            QTimer::singleShot(500, [] { QApplication::exit(2); });
+        });
+        poll.start(20);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(1); });
+        deadline.start(20000);
+        return QApplication::exec();
+    };
+
+    ASSERT_EQ(quitAndAnswer(QMessageBox::Cancel), 2);
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
+
+    ASSERT_EQ(quitAndAnswer(QMessageBox::Discard), 0);
+    EXPECT_TRUE(mainWindows().empty());
+    EXPECT_EQ(repo.git({"ls-files", "-u"}), conflicted);
 }
 
 } // namespace
