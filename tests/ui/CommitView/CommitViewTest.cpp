@@ -70,6 +70,17 @@ protected:
         return QTest::qWaitForWindowActive(window);
     }
 
+    // "a.txt" committed, then changed and staged, with `script` as its pre-commit hook.
+    static void stageBehindHook(TestRepo& repo, const std::string& script)
+    {
+        repo.commitFile("a.txt", "one\n", "first");
+        repo.write(".git/hooks/pre-commit", script);
+        QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        repo.write("a.txt", "two\n");
+        repo.git({"add", "a.txt"});
+    }
+
     // Runs the event loop until the message fields' delayed focus handling has run.
     static bool waitForFocusHandling()
     {
@@ -185,12 +196,7 @@ TEST_F(CommitViewTest, CommitIsSignedWithTheRepositoryKey)
 TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
-    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    repo.write("a.txt", "two\n");
-    repo.git({"add", "a.txt"});
+    stageBehindHook(repo, "#!/bin/sh\nexit 1\n");
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     view->setCommitMessage("Kept\n\nBody");
@@ -206,13 +212,8 @@ TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
 TEST_F(CommitViewTest, ACommitFinishingAfterItsTabClosedLeavesNoMessageBehind)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
     // Holds the commit until the test lets it go.
-    repo.write(".git/hooks/pre-commit", "#!/bin/sh\ni=0\nwhile [ ! -e go ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n");
-    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    repo.write("a.txt", "two\n");
-    repo.git({"add", "a.txt"});
+    stageBehindHook(repo, "#!/bin/sh\ni=0\nwhile [ ! -e go ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n");
     RepositoryController* controller = openTab(repo);
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);

@@ -161,7 +161,23 @@ std::vector<QRectF> conflictRects(MergeSourceTextView* view)
     return rects;
 }
 
-class SideBySideMergeSheetTest : public MergerTest {};
+class SideBySideMergeSheetTest : public MergerTest {
+protected:
+    // The sheet of "f" of three conflicts with the first local line chosen: work not yet resolved.
+    QPointer<SideBySideMergeController> openWithALineChosen(TestRepo& repo)
+    {
+        makeThreeConflicts(repo);
+        RepositoryController* controller = openTab(repo);
+        EXPECT_TRUE(controller);
+        QPointer<SideBySideMergeController> sheet = controller ? openSheet(controller, "f") : nullptr;
+        if (!sheet)
+            return nullptr;
+        MergerContentController* merger = sheet->mergerContentController();
+        clickRuler(merger->localTextView(), conflictRow(merger->localTextView(), 0));
+        EXPECT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
+        return sheet;
+    }
+};
 
 TEST_F(SideBySideMergeSheetTest, ChoicesByRulerButtonAndCheckboxResolveAsGitMergesTheChosenSide)
 {
@@ -659,15 +675,10 @@ TEST_F(SideBySideMergeSheetTest, LeavingWithChosenLinesAsksFirstAndKeepsThemUnle
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo repo;
-        makeThreeConflicts(repo);
-        const std::string conflicted = repo.git({"ls-files", "-u"});
-        RepositoryController* controller = openTab(repo);
-        ASSERT_TRUE(controller);
-        QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+        QPointer<SideBySideMergeController> sheet = openWithALineChosen(repo);
         ASSERT_TRUE(sheet);
+        const std::string conflicted = repo.git({"ls-files", "-u"});
         MergerContentController* merger = sheet->mergerContentController();
-        clickRuler(merger->localTextView(), conflictRow(merger->localTextView(), 0));
-        ASSERT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
 
         c.leave(sheet);
         ASSERT_TRUE(answer(sheet, QMessageBox::Cancel));
@@ -691,15 +702,10 @@ namespace {
 TEST_F(SideBySideMergeSheetTest, CtrlQWithChosenLinesAsksAndQuitsOnlyOnDiscard)
 {
     TestRepo repo;
-    makeThreeConflicts(repo);
-    const std::string conflicted = repo.git({"ls-files", "-u"});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    QPointer<SideBySideMergeController> sheet = openWithALineChosen(repo);
     ASSERT_TRUE(sheet);
+    const std::string conflicted = repo.git({"ls-files", "-u"});
     MergerContentController* merger = sheet->mergerContentController();
-    clickRuler(merger->localTextView(), conflictRow(merger->localTextView(), 0));
-    ASSERT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
 
     // Ctrl+Q inside the application's loop, as the process runs; the question is answered from
     // there. Exit code 2: the application was still running once the user had answered.
