@@ -707,26 +707,15 @@ TEST_F(SideBySideMergeSheetTest, CtrlQWithChosenLinesAsksAndQuitsOnlyOnDiscard)
     const std::string conflicted = repo.git({"ls-files", "-u"});
     MergerContentController* merger = sheet->mergerContentController();
 
-    // Ctrl+Q inside the application's loop, as the process runs; the question is answered from
-    // there. Exit code 2: the application was still running once the user had answered.
     const auto quitAndAnswer = [&sheet](QMessageBox::StandardButton button) {
-        QTimer::singleShot(0, sheet, [&sheet] { QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier); });
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&sheet, &poll, button] {
+        return quitWithCtrlQAnswering(sheet, [&sheet, button] {
             auto* question = sheet ? sheet->findChild<QMessageBox*>("confirmMergeDiscard") : nullptr;
             if (!question || !question->isVisible())
-                return;
-            poll.stop();
+                return false;
             question->setObjectName(QString());
             question->button(button)->click();
-            QTimer::singleShot(500, [] { QApplication::exit(2); });
+            return true;
         });
-        poll.start(20);
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(1); });
-        deadline.start(20000);
-        return QApplication::exec();
     };
 
     ASSERT_EQ(quitAndAnswer(QMessageBox::Cancel), 2);
