@@ -585,10 +585,12 @@ void CommitController::commit()
         },
         [self, module](RepositoryController* controller, const CommandSupport::Outcome& outcome,
                        const JobMonitor& monitor) {
+            // Committed: the message is used up, also for a tab closed meanwhile and opened again.
+            if (outcome.ok())
+                RepositorySettings::saveDraftMessage(*module, QString());
             if (!self)
                 return;
             if (outcome.ok()) {
-                RepositorySettings::saveDraftMessage(*module, QString());
                 self->setCommitMessage(QString());
                 self->setAmend(false);
             } else {

@@ -91,10 +91,12 @@ void start(CommitController& commitView, Kind kind)
         },
         [self, module, finished](RepositoryController* controller, const CommandSupport::Outcome& outcome,
                                  const JobMonitor&) {
+            // Used up, also for a tab closed meanwhile and opened again.
+            if (finished->clearMessage)
+                RepositorySettings::saveDraftMessage(*module, QString());
             if (!self)
                 return;
             if (finished->clearMessage) {
-                RepositorySettings::saveDraftMessage(*module, QString());
                 self->setCommitMessage(QString());
                 self->setAmend(false);
             }

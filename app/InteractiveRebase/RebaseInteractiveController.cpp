@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -302,17 +303,33 @@ void RebaseInteractiveController::lockWhileGitRuns()
 
 void RebaseInteractiveController::cancelSheet()
 {
+    cancelAsking({});
+}
+
+bool RebaseInteractiveController::hasUnsavedList() const
+{
+    return isVisible() && !longOperationInProgress && todoList_.hasChanges();
+}
+
+void RebaseInteractiveController::cancelAsking(std::function<void()> canceled)
+{
     if (longOperationInProgress)
         return;
+    const auto cancel = [self = QPointer(this), canceled = std::move(canceled)] {
+        if (self)
+            self->cancelInteractiveRebase();
+        if (canceled)
+            canceled();
+    };
     if (!todoList_.hasChanges()) {
-        cancelInteractiveRebase();
+        cancel();
         return;
     }
+    // One question at a time: a second leave while it is open answers nothing new.
+    if (auto* open = findChild<QMessageBox*>(); open && open->isVisible())
+        return;
     showConfirmationAlert(this, tr("Do you really want to cancel Interactive Rebase?"),
-                          tr("All your changes will be discarded."), tr("Yes"), [self = QPointer(this)] {
-                              if (self)
-                                  self->cancelInteractiveRebase();
-                          });
+                          tr("All your changes will be discarded."), tr("Yes"), cancel);
 }
 
 void RebaseInteractiveController::cancelInteractiveRebase()

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -81,6 +82,10 @@ public:
     void submit() override;
     // Cancel: asks first when the list was changed.
     void cancelSheet() override;
+    // The list was changed and not yet handed to git.
+    bool hasUnsavedList() const;
+    // Cancels as Cancel does; `canceled` runs once git was told to stop.
+    void cancelAsking(std::function<void()> canceled);
 
 signals:
     void todoListLoaded();

@@ -163,10 +163,28 @@ QStringList SideBySideMergeController::resultText() const
 
 void SideBySideMergeController::cancelSheet()
 {
-    if (!isVisible() || longOperationInProgress || !loadedResult_ || resultText() == *loadedResult_) {
+    cancelAsking({});
+}
+
+bool SideBySideMergeController::hasUnsavedChoices() const
+{
+    return isVisible() && !longOperationInProgress && loadedResult_ && resultText() != *loadedResult_;
+}
+
+void SideBySideMergeController::cancelAsking(std::function<void()> ended)
+{
+    const auto discard = [this, ended = std::move(ended)] {
         KrelSheetController::cancelSheet();
+        if (ended)
+            ended();
+    };
+    if (!hasUnsavedChoices()) {
+        discard();
         return;
     }
+    // One question at a time: a second leave while it is open answers nothing new.
+    if (auto* open = findChild<QMessageBox*>(QStringLiteral("confirmMergeDiscard")); open && open->isVisible())
+        return;
     auto* question = new QMessageBox(QMessageBox::Warning, tr("Discard the merge?"),
                                      tr("The lines chosen and the edits made in '%1' will be lost.")
                                          .arg(changedFile_.path()),
@@ -175,9 +193,9 @@ void SideBySideMergeController::cancelSheet()
     question->setDefaultButton(QMessageBox::Cancel);
     question->setWindowModality(Qt::WindowModal);
     question->setAttribute(Qt::WA_DeleteOnClose);
-    connect(question, &QMessageBox::finished, this, [this](int answer) {
+    connect(question, &QMessageBox::finished, this, [discard](int answer) {
         if (answer == QMessageBox::Discard)
-            KrelSheetController::cancelSheet();
+            discard();
     });
     question->open();
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -36,6 +37,10 @@ public:
     void submit() override;
     // Asks before chosen lines or edits are thrown away.
     void cancelSheet() override;
+    // Lines chosen or edits made since the file was shown, not yet resolved.
+    bool hasUnsavedChoices() const;
+    // Ends the sheet as cancelled, after asking when there are unsaved choices; `ended` runs once it has.
+    void cancelAsking(std::function<void()> ended);
 
     MergerContentController* mergerContentController() const { return merger_; }
     FilepathLabel* filepathLabel() const { return filepathLabel_; }

@@ -3,6 +3,8 @@
 #include "About/AboutController.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "FirstRun/WelcomeWindowController.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
+#include "Merger/SideBySideMergeController.h"
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/Lfs/LfsFetch.h"
 #include "Commands/Lfs/LfsInit.h"
@@ -337,6 +339,19 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != qApp || event->type() != QEvent::Quit)
         return false;
+    // A merge being resolved or a rebase being planned is work the session cannot bring back: the
+    // user says whether it goes.
+    const auto quit = [] { QCoreApplication::quit(); };
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* merger = qobject_cast<SideBySideMergeController*>(widget); merger && merger->hasUnsavedChoices()) {
+            merger->cancelAsking(quit);
+            return true;
+        }
+        if (auto* rebase = qobject_cast<RebaseInteractiveController*>(widget); rebase && rebase->hasUnsavedList()) {
+            rebase->cancelAsking(quit);
+            return true;
+        }
+    }
     auto& manager = WindowManager::shared();
     // A repository just opened, or a restore still placing its tabs, belongs in the saved session:
     // the quit waits until they are in their windows, unless the disk never answers.

@@ -17,6 +17,8 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
@@ -30,6 +32,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -64,6 +68,17 @@ protected:
         window->show();
         window->activateWindow();
         return QTest::qWaitForWindowActive(window);
+    }
+
+    // "a.txt" committed, then changed and staged, with `script` as its pre-commit hook.
+    static void stageBehindHook(TestRepo& repo, const std::string& script)
+    {
+        repo.commitFile("a.txt", "one\n", "first");
+        repo.write(".git/hooks/pre-commit", script);
+        QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        repo.write("a.txt", "two\n");
+        repo.git({"add", "a.txt"});
     }
 
     // Runs the event loop until the message fields' delayed focus handling has run.
@@ -181,12 +196,7 @@ TEST_F(CommitViewTest, CommitIsSignedWithTheRepositoryKey)
 TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
-    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    repo.write("a.txt", "two\n");
-    repo.git({"add", "a.txt"});
+    stageBehindHook(repo, "#!/bin/sh\nexit 1\n");
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     view->setCommitMessage("Kept\n\nBody");
@@ -195,6 +205,43 @@ TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "first\n");
     EXPECT_EQ(view->commitMessage(), "Kept\n\nBody");
     EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
+}
+
+// A commit still running when its tab was closed went through, but the reopened tab offered its
+// message again, as if nothing had been committed.
+TEST_F(CommitViewTest, ACommitFinishingAfterItsTabClosedLeavesNoMessageBehind)
+{
+    TestRepo repo;
+    // Holds the commit until the test lets it go.
+    stageBehindHook(repo, "#!/bin/sh\ni=0\nwhile [ ! -e go ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n");
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    view->messageTextView()->setFocus();
+    QTest::keyClicks(view->messageTextView(), "Made while closing");
+    ASSERT_TRUE(view->commitButton()->isEnabled());
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    const std::shared_ptr<Job> job = view->commitJob();
+    ASSERT_TRUE(job);
+
+    KrelWindowController* tab = tabOf(controller);
+    MainWindow* window = tab->mainWindow();
+    QWidget* close = window->tabWidget()->tabBar()->tabButton(window->tabWidget()->indexOf(tab), QTabBar::RightSide);
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return manager().managedWindows().empty(); }));
+    repo.write("go", "");
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }, 30000));
+    // The job's end is delivered after it finished; this comes after it.
+    bool delivered = false;
+    QTimer::singleShot(0, [&delivered] { delivered = true; });
+    ASSERT_TRUE(waitFor([&] { return delivered; }));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Made while closing\n");
+
+    CommitController* reopened = commitViewOf(openTab(repo));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->commitMessage().toStdString(), "");
 }
 
 TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)

@@ -372,6 +372,41 @@ TEST_F(InteractiveRebaseSheetTest, QuittingWhileTheListIsOpenCancelsTheRebaseAnd
     EXPECT_TRUE(history.unchanged());
 }
 
+// Ctrl+Q with a changed list quit at once: the plan was gone without the question Cancel asks.
+TEST_F(InteractiveRebaseSheetTest, CtrlQWithAChangedListAsksAndQuitsOnlyOnYes)
+{
+    windowTestApplication(); // the application's delegate, which carries the quit out
+    RebaseHistory history;
+    QPointer<RebaseInteractiveController> sheet = makeSheet(history);
+    QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
+    sheet->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }, 30000));
+    press(*sheet, 3, Qt::Key_D);
+    const auto quitAndAnswer = [&sheet](bool yes) {
+        return quitWithCtrlQAnswering(sheet->todoTableView, [&sheet, yes] {
+            auto* alert = sheet ? sheet->findChild<QMessageBox*>() : nullptr;
+            if (!alert || !alert->isVisible())
+                return false;
+            EXPECT_EQ(alert->text(), "Do you really want to cancel Interactive Rebase?");
+            if (!yes)
+                alert->reject();
+            for (QAbstractButton* button : alert->buttons())
+                if (yes && button->text() == "Yes")
+                    button->click();
+            return true;
+        });
+    };
+
+    ASSERT_EQ(quitAndAnswer(false), 2);
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(sheet->todoList().at(3)->command, Command::drop);
+    EXPECT_TRUE(sheet->submitButton->isEnabled());
+
+    ASSERT_EQ(quitAndAnswer(true), 0);
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"); }, 30000));
+    EXPECT_TRUE(history.unchanged());
+}
+
 TEST_F(InteractiveRebaseSheetTest, TheListArrivesDespiteAUserSequenceEditorAndOnlyWithTheToken)
 {
     RebaseHistory history;

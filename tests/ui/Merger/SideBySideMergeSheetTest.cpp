@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 
 #include <tuple>
@@ -160,7 +161,23 @@ std::vector<QRectF> conflictRects(MergeSourceTextView* view)
     return rects;
 }
 
-class SideBySideMergeSheetTest : public MergerTest {};
+class SideBySideMergeSheetTest : public MergerTest {
+protected:
+    // The sheet of "f" of three conflicts with the first local line chosen: work not yet resolved.
+    QPointer<SideBySideMergeController> openWithALineChosen(TestRepo& repo)
+    {
+        makeThreeConflicts(repo);
+        RepositoryController* controller = openTab(repo);
+        EXPECT_TRUE(controller);
+        QPointer<SideBySideMergeController> sheet = controller ? openSheet(controller, "f") : nullptr;
+        if (!sheet)
+            return nullptr;
+        MergerContentController* merger = sheet->mergerContentController();
+        clickRuler(merger->localTextView(), conflictRow(merger->localTextView(), 0));
+        EXPECT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
+        return sheet;
+    }
+};
 
 TEST_F(SideBySideMergeSheetTest, ChoicesByRulerButtonAndCheckboxResolveAsGitMergesTheChosenSide)
 {
@@ -658,15 +675,10 @@ TEST_F(SideBySideMergeSheetTest, LeavingWithChosenLinesAsksFirstAndKeepsThemUnle
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo repo;
-        makeThreeConflicts(repo);
-        const std::string conflicted = repo.git({"ls-files", "-u"});
-        RepositoryController* controller = openTab(repo);
-        ASSERT_TRUE(controller);
-        QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+        QPointer<SideBySideMergeController> sheet = openWithALineChosen(repo);
         ASSERT_TRUE(sheet);
+        const std::string conflicted = repo.git({"ls-files", "-u"});
         MergerContentController* merger = sheet->mergerContentController();
-        clickRuler(merger->localTextView(), conflictRow(merger->localTextView(), 0));
-        ASSERT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
 
         c.leave(sheet);
         ASSERT_TRUE(answer(sheet, QMessageBox::Cancel));
@@ -678,6 +690,41 @@ TEST_F(SideBySideMergeSheetTest, LeavingWithChosenLinesAsksFirstAndKeepsThemUnle
         ASSERT_TRUE(waitForSheetEnd(sheet));
         EXPECT_EQ(repo.git({"ls-files", "-u"}), conflicted);
     }
+}
+
+} // namespace
+} // namespace krel::test
+
+namespace krel::test {
+namespace {
+
+// Ctrl+Q used to quit at once, and the lines chosen in the merger were gone without a word.
+TEST_F(SideBySideMergeSheetTest, CtrlQWithChosenLinesAsksAndQuitsOnlyOnDiscard)
+{
+    TestRepo repo;
+    QPointer<SideBySideMergeController> sheet = openWithALineChosen(repo);
+    ASSERT_TRUE(sheet);
+    const std::string conflicted = repo.git({"ls-files", "-u"});
+    MergerContentController* merger = sheet->mergerContentController();
+
+    const auto quitAndAnswer = [&sheet](QMessageBox::StandardButton button) {
+        return quitWithCtrlQAnswering(sheet, [&sheet, button] {
+            auto* question = sheet ? sheet->findChild<QMessageBox*>("confirmMergeDiscard") : nullptr;
+            if (!question || !question->isVisible())
+                return false;
+            question->setObjectName(QString());
+            question->button(button)->click();
+            return true;
+        });
+    };
+
+    ASSERT_EQ(quitAndAnswer(QMessageBox::Cancel), 2);
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
+
+    ASSERT_EQ(quitAndAnswer(QMessageBox::Discard), 0);
+    EXPECT_TRUE(mainWindows().empty());
+    EXPECT_EQ(repo.git({"ls-files", "-u"}), conflicted);
 }
 
 } // namespace

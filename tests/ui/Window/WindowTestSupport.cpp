@@ -5,8 +5,10 @@
 #include "ui/UiApplication.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace krel::test {
 
@@ -26,6 +28,39 @@ QApplication& windowTestApplication()
         return application;
     }();
     return *app;
+}
+
+int quitWithCtrlQAnswering(QWidget* widget, const std::function<bool()>& answer)
+{
+    QPointer<QWidget> target(widget);
+    QTimer::singleShot(0, widget, [target] {
+        if (!target)
+            return;
+        QTest::keyPress(target, Qt::Key_Q, Qt::ControlModifier);
+        // Let go where a keyboard's release goes, a question the quit raised, and with no modifier
+        // left: QTest's own release would leave Ctrl down for the application's next key.
+        QWidget* question = QApplication::activeModalWidget();
+        QWidget* receiver = question ? question : target.data();
+        if (!receiver)
+            return;
+        QTest::keyRelease(receiver, Qt::Key_Q);
+        QTest::keyRelease(receiver, Qt::Key_Control);
+    });
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // A quit after the answer ends the loop before this comes round again.
+        if (answered)
+            QApplication::exit(2);
+        else
+            answered = answer();
+    });
+    poll.start(20);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(1); });
+    deadline.start(20000);
+    return QApplication::exec();
 }
 
 void WindowTest::SetUp()

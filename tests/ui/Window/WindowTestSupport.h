@@ -23,6 +23,11 @@ namespace krel::test {
 
 QApplication& windowTestApplication();
 
+// Ctrl+Q on `widget` inside the application's loop, as the process runs. `answer` is polled from
+// that loop until it answers the question the quit raised (true). The loop's code: 0 when the
+// application quit, 2 when it still ran once the answer was given, 1 on the deadline.
+int quitWithCtrlQAnswering(QWidget* widget, const std::function<bool()>& answer);
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
