@@ -1,5 +1,7 @@
 #include "Widgets/Labels/LinkLabelKeys.h"
 
+#include "Widgets/TextFields/ReferenceTextField.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -23,6 +25,8 @@ void LinkLabelKeys::install(QWidget* root)
     // Every label: a link may be set after the sheet opened.
     for (QLabel* label : root->findChildren<QLabel*>())
         label->installEventFilter(keys);
+    for (ReferenceTextField* field : root->findChildren<ReferenceTextField*>())
+        field->setFocusPolicy(Qt::TabFocus);
 }
 
 bool LinkLabelKeys::eventFilter(QObject* watched, QEvent* event)

@@ -8,7 +8,8 @@ namespace krel {
 
 // Makes every label with a link under a widget one Tab stop that lands on its link, and lets
 // Return or Space there open the link. Left to itself a label takes one stop for itself and one
-// for its link, and Return on the first goes on to the dialog's default button.
+// for its link, and Return on the first goes on to the dialog's default button. Fields that act
+// as links without one (`ReferenceTextField`) become Tab stops too.
 class LinkLabelKeys : public QObject {
     Q_OBJECT
 public:
