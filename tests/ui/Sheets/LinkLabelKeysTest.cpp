@@ -1,6 +1,7 @@
 // A link in a sheet, reached with Tab: one stop, and Return or Space there opens the link
 // instead of submitting the sheet.
 
+#include "AI/OpenAiLoginController.h"
 #include "Accounts/Login/GitHubLoginController.h"
 #include "ui/Accounts/OpenedUrls.h"
 #include "ui/RepositorySettings/RepositorySettingsTestSupport.h"
@@ -37,6 +38,9 @@ TEST_F(LinkLabelKeysTest, TabStopsOnceOnALinkWhereReturnAndSpaceOpenIt)
          },
          [](KrelSheetController* sheet) { return static_cast<GitHubLoginController*>(sheet)->hintHyperlinkLabel.data(); },
          "https://github.com/settings/tokens"},
+        {"OpenAI sign-in: key hint", [&] { return OpenAiLoginController::show(host.get()); },
+         [](KrelSheetController* sheet) { return static_cast<OpenAiLoginController*>(sheet)->hintHyperlinkLabel.data(); },
+         "https://platform.openai.com/api-keys"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet);
@@ -45,7 +49,7 @@ TEST_F(LinkLabelKeysTest, TabStopsOnceOnALinkWhereReturnAndSpaceOpenIt)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
         QLabel* link = c.link(sheet);
         ASSERT_TRUE(link && link->isVisible());
-        ASSERT_EQ(tabTo<HyperlinkTextField>(), link);
+        ASSERT_EQ(tabTo<QLabel>(), link);
 
         QTest::keyClick(link, Qt::Key_Return);
         QTest::keyClick(link, Qt::Key_Space);
