@@ -29,6 +29,8 @@ OpenAiLoginController::OpenAiLoginController(QWidget* parent) : KrelSheetControl
         QStringLiteral("<a href=\"https://platform.openai.com/api-keys\">%1</a>").arg(tr("Create an API key")),
         contentView());
     hintHyperlinkLabel->setOpenExternalLinks(true);
+    // Reachable with Tab too, not by the mouse alone.
+    hintHyperlinkLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
     accessTokenTextField = new QLineEdit(contentView());
     accessTokenTextField->setEchoMode(QLineEdit::Password);
     accessTokenTextField->setPlaceholderText(tr("API key"));

@@ -3,6 +3,7 @@
 #include "Sheets/SheetEvents.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Appearance/Theme.h"
+#include "Widgets/Labels/LinkLabelKeys.h"
 #include "platform/Log.h"
 
 #include <QAbstractButton>
@@ -219,6 +220,7 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         giveKeysBack();
         deleteLater();
     }, Qt::SingleShotConnection);
+    LinkLabelKeys::install(this);
     orderTabsAsShown();
     open();
     focusFirstTextField();

@@ -65,11 +65,27 @@ bool ApplyPatchController::isInputValid() const
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+QString ApplyPatchController::refusalOf(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || file.isFile())
+        return {};
+    if (!file.exists())
+        return tr("There is no file at this path.");
+    if (file.isDir())
+        return tr("This is a folder. Choose a patch file.");
+    return tr("This is not a regular file. Choose a patch file.");
+}
+
 void ApplyPatchController::recheckPath()
 {
     const QString path = trimmedPath();
     patchContainsCommitHeader = !path.isEmpty() && QFileInfo(path).isFile() && containsCommitHeader(path);
     createCommitsCheckboxView->setVisible(patchContainsCommitHeader);
+    if (const QString refusal = refusalOf(path); refusal.isEmpty())
+        setStatus(SheetStatus::hidden);
+    else
+        setStatus(SheetStatus::error, refusal);
     updateSubmitButton();
 }
 

@@ -30,6 +30,8 @@ public:
     void submit() override;
 
 private:
+    // Why the path cannot be applied; empty when it can, or while nothing is typed.
+    static QString refusalOf(const QString& path);
     void recheckPath();
     void selectPatchFile();
     QString trimmedPath() const;

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,9 +42,8 @@ RemoteUrlField::RemoteUrlField(KrelSheetController* sheet) : QWidget(sheet->cont
     testConnectionUrlLabel->setFont(small);
     testConnectionUrlLabel->setText(QStringLiteral("<a href=\"test\" style=\"color:%1\">%2</a>")
                                         .arg(theme.hyperlinkTextColor.color().name(), tr("Test Connection")));
-    // Tab reaches the link; Return there tests, as a click does (see eventFilter).
+    // Tab reaches the link; Return there tests, as a click does.
     testConnectionUrlLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    testConnectionUrlLabel->installEventFilter(this);
     busyProgressIndicator = new QProgressBar(this);
     busyProgressIndicator->setRange(0, 0);
     busyProgressIndicator->setTextVisible(false);
@@ -78,20 +76,6 @@ RemoteUrlField::RemoteUrlField(KrelSheetController* sheet) : QWidget(sheet->cont
     }
     resetTestStatus();
     updateNetworkProtocolTitle();
-}
-
-bool RemoteUrlField::eventFilter(QObject* watched, QEvent* event)
-{
-    // A label follows its link on Return only after Tab moved within it; reached from another
-    // field, the key would go on to the sheet and submit it instead.
-    if (watched == testConnectionUrlLabel && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            testConnection(sheet_->jobQueue());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QString RemoteUrlField::url() const

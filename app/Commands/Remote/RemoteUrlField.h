@@ -56,9 +56,6 @@ public:
     // The URL with that user (none removes it); the text unchanged when it is no URL.
     static QString urlWithUser(const QString& url, const std::optional<QString>& user);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 signals:
     void urlEdited();
     // The user chose the HTTPS or SSH form; the field shows it already.

@@ -52,12 +52,17 @@ AddWorktreeController::AddWorktreeController(GitModulePtr gitModule, std::vector
     connect(browseButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
 }
 
-const Worktree* AddWorktreeController::worktreeOf(const LocalBranch& branch) const
+QString AddWorktreeController::holderOf(const LocalBranch& branch) const
 {
+    const auto folderName = [](const QString& path) {
+        const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+        return name.isEmpty() ? path : name;
+    };
     for (const Worktree& worktree : worktrees_)
         if (worktree.headString == branch.fullReference())
-            return &worktree;
-    return nullptr;
+            return folderName(worktree.path);
+    // Without linked worktrees none is listed, yet the checked-out branch is taken all the same.
+    return branch.isActive() ? folderName(gitModule_->path()) : QString();
 }
 
 std::shared_ptr<const LocalBranch> AddWorktreeController::selectedBranch() const
@@ -76,11 +81,7 @@ void AddWorktreeController::refresh(bool keepInput)
         const QIcon icon = Theme::image(Theme::shared().resourceBranch);
         auto* model = qobject_cast<QStandardItemModel*>(branchesPopUpButton->model());
         for (const auto& branch : localBranches_) {
-            const Worktree* worktree = worktreeOf(*branch);
-            // Without linked worktrees none is listed, yet the checked-out branch is taken all the same.
-            const QString holder = worktree            ? QFileInfo(worktree->path).fileName()
-                                 : branch->isActive() ? QFileInfo(QDir::cleanPath(gitModule_->path())).fileName()
-                                                      : QString();
+            const QString holder = holderOf(*branch);
             branchesPopUpButton->addItem(icon, holder.isEmpty() ? branch->name() : branch->name() + " ← " + holder);
             if (!holder.isEmpty() && model)
                 model->item(branchesPopUpButton->count() - 1)->setEnabled(false);
@@ -101,7 +102,14 @@ bool AddWorktreeController::isInputValid() const
     auto* self = const_cast<AddWorktreeController*>(this);
     self->setStatus(SheetStatus::hidden);
     const auto branch = selectedBranch();
-    if (!branch || branch->isActive() || trimmedPath().isEmpty() || worktreeOf(*branch))
+    if (!branch)
+        return false;
+    if (const QString holder = holderOf(*branch); !holder.isEmpty()) {
+        self->setStatus(SheetStatus::error,
+                        "'" + branch->name() + "' is checked out in '" + holder + "' already. Choose another branch.");
+        return false;
+    }
+    if (trimmedPath().isEmpty())
         return false;
     const QString workTree = QDir::cleanPath(gitModule_->path());
     const QString target = targetPath();

@@ -33,7 +33,8 @@ public:
     void submit() override;
 
 private:
-    const Worktree* worktreeOf(const LocalBranch& branch) const;
+    // The folder name of the worktree that has the branch checked out; empty when none has.
+    QString holderOf(const LocalBranch& branch) const;
     std::shared_ptr<const LocalBranch> selectedBranch() const;
     QString trimmedPath() const;
     // Where the worktree goes: the typed path, a relative one beside the repository.

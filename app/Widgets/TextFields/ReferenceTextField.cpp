@@ -3,9 +3,11 @@
 #include "Appearance/Theme.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace krel {
 
@@ -118,6 +120,12 @@ void ReferenceTextField::paintEvent(QPaintEvent*)
     const QString shown
         = QFontMetrics(normalFontAttributes_.font).elidedText(text(), Qt::ElideMiddle, contentsRect().width());
     painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = textRect().adjusted(-2, 0, 2, 0);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void ReferenceTextField::mouseMoveEvent(QMouseEvent* event)
@@ -139,6 +147,17 @@ void ReferenceTextField::leaveEvent(QEvent* event)
 void ReferenceTextField::activate()
 {
     emit clicked();
+}
+
+void ReferenceTextField::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (event->modifiers() == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        activate();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 void ReferenceTextField::mousePressEvent(QMouseEvent* event)

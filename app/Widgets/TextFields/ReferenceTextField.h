@@ -9,7 +9,7 @@ namespace krel {
 
 // A one-line text that acts as a link: only over the text itself (not the blank rest of the
 // field) it underlines in the link colour and shows the pointing hand, and a click there emits
-// clicked(). A long text is cut in the middle.
+// clicked(). A long text is cut in the middle. Given the keys, Return or Space acts as a click.
 class ReferenceTextField : public QLabel {
     Q_OBJECT
 public:
@@ -44,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const FontAttributes& currentAttributes() const

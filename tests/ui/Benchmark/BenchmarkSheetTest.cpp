@@ -5,6 +5,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 #include "Window/WindowActions.h"
+#include "ui/TabWalk.h"
 #include "ui/Window/WindowTestSupport.h"
 
 #include <QClipboard>
@@ -105,6 +106,12 @@ TEST_F(BenchmarkSheetTest, StartRunsTheBenchmarkAndTheReportCanBeCopied)
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->textRect().center());
     EXPECT_EQ(QApplication::clipboard()->text(), *sheet->benchmarkLog());
     EXPECT_TRUE(QApplication::clipboard()->text().endsWith(u'\n'));
+    // From the keyboard as well: Tab reaches the link, and Return copies instead of closing.
+    QApplication::clipboard()->clear();
+    ASSERT_EQ(tabTo<ReferenceTextField>(), copy);
+    QTest::keyClick(copy, Qt::Key_Return);
+    EXPECT_EQ(QApplication::clipboard()->text(), *sheet->benchmarkLog());
+    EXPECT_TRUE(sheet->isVisible());
 
     sheet->submitButton->click();
     EXPECT_TRUE(waitFor([&] { return !tab->findChild<BenchmarkController*>(); }));

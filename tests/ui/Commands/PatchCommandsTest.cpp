@@ -10,11 +10,18 @@
 #include "Git/Patch/PatchParser.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "platform/UserDefaults.h"
+#include "ui/PopupMenus.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <sys/stat.h>
 
 namespace krel::test {
 namespace {
@@ -161,6 +168,58 @@ TEST_F(PatchCommandsTest, ApplyPatchRemembersTheFolderAndOpensTheSheet)
     EXPECT_EQ(asked.folder, QString::fromStdString(folder.path()));
     ASSERT_TRUE(waitForRefresh(controller));
     CommandPanels::openFile = saved;
+}
+
+// A path typed over the chosen one says why Apply waits; put right, Return applies the patch.
+TEST_F(PatchCommandsTest, ApplyPatchSaysWhyItRefusesAPath)
+{
+    repo.commit("first", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "b\n");
+    const TempDir folder;
+    const std::string patch = folder.file("change.patch");
+    writeFile(patch, repo.git({"diff"}));
+    repo.git({"checkout", "--", "a.txt"});
+    ASSERT_EQ(mkfifo(folder.file("pipe.patch").c_str(), 0600), 0);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    auto* menu = tabOf(controller)->mainWindow()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Apply Patch…")));
+    auto* panel = shownSheet<QFileDialog>(controller);
+    ASSERT_TRUE(panel);
+    auto* panelName = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    // Pasted: typed, the path's completions would take the keys.
+    panelName->setText(QString::fromStdString(patch));
+    QTest::keyClick(panelName, Qt::Key_Return);
+    auto* sheet = shownSheet<ApplyPatchController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->statusLabel->isVisible());
+
+    const auto retype = [&](const std::string& path) {
+        QTest::keyClick(sheet->pathTextField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(sheet->pathTextField, QString::fromStdString(path));
+    };
+    const struct {
+        std::string path;
+        const char* reason;
+    } refused[] = {
+        {folder.file("missing.patch"), "There is no file at this path."},
+        {folder.path(), "This is a folder. Choose a patch file."},
+        {folder.file("pipe.patch"), "This is not a regular file. Choose a patch file."},
+    };
+    for (const auto& c : refused) {
+        retype(c.path);
+        EXPECT_TRUE(sheet->statusLabel->isVisible()) << c.path;
+        EXPECT_EQ(sheet->statusLabel->text().toStdString(), c.reason);
+        EXPECT_FALSE(sheet->submitButton->isEnabled()) << c.path;
+    }
+
+    retype(patch);
+    EXPECT_FALSE(sheet->statusLabel->isVisible());
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    QTest::keyClick(sheet->pathTextField, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.lines({"status", "--porcelain"}) == std::vector<std::string>{"M  a.txt"}; }));
+    ASSERT_TRUE(waitForRefresh(controller));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Commands/Worktree/RemoveWorktreeController.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "support/GitServers.h"
+#include "ui/PopupMenus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,6 +98,33 @@ TEST_F(WorktreeSheetsTest, AddWorktreeMarksTheCheckedOutBranchTakenWithoutOtherW
     EXPECT_FALSE(model->item(0)->isEnabled());
     EXPECT_TRUE(model->item(1)->isEnabled());
     delete sheet;
+}
+
+// Opened from the Repository menu on the branch checked out here, the sheet says why Create
+// waits; the keys choose a free branch and Return adds its worktree.
+TEST_F(WorktreeSheetsTest, AddWorktreeSaysWhyATakenBranchWaitsAndTheKeysChooseAnother)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.branch("topic");
+    KrelWindowController* window = open(repo.path());
+    auto* menu = window->mainWindow()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Add Worktree…")));
+    AddWorktreeController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = window->findChild<AddWorktreeController*>()) && sheet->isVisible(); }));
+    QComboBox* branches = sheet->branchesPopUpButton;
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == branches; }));
+    EXPECT_EQ(branches->currentText(), "main ← app");
+    EXPECT_TRUE(sheet->statusLabel->isVisible());
+    EXPECT_EQ(sheet->statusLabel->text(), "'main' is checked out in 'app' already. Choose another branch.");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+
+    QTest::keyClick(branches, Qt::Key_Down);
+    EXPECT_EQ(branches->currentText(), "topic");
+    EXPECT_FALSE(sheet->statusLabel->isVisible());
+    QTest::keyClick(branches, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"worktree", "list"}).size() == 2; }));
+    EXPECT_EQ(TestRepo::at(parent.file("app-topic")).lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
 }
 
 // A relative path starts beside the repository, as the proposed one does; none goes inside it.
