@@ -258,5 +258,33 @@ TEST_F(LosingWorkTest, DiscardingAnUntrackedFileSaysItIsDeletedForGood)
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
 }
 
+// A folder made where a tracked file was deleted: git would delete the folder, with files the
+// user never chose, to restore the file.
+TEST_F(LosingWorkTest, DiscardingAFileAFolderNowReplacesKeepsTheFolder)
+{
+    TestRepo repo;
+    repo.commitFile("notes", "old file\n", "base");
+    repo.remove("notes");
+    repo.write("notes/today.txt", "only copy\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 2; }));
+
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    QAbstractItemView* outline = list.outlineView();
+    const QModelIndex deleted = list.dataSource().index(0, 0);
+    ASSERT_EQ(deleted.data().toString(), QStringLiteral("notes"));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->visualRect(deleted).center());
+    press(outline, Qt::Key_Delete);
+    QPointer<QMessageBox> alert = lossAlert(view->repositoryController(), "discardFilesAlert");
+    ASSERT_TRUE(alert);
+    click(button(alert, "Discard"));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(view->repositoryController()) == 1; }));
+    EXPECT_TRUE(lastErrorText(view->repositoryController()).contains("'notes' is now a folder"));
+    EXPECT_EQ(fileBytes(repo.file("notes/today.txt")), "only copy\n");
+    EXPECT_EQ(repo.git({"status", "--porcelain", "-uall"}), " D notes\n?? notes/today.txt\n");
+}
+
 } // namespace
 } // namespace krel::test
