@@ -6,6 +6,7 @@
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Diff/File/FileDiffView.h"
 #include "Diff/File/SubmoduleDiffView.h"
+#include "Diff/Text/DiffTextView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "support/SubmoduledRepo.h"
@@ -123,6 +124,37 @@ TEST_F(InlineDiffsTest, BinaryImageAndLfsSectionsOpenToAVisibleDiff)
                 && files->visualRect(index).height() >= RevisionChangedFilesOutlineView::headerRowHeight + 100;
         })) << files->visualRect(index).height();
     }
+}
+
+// git prints a link become a file as the link's removal and the file's creation: both show.
+TEST_F(InlineDiffsTest, ALinkBecomeAFileShowsTheOldTargetAndTheNewContent)
+{
+    TestRepo repo;
+    repo.commitFile("base.txt", "base\n", "base");
+    ASSERT_TRUE(QFile::link(QStringLiteral("old-target"), QString::fromStdString(repo.file("entry"))));
+    repo.git({"add", "entry"});
+    repo.git({"commit", "-q", "-m", "link"});
+    repo.remove("entry");
+    const std::string changes = repo.commit("file", {{"entry", "now a file\n"}});
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    details->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(details->window()));
+    ASSERT_TRUE(showCommit(changes));
+    files = details->summaryTab()->changedFilesView();
+    const QModelIndex index = files->headerModel()->index(rowOf("entry"));
+    const QRect header = files->visualRect(index);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, QPoint(header.center().x(), header.top() + 5));
+    QString text;
+    EXPECT_TRUE(waitFor([&] {
+        FileDiffView* diff = files->diffView(index.row());
+        auto* view = diff ? diff->findChild<DiffTextView*>() : nullptr;
+        text = view ? view->text() : QString();
+        return text.contains(QLatin1String("old-target")) && text.contains(QLatin1String("now a file"));
+    })) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral(" changed file mode 120000 \u2192 100644\n"))) << text.toStdString();
 }
 
 } // namespace
