@@ -55,6 +55,13 @@ protected:
     {
         return waitFor([&] { return !alert || !alert->isVisible(); });
     }
+    // The tab's commit view in the list layout, once its unstaged list shows `count` files.
+    CommitController* listedCommitView(TestRepo& repo, size_t count)
+    {
+        UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+        CommitController* view = commitViewOf(openTab(repo));
+        return view && waitFor([&] { return listFiles(view, false).size() == count; }) ? view : nullptr;
+    }
     static void press(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
     static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     static QAbstractButton* button(QMessageBox* alert, const QString& title)
@@ -233,10 +240,8 @@ TEST_F(LosingWorkTest, DiscardingAnUntrackedFileSaysItIsDeletedForGood)
     repo.commitFile("a.txt", "a\n", "base");
     repo.write("a.txt", "changed\n");
     repo.write("notes.txt", "only copy\n");
-    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
-    CommitController* view = commitViewOf(openTab(repo));
+    CommitController* view = listedCommitView(repo, 2);
     ASSERT_TRUE(view);
-    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 2; }));
 
     FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
     QAbstractItemView* outline = list.outlineView();
@@ -266,10 +271,8 @@ TEST_F(LosingWorkTest, DiscardingAFileAFolderNowReplacesKeepsTheFolder)
     repo.commitFile("notes", "old file\n", "base");
     repo.remove("notes");
     repo.write("notes/today.txt", "only copy\n");
-    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
-    CommitController* view = commitViewOf(openTab(repo));
+    CommitController* view = listedCommitView(repo, 2);
     ASSERT_TRUE(view);
-    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 2; }));
 
     FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
     QAbstractItemView* outline = list.outlineView();
