@@ -453,7 +453,8 @@ void CommitController::messageFieldFocusChanged(bool focused)
 {
     const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
-    if (!focused && module && canEditMessage())
+    // While amending they hold the last commit's message: the draft stays the one for a new commit.
+    if (!focused && module && canEditMessage() && !amendCheckBox_->isChecked())
         RepositorySettings::saveDraftMessage(*module, commitMessage());
     QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
         const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
@@ -583,15 +584,15 @@ void CommitController::commit()
             monitor->update(0, progress + "...", JobMonitorState::inProgress);
             return git::commit::run(module, message, signOff, amend, push, false, monitor);
         },
-        [self, module](RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                       const JobMonitor& monitor) {
+        [self, module, amend](RepositoryController* controller, const CommandSupport::Outcome& outcome,
+                              const JobMonitor& monitor) {
             if (!self)
                 return;
             if (outcome.ok()) {
                 RepositorySettings::saveDraftMessage(*module, QString());
                 self->setCommitMessage(QString());
                 self->setAmend(false);
-            } else {
+            } else if (!amend) {
                 RepositorySettings::saveDraftMessage(*module, self->commitMessage());
             }
             self->committingInProgress_ = false;

@@ -197,6 +197,35 @@ TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
     EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
 }
 
+// Amending shows the last commit's message; unticking the box brings back the one typed before,
+// even after the amend failed or the focus left the fields.
+TEST_F(CommitViewTest, UntickingAmendAfterAFailedAmendBringsBackTheTypedMessage)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    CommitHeaderTextView* subject = view->messageTextView();
+    subject->setFocus();
+    QTest::keyClicks(subject, "Typed");
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == "first"; }));
+    subject->setFocus();
+    view->amendCheckBox()->setFocus();
+    ASSERT_TRUE(waitForFocusHandling());
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "a.txt\n"); // git refused the amend
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "Typed"; })) << view->commitMessage().toStdString();
+}
+
 TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)
 {
     TestRepo repo;
