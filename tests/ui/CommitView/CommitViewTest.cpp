@@ -66,6 +66,17 @@ protected:
         return QTest::qWaitForWindowActive(window);
     }
 
+    // a.txt committed as "first", then changed and staged, under a pre-commit hook that refuses.
+    static void stageUnderRefusingHook(TestRepo& repo)
+    {
+        repo.commitFile("a.txt", "one\n", "first");
+        repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
+        QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        repo.write("a.txt", "two\n");
+        repo.git({"add", "a.txt"});
+    }
+
     // Runs the event loop until the message fields' delayed focus handling has run.
     static bool waitForFocusHandling()
     {
@@ -181,12 +192,7 @@ TEST_F(CommitViewTest, CommitIsSignedWithTheRepositoryKey)
 TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
-    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    repo.write("a.txt", "two\n");
-    repo.git({"add", "a.txt"});
+    stageUnderRefusingHook(repo);
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     view->setCommitMessage("Kept\n\nBody");
@@ -202,12 +208,7 @@ TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
 TEST_F(CommitViewTest, UntickingAmendAfterAFailedAmendBringsBackTheTypedMessage)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
-    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    repo.write("a.txt", "two\n");
-    repo.git({"add", "a.txt"});
+    stageUnderRefusingHook(repo);
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     ASSERT_TRUE(activateWindowOf(view));
