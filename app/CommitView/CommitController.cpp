@@ -453,7 +453,8 @@ void CommitController::messageFieldFocusChanged(bool focused)
 {
     const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
-    if (!focused && module && canEditMessage())
+    // While amending they hold the last commit's message: the draft stays the one for a new commit.
+    if (!focused && module && canEditMessage() && !amendCheckBox_->isChecked())
         RepositorySettings::saveDraftMessage(*module, commitMessage());
     QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
         const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
@@ -583,8 +584,8 @@ void CommitController::commit()
             monitor->update(0, progress + "...", JobMonitorState::inProgress);
             return git::commit::run(module, message, signOff, amend, push, false, monitor);
         },
-        [self, module](RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                       const JobMonitor& monitor) {
+        [self, module, amend](RepositoryController* controller, const CommandSupport::Outcome& outcome,
+                              const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
             if (outcome.ok())
                 RepositorySettings::saveDraftMessage(*module, QString());
@@ -593,7 +594,7 @@ void CommitController::commit()
             if (outcome.ok()) {
                 self->setCommitMessage(QString());
                 self->setAmend(false);
-            } else {
+            } else if (!amend) {
                 RepositorySettings::saveDraftMessage(*module, self->commitMessage());
             }
             self->committingInProgress_ = false;

@@ -8,7 +8,7 @@ GitResult<QString> DiffOutput::text(const GitResponse& response)
         return response.value().stdoutText;
     const ResultError& error = response.error();
     if (error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
-        error.stderrText.trimmed().isEmpty())
+        (error.stderrText.trimmed().isEmpty() || !error.stdoutText.isEmpty()))
         return error.stdoutText;
     return error;
 }

@@ -6,8 +6,9 @@
 
 namespace krel {
 
-// A diff run's text. git diff reports differences with exit status 1 and nothing on standard
-// error (always with --no-index); every other failure is a failure, never "no changes".
+// A diff run's text. git diff reports differences with exit status 1 (always with --no-index),
+// with the diff printed and at most warnings, such as those of core.autocrlf, on standard error;
+// every other failure is a failure, never "no changes".
 class DiffOutput {
 public:
     static GitResult<QString> text(const GitResponse& response);

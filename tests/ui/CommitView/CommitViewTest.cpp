@@ -244,6 +244,30 @@ TEST_F(CommitViewTest, ACommitFinishingAfterItsTabClosedLeavesNoMessageBehind)
     EXPECT_EQ(reopened->commitMessage().toStdString(), "");
 }
 
+// Amending shows the last commit's message; unticking the box brings back the one typed before,
+// even after the amend failed or the focus left the fields.
+TEST_F(CommitViewTest, UntickingAmendAfterAFailedAmendBringsBackTheTypedMessage)
+{
+    TestRepo repo;
+    stageBehindHook(repo, "#!/bin/sh\nexit 1\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    CommitHeaderTextView* subject = view->messageTextView();
+    subject->setFocus();
+    QTest::keyClicks(subject, "Typed");
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == "first"; }));
+    subject->setFocus();
+    view->amendCheckBox()->setFocus();
+    ASSERT_TRUE(waitForFocusHandling());
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "a.txt\n"); // git refused the amend
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "Typed"; })) << view->commitMessage().toStdString();
+}
+
 TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)
 {
     TestRepo repo;

@@ -6,6 +6,7 @@
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Diff/File/FileDiffView.h"
 #include "Diff/File/SubmoduleDiffView.h"
+#include "Diff/Text/DiffTextView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "support/SubmoduledRepo.h"
@@ -27,6 +28,29 @@ protected:
                 return int(row);
         ADD_FAILURE() << path.toStdString();
         return -1;
+    }
+
+    // The repository's tab in a shown window, with the commit's summary on show.
+    bool showInWindow(TestRepo& repo, const std::string& commit)
+    {
+        controller = openTab(repo);
+        details = controller ? controller->commitDetailsContainer()->findChild<RevisionDetailsController*>() : nullptr;
+        if (!details)
+            return false;
+        details->window()->show();
+        if (!QTest::qWaitForWindowExposed(details->window()) || !showCommit(commit))
+            return false;
+        files = details->summaryTab()->changedFilesView();
+        return true;
+    }
+
+    // Clicks the file's section header, as the user opens its diff.
+    QModelIndex clickHeader(const QString& path)
+    {
+        const QModelIndex index = files->headerModel()->index(rowOf(path));
+        const QRect header = files->visualRect(index);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, QPoint(header.center().x(), header.top() + 5));
+        return index;
     }
 
     RevisionChangedFilesOutlineView* files = nullptr;
@@ -148,19 +172,10 @@ TEST_F(InlineDiffsTest, BinaryImageAndLfsSectionsOpenToAVisibleDiff)
     const std::string changes = repo.commit("changes", {{"data.bin", std::string("two\0\2", 5)},
                                                         {"pic.png", "\x89PNG two"},
                                                         {"big.bin", pointer + std::string(64, '2') + "\nsize 20\n"}});
-    controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
-    details->window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(details->window()));
-    ASSERT_TRUE(showCommit(changes));
-    files = details->summaryTab()->changedFilesView();
+    ASSERT_TRUE(showInWindow(repo, changes));
     for (const QString& path : {QStringLiteral("data.bin"), QStringLiteral("pic.png"), QStringLiteral("big.bin")}) {
         SCOPED_TRACE(path.toStdString());
-        const QModelIndex index = files->headerModel()->index(rowOf(path));
-        const QRect header = files->visualRect(index);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, QPoint(header.center().x(), header.top() + 5));
+        const QModelIndex index = clickHeader(path);
         ASSERT_TRUE(files->isRowExpanded(index.row()));
         EXPECT_TRUE(waitFor([&] {
             FileDiffView* diff = files->diffView(index.row());
@@ -168,6 +183,28 @@ TEST_F(InlineDiffsTest, BinaryImageAndLfsSectionsOpenToAVisibleDiff)
                 && files->visualRect(index).height() >= RevisionChangedFilesOutlineView::headerRowHeight + 100;
         })) << files->visualRect(index).height();
     }
+}
+
+// git prints a link become a file as the link's removal and the file's creation: both show.
+TEST_F(InlineDiffsTest, ALinkBecomeAFileShowsTheOldTargetAndTheNewContent)
+{
+    TestRepo repo;
+    repo.commitFile("base.txt", "base\n", "base");
+    ASSERT_TRUE(QFile::link(QStringLiteral("old-target"), QString::fromStdString(repo.file("entry"))));
+    repo.git({"add", "entry"});
+    repo.git({"commit", "-q", "-m", "link"});
+    repo.remove("entry");
+    const std::string changes = repo.commit("file", {{"entry", "now a file\n"}});
+    ASSERT_TRUE(showInWindow(repo, changes));
+    const QModelIndex index = clickHeader(QStringLiteral("entry"));
+    QString text;
+    EXPECT_TRUE(waitFor([&] {
+        FileDiffView* diff = files->diffView(index.row());
+        auto* view = diff ? diff->findChild<DiffTextView*>() : nullptr;
+        text = view ? view->text() : QString();
+        return text.contains(QLatin1String("old-target")) && text.contains(QLatin1String("now a file"));
+    })) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral(" changed file mode 120000 \u2192 100644\n"))) << text.toStdString();
 }
 
 } // namespace

@@ -55,6 +55,13 @@ protected:
     {
         return waitFor([&] { return !alert || !alert->isVisible(); });
     }
+    // The tab's commit view in the list layout, once its unstaged list shows `count` files.
+    CommitController* listedCommitView(TestRepo& repo, size_t count)
+    {
+        UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+        CommitController* view = commitViewOf(openTab(repo));
+        return view && waitFor([&] { return listFiles(view, false).size() == count; }) ? view : nullptr;
+    }
     static void press(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
     static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     static QAbstractButton* button(QMessageBox* alert, const QString& title)
@@ -233,10 +240,8 @@ TEST_F(LosingWorkTest, DiscardingAnUntrackedFileSaysItIsDeletedForGood)
     repo.commitFile("a.txt", "a\n", "base");
     repo.write("a.txt", "changed\n");
     repo.write("notes.txt", "only copy\n");
-    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
-    CommitController* view = commitViewOf(openTab(repo));
+    CommitController* view = listedCommitView(repo, 2);
     ASSERT_TRUE(view);
-    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 2; }));
 
     FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
     QAbstractItemView* outline = list.outlineView();
@@ -256,6 +261,32 @@ TEST_F(LosingWorkTest, DiscardingAnUntrackedFileSaysItIsDeletedForGood)
     click(button(alert, "Discard Changes in 2 Files"));
     ASSERT_TRUE(waitFor([&] { return repo.lines({"status", "--porcelain"}).empty(); }));
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
+}
+
+// A folder made where a tracked file was deleted: git would delete the folder, with files the
+// user never chose, to restore the file.
+TEST_F(LosingWorkTest, DiscardingAFileAFolderNowReplacesKeepsTheFolder)
+{
+    TestRepo repo;
+    repo.commitFile("notes", "old file\n", "base");
+    repo.remove("notes");
+    repo.write("notes/today.txt", "only copy\n");
+    CommitController* view = listedCommitView(repo, 2);
+    ASSERT_TRUE(view);
+
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    QAbstractItemView* outline = list.outlineView();
+    const QModelIndex deleted = list.dataSource().index(0, 0);
+    ASSERT_EQ(deleted.data().toString(), QStringLiteral("notes"));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->visualRect(deleted).center());
+    press(outline, Qt::Key_Delete);
+    QPointer<QMessageBox> alert = lossAlert(view->repositoryController(), "discardFilesAlert");
+    ASSERT_TRUE(alert);
+    click(button(alert, "Discard"));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(view->repositoryController()) == 1; }));
+    EXPECT_TRUE(lastErrorText(view->repositoryController()).contains("'notes' is now a folder"));
+    EXPECT_EQ(fileBytes(repo.file("notes/today.txt")), "only copy\n");
+    EXPECT_EQ(repo.git({"status", "--porcelain", "-uall"}), " D notes\n?? notes/today.txt\n");
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "Git/Commands/WorkingTreeFile.h"
 #include "Git/Repository/ModuleRun.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace krel::git::workingDirectory {
 
 GitResult<std::monostate> stageAll(const GitModule& gitModule)
@@ -94,6 +97,26 @@ bool isDeletedOnDiscard(const ChangedFile& file)
     return false;
 }
 
+namespace {
+
+// git would delete a folder that now stands where a tracked file was, with the files inside it
+// that the user never chose to discard.
+std::optional<ResultError> folderInTheWay(const GitModule& gitModule, const QStringList& tracked)
+{
+    const QDir top(gitModule.path());
+    for (const QString& path : tracked) {
+        const QFileInfo info(top.filePath(path));
+        const auto anything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        if (info.isDir() && !info.isSymLink() && !QDir(info.filePath()).isEmpty(anything))
+            return ResultError(ResultError::Kind::generic,
+                               "'" + path + "' is now a folder with files in it. Move or delete the folder "
+                               "first; discarding the file would delete them.");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 GitResult<std::monostate> discard(const GitModule& gitModule, const std::vector<ChangedFile>& files,
                                   const std::shared_ptr<JobMonitor>& monitor)
 {
@@ -106,6 +129,8 @@ GitResult<std::monostate> discard(const GitModule& gitModule, const std::vector<
         else
             tracked << file.path();
     }
+    if (auto blocked = folderInTheWay(gitModule, tracked))
+        return *blocked;
     ProcessOutputHandler handler(monitor);
     GitResponse response = GitOutput();
     if (!tracked.isEmpty()) {

@@ -35,9 +35,10 @@ QStringList diffStart(const char* subcommand)
             QStringLiteral("--find-renames")};
 }
 
+// No textconv: staging and discarding apply these patches to the real contents.
 QStringList prefixesAndFullIndex()
 {
-    return {QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
+    return {QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"), QStringLiteral("--no-color"),
             "--src-prefix=" + srcPrefix,
             "--dst-prefix=" + dstPrefix, QStringLiteral("--full-index")};
 }

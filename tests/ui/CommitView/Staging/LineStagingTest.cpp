@@ -130,6 +130,46 @@ TEST_F(LineStagingTest, ReturnOnAHoveredGroupStagesExactlyThatGroupInBothLayouts
     }
 }
 
+// A diff driver's textconv is for reading; the lines shown for staging are the file's own.
+TEST_F(LineStagingTest, AFileUnderATextconvDriverShowsAndStagesItsOwnLines)
+{
+    TestRepo repo;
+    repo.git({"config", "diff.upper.textconv", "tr a-z A-Z <"});
+    repo.commit("base", {{".gitattributes", "f.txt diff=upper\n"}, {"f.txt", numberedRows(20)}});
+    const std::string changed = numberedRows(20, {{3, "changed"}});
+    repo.write("f.txt", changed);
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto views = showDiff(view, "f.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views.back()->text().indexOf(QLatin1String("ROW-")), -1);
+    hover(views.back(), "changed");
+    ASSERT_TRUE(views.back()->stageBar()->isVisibleTo(views.back()));
+    views.back()->setFocus();
+    QTest::keyClick(views.back(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--", "f.txt"}).empty(); })) << repo.git({"diff"});
+    EXPECT_EQ(repo.git({"show", ":f.txt"}), changed);
+}
+
+// git warns on standard error that it would convert the line ends; the diff is still the diff.
+TEST_F(LineStagingTest, AnUntrackedFileUnderAutocrlfShowsAndStagesItsLines)
+{
+    TestRepo repo;
+    repo.git({"config", "core.autocrlf", "true"});
+    repo.commitFile("base.txt", "base\n", "base");
+    repo.write("new.txt", "first\nsecond\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto views = showDiff(view, "new.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    hover(views.back(), "second");
+    ASSERT_TRUE(views.back()->stageBar()->isVisibleTo(views.back()));
+    views.back()->setFocus();
+    QTest::keyClick(views.back(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == "first\nsecond\n"; }))
+        << repo.git({"status", "--porcelain"});
+}
+
 // With no pointer at all: Tab to the diff, Down to the removed line, Shift+Down over the added
 // one, Return stages that change alone.
 TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)

@@ -27,8 +27,7 @@ const QString& dstPrefix()
 DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
     const Patch& patch, bool showEntireFile)
 {
-    return std::make_shared<ParsedDiffContent>(
-        changedFile, gitModule, patch.diffs.empty() ? nullptr : patch.diffs.front(), showEntireFile);
+    return std::make_shared<ParsedDiffContent>(changedFile, gitModule, patch.fileDiff(), showEntireFile);
 }
 
 GitResponse runGit(const GitModule& gitModule, QStringList arguments, StreamOutput out = {})
