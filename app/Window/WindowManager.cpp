@@ -1,6 +1,7 @@
 #include "Window/WindowManager.h"
 
 #include "Commands/RepositoryTabs.h"
+#include "Git/Commands/Repository/Repository.h"
 
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
@@ -46,6 +47,8 @@ OpenModuleResult openModule(const QString& path)
     if (!QFileInfo(path).isDir())
         return OpenModuleResult(ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, path));
     if (auto module = krel::GitModule::locate(path)) {
+        if (auto refusal = git::repository::unsupportedFormat(*module))
+            return OpenModuleResult(std::move(*refusal));
         module->settings(); // loaded here so that menus and views never wait for the file
         return OpenModuleResult(std::move(module));
     }
