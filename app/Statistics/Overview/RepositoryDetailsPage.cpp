@@ -169,6 +169,15 @@ void RepositoryDetailsPage::showRepositoryNotFound()
     fallback_->raise();
 }
 
+void RepositoryDetailsPage::showRepositoryUnreadable(const QString& reason)
+{
+    fallback_->setTitle(tr("Repository Cannot Be Opened"));
+    fallback_->setSubtitle(reason);
+    fallback_->setButtonTitle(tr("Remove"));
+    fallback_->show();
+    fallback_->raise();
+}
+
 void RepositoryDetailsPage::showSummary()
 {
     summaryButton_->setChecked(true);
@@ -231,7 +240,12 @@ void RepositoryDetailsPage::updateDetails()
         entry, [path = entry.path] { return git::repository::open(path); },
         [this, entry](krel::GitResult<GitModulePtr> opened) {
             if (!opened.ok()) {
-                showRepositoryNotFound();
+                // A repository in a format Krel cannot read is there all the same: saying it is
+                // gone would be wrong.
+                if (opened.error().kind == krel::ResultError::Kind::generic)
+                    showRepositoryUnreadable(opened.error().description());
+                else
+                    showRepositoryNotFound();
                 return;
             }
             fallback_->hide();

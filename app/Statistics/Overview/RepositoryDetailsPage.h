@@ -42,6 +42,7 @@ public:
     void show(const Entry& entry);
     void showEmptyFallback();
     void showRepositoryNotFound();
+    void showRepositoryUnreadable(const QString& reason);
     void showSummary();
     void showStatistics();
     // The entry's path with the home folder written "~/".
