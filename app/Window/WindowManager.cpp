@@ -406,6 +406,7 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
 
     openModules(paths, [this, workspace, frame, fullscreen, completion](std::vector<OpenModuleResult> results) {
         KrelWindowController* toMakeKey = nullptr;
+        QStringList notReopened;
         size_t next = 0;
         for (int windowIndex = 0; windowIndex < workspace.windows.size(); ++windowIndex) {
             const Window& window = workspace.windows[windowIndex];
@@ -416,6 +417,7 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
                 const OpenModuleResult& opened = results[next++];
                 if (!opened.ok()) {
                     logError(opened.error().description());
+                    notReopened.append(opened.error().description());
                     continue;
                 }
                 KrelWindowController* controller = registerWindow();
@@ -436,6 +438,12 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
             }
         }
         bringToFront(toMakeKey);
+        // A tab that silently went missing would leave the user wondering where it went.
+        KrelWindowController* shown = activeWindowController();
+        if (shown && !notReopened.isEmpty())
+            shown->showError(ResultError(ResultError::Kind::generic,
+                                             QStringLiteral("Some tabs could not be reopened:\n\n") +
+                                                 notReopened.join(u'\n')));
         if (completion)
             completion(!managedWindows_.empty());
     });
