@@ -167,18 +167,29 @@ TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
     EXPECT_FALSE(controller->document()->isWorkingDirectoryDirty);
 }
 
-// A status failure is shown when the user asked for the refresh, and only logged otherwise.
-TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
+// A status failure (here an index git cannot read) is shown when the tab opens, not again on
+// every later refresh, and again when the user asks.
+TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnceAndAgainWhenTheUserAsks)
 {
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    KrelWindowController* tab = tabOf(controller);
     repo.write(".git/index", "not an index");
+    KrelWindowController* tab = open(repo.path());
+    ASSERT_TRUE(tab && tab->repositoryController());
+    RepositoryController* controller = tab->repositoryController();
+    const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
+    ASSERT_TRUE(waitFor([&] { return !sheets().isEmpty(); }));
+    EXPECT_TRUE(sheets().front()->errorTextView()->toPlainText().contains(QStringLiteral("index")));
+    QPointer<ErrorWindowController> sheet = sheets().front();
+    sheet->cancelSheet();
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return sheet.isNull();
+    }));
+    ASSERT_TRUE(waitForRefresh(controller));
 
     controller->document()->invalidatedSubdomains = Subdomain::changedFiles;
     controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_FALSE(tab->visibleSheet());
+    EXPECT_TRUE(sheets().isEmpty());
     EXPECT_TRUE(controller->document()->invalidatedSubdomains.contains(Subdomain::changedFiles));
 
     controller->document()->refresh(RefreshSelection::keep(), true, true);
