@@ -75,7 +75,17 @@ WindowManager& WindowManager::shared()
         auto* manager = new WindowManager;
         manager->session = defaultSession();
         RepositoryTabs::open = [manager](const QString& path, GitModulePtr after) {
-            manager->openRepository(path, std::move(after));
+            // Commands ask for a tab and go on: a folder that cannot be opened is told here, on
+            // the tab that asked, or nothing at all would happen for the user.
+            manager->openRepository(path, after, [manager, after](const OpenResult& opened) {
+                if (opened.ok())
+                    return;
+                KrelWindowController* asking = after ? manager->windowController(*after) : nullptr;
+                if (!asking)
+                    asking = manager->activeWindowController();
+                if (asking)
+                    asking->showError(opened.error());
+            });
         };
         RepositoryTabs::closeFirstShowing = [manager](const QString& path) {
             for (const ManagedWindow& m : manager->managedWindows_) {
