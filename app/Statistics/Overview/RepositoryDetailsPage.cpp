@@ -162,17 +162,19 @@ void RepositoryDetailsPage::showEmptyFallback()
 
 void RepositoryDetailsPage::showRepositoryNotFound()
 {
-    fallback_->setTitle(tr("Repository Not Found"));
-    fallback_->setSubtitle(tr("Repository was deleted or moved. Do you want to remove the reference from Krel?"));
-    fallback_->setButtonTitle(tr("Remove"));
-    fallback_->show();
-    fallback_->raise();
+    offerRemoval(tr("Repository Not Found"),
+                 tr("Repository was deleted or moved. Do you want to remove the reference from Krel?"));
 }
 
 void RepositoryDetailsPage::showRepositoryUnreadable(const QString& reason)
 {
-    fallback_->setTitle(tr("Repository Cannot Be Opened"));
-    fallback_->setSubtitle(reason);
+    offerRemoval(tr("Repository Cannot Be Opened"), reason);
+}
+
+void RepositoryDetailsPage::offerRemoval(const QString& title, const QString& subtitle)
+{
+    fallback_->setTitle(title);
+    fallback_->setSubtitle(subtitle);
     fallback_->setButtonTitle(tr("Remove"));
     fallback_->show();
     fallback_->raise();

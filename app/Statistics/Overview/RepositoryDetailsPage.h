@@ -74,6 +74,8 @@ signals:
     void detailsLoaded();
 
 private:
+    // Covers the page with why it shows nothing, and the button that removes the entry.
+    void offerRemoval(const QString& title, const QString& subtitle);
     void updateDetails();
     void loadDetails(const krel::GitModulePtr& module, const Entry& entry);
     void setRemotes(QList<krel::Remote> remotes);
