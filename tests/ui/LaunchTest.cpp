@@ -72,7 +72,7 @@ TEST_F(LaunchTest, ALaterLaunchThatNamesNoRepositoryFailsAndSaysWhy)
         {folders.file("plain"), "is not a Git repository"},
         {folders.file("missing"), "does not exist"},
         {bare.path(), "is a bare repository"},
-        {folders.file("sha256"), "sha256 object ids are not supported"},
+        {folders.file("sha256"), "sha256' uses sha256 object ids, which Krel does not support"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -258,7 +258,8 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsPageSaysWhyARepositoryThatIsThere
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitFor([&] { return !page->fallbackView()->titleLabel()->isHidden(); }));
     EXPECT_EQ(page->fallbackView()->titleLabel()->text(), "Repository Cannot Be Opened");
-    EXPECT_EQ(page->fallbackView()->subtitleLabel()->text(), "Repositories with sha256 object ids are not supported");
+    EXPECT_EQ(page->fallbackView()->subtitleLabel()->text(),
+              "'" + sha256 + "' uses sha256 object ids, which Krel does not support");
     QTest::mouseClick(page->fallbackView()->button(), Qt::LeftButton);
     EXPECT_FALSE(list().repository(sha256));
     EXPECT_TRUE(QDir(sha256 + "/.git").exists());

@@ -95,12 +95,12 @@ std::optional<ResultError> unsupportedFormat(const GitModule& module)
         for (const auto& [name, value] : section.variables) {
             if (name.compare(u"objectformat", Qt::CaseInsensitive) == 0 &&
                 value.compare(u"sha1", Qt::CaseInsensitive) != 0)
-                return ResultError(ResultError::Kind::generic,
-                                   "Repositories with " + value + " object ids are not supported");
+                return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
+                                                                   " object ids, which Krel does not support");
             if (name.compare(u"refstorage", Qt::CaseInsensitive) == 0 &&
                 value.compare(u"files", Qt::CaseInsensitive) != 0)
-                return ResultError(ResultError::Kind::generic,
-                                   "Repositories with " + value + " reference storage are not supported");
+                return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
+                                                                   " reference storage, which Krel does not support");
         }
     }
     return std::nullopt;
