@@ -197,6 +197,32 @@ TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnceAndAgainWhenTheUserAsks)
     EXPECT_TRUE(qobject_cast<ErrorWindowController*>(tab->visibleSheet()));
 }
 
+// A configuration nobody can read fails both the history and the status, each its own way:
+// neither comes back when the tab is only activated again.
+TEST_F(RepositoryRefreshTest, DataAndStatusFailingTogetherAreEachShownOnce)
+{
+    repo.write(".git/config", "[broken\n");
+    KrelWindowController* tab = open(repo.path());
+    ASSERT_TRUE(tab && tab->repositoryController());
+    RepositoryController* controller = tab->repositoryController();
+    const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
+    ASSERT_TRUE(waitFor([&] { return sheets().size() == 2; }));
+    ASSERT_TRUE(waitForRefresh(controller));
+    for (ErrorWindowController* shown : sheets()) {
+        QPointer<ErrorWindowController> sheet = shown;
+        sheet->cancelSheet();
+        ASSERT_TRUE(waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return sheet.isNull();
+        }));
+    }
+    for (int activation = 0; activation < 2; ++activation) {
+        tab->windowDidBecomeMain();
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+    EXPECT_TRUE(sheets().isEmpty());
+}
+
 TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabStillCloses)
 {
     RepositoryController* controller = openTab(repo);
