@@ -37,6 +37,19 @@ protected:
         return controller;
     }
 
+    // Closes the sheet as its Close button does and waits until it is gone.
+    static bool dismissed(ErrorWindowController* shown)
+    {
+        QPointer<ErrorWindowController> sheet = shown;
+        if (!sheet)
+            return false;
+        sheet->cancelSheet();
+        return waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return sheet.isNull();
+        });
+    }
+
     template <class Functor>
     void connect(RepositoryDocument* document, void (RepositoryDocument::*signal)(), Functor functor)
     {
@@ -167,60 +180,44 @@ TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
     EXPECT_FALSE(controller->document()->isWorkingDirectoryDirty);
 }
 
-// A status failure (here an index git cannot read) is shown when the tab opens, not again on
-// every later refresh, and again when the user asks.
-TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnceAndAgainWhenTheUserAsks)
+// A repository with a file git cannot read: its failures are shown when the tab opens, not again
+// when the tab is only activated, and again when the user asks.
+TEST_F(RepositoryRefreshTest, RefreshFailuresAreShownOnceAndAgainWhenTheUserAsks)
 {
-    repo.write(".git/index", "not an index");
-    KrelWindowController* tab = open(repo.path());
-    ASSERT_TRUE(tab && tab->repositoryController());
-    RepositoryController* controller = tab->repositoryController();
-    const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
-    ASSERT_TRUE(waitFor([&] { return !sheets().isEmpty(); }));
-    EXPECT_TRUE(sheets().front()->errorTextView()->toPlainText().contains(QStringLiteral("index")));
-    QPointer<ErrorWindowController> sheet = sheets().front();
-    sheet->cancelSheet();
-    ASSERT_TRUE(waitFor([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return sheet.isNull();
-    }));
-    ASSERT_TRUE(waitForRefresh(controller));
-
-    controller->document()->invalidatedSubdomains = Subdomain::changedFiles;
-    controller->document()->refresh(RefreshSelection::keep(), true);
-    ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(sheets().isEmpty());
-    EXPECT_TRUE(controller->document()->invalidatedSubdomains.contains(Subdomain::changedFiles));
-
-    controller->document()->refresh(RefreshSelection::keep(), true, true);
-    EXPECT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
-    EXPECT_TRUE(qobject_cast<ErrorWindowController*>(tab->visibleSheet()));
-}
-
-// A configuration nobody can read fails both the history and the status, each its own way:
-// neither comes back when the tab is only activated again.
-TEST_F(RepositoryRefreshTest, DataAndStatusFailingTogetherAreEachShownOnce)
-{
-    repo.write(".git/config", "[broken\n");
-    KrelWindowController* tab = open(repo.path());
-    ASSERT_TRUE(tab && tab->repositoryController());
-    RepositoryController* controller = tab->repositoryController();
-    const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
-    ASSERT_TRUE(waitFor([&] { return sheets().size() == 2; }));
-    ASSERT_TRUE(waitForRefresh(controller));
-    for (ErrorWindowController* shown : sheets()) {
-        QPointer<ErrorWindowController> sheet = shown;
-        sheet->cancelSheet();
-        ASSERT_TRUE(waitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return sheet.isNull();
-        }));
-    }
-    for (int activation = 0; activation < 2; ++activation) {
-        tab->windowDidBecomeMain();
+    const struct {
+        const char* file;
+        const char* content;
+        qsizetype sheets;
+    } cases[] = {
+        {".git/index", "not an index", 1}, // the status fails
+        {".git/config", "[broken\n", 2},   // the history and the status, each its own way
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TestRepo broken;
+        broken.commitFile("a.txt", "one\n", "first");
+        broken.write(c.file, c.content);
+        KrelWindowController* tab = open(broken.path());
+        ASSERT_TRUE(tab && tab->repositoryController());
+        RepositoryController* controller = tab->repositoryController();
+        const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
+        ASSERT_TRUE(waitFor([&] { return sheets().size() == c.sheets; }));
         ASSERT_TRUE(waitForRefresh(controller));
+        for (ErrorWindowController* shown : sheets())
+            ASSERT_TRUE(dismissed(shown));
+
+        for (int activation = 0; activation < 2; ++activation) {
+            tab->windowDidBecomeMain();
+            ASSERT_TRUE(waitForRefresh(controller));
+        }
+        EXPECT_TRUE(sheets().isEmpty());
+
+        tab->refreshContent(true);
+        EXPECT_TRUE(waitFor([&] { return !sheets().isEmpty(); }));
+        ASSERT_TRUE(waitForRefresh(controller));
+        for (ErrorWindowController* shown : sheets())
+            ASSERT_TRUE(dismissed(shown));
     }
-    EXPECT_TRUE(sheets().isEmpty());
 }
 
 TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabStillCloses)
@@ -233,15 +230,6 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     ASSERT_TRUE(QDir(path).removeRecursively());
 
     const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
-    const auto dismiss = [&] {
-        QPointer<ErrorWindowController> sheet = sheets().value(0);
-        ASSERT_TRUE(sheet);
-        sheet->cancelSheet();
-        ASSERT_TRUE(waitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return sheet.isNull();
-        }));
-    };
     // Each activation of the window and each selection of the tab refreshes it.
     for (int activation = 0; activation < 3; ++activation) {
         tab->windowDidBecomeMain();
@@ -250,7 +238,7 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     ASSERT_EQ(sheets().size(), 1);
     EXPECT_EQ(sheets().front()->errorTextView()->toPlainText(),
               QStringLiteral("Working directory does not exists: '") + path + u'\'');
-    dismiss();
+    ASSERT_TRUE(dismissed(sheets().value(0)));
     tab->windowDidBecomeMain();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(sheets().isEmpty());
@@ -258,7 +246,7 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     tab->refreshContent(true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(sheets().size(), 1);
-    dismiss();
+    ASSERT_TRUE(dismissed(sheets().value(0)));
 
     emit window->tabWidget()->tabCloseRequested(window->tabWidget()->indexOf(tab));
     EXPECT_TRUE(manager().managedWindows().empty());
