@@ -228,11 +228,14 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
         return;
     if (failure) {
         logError(QStringLiteral("Repository Status failed: ") + failure->description());
-        // A folder that is gone is reported once, by the data step.
-        if (snapshot.userRequested && !isFolderGone(*snapshot.gitModule)) {
-            group->enqueue([document = snapshot.document, monitor, error = *failure] {
+        // Otherwise the changes look empty with no word why (an unreadable index). Shown once
+        // until the user asks again, as the data step's failures; a folder that is gone is
+        // reported by the data step.
+        if (!isFolderGone(*snapshot.gitModule)) {
+            group->enqueue([document = snapshot.document, monitor, error = *failure,
+                            userRequested = snapshot.userRequested] {
                 if (document && !monitor->isCanceled())
-                    document->showError(error);
+                    document->showRefreshError(error, userRequested);
             });
         }
         return;

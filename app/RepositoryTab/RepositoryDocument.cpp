@@ -81,7 +81,7 @@ void RepositoryDocument::setRepositoryData(RepositoryDataPtr data, const Refresh
 {
     if (!jobQueue_ || !gitModule_)
         return;
-    shownRefreshError_.reset();
+    shownRefreshErrors_.clear();
     repositoryData_ = std::move(data);
     emit repositoryDataReplaced(selection);
     // The views that show the whole data (sidebar, status bar) wait for the rest of the walk.
@@ -133,9 +133,9 @@ void RepositoryDocument::showError(const ResultError& error)
 void RepositoryDocument::showRefreshError(const ResultError& error, bool userRequested)
 {
     const QString description = error.description();
-    if (!userRequested && shownRefreshError_ == description)
+    if (!userRequested && shownRefreshErrors_.contains(description))
         return;
-    shownRefreshError_ = description;
+    shownRefreshErrors_.insert(description);
     showError(error);
 }
 

@@ -9,6 +9,7 @@
 #include "GitValues/ResultError.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <atomic>
 #include <memory>
@@ -82,8 +83,8 @@ public:
 
     std::vector<SubmoduleToUpdate> submodulesToUpdateOnCheckout() const;
     void showError(const ResultError& error);
-    // A failed data refresh. Every activation of the tab refreshes it, so a failure that stays
-    // is shown once, and again only when the user asks for the refresh.
+    // A failed data or status refresh. Every activation of the tab refreshes it, so a failure
+    // that stays is shown once, and again only when the user asks for the refresh.
     void showRefreshError(const ResultError& error, bool userRequested);
 
 signals:
@@ -105,8 +106,9 @@ private:
     RepositoryDataPtr repositoryData_;
     RepositoryStatusPtr repositoryStatus_;
     uint64_t statusStamp_ = 0;
-    // The refresh failure last shown; cleared once the data loads.
-    std::optional<QString> shownRefreshError_;
+    // The refresh failures shown; cleared once the data loads. More than one: the data and the
+    // status may both fail, each its own way.
+    QSet<QString> shownRefreshErrors_;
     std::optional<QString> parentRepositoryName_;
     std::optional<QString> repositoryName_;
     RefreshRepositoryCommand* refreshRepositoryCommand_;

@@ -1,6 +1,7 @@
 #include "Window/WindowManager.h"
 
 #include "Commands/RepositoryTabs.h"
+#include "Git/Commands/Repository/Repository.h"
 
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
@@ -46,6 +47,8 @@ OpenModuleResult openModule(const QString& path)
     if (!QFileInfo(path).isDir())
         return OpenModuleResult(ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, path));
     if (auto module = krel::GitModule::locate(path)) {
+        if (auto refusal = git::repository::unsupportedFormat(*module))
+            return OpenModuleResult(std::move(*refusal));
         module->settings(); // loaded here so that menus and views never wait for the file
         return OpenModuleResult(std::move(module));
     }
@@ -72,7 +75,17 @@ WindowManager& WindowManager::shared()
         auto* manager = new WindowManager;
         manager->session = defaultSession();
         RepositoryTabs::open = [manager](const QString& path, GitModulePtr after) {
-            manager->openRepository(path, std::move(after));
+            // Commands ask for a tab and go on: a folder that cannot be opened is told here, on
+            // the tab that asked, or nothing at all would happen for the user.
+            manager->openRepository(path, after, [manager, after](const OpenResult& opened) {
+                if (opened.ok())
+                    return;
+                KrelWindowController* asking = after ? manager->windowController(*after) : nullptr;
+                if (!asking)
+                    asking = manager->activeWindowController();
+                if (asking)
+                    asking->showError(opened.error());
+            });
         };
         RepositoryTabs::closeFirstShowing = [manager](const QString& path) {
             for (const ManagedWindow& m : manager->managedWindows_) {
@@ -403,6 +416,7 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
 
     openModules(paths, [this, workspace, frame, fullscreen, completion](std::vector<OpenModuleResult> results) {
         KrelWindowController* toMakeKey = nullptr;
+        QStringList notReopened;
         size_t next = 0;
         for (int windowIndex = 0; windowIndex < workspace.windows.size(); ++windowIndex) {
             const Window& window = workspace.windows[windowIndex];
@@ -413,6 +427,7 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
                 const OpenModuleResult& opened = results[next++];
                 if (!opened.ok()) {
                     logError(opened.error().description());
+                    notReopened.append(opened.error().description());
                     continue;
                 }
                 KrelWindowController* controller = registerWindow();
@@ -433,6 +448,12 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
             }
         }
         bringToFront(toMakeKey);
+        // A tab that silently went missing would leave the user wondering where it went.
+        KrelWindowController* shown = activeWindowController();
+        if (shown && !notReopened.isEmpty())
+            shown->showError(ResultError(ResultError::Kind::generic,
+                                             QStringLiteral("Some tabs could not be reopened:\n\n") +
+                                                 notReopened.join(u'\n')));
         if (completion)
             completion(!managedWindows_.empty());
     });

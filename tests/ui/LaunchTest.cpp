@@ -63,6 +63,8 @@ TEST_F(LaunchTest, ALaterLaunchThatNamesNoRepositoryFailsAndSaysWhy)
 
     TempDir folders;
     QDir().mkpath(QString::fromStdString(folders.file("plain")));
+    // The core reads only sha1 objects: the folder is refused, not shown as a tab that never loads.
+    ASSERT_EQ(runProgram({"git", "init", "-q", "--object-format=sha256", folders.file("sha256")}, folders.path()).exitCode, 0);
     const struct {
         std::string path;
         const char* said;
@@ -70,6 +72,7 @@ TEST_F(LaunchTest, ALaterLaunchThatNamesNoRepositoryFailsAndSaysWhy)
         {folders.file("plain"), "is not a Git repository"},
         {folders.file("missing"), "does not exist"},
         {bare.path(), "is a bare repository"},
+        {folders.file("sha256"), "sha256' uses sha256 object ids, which Krel does not support"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

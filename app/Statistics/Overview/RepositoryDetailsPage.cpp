@@ -162,8 +162,19 @@ void RepositoryDetailsPage::showEmptyFallback()
 
 void RepositoryDetailsPage::showRepositoryNotFound()
 {
-    fallback_->setTitle(tr("Repository Not Found"));
-    fallback_->setSubtitle(tr("Repository was deleted or moved. Do you want to remove the reference from Krel?"));
+    offerRemoval(tr("Repository Not Found"),
+                 tr("Repository was deleted or moved. Do you want to remove the reference from Krel?"));
+}
+
+void RepositoryDetailsPage::showRepositoryUnreadable(const QString& reason)
+{
+    offerRemoval(tr("Repository Cannot Be Opened"), reason);
+}
+
+void RepositoryDetailsPage::offerRemoval(const QString& title, const QString& subtitle)
+{
+    fallback_->setTitle(title);
+    fallback_->setSubtitle(subtitle);
     fallback_->setButtonTitle(tr("Remove"));
     fallback_->show();
     fallback_->raise();
@@ -231,7 +242,12 @@ void RepositoryDetailsPage::updateDetails()
         entry, [path = entry.path] { return git::repository::open(path); },
         [this, entry](krel::GitResult<GitModulePtr> opened) {
             if (!opened.ok()) {
-                showRepositoryNotFound();
+                // A repository in a format Krel cannot read is there all the same: saying it is
+                // gone would be wrong.
+                if (opened.error().kind == krel::ResultError::Kind::generic)
+                    showRepositoryUnreadable(opened.error().description());
+                else
+                    showRepositoryNotFound();
                 return;
             }
             fallback_->hide();

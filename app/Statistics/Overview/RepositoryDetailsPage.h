@@ -42,6 +42,7 @@ public:
     void show(const Entry& entry);
     void showEmptyFallback();
     void showRepositoryNotFound();
+    void showRepositoryUnreadable(const QString& reason);
     void showSummary();
     void showStatistics();
     // The entry's path with the home folder written "~/".
@@ -73,6 +74,8 @@ signals:
     void detailsLoaded();
 
 private:
+    // Covers the page with why it shows nothing, and the button that removes the entry.
+    void offerRemoval(const QString& title, const QString& subtitle);
     void updateDetails();
     void loadDetails(const krel::GitModulePtr& module, const Entry& entry);
     void setRemotes(QList<krel::Remote> remotes);

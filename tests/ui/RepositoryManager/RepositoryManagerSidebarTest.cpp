@@ -247,6 +247,24 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsPageRemovesARepositoryThatIsGone)
     EXPECT_TRUE(page->fallbackView()->button()->isHidden());
 }
 
+TEST_F(RepositoryManagerSidebarTest, TheDetailsPageSaysWhyARepositoryThatIsThereCannotBeOpened)
+{
+    const QString sha256 = folder("sha256");
+    const RunResult init = runProgram({"git", "init", "-q", "--object-format=sha256", sha256.toStdString()}, "/");
+    ASSERT_EQ(init.exitCode, 0) << init.err;
+    list().addRepositories({sha256}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryDetailsPage* page = clickRow(sidebar, "sha256");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return !page->fallbackView()->titleLabel()->isHidden(); }));
+    EXPECT_EQ(page->fallbackView()->titleLabel()->text(), "Repository Cannot Be Opened");
+    EXPECT_EQ(page->fallbackView()->subtitleLabel()->text(),
+              "'" + sha256 + "' uses sha256 object ids, which Krel does not support");
+    QTest::mouseClick(page->fallbackView()->button(), Qt::LeftButton);
+    EXPECT_FALSE(list().repository(sha256));
+    EXPECT_TRUE(QDir(sha256 + "/.git").exists());
+}
+
 // Return that ends a rename in the list renames only: the manager stays where it is.
 TEST_F(RepositoryManagerSidebarTest, ReturnEndsARenameWithoutOpeningTheRepository)
 {

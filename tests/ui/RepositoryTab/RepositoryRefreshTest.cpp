@@ -37,6 +37,19 @@ protected:
         return controller;
     }
 
+    // Closes the sheet as its Close button does and waits until it is gone.
+    static bool dismissed(ErrorWindowController* shown)
+    {
+        QPointer<ErrorWindowController> sheet = shown;
+        if (!sheet)
+            return false;
+        sheet->cancelSheet();
+        return waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return sheet.isNull();
+        });
+    }
+
     template <class Functor>
     void connect(RepositoryDocument* document, void (RepositoryDocument::*signal)(), Functor functor)
     {
@@ -167,23 +180,44 @@ TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
     EXPECT_FALSE(controller->document()->isWorkingDirectoryDirty);
 }
 
-// A status failure is shown when the user asked for the refresh, and only logged otherwise.
-TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
+// A repository with a file git cannot read: its failures are shown when the tab opens, not again
+// when the tab is only activated, and again when the user asks.
+TEST_F(RepositoryRefreshTest, RefreshFailuresAreShownOnceAndAgainWhenTheUserAsks)
 {
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    KrelWindowController* tab = tabOf(controller);
-    repo.write(".git/index", "not an index");
+    const struct {
+        const char* file;
+        const char* content;
+        qsizetype sheets;
+    } cases[] = {
+        {".git/index", "not an index", 1}, // the status fails
+        {".git/config", "[broken\n", 2},   // the history and the status, each its own way
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TestRepo broken;
+        broken.commitFile("a.txt", "one\n", "first");
+        broken.write(c.file, c.content);
+        KrelWindowController* tab = open(broken.path());
+        ASSERT_TRUE(tab && tab->repositoryController());
+        RepositoryController* controller = tab->repositoryController();
+        const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
+        ASSERT_TRUE(waitFor([&] { return sheets().size() == c.sheets; }));
+        ASSERT_TRUE(waitForRefresh(controller));
+        for (ErrorWindowController* shown : sheets())
+            ASSERT_TRUE(dismissed(shown));
 
-    controller->document()->invalidatedSubdomains = Subdomain::changedFiles;
-    controller->document()->refresh(RefreshSelection::keep(), true);
-    ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_FALSE(tab->visibleSheet());
-    EXPECT_TRUE(controller->document()->invalidatedSubdomains.contains(Subdomain::changedFiles));
+        for (int activation = 0; activation < 2; ++activation) {
+            tab->windowDidBecomeMain();
+            ASSERT_TRUE(waitForRefresh(controller));
+        }
+        EXPECT_TRUE(sheets().isEmpty());
 
-    controller->document()->refresh(RefreshSelection::keep(), true, true);
-    EXPECT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
-    EXPECT_TRUE(qobject_cast<ErrorWindowController*>(tab->visibleSheet()));
+        tab->refreshContent(true);
+        EXPECT_TRUE(waitFor([&] { return !sheets().isEmpty(); }));
+        ASSERT_TRUE(waitForRefresh(controller));
+        for (ErrorWindowController* shown : sheets())
+            ASSERT_TRUE(dismissed(shown));
+    }
 }
 
 TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabStillCloses)
@@ -196,15 +230,6 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     ASSERT_TRUE(QDir(path).removeRecursively());
 
     const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
-    const auto dismiss = [&] {
-        QPointer<ErrorWindowController> sheet = sheets().value(0);
-        ASSERT_TRUE(sheet);
-        sheet->cancelSheet();
-        ASSERT_TRUE(waitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return sheet.isNull();
-        }));
-    };
     // Each activation of the window and each selection of the tab refreshes it.
     for (int activation = 0; activation < 3; ++activation) {
         tab->windowDidBecomeMain();
@@ -213,7 +238,7 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     ASSERT_EQ(sheets().size(), 1);
     EXPECT_EQ(sheets().front()->errorTextView()->toPlainText(),
               QStringLiteral("Working directory does not exists: '") + path + u'\'');
-    dismiss();
+    ASSERT_TRUE(dismissed(sheets().value(0)));
     tab->windowDidBecomeMain();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(sheets().isEmpty());
@@ -221,7 +246,7 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     tab->refreshContent(true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(sheets().size(), 1);
-    dismiss();
+    ASSERT_TRUE(dismissed(sheets().value(0)));
 
     emit window->tabWidget()->tabCloseRequested(window->tabWidget()->indexOf(tab));
     EXPECT_TRUE(manager().managedWindows().empty());

@@ -3,6 +3,8 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "RepositoryTab/RevisionDragAndDrop.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Window/MainWindow.h"
 #include "RevisionList/RevisionRowDrag.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTextEdit>
 #include <QUrl>
 
 #include <fstream>
@@ -214,6 +217,38 @@ TEST_F(RevisionDragAndDropTest, DroppedFilesOpenAPatchOrARepository)
     EXPECT_EQ(drop({folder + "/x.patch", folder}), QStringList{"applyPatch " + folder + "/x.patch"});
     EXPECT_EQ(drop({folder + "/x.PATCH"}), QStringList{});
     EXPECT_EQ(drop({folder + "/x.txt"}), QStringList{});
+}
+
+// A folder dropped on the tab opens beside it; one that cannot be opened says why on the tab.
+TEST_F(RevisionDragAndDropTest, ADroppedFolderOpensOrTheTabSaysWhyNot)
+{
+    TestRepo repo, other;
+    repo.commitFile("f.txt", "x\n", "first");
+    other.commitFile("g.txt", "y\n", "first");
+    RepositoryController* tabController = openTab(repo);
+    ASSERT_TRUE(tabController);
+    KrelWindowController* tab = tabOf(tabController);
+    TempDir plain;
+    const auto dropFolder = [&](const std::string& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        const QPoint at = tabController->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tabController, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tabController, &drop);
+    };
+
+    dropFolder(plain.path());
+    ASSERT_TRUE(waitFor([&] { return tab->findChild<ErrorWindowController*>() != nullptr; }));
+    EXPECT_TRUE(tab->findChild<ErrorWindowController*>()->errorTextView()->toPlainText().contains(
+        QStringLiteral("is not a Git repository")));
+    EXPECT_EQ(tabPaths(tab->mainWindow()).size(), 1);
+
+    dropFolder(other.path());
+    ASSERT_TRUE(waitFor([&] { return tabPaths(tab->mainWindow()).size() == 2; }));
+    EXPECT_EQ(tabPaths(tab->mainWindow()).at(1), QDir(QString::fromStdString(other.path())).canonicalPath());
 }
 
 } // namespace

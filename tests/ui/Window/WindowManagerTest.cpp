@@ -1,6 +1,9 @@
 #include "WindowTestSupport.h"
 
+#include "Sheets/ErrorWindowController.h"
 #include "support/LogCapture.h"
+
+#include <QTextEdit>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -151,7 +154,8 @@ TEST_F(WindowManagerTest, CaptureAndRestoreKeepWindowsTabsAndTheirOrder)
     EXPECT_TRUE(*done);
     EXPECT_TRUE(log.messages(LogLevel::Info)
                     .contains(QStringLiteral("Restore workspace 'Work' with 2 windows and 4, 1 tabs")));
-    EXPECT_EQ(log.messages(LogLevel::Error).size(), 1);
+    EXPECT_TRUE(log.messages(LogLevel::Error)
+                    .contains(QStringLiteral("Working directory does not exists: '/no/such/repository'")));
     EXPECT_TRUE(manager().closedWindows().empty()); // closing all records nothing
 
     const auto windows = mainWindows();
@@ -162,6 +166,10 @@ TEST_F(WindowManagerTest, CaptureAndRestoreKeepWindowsTabsAndTheirOrder)
     EXPECT_EQ(first->selectedWindow()->gitModule()->path(), canonical(c));
     EXPECT_EQ(tabPaths(second), QStringList{canonical(b)});
     EXPECT_EQ(second->frame().size(), QSizeF(700, 500));
+    // The tab left out is named on the window in front, not only in the log.
+    auto* notice = first->findChild<ErrorWindowController*>();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->errorTextView()->toPlainText().contains(QStringLiteral("/no/such/repository")));
 }
 
 TEST_F(WindowManagerTest, RestoringOnlyMissingRepositoriesOpensNoWindow)

@@ -53,30 +53,6 @@ GitResult<QString> absoluteGitDirectory(const QString& path)
     return revParsePath(path, QStringLiteral("--absolute-git-dir"));
 }
 
-// Both formats are unreadable for the core library, so opening stops with a clear reason
-// instead of showing a broken repository.
-std::optional<ResultError> unsupportedFormat(const GitModule& module)
-{
-    const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
-    if (!config.ok())
-        return std::nullopt;
-    for (const auto& section : config.value()->sections()) {
-        if (section.name.compare(u"extensions", Qt::CaseInsensitive) != 0)
-            continue;
-        for (const auto& [name, value] : section.variables) {
-            if (name.compare(u"objectformat", Qt::CaseInsensitive) == 0 &&
-                value.compare(u"sha1", Qt::CaseInsensitive) != 0)
-                return ResultError(ResultError::Kind::generic,
-                                   "Repositories with " + value + " object ids are not supported");
-            if (name.compare(u"refstorage", Qt::CaseInsensitive) == 0 &&
-                value.compare(u"files", Qt::CaseInsensitive) != 0)
-                return ResultError(ResultError::Kind::generic,
-                                   "Repositories with " + value + " reference storage are not supported");
-        }
-    }
-    return std::nullopt;
-}
-
 GitResult<GitModulePtr> makeModule(const QString& path, const QString& gitDirectory,
                                    std::optional<QString> superProject)
 {
@@ -107,6 +83,28 @@ GitResult<GitModulePtr> openWithGit(const QString& path)
 }
 
 } // namespace
+
+std::optional<ResultError> unsupportedFormat(const GitModule& module)
+{
+    const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return std::nullopt;
+    for (const auto& section : config.value()->sections()) {
+        if (section.name.compare(u"extensions", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const auto& [name, value] : section.variables) {
+            if (name.compare(u"objectformat", Qt::CaseInsensitive) == 0 &&
+                value.compare(u"sha1", Qt::CaseInsensitive) != 0)
+                return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
+                                                                   " object ids, which Krel does not support");
+            if (name.compare(u"refstorage", Qt::CaseInsensitive) == 0 &&
+                value.compare(u"files", Qt::CaseInsensitive) != 0)
+                return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
+                                                                   " reference storage, which Krel does not support");
+        }
+    }
+    return std::nullopt;
+}
 
 GitResult<GitModulePtr> open(const QString& path)
 {
