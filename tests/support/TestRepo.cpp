@@ -35,14 +35,18 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::string& cw
     if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
         return result;
 
+    // A test's own git reads (a status polled while the application applies a patch) must never
+    // hold the index lock that the application's command is about to take.
+    std::map<std::string, std::string> env = extraEnv;
+    env.try_emplace("GIT_OPTIONAL_LOCKS", "0");
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
         const std::string key = entry.substr(0, entry.find('='));
-        if (!extraEnv.count(key))
+        if (!env.count(key))
             envStrings.push_back(entry);
     }
-    for (const auto& [k, v] : extraEnv)
+    for (const auto& [k, v] : env)
         envStrings.push_back(k + "=" + v);
     std::vector<char*> envp;
     for (auto& s : envStrings)
