@@ -5,6 +5,8 @@
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/PullWindowController.h"
+#include "Commands/Remote/Push/PushTag.h"
+#include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/RemoteUrlField.h"
@@ -34,6 +36,59 @@ QStringList comboTitles(const QComboBox* popUp)
     for (int i = 0; i < popUp->count(); ++i)
         titles << popUp->itemText(i);
     return titles;
+}
+
+// A pop-up sized to its items would be no wider than this one when every item shows in full.
+bool showsItemsInFull(const QComboBox* popUp)
+{
+    QComboBox fitted;
+    fitted.setFont(popUp->font());
+    fitted.setIconSize(popUp->iconSize());
+    fitted.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (int i = 0; i < popUp->count(); ++i)
+        fitted.addItem(popUp->itemIcon(i), popUp->itemText(i));
+    return fitted.sizeHint().width() <= popUp->width();
+}
+
+// The pop-ups are filled once the sheet is up; they must not keep the width of the empty moment.
+TEST_F(FetchPullSheetTest, RemoteAndBranchNamesShowInFullInThePopUps)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    TestRepo mirror{TestRepo::Kind::Bare};
+    repo.git({"push", "-q", mirror.path(), "HEAD:refs/heads/feature/mirrored-work"});
+    repo.git({"remote", "add", "upstream-mirror", "file://" + mirror.path()});
+    repo.git({"fetch", "-q", "upstream-mirror"});
+    repo.git({"checkout", "-q", "-b", "feature/mirrored-work", "--track", "upstream-mirror/feature/mirrored-work"});
+    repo.tag("v1");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForJobs(controller));
+
+    auto* fetch = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showFetchSheet"));
+    ASSERT_TRUE(fetch);
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    auto* fetchSheet = shownSheet<FetchWindowController>(controller);
+    ASSERT_TRUE(fetchSheet);
+    EXPECT_TRUE(showsItemsInFull(fetchSheet->remotesPopUpButton));
+    fetchSheet->cancelSheet();
+
+    auto* pull = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
+    ASSERT_TRUE(pull);
+    QTest::mouseClick(pull, Qt::LeftButton);
+    auto* pullSheet = shownSheet<PullWindowController>(controller);
+    ASSERT_TRUE(pullSheet);
+    ASSERT_TRUE(waitFor([&] { return pullSheet->branchesPopUpButton->currentText() == "feature/mirrored-work"; }));
+    EXPECT_EQ(pullSheet->remotesPopUpButton->currentText(), "upstream-mirror");
+    EXPECT_TRUE(showsItemsInFull(pullSheet->remotesPopUpButton));
+    EXPECT_TRUE(showsItemsInFull(pullSheet->branchesPopUpButton));
+    pullSheet->cancelSheet();
+
+    shared<PushTag>().execute(controller, referenceNamed<Tag>(controller, "refs/tags/v1"));
+    auto* tagSheet = shownSheet<PushTagController>(controller);
+    ASSERT_TRUE(tagSheet);
+    EXPECT_TRUE(showsItemsInFull(tagSheet->remotesPopUpButton));
+    tagSheet->cancelSheet();
 }
 
 TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
