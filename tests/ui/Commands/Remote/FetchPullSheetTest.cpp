@@ -8,6 +8,7 @@
 #include "Commands/Remote/Push/PushTag.h"
 #include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
+#include "NotificationBar/NotificationBarController.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/RemoteUrlField.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -19,9 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -321,8 +324,55 @@ TEST_F(FetchPullSheetTest, PullWithStashKeepsTheChangeAndTheStashList)
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), stashes);
     const auto job = jobNamed(controller, "Pull 'origin/main'");
     ASSERT_TRUE(job);
-    EXPECT_NE(job->monitor()->output().indexOf("$ git pull --rebase=false origin --prune\n"), -1)
+    EXPECT_NE(job->monitor()->output().indexOf("$ git pull --rebase=false --autostash origin --prune\n"), -1)
         << job->monitor()->output().toStdString();
+    UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
+}
+
+// A merge that stops on a conflict holds the stashed local changes until it ends: aborting it from
+// the bar gives them back, and they never sit forgotten on the stash list.
+TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChangesBack)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
+    other.commitFile("a.txt", "theirs\n", "their change");
+    other.git({"push", "-q", "origin", "main"});
+    repo.commitFile("notes.txt", "notes\n", "notes");
+    const std::string ours = repo.commitFile("a.txt", "ours\n", "our change");
+    repo.stash("older");
+    repo.write("notes.txt", "notes\nmine\n");
+    const std::vector<std::string> stashes = repo.lines({"stash", "list"});
+
+    RepositoryController* controller = openTab(repo);
+    auto* pull = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
+    ASSERT_TRUE(pull);
+    QTest::mouseClick(pull, Qt::LeftButton);
+    auto* sheet = shownSheet<PullWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    sheet->rebaseCheckBox->setChecked(false);
+    sheet->stashAndReapplyCheckBox->setChecked(true);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(lastErrorText(controller).contains("CONFLICT")) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(fileBytes(repo.file("notes.txt")), "notes\n");
+    EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
+
+    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitFor([&] { return bar->abortButton()->isVisible(); }));
+    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+    ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort merge"));
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 1) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.revParse("HEAD"), ours);
+    EXPECT_EQ(fileBytes(repo.file("notes.txt")), "notes\nmine\n");
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=no"}), " M notes.txt\n");
+    EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
     UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
 }
 
