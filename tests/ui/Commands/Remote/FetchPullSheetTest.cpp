@@ -241,8 +241,7 @@ TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
     repo.git({"remote", "rename", "origin", "team/alice"});
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     other.git({"push", "-q", "origin", "main:topic/one"});
     const std::string remoteMain = other.commitFile("b.txt", "b\n", "remote work");
     other.git({"push", "-q", "origin", "main"});
@@ -268,8 +267,7 @@ TEST_F(FetchPullSheetTest, ClobberedTagOffersForceFetchWhichUpdatesIt)
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     other.tag("v1");
     other.git({"push", "-q", "origin", "v1"});
     repo.git({"fetch", "-q", "--tags"});
@@ -299,8 +297,7 @@ TEST_F(FetchPullSheetTest, PullWithStashKeepsTheChangeAndTheStashList)
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     const std::string remoteMain = other.commitFile("b.txt", "b\n", "remote work");
     other.git({"push", "-q", "origin", "main"});
     repo.git({"fetch", "-q"});
@@ -336,8 +333,7 @@ TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChanges
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     other.commitFile("a.txt", "theirs\n", "their change");
     other.git({"push", "-q", "origin", "main"});
     repo.commitFile("notes.txt", "notes\n", "notes");

@@ -175,8 +175,7 @@ TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     repo.git({"commit", "-q", "--amend", "-m", "rewritten"});
     RepositoryController* controller = openTab(repo);
     auto* sheet = openPushSheet(controller);
