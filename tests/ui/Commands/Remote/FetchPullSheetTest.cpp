@@ -362,11 +362,13 @@ TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChanges
     ASSERT_TRUE(waitFor([&] { return bar->abortButton()->isVisible(); }));
     QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
     ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort merge"));
-    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"); }));
+    // git ends the merge first and gives the stashed changes back after.
+    ASSERT_TRUE(waitFor([&] { return fileBytes(repo.file("notes.txt")) == "notes\nmine\n"; }));
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/MERGE_AUTOSTASH"); }));
     ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"));
     EXPECT_EQ(errorSheetCount(controller), 1) << lastErrorText(controller).toStdString();
     EXPECT_EQ(repo.revParse("HEAD"), ours);
-    EXPECT_EQ(fileBytes(repo.file("notes.txt")), "notes\nmine\n");
     EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=no"}), " M notes.txt\n");
     EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
     UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
