@@ -1,6 +1,7 @@
 #include "ui/AccessibleNames.h"
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
+#include "Activity/ActivityManagerController.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/FetchWindowController.h"
@@ -9,6 +10,8 @@
 #include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "NotificationBar/NotificationBarController.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/RemoteUrlField.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -372,6 +376,49 @@ TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChanges
     EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=no"}), " M notes.txt\n");
     EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
     UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
+}
+
+// Started from a terminal, Krel hands TERM on to git, which then clears the line with an escape
+// sequence before "Successfully rebased"; the Activity Manager shows the words only.
+TEST_F(FetchPullSheetTest, TheActivityManagerShowsARebasingPullWithoutTerminalCodes)
+{
+    const QByteArray term = qgetenv("TERM");
+    qputenv("TERM", "xterm-256color");
+    const auto restore = qScopeGuard([&] { term.isNull() ? qunsetenv("TERM") : qputenv("TERM", term); });
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    TestRepo other = otherClone(origin, folder);
+    other.commitFile("b.txt", "b\n", "their work");
+    other.git({"push", "-q", "origin", "main"});
+    repo.commitFile("c.txt", "c\n", "our work");
+
+    RepositoryController* controller = openTab(repo);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    auto* pull = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
+    ASSERT_TRUE(pull);
+    QTest::mouseClick(pull, Qt::LeftButton);
+    auto* sheet = shownSheet<PullWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    sheet->rebaseCheckBox->setChecked(true);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.git({"log", "-2", "--format=%s"}), "our work\ntheir work\n");
+
+    QTest::mouseClick(window->toolbarManager()->statusView()->showActivityManagerButton(), Qt::LeftButton);
+    ActivityManagerController* activity = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<ActivityManagerController*>(shown); found && found->isVisible())
+                activity = found;
+        return activity && activity->selectedJobOutputTextView()->toPlainText().contains("Successfully rebased");
+    }));
+    const QString output = activity->selectedJobOutputTextView()->toPlainText();
+    EXPECT_FALSE(output.contains(QChar(0x1b))) << output.toStdString();
+    EXPECT_TRUE(output.contains("\nSuccessfully rebased and updated refs/heads/main.")) << output.toStdString();
+    activity->close();
+    UserDefaults::standard().set(PreferenceKey::pullSheetRebase, false);
 }
 
 } // namespace
