@@ -35,7 +35,26 @@
 namespace krel::test {
 namespace {
 
-class FetchPullSheetTest : public RemoteSheetsTest {};
+class FetchPullSheetTest : public RemoteSheetsTest {
+protected:
+    // Someone else's commit "their work", pushed to the remote's main.
+    static void pushFromOther(const Remote& origin, TempDir& folder, const std::string& file, const std::string& content)
+    {
+        TestRepo other = otherClone(origin, folder);
+        other.commitFile(file, content, "their work");
+        other.git({"push", "-q", "origin", "main"});
+    }
+    // The pull sheet opened with the toolbar's button.
+    static PullWindowController* openPullSheetFromToolbar(RepositoryController* controller)
+    {
+        auto* pull = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
+        EXPECT_TRUE(pull);
+        if (!pull)
+            return nullptr;
+        QTest::mouseClick(pull, Qt::LeftButton);
+        return shownSheet<PullWindowController>(controller);
+    }
+};
 
 QStringList comboTitles(const QComboBox* popUp)
 {
@@ -80,10 +99,7 @@ TEST_F(FetchPullSheetTest, RemoteAndBranchNamesShowInFullInThePopUps)
     EXPECT_TRUE(showsItemsInFull(fetchSheet->remotesPopUpButton));
     fetchSheet->cancelSheet();
 
-    auto* pull = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
-    ASSERT_TRUE(pull);
-    QTest::mouseClick(pull, Qt::LeftButton);
-    auto* pullSheet = shownSheet<PullWindowController>(controller);
+    auto* pullSheet = openPullSheetFromToolbar(controller);
     ASSERT_TRUE(pullSheet);
     ASSERT_TRUE(waitFor([&] { return pullSheet->branchesPopUpButton->currentText() == "feature/mirrored-work"; }));
     EXPECT_EQ(pullSheet->remotesPopUpButton->currentText(), "upstream-mirror");
@@ -337,9 +353,7 @@ TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChanges
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    TestRepo other = otherClone(origin, folder);
-    other.commitFile("a.txt", "theirs\n", "their change");
-    other.git({"push", "-q", "origin", "main"});
+    pushFromOther(origin, folder, "a.txt", "theirs\n");
     repo.commitFile("notes.txt", "notes\n", "notes");
     const std::string ours = repo.commitFile("a.txt", "ours\n", "our change");
     repo.stash("older");
@@ -347,10 +361,7 @@ TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChanges
     const std::vector<std::string> stashes = repo.lines({"stash", "list"});
 
     RepositoryController* controller = openTab(repo);
-    auto* pull = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
-    ASSERT_TRUE(pull);
-    QTest::mouseClick(pull, Qt::LeftButton);
-    auto* sheet = shownSheet<PullWindowController>(controller);
+    auto* sheet = openPullSheetFromToolbar(controller);
     ASSERT_TRUE(sheet);
     sheet->rebaseCheckBox->setChecked(false);
     sheet->stashAndReapplyCheckBox->setChecked(true);
@@ -388,17 +399,11 @@ TEST_F(FetchPullSheetTest, TheActivityManagerShowsARebasingPullWithoutTerminalCo
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    TestRepo other = otherClone(origin, folder);
-    other.commitFile("b.txt", "b\n", "their work");
-    other.git({"push", "-q", "origin", "main"});
+    pushFromOther(origin, folder, "b.txt", "b\n");
     repo.commitFile("c.txt", "c\n", "our work");
 
     RepositoryController* controller = openTab(repo);
-    MainWindow* window = tabOf(controller)->mainWindow();
-    auto* pull = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
-    ASSERT_TRUE(pull);
-    QTest::mouseClick(pull, Qt::LeftButton);
-    auto* sheet = shownSheet<PullWindowController>(controller);
+    auto* sheet = openPullSheetFromToolbar(controller);
     ASSERT_TRUE(sheet);
     sheet->rebaseCheckBox->setChecked(true);
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
@@ -406,7 +411,8 @@ TEST_F(FetchPullSheetTest, TheActivityManagerShowsARebasingPullWithoutTerminalCo
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_EQ(repo.git({"log", "-2", "--format=%s"}), "our work\ntheir work\n");
 
-    QTest::mouseClick(window->toolbarManager()->statusView()->showActivityManagerButton(), Qt::LeftButton);
+    QTest::mouseClick(tabOf(controller)->mainWindow()->toolbarManager()->statusView()->showActivityManagerButton(),
+                      Qt::LeftButton);
     ActivityManagerController* activity = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (QWidget* shown : QApplication::topLevelWidgets())
