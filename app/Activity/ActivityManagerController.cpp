@@ -131,6 +131,9 @@ ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> j
     detailLayout->addWidget(detail_);
     detailLayout->addWidget(selectedJobFallback_);
     splitter->setStretchFactor(1, 2);
+    // A third for the list whatever it holds when first shown: sized to "No Jobs" it would stay
+    // too narrow for the jobs of the next mode.
+    splitter->setSizes({240, 480});
     layout->addWidget(splitter, 1);
 
     const int stored = userDefaults_.value(PreferenceKey::activityManagerViewMode);

@@ -48,6 +48,18 @@ QString joinLines(const QString& first, const QString& second)
     return first + u'\n' + second;
 }
 
+// git names a lease that no longer holds only "stale info"; a user needs to hear what happened and
+// what to do next.
+QString withLeaseHint(const QString& output)
+{
+    if (!output.contains(QLatin1String("(stale info)")))
+        return output;
+    return output + QStringLiteral("\nkrel: the branch on the remote is no longer where it was when the push was "
+                                   "prepared: someone else pushed to it.\nkrel: the force push was refused so that "
+                                   "their commits are not lost.\nkrel: fetch, look at their commits, then pull or "
+                                   "push again.");
+}
+
 bool isGitFlowShFlagsFailure(const ResultError& error)
 {
     return error.stderrText.contains(QStringLiteral("gitflow-shFlags")) &&
@@ -144,9 +156,9 @@ QString ErrorWindowController::text(const ResultError& error)
         return xcodeMessage();
     case Kind::gitUnknownError:
     case Kind::tagMismatch:
-        return joinLines(error.stdoutText, error.stderrText);
+        return withLeaseHint(joinLines(error.stdoutText, error.stderrText));
     case Kind::gitCallbackUnknownError:
-        return error.text;
+        return withLeaseHint(error.text);
     case Kind::gitCommitFailed:
         return error.error;
     case Kind::connectionError: {

@@ -19,7 +19,7 @@ FetchWindowController::FetchWindowController(QPointer<RepositoryController> repo
 {
     setWindowTitle(tr("Fetch"));
     QFormLayout* form = makeForm();
-    remotesPopUpButton = new QComboBox(contentView());
+    remotesPopUpButton = makePopUp();
     fetchAllRemotesCheckbox = new QCheckBox(tr("Fetch all remotes"), contentView());
     form->addRow(tr("Fetch from:"), remotesPopUpButton);
     form->addRow(QString(), fetchAllRemotesCheckbox);

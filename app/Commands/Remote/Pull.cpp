@@ -8,14 +8,8 @@
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/Remotes/Pull.h"
-#include "Git/Commands/Stashes/ApplyStash.h"
-#include "Git/Commands/Stashes/StashLocalChanges.h"
-#include "Git/Commands/Stashes/Stashes.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 namespace krel {
 
@@ -28,71 +22,23 @@ struct PullOptions {
     bool rebase = false;
     bool tags = false;
     bool stashAndReapply = false;
-    bool dirty = false;
 };
-
-// Pops the stash with that id from wherever it now is in the list.
-CommandSupport::Outcome popStash(const GitModule& gitModule, const QString& id,
-                                 const std::shared_ptr<JobMonitor>& monitor)
-{
-    const auto listed = git::stashes::ids(gitModule);
-    if (!listed.ok())
-        return listed.error();
-    const qsizetype index = listed.value().indexOf(id);
-    if (index < 0)
-        return ResultError(ResultError::Kind::generic,
-                           "The automatic stash " + id + " is no longer in the stash list; the local changes were "
-                                                         "not brought back.");
-    return git::stashes::applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
-}
 
 CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote, const RemoteBranchPtr& branch,
                              PullOptions options, const SubmodulesToUpdate& submodules,
                              const std::shared_ptr<JobMonitor>& monitor)
 {
-    const auto updateSubmodules = [&] { return CommandSupport::updateSubmodules(*module, submodules, monitor, 10); };
-    if (options.rebase) {
-        // git keeps its stash until the rebase ends, also when it stops on a conflict first.
-        const auto pulled = rebaseautostash::run(*module, [&] {
-            return git::remotes::pull(module, remote, branch.get(), true, options.tags, monitor,
-                                           options.stashAndReapply);
-        });
-        const auto updated = updateSubmodules();
-        return !pulled.ok() ? pulled : updated;
-    }
-    std::optional<QString> stash;
-    if (options.stashAndReapply && options.dirty) {
-        monitor->update(10, QStringLiteral("Stashing…"), JobMonitorState::inProgress);
-        const auto stashed = git::stashes::stashLocalChanges(*module, Pull::autostashMessage(), false, monitor);
-        if (!stashed.ok())
-            return stashed.error();
-        if (stashed.value()) {
-            stash = git::stashes::newestId(*module);
-            if (!stash)
-                return ResultError(ResultError::Kind::generic, QStringLiteral("The automatic stash cannot be found."));
-        }
-    }
-    const auto pulled = git::remotes::pull(module, remote, branch.get(), false, options.tags, monitor);
-    if (!pulled.ok()) {
-        // The stash stays listed for the user to apply once the pull is sorted out.
-        updateSubmodules();
-        return pulled;
-    }
-    CommandSupport::Outcome applied = std::monostate{};
-    if (stash) {
-        monitor->update(10, QStringLiteral("Applying stash…"), JobMonitorState::inProgress);
-        applied = popStash(*module, *stash, monitor);
-    }
-    const auto updated = updateSubmodules();
-    return !applied.ok() ? applied : updated;
+    // git keeps its stash until the merge or rebase ends, also when it stops on a conflict first:
+    // committing or aborting it brings the local changes back.
+    const auto pulled = rebaseautostash::run(*module, [&] {
+        return git::remotes::pull(module, remote, branch.get(), options.rebase, options.tags, monitor,
+                                  options.stashAndReapply);
+    });
+    const auto updated = CommandSupport::updateSubmodules(*module, submodules, monitor, 10);
+    return !pulled.ok() ? pulled : updated;
 }
 
 } // namespace
-
-QString Pull::autostashMessage()
-{
-    return QStringLiteral("Krel autostash ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-}
 
 void Pull::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch, bool direct) const
 {
@@ -156,8 +102,7 @@ std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Targ
 {
     const UserDefaults& defaults = UserDefaults::standard();
     const PullOptions options{defaults.value(PreferenceKey::pullSheetRebase), defaults.value(PreferenceKey::fetchAllTags),
-                              defaults.value(PreferenceKey::pullSheetStashAndReapply),
-                              CommandSupport::isWorkingDirectoryDirty(*controller)};
+                              defaults.value(PreferenceKey::pullSheetStashAndReapply)};
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
     return CommandSupport::scheduleJob(
         controller, "Pull '" + target.remoteBranch->name() + "'",

@@ -18,9 +18,6 @@ public:
     void execute(RepositoryController* controller, RemoteBranchPtr remoteBranch, bool direct) const;
     static const std::vector<CommandDescriptor>& quickLaunchCommands();
 
-    // "Krel autostash " and the date and time.
-    static QString autostashMessage();
-
     struct Target {
         RemotePtr remote;
         RemoteBranchPtr remoteBranch;

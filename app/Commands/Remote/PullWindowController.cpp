@@ -20,8 +20,8 @@ PullWindowController::PullWindowController(QPointer<RepositoryController> reposi
 {
     setWindowTitle(tr("Pull"));
     QFormLayout* form = makeForm();
-    remotesPopUpButton = new QComboBox(contentView());
-    branchesPopUpButton = new QComboBox(contentView());
+    remotesPopUpButton = makePopUp();
+    branchesPopUpButton = makePopUp();
     destinationGitPointView = new GitPointView(contentView());
     rebaseCheckBox = new QCheckBox(tr("Rebase instead of merge"), contentView());
     stashAndReapplyCheckBox = new QCheckBox(tr("Stash local changes and reapply them afterwards"), contentView());

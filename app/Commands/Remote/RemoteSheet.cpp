@@ -140,6 +140,15 @@ QFormLayout* RemoteSheet::makeForm()
     return form;
 }
 
+QComboBox* RemoteSheet::makePopUp()
+{
+    auto* popUp = new QComboBox(contentView());
+    popUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popUp->setMinimumContentsLength(24);
+    popUp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return popUp;
+}
+
 void RemoteSheet::updateSubmitButton()
 {
     if (submitButton)

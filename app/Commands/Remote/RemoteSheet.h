@@ -68,6 +68,9 @@ protected:
 
     // The form right of the application icon, above the status row.
     QFormLayout* makeForm();
+    // A pop-up of the form, filled after the sheet is shown: sized for a typical name and grown
+    // with the sheet, never to the width of what it held when first shown.
+    QComboBox* makePopUp();
     void updateSubmitButton();
     // Ends with success when the job is there, else with the error that it could not start.
     void endScheduled(const std::shared_ptr<Job>& job, const QString& jobName);

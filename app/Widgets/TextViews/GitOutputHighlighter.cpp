@@ -68,6 +68,33 @@ qsizetype lineEnd(const QString& text, qsizetype from)
     return from;
 }
 
+// git clears the terminal line with an escape sequence before some results ("Successfully
+// rebased") when TERM names a real terminal, even though its output goes to us; shown, it is noise.
+QString withoutTerminalCodes(const QString& output)
+{
+    const QChar escape(0x1b);
+    if (!output.contains(escape))
+        return output;
+    QString text;
+    text.reserve(output.size());
+    const qsizetype size = output.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (output.at(i) != escape) {
+            text += output.at(i);
+            continue;
+        }
+        if (i + 1 < size && output.at(i + 1) == u'[') {
+            // A control sequence: parameters and intermediates up to its final byte.
+            i += 2;
+            while (i < size && (output.at(i).unicode() < 0x40 || output.at(i).unicode() > 0x7e))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    return text;
+}
+
 // "->" as one arrow, in one pass.
 QString withArrows(const QString& output)
 {
@@ -137,7 +164,7 @@ const QTextCharFormat& GitOutputHighlighter::format(Style style)
 GitOutputHighlighter::Highlighted GitOutputHighlighter::highlight(const QString& output)
 {
     Highlighted result;
-    result.text = withArrows(output);
+    result.text = withArrows(withoutTerminalCodes(output));
     const QString& text = result.text;
     std::vector<Style> styles(size_t(text.size()), Style::output);
     // The keywords are ASCII: folding ASCII letters once lets every search compare exactly.

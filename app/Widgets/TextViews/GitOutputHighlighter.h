@@ -9,7 +9,8 @@ class QTextCursor;
 namespace krel {
 
 // git's output as the user reads it: monospaced, routine progress dimmed, errors, results and
-// command lines bold, warnings and hints coloured, web addresses linked. Each keyword styles its
+// command lines bold, warnings and hints coloured, web addresses linked, terminal control codes
+// left out. Each keyword styles its
 // line from the keyword to the line's end; a later keyword wins where two overlap.
 class GitOutputHighlighter {
 public:

@@ -117,6 +117,24 @@ TEST_F(ActivityWindowTest, ModesListUserOrBackgroundJobsAndTheStoredModeIsKept)
     EXPECT_EQ(controller.jobs().front()->job, backgroundJob);
 }
 
+// Opened on an empty mode, the list must not stay squeezed to the width of "No Jobs" once a mode
+// with jobs is chosen.
+TEST_F(ActivityWindowTest, JobNamesShowInFullAfterOpeningOnAnEmptyMode)
+{
+    const auto job = quickJob(*queue_, QStringLiteral("Pull 'origin/main'"), Job::logged);
+    ASSERT_TRUE(waitFor([&] { return allFinished({job}); }));
+    UserDefaults::standard().set(PreferenceKey::activityManagerViewMode, 3);
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller));
+    ASSERT_TRUE(controller.jobs().empty());
+    QTest::mouseClick(controller.viewModeSegmentedControl()->button(2), Qt::LeftButton);
+    ASSERT_EQ(controller.jobs().size(), 1u);
+    QLabel* name = cell(controller, 0)->jobNameTextField();
+    ASSERT_TRUE(waitFor([&] { return name->isVisible(); }));
+    EXPECT_GE(name->width(), name->sizeHint().width());
+}
+
 TEST_F(ActivityWindowTest, CancellingARunningFsckStopsIt)
 {
     isolateGitEnvironment();

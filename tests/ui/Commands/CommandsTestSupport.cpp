@@ -109,6 +109,12 @@ TestRepo CommandsTest::cloneWithOrigin(Remote& remote, TempDir& folder)
     return TestRepo::at(remote.clonePath);
 }
 
+TestRepo CommandsTest::otherClone(const Remote& remote, TempDir& folder)
+{
+    runProgram({"git", "clone", "-q", remote.bare.path(), folder.file("other")}, folder.path());
+    return TestRepo::at(folder.file("other"));
+}
+
 bool CommandsTest::chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button)
 {
     QMessageBox* alert = nullptr;

@@ -59,6 +59,8 @@ protected:
         std::string clonePath;
     };
     static TestRepo cloneWithOrigin(Remote& remote, TempDir& folder);
+    // A second clone of the remote, "other" in `folder`: someone else who pushes to it.
+    static TestRepo otherClone(const Remote& remote, TempDir& folder);
 
     // The loaded reference of that full name and kind; null when there is none.
     template <class T = krel::Reference>

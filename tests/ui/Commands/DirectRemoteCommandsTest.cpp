@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
+
 namespace krel::test {
 namespace {
 
@@ -136,7 +138,9 @@ TEST_F(DirectRemoteCommandsTest, PullBringsTheAutostashBackAndKeepsOlderStashes)
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
-TEST_F(DirectRemoteCommandsTest, FailedPullKeepsTheAutostash)
+// git holds the stash of a pull that stops on a conflict until the merge is committed, and then
+// gives the local changes back; nothing is left behind on the stash list.
+TEST_F(DirectRemoteCommandsTest, FailedPullGivesTheLocalChangesBackWithTheMergeCommit)
 {
     Remote remote;
     TempDir folder;
@@ -154,9 +158,12 @@ TEST_F(DirectRemoteCommandsTest, FailedPullKeepsTheAutostash)
     shared<Pull>().execute(controller, nullptr, true);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
-    const auto stashes = repo.lines({"stash", "list", "--format=%s"});
-    ASSERT_EQ(stashes.size(), 1u);
-    EXPECT_EQ(stashes.front().rfind("On main: Krel autostash ", 0), 0u) << stashes.front();
+    EXPECT_FALSE(std::filesystem::exists(repo.file("b.txt")));
+    repo.write("a.txt", "resolved\n");
+    repo.git({"add", "a.txt"});
+    repo.git({"commit", "-q", "--no-edit"});
+    EXPECT_EQ(fileBytes(repo.file("b.txt")), "uncommitted\n");
+    EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
 }
 
 TEST_F(DirectRemoteCommandsTest, PullOfAChosenBranchPullsThatBranch)

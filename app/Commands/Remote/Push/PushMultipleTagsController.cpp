@@ -27,7 +27,7 @@ PushMultipleTagsController::PushMultipleTagsController(QPointer<RepositoryContro
     tableView->setRowCount(int(tags_.size()));
     for (size_t row = 0; row < tags_.size(); ++row)
         tableView->setItem(int(row), 0, new QTableWidgetItem(tags_[row]->name()));
-    remotesPopUpButton = new QComboBox(contentView());
+    remotesPopUpButton = makePopUp();
     form->addRow(sheetDescription);
     form->addRow(tableView);
     form->addRow(tr("To remote:"), remotesPopUpButton);

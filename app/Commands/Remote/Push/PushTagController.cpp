@@ -19,7 +19,7 @@ PushTagController::PushTagController(QPointer<RepositoryController> repositoryCo
     setWindowTitle(tr("Push Tag"));
     QFormLayout* form = makeForm();
     tagPointView = new GitPointView(contentView());
-    remotesPopUpButton = new QComboBox(contentView());
+    remotesPopUpButton = makePopUp();
     form->addRow(tr("Push tag:"), tagPointView);
     form->addRow(tr("To remote:"), remotesPopUpButton);
     submitButton->setText(tr("Push"));

@@ -55,17 +55,10 @@ PushWindowController::PushWindowController(QPointer<RepositoryController> reposi
 {
     setWindowTitle(tr("Push"));
     QFormLayout* form = makeForm();
-    branchesPopUpButton = new QComboBox(contentView());
-    remotesPopUpButton = new QComboBox(contentView());
-    remoteBranchesPopUpButton = new QComboBox(contentView());
+    branchesPopUpButton = makePopUp();
+    remotesPopUpButton = makePopUp();
+    remoteBranchesPopUpButton = makePopUp();
     remoteBranchesPopUpButton->setModel(new QStandardItemModel(remoteBranchesPopUpButton));
-    // Filled after the sheet is shown: sized for a typical name and grown with the sheet, never
-    // to the contents' width of the moment.
-    for (QComboBox* popUp : {branchesPopUpButton.data(), remotesPopUpButton.data(), remoteBranchesPopUpButton.data()}) {
-        popUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        popUp->setMinimumContentsLength(24);
-        popUp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
     trackCheckBox = new QCheckBox(tr("Track this branch"), contentView());
     pushAllTagsCheckBox = new QCheckBox(tr("Push all tags"), contentView());
     forcePushCheckBox = new QCheckBox(tr("Force push"), contentView());

@@ -1,8 +1,12 @@
 #include "Git/Commands/Merge/Merge.h"
 
 #include "Git/Commands/Signing.h"
+#include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace krel::git::merge {
 
@@ -16,6 +20,10 @@ GitResult<std::monostate> run(GitModule& gitModule, const Reference& source, Mer
 
 GitResult<std::monostate> abort(const GitModule& gitModule)
 {
+    // git's own abort also gives back the local changes it stashed for the merge; it needs the
+    // merge under way, which a squash or a conflicted stash apply does not leave.
+    if (QFileInfo::exists(QDir(gitModule.gitDirectory()).filePath(QStringLiteral("MERGE_HEAD"))))
+        return runOperationInModule(gitModule, {QStringLiteral("merge"), QStringLiteral("--abort")});
     return runOperationInModule(gitModule, {QStringLiteral("reset"), QStringLiteral("--merge")});
 }
 

@@ -27,7 +27,7 @@ GitResult<std::monostate> run(GitModule& gitModule, const Reference& source, Mer
                               const std::shared_ptr<JobMonitor>& monitor);
 
 // Ends a merge that stopped, back to the state before it; local changes that the merge did not
-// touch stay.
+// touch stay, and those git stashed for it come back.
 GitResult<std::monostate> abort(const GitModule& gitModule);
 
 // Whether merging `theirs` into `ours` would conflict, found by git's own merge machinery

@@ -24,16 +24,6 @@ GitResult<QStringList> ids(const GitModule& gitModule)
     return listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
 }
 
-std::optional<QString> newestId(const GitModule& gitModule)
-{
-    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                              QStringLiteral("--quiet"), QStringLiteral("refs/stash")},
-                                  {.silent = true});
-    if (!read.ok())
-        return std::nullopt;
-    return read.value().stdoutText.trimmed();
-}
-
 GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha)
 {
     const auto reflog =

@@ -23,9 +23,6 @@ GitResult<std::vector<std::shared_ptr<const StashRevision>>> list(const GitModul
 // The stashes' commit ids, newest first: "stash@{n}" is the n-th.
 GitResult<QStringList> ids(const GitModule& gitModule);
 
-// The commit id of the newest stash; none when there is none or git failed.
-std::optional<QString> newestId(const GitModule& gitModule);
-
 // The current reflog selector ("stash@{2}") of the stash entry whose commit is `sha` (40 hex
 // digits); `notFound` when no entry has it.
 GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha);

@@ -1,11 +1,17 @@
 #include "ui/AccessibleNames.h"
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
+#include "Activity/ActivityManagerController.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/PullWindowController.h"
+#include "Commands/Remote/Push/PushTag.h"
+#include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
+#include "NotificationBar/NotificationBarController.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/RemoteUrlField.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -17,16 +23,38 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
 namespace krel::test {
 namespace {
 
-class FetchPullSheetTest : public RemoteSheetsTest {};
+class FetchPullSheetTest : public RemoteSheetsTest {
+protected:
+    // Someone else's commit "their work", pushed to the remote's main.
+    static void pushFromOther(const Remote& origin, TempDir& folder, const std::string& file, const std::string& content)
+    {
+        TestRepo other = otherClone(origin, folder);
+        other.commitFile(file, content, "their work");
+        other.git({"push", "-q", "origin", "main"});
+    }
+    // The pull sheet opened with the toolbar's button.
+    static PullWindowController* openPullSheetFromToolbar(RepositoryController* controller)
+    {
+        auto* pull = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
+        EXPECT_TRUE(pull);
+        if (!pull)
+            return nullptr;
+        QTest::mouseClick(pull, Qt::LeftButton);
+        return shownSheet<PullWindowController>(controller);
+    }
+};
 
 QStringList comboTitles(const QComboBox* popUp)
 {
@@ -34,6 +62,56 @@ QStringList comboTitles(const QComboBox* popUp)
     for (int i = 0; i < popUp->count(); ++i)
         titles << popUp->itemText(i);
     return titles;
+}
+
+// A pop-up sized to its items would be no wider than this one when every item shows in full.
+bool showsItemsInFull(const QComboBox* popUp)
+{
+    QComboBox fitted;
+    fitted.setFont(popUp->font());
+    fitted.setIconSize(popUp->iconSize());
+    fitted.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (int i = 0; i < popUp->count(); ++i)
+        fitted.addItem(popUp->itemIcon(i), popUp->itemText(i));
+    return fitted.sizeHint().width() <= popUp->width();
+}
+
+// The pop-ups are filled once the sheet is up; they must not keep the width of the empty moment.
+TEST_F(FetchPullSheetTest, RemoteAndBranchNamesShowInFullInThePopUps)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    TestRepo mirror{TestRepo::Kind::Bare};
+    repo.git({"push", "-q", mirror.path(), "HEAD:refs/heads/feature/mirrored-work"});
+    repo.git({"remote", "add", "upstream-mirror", "file://" + mirror.path()});
+    repo.git({"fetch", "-q", "upstream-mirror"});
+    repo.git({"checkout", "-q", "-b", "feature/mirrored-work", "--track", "upstream-mirror/feature/mirrored-work"});
+    repo.tag("v1");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForJobs(controller));
+
+    auto* fetch = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showFetchSheet"));
+    ASSERT_TRUE(fetch);
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    auto* fetchSheet = shownSheet<FetchWindowController>(controller);
+    ASSERT_TRUE(fetchSheet);
+    EXPECT_TRUE(showsItemsInFull(fetchSheet->remotesPopUpButton));
+    fetchSheet->cancelSheet();
+
+    auto* pullSheet = openPullSheetFromToolbar(controller);
+    ASSERT_TRUE(pullSheet);
+    ASSERT_TRUE(waitFor([&] { return pullSheet->branchesPopUpButton->currentText() == "feature/mirrored-work"; }));
+    EXPECT_EQ(pullSheet->remotesPopUpButton->currentText(), "upstream-mirror");
+    EXPECT_TRUE(showsItemsInFull(pullSheet->remotesPopUpButton));
+    EXPECT_TRUE(showsItemsInFull(pullSheet->branchesPopUpButton));
+    pullSheet->cancelSheet();
+
+    shared<PushTag>().execute(controller, referenceNamed<Tag>(controller, "refs/tags/v1"));
+    auto* tagSheet = shownSheet<PushTagController>(controller);
+    ASSERT_TRUE(tagSheet);
+    EXPECT_TRUE(showsItemsInFull(tagSheet->remotesPopUpButton));
+    tagSheet->cancelSheet();
 }
 
 TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
@@ -183,8 +261,7 @@ TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
     repo.git({"remote", "rename", "origin", "team/alice"});
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     other.git({"push", "-q", "origin", "main:topic/one"});
     const std::string remoteMain = other.commitFile("b.txt", "b\n", "remote work");
     other.git({"push", "-q", "origin", "main"});
@@ -210,8 +287,7 @@ TEST_F(FetchPullSheetTest, ClobberedTagOffersForceFetchWhichUpdatesIt)
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     other.tag("v1");
     other.git({"push", "-q", "origin", "v1"});
     repo.git({"fetch", "-q", "--tags"});
@@ -241,8 +317,7 @@ TEST_F(FetchPullSheetTest, PullWithStashKeepsTheChangeAndTheStashList)
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     const std::string remoteMain = other.commitFile("b.txt", "b\n", "remote work");
     other.git({"push", "-q", "origin", "main"});
     repo.git({"fetch", "-q"});
@@ -266,9 +341,90 @@ TEST_F(FetchPullSheetTest, PullWithStashKeepsTheChangeAndTheStashList)
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), stashes);
     const auto job = jobNamed(controller, "Pull 'origin/main'");
     ASSERT_TRUE(job);
-    EXPECT_NE(job->monitor()->output().indexOf("$ git pull --rebase=false origin --prune\n"), -1)
+    EXPECT_NE(job->monitor()->output().indexOf("$ git pull --rebase=false --autostash origin --prune\n"), -1)
         << job->monitor()->output().toStdString();
     UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
+}
+
+// A merge that stops on a conflict holds the stashed local changes until it ends: aborting it from
+// the bar gives them back, and they never sit forgotten on the stash list.
+TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChangesBack)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    pushFromOther(origin, folder, "a.txt", "theirs\n");
+    repo.commitFile("notes.txt", "notes\n", "notes");
+    const std::string ours = repo.commitFile("a.txt", "ours\n", "our change");
+    repo.stash("older");
+    repo.write("notes.txt", "notes\nmine\n");
+    const std::vector<std::string> stashes = repo.lines({"stash", "list"});
+
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPullSheetFromToolbar(controller);
+    ASSERT_TRUE(sheet);
+    sheet->rebaseCheckBox->setChecked(false);
+    sheet->stashAndReapplyCheckBox->setChecked(true);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(lastErrorText(controller).contains("CONFLICT")) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(fileBytes(repo.file("notes.txt")), "notes\n");
+    EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
+
+    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitFor([&] { return bar->abortButton()->isVisible(); }));
+    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+    ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort merge"));
+    // git ends the merge first and gives the stashed changes back after.
+    ASSERT_TRUE(waitFor([&] { return fileBytes(repo.file("notes.txt")) == "notes\nmine\n"; }));
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/MERGE_AUTOSTASH"); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"));
+    EXPECT_EQ(errorSheetCount(controller), 1) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.revParse("HEAD"), ours);
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=no"}), " M notes.txt\n");
+    EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
+    UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
+}
+
+// Started from a terminal, Krel hands TERM on to git, which then clears the line with an escape
+// sequence before "Successfully rebased"; the Activity Manager shows the words only.
+TEST_F(FetchPullSheetTest, TheActivityManagerShowsARebasingPullWithoutTerminalCodes)
+{
+    const QByteArray term = qgetenv("TERM");
+    qputenv("TERM", "xterm-256color");
+    const auto restore = qScopeGuard([&] { term.isNull() ? qunsetenv("TERM") : qputenv("TERM", term); });
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    pushFromOther(origin, folder, "b.txt", "b\n");
+    repo.commitFile("c.txt", "c\n", "our work");
+
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPullSheetFromToolbar(controller);
+    ASSERT_TRUE(sheet);
+    sheet->rebaseCheckBox->setChecked(true);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.git({"log", "-2", "--format=%s"}), "our work\ntheir work\n");
+
+    QTest::mouseClick(tabOf(controller)->mainWindow()->toolbarManager()->statusView()->showActivityManagerButton(),
+                      Qt::LeftButton);
+    ActivityManagerController* activity = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<ActivityManagerController*>(shown); found && found->isVisible())
+                activity = found;
+        return activity && activity->selectedJobOutputTextView()->toPlainText().contains("Successfully rebased");
+    }));
+    const QString output = activity->selectedJobOutputTextView()->toPlainText();
+    EXPECT_FALSE(output.contains(QChar(0x1b))) << output.toStdString();
+    EXPECT_TRUE(output.contains("\nSuccessfully rebased and updated refs/heads/main.")) << output.toStdString();
+    activity->close();
+    UserDefaults::standard().set(PreferenceKey::pullSheetRebase, false);
 }
 
 } // namespace

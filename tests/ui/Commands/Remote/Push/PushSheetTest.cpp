@@ -11,6 +11,7 @@
 #include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Sheets/ErrorWindowController.h"
 #include "ui/Screenshots.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTextEdit>
 
 namespace krel::test {
 namespace {
@@ -173,8 +175,7 @@ TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
-    TestRepo other = TestRepo::at(folder.file("other"));
+    TestRepo other = otherClone(origin, folder);
     repo.git({"commit", "-q", "--amend", "-m", "rewritten"});
     RepositoryController* controller = openTab(repo);
     auto* sheet = openPushSheet(controller);
@@ -197,6 +198,13 @@ TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "main"})), foreign);
+    // git's "stale info" alone tells the user neither why nor what to do.
+    auto* error = shownSheet<ErrorWindowController>(controller);
+    ASSERT_TRUE(error);
+    const QString shown = error->errorTextView()->toPlainText();
+    EXPECT_TRUE(shown.contains("(stale info)")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("someone else pushed to it")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("fetch, look at their commits")) << shown.toStdString();
     const auto job = jobNamed(controller, "Push 'main'");
     ASSERT_TRUE(job);
     EXPECT_NE(job->monitor()->output().indexOf("--force-with-lease=refs/heads/main:"), -1);
