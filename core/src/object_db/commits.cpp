@@ -85,6 +85,16 @@ bool matches_decoded(const AsciiCaseMatcher& matcher, std::string_view bytes)
     return is_utf8(bytes) ? matcher.is_match(bytes) : matcher.is_match(decode_windows1252(bytes));
 }
 
+// Finds the name the list shows when the mailmap renames an author.
+bool matches_mapped_author(const AsciiCaseMatcher& matcher, const Mailmap& mailmap, std::string_view identity)
+{
+    if (mailmap.entries().empty())
+        return false;
+    auto [name, email] = IdentityCache::split(is_utf8(identity) ? std::string(identity) : decode_windows1252(identity));
+    const auto [shownName, shownEmail] = mailmap.map(std::move(name), std::move(email));
+    return matcher.is_match(shownName + " <" + shownEmail + ">");
+}
+
 } // namespace
 
 Result<std::vector<RevisionHeaderRecord>> read_revision_headers(const ObjectDb& db, const std::vector<Oid>& ids,
@@ -133,7 +143,8 @@ Result<std::vector<Oid>> search_commits(const ObjectDb& db, const std::vector<Oi
         auto parts = parse_commit_header(text, searchTexts);
         if (!parts.ok())
             return std::move(parts).error().context("search in commit " + hex);
-        if (matches_decoded(matcher, parts->identity))
+        if (matches_decoded(matcher, parts->identity)
+            || matches_mapped_author(matcher, search.mailmap, parts->identity))
             return true;
         return matches_decoded(matcher, std::string_view(text).substr(parts->messageStart));
     });
