@@ -413,12 +413,7 @@ void SidebarController::showSelectedReferences(bool focusList)
     }
     if (shas.size() == items.size()) {
         controller->showRevisionList();
-        // One commit the list does not show (past the loaded commits, or filtered out) still
-        // shows in the details, so the click is not lost.
-        if (shas.size() == 1)
-            controller->selectRevision(shas.first(), std::nullopt, focusList);
-        else
-            controller->selectRevisions(shas, focusList);
+        controller->selectRevisions(shas, focusList);
     } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(items.first())) {
         controller->showRevisionList();
         controller->selectRevision(stash->stash->sha(), std::nullopt, focusList);
