@@ -229,12 +229,8 @@ TEST_F(SearchTabTest, TheFirstResultSelectsItsCommitAndANewSearchReplacesTheOld)
 TEST_F(SearchTabTest, AResultTheListDoesNotShowStillShowsInTheDetails)
 {
     TestRepo filtered;
-    filtered.commit("first", {{"a.txt", "1\n"}});
-    filtered.git({"checkout", "-q", "-b", "side"});
-    const std::string side = filtered.commit("side work", {{"b.txt", "1\n"}});
-    filtered.git({"checkout", "-q", "main"});
-    const std::string second = filtered.commit("second", {{"a.txt", "2\n"}});
-    filtered.write(".git/krel-settings", R"({"filterReferences":["refs/heads/main"]})");
+    const std::string side = withSideBranchFilteredOut(filtered);
+    const std::string second = filtered.revParse("main");
     RepositoryController* controller = openTab(filtered);
     ASSERT_TRUE(controller);
     ASSERT_EQ(controller->revisionsDataSource().rowCount(), 2) << "the filter hides the side branch";

@@ -84,12 +84,7 @@ TEST_F(SidebarTest, BranchClickSelectsItsCommitEvenFromTheCommitView)
 TEST_F(SidebarTest, BranchClickShowsACommitTheListDoesNotShowInTheDetails)
 {
     TestRepo repo;
-    repo.commit("first", {{"a.txt", "1\n"}});
-    repo.git({"checkout", "-q", "-b", "side"});
-    const std::string side = repo.commit("side work", {{"b.txt", "1\n"}});
-    repo.git({"checkout", "-q", "main"});
-    repo.commit("second", {{"a.txt", "2\n"}});
-    repo.write(".git/krel-settings", R"({"filterReferences":["refs/heads/main"]})");
+    const std::string side = withSideBranchFilteredOut(repo);
     SidebarController* sidebar = openSidebar(repo.path());
     ASSERT_TRUE(sidebar);
     RepositoryController* controller = sidebar->repositoryController();
