@@ -243,8 +243,13 @@ void RepositoryController::selectRevision(const Sha& sha, const std::optional<QS
 void RepositoryController::selectRevisions(const QList<Sha>& shas, bool makeFirstResponder)
 {
     const std::vector<int64_t> rows = revisionsDataSource_->visualGraph()->rows(shas);
-    if (rows.empty())
+    if (rows.empty()) {
+        // One commit the list does not show (past the loaded commits, or filtered out) still
+        // shows in the details, so the click that asked for it is not lost.
+        if (shas.size() == 1 && document_->gitModule())
+            emit selectedRevisionsShown(std::make_shared<RevisionDiffTarget::Revision>(shas.first()));
         return;
+    }
     showRevisionList();
     tableView_->selectRowsAndScroll(rows);
     if (makeFirstResponder)

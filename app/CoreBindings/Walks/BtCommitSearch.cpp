@@ -7,8 +7,8 @@
 
 namespace krel {
 
-krel::GitResult<std::vector<Sha>> BtCommitSearch::search(const QString& gitDir, const QString& query,
-                                                         const std::vector<Sha>& candidates,
+krel::GitResult<std::vector<Sha>> BtCommitSearch::search(const QString& workTree, const QString& gitDir,
+                                                         const QString& query, const std::vector<Sha>& candidates,
                                                          const std::vector<Sha>& knownMatches,
                                                          std::shared_ptr<krel::JobMonitor> monitor)
 {
@@ -19,8 +19,9 @@ krel::GitResult<std::vector<Sha>> BtCommitSearch::search(const QString& gitDir, 
     BtResult result;
     {
         const BtWalkCancellation cancellation(std::move(monitor));
-        result = bt_search_commits(gitDir.toUtf8().constData(), oids.data(), oids.size(), query.toUtf8().constData(),
-                                   known.data(), known.size(), cancellation.token(), found.out());
+        result = bt_search_commits(workTree.toUtf8().constData(), gitDir.toUtf8().constData(), oids.data(), oids.size(),
+                                   query.toUtf8().constData(), known.data(), known.size(), cancellation.token(),
+                                   found.out());
     }
     if (result.rawValue != BT_OK)
         return BtError::toResult(result);

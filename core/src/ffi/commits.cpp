@@ -61,12 +61,13 @@ extern "C" void bt_free_revision_headers(BtRevisionHeaders* headers)
     bt::ffi::free_identity_records(headers->identities, headers->identities_len, headers->identities_capacity);
 }
 
-extern "C" BtResult bt_search_commits(const char* git_dir_path, const BtOid* oids, uint64_t count, const char* query,
-                                      const BtOid* known_matches, uint64_t known_count, const BtCancellationToken* token,
-                                      BtArray* out)
+extern "C" BtResult bt_search_commits(const char* working_dir_path, const char* git_dir_path, const BtOid* oids,
+                                      uint64_t count, const char* query, const BtOid* known_matches,
+                                      uint64_t known_count, const BtCancellationToken* token, BtArray* out)
 {
     return bt::ffi::guarded([&]() -> BtResult {
         auto found = [&]() -> Result<std::vector<bt::Oid>> {
+            BT_TRY_ASSIGN(std::string_view workingDir, bt::ffi::str_arg(working_dir_path, "working_dir_path ptr"));
             BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::str_arg(git_dir_path, "git_dir_path ptr"));
             const auto ids = bt::ffi::oids_from_bt(oids, count);
             bt::CommitSearch search;
@@ -75,6 +76,7 @@ extern "C" BtResult bt_search_commits(const char* git_dir_path, const BtOid* oid
             for (uint64_t i = 0; i < known_count; ++i)
                 search.knownMatches.insert(bt::oid_from_bt(known_matches[i]));
             search.canceled = [token] { return bt::ffi::is_canceled(token); };
+            search.mailmap = bt::Mailmap::read(bt::ffi::mailmap_path(workingDir));
             const std::string path(gitDir);
             BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(path, false).context("open object db at '" + path + "'"));
             return bt::search_commits(db, ids, search);

@@ -6,6 +6,8 @@
 #include "utils/text.h"
 #include "utils/work_pool.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -85,6 +87,25 @@ bool matches_decoded(const AsciiCaseMatcher& matcher, std::string_view bytes)
     return is_utf8(bytes) ? matcher.is_match(bytes) : matcher.is_match(decode_windows1252(bytes));
 }
 
+// Whether an author text, as written, gave a match once the mailmap renamed it.
+using MappedAuthorMatches = std::map<std::string, bool, std::less<>>;
+
+// Finds the name the list shows when the mailmap renames an author. Authors repeat, so each is
+// mapped once into `known`.
+bool matches_mapped_author(const AsciiCaseMatcher& matcher, const Mailmap& mailmap, std::string_view identity,
+                           MappedAuthorMatches& known)
+{
+    if (mailmap.entries().empty())
+        return false;
+    if (const auto it = known.find(identity); it != known.end())
+        return it->second;
+    auto [name, email] = IdentityCache::split(is_utf8(identity) ? std::string(identity) : decode_windows1252(identity));
+    const auto [shownName, shownEmail] = mailmap.map(std::move(name), std::move(email));
+    const bool found = matcher.is_match(shownName + " <" + shownEmail + ">");
+    known.emplace(std::string(identity), found);
+    return found;
+}
+
 } // namespace
 
 Result<std::vector<RevisionHeaderRecord>> read_revision_headers(const ObjectDb& db, const std::vector<Oid>& ids,
@@ -119,6 +140,7 @@ Result<std::vector<Oid>> search_commits(const ObjectDb& db, const std::vector<Oi
     const AsciiCaseMatcher matcher(unicode_lowercase(search.query));
     auto inflaters = worker_inflaters();
     std::vector<std::string> hexSlots(inflaters.size());
+    std::vector<MappedAuthorMatches> mappedSlots(inflaters.size());
     auto kept = ordered_parallel_filter(ids.size(), [&](size_t worker, size_t i) -> Result<bool> {
         if (search.canceled && search.canceled())
             return Error::canceled();
@@ -133,7 +155,8 @@ Result<std::vector<Oid>> search_commits(const ObjectDb& db, const std::vector<Oi
         auto parts = parse_commit_header(text, searchTexts);
         if (!parts.ok())
             return std::move(parts).error().context("search in commit " + hex);
-        if (matches_decoded(matcher, parts->identity))
+        if (matches_decoded(matcher, parts->identity)
+            || matches_mapped_author(matcher, search.mailmap, parts->identity, mappedSlots[worker]))
             return true;
         return matches_decoded(matcher, std::string_view(text).substr(parts->messageStart));
     });

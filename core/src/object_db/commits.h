@@ -28,10 +28,11 @@ struct CommitSearch {
     std::string query; // as typed; lowered here
     std::unordered_set<Oid, OidHash> knownMatches;
     std::function<bool()> canceled; // read before each commit
+    Mailmap mailmap; // the author is also matched as the revision list shows it
 };
 
-// The ids whose hexadecimal form, author or message holds the query, ignoring ASCII case; in
-// input order. Read on the work pool.
+// The ids whose hexadecimal form, author (as written or as mapped) or message holds the query,
+// ignoring ASCII case; in input order. Read on the work pool.
 Result<std::vector<Oid>> search_commits(const ObjectDb& db, const std::vector<Oid>& ids, const CommitSearch& search);
 
 } // namespace bt

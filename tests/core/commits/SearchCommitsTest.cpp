@@ -27,8 +27,8 @@ Searched search(TestRepo& repo, const std::vector<std::string>& ids, const std::
         bt_cancellation_token_cancel(&token);
     BtArray out{};
     Searched s;
-    s.status = bt_search_commits(repo.gitDir().c_str(), oids.data(), oids.size(), query.c_str(), knownOids.data(),
-                                 knownOids.size(), &token, &out);
+    s.status = bt_search_commits(repo.path().c_str(), repo.gitDir().c_str(), oids.data(), oids.size(), query.c_str(),
+                                 knownOids.data(), knownOids.size(), &token, &out);
     if (s.status.rawValue == BT_OK) {
         for (uint64_t i = 0; i < out.count; ++i)
             s.ids.push_back(hexOf(static_cast<const BtOid*>(out.items)[i]));
@@ -78,6 +78,31 @@ TEST(SearchCommits, Queries)
     const std::string missing(40, 'f');
     EXPECT_EQ(search(repo, {rene, alice, rene, missing}, "e", {missing}).ids,
               (std::vector<std::string>{rene, alice, rene, missing}));
+}
+
+TEST(SearchCommits, AuthorsAsTheMailmapShowsThem)
+{
+    TestRepo repo;
+    repo.git({"commit", "-q", "--allow-empty", "--author=Al <al@old.example>", "-m", "one"});
+    const std::string renamed = repo.revParse("HEAD");
+    repo.git({"commit", "-q", "--allow-empty", "--author=Bea <bea@example.org>", "-m", "two"});
+    const std::string kept = repo.revParse("HEAD");
+    repo.write(".mailmap", "Alice Smith <alice@example.org> <al@old.example>\n");
+
+    struct Case {
+        std::string query;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"alice smith", {renamed}},          // the name the list shows
+        {"alice@example.org", {renamed}},
+        {"al <al@old.example>", {renamed}}, // the identity as written still matches
+        {"bea <bea@", {kept}},               // authors the mailmap leaves alone
+    };
+    for (const auto& c : cases) {
+        const Searched s = search(repo, {renamed, kept}, c.query);
+        ASSERT_EQ(s.status.rawValue, BT_OK) << lastError();
+        EXPECT_EQ(s.ids, c.expected) << c.query;
+    }
 }
 
 TEST(SearchCommits, FailuresAndCancellation)

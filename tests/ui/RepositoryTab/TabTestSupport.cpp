@@ -59,4 +59,15 @@ QStringList TabTest::gitStatusLines(TestRepo& repo)
     return lines(collection.changedFiles);
 }
 
+std::string TabTest::withSideBranchFilteredOut(TestRepo& repo)
+{
+    repo.commit("first", {{"a.txt", "1\n"}});
+    repo.git({"checkout", "-q", "-b", "side"});
+    const std::string side = repo.commit("side work", {{"b.txt", "1\n"}});
+    repo.git({"checkout", "-q", "main"});
+    repo.commit("second", {{"a.txt", "2\n"}});
+    repo.write(".git/krel-settings", R"({"filterReferences":["refs/heads/main"]})");
+    return side;
+}
+
 } // namespace krel::test

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 namespace krel::test {
 
 class TabTest : public WindowTest {
@@ -26,6 +28,10 @@ public:
     static QStringList lines(const std::vector<krel::ChangedFile>& files);
     // What a full "git status" reports, read by the status parser.
     static QStringList gitStatusLines(TestRepo& repo);
+    // Commits on main and on a branch "side" whose commit the list leaves out, as it leaves out
+    // those past the loaded commits of a long history: the saved filter shows main only. Answers
+    // side's commit.
+    static std::string withSideBranchFilteredOut(TestRepo& repo);
 };
 
 } // namespace krel::test

@@ -102,6 +102,22 @@ TEST_F(ContextSearchTest, MarksExactlyTheListedCommitsWhoseIdAuthorMessageOrRefe
     EXPECT_TRUE(countText(controller).isEmpty());
 }
 
+TEST_F(ContextSearchTest, FindsAnAuthorByTheNameTheListShows)
+{
+    TestRepo renamed;
+    renamed.git({"commit", "-q", "--allow-empty", "--author=Al <al@old.example>", "-m", "first"});
+    renamed.git({"commit", "-q", "--allow-empty", "--author=Bea <bea@example.org>", "-m", "second"});
+    renamed.write(".mailmap", "Alice Smith <alice@example.org> <al@old.example>\n");
+    RepositoryController* controller = openWithBar(renamed);
+    ASSERT_TRUE(controller);
+
+    ASSERT_TRUE(typeAndWait(controller, QStringLiteral("alice smith")));
+    const std::vector<std::string> byGit = renamed.lines({"log", "--all", "--author=Alice Smith", "--format=%H"});
+    ASSERT_EQ(byGit.size(), 1u);
+    EXPECT_EQ(marked(controller), QSet<Sha>{sha(byGit.front())});
+    EXPECT_EQ(countText(controller), QStringLiteral("1 match"));
+}
+
 TEST_F(ContextSearchTest, TypingQuicklyRunsOneSearchForTheWholeText)
 {
     RepositoryController* controller = openWithBar(repo());

@@ -3,6 +3,7 @@
 #include "support/ShaText.h"
 
 #include "Jobs/Job.h"
+#include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "Search/SearchResultDelegate.h"
@@ -222,6 +223,32 @@ TEST_F(SearchTabTest, TheFirstResultSelectsItsCommitAndANewSearchReplacesTheOld)
     EXPECT_TRUE(replaced->monitor()->isCanceled());
     EXPECT_EQ(results(tab), gitSearch(Type::author, Scope::repository, "alice"));
     EXPECT_EQ(controller->revisionsDataSource().sidebarSearch->query.searchString, QStringLiteral("alice"));
+}
+
+// A found commit the list does not show, as past the loaded commits of a long history.
+TEST_F(SearchTabTest, AResultTheListDoesNotShowStillShowsInTheDetails)
+{
+    TestRepo filtered;
+    const std::string side = withSideBranchFilteredOut(filtered);
+    const std::string second = filtered.revParse("main");
+    RepositoryController* controller = openTab(filtered);
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(controller->revisionsDataSource().rowCount(), 2) << "the filter hides the side branch";
+    SearchTabController* tab = searchTabOf(controller);
+    showSearchTab(tab);
+    const RevisionDetailsController* details = tabOf(controller)->revisionDetails();
+
+    // Both found; the listed one comes first or second as git orders them.
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("o")));
+    const std::vector<FoundCommit> found = results(tab);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(filtered.lines({"log", "--all", "--grep=o", "--format=%H"}),
+              (std::vector<std::string>{found[0].id, found[1].id}));
+    const int sideRow = found[0].id == side ? 0 : 1;
+    InputEventHandlerTreeView* view = tab->outlineView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(sideRow, 0)).center());
+    ASSERT_TRUE(waitFor([&] { return details->target() && details->target()->sha() == sha(side); }));
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(second)});
 }
 
 TEST_F(SearchTabTest, AnOptionLikeTextIsSearchedAsText)

@@ -5,7 +5,10 @@
 
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Commands/RepositoryTabs.h"
+#include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsDataSource.h"
+#include "support/ShaText.h"
 #include "Sidebar/Navigation/NavigationOutlineViewManager.h"
 #include "Sidebar/Outline/SidebarCell.h"
 #include "Sidebar/Outline/SidebarModel.h"
@@ -75,6 +78,23 @@ TEST_F(SidebarTest, BranchClickSelectsItsCommitEvenFromTheCommitView)
     QStringList expected{sidebarShaOf("develop"), sidebarShaOf("main")};
     expected.sort();
     EXPECT_EQ(both, expected);
+}
+
+// A branch whose commit the list does not show, as past the loaded commits of a long history.
+TEST_F(SidebarTest, BranchClickShowsACommitTheListDoesNotShowInTheDetails)
+{
+    TestRepo repo;
+    const std::string side = withSideBranchFilteredOut(repo);
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    const QStringList before = selectedListCommits(controller);
+    ASSERT_EQ(controller->revisionsDataSource().rowCount(), 2) << "the filter hides the side branch";
+
+    clickRow(sidebar, sidebarRow(sidebar, "Branches > side"));
+    const RevisionDetailsController* details = tabOf(controller)->revisionDetails();
+    ASSERT_TRUE(waitFor([&] { return details->target() && details->target()->sha() == sha(side); }));
+    EXPECT_EQ(selectedListCommits(controller), before);
 }
 
 // Choosing a row of the outline at the top keeps the repository's title in sight and the row whole.

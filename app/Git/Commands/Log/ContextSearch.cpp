@@ -10,7 +10,8 @@ GitResult<std::vector<Sha>> matchingCommits(const GitModule& gitModule, const QS
                                             std::shared_ptr<JobMonitor> monitor)
 {
     const Stopwatch stopwatch("bt_search_commits '" + query + "'");
-    auto matches = BtCommitSearch::search(gitModule.mainGitDirectory(), query, shas, knownMatches, std::move(monitor));
+    auto matches = BtCommitSearch::search(gitModule.path(), gitModule.mainGitDirectory(), query, shas, knownMatches,
+                                          std::move(monitor));
     stopwatch.traceElapsedTime();
     return matches;
 }
