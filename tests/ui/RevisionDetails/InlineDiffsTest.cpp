@@ -106,12 +106,7 @@ TEST_F(InlineDiffsTest, ExpandAllOnManyFilesOpensEveryDiffInTurn)
     }
     repo.commit("before", before);
     const std::string changed = repo.commit("after", after);
-    controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
-    ASSERT_TRUE(showCommit(changed));
-    files = details->summaryTab()->changedFilesView();
+    ASSERT_TRUE(showInWindow(repo, changed));
     ASSERT_EQ(files->headerModel()->rowCount(), 120);
 
     details->summaryTab()->expandAllFilesButton()->click();
@@ -142,12 +137,7 @@ TEST_F(InlineDiffsTest, ASubmoduleThatMovedShowsEveryCommitBetween)
     TestRepo& repo = fixture.repo;
     repo.git({"add", "lib"});
     const std::string moved = repo.commit("move lib");
-    controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
-    ASSERT_TRUE(showCommit(moved));
-    files = details->summaryTab()->changedFilesView();
+    ASSERT_TRUE(showInWindow(repo, moved));
     files->setRowExpanded(rowOf("lib"), true);
     SubmoduleDiffView* pane = nullptr;
     ASSERT_TRUE(waitFor([&] {
