@@ -225,9 +225,14 @@ void QuickLaunchWindowController::refreshCommandList()
     model_->reset(items, commandTextField_->text());
     tableView_->setVisible(!items.empty());
     noResultsLabel_->setVisible(items.empty());
-    for (size_t row = 0; row < items.size(); ++row)
-        if (items[row].kind == CommandProviderItem::Kind::header)
-            tableView_->setRowHeight(int(row), QuickLaunchRowDelegate::headerHeight);
+    // The vertical header keeps its row heights through a model reset, so a row that was a header
+    // in the previous list would stay short; only rows whose height is wrong are resized.
+    for (size_t row = 0; row < items.size(); ++row) {
+        const int height = items[row].kind == CommandProviderItem::Kind::header ? QuickLaunchRowDelegate::headerHeight
+                                                                                 : QuickLaunchRowDelegate::rowHeight;
+        if (tableView_->rowHeight(int(row)) != height)
+            tableView_->setRowHeight(int(row), height);
+    }
     if (!showCheckout_) {
         selectSelectableRow(0, true);
         return;

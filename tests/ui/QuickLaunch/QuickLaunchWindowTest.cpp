@@ -1,6 +1,7 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
+#include "QuickLaunch/QuickLaunchRowDelegate.h"
 #include "QuickLaunch/QuickLaunchWindowController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Toolbar/RepositoryStatusView.h"
@@ -268,6 +269,30 @@ TEST_F(QuickLaunchWindowTest, ToolbarButtonAndBranchButtonOpenThePalette)
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->commandTextField()->badges(), QStringList{"Checkout Branch"});
     palette_ = opened;
+}
+
+// Quick Checkout passes through the command list, whose short header rows ("Commands" after
+// the recent repositories) sit where the branches' rows come.
+TEST_F(QuickLaunchWindowTest, QuickCheckoutRowsAreAllOneHeight)
+{
+    for (int branch = 0; branch < 12; ++branch)
+        repo_.branch("topic-" + std::to_string(branch));
+    controller_->refreshAll(true);
+    ASSERT_TRUE(waitForRefresh(controller_));
+    RepositoryList::shared().addRepositories({QString::fromStdString(repo_.path())}, true);
+    QuickLaunch::install();
+    QToolButton* branch = tabOf(controller_)->mainWindow()->toolbarManager()->statusView()->selectBranchButton();
+    ASSERT_TRUE(waitFor([&] { return branch->isEnabled(); }));
+    branch->click();
+    palette_ = QuickLaunch::current();
+    ASSERT_TRUE(palette_);
+    const QuickLaunchListModel* model = palette_->model();
+    ASSERT_TRUE(waitFor([&] { return palette_->isVisible() && model->item(0) && model->item(0)->title == "Branches"; }));
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->item(row)->kind != CommandProviderItem::Kind::header)
+            EXPECT_EQ(palette_->tableView()->visualRect(model->index(row, 0)).height(),
+                      QuickLaunchRowDelegate::rowHeight)
+                << model->item(row)->title.toStdString();
 }
 
 TEST_F(QuickLaunchWindowTest, ItsKeyOpensItAndItsRowsAndEmptyListSayWhatTheyAre)
