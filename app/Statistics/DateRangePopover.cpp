@@ -47,6 +47,10 @@ void DateRangePopover::popUp(QWidget* anchor)
     resize(std::max(anchor->width(), sizeHint().width()), sizeHint().height());
     move(anchor->mapToGlobal(QPoint(0, anchor->height())));
     show();
+    // A popup's keys go to its own focus widget, and the window system gives it none: without
+    // this, typing or arrows did nothing until the user clicked a field.
+    startPicker_->setFocus(Qt::PopupFocusReason);
+    startPicker_->setSelectedSection(QDateTimeEdit::DaySection);
 }
 
 void DateRangePopover::startChanged()

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,8 @@ TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
     ASSERT_TRUE(waitFor([&] { return page.fallbackView()->titleLabel()->text() == "Not Enough Commits"; }));
 }
 
-// Typing a date digit by digit: the popup stays open until the date is complete.
+// Typing a date digit by digit, straight after opening the popup: the keys go to the start's
+// day, and the popup stays open until the date is complete.
 TEST(StatisticsPage, ADateTypedInThePopoverCountsWhenItIsComplete)
 {
     uiApplication();
@@ -129,14 +131,15 @@ TEST(StatisticsPage, ADateTypedInThePopoverCountsWhenItIsComplete)
     QSignalSpy queries(&page, &StatisticsPage::queryStarted);
     QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
     ASSERT_TRUE(page.popover());
-    QDateEdit* start = page.popover()->startPicker();
-    start->setFocus();
-    start->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(start, "15");
+    // Through the popup's window, as the system delivers keys.
+    QWindow* popup = page.popover()->windowHandle();
+    ASSERT_TRUE(popup);
+    QTest::keyClick(popup, Qt::Key_1);
+    QTest::keyClick(popup, Qt::Key_5);
     QCoreApplication::processEvents();
     ASSERT_TRUE(page.popover()) << "the popup closed after the first digit";
     EXPECT_EQ(queries.count(), 0);
-    QTest::keyClick(start, Qt::Key_Return);
+    QTest::keyClick(popup, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return !page.popover(); }, 2000));
     ASSERT_TRUE(waitFor([&] { return queries.count() == 1; }));
     EXPECT_EQ(queries[0][0].value<std::optional<QDateTime>>()->date(), QDate(2024, 1, 15));
