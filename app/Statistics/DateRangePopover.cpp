@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QKeyEvent>
 
 namespace krel {
 
@@ -75,6 +76,15 @@ void DateRangePopover::endChanged()
         updating_ = false;
     }
     emit dateRangeChanged(startPicker_->date(), endPicker_->date());
+}
+
+void DateRangePopover::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves the range as it was: the field losing focus as the popup closes would
+    // otherwise take a half-typed date.
+    if (event->matches(QKeySequence::Cancel))
+        updating_ = true;
+    QWidget::keyPressEvent(event);
 }
 
 void DateRangePopover::hideEvent(QHideEvent* event)

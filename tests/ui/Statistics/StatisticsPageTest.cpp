@@ -121,26 +121,31 @@ TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
 }
 
 // Typing a date digit by digit, straight after opening the popup: the keys go to the start's
-// day, and the popup stays open until the date is complete.
+// day, and the popup stays open until the date is complete. Escape drops what was typed.
 TEST(StatisticsPage, ADateTypedInThePopoverCountsWhenItIsComplete)
 {
     uiApplication();
     TestRepo repo = statisticsRepository();
     StatisticsPage page;
     ASSERT_TRUE(showWholeHistory(page, repo));
+    const QString wholeHistory = page.dateRangeLabel()->text();
     QSignalSpy queries(&page, &StatisticsPage::queryStarted);
-    QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
-    ASSERT_TRUE(page.popover());
-    // Through the popup's window, as the system delivers keys.
-    QWindow* popup = page.popover()->windowHandle();
-    ASSERT_TRUE(popup);
-    QTest::keyClick(popup, Qt::Key_1);
-    QTest::keyClick(popup, Qt::Key_5);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(page.popover()) << "the popup closed after the first digit";
-    EXPECT_EQ(queries.count(), 0);
-    QTest::keyClick(popup, Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return !page.popover(); }, 2000));
+    for (const Qt::Key ending : {Qt::Key_Escape, Qt::Key_Return}) {
+        QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
+        ASSERT_TRUE(page.popover());
+        // Through the popup's window, as the system delivers keys.
+        QWindow* popup = page.popover()->windowHandle();
+        ASSERT_TRUE(popup);
+        QTest::keyClick(popup, Qt::Key_1);
+        QTest::keyClick(popup, Qt::Key_5);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page.popover()) << "the popup closed after the first digit";
+        EXPECT_EQ(queries.count(), 0);
+        QTest::keyClick(popup, ending);
+        EXPECT_TRUE(waitFor([&] { return !page.popover(); }, 2000));
+        if (ending == Qt::Key_Escape)
+            EXPECT_EQ(page.dateRangeLabel()->text().toStdString(), wholeHistory.toStdString());
+    }
     ASSERT_TRUE(waitFor([&] { return queries.count() == 1; }));
     EXPECT_EQ(queries[0][0].value<std::optional<QDateTime>>()->date(), QDate(2024, 1, 15));
 }
