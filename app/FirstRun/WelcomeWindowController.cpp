@@ -50,7 +50,7 @@ bool isHomeDirectory(const QString& path)
 
 WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, RepositoryList& repositoryList,
                                                  QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : QWidget(parent, Qt::Dialog),
       userDefaults_(userDefaults),
       repositoryList_(repositoryList),
       userNameTextField_(new QLineEdit(this)),
@@ -244,8 +244,12 @@ bool WelcomeWindowController::eventFilter(QObject* watched, QEvent* event)
             if (!isVisible() || !main)
                 return;
             // Window managers keep a transient window above its parent, whatever is mapped later.
-            if (windowHandle() && main->windowHandle())
+            // X11 ones read the parent only as a window is mapped, so this one is mapped again.
+            if (windowHandle() && main->windowHandle() && windowHandle()->transientParent() != main->windowHandle()) {
                 windowHandle()->setTransientParent(main->windowHandle());
+                hide();
+                show();
+            }
             raise();
             activateWindow();
         });

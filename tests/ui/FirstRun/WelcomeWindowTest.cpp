@@ -284,6 +284,34 @@ TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
     EXPECT_NE(manager->geometry().topLeft(), first->geometry().topLeft());
 }
 
+// What an X11 window manager learns of the first-run window: whether it is a transient window,
+// and of which parent, both read as the window is mapped.
+struct MappedTransientParent : QObject {
+    QWindow* parent = nullptr;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const WelcomeWindowController* welcome = AppDelegate::instance().welcomeWindowController();
+        if (event->type() == QEvent::Show && welcome && watched == welcome->windowHandle()
+            && welcome->windowHandle()->type() == Qt::Dialog)
+            parent = welcome->windowHandle()->transientParent();
+        return false;
+    }
+};
+
+// The repository window the launch named showed after this one: clicking it must not bury the
+// first-run window, whose refusal the user still has to answer.
+TEST_F(WelcomeWindowTest, ItIsMappedAboveTheRepositoryWindowBesideIt)
+{
+    MappedTransientParent mapped;
+    qApp->installEventFilter(&mapped);
+    WelcomeWindowController* welcome = launchOverARepository();
+    ASSERT_TRUE(welcome);
+    MainWindow* window = mainWindows().front();
+    EXPECT_TRUE(waitFor([&] { return mapped.parent == window->windowHandle(); }));
+    EXPECT_TRUE(welcome->isVisible());
+    qApp->removeEventFilter(&mapped);
+}
+
 // Its refusal answers the first-run window alone: the repository window beside it stays usable.
 TEST_F(WelcomeWindowTest, ARefusalLeavesTheRepositoryWindowBesideItUsable)
 {
