@@ -22,8 +22,11 @@ public:
     // ".gitmodules" lists this work tree. Null when no repository holds the directory.
     static std::shared_ptr<GitModule> locate(const QString& directory);
 
-    // The root of the working tree.
+    // The folder the repository was opened as: the root of the working tree, or the folder
+    // holding ".git" when "core.worktree" puts the working tree elsewhere.
     const QString& path() const { return path_; }
+    // Where git reads and writes the working files; `path()` unless "core.worktree" says otherwise.
+    const QString& workTree() const { return workTree_; }
     // The repository's own git directory (".git/worktrees/<name>" for a linked worktree).
     const QString& gitDirectory() const { return gitDirectory_; }
     const std::optional<QString>& superProjectPath() const { return superProjectPath_; }
@@ -47,6 +50,7 @@ public:
 private:
     QString path_;
     QString gitDirectory_;
+    QString workTree_;
     std::optional<QString> superProjectPath_;
     std::once_flag settingsOnce_;
     std::unique_ptr<RepositorySettings> settings_;

@@ -170,6 +170,44 @@ TEST_F(LineStagingTest, AnUntrackedFileUnderAutocrlfShowsAndStagesItsLines)
         << repo.git({"status", "--porcelain"});
 }
 
+// A repository whose work tree lies elsewhere ("core.worktree"), opened as the folder holding
+// ".git": its untracked files are read, staged and deleted where git keeps them.
+TEST_F(LineStagingTest, AnUntrackedFileOfAWorkTreeElsewhereShowsStagesAndDiscards)
+{
+    TempDir workTree;
+    TestRepo repo;
+    repo.git({"config", "core.worktree", workTree.path()});
+    writeFile(workTree.file("a.txt"), "a\n");
+    repo.git({"add", "a.txt"});
+    repo.git({"commit", "-q", "-m", "base"});
+    writeFile(workTree.file("new.txt"), "first\nsecond\n");
+    writeFile(workTree.file("scratch.txt"), "throwaway\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 2; }));
+
+    const auto views = showDiff(view, "new.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_GE(views.back()->text().indexOf("second"), 0) << views.back()->text().toStdString();
+    hover(views.back(), "second");
+    ASSERT_TRUE(views.back()->stageBar()->isVisibleTo(views.back()));
+    views.back()->setFocus();
+    QTest::keyClick(views.back(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == "first\nsecond\n"; }))
+        << repo.git({"status", "--porcelain"});
+    ASSERT_TRUE(waitForStaging(view));
+
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 1; }));
+    QAbstractItemView* outline = list.outlineView();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(list.dataSource().index(0, 0)).center());
+    QTest::keyClick(outline, Qt::Key_Delete);
+    ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardFilesAlert", "Discard"));
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(QString::fromStdString(workTree.file("scratch.txt"))); }));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "A  new.txt\n");
+}
+
 // With no pointer at all: Tab to the diff, Down to the removed line, Shift+Down over the added
 // one, Return stages that change alone.
 TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
