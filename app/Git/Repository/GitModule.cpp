@@ -54,32 +54,6 @@ std::optional<Location> findRepository(const QString& directory)
     return std::nullopt;
 }
 
-// git's rule: "core.worktree" of the repository's own configuration, relative to the git
-// directory; without it the folder the repository was opened as. Read from the file, not asked of
-// git, so that opening an ordinary repository starts no process.
-QString workTreeOf(const QString& path, const QString& gitDirectory)
-{
-    const auto config = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config")));
-    if (!config.ok())
-        return path;
-    QString configured;
-    for (const auto& section : config.value()->sections()) {
-        if (section.name.compare(u"core", Qt::CaseInsensitive) != 0 || !section.subSection.isEmpty())
-            continue;
-        for (const auto& [name, value] : section.variables)
-            if (name.compare(u"worktree", Qt::CaseInsensitive) == 0)
-                configured = value;
-    }
-    if (configured.isEmpty())
-        return path;
-    const QFileInfo target(QDir(gitDirectory).absoluteFilePath(configured));
-    if (!target.isDir())
-        return path;
-    const QString resolved = target.canonicalFilePath();
-    // A submodule's configuration names its own folder: keep the path as it was given.
-    return resolved == QFileInfo(path).canonicalFilePath() ? path : resolved;
-}
-
 } // namespace
 
 std::shared_ptr<GitModule> GitModule::locate(const QString& directory)
@@ -100,12 +74,35 @@ std::shared_ptr<GitModule> GitModule::locate(const QString& directory)
     return std::make_shared<GitModule>(location->top, location->gitDirectory, superProject);
 }
 
-GitModule::GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath)
+GitModule::GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath, QString workTree)
     : path_(std::move(path)),
       gitDirectory_(std::move(gitDirectory)),
-      workTree_(workTreeOf(path_, gitDirectory_)),
+      workTree_(workTree.isEmpty() ? path_ : std::move(workTree)),
       superProjectPath_(std::move(superProjectPath))
 {
+}
+
+QString GitModule::configuredWorkTree(const QString& path, const QString& gitDirectory)
+{
+    const auto config = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return path;
+    QString configured;
+    for (const auto& section : config.value()->sections()) {
+        if (section.name.compare(u"core", Qt::CaseInsensitive) != 0 || !section.subSection.isEmpty())
+            continue;
+        for (const auto& [name, value] : section.variables)
+            if (name.compare(u"worktree", Qt::CaseInsensitive) == 0)
+                configured = value;
+    }
+    if (configured.isEmpty())
+        return path;
+    const QFileInfo target(QDir(gitDirectory).absoluteFilePath(configured));
+    if (!target.isDir())
+        return path;
+    const QString resolved = target.canonicalFilePath();
+    // A submodule's configuration names its own folder: keep the path as it was given.
+    return resolved == QFileInfo(path).canonicalFilePath() ? path : resolved;
 }
 
 QString GitModule::mainGitDirectory() const

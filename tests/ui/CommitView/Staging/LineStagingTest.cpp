@@ -89,6 +89,23 @@ protected:
         return views.back()->stageBar()->isVisibleTo(views.back()) ? views.back() : nullptr;
     }
 
+    // Shows the diff of the untracked new.txt ("first", "second"), and Return on its one group
+    // stages it; true once git's index holds the file.
+    bool stagesUntrackedNewTxt(CommitController* view, TestRepo& repo)
+    {
+        const auto views = showDiff(view, "new.txt", 0);
+        if (views.size() != 1)
+            return false;
+        hover(views.back(), "second");
+        if (!views.back()->stageBar()->isVisibleTo(views.back()))
+            return false;
+        views.back()->setFocus();
+        QTest::keyClick(views.back(), Qt::Key_Return);
+        const bool staged = waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == "first\nsecond\n"; });
+        EXPECT_TRUE(staged) << repo.git({"status", "--porcelain"});
+        return staged;
+    }
+
     // The index after git stages only the second group of changes.
     std::string expectedIndexDiff(const std::string& staged)
     {
@@ -160,14 +177,7 @@ TEST_F(LineStagingTest, AnUntrackedFileUnderAutocrlfShowsAndStagesItsLines)
     repo.write("new.txt", "first\nsecond\n");
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
-    const auto views = showDiff(view, "new.txt", 0);
-    ASSERT_EQ(views.size(), 1u);
-    hover(views.back(), "second");
-    ASSERT_TRUE(views.back()->stageBar()->isVisibleTo(views.back()));
-    views.back()->setFocus();
-    QTest::keyClick(views.back(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == "first\nsecond\n"; }))
-        << repo.git({"status", "--porcelain"});
+    EXPECT_TRUE(stagesUntrackedNewTxt(view, repo));
 }
 
 // A repository whose work tree lies elsewhere ("core.worktree"), opened as the folder holding
@@ -187,15 +197,7 @@ TEST_F(LineStagingTest, AnUntrackedFileOfAWorkTreeElsewhereShowsStagesAndDiscard
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 2; }));
 
-    const auto views = showDiff(view, "new.txt", 0);
-    ASSERT_EQ(views.size(), 1u);
-    EXPECT_GE(views.back()->text().indexOf("second"), 0) << views.back()->text().toStdString();
-    hover(views.back(), "second");
-    ASSERT_TRUE(views.back()->stageBar()->isVisibleTo(views.back()));
-    views.back()->setFocus();
-    QTest::keyClick(views.back(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == "first\nsecond\n"; }))
-        << repo.git({"status", "--porcelain"});
+    ASSERT_TRUE(stagesUntrackedNewTxt(view, repo));
     ASSERT_TRUE(waitForStaging(view));
 
     FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
