@@ -78,7 +78,7 @@ public:
                 shared<OpenFileInEditor>().execute(&controller, sha, path);
             });
             QMenu* with = menu_->addMenu(QObject::tr("Open With"));
-            const QString location = QDir(window_->gitModule()->path()).filePath(path);
+            const QString location = QDir(window_->gitModule()->workTree()).filePath(path);
             QPointer<RepositoryController> controller = controller_;
             for (const DesktopApplications::Application& application : DesktopApplications::allFor(location)) {
                 with->addAction(DesktopIcons::icon(application.iconNames), application.name, with,
@@ -89,7 +89,7 @@ public:
             }
             externalDiff(file, sha, std::nullopt);
         }
-        const QString location = QDir(window_->gitModule()->path()).filePath(file.path());
+        const QString location = QDir(window_->gitModule()->workTree()).filePath(file.path());
         add(QObject::tr("Show in File Manager"),
             [location](HistoryWindow&, RepositoryController& controller) {
                 shared<RevealInFinder>().execute({location}, &controller);

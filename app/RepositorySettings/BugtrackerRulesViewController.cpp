@@ -218,7 +218,7 @@ void BugtrackerRulesViewController::showSampleLinks(const QList<BugtrackerLink>&
 
 void BugtrackerRulesViewController::load()
 {
-    const QString shared = QDir(gitModule_->path()).filePath(QStringLiteral(".issuetracker"));
+    const QString shared = QDir(gitModule_->workTree()).filePath(QStringLiteral(".issuetracker"));
     const QString local = QDir(gitModule_->gitDirectory()).filePath(QStringLiteral("issuetracker"));
     for (const auto& rule : BugtrackerLinkDefinition::readRules(shared, Level::Shared) +
                                 BugtrackerLinkDefinition::readRules(local, Level::Local))

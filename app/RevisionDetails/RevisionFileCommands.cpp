@@ -25,7 +25,7 @@ void installRevisionFileCommands()
     setRevisionFileHandler(Action::showInFileManager, [](const RevisionFileContext& context) {
         if (context.repositoryController && context.repositoryController->document()->gitModule())
             shared<RevealInFinder>().execute(
-                {QDir(context.repositoryController->document()->gitModule()->path()).filePath(context.file.path())},
+                {QDir(context.repositoryController->document()->gitModule()->workTree()).filePath(context.file.path())},
                 context.repositoryController);
     });
     setRevisionFileHandler(Action::resetToCommit, [](const RevisionFileContext& context) {

@@ -46,7 +46,10 @@ OpenModuleResult openModule(const QString& path)
 {
     if (!QFileInfo(path).isDir())
         return OpenModuleResult(ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, path));
-    if (auto module = krel::GitModule::locate(path)) {
+    if (const auto located = krel::GitModule::locate(path)) {
+        auto module = std::make_shared<GitModule>(
+            located->path(), located->gitDirectory(), located->superProjectPath(),
+            GitModule::configuredWorkTree(located->path(), located->gitDirectory()));
         if (auto refusal = git::repository::unsupportedFormat(*module))
             return OpenModuleResult(std::move(*refusal));
         module->settings(); // loaded here so that menus and views never wait for the file

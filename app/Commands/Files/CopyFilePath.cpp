@@ -15,7 +15,7 @@ void CopyFilePath::copyPath(const ChangedFile& file) const
 void CopyFilePath::copyFullPath(RepositoryController* controller, const ChangedFile& file) const
 {
     if (controller && controller->document()->gitModule())
-        CommandSupport::copyText(QDir(controller->document()->gitModule()->path()).filePath(file.path()));
+        CommandSupport::copyText(QDir(controller->document()->gitModule()->workTree()).filePath(file.path()));
 }
 
 } // namespace krel

@@ -15,7 +15,7 @@ void OpenFileInSystemEditor::addMenuItems(QMenu* menu, RepositoryController* con
 {
     if (!menu || !controller || !controller->document()->gitModule())
         return;
-    const QString path = QDir(controller->document()->gitModule()->path()).filePath(file.path());
+    const QString path = QDir(controller->document()->gitModule()->workTree()).filePath(file.path());
     const QPointer<RepositoryController> tab(controller);
     QAction* open = menu->addAction(QObject::tr("Open"), menu, [tab, path] {
         if (const auto application = DesktopApplications::defaultFor(path))

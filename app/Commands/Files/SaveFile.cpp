@@ -16,7 +16,7 @@ namespace {
 
 QString startFolder(const GitModule& gitModule, const QString& path)
 {
-    if (auto folder = FileManagerExtensions::nearestExistingDirectory(QDir(gitModule.path()).filePath(path)))
+    if (auto folder = FileManagerExtensions::nearestExistingDirectory(QDir(gitModule.workTree()).filePath(path)))
         return *folder;
     const QStringList& sources = RepositoryList::shared().sourceDirs();
     return sources.isEmpty() ? QDir::homePath() : sources.first();

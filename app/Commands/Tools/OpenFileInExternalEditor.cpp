@@ -15,7 +15,7 @@ void OpenFileInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* c
 {
     if (!menu || !controller || !controller->document()->gitModule() || line < 1)
         return;
-    const QString absolute = QDir(controller->document()->gitModule()->path()).filePath(path);
+    const QString absolute = QDir(controller->document()->gitModule()->workTree()).filePath(path);
     for (const ExternalRepositoryEditor& editor : ExternalRepositoryEditor::installedFileEditors()) {
         const auto arguments = editor.lineArguments(absolute, line);
         if (!arguments)

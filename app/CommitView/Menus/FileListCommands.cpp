@@ -107,7 +107,7 @@ void openWithDefaultApplication(RepositoryController* controller, const std::vec
 {
     if (items.empty() || !controller || !controller->document()->gitModule())
         return;
-    const QString path = QDir(controller->document()->gitModule()->path()).filePath(items.front()->path());
+    const QString path = QDir(controller->document()->gitModule()->workTree()).filePath(items.front()->path());
     if (const auto application = DesktopApplications::defaultFor(path))
         OpenFileInEditor::launch(controller, application->desktopId, path);
 }

@@ -72,7 +72,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     const std::vector<ChangedFile> files = FileListViewItem::changedFiles(items);
     if (files.empty())
         return;
-    const QString workTree = controller->document()->gitModule()->path();
+    const QString workTree = controller->document()->gitModule()->workTree();
     const RepositoryDataPtr data = controller->document()->repositoryData();
     QPointer<StageFileViewController> lists(&fileLists);
     QPointer<StagingSlot> slot(stagingSlot);

@@ -12,7 +12,7 @@ using namespace krel;
 
 void WorkingTreeFile::remove(const GitModule& gitModule, const QString& path)
 {
-    const QString location = QDir(gitModule.path()).filePath(path);
+    const QString location = QDir(gitModule.workTree()).filePath(path);
     const QFileInfo info(location);
     QString error;
     if (info.isDir() && !info.isSymLink()) {

@@ -73,7 +73,7 @@ krel::GitResult<ConflictedTextFile> ConflictedTextFile::load(const GitModule& gi
                                                              const krel::RunOptions& options)
 {
     const QString path = changedFile.path();
-    QFile file(QDir(gitModule.path()).filePath(path));
+    QFile file(QDir(gitModule.workTree()).filePath(path));
     if (!file.open(QIODevice::ReadOnly)) {
         logError("Cannot read '" + path + "': " + file.errorString());
         return ResultError(ResultError::Kind::generic, "Cannot read '" + path + "': " + file.errorString());

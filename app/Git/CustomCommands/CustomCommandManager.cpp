@@ -80,7 +80,7 @@ std::optional<QString> CustomCommandManager::globalURL()
 
 QString CustomCommandManager::sharedFilePath(const GitModule& module)
 {
-    return QDir(module.path()).filePath(QStringLiteral(".krel/custom-commands.json"));
+    return QDir(module.workTree()).filePath(QStringLiteral(".krel/custom-commands.json"));
 }
 
 QString CustomCommandManager::localFilePath(const GitModule& module)

@@ -1,5 +1,6 @@
 #include "Git/Repository/GitModule.h"
 
+#include "Git/Repository/GitConfig.h"
 #include "Git/Repository/PreparedCommitMessage.h"
 #include "Git/Repository/Submodule.h"
 
@@ -73,9 +74,35 @@ std::shared_ptr<GitModule> GitModule::locate(const QString& directory)
     return std::make_shared<GitModule>(location->top, location->gitDirectory, superProject);
 }
 
-GitModule::GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath)
-    : path_(std::move(path)), gitDirectory_(std::move(gitDirectory)), superProjectPath_(std::move(superProjectPath))
+GitModule::GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath, QString workTree)
+    : path_(std::move(path)),
+      gitDirectory_(std::move(gitDirectory)),
+      workTree_(workTree.isEmpty() ? path_ : std::move(workTree)),
+      superProjectPath_(std::move(superProjectPath))
 {
+}
+
+QString GitModule::configuredWorkTree(const QString& path, const QString& gitDirectory)
+{
+    const auto config = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return path;
+    QString configured;
+    for (const auto& section : config.value()->sections()) {
+        if (section.name.compare(u"core", Qt::CaseInsensitive) != 0 || !section.subSection.isEmpty())
+            continue;
+        for (const auto& [name, value] : section.variables)
+            if (name.compare(u"worktree", Qt::CaseInsensitive) == 0)
+                configured = value;
+    }
+    if (configured.isEmpty())
+        return path;
+    const QFileInfo target(QDir(gitDirectory).absoluteFilePath(configured));
+    if (!target.isDir())
+        return path;
+    const QString resolved = target.canonicalFilePath();
+    // A submodule's configuration names its own folder: keep the path as it was given.
+    return resolved == QFileInfo(path).canonicalFilePath() ? path : resolved;
 }
 
 QString GitModule::mainGitDirectory() const

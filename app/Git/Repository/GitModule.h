@@ -14,7 +14,14 @@ namespace krel {
 // between the repository view, its jobs and sheets. Only its settings change after creation.
 class GitModule {
 public:
-    GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath = std::nullopt);
+    // An empty `workTree` is `path`.
+    GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath = std::nullopt,
+              QString workTree = {});
+
+    // The work tree git uses for the repository opened as `path`: what "core.worktree" of its
+    // configuration names (relative to the git directory), else `path`. Reads the configuration
+    // file instead of starting git; still not for the GUI thread.
+    static QString configuredWorkTree(const QString& path, const QString& gitDirectory);
 
     // The repository that holds `directory`: the nearest enclosing folder with a ".git" folder
     // or a ".git" file naming the git directory ("gitdir: …"), paths with symbolic links
@@ -22,8 +29,11 @@ public:
     // ".gitmodules" lists this work tree. Null when no repository holds the directory.
     static std::shared_ptr<GitModule> locate(const QString& directory);
 
-    // The root of the working tree.
+    // The folder the repository was opened as: the root of the working tree, or the folder
+    // holding ".git" when "core.worktree" puts the working tree elsewhere.
     const QString& path() const { return path_; }
+    // Where git reads and writes the working files.
+    const QString& workTree() const { return workTree_; }
     // The repository's own git directory (".git/worktrees/<name>" for a linked worktree).
     const QString& gitDirectory() const { return gitDirectory_; }
     const std::optional<QString>& superProjectPath() const { return superProjectPath_; }
@@ -47,6 +57,7 @@ public:
 private:
     QString path_;
     QString gitDirectory_;
+    QString workTree_;
     std::optional<QString> superProjectPath_;
     std::once_flag settingsOnce_;
     std::unique_ptr<RepositorySettings> settings_;

@@ -78,7 +78,7 @@ void ExternalMergeSession::start(const GitModulePtr& gitModule, const ChangedFil
                 done(*copies->error);
                 return;
             }
-            const QString output = QDir(gitModule->path()).filePath(file.path());
+            const QString output = QDir(gitModule->workTree()).filePath(file.path());
             qint64 pid = 0;
             const auto started = ExternalMergeTool::merge(tool, copies->remote, copies->local, output, copies->base, &pid);
             if (!started.ok()) {

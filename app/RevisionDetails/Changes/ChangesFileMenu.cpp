@@ -38,7 +38,7 @@ namespace {
 
 QString absolutePath(const GitModulePtr& gitModule, const QString& path)
 {
-    return QDir(gitModule->path()).filePath(path);
+    return QDir(gitModule->workTree()).filePath(path);
 }
 
 bool isOneOf(const ChangedFile& file, std::initializer_list<ChangedFile::ChangeType> types)

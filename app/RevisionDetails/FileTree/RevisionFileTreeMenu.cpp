@@ -35,7 +35,7 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
     const RepositoryDataPtr data = repositoryController->document()->repositoryData();
     QPointer<RepositoryController> controller(repositoryController);
     const QString path = item.filePath;
-    const QString workingCopy = QDir(gitModule->path()).filePath(path);
+    const QString workingCopy = QDir(gitModule->workTree()).filePath(path);
     const bool folder = item.itemType == FileTreeItemType::directory;
     // The repository's current submodules decide, not what the revision recorded.
     std::optional<Submodule> submodule;

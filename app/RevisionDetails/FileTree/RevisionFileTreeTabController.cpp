@@ -280,7 +280,7 @@ void RevisionFileTreeTabController::selectionChanged()
 
 QString RevisionFileTreeTabController::workingCopyPath(const RevisionFileTreeItem& item) const
 {
-    return QDir(gitModule_->path()).filePath(item.fileTreeItem.filePath);
+    return QDir(gitModule_->workTree()).filePath(item.fileTreeItem.filePath);
 }
 
 bool RevisionFileTreeTabController::keyDown(QKeyEvent* event)

@@ -32,7 +32,7 @@ GitResult<std::optional<qint64>> size(const GitModule& gitModule, const BlobSize
     using namespace BlobSizeSource;
     QString object;
     if (const auto* file = std::get_if<WorkingDirectoryFile>(&source)) {
-        return FileManagerExtensions::fileSize(QDir(gitModule.path()).filePath(file->path));
+        return FileManagerExtensions::fileSize(QDir(gitModule.workTree()).filePath(file->path));
     } else if (const auto* stored = std::get_if<Object>(&source)) {
         if (stored->sha.isZero())
             return std::optional<qint64>();

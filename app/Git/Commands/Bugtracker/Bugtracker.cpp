@@ -12,7 +12,7 @@ BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remo
     if (!gitModule.settings().values().showBugtrackerLinks)
         return BugtrackerCollection();
     using Level = BugtrackerLinkDefinition::Level;
-    auto rules = BugtrackerLinkDefinition::loadIssues(QDir(gitModule.path()).filePath(".issuetracker"), Level::Shared);
+    auto rules = BugtrackerLinkDefinition::loadIssues(QDir(gitModule.workTree()).filePath(".issuetracker"), Level::Shared);
     rules += BugtrackerLinkDefinition::loadIssues(QDir(gitModule.gitDirectory()).filePath("issuetracker"), Level::Local);
     if (!rules.isEmpty())
         return BugtrackerCollection(rules);

@@ -67,7 +67,7 @@ std::optional<QString> saveBugtrackerRuleTexts(const GitModule& module, const QL
             local.append(rule);
     }
     QStringList errors;
-    if (auto error = writeRulesFile(bugtrackerRuleTextsFile(shared), QDir(module.path()).filePath(QStringLiteral(".issuetracker"))))
+    if (auto error = writeRulesFile(bugtrackerRuleTextsFile(shared), QDir(module.workTree()).filePath(QStringLiteral(".issuetracker"))))
         errors.append(*error);
     if (auto error = writeRulesFile(bugtrackerRuleTextsFile(local), QDir(module.gitDirectory()).filePath(QStringLiteral("issuetracker"))))
         errors.append(*error);

@@ -93,7 +93,7 @@ GitResult<QString> checkoutSide(const GitModule& gitModule, const QString& filep
         logError(message);
         return ResultError(ResultError::Kind::parseError, message);
     }
-    const QString source = QDir(gitModule.path()).filePath(output.left(tab));
+    const QString source = QDir(gitModule.workTree()).filePath(output.left(tab));
     const QString destination =
         QDir(directory.isEmpty() ? QDir::tempPath() : directory).filePath(sideCopyName(filepath, version));
     const QString destinationText = QUrl::fromLocalFile(destination).toString();
@@ -155,7 +155,7 @@ GitResult<std::monostate> resolveWithSide(const GitModule& gitModule, const std:
 GitResult<std::monostate> resolveSubmodule(const GitModule& gitModule, const ChangedFile& submodule, const Sha& commit)
 {
     logInfo("Resolve '" + submodule.path() + "' submodule conflict with " + commit.hexString() + " version");
-    const QString directory = QDir(gitModule.path()).filePath(submodule.path());
+    const QString directory = QDir(gitModule.workTree()).filePath(submodule.path());
     const auto opened = git::repository::open(directory);
     if (!opened.ok())
         return opened.error();
@@ -167,12 +167,12 @@ GitResult<std::monostate> resolveSubmodule(const GitModule& gitModule, const Cha
 
 GitResult<std::monostate> resolveWithText(const GitModule& gitModule, const ChangedFile& file, const QString& content)
 {
-    return resolveWithBytes(gitModule, file, encodedLikeTheFile(QDir(gitModule.path()).filePath(file.path()), content));
+    return resolveWithBytes(gitModule, file, encodedLikeTheFile(QDir(gitModule.workTree()).filePath(file.path()), content));
 }
 
 GitResult<std::monostate> resolveWithBytes(const GitModule& gitModule, const ChangedFile& file, const QByteArray& bytes)
 {
-    if (const auto error = writeKeepingPermissions(QDir(gitModule.path()).filePath(file.path()), bytes)) {
+    if (const auto error = writeKeepingPermissions(QDir(gitModule.workTree()).filePath(file.path()), bytes)) {
         logError("Cannot write '" + file.path() + "': " + *error);
         return ResultError(ResultError::Kind::unknown);
     }

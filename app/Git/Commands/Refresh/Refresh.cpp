@@ -185,7 +185,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
         return canceled;
 
     // Submodules.
-    const QString gitmodulesPath = QDir(gitModule.path()).filePath(QStringLiteral(".gitmodules"));
+    const QString gitmodulesPath = QDir(gitModule.workTree()).filePath(QStringLiteral(".gitmodules"));
     const auto gitmodulesDate = modificationDate(gitmodulesPath);
     if (previous && (!subdomains.contains(Subdomain::submodules) ||
                      unchangedSinceLastRead(gitmodulesDate, previous->submodules->updateTime))) {

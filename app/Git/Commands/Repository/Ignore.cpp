@@ -44,7 +44,7 @@ QString escapedIgnorePattern(const QString& path)
 
 GitResult<std::monostate> addIgnorePattern(const GitModule& gitModule, const QString& pattern)
 {
-    const QString location = QDir(gitModule.path()).filePath(QStringLiteral(".gitignore"));
+    const QString location = QDir(gitModule.workTree()).filePath(QStringLiteral(".gitignore"));
     // Kept as bytes, so lines in another encoding come through unchanged.
     QByteArray text;
     QFile existing(location);

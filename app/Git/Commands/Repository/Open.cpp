@@ -56,7 +56,8 @@ GitResult<QString> absoluteGitDirectory(const QString& path)
 GitResult<GitModulePtr> makeModule(const QString& path, const QString& gitDirectory,
                                    std::optional<QString> superProject)
 {
-    auto module = std::make_shared<GitModule>(path, gitDirectory, std::move(superProject));
+    auto module = std::make_shared<GitModule>(path, gitDirectory, std::move(superProject),
+                                              GitModule::configuredWorkTree(path, gitDirectory));
     if (auto refusal = unsupportedFormat(*module))
         return *refusal;
     return module;

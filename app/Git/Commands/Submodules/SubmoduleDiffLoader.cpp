@@ -20,7 +20,7 @@ ResultError parseError(const char* text) { return ResultError(ResultError::Kind:
 
 krel::GitResult<GitModulePtr> openSubmodule(const GitModule& gitModule, const ChangedFile& changedFile)
 {
-    return git::repository::open(QDir(gitModule.path()).filePath(changedFile.path()));
+    return git::repository::open(QDir(gitModule.workTree()).filePath(changedFile.path()));
 }
 
 SubmoduleDiffLoader::Result content(const GitModulePtr& submodule, const ChangedFile& changedFile,

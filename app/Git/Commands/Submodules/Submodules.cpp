@@ -67,7 +67,7 @@ GitResult<std::monostate> updateRecursively(const GitModule& gitModule, const QS
 GitResult<std::monostate> updateAfterOperation(const GitModule& gitModule, const SubmodulesToUpdate& before,
                                                const std::shared_ptr<JobMonitor>& monitor)
 {
-    const auto listed = Submodule::load(gitModule.path() + QStringLiteral("/.gitmodules"));
+    const auto listed = Submodule::load(gitModule.workTree() + QStringLiteral("/.gitmodules"));
     if (!listed.ok())
         return listed.error();
     const auto isListed = [&](const QString& path) {
@@ -108,7 +108,7 @@ bool isInitialized(const GitModule& gitModule, const QString& submodule)
 
 GitResult<std::monostate> discardChanges(const GitModule& parent, const QString& path)
 {
-    const QString folder = QDir(parent.path()).filePath(path);
+    const QString folder = QDir(parent.workTree()).filePath(path);
     // An uninitialised submodule's folder is no repository of its own: opening it fails
     // instead of finding the parent.
     if (!QDir(folder).exists(QStringLiteral(".git")))
@@ -131,7 +131,7 @@ GitResult<RemovalCheck> checkRemoval(const GitModule& gitModule, const QString& 
 {
     RemovalCheck check;
     // An uninitialised submodule's empty folder is no repository: git would answer for the superproject.
-    if (QFileInfo::exists(QDir(gitModule.path()).filePath(path + QStringLiteral("/.git")))) {
+    if (QFileInfo::exists(QDir(gitModule.workTree()).filePath(path + QStringLiteral("/.git")))) {
         const auto paths = status::uncommittedPaths(gitModule, path);
         if (!paths.ok())
             return paths.error();

@@ -18,7 +18,7 @@ GitResult<QStringList> unpushed(const GitModule& parentGitModule, const Sha& sha
             logWarning("Cannot read the commit of submodule '" + path + "': " + commit.error().description());
             continue;
         }
-        const auto module = git::repository::open(QDir(parentGitModule.path()).filePath(path));
+        const auto module = git::repository::open(QDir(parentGitModule.workTree()).filePath(path));
         if (!module.ok()) {
             logWarning("Cannot open submodule '" + path + "': " + module.error().description());
             continue;

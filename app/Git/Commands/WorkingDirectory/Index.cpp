@@ -103,7 +103,7 @@ namespace {
 // that the user never chose to discard.
 std::optional<ResultError> folderInTheWay(const GitModule& gitModule, const QStringList& tracked)
 {
-    const QDir top(gitModule.path());
+    const QDir top(gitModule.workTree());
     for (const QString& path : tracked) {
         const QFileInfo info(top.filePath(path));
         const auto anything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;

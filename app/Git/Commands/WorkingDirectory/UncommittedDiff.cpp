@@ -70,10 +70,17 @@ void appendPaths(QStringList& arguments, const ChangedFile& file)
         arguments << *file.oldPath();
 }
 
-GitResult<QString> uncommittedPatch(const GitModule& gitModule, const QStringList& arguments)
+// git diff --no-index finds an untracked file from the folder it runs in, not from the work tree.
+QString diffFolder(const GitModule& gitModule, const ChangedFile* file)
+{
+    return file && isUntracked(*file) ? gitModule.workTree() : gitModule.path();
+}
+
+GitResult<QString> uncommittedPatch(const GitModule& gitModule, const QStringList& arguments,
+                                    const ChangedFile* file = nullptr)
 {
     GitRequest request;
-    request.currentDir = gitModule.path();
+    request.currentDir = diffFolder(gitModule, file);
     request.command = arguments;
     auto text = DiffOutput::text(request.run());
     if (!text.ok())
@@ -91,7 +98,7 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, 
     if (auto tooLarge = largeUntrackedFileError(*gitModule, changedFile, loadLargeUntrackedFiles))
         return *tooLarge;
     GitRequest request;
-    request.currentDir = gitModule->path();
+    request.currentDir = diffFolder(*gitModule, &changedFile);
     request.command = fileDiffArguments(changedFile, revisionTarget, contextSize, ignoreWhitespaces, showEntireFile,
                                         resolvedConflict);
     const auto text = DiffOutput::text(request.run({.silent = true}));
@@ -134,7 +141,7 @@ GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend)
 GitResult<QString> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
                                const std::optional<QString>& srcRevision)
 {
-    return uncommittedPatch(gitModule, binaryPatchArguments(changedFile, amend, srcRevision));
+    return uncommittedPatch(gitModule, binaryPatchArguments(changedFile, amend, srcRevision), &changedFile);
 }
 
 QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRevisionDiffTarget* target, int contextSize,
@@ -228,7 +235,7 @@ std::optional<ResultError> largeUntrackedFileError(const GitModule& gitModule, c
 {
     if (isImagePath(file.path()) || !isUntracked(file) || loadLargeUntrackedFiles)
         return std::nullopt;
-    const auto size = FileManagerExtensions::fileSize(QDir(gitModule.path()).filePath(file.path()));
+    const auto size = FileManagerExtensions::fileSize(QDir(gitModule.workTree()).filePath(file.path()));
     if (size && *size > largeUntrackedFileSize)
         return ResultError::changesAreTooLarge(*size);
     return std::nullopt;

@@ -89,6 +89,23 @@ protected:
         return views.back()->stageBar()->isVisibleTo(views.back()) ? views.back() : nullptr;
     }
 
+    // Shows the diff of the untracked new.txt ("first", "second"), and Return on its one group
+    // stages it; true once git's index holds the file.
+    bool stagesUntrackedNewTxt(CommitController* view, TestRepo& repo)
+    {
+        const auto views = showDiff(view, "new.txt", 0);
+        if (views.size() != 1)
+            return false;
+        hover(views.back(), "second");
+        if (!views.back()->stageBar()->isVisibleTo(views.back()))
+            return false;
+        views.back()->setFocus();
+        QTest::keyClick(views.back(), Qt::Key_Return);
+        const bool staged = waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == "first\nsecond\n"; });
+        EXPECT_TRUE(staged) << repo.git({"status", "--porcelain"});
+        return staged;
+    }
+
     // The index after git stages only the second group of changes.
     std::string expectedIndexDiff(const std::string& staged)
     {
@@ -160,14 +177,37 @@ TEST_F(LineStagingTest, AnUntrackedFileUnderAutocrlfShowsAndStagesItsLines)
     repo.write("new.txt", "first\nsecond\n");
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
-    const auto views = showDiff(view, "new.txt", 0);
-    ASSERT_EQ(views.size(), 1u);
-    hover(views.back(), "second");
-    ASSERT_TRUE(views.back()->stageBar()->isVisibleTo(views.back()));
-    views.back()->setFocus();
-    QTest::keyClick(views.back(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == "first\nsecond\n"; }))
-        << repo.git({"status", "--porcelain"});
+    EXPECT_TRUE(stagesUntrackedNewTxt(view, repo));
+}
+
+// A repository whose work tree lies elsewhere ("core.worktree"), opened as the folder holding
+// ".git": its untracked files are read, staged and deleted where git keeps them.
+TEST_F(LineStagingTest, AnUntrackedFileOfAWorkTreeElsewhereShowsStagesAndDiscards)
+{
+    TempDir workTree;
+    TestRepo repo;
+    repo.git({"config", "core.worktree", workTree.path()});
+    writeFile(workTree.file("a.txt"), "a\n");
+    repo.git({"add", "a.txt"});
+    repo.git({"commit", "-q", "-m", "base"});
+    writeFile(workTree.file("new.txt"), "first\nsecond\n");
+    writeFile(workTree.file("scratch.txt"), "throwaway\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 2; }));
+
+    ASSERT_TRUE(stagesUntrackedNewTxt(view, repo));
+    ASSERT_TRUE(waitForStaging(view));
+
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 1; }));
+    QAbstractItemView* outline = list.outlineView();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(list.dataSource().index(0, 0)).center());
+    QTest::keyClick(outline, Qt::Key_Delete);
+    ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardFilesAlert", "Discard"));
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(QString::fromStdString(workTree.file("scratch.txt"))); }));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "A  new.txt\n");
 }
 
 // With no pointer at all: Tab to the diff, Down to the removed line, Shift+Down over the added

@@ -23,7 +23,7 @@ GitResult<std::optional<QByteArray>> catFile(const GitModule& gitModule, const Q
 
 GitResult<std::optional<QByteArray>> readWorkTreeFile(const GitModule& gitModule, const QString& path)
 {
-    QFile file(QDir(gitModule.path()).filePath(path));
+    QFile file(QDir(gitModule.workTree()).filePath(path));
     const auto wait = GuiThreadWait::onDisk(file.fileName());
     if (!file.exists())
         return std::optional<QByteArray>();

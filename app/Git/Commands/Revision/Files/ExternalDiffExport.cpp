@@ -46,7 +46,7 @@ std::optional<QString> write(const std::shared_ptr<JobMonitor>& monitor, const G
                              const QString& root, const Version& version, const QString& path)
 {
     if (version.where == Version::Where::workingTree)
-        return QDir(gitModule.path()).filePath(path);
+        return QDir(gitModule.workTree()).filePath(path);
     const QString folder = root + QStringLiteral("/krel/") + version.folderName;
     const auto written = version.where == Version::Where::revision
                              ? restoreFile(gitModule, version.revision, path, folder, monitor)
