@@ -44,6 +44,17 @@ protected:
         repo.tryGit({"merge", "feature"});
         return openTab(repo);
     }
+    // The bar of a tab on `repo`, in a window of the size it first opens at.
+    NotificationBarController* openBarAtFirstSize(TestRepo& repo)
+    {
+        RepositoryController* controller = openTab(repo);
+        if (!controller)
+            return nullptr;
+        NotificationBarController* bar = barOf(controller);
+        bar->window()->resize(1024, 768);
+        bar->window()->show();
+        return QTest::qWaitForWindowExposed(bar->window()) ? bar : nullptr;
+    }
     static QStringList shownButtons(NotificationBarController* bar)
     {
         QStringList titles;
@@ -267,12 +278,8 @@ TEST_F(NotificationBarTest, APatchSeriesWithItsConflictsFixedReadsWholeInAWindow
     TestRepo repo;
     stopPatchSeriesOnAConflict(repo);
     repo.git({"add", "a.txt"});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    NotificationBarController* bar = barOf(controller);
-    bar->window()->resize(1024, 768);
-    bar->window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+    NotificationBarController* bar = openBarAtFirstSize(repo);
+    ASSERT_TRUE(bar);
 
     // With no conflict left the detail line is empty: its room goes to the main line.
     QTextBrowser* line = bar->notificationTextView();
@@ -301,12 +308,8 @@ TEST_F(NotificationBarTest, LongLinesWrapInAWindowOfTheFirstSizeAndKeepTheirButt
         SCOPED_TRACE(name);
         TestRepo repo;
         make(repo);
-        RepositoryController* controller = openTab(repo);
-        ASSERT_TRUE(controller);
-        NotificationBarController* bar = barOf(controller);
-        bar->window()->resize(1024, 768);
-        bar->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+        NotificationBarController* bar = openBarAtFirstSize(repo);
+        ASSERT_TRUE(bar);
 
         std::vector<QTextBrowser*> lines{bar->notificationTextView()};
         if (!bar->rebaseContainer()->isHidden())
