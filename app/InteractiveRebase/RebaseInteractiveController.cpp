@@ -99,6 +99,7 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
             input_.repositoryController, RevisionDetailsControllerMode::interactiveRebase, contentSplitView,
             revisionDetailsContainer);
         details->addWidget(revisionDetailsController);
+        revisionDetailsController->showNoSelection();
     } else {
         revisionDetailsContainer->hide();
     }
@@ -528,7 +529,11 @@ void RebaseInteractiveController::submitRewordPopover()
 void RebaseInteractiveController::showSelectedRevision()
 {
     const std::vector<int> rows = selectedRows();
-    if (!revisionDetailsController || rows.size() != 1)
+    if (!revisionDetailsController)
+        return;
+    if (rows.empty())
+        revisionDetailsController->showNoSelection();
+    if (rows.size() != 1)
         return;
     revisionDetailsController->show(input_.gitModule,
                                     std::make_shared<const RevisionDiffTarget::Revision>(todoList_.at(rows.front())->sha));

@@ -13,8 +13,12 @@
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QtMath>
+
+#include <memory>
 
 namespace krel {
 
@@ -28,9 +32,9 @@ QTextBrowser* makeLineView(QWidget* parent)
     view->setFrameShape(QFrame::NoFrame);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setLineWrapMode(QTextEdit::NoWrap);
+    // A line longer than its share of the row wraps and the bar grows, so no word is cut.
+    view->setLineWrapMode(QTextEdit::WidgetWidth);
     view->viewport()->setAutoFillBackground(false);
-    view->setFixedHeight(20);
     // The row is shared by the stretch each line is given; a text view's stock size hint would
     // cut a line short while the other keeps room it does not need.
     view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -38,6 +42,14 @@ QTextBrowser* makeLineView(QWidget* parent)
     font.setPointSizeF(10);
     view->setFont(font);
     return view;
+}
+
+// The width a line takes unwrapped, by which the row is shared.
+int unwrappedWidth(const QTextBrowser* view)
+{
+    std::unique_ptr<QTextDocument> document(view->document()->clone());
+    document->setTextWidth(-1);
+    return qCeil(document->idealWidth());
 }
 
 } // namespace
@@ -81,6 +93,9 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
             shared<AbortConflict>().execute(repositoryController_, repositoryController_->document()->repositoryStatus()->repositoryState);
     });
 
+    for (QTextBrowser* view : {notificationTextView_, rebaseTextView_})
+        connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                &NotificationBarController::fitHeightToText);
     connect(notificationTextView_, &QTextBrowser::anchorClicked, this, &NotificationBarController::linkClicked);
     connect(rebaseTextView_, &QTextBrowser::anchorClicked, this, &NotificationBarController::linkClicked);
 
@@ -140,9 +155,8 @@ void NotificationBarController::show(const NotificationBarContent& content)
         rebaseTextView_->setToolTip(NotificationBarContent::plainText(content.detail));
         // Share the row by what each line needs: halves cut the main line and the detail alike.
         auto* row = static_cast<QHBoxLayout*>(layout());
-        row->setStretchFactor(notificationTextView_, qCeil(notificationTextView_->document()->idealWidth()));
-        row->setStretchFactor(rebaseContainer_, qCeil(rebaseTextView_->document()->idealWidth()) +
-                                                    rebaseProgressIndicator_->width());
+        row->setStretchFactor(notificationTextView_, unwrappedWidth(notificationTextView_));
+        row->setStretchFactor(rebaseContainer_, unwrappedWidth(rebaseTextView_) + rebaseProgressIndicator_->width());
         rebaseProgressIndicator_->setMaximum(int(content.total));
         rebaseProgressIndicator_->setValue(int(content.done));
     } else {
@@ -151,7 +165,26 @@ void NotificationBarController::show(const NotificationBarContent& content)
         rebaseContainer_->hide();
     }
     setVisible(true);
-    animateHeight(shownHeight);
+    animateHeight(heightForText());
+}
+
+int NotificationBarController::heightForText()
+{
+    int textHeight = 0;
+    for (QTextBrowser* view : {notificationTextView_, rebaseTextView_}) {
+        const int height = qCeil(view->document()->size().height());
+        view->setFixedHeight(height);
+        if (!view->isHidden() && view->parentWidget()->isVisibleTo(this))
+            textHeight = std::max(textHeight, height);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    return std::max(shownHeight, textHeight + margins.top() + margins.bottom());
+}
+
+void NotificationBarController::fitHeightToText()
+{
+    if (targetHeight_ != 0)
+        animateHeight(heightForText());
 }
 
 void NotificationBarController::hideBar()

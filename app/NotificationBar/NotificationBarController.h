@@ -23,6 +23,7 @@ class RepositoryController;
 class NotificationBarController : public QWidget {
     Q_OBJECT
 public:
+    // The height of a bar whose lines each fit on one line; it grows when a line wraps.
     static constexpr int shownHeight = 28;
 
     // Places itself in the view's bar container, hidden.
@@ -49,6 +50,9 @@ public:
 private:
     void show(const NotificationBarContent& content);
     void hideBar();
+    // Sizes the lines to their wrapped text and answers the bar height that shows them whole.
+    int heightForText();
+    void fitHeightToText();
     void animateHeight(int height);
 
     QPointer<RepositoryController> repositoryController_;

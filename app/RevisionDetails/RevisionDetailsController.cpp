@@ -186,13 +186,8 @@ void RevisionDetailsController::show(const GitModulePtr& gitModule, std::shared_
                                      std::optional<QString> fileToSelect)
 {
     if (const auto* several = dynamic_cast<const RevisionDiffTarget::MultipleRevisions*>(target.get())) {
-        setPlaceholder(tr("Select two commits to see difference between them"),
-                       QString::number(several->allShas().size()) + tr(" commits selected"));
-        // A load still running would replace the placeholder.
-        if (loadJob_) {
-            loadJob_->monitor()->cancel();
-            loadJob_.reset();
-        }
+        showPlaceholderOnly(tr("Select two commits to see difference between them"),
+                            QString::number(several->allShas().size()) + tr(" commits selected"));
         return;
     }
     removePlaceholder();
@@ -201,6 +196,23 @@ void RevisionDetailsController::show(const GitModulePtr& gitModule, std::shared_
     fileToSelect_ = std::move(fileToSelect);
     loadFullRevisionDetails();
     updateSeparateWindowButton();
+}
+
+void RevisionDetailsController::showNoSelection()
+{
+    // Nothing is left for a tab switch to load.
+    target_.reset();
+    showPlaceholderOnly(tr("No Selection"), QString());
+}
+
+void RevisionDetailsController::showPlaceholderOnly(const QString& title, const QString& subtitle)
+{
+    setPlaceholder(title, subtitle);
+    // A load still running would replace the placeholder.
+    if (loadJob_) {
+        loadJob_->monitor()->cancel();
+        loadJob_.reset();
+    }
 }
 
 void RevisionDetailsController::loadFullRevisionDetails()

@@ -65,6 +65,8 @@ public:
     void show(const GitModulePtr& gitModule, std::shared_ptr<const RevisionDiffTarget> target,
               std::optional<QString> fileToSelect = std::nullopt);
     using QWidget::show;
+    // The empty state, for a list with no commit selected.
+    void showNoSelection();
     void showChanges(const QString& file);
     void showInFileTree(const QString& path);
     void loadFullRevisionDetails();
@@ -82,6 +84,8 @@ private:
     void restoreActiveTab();
     void deliver(const std::shared_ptr<JobMonitor>& monitor, const GitResult<FullRevisionDetailsPtr>& result);
     void setPlaceholder(const QString& title, const QString& subtitle);
+    // The placeholder in place of the details, with no load left to replace it.
+    void showPlaceholderOnly(const QString& title, const QString& subtitle);
     void removePlaceholder();
     void updateHeaderHeight(const RevisionDiffTarget& target);
     void setHeaderHeight(int height);

@@ -9,6 +9,7 @@
 #include "Git/Commands/Revision/Files/FileDiff.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -80,14 +81,18 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     listLayout->addWidget(filterPanel_);
     listLayout->addWidget(fileListView_, 1);
     listLayout->addLayout(bar);
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(listPane);
-    split->addWidget(fileDiffView_);
-    split->setStretchFactor(1, 1);
-    split->setSizes({260, 600});
+    listAndDiff_ = new QSplitter(Qt::Horizontal, this);
+    listAndDiff_->addWidget(listPane);
+    listAndDiff_->addWidget(fileDiffView_);
+    listAndDiff_->setStretchFactor(1, 1);
+    listAndDiff_->setSizes({260, 600});
+    noChangesView_ = new FallbackView(this);
+    noChangesView_->setTitle(tr("No changes"));
+    noChangesView_->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(split);
+    layout->addWidget(listAndDiff_);
+    layout->addWidget(noChangesView_);
 
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == PreferenceKey::fileListLayout.key)
@@ -123,6 +128,8 @@ void RevisionChangesTabController::show(const GitModulePtr& gitModule,
     target_ = target;
     FileListViewController& list = fileListView_->fileListController();
     std::vector<ChangedFile> files = fullRevisionDetails->changedFiles();
+    noChangesView_->setVisible(files.empty());
+    listAndDiff_->setHidden(files.empty());
     const auto inOrder = [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; };
     // git lists them in this order already.
     if (!std::is_sorted(files.begin(), files.end(), inOrder))

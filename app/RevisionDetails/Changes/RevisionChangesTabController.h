@@ -14,10 +14,12 @@
 #include <memory>
 
 class QMenu;
+class QSplitter;
 class QToolButton;
 
 namespace krel {
 
+class FallbackView;
 class RepositoryController;
 
 // The Changes tab: the changed files of what the pane shows in a filterable list beside the diff
@@ -88,6 +90,9 @@ private:
     QToolButton* settingsButton_;
     FileListView* fileListView_;
     FileDiffView* fileDiffView_;
+    QSplitter* listAndDiff_;
+    // In place of the list and diff while the commit changes no file.
+    FallbackView* noChangesView_;
     QPointer<DiffPopUpWindowController> diffPopUp_;
     LatestLoad diffLoad_;
 

@@ -6,6 +6,8 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include "InteractiveRebase/RebaseInteractiveController.h"
+#include "InteractiveRebase/TodoTableModel.h"
+#include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Commands/Flow/GitFlowStartController.h"
@@ -13,8 +15,12 @@
 #include "RevisionList/RevisionsDataSource.h"
 #include "support/HelperBus.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <filesystem>
@@ -155,6 +161,62 @@ TEST_F(ContextMenusTest, SquashIntoParentKeepsTheTreeAndJoinsTheMessages)
     EXPECT_EQ(repo.revParse("HEAD^{tree}"), tree);
     EXPECT_EQ(QString::fromStdString(repo.git({"log", "-1", "--format=%B"})).trimmed(), "P\n\nC");
     EXPECT_TRUE(menuRunHeadIs(controller, repo.revParse("HEAD")));
+}
+
+// Visible labels of the sheet's details pane, the empty state's title among them.
+QStringList menuRunShownLabels(RebaseInteractiveController* sheet)
+{
+    QStringList texts;
+    for (const QLabel* label : sheet->revisionDetailsContainer->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+TEST_F(ContextMenusTest, AQuickActionOpensTheListWithNoRowSelectedAndEmptyDetails)
+{
+    HelperBus bus;
+    runCommands = true;
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    const std::string one = repo.commit("one", {{"b.txt", "b\n"}});
+    repo.commit("two", {{"c.txt", "c\n"}});
+    const std::string head = repo.revParse("HEAD");
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    sidebar->window()->resize(1024, 768);
+
+    ASSERT_TRUE(menuRunHeadersRead(controller));
+    QMenu* menu = openRevisionMenu(controller, {QString::fromStdString(one)});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Interactive Rebase", "Drop…"});
+    auto* rebase = menuRunSheet<RebaseInteractiveController>(sidebar->window());
+    ASSERT_TRUE(rebase);
+    ASSERT_TRUE(waitFor([&] { return rebase->todoList().size() == 2 && rebase->submitButton->isEnabled(); }, 30000));
+    ASSERT_TRUE(rebase->todoTableView->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(menuRunShownLabels(rebase), QStringList{"No Selection"});
+
+    // A click on a row shows its commit; Ctrl+click takes the selection away again.
+    QTableView* table = rebase->todoTableView;
+    const QRect row = table->visualRect(table->model()->index(0, TodoTableModel::description));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(waitFor([&] { return menuRunShownLabels(rebase).contains("Parents:"); }, 30000));
+    EXPECT_FALSE(menuRunShownLabels(rebase).contains("No Selection"));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    ASSERT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(menuRunShownLabels(rebase), QStringList{"No Selection"});
+
+    const QPointer<RebaseInteractiveController> shown(rebase);
+    QTest::mouseClick(rebase->cancelButton, Qt::LeftButton);
+    auto* alert = rebase->findChild<QMessageBox*>();
+    ASSERT_TRUE(alert);
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Yes")
+            button->click();
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }, 30000));
+    EXPECT_EQ(repo.revParse("HEAD"), head);
+    EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
 }
 
 TEST_F(ContextMenusTest, GitFlowItemsStartAndFinishAFeature)

@@ -44,6 +44,17 @@ protected:
         repo.tryGit({"merge", "feature"});
         return openTab(repo);
     }
+    // The bar of a tab on `repo`, in a window of the size it first opens at.
+    NotificationBarController* openBarAtFirstSize(TestRepo& repo)
+    {
+        RepositoryController* controller = openTab(repo);
+        if (!controller)
+            return nullptr;
+        NotificationBarController* bar = barOf(controller);
+        bar->window()->resize(1024, 768);
+        bar->window()->show();
+        return QTest::qWaitForWindowExposed(bar->window()) ? bar : nullptr;
+    }
     static QStringList shownButtons(NotificationBarController* bar)
     {
         QStringList titles;
@@ -91,6 +102,15 @@ auto conflictedMerge(std::vector<std::string> files, size_t resolved, std::strin
             repo.git({"add", files[i]});
         return std::pair{text, std::string()};
     };
+}
+
+// The line's text lies inside its view and the view inside the bar's shown height: no word is cut.
+bool readsWhole(NotificationBarController* bar, QTextBrowser* line)
+{
+    const QSizeF text = line->document()->size();
+    const int bottomInBar = line->mapTo(bar, QPoint(0, line->height())).y();
+    return line->viewport()->width() >= line->document()->idealWidth() && line->viewport()->height() >= text.height() &&
+           bar->maximumHeight() == bar->targetHeight() && bottomInBar <= bar->height();
 }
 
 struct BarCase {
@@ -220,7 +240,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
         EXPECT_EQ(NotificationBarContent::plainText(bar->content().text).toStdString(), text);
         EXPECT_EQ(bar->notificationTextView()->toPlainText().toStdString(), text);
         EXPECT_EQ(shownButtons(bar), c.buttons);
-        EXPECT_EQ(bar->targetHeight(), NotificationBarController::shownHeight);
+        EXPECT_GE(bar->targetHeight(), NotificationBarController::shownHeight);
         EXPECT_FALSE(bar->isHidden());
         EXPECT_EQ(!bar->rebaseContainer()->isHidden(), c.progress.has_value());
         if (c.progress) {
@@ -231,9 +251,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
             // A window of a usual size shows both lines whole.
             bar->window()->resize(1280, 800);
             for (QTextBrowser* line : {bar->notificationTextView(), bar->rebaseTextView()})
-                EXPECT_TRUE(waitFor([line] { return line->viewport()->width() >= line->document()->idealWidth(); }))
-                    << line->toPlainText().toStdString() << ": " << line->viewport()->width() << " < "
-                    << line->document()->idealWidth();
+                EXPECT_TRUE(waitFor([&] { return readsWhole(bar, line); })) << line->toPlainText().toStdString();
         }
         manager().closeAllWindows();
     }
@@ -245,7 +263,7 @@ TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
     RepositoryController* controller = openConflictedMerge(repo);
     ASSERT_TRUE(controller);
     NotificationBarController* bar = barOf(controller);
-    ASSERT_TRUE(waitFor([&] { return bar->maximumHeight() == NotificationBarController::shownHeight; }));
+    ASSERT_TRUE(waitFor([&] { return bar->targetHeight() > 0 && bar->maximumHeight() == bar->targetHeight(); }));
 
     // The tab's own status reads may hold the index for a moment.
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"merge", "--abort"}).exitCode == 0; }));
@@ -260,18 +278,58 @@ TEST_F(NotificationBarTest, APatchSeriesWithItsConflictsFixedReadsWholeInAWindow
     TestRepo repo;
     stopPatchSeriesOnAConflict(repo);
     repo.git({"add", "a.txt"});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    NotificationBarController* bar = barOf(controller);
-    bar->window()->resize(1024, 768);
-    bar->window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+    NotificationBarController* bar = openBarAtFirstSize(repo);
+    ASSERT_TRUE(bar);
 
     // With no conflict left the detail line is empty: its room goes to the main line.
     QTextBrowser* line = bar->notificationTextView();
     ASSERT_TRUE(waitFor([&] { return !bar->rebaseContainer()->isHidden(); }));
-    EXPECT_TRUE(waitFor([line] { return line->viewport()->width() >= line->document()->idealWidth(); }))
-        << line->viewport()->width() << " < " << line->document()->idealWidth();
+    EXPECT_TRUE(waitFor([&] { return readsWhole(bar, line); }));
+}
+
+TEST_F(NotificationBarTest, LongLinesWrapInAWindowOfTheFirstSizeAndKeepTheirButtons)
+{
+    const std::vector<std::pair<const char*, std::function<void(TestRepo&)>>> cases = {
+        {"rebase stopped on a conflict",
+         [](TestRepo& repo) {
+             divergeOn(repo, {"a.txt"});
+             repo.git({"branch", "-m", "main", "release/2026-maintenance"});
+             repo.git({"branch", "-m", "feature", "feature/rename-the-settings-keys"});
+             repo.checkout("feature/rename-the-settings-keys");
+             repo.tryGit({"rebase", "release/2026-maintenance"});
+         }},
+        {"bisect",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "1\n", "one");
+             repo.git({"bisect", "start"});
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TestRepo repo;
+        make(repo);
+        NotificationBarController* bar = openBarAtFirstSize(repo);
+        ASSERT_TRUE(bar);
+
+        std::vector<QTextBrowser*> lines{bar->notificationTextView()};
+        if (!bar->rebaseContainer()->isHidden())
+            lines.push_back(bar->rebaseTextView());
+        for (QTextBrowser* line : lines) {
+            EXPECT_TRUE(waitFor([&] { return readsWhole(bar, line); }))
+                << line->toPlainText().toStdString() << ": " << line->viewport()->size().width() << "x"
+                << line->viewport()->size().height() << " for " << line->document()->size().width() << "x"
+                << line->document()->size().height() << ", bar " << bar->height();
+            EXPECT_EQ(line->toolTip(), line->toPlainText());
+        }
+        std::vector<QPushButton*> buttons{bar->abortButton()};
+        for (int i = 0; i < 3; ++i) {
+            if (!bar->button(i)->isHidden())
+                buttons.push_back(bar->button(i));
+        }
+        for (QPushButton* button : buttons)
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+        manager().closeAllWindows();
+    }
 }
 
 TEST_F(NotificationBarTest, AssistiveToolsPressAbortToEndTheBisect)
@@ -283,7 +341,7 @@ TEST_F(NotificationBarTest, AssistiveToolsPressAbortToEndTheBisect)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     NotificationBarController* bar = barOf(controller);
-    ASSERT_TRUE(waitFor([&] { return bar->maximumHeight() == NotificationBarController::shownHeight; }));
+    ASSERT_TRUE(waitFor([&] { return bar->targetHeight() > 0 && bar->maximumHeight() == bar->targetHeight(); }));
 
     ASSERT_TRUE(doAccessibleAction(bar->abortButton()));
     EXPECT_TRUE(waitFor([&] { return repo.tryGit({"bisect", "log"}).exitCode != 0; }));
@@ -320,11 +378,12 @@ TEST_F(NotificationBarTest, TheStatusOfAnotherRepositoryViewIsIgnored)
     NotificationBarController* bar = barOf(shown);
     const QString before = NotificationBarContent::plainText(bar->content().text);
     ASSERT_FALSE(before.isEmpty());
+    const int height = bar->targetHeight();
 
     LogCapture log(LogLevel::Error);
     bar->repositoryStatusUpdated(other);
     EXPECT_EQ(NotificationBarContent::plainText(bar->content().text), before);
-    EXPECT_EQ(bar->targetHeight(), NotificationBarController::shownHeight);
+    EXPECT_EQ(bar->targetHeight(), height);
     EXPECT_EQ(log.messages(LogLevel::Error).size(), 1);
 }
 

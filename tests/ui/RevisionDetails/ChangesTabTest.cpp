@@ -8,6 +8,7 @@
 #include "RevisionDetails/FileTree/RevisionFileTreeModel.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
 #include "RevisionList/RevisionsHeaderController.h"
+#include "RevisionList/RevisionTableView.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Diff/Text/DiffTextView.h"
@@ -19,12 +20,14 @@
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QToolTip>
@@ -532,6 +535,48 @@ TEST_F(ChangesTabTest, HeaderForgetsTheSecondCommitOfAReplacedPair)
     EXPECT_TRUE(waitFor([&] { return shownShas() == QStringList{shortSha(f.changes)}; }))
         << shownShas().join(' ').toStdString();
     EXPECT_LT(header->height(), pairHeight);
+}
+
+TEST_F(ChangesTabTest, AnEmptyCommitSaysItHasNoChanges)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "with a file");
+    repo.git({"commit", "-q", "--allow-empty", "-m", "empty"});
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    controller->window()->resize(1024, 768);
+    controller->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::changesTab), Qt::LeftButton);
+    tab = details->changesTabController();
+    auto* noChanges = tab->findChild<FallbackView*>();
+    ASSERT_TRUE(noChanges);
+
+    // A linear history: row 0 shows HEAD, row 1 its parent.
+    const auto clickRow = [&](int row, const std::string& rev) {
+        const std::string sha = repo.revParse(rev);
+        RevisionTableView* table = controller->tableView();
+        const QRect rect = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
+        return waitFor([&] {
+            return details->fullRevisionDetails() && !details->loadFullRevisionDetailsJob() &&
+                   details->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == sha;
+        });
+    };
+
+    ASSERT_TRUE(clickRow(0, "HEAD"));
+    EXPECT_TRUE(repo.git({"diff-tree", "--no-commit-id", "-r", "--name-only", "HEAD"}).empty());
+    EXPECT_TRUE(noChanges->isVisible());
+    EXPECT_EQ(noChanges->titleLabel()->text(), "No changes");
+    EXPECT_TRUE(noChanges->titleLabel()->isVisible());
+    EXPECT_FALSE(tab->fileListView()->isVisible());
+
+    ASSERT_TRUE(clickRow(1, "HEAD~1"));
+    EXPECT_FALSE(noChanges->isVisible());
+    ASSERT_TRUE(tab->fileListView()->isVisible());
+    EXPECT_FALSE(tab->fileListView()->isEmpty());
 }
 
 } // namespace
