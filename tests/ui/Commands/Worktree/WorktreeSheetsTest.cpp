@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,9 +123,12 @@ TEST_F(WorktreeSheetsTest, AddWorktreeSaysWhyATakenBranchWaitsAndTheKeysChooseAn
     QTest::keyClick(branches, Qt::Key_Down);
     EXPECT_EQ(branches->currentText(), "topic");
     EXPECT_FALSE(sheet->statusLabel->isVisible());
+    QPointer<AddWorktreeController> shown(sheet);
     QTest::keyClick(branches, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return repo.lines({"worktree", "list"}).size() == 2; }));
-    EXPECT_EQ(TestRepo::at(parent.file("app-topic")).lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
+    // git lists the worktree before its HEAD names the branch: wait for the sheet's job to end.
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_EQ(repo.lines({"worktree", "list"}).size(), 2u);
+    EXPECT_EQ(repo.tryGit({"-C", parent.file("app-topic"), "rev-parse", "--abbrev-ref", "HEAD"}).out, "topic\n");
 }
 
 // A relative path starts beside the repository, as the proposed one does; none goes inside it.
