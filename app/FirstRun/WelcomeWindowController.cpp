@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -255,6 +256,21 @@ bool WelcomeWindowController::eventFilter(QObject* watched, QEvent* event)
         });
     }
     return false;
+}
+
+void WelcomeWindowController::keyPressEvent(QKeyEvent* event)
+{
+    // Only a dialog class gives Return to its default button: here Return presses the focused
+    // button, else Finish, as the window shows.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* button = focused ? focused : finishButton_;
+        if (button->isEnabled() && button->isVisible()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool WelcomeWindowController::isRepositoryWindowOpen()

@@ -152,6 +152,27 @@ TEST_F(WelcomeWindowTest, TheIdentityAndFolderAreStoredAndScannedBeforeTheFirstM
     EXPECT_TRUE(QString::fromStdString(fileBytes(supportFile("repositories.toml").toStdString())).contains(source + "/"));
 }
 
+// Finish is drawn as the default button: Return in a field presses it.
+TEST_F(WelcomeWindowTest, ReturnInAFieldPressesFinish)
+{
+    WelcomeWindowController* welcome = launch();
+    ASSERT_TRUE(welcome);
+    ASSERT_TRUE(waitFor([&] { return welcome->finishButton()->isEnabled(); }));
+    const QString source = QString::fromStdString(home_.file("src"));
+    QDir().mkpath(source);
+    welcome->sourceDirsPathControl()->setSelectedPath(source);
+    welcome->updateSourceDirectoryState();
+    for (QLineEdit* field : {welcome->userNameTextField(), welcome->emailTextField()})
+        field->clear();
+    QTest::keyClicks(welcome->userNameTextField(), "Ada");
+    QTest::keyClicks(welcome->emailTextField(), "ada@example.com");
+    QTest::keyClick(welcome->emailTextField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    EXPECT_FALSE(AppDelegate::instance().welcomeWindowController());
+    EXPECT_EQ(globalConfig("user.email"), "ada@example.com\n");
+    EXPECT_EQ(RepositoryList::shared().sourceDirs(), QStringList{source + "/"});
+}
+
 TEST_F(WelcomeWindowTest, AnIncompleteIdentityIsConfirmedAndWritesOnlyWhatWasGiven)
 {
     WelcomeWindowController* welcome = launch();
