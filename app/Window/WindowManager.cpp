@@ -47,13 +47,11 @@ OpenModuleResult openModule(const QString& path)
     if (!QFileInfo(path).isDir())
         return OpenModuleResult(ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, path));
     if (const auto located = krel::GitModule::locate(path)) {
-        auto module = std::make_shared<GitModule>(
-            located->path(), located->gitDirectory(), located->superProjectPath(),
-            GitModule::configuredWorkTree(located->path(), located->gitDirectory()));
-        if (auto refusal = git::repository::unsupportedFormat(*module))
-            return OpenModuleResult(std::move(*refusal));
-        module->settings(); // loaded here so that menus and views never wait for the file
-        return OpenModuleResult(std::move(module));
+        auto module = git::repository::moduleAt(located->path(), located->gitDirectory(), located->superProjectPath());
+        if (!module.ok())
+            return OpenModuleResult(std::move(module).error());
+        module.value()->settings(); // loaded here so that menus and views never wait for the file
+        return OpenModuleResult(std::move(module).value());
     }
     if (isBareRepository(path))
         return OpenModuleResult(ResultError(ResultError::Kind::generic,

@@ -213,9 +213,9 @@ BtResult bt_find_revision(const char *git_dir_path, const BtOid *preferred, cons
 BtResult bt_get_behind_ahead_counts(const char *git_dir_path, const BtOidPair *pairs, uint64_t pair_count,
                                     BtArray *out);
 /* out: BtArray of BtOid. The author is matched as written and as the working tree's mailmap shows it. */
-BtResult bt_search_commits(const char* working_dir_path, const char* git_dir_path, const BtOid* oids, uint64_t count,
-    const char* query, const BtOid* known_matches, uint64_t known_count, const BtCancellationToken* token,
-    BtArray* out);
+BtResult bt_search_commits(const char *working_dir_path, const char *git_dir_path, const BtOid *oids, uint64_t count,
+                           const char *query, const BtOid *known_matches, uint64_t known_count,
+                           const BtCancellationToken *token, BtArray *out);
 BtResult bt_get_revision_headers(const char *working_dir_path, const char *git_dir_path, const BtOid *oids,
                                  uint64_t count, BtRevisionHeaders *out);
 void bt_free_revision_headers(BtRevisionHeaders *headers);

@@ -15,6 +15,30 @@ namespace krel::git::repository {
 
 namespace {
 
+// Why the core library cannot read the repository (an object or reference format it does not
+// know), so that opening stops with a clear reason instead of showing a broken repository.
+std::optional<ResultError> unsupportedFormat(const GitModule& module)
+{
+    const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return std::nullopt;
+    for (const auto& section : config.value()->sections()) {
+        if (section.name.compare(u"extensions", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const auto& [name, value] : section.variables) {
+            if (name.compare(u"objectformat", Qt::CaseInsensitive) == 0 &&
+                value.compare(u"sha1", Qt::CaseInsensitive) != 0)
+                return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
+                                                                   " object ids, which Krel does not support");
+            if (name.compare(u"refstorage", Qt::CaseInsensitive) == 0 &&
+                value.compare(u"files", Qt::CaseInsensitive) != 0)
+                return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
+                                                                   " reference storage, which Krel does not support");
+        }
+    }
+    return std::nullopt;
+}
+
 const QString dotGit = QStringLiteral(".git");
 const QString gitdirPrefix = QStringLiteral("gitdir: ");
 const QString submoduleMarker = QStringLiteral("/.git/modules/");
@@ -53,16 +77,6 @@ GitResult<QString> absoluteGitDirectory(const QString& path)
     return revParsePath(path, QStringLiteral("--absolute-git-dir"));
 }
 
-GitResult<GitModulePtr> makeModule(const QString& path, const QString& gitDirectory,
-                                   std::optional<QString> superProject)
-{
-    auto module = std::make_shared<GitModule>(path, gitDirectory, std::move(superProject),
-                                              GitModule::configuredWorkTree(path, gitDirectory));
-    if (auto refusal = unsupportedFormat(*module))
-        return *refusal;
-    return module;
-}
-
 std::optional<QString> superProjectOf(const QString& path)
 {
     const auto found = findSuperProject(path);
@@ -80,31 +94,18 @@ GitResult<GitModulePtr> openWithGit(const QString& path)
     const auto gitDir = absoluteGitDirectory(top.value());
     if (!gitDir.ok())
         return gitDir.error();
-    return makeModule(top.value(), gitDir.value(), superProjectOf(top.value()));
+    return moduleAt(top.value(), gitDir.value(), superProjectOf(top.value()));
 }
 
 } // namespace
 
-std::optional<ResultError> unsupportedFormat(const GitModule& module)
+GitResult<GitModulePtr> moduleAt(const QString& path, const QString& gitDirectory, std::optional<QString> superProject)
 {
-    const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
-    if (!config.ok())
-        return std::nullopt;
-    for (const auto& section : config.value()->sections()) {
-        if (section.name.compare(u"extensions", Qt::CaseInsensitive) != 0)
-            continue;
-        for (const auto& [name, value] : section.variables) {
-            if (name.compare(u"objectformat", Qt::CaseInsensitive) == 0 &&
-                value.compare(u"sha1", Qt::CaseInsensitive) != 0)
-                return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
-                                                                   " object ids, which Krel does not support");
-            if (name.compare(u"refstorage", Qt::CaseInsensitive) == 0 &&
-                value.compare(u"files", Qt::CaseInsensitive) != 0)
-                return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
-                                                                   " reference storage, which Krel does not support");
-        }
-    }
-    return std::nullopt;
+    auto module = std::make_shared<GitModule>(path, gitDirectory, std::move(superProject),
+                                              GitModule::configuredWorkTree(path, gitDirectory));
+    if (auto refusal = unsupportedFormat(*module))
+        return *refusal;
+    return module;
 }
 
 GitResult<GitModulePtr> open(const QString& path)
@@ -119,7 +120,7 @@ GitResult<GitModulePtr> open(const QString& path)
     std::optional<QString> superProject;
     if (gitDir.value().contains(submoduleMarker))
         superProject = superProjectOf(path);
-    return makeModule(path, gitDir.value(), std::move(superProject));
+    return moduleAt(path, gitDir.value(), std::move(superProject));
 }
 
 GitResult<QString> gitDirectory(const QString& repositoryRoot)

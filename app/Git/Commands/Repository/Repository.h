@@ -24,9 +24,9 @@ namespace krel::git::repository {
 // falls back to asking git (below a work tree, or with an unusable ".git"); changes nothing on
 // disk. Starts child processes, so callers keep it off the GUI thread.
 GitResult<GitModulePtr> open(const QString& path);
-// Why the core library cannot read the repository (an object or reference format it does not
-// know), so that opening stops with a clear reason instead of showing a broken repository.
-std::optional<ResultError> unsupportedFormat(const GitModule& module);
+// The module of a located repository, with the work tree its configuration names; refused with a
+// clear reason where the core library cannot read its object or reference format. Reads files.
+GitResult<GitModulePtr> moduleAt(const QString& path, const QString& gitDirectory, std::optional<QString> superProject);
 // The git directory of a work-tree root: its ".git" folder, or where a ".git" file points.
 GitResult<QString> gitDirectory(const QString& repositoryRoot);
 // The enclosing repository whose ".gitmodules" lists `path`.
