@@ -1,19 +1,25 @@
 #pragma once
 
+#include "utils/huge_page_allocator.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace bt {
 
 // A table that only grows at its end, in segments that never move: an entry, once added, stays
 // where it is, so a reader may go on reading the entries it was shown while a writer (under the
 // owner's lock) adds more. Segment k holds 1024 << k entries; a segment is allocated without
-// being filled, so its unused end costs no resident memory.
+// being filled, so its unused end costs no resident memory (a large one's up to a huge page).
 template <class T>
 class AppendOnlyTable {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
+                  "segments are allocated without constructing their entries");
+
 public:
     AppendOnlyTable() = default;
     AppendOnlyTable(const AppendOnlyTable&) = delete;
@@ -30,8 +36,10 @@ public:
     void push_back(const T& value)
     {
         const Place place = place_of(size_);
-        if (!segments_[place.segment])
-            segments_[place.segment].reset(new T[kFirstSegment << place.segment]);
+        if (!segments_[place.segment]) {
+            const size_t count = kFirstSegment << place.segment;
+            segments_[place.segment] = Segment(HugePageAllocator<T>().allocate(count), Free{count});
+        }
         segments_[place.segment][place.offset] = value;
         ++size_;
     }
@@ -55,8 +63,14 @@ private:
         return {segment, index - ((kFirstSegment << segment) - kFirstSegment)};
     }
 
+    struct Free {
+        size_t count = 0;
+        void operator()(T* entries) const { HugePageAllocator<T>().deallocate(entries, count); }
+    };
+    using Segment = std::unique_ptr<T[], Free>;
+
     // Enough segments for any 32-bit index.
-    std::array<std::unique_ptr<T[]>, 32 - kFirstSegmentBits + 1> segments_;
+    std::array<Segment, 32 - kFirstSegmentBits + 1> segments_;
     size_t size_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/huge_page_allocator.h"
 #include "utils/oid.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ public:
             size *= 2;
         if (size == slots_.size())
             return;
-        std::vector<uint32_t> old = resize(size);
+        Slots old = resize(size);
         // The ids lie all over their table: start loading some ahead of the one placed.
         constexpr size_t kAhead = 8;
         for (size_t k = 0; k < old.size(); ++k) {
@@ -90,6 +91,7 @@ public:
 
 private:
     static constexpr uint8_t kEmpty = 0;
+    using Slots = std::vector<uint32_t, HugePageAllocator<uint32_t>>;
 
     // A byte of the id that the place of its slot does not depend on (below 2^56 slots); never kEmpty.
     static uint8_t tag_of(const Oid& id) { return uint8_t(id[7] | 0x80); }
@@ -104,9 +106,9 @@ private:
     }
 
     // Empties the map into `size` slots; the slots it had.
-    std::vector<uint32_t> resize(size_t size)
+    Slots resize(size_t size)
     {
-        std::vector<uint32_t> old(size, kNone);
+        Slots old(size, kNone);
         old.swap(slots_);
         tags_.assign(size, kEmpty);
         return old;
@@ -125,8 +127,8 @@ private:
     void grow() { reserve(slots_.size()); }
 
     const Ids& ids_;
-    std::vector<uint32_t> slots_;
-    std::vector<uint8_t> tags_;
+    Slots slots_;
+    std::vector<uint8_t, HugePageAllocator<uint8_t>> tags_;
     size_t count_ = 0;
 };
 
