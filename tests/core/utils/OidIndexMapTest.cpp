@@ -1,5 +1,7 @@
 #include "utils/oid_index_map.h"
 
+#include "utils/append_only_table.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,4 +41,22 @@ TEST(OidIndexMap, IdsSharingTheirSlotAndTagStayApartThroughGrowth)
     ids.push_back(id(7, 1));
     EXPECT_EQ(map.insert_unless_held(uint32_t(ids.size() - 1)), 7u * kMembers + 1);
     EXPECT_EQ(map.find(id(7, 1)), 7u * kMembers + 1);
+}
+
+// The commit cache's pairing at the size of a large history, where tables come from huge pages:
+// every id is found where it was added, through the index's growth, and none that was not.
+TEST(OidIndexMap, TablesOfSeveralMegabytesKeepEveryId)
+{
+    bt::AppendOnlyTable<bt::Oid> ids;
+    bt::BasicOidIndexMap<bt::AppendOnlyTable<bt::Oid>> map(ids);
+    constexpr uint32_t kCount = 700000; // 14 MB of ids, 4 MB of slots
+    for (uint32_t k = 0; k < kCount; ++k) {
+        ids.push_back(id(k, uint8_t(k * 37)));
+        ASSERT_EQ(map.insert_unless_held(k), k);
+    }
+    for (uint32_t k = 0; k < kCount; ++k) {
+        ASSERT_EQ(ids[k], id(k, uint8_t(k * 37)));
+        ASSERT_EQ(map.find(id(k, uint8_t(k * 37))), k);
+    }
+    EXPECT_EQ(map.find(id(kCount, 0)), bt::OidIndexMap::kNone);
 }
