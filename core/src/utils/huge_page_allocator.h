@@ -2,14 +2,15 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <sys/mman.h>
 
 namespace bt {
 
-// Allocates tables of a few megabytes or more on huge pages where the kernel allows it (it
-// grants them to memory that asks). A table read or written at random, such as a hash index
+// Allocates tables of a few megabytes or more on huge pages, where the kernel grants them to
+// memory that asks for them. A table read or written at random, such as a hash index
 // of a million commits, otherwise takes a TLB miss and often a page fault at nearly every
 // step; smaller allocations come from the ordinary heap.
 template <class T>
