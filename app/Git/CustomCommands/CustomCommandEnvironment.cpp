@@ -234,45 +234,64 @@ QString CustomCommandEnvironment::expandVariables(const QString& text, bool perc
 namespace {
 
 // Where a place of a bash script stands: which quotes are open, in each nested command
-// substitution.
+// substitution, or whether it lies in a here-document's body.
 class ShellContext {
 public:
-    enum class Quote { none, single, doubled };
+    enum class Quote { none, single, doubled, hereDocument };
 
     // The quoting in force at every position of `script`.
     static std::vector<Quote> scan(const QString& script)
     {
-        std::vector<Quote> quotes(size_t(script.size()), Quote::none);
-        std::vector<Quote> stack{Quote::none};
-        std::vector<QChar> closers; // ')' or '`' for each nested substitution
-        for (qsizetype i = 0; i < script.size(); ++i) {
-            const QChar c = script.at(i);
-            Quote& top = stack.back();
-            quotes[size_t(i)] = top;
+        ShellContext context(script);
+        context.run();
+        return std::move(context.quotes_);
+    }
+
+private:
+    // ')' or '`' ends a command substitution; ']' stands for the "))" of an arithmetic one.
+    static constexpr QChar arithmeticCloser = u']';
+
+    explicit ShellContext(const QString& script) : script_(script), quotes_(size_t(script.size()), Quote::none) {}
+
+    QChar at(qsizetype i) const { return i < script_.size() ? script_.at(i) : QChar(); }
+
+    bool startsWord(qsizetype i) const { return i == 0 || QStringView(u" \t\n;&|()<>").contains(script_.at(i - 1)); }
+
+    void mark(qsizetype from, qsizetype to, Quote quote)
+    {
+        for (qsizetype k = from; k < to && k < script_.size(); ++k)
+            quotes_[size_t(k)] = quote;
+    }
+
+    void run()
+    {
+        for (qsizetype i = 0; i < script_.size(); ++i) {
+            const QChar c = script_.at(i);
+            Quote& top = stack_.back();
+            quotes_[size_t(i)] = top;
             if (top == Quote::single) {
                 if (c == u'\'')
                     top = Quote::none;
                 continue;
             }
             if (c == u'\\') {
-                if (i + 1 < script.size())
-                    quotes[size_t(++i)] = top;
+                mark(i + 1, i + 2, top);
+                ++i;
                 continue;
             }
-            if (c == u'$' && i + 1 < script.size() && script.at(i + 1) == u'(') {
-                quotes[size_t(++i)] = top;
-                stack.push_back(Quote::none);
-                closers.push_back(u')');
+            if (c == u'$' && at(i + 1) == u'(') {
+                const bool arithmetic = at(i + 2) == u'(';
+                mark(i + 1, i + (arithmetic ? 3 : 2), top);
+                i += arithmetic ? 2 : 1;
+                stack_.push_back(Quote::none);
+                closers_.push_back(arithmetic ? arithmeticCloser : QChar(u')'));
                 continue;
             }
             if (c == u'`') {
-                if (!closers.empty() && closers.back() == u'`' && top != Quote::doubled) {
-                    stack.pop_back();
-                    closers.pop_back();
-                } else {
-                    stack.push_back(Quote::none);
-                    closers.push_back(u'`');
-                }
+                if (!closers_.empty() && closers_.back() == u'`' && top != Quote::doubled)
+                    pop();
+                else
+                    push(u'`');
                 continue;
             }
             if (top == Quote::doubled) {
@@ -280,17 +299,118 @@ public:
                     top = Quote::none;
                 continue;
             }
-            if (c == u'\'')
+            if (c == u'#' && startsWord(i)) {
+                // A comment runs to the end of its line: an apostrophe in it opens no quote.
+                while (i + 1 < script_.size() && script_.at(i + 1) != u'\n')
+                    quotes_[size_t(++i)] = top;
+                continue;
+            }
+            if (c == u'<' && at(i + 1) == u'<' && (closers_.empty() || closers_.back() != arithmeticCloser)) {
+                i = hereDocumentOperator(i);
+                continue;
+            }
+            if (c == u'\n' && !pendingDelimiters_.empty()) {
+                i = hereDocumentBodies(i + 1) - 1;
+                continue;
+            }
+            if (c == u'\'') {
                 top = Quote::single;
-            else if (c == u'"')
+            } else if (c == u'"') {
                 top = Quote::doubled;
-            else if (c == u')' && !closers.empty() && closers.back() == u')') {
-                stack.pop_back();
-                closers.pop_back();
+            } else if (c == u')' && !closers_.empty() && closers_.back() == u')') {
+                pop();
+            } else if (c == u')' && at(i + 1) == u')' && !closers_.empty() && closers_.back() == arithmeticCloser) {
+                mark(i + 1, i + 2, top);
+                ++i;
+                pop();
             }
         }
-        return quotes;
     }
+
+    void push(QChar closer)
+    {
+        stack_.push_back(Quote::none);
+        closers_.push_back(closer);
+    }
+
+    void pop()
+    {
+        stack_.pop_back();
+        closers_.pop_back();
+    }
+
+    // Reads "<<", "<<-" and the delimiter word after it (a here-string "<<<" has none); returns
+    // the position of the operator's or word's last character.
+    qsizetype hereDocumentOperator(qsizetype i)
+    {
+        const Quote top = stack_.back();
+        if (at(i + 2) == u'<') {
+            mark(i, i + 3, top);
+            return i + 2;
+        }
+        qsizetype j = i + 2;
+        const bool stripTabs = at(j) == u'-';
+        if (stripTabs)
+            ++j;
+        while (at(j) == u' ' || at(j) == u'\t')
+            ++j;
+        QString delimiter;
+        QChar quote;
+        for (; j < script_.size(); ++j) {
+            const QChar d = script_.at(j);
+            if (quote.isNull()) {
+                if (d.isSpace() || QStringView(u";&|()<>").contains(d))
+                    break;
+                if (d == u'\'' || d == u'"') {
+                    quote = d;
+                    continue;
+                }
+                if (d == u'\\') {
+                    if (++j < script_.size())
+                        delimiter += script_.at(j);
+                    continue;
+                }
+            } else if (d == quote) {
+                quote = QChar();
+                continue;
+            }
+            delimiter += d;
+        }
+        mark(i, j, top);
+        if (!delimiter.isEmpty())
+            pendingDelimiters_.push_back({delimiter, stripTabs});
+        return j - 1;
+    }
+
+    // Marks the bodies of the here-documents begun on the line that ends before `from`; returns
+    // the position after the last delimiter line.
+    qsizetype hereDocumentBodies(qsizetype from)
+    {
+        for (const auto& [delimiter, stripTabs] : pendingDelimiters_) {
+            while (from < script_.size()) {
+                qsizetype end = script_.indexOf(u'\n', from);
+                end = end < 0 ? script_.size() : end + 1;
+                QStringView line = QStringView(script_).sliced(from, end - from);
+                if (line.endsWith(u'\n'))
+                    line.chop(1);
+                while (stripTabs && line.startsWith(u'\t'))
+                    line = line.sliced(1);
+                const bool last = line == delimiter;
+                mark(from, end, last ? stack_.back() : Quote::hereDocument);
+                from = end;
+                if (last)
+                    break;
+            }
+        }
+        pendingDelimiters_.clear();
+        return from;
+    }
+
+    const QString& script_;
+    std::vector<Quote> quotes_;
+    std::vector<Quote> stack_{Quote::none};
+    std::vector<QChar> closers_;
+    std::vector<std::pair<QString, bool>> pendingDelimiters_; // delimiter, leading tabs stripped
 };
 
 } // namespace
@@ -313,6 +433,7 @@ CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QS
         const QString reference = "${" + name + '}';
         switch (quotes[size_t(position)]) {
         case ShellContext::Quote::doubled:
+        case ShellContext::Quote::hereDocument: // neither splits nor globs
             return reference;
         case ShellContext::Quote::single:
             return "'\"" + reference + "\"'";

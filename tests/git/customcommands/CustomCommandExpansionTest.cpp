@@ -120,3 +120,30 @@ TEST(CustomCommandExpansion, ScriptsReceiveHostileValuesVerbatim)
     for (const char* planted : {"pwned", "q", "r"})
         EXPECT_FALSE(QFile::exists(QDir(path).filePath(planted))) << planted;
 }
+
+// Comments, here-documents and arithmetic open no quotes: the value after them stays one word.
+TEST(CustomCommandExpansion, ScriptsKeepValuesWholeAfterCommentsAndHereDocuments)
+{
+    TestRepo repo;
+    repo.commit("one", {{"plain", "c\n"}});
+    const QString path = QString::fromStdString(repo.path());
+    const QString value = QStringLiteral("my $(touch q) * file");
+    const std::vector<std::pair<QString, QString>> runs = {
+        {"# it's\nprintf '[%s]' \"${file}\"", "[" + value + "]"},
+        {"cat <<EOF\n'${file}' it's\nEOF\nprintf '[%s]' \"${file}\"", "'" + value + "' it's\n[" + value + "]"},
+        {"cat <<-'END' ; printf '[%s]' ${file}\n\tdon't\n\tEND\nprintf '[%s]' ${file}",
+         "don't\n[" + value + "][" + value + "]"},
+        {"cat <<< ${file}; printf '[%s]' \"${file}\"", value + "\n[" + value + "]"},
+        {"printf '[%s]' $((1<<2)) \"$(printf '%s' $((2<<1)) ${file})\" ${file}",
+         "[4][4" + value + "][" + value + "]"},
+    };
+    for (const auto& [script, expected] : runs) {
+        const auto expanded =
+            CustomCommandEnvironment(moduleAt(path), {Parameter::repositoryFile(value)}).expandScript(script);
+        krel::GitRequest request{"/bin/bash", path, {"-c", expanded.text}, expanded.environment, std::nullopt};
+        const auto response = request.run();
+        ASSERT_TRUE(response.ok()) << response.error().description().toStdString() << "\n" << expanded.text.toStdString();
+        EXPECT_EQ(response.value().stdoutText, expected) << expanded.text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(path).filePath("q")));
+}

@@ -296,6 +296,42 @@ TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
     ASSERT_TRUE(waitForJobs(controller));
 }
 
+// An apostrophe in a comment or a here-document must not change how the file's name reaches the
+// script.
+TEST_F(FileListMenusTest, AFileCommandGetsTheFileNameWhateverItsCommentsAndTextsSay)
+{
+    TestRepo repo;
+    repo.commit("base", {{"my file.txt", "a\n"}});
+    repo.write("my file.txt", "b\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto command = std::make_shared<CustomCommand>();
+    command->name = QStringLiteral("Record");
+    command->target = CustomCommand::Target::file;
+    command->action =
+        CustomCommandAction::sh(QStringLiteral("# don't split the name\n"
+                                               "cat > ran.txt <<EOF\nIt's ${file}\nEOF\n"
+                                               "printf '[%s]\\n' \"${file}\" >> ran.txt"),
+                                false);
+    CustomCommandManager::saveRepositoryCommands({command}, *controller->document()->gitModule());
+    controller->document()->invalidatedSubdomains = Subdomain::customCommands;
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view && waitFor([&] { return listFile(view, false, "my file.txt").has_value(); }));
+
+    const auto savedRunner = CustomCommandMenuItems::runCommand;
+    CustomCommandMenuItems::runCommand = &RunCustomCommand::execute;
+    chooseInListMenu(view, true, "my file.txt", "Record");
+    CustomCommandMenuItems::runCommand = savedRunner;
+    const std::string ran = repo.file("ran.txt");
+    const std::string expected = "It's my file.txt\n[my file.txt]\n";
+    waitFor([&] { return fileBytes(ran) == expected; });
+    EXPECT_EQ(fileBytes(ran), expected);
+    ASSERT_TRUE(waitForJobs(controller));
+}
+
 TEST_F(FileListMenusTest, SaveAsPatchSavesTheFilesOfTheMenusList)
 {
     TestRepo repo;
