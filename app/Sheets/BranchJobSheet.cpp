@@ -6,6 +6,9 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -148,16 +151,30 @@ void BranchJobSheet::proceedUnlessLoss(const QString& name, LossAssessment asses
 }
 
 BranchJobSheet::LossAssessment BranchJobSheet::uncommittedChangesLoss(GitModulePtr gitModule, QString message,
-                                                                      QString confirmTitle)
+                                                                      QString confirmTitle, std::optional<Sha> target)
 {
-    return [gitModule = std::move(gitModule), message = std::move(message),
-            confirmTitle = std::move(confirmTitle)]() -> GitResult<std::optional<Loss>> {
+    return [gitModule = std::move(gitModule), message = std::move(message), confirmTitle = std::move(confirmTitle),
+            target]() -> GitResult<std::optional<Loss>> {
         const auto files = git::workingDirectory::uncommittedFiles(*gitModule);
         if (!files.ok())
             return files.error();
-        if (files.value().isEmpty())
+        QStringList overwritten;
+        if (target) {
+            // git replaces an untracked file where the commit has one, without a word.
+            const auto arriving = git::workingDirectory::pathsOnlyIn(*gitModule, *target);
+            if (!arriving.ok())
+                return arriving.error();
+            const QSet<QString> changed(files.value().cbegin(), files.value().cend());
+            const QDir workTree(gitModule->workTree());
+            for (const QString& path : arriving.value()) {
+                const QFileInfo file(workTree.filePath(path));
+                if ((file.exists() || file.isSymLink()) && !changed.contains(path))
+                    overwritten << path;
+            }
+        }
+        if (files.value().isEmpty() && overwritten.isEmpty())
             return std::optional<Loss>();
-        return std::optional<Loss>(Loss{message, LossConfirmation::describe(files.value(), {}), confirmTitle});
+        return std::optional<Loss>(Loss{message, LossConfirmation::describe(files.value(), {}, overwritten), confirmTitle});
     };
 }
 

@@ -76,8 +76,10 @@ protected:
     // Runs `assess` off the GUI thread, then `proceed`: at once when nothing would be lost, else
     // only once the user confirmed the loss it names. A failed assessment is shown and nothing runs.
     void proceedUnlessLoss(const QString& name, LossAssessment assess, std::function<void()> proceed);
-    // The assessment of a hard reset or forced checkout: the files whose changes go.
-    static LossAssessment uncommittedChangesLoss(GitModulePtr gitModule, QString message, QString confirmTitle);
+    // The assessment of a hard reset or forced checkout: the files whose changes go and, given the
+    // commit the work tree becomes, the untracked files it overwrites.
+    static LossAssessment uncommittedChangesLoss(GitModulePtr gitModule, QString message, QString confirmTitle,
+                                                 std::optional<Sha> target = std::nullopt);
     // Runs `work` as an unlisted job on the window's queue; the closure it returns runs on the main
     // thread while the sheet still exists. Without a queue nothing runs.
     void runInBackground(const QString& name,

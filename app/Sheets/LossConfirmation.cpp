@@ -23,10 +23,12 @@ QString list(const QString& heading, const QStringList& files)
 
 } // namespace
 
-QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles)
+QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles,
+                 const QStringList& overwrittenFiles)
 {
     const QStringList parts{list(QStringLiteral("Uncommitted changes in these files will be lost:"), changedFiles),
-                            list(QStringLiteral("These untracked files will be deleted for good:"), untrackedFiles)};
+                            list(QStringLiteral("These untracked files will be deleted for good:"), untrackedFiles),
+                            list(QStringLiteral("These untracked files will be overwritten:"), overwrittenFiles)};
     QStringList named;
     for (const QString& part : parts)
         if (!part.isEmpty())

@@ -9,9 +9,10 @@ class QWidget;
 
 namespace krel::LossConfirmation {
 
-// Names what an operation throws away: the files whose uncommitted changes go, and the
-// untracked files deleted for good (at most ten of each, then how many more).
-QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles);
+// Names what an operation throws away: the files whose uncommitted changes go, the untracked
+// files deleted for good and those overwritten (at most ten of each, then how many more).
+QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles,
+                 const QStringList& overwrittenFiles = {});
 
 // A window-modal alert on `parent`; `onConfirm` runs only when its first button is chosen.
 // Unless told, Cancel is the default button, so that Return loses nothing.

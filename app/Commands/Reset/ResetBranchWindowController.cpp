@@ -132,7 +132,7 @@ void ResetBranchWindowController::submit()
     }
     proceedUnlessLoss(QStringLiteral("Check local changes"),
                       uncommittedChangesLoss(gitModule_, tr("A hard reset throws your uncommitted changes away."),
-                                             tr("Reset and Discard Changes")),
+                                             tr("Reset and Discard Changes"), revision_->sha()),
                       reset);
 }
 

@@ -202,6 +202,43 @@ TEST_F(LosingWorkTest, AHardResetNamesTheChangedFilesAndDoesNothingUntilConfirme
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
 }
 
+// git's hard reset replaces an untracked file where the commit has one, without a word.
+TEST_F(LosingWorkTest, AHardResetNamesTheUntrackedFilesTheCommitWouldOverwrite)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.branch("topic");
+    repo.checkout("topic");
+    const std::string topic = repo.commitFile("notes.txt", "committed\n", "notes on topic");
+    repo.checkout("main");
+    repo.write("notes.txt", "only copy\n");
+    const std::string head = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(topic)}),
+                             {"Reset 'main' to Here…"});
+    auto* sheet = shownSheet<ResetBranchWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    press(sheet, Qt::Key_H);
+    press(sheet, Qt::Key_Return);
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), "These untracked files will be overwritten:\n    notes.txt");
+    click(button(alert, "Cancel"));
+    ASSERT_TRUE(closed(alert));
+    EXPECT_EQ(repo.revParse("HEAD"), head);
+    EXPECT_EQ(fileBytes(repo.file("notes.txt")), "only copy\n");
+
+    press(sheet, Qt::Key_Return);
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    click(button(alert, "Reset and Discard Changes"));
+    ASSERT_TRUE(waitFor([&] { return repo.revParse("HEAD") == topic; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(fileBytes(repo.file("notes.txt")), "committed\n");
+}
+
 TEST_F(LosingWorkTest, CheckoutThatDiscardsNamesTheFilesFirst)
 {
     TestRepo repo;

@@ -33,4 +33,11 @@ GitResult<QStringList> uncommittedFiles(const GitModule& gitModule)
                                    QStringLiteral("--no-renames"), QStringLiteral("-z"), QStringLiteral("--")});
 }
 
+GitResult<QStringList> pathsOnlyIn(const GitModule& gitModule, const Sha& target)
+{
+    return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
+                                   QStringLiteral("--diff-filter=A"), QStringLiteral("-z"), QStringLiteral("HEAD"),
+                                   target.hexString(), QStringLiteral("--")});
+}
+
 } // namespace krel::git::workingDirectory

@@ -2,6 +2,7 @@
 
 #include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
 
 #include <QByteArray>
@@ -66,5 +67,7 @@ GitResult<QStringList> trackedFiles(const GitModule& gitModule);
 // The tracked files with uncommitted changes, staged or not: what a hard reset or a forced
 // checkout throws away.
 GitResult<QStringList> uncommittedFiles(const GitModule& gitModule);
+// The paths `target` tracks and HEAD does not.
+GitResult<QStringList> pathsOnlyIn(const GitModule& gitModule, const Sha& target);
 
 } // namespace krel::git::workingDirectory
