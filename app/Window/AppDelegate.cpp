@@ -159,7 +159,14 @@ void AppDelegate::openFirstWindow()
     if (RepositoryList::shared().sourceDirs().isEmpty())
         showWelcomeWindow();
     else
-        WindowManager::shared().openNewWindow();
+        openMainWindow();
+}
+
+void AppDelegate::openMainWindow()
+{
+    KrelWindowController* window = WindowManager::shared().openNewWindow();
+    if (window && pendingCloneUrl_)
+        shared<ShowCloneSheetCommand>().execute(window, std::exchange(pendingCloneUrl_, std::nullopt));
 }
 
 WelcomeWindowController* AppDelegate::welcomeWindowController() const
@@ -185,7 +192,7 @@ void AppDelegate::welcomeCompleted()
     if (welcomeWindowController_)
         welcomeWindowController_->close();
     welcomeWindowController_ = nullptr;
-    WindowManager::shared().openNewWindow();
+    openMainWindow();
 }
 
 bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString& workingDirectory, Answer answer)
@@ -253,11 +260,11 @@ void AppDelegate::handleUrlEvent(const QString& url)
                    QStringLiteral("': it starts with '-'"));
         return;
     }
-    KrelWindowController* window = WindowManager::shared().activeWindowController();
-    if (!window)
-        return;
     logInfo(QStringLiteral("Clone requested for '") + CredentialRedactor::redact(*repository) + QStringLiteral("'"));
-    shared<ShowCloneSheetCommand>().execute(window, *repository);
+    if (KrelWindowController* window = WindowManager::shared().activeWindowController())
+        shared<ShowCloneSheetCommand>().execute(window, *repository);
+    else
+        pendingCloneUrl_ = *repository; // a launch's request, before its first window
 }
 
 void AppDelegate::openFiles(const QStringList& paths, Answer answer)

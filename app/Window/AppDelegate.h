@@ -99,6 +99,8 @@ private:
     void welcomeCompleted();
     // The first window: a main window once a source folder is set, else the first-run window.
     void openFirstWindow();
+    // A new main window, which shows the clone a launch asked for before any window was open.
+    void openMainWindow();
     void updateOpenRecentMenu(QMenu* menu);
     void updateGitLfsMenu(QMenu* menu, KrelWindowController* tab);
     void updateViewMenu(QMenu* menu, KrelWindowController* controller);
@@ -112,6 +114,7 @@ private:
     QPointer<WelcomeWindowController> welcomeWindowController_;
     RecentRepositories recentRepositories_;
     QPointer<QObject> quitWaiter_; // while a quit waits for repositories being opened
+    std::optional<QString> pendingCloneUrl_;
 };
 
 } // namespace krel

@@ -1,14 +1,18 @@
 #include "WindowTestSupport.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/Clone/CloneController.h"
+#include "Commands/Remote/RemoteUrlField.h"
 #include "History/HistoryWindow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "support/LogCapture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -78,6 +82,22 @@ TEST_F(StartupTest, WithoutASessionFileTheFirstWindowOpens)
     launch();
     ASSERT_EQ(mainWindows().size(), 1u);
     EXPECT_EQ(tabPaths(mainWindows()[0]), QStringList{QStringLiteral("<manager>")});
+}
+
+TEST_F(StartupTest, ACloneUrlOfTheLaunchShowsTheCloneSheetOnTheFirstWindow)
+{
+    AppDelegate::instance().applicationDidFinishLaunching(
+        {QStringLiteral("krel"), QStringLiteral("sourcetree://cloneRepo?cloneUrl=https%3A%2F%2Fhost%2Fteam%2Fproject.git")});
+    CloneController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* clone = qobject_cast<CloneController*>(widget); clone && clone->isVisible())
+                sheet = clone;
+        return sheet != nullptr;
+    }));
+    EXPECT_EQ(sheet->urlField->url(), "https://host/team/project.git");
+    EXPECT_EQ(mainWindows().size(), 1u);
+    sheet->cancelButton->click();
 }
 
 TEST_F(StartupTest, ASavedSessionIsRestoredInOrderWithoutAnExtraWindow)

@@ -31,6 +31,12 @@ void post(QPointer<GitLfsStatusController> sheet, T value, std::function<void(Gi
     }, Qt::QueuedConnection);
 }
 
+struct LocksLoad {
+    GitResult<QMap<QString, QString>> locks;
+    std::vector<LfsFile> files;
+    std::shared_ptr<JobMonitor> monitor;
+};
+
 } // namespace
 
 GitLfsStatusController::GitLfsStatusController(GitModulePtr gitModule, QWidget* parent)
@@ -130,26 +136,25 @@ void GitLfsStatusController::refresh(bool keepInput)
     QPointer<GitLfsStatusController> self(this);
     // The merge and the sort of a large list happen here, not on the GUI thread.
     auto job = std::make_shared<Job>(QStringLiteral("LFS Locks"), 0,
-                                     [self, module = gitModule_, paths = lfsFilePaths_](
+                                     [self, module = gitModule_, paths = lfsFilePaths_, lastLocks = lfsLocks_](
                                          const std::shared_ptr<JobMonitor>& monitor) {
-        const auto locks = git::lfs::locks(*module, monitor);
-        using Merged = GitResult<std::vector<LfsFile>>;
-        Merged merged = locks.ok() ? Merged(LfsFilesModel::merged(paths, locks.value())) : Merged(locks.error());
-        post<std::pair<Merged, std::shared_ptr<JobMonitor>>>(
-            self, {std::move(merged), monitor},
-            [](GitLfsStatusController& sheet, std::pair<Merged, std::shared_ptr<JobMonitor>>& loaded) {
-                // A newer load replaced this one.
-                if (loaded.second->isCanceled())
-                    return;
-                sheet.activeRefreshLocksJob_.reset();
-                sheet.hideStatus();
-                if (!loaded.first.ok()) {
-                    sheet.showError(loaded.first.error(), false);
-                    return;
-                }
-                sheet.showFiles(std::move(loaded.first.value()));
-                emit sheet.locksLoaded();
-            });
+        LocksLoad load{git::lfs::locks(*module, monitor), {}, monitor};
+        // A remote without a locks service (a local or file remote) still has its LFS files listed.
+        load.files = LfsFilesModel::merged(paths, load.locks.ok() ? load.locks.value() : lastLocks);
+        post<LocksLoad>(self, std::move(load), [](GitLfsStatusController& sheet, LocksLoad& loaded) {
+            // A newer load replaced this one.
+            if (loaded.monitor->isCanceled())
+                return;
+            sheet.activeRefreshLocksJob_.reset();
+            sheet.hideStatus();
+            sheet.showFiles(std::move(loaded.files));
+            if (!loaded.locks.ok()) {
+                sheet.showError(loaded.locks.error(), false);
+                return;
+            }
+            sheet.lfsLocks_ = loaded.locks.value();
+            emit sheet.locksLoaded();
+        });
     });
     activeRefreshLocksJob_ = job;
     queue->schedule(job);

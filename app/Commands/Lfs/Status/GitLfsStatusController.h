@@ -55,6 +55,7 @@ private:
     GitModulePtr gitModule_;
     LfsFilesModel* model_;
     QStringList lfsFilePaths_;
+    QMap<QString, QString> lfsLocks_; // from the last load that succeeded
     std::shared_ptr<Job> activeRefreshLocksJob_;
     bool started_ = false;
 };

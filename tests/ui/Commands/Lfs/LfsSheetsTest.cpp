@@ -171,5 +171,20 @@ TEST_F(LfsSheetsTest, StatusListsFiltersLocksAndUnlocks)
     EXPECT_EQ(ended.size(), 1);
 }
 
+TEST_F(LfsSheetsTest, StatusListsTheFilesOfARemoteWithoutLocks)
+{
+    TestRepo repo = lfsRepository();
+    TestRepo origin(TestRepo::Kind::Bare);
+    repo.git({"remote", "add", "origin", origin.path()});
+    RepositoryController* controller = openTab(repo);
+    shared<LfsStatus>().execute(controller);
+    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    ASSERT_TRUE(sheet);
+    QSignalSpy failed(sheet, &GitLfsStatusController::failureShown);
+    // git-lfs has no locks to ask a local remote for: that is told, the files are listed all the same.
+    ASSERT_TRUE(failed.wait(30000));
+    EXPECT_EQ(rows(sheet), (QStringList{"a.bin", "b.bin"}));
+}
+
 } // namespace
 } // namespace krel::test
