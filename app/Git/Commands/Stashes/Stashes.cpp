@@ -98,9 +98,13 @@ GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::op
         runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("create"), text}, {.monitor = monitor});
     if (!created.ok())
         return created.error();
+    const QString stash = created.value().stdoutText.trimmed();
+    // git makes no stash commit then, and storing none would only say it cannot update refs/stash.
+    if (stash.isEmpty())
+        return ResultError(ResultError::Kind::generic, QStringLiteral("No local changes to save"));
     return runOperationInModule(gitModule,
                                 {QStringLiteral("stash"), QStringLiteral("store"), QStringLiteral("--message"), text,
-                                 created.value().stdoutText.trimmed()},
+                                 stash},
                                 {.monitor = monitor});
 }
 

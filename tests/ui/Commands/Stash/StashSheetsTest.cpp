@@ -135,6 +135,18 @@ TEST_F(StashSheetsTest, StashAndSnapshot)
     ASSERT_TRUE(loggedJob("Stash snapshot"));
 }
 
+TEST_F(StashSheetsTest, SnapshotOfNoChangesSaysThereIsNothingToSave)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    auto* snapshot = new SaveSnapshotController(moduleOf(repo), QStringLiteral("main"));
+    const auto outcome = submit(snapshot);
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(ErrorWindowController::text(*outcome->error()).trimmed(), "No local changes to save");
+    EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+}
+
 TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
 {
     TestRepo repo;
