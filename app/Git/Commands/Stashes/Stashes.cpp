@@ -43,6 +43,12 @@ GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha
     return ResultError(ResultError::Kind::notFound);
 }
 
+ResultError goneFromList(const StashRevision& stash)
+{
+    return ResultError(ResultError::Kind::generic,
+                       "The stash '" + stash.reflogName() + "' is no longer on the stash list.");
+}
+
 GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stash, const QString& message,
                                  const std::shared_ptr<JobMonitor>& monitor)
 {
