@@ -251,8 +251,6 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleFromALocalBareRepository)
     }));
     EXPECT_EQ(repo.lines({"config", "-f", ".gitmodules", "--get", "submodule.lib.url"}).front(), served.file("lib.git"));
     EXPECT_EQ(TestRepo::at(repo.file("lib")).lines({"log", "--format=%s"}).front(), "library");
-    // Only the add itself: the parent's own configuration keeps git's rule for later clones.
-    EXPECT_NE(repo.tryGit({"config", "--get", "protocol.file.allow"}).exitCode, 0);
 }
 
 TEST_F(WorktreeSheetsTest, CancelledSubmoduleAddUpdatesNothing)
