@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -48,10 +49,18 @@ void ApplyStashController::submit()
     UserDefaults::standard().set(PreferenceKey::deleteStashAfterApply, pop);
     const QString title = StashRevision::displayText(stash_->header().message);
     startJob("Apply stash '" + title + "'", Job::logged,
-             [module = gitModule_, name = stash_->reflogName(), pop](const Handle& sheet,
-                                                                      const std::shared_ptr<JobMonitor>& monitor) {
+             [module = gitModule_, stash = stash_, pop](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Applying stash…"));
-                 const auto applied = git::stashes::applyStash(*module, name, pop, monitor);
+                 // The entry as the list has it now: a stash made since the sheet opened moves it
+                 // down, and its old selector would pop another stash.
+                 const auto current = git::stashes::reflogSelector(*module, stash->sha().hexString());
+                 if (!current.ok()) {
+                     sheet.end(KrelSheetResult::failure(current.error().kind == ResultError::Kind::notFound
+                                                            ? git::stashes::goneFromList(*stash)
+                                                            : current.error()));
+                     return;
+                 }
+                 const auto applied = git::stashes::applyStash(*module, current.value(), pop, monitor);
                  sheet.end(applied.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(applied.error()));
              });
 }

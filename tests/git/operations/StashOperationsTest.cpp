@@ -14,10 +14,13 @@ namespace {
 
 std::vector<std::string> stashMessages(TestRepo& repo) { return repo.lines({"stash", "list", "--format=%gs"}); }
 
-std::shared_ptr<const StashRevision> stashEntry(int index)
+// The entry at `index` as the list showed it; its commit is the stash's, or none past the list.
+std::shared_ptr<const StashRevision> stashEntry(TestRepo& repo, int index)
 {
-    return std::make_shared<const StashRevision>(Sha{}, RevisionHeader{}, Sha{},
-                                                 "stash@{" + QString::number(index) + "}");
+    const QString name = "stash@{" + QString::number(index) + "}";
+    const auto found = repo.tryGit({"rev-parse", "-q", "--verify", name.toStdString()});
+    const Sha sha = found.exitCode == 0 ? Sha::fromString(QString::fromStdString(found.out).trimmed()).value_or(Sha{}) : Sha{};
+    return std::make_shared<const StashRevision>(sha, RevisionHeader{}, Sha{}, name);
 }
 
 } // namespace
@@ -83,7 +86,7 @@ TEST(DropStash, HighestIndexFirst)
     EXPECT_EQ(nothing->output(), "");
 
     const auto monitor = newMonitor();
-    const auto dropped = git::stashes::dropStash(*module, {stashEntry(1), stashEntry(10), stashEntry(2)}, monitor);
+    const auto dropped = git::stashes::dropStash(*module, {stashEntry(repo, 1), stashEntry(repo, 10), stashEntry(repo, 2)}, monitor);
     ASSERT_TRUE(dropped.ok()) << describe(dropped);
     const QString output = monitor->output();
     const auto at = [&](const char* name) { return output.indexOf(QLatin1String(name)); };
@@ -95,7 +98,7 @@ TEST(DropStash, HighestIndexFirst)
         expected.push_back("On main: s" + std::to_string(i));
     EXPECT_EQ(stashMessages(repo), expected);
 
-    const auto failed = git::stashes::dropStash(*module, {stashEntry(0), stashEntry(20)}, newMonitor());
+    const auto failed = git::stashes::dropStash(*module, {stashEntry(repo, 0), stashEntry(repo, 20)}, newMonitor());
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(stashMessages(repo), expected); // the failing drop came first, so nothing went
 }

@@ -69,10 +69,11 @@ TEST(PatchExport, FailuresLeaveTheTargetAlone)
     const std::string existing = out.file("existing.patch");
     writeFile(existing, "keep me");
 
-    // The root commit has no parent to start a range from.
-    const auto noParent = git::revisions::exportPatch(*module, root, root, qs(existing));
-    ASSERT_FALSE(noParent.ok());
-    EXPECT_EQ(noParent.error().kind, krel::ResultError::Kind::gitUnknownError);
+    // A range from a commit the repository does not have.
+    const auto unknownStart =
+        git::revisions::exportPatch(*module, root, *Sha::fromString(QString(40, u'2')), qs(existing));
+    ASSERT_FALSE(unknownStart.ok());
+    EXPECT_EQ(unknownStart.error().kind, krel::ResultError::Kind::gitUnknownError);
     const auto unknown = git::revisions::exportPatch(*module, *Sha::fromString(QString(40, u'1')), std::nullopt,
                                                         qs(existing));
     EXPECT_FALSE(unknown.ok());

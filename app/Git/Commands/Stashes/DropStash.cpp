@@ -1,5 +1,6 @@
 #include "Git/Commands/Stashes/DropStash.h"
 
+#include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/NumericCompare.h"
 
@@ -15,7 +16,12 @@ GitResult<std::monostate> dropStash(const GitModule& gitModule,
         return compareNumerically(a->reflogName(), b->reflogName(), Qt::CaseInsensitive) > 0;
     });
     for (const auto& stash : ordered) {
-        QString name = stash->reflogName();
+        // The entry as the list has it now: stashes made since it was read move it down, and its
+        // old selector would name another stash.
+        const auto current = reflogSelector(gitModule, stash->sha().hexString());
+        if (!current.ok())
+            return current.error().kind == ResultError::Kind::notFound ? goneFromList(*stash) : current.error();
+        QString name = current.value();
         if (name.startsWith(QLatin1String("stash")))
             name.prepend(QLatin1String("refs/"));
         const auto dropped =

@@ -43,6 +43,12 @@ GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha
     return ResultError(ResultError::Kind::notFound);
 }
 
+ResultError goneFromList(const StashRevision& stash)
+{
+    return ResultError(ResultError::Kind::generic,
+                       "The stash '" + stash.reflogName() + "' is no longer on the stash list.");
+}
+
 GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stash, const QString& message,
                                  const std::shared_ptr<JobMonitor>& monitor)
 {
@@ -98,9 +104,13 @@ GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::op
         runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("create"), text}, {.monitor = monitor});
     if (!created.ok())
         return created.error();
+    const QString stash = created.value().stdoutText.trimmed();
+    // git makes no stash commit then, and storing none would only say it cannot update refs/stash.
+    if (stash.isEmpty())
+        return ResultError(ResultError::Kind::generic, QStringLiteral("No local changes to save"));
     return runOperationInModule(gitModule,
                                 {QStringLiteral("stash"), QStringLiteral("store"), QStringLiteral("--message"), text,
-                                 created.value().stdoutText.trimmed()},
+                                 stash},
                                 {.monitor = monitor});
 }
 

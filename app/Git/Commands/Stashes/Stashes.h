@@ -27,6 +27,9 @@ GitResult<QStringList> ids(const GitModule& gitModule);
 // digits); `notFound` when no entry has it.
 GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha);
 
+// The failure for a stash that is no longer on the stash list.
+ResultError goneFromList(const StashRevision& stash);
+
 // Gives the stash `stash` (its reflog selector) a new message: the stash commit is made again
 // with the same tree and parents, stored as a new entry, and the old entry dropped.
 GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stash, const QString& message,

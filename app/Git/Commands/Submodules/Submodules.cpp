@@ -44,8 +44,11 @@ GitResult<std::monostate> add(const GitModule& gitModule, const QString& url, co
                               const std::shared_ptr<JobMonitor>& monitor)
 {
     ProcessOutputHandler handler(monitor);
+    // git refuses local paths to every submodule clone since it may follow a repository's own
+    // .gitmodules; this one clones only the URL the user gave, nothing nested.
     const auto added = remoterun::run(gitModule.path(),
-                                      {QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("--force"),
+                                      {QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"),
+                                       QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("--force"),
                                        QStringLiteral("--progress"), QStringLiteral("--"), url, folder},
                                       {}, handler);
     if (added.ok())

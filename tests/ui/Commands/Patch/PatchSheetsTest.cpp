@@ -115,6 +115,38 @@ TEST_F(PatchSheetsTest, SavedRangeAppliesAsTheSameCommits)
     EXPECT_EQ(job->flags(), 7);
 }
 
+TEST_F(PatchSheetsTest, RangeFromTheFirstCommitHoldsEveryCommit)
+{
+    TestRepo repo;
+    const std::string root = repo.commit("root", {{"a.txt", "a\n"}});
+    repo.commit("second", {{"b.txt", "b\n"}});
+    const std::string last = repo.commit("third", {{"a.txt", "a3\n"}});
+    const auto module = moduleOf(repo);
+    TempDir folder;
+    UserDefaults::standard().setRecentPatchDirectory(qs(folder.path()));
+
+    auto* sheet = new SaveAsPatchController(module, revisionOf(*module, last), Sha::fromString(qs(root)).value());
+    bool loaded = false;
+    QObject::connect(sheet, &SaveAsPatchController::revisionsLoaded, [&] { loaded = true; });
+    const std::string path = folder.file("all.patch");
+    const auto outcome = submit(sheet, [&] {
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        EXPECT_EQ(sheet->gitPointsView->gitPoints.size(), 3);
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(sheet->savePanel);
+            sheet->savePanel->selectFile(qs(path));
+            static_cast<QDialog*>(sheet->savePanel.data())->accept();
+        });
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+        << (outcome->error() ? outcome->error()->description().toStdString() : "");
+
+    TestRepo empty;
+    empty.git({"am", "-q", path});
+    EXPECT_EQ(empty.lines({"log", "--format=%s"}), (std::vector<std::string>{"third", "second", "root"}));
+}
+
 TEST_F(PatchSheetsTest, PlainPatchGoesToTheWorkTree)
 {
     TestRepo repo;

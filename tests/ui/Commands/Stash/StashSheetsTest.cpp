@@ -135,6 +135,18 @@ TEST_F(StashSheetsTest, StashAndSnapshot)
     ASSERT_TRUE(loggedJob("Stash snapshot"));
 }
 
+TEST_F(StashSheetsTest, SnapshotOfNoChangesSaysThereIsNothingToSave)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    auto* snapshot = new SaveSnapshotController(moduleOf(repo), QStringLiteral("main"));
+    const auto outcome = submit(snapshot);
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(ErrorWindowController::text(*outcome->error()).trimmed(), "No local changes to save");
+    EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+}
+
 TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
 {
     TestRepo repo;
@@ -181,6 +193,37 @@ TEST_F(StashSheetsTest, DeleteDropsExactlyTheChosenStashes)
               (std::vector<std::string>{"On main: s10", "On main: s8", "On main: s7", "On main: s6", "On main: s5",
                                         "On main: s4", "On main: s3", "On main: s2", "On main: s0"}));
     ASSERT_TRUE(loggedJob("Delete 3 stashes"));
+}
+
+// Someone stashes in a terminal while the sheet is open: the stash chosen is the one popped or
+// deleted, not the one that took its place on the list.
+TEST_F(StashSheetsTest, AStashMadeWhileTheSheetIsOpenIsLeftAlone)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\n"}});
+    repo.write("a.txt", "chosen\n");
+    repo.stash("chosen");
+    const auto module = moduleOf(repo);
+    const StashPtr chosen = stashesOf(*module).front();
+    const auto stashMadeMeanwhile = [&] {
+        repo.write("b.txt", "newer\n");
+        repo.stash("newer");
+    };
+
+    auto* pop = new ApplyStashController(module, chosen);
+    expectSuccess(submit(pop, [&] {
+        pop->deleteAfterApplyCheckbox->setChecked(true);
+        stashMadeMeanwhile();
+    }));
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), (std::vector<std::string>{"On main: newer"}));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "chosen\n");
+
+    repo.stash("chosen again");
+    const StashPtr again = stashesOf(*module).front();
+    auto* remove = new RemoveStashController(module, {again});
+    expectSuccess(submit(remove, stashMadeMeanwhile));
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}),
+              (std::vector<std::string>{"On main: newer", "On main: newer"}));
 }
 
 TEST_F(StashSheetsTest, CleanPopRemovesTheStash)

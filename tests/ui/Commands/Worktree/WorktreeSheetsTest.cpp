@@ -227,9 +227,30 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)
     const auto job = loggedJob("Add Submodule");
     ASSERT_TRUE(job);
     // The trimmed texts, after the end of the options.
-    EXPECT_NE(job->monitor()->output().indexOf("$ git submodule add --force -- " + url + " libs/json\n"), -1)
+    EXPECT_NE(job->monitor()->output().indexOf("$ git -c protocol.file.allow=always submodule add --force -- " + url + " libs/json\n"), -1)
         << job->monitor()->output().toStdString();
     EXPECT_NE(job->monitor()->output().indexOf("submodule update --init --recursive -- libs/json"), -1);
+}
+
+TEST_F(WorktreeSheetsTest, AddSubmoduleFromALocalBareRepository)
+{
+    TempDir served;
+    TestRepo library = TestRepo::at(served.path());
+    library.git({"init", "-q", "--bare", "-b", "main", "lib.git"});
+    TestRepo work;
+    work.commit("library", {{"lib.txt", "lib\n"}});
+    work.git({"push", "-q", served.file("lib.git"), "main"});
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    QApplication::clipboard()->clear();
+
+    auto* sheet = new AddSubmoduleController(moduleOf(repo));
+    expectSuccess(submit(sheet, [&] {
+        QTest::keyClicks(sheet->repositoryUrlTextField, qs(served.file("lib.git")));
+        EXPECT_EQ(sheet->folderPathTextField->text(), "lib");
+    }));
+    EXPECT_EQ(repo.lines({"config", "-f", ".gitmodules", "--get", "submodule.lib.url"}).front(), served.file("lib.git"));
+    EXPECT_EQ(TestRepo::at(repo.file("lib")).lines({"log", "--format=%s"}).front(), "library");
 }
 
 TEST_F(WorktreeSheetsTest, CancelledSubmoduleAddUpdatesNothing)
