@@ -29,6 +29,13 @@ struct Diff {
     std::optional<qint64> similarity;
     FileType type = FileType::text;
     bool isMinified = false; // some line reaches 10240 user-perceived characters
+
+    // A symbolic link become a file or the reverse: git keeps one entry of either kind, so such a
+    // change is written and applied as the old entry's removal and the new one's creation.
+    bool changesType() const
+    {
+        return oldFileMode && newFileMode && oldFileMode->rawValue / 10000 != newFileMode->rawValue / 10000;
+    }
 };
 
 using DiffPtr = std::shared_ptr<const Diff>;

@@ -147,9 +147,39 @@ struct HunkBuilder {
 qint64 firstLine(qint64 start, qint64 length) { return length > 0 ? start : start + 1; }
 qint64 headerStart(qint64 first, qint64 length) { return length > 0 ? first : first - 1; }
 
-} // namespace
+void swapSides(SubChunk& sub)
+{
+    std::swap(sub.deleted, sub.added);
+    const bool deletedFlag = sub.noNewLineAtEndOfFile.contains(Flag::deleted);
+    const bool addedFlag = sub.noNewLineAtEndOfFile.contains(Flag::added);
+    sub.noNewLineAtEndOfFile.rawValue &= Flag::postContext;
+    if (deletedFlag)
+        sub.noNewLineAtEndOfFile.insert(Flag::added);
+    if (addedFlag)
+        sub.noNewLineAtEndOfFile.insert(Flag::deleted);
+}
 
-DiffPtr partialDiff(const Diff& diff, PartialDiffMode mode, std::span<const qint64> selectedLines)
+// The index and the work tree hold the link or the file, never part of each: a change of type is
+// staged, unstaged or discarded whole, whichever of its lines were chosen.
+DiffPtr wholeTypeChange(const Diff& diff, PartialDiffMode mode)
+{
+    auto whole = std::make_shared<Diff>(diff);
+    if (mode != PartialDiffMode::discard)
+        return whole;
+    // From the work tree's entry back to the index's.
+    std::swap(whole->oldFilepath, whole->newFilepath);
+    std::swap(whole->oldFileMode, whole->newFileMode);
+    std::swap(whole->srcObject, whole->dstObject);
+    for (Chunk& chunk : whole->chunks) {
+        std::swap(chunk.fromStart, chunk.toStart);
+        std::swap(chunk.fromLength, chunk.toLength);
+        for (SubChunk& sub : chunk.subChunks)
+            swapSides(sub);
+    }
+    return whole;
+}
+
+DiffPtr selectedChanges(const Diff& diff, PartialDiffMode mode, std::span<const qint64> selectedLines)
 {
     std::vector<bool> selected(size_t(diff.lines.size()), false);
     for (qint64 index : selectedLines)
@@ -219,6 +249,14 @@ DiffPtr partialDiff(const Diff& diff, PartialDiffMode mode, std::span<const qint
         break;
     }
     return result;
+}
+
+} // namespace
+
+DiffPtr partialDiff(const Diff& diff, PartialDiffMode mode, std::span<const qint64> selectedLines)
+{
+    DiffPtr selected = selectedChanges(diff, mode, selectedLines);
+    return selected && diff.changesType() ? wholeTypeChange(diff, mode) : selected;
 }
 
 } // namespace krel

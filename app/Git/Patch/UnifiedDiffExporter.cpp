@@ -36,23 +36,48 @@ void appendNoNewLineMarker(QString& ctx, bool flagged, const LineRange& range)
         ctx += QLatin1String("\\ No newline at end of file\n");
 }
 
+// The removal's hunks have no new side, the creation's no old one.
+Diff typeChangePart(const Diff& diff, bool removal)
+{
+    Diff part = diff;
+    (removal ? part.newFilepath : part.oldFilepath).reset();
+    (removal ? part.newFileMode : part.oldFileMode).reset();
+    (removal ? part.dstObject : part.srcObject).reset();
+    std::erase_if(part.chunks, [removal](const Chunk& chunk) { return (removal ? chunk.toLength : chunk.fromLength) != 0; });
+    return part;
+}
+
 } // namespace
 
 QString UnifiedDiffExporter::exportString(const Diff& diff)
 {
     QString ctx;
     ctx.reserve(reservedContext);
-    extractHeader(diff, ctx, !diff.oldFileMode);
-    extractChunks(diff, ctx);
+    extractFile(diff, ctx, !diff.oldFileMode);
     return ctx;
+}
+
+void UnifiedDiffExporter::extractFile(const Diff& diff, QString& ctx, bool showFileIndex)
+{
+    if (!diff.changesType()) {
+        extractHeader(diff, ctx, showFileIndex);
+        extractChunks(diff, ctx);
+        return;
+    }
+    for (bool removal : {true, false}) {
+        const Diff part = typeChangePart(diff, removal);
+        if (part.chunks.empty())
+            continue;
+        extractHeader(part, ctx, true);
+        extractChunks(part, ctx);
+    }
 }
 
 std::optional<QByteArray> UnifiedDiffExporter::exportData(const Diff& diff)
 {
     QString ctx;
     ctx.reserve(reservedContext);
-    extractHeader(diff, ctx, true);
-    extractChunks(diff, ctx);
+    extractFile(diff, ctx, true);
     ctx += QLatin1String("--\n");
     ctx += krel::StringHelper::userAgentString();
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);

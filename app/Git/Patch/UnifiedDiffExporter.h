@@ -20,6 +20,7 @@ public:
     static std::optional<QByteArray> exportData(const Diff& diff);
 
 private:
+    static void extractFile(const Diff& diff, QString& ctx, bool showFileIndex);
     static void extractHeader(const Diff& diff, QString& ctx, bool showFileIndex);
     static void extractChunks(const Diff& diff, QString& ctx);
 };

@@ -114,9 +114,8 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, 
     if (!patch.ok())
         return ResultError(ResultError::Kind::parseError,
                            "Failed to parse '" + changedFile.path() + "' diff: " + patch.error().description());
-    const auto& diffs = patch.value()->diffs;
-    return DiffContentPtr(std::make_shared<ParsedDiffContent>(changedFile, gitModule,
-                                                              diffs.empty() ? nullptr : diffs.front(), showEntireFile));
+    return DiffContentPtr(
+        std::make_shared<ParsedDiffContent>(changedFile, gitModule, patch.value()->fileDiff(), showEntireFile));
 }
 
 GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <filesystem>
+
 namespace krel::test {
 namespace {
 
@@ -212,6 +214,41 @@ TEST_F(LineStagingTest, AnUntrackedFileOfAWorkTreeElsewhereShowsStagesAndDiscard
 
 // With no pointer at all: Tab to the diff, Down to the removed line, Shift+Down over the added
 // one, Return stages that change alone.
+// git keeps a link or a file at a path, never part of each: a link become a file shows the target
+// going and the file's lines coming, and a group chosen among them stages or discards it whole.
+TEST_F(LineStagingTest, ALinkBecomeAFileShowsBothSidesAndAGroupOfItStagesOrDiscardsItWhole)
+{
+    for (const bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discard" : "stage");
+        TestRepo repo;
+        repo.commitFile("base.txt", "base\n", "base");
+        std::filesystem::create_symlink("base.txt", repo.file("x"));
+        repo.git({"add", "x"});
+        repo.git({"commit", "-q", "-m", "link"});
+        std::filesystem::remove(repo.file("x"));
+        repo.write("x", "one\ntwo\n");
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        const auto views = showDiff(view, "x", 0);
+        ASSERT_EQ(views.size(), 1u);
+        CommitDiffTextView* textView = views.front();
+        EXPECT_NE(textView->text().indexOf("base.txt"), -1);
+        hover(textView, "two");
+        ASSERT_TRUE(textView->stageBar()->isVisibleTo(textView));
+        if (!discard) {
+            QTest::mouseClick(textView->stageBar()->stageButton(), Qt::LeftButton);
+            EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--", "x"}).empty(); })) << repo.git({"diff"});
+            EXPECT_EQ(repo.git({"ls-files", "-s", "x"}).substr(0, 6), "100644");
+            EXPECT_EQ(repo.git({"show", ":x"}), "one\ntwo\n");
+        } else {
+            QTest::mouseClick(textView->stageBar()->discardButton(), Qt::LeftButton);
+            ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardLinesAlert", "Discard 3 Lines"));
+            EXPECT_TRUE(waitFor([&] { return std::filesystem::is_symlink(repo.file("x")); }));
+            EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+        }
+    }
+}
+
 TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
 {
     TestRepo repo;
