@@ -82,13 +82,12 @@ GitModule::GitModule(QString path, QString gitDirectory, std::optional<QString> 
 {
 }
 
-QString GitModule::configuredWorkTree(const QString& path, const QString& gitDirectory)
+QString GitModule::configuredWorkTree(const QString& path, const QString& gitDirectory, const GitConfig* config)
 {
-    const auto config = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config")));
-    if (!config.ok())
+    if (!config)
         return path;
     QString configured;
-    for (const auto& section : config.value()->sections()) {
+    for (const auto& section : config->sections()) {
         if (section.name.compare(u"core", Qt::CaseInsensitive) != 0 || !section.subSection.isEmpty())
             continue;
         for (const auto& [name, value] : section.variables)

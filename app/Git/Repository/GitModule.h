@@ -10,6 +10,8 @@
 
 namespace krel {
 
+class GitConfig;
+
 // One repository on disk (main repository, linked worktree or submodule), shared by reference
 // between the repository view, its jobs and sheets. Only its settings change after creation.
 class GitModule {
@@ -18,10 +20,10 @@ public:
     GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath = std::nullopt,
               QString workTree = {});
 
-    // The work tree git uses for the repository opened as `path`: what "core.worktree" of its
-    // configuration names (relative to the git directory), else `path`. Reads the configuration
-    // file instead of starting git; still not for the GUI thread.
-    static QString configuredWorkTree(const QString& path, const QString& gitDirectory);
+    // The work tree git uses for the repository opened as `path`: what "core.worktree" of the git
+    // directory's own configuration (null when unreadable) names, relative to the git directory,
+    // else `path`. Looks at the folder it names: not for the GUI thread.
+    static QString configuredWorkTree(const QString& path, const QString& gitDirectory, const GitConfig* config);
 
     // The repository that holds `directory`: the nearest enclosing folder with a ".git" folder
     // or a ".git" file naming the git directory ("gitdir: …"), paths with symbolic links

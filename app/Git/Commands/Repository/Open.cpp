@@ -17,12 +17,11 @@ namespace {
 
 // Why the core library cannot read the repository (an object or reference format it does not
 // know), so that opening stops with a clear reason instead of showing a broken repository.
-std::optional<ResultError> unsupportedFormat(const GitModule& module)
+std::optional<ResultError> unsupportedFormat(const GitModule& module, const GitConfig* config)
 {
-    const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
-    if (!config.ok())
+    if (!config)
         return std::nullopt;
-    for (const auto& section : config.value()->sections()) {
+    for (const auto& section : config->sections()) {
         if (section.name.compare(u"extensions", Qt::CaseInsensitive) != 0)
             continue;
         for (const auto& [name, value] : section.variables) {
@@ -37,6 +36,12 @@ std::optional<ResultError> unsupportedFormat(const GitModule& module)
         }
     }
     return std::nullopt;
+}
+
+GitConfigPtr configIn(const QString& gitDirectory)
+{
+    auto config = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config")));
+    return config.ok() ? config.value() : nullptr;
 }
 
 const QString dotGit = QStringLiteral(".git");
@@ -101,9 +106,13 @@ GitResult<GitModulePtr> openWithGit(const QString& path)
 
 GitResult<GitModulePtr> moduleAt(const QString& path, const QString& gitDirectory, std::optional<QString> superProject)
 {
+    const GitConfigPtr own = configIn(gitDirectory);
     auto module = std::make_shared<GitModule>(path, gitDirectory, std::move(superProject),
-                                              GitModule::configuredWorkTree(path, gitDirectory));
-    if (auto refusal = unsupportedFormat(*module))
+                                              GitModule::configuredWorkTree(path, gitDirectory, own.get()));
+    // A linked worktree's formats are its main repository's; any other repository reads one file.
+    const QString mainGitDirectory = module->mainGitDirectory();
+    const GitConfigPtr shared = mainGitDirectory == gitDirectory ? own : configIn(mainGitDirectory);
+    if (auto refusal = unsupportedFormat(*module, shared.get()))
         return *refusal;
     return module;
 }
