@@ -160,9 +160,10 @@ TEST_F(LosingWorkTest, DeletingABranchWithItsUpstreamAsksForTheCommitsOnlyTheyHo
     ASSERT_TRUE(alert);
     click(button(alert, "Delete Anyway"));
     ASSERT_TRUE(waitFor([&] { return !exists(origin, "refs/heads/topic"); }));
+    // git drops the tracking reference after the remote answered: the job's end says it is done.
+    ASSERT_TRUE(waitForJobs(controller));
     EXPECT_FALSE(exists(repo, "refs/heads/topic"));
     EXPECT_FALSE(exists(repo, "refs/remotes/origin/topic"));
-    ASSERT_TRUE(waitForJobs(controller));
 }
 
 TEST_F(LosingWorkTest, AHardResetNamesTheChangedFilesAndDoesNothingUntilConfirmed)
