@@ -83,6 +83,21 @@ protected:
                                  {"Delete '" + branch + "'…"});
         return shownSheet<RemoveLocalBranchController>(controller);
     }
+    // Chooses a hard reset of main to `target` in the revision list's menu and submits it by keys:
+    // the alert that asks before anything is lost, and the sheet.
+    static QPointer<QMessageBox> hardResetAlert(RepositoryController* controller, const std::string& target,
+                                                ResetBranchWindowController*& sheet)
+    {
+        ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(target)}),
+                                 {"Reset 'main' to Here…"});
+        sheet = shownSheet<ResetBranchWindowController>(controller);
+        if (!sheet)
+            return nullptr;
+        press(sheet, Qt::Key_H);
+        press(sheet, Qt::Key_Return);
+        return lossAlert(controller);
+    }
+
     static bool exists(TestRepo& repo, const std::string& reference)
     {
         return repo.tryGit({"rev-parse", "--verify", "--quiet", reference}).exitCode == 0;
@@ -178,13 +193,8 @@ TEST_F(LosingWorkTest, AHardResetNamesTheChangedFilesAndDoesNothingUntilConfirme
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
 
-    ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}),
-                             {"Reset 'main' to Here…"});
-    auto* sheet = shownSheet<ResetBranchWindowController>(controller);
-    ASSERT_TRUE(sheet);
-    press(sheet, Qt::Key_H);
-    press(sheet, Qt::Key_Return);
-    QPointer<QMessageBox> alert = lossAlert(controller);
+    ResetBranchWindowController* sheet = nullptr;
+    QPointer<QMessageBox> alert = hardResetAlert(controller, base, sheet);
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->informativeText().contains("Uncommitted changes in these files will be lost:\n    a.txt\n    c.txt"))
         << alert->informativeText().toStdString();
@@ -217,13 +227,8 @@ TEST_F(LosingWorkTest, AHardResetNamesTheUntrackedFilesTheCommitWouldOverwrite)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
 
-    ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(topic)}),
-                             {"Reset 'main' to Here…"});
-    auto* sheet = shownSheet<ResetBranchWindowController>(controller);
-    ASSERT_TRUE(sheet);
-    press(sheet, Qt::Key_H);
-    press(sheet, Qt::Key_Return);
-    QPointer<QMessageBox> alert = lossAlert(controller);
+    ResetBranchWindowController* sheet = nullptr;
+    QPointer<QMessageBox> alert = hardResetAlert(controller, topic, sheet);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->informativeText(), "These untracked files will be overwritten:\n    notes.txt");
     click(button(alert, "Cancel"));
