@@ -54,7 +54,7 @@ void LocalChangesSheet::submit()
     }
     proceedUnlessLoss(QStringLiteral("Check local changes"),
                       uncommittedChangesLoss(inputs_.gitModule, tr("Discarding throws your uncommitted changes away."),
-                                             tr("Discard Changes and Continue")),
+                                             tr("Discard Changes and Continue"), targetCommit()),
                       run);
 }
 

@@ -42,6 +42,8 @@ protected:
     // The choice the job follows, from the options as they stand.
     virtual std::optional<LocalChangesChoice> effectiveChoice(const LocalChangesChoice& chosen) const { return chosen; }
     virtual QString targetName() const = 0;
+    // The commit the work tree becomes: a forced checkout overwrites the untracked files it holds.
+    virtual Sha targetCommit() const = 0;
     // What follows the target name in the autostash message.
     virtual QString targetSuffix() const { return QStringLiteral("' "); }
     virtual QString jobName() const = 0;

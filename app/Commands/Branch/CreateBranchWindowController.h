@@ -39,6 +39,7 @@ protected:
     void fillName();
 
     QString targetName() const override { return targetName_; }
+    Sha targetCommit() const override { return gitPointSha_; }
     QString jobName() const override { return "Create branch '" + targetName_ + "'"; }
     uint8_t jobFlags() const override { return Job::logged; }
     bool prepareSubmit() override;

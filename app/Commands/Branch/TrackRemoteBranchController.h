@@ -26,6 +26,7 @@ public:
 
 protected:
     QString targetName() const override { return targetName_; }
+    Sha targetCommit() const override { return remoteBranch_->sha(); }
     QString jobName() const override { return "Track '" + remoteBranch_->name() + "'"; }
     uint8_t jobFlags() const override { return Job::logged; }
     bool prepareSubmit() override;

@@ -23,6 +23,8 @@ public:
 
 protected:
     QString targetName() const override { return localBranch_->name(); }
+    // The fast-forward after it is no forced step: git refuses to overwrite there.
+    Sha targetCommit() const override { return localBranch_->sha(); }
     QString jobName() const override { return "Checkout '" + localBranch_->name() + "'"; }
     uint8_t jobFlags() const override { return Job::foreground; }
     void configure(LocalChangesCheckout& checkout, const Handle& handle) const override;

@@ -20,6 +20,7 @@ public:
 
 protected:
     QString targetName() const override { return friendlyName(gitPoint_); }
+    Sha targetCommit() const override { return gitPointSha_; }
     QString targetSuffix() const override { return QStringLiteral("' (detached HEAD) "); }
     QString jobName() const override { return "Checkout '" + targetName() + "'"; }
     uint8_t jobFlags() const override { return Job::foreground; }

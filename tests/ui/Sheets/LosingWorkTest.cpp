@@ -250,7 +250,11 @@ TEST_F(LosingWorkTest, CheckoutThatDiscardsNamesTheFilesFirst)
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "base");
     repo.branch("develop");
+    repo.checkout("develop");
+    repo.commitFile("notes.txt", "committed\n", "notes on develop");
+    repo.checkout("main");
     repo.write("a.txt", "mine\n");
+    repo.write("notes.txt", "only copy\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     SidebarController* sidebar = loadedSidebar(tabOf(controller));
@@ -263,11 +267,13 @@ TEST_F(LosingWorkTest, CheckoutThatDiscardsNamesTheFilesFirst)
     click(sheet->submitButton);
     QPointer<QMessageBox> alert = lossAlert(controller);
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), "Uncommitted changes in these files will be lost:\n    a.txt");
+    EXPECT_EQ(alert->informativeText(), "Uncommitted changes in these files will be lost:\n    a.txt\n\n"
+                                        "These untracked files will be overwritten:\n    notes.txt");
     press(alert, Qt::Key_Escape);
     ASSERT_TRUE(closed(alert));
     EXPECT_EQ(repo.git({"symbolic-ref", "--short", "HEAD"}), "main\n");
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+    EXPECT_EQ(fileBytes(repo.file("notes.txt")), "only copy\n");
 
     click(sheet->submitButton);
     alert = lossAlert(controller);
@@ -275,6 +281,7 @@ TEST_F(LosingWorkTest, CheckoutThatDiscardsNamesTheFilesFirst)
     click(button(alert, "Discard Changes and Continue"));
     ASSERT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "develop\n"; }));
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
+    EXPECT_EQ(fileBytes(repo.file("notes.txt")), "committed\n");
 }
 
 TEST_F(LosingWorkTest, DiscardingAnUntrackedFileSaysItIsDeletedForGood)
