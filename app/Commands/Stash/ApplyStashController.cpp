@@ -51,13 +51,9 @@ void ApplyStashController::submit()
     startJob("Apply stash '" + title + "'", Job::logged,
              [module = gitModule_, stash = stash_, pop](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Applying stash…"));
-                 // The entry as the list has it now: a stash made since the sheet opened moves it
-                 // down, and its old selector would pop another stash.
-                 const auto current = git::stashes::reflogSelector(*module, stash->sha().hexString());
+                 const auto current = git::stashes::currentSelector(*module, *stash);
                  if (!current.ok()) {
-                     sheet.end(KrelSheetResult::failure(current.error().kind == ResultError::Kind::notFound
-                                                            ? git::stashes::goneFromList(*stash)
-                                                            : current.error()));
+                     sheet.end(KrelSheetResult::failure(current.error()));
                      return;
                  }
                  const auto applied = git::stashes::applyStash(*module, current.value(), pop, monitor);

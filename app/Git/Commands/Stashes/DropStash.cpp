@@ -16,11 +16,9 @@ GitResult<std::monostate> dropStash(const GitModule& gitModule,
         return compareNumerically(a->reflogName(), b->reflogName(), Qt::CaseInsensitive) > 0;
     });
     for (const auto& stash : ordered) {
-        // The entry as the list has it now: stashes made since it was read move it down, and its
-        // old selector would name another stash.
-        const auto current = reflogSelector(gitModule, stash->sha().hexString());
+        const auto current = currentSelector(gitModule, *stash);
         if (!current.ok())
-            return current.error().kind == ResultError::Kind::notFound ? goneFromList(*stash) : current.error();
+            return current.error();
         QString name = current.value();
         if (name.startsWith(QLatin1String("stash")))
             name.prepend(QLatin1String("refs/"));

@@ -43,10 +43,13 @@ GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha
     return ResultError(ResultError::Kind::notFound);
 }
 
-ResultError goneFromList(const StashRevision& stash)
+GitResult<QString> currentSelector(const GitModule& gitModule, const StashRevision& stash)
 {
-    return ResultError(ResultError::Kind::generic,
-                       "The stash '" + stash.reflogName() + "' is no longer on the stash list.");
+    auto selector = reflogSelector(gitModule, stash.sha().hexString());
+    if (!selector.ok() && selector.error().kind == ResultError::Kind::notFound)
+        return ResultError(ResultError::Kind::generic,
+                           "The stash '" + stash.reflogName() + "' is no longer on the stash list.");
+    return selector;
 }
 
 GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stash, const QString& message,

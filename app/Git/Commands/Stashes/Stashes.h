@@ -27,8 +27,9 @@ GitResult<QStringList> ids(const GitModule& gitModule);
 // digits); `notFound` when no entry has it.
 GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha);
 
-// The failure for a stash that is no longer on the stash list.
-ResultError goneFromList(const StashRevision& stash);
+// The selector the stash has on the list now: stashes made since it was read move it down, and its
+// old selector would name another stash. A clear failure once it is no longer on the list.
+GitResult<QString> currentSelector(const GitModule& gitModule, const StashRevision& stash);
 
 // Gives the stash `stash` (its reflog selector) a new message: the stash commit is made again
 // with the same tree and parents, stored as a new entry, and the old entry dropped.
