@@ -12,13 +12,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTcpServer>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace krel::test {
 namespace {
@@ -234,6 +237,13 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)
 
 TEST_F(WorktreeSheetsTest, AddSubmoduleFromALocalBareRepository)
 {
+    // git's own default for local submodule clones, without the tests' setting that allows them.
+    TempDir home;
+    const std::string config = home.file(".gitconfig");
+    std::ofstream(config) << "[init]\n\tdefaultBranch = main\n";
+    const std::string testsConfig = std::getenv("GIT_CONFIG_GLOBAL");
+    setenv("GIT_CONFIG_GLOBAL", config.c_str(), 1);
+    const auto restore = qScopeGuard([&] { setenv("GIT_CONFIG_GLOBAL", testsConfig.c_str(), 1); });
     TempDir served;
     TestRepo library = TestRepo::at(served.path());
     library.git({"init", "-q", "--bare", "-b", "main", "lib.git"});
