@@ -351,7 +351,7 @@ void HistoryWindow::showHunkDiff()
     if (patch.ok())
         result = DiffContentPtr(std::make_shared<ParsedDiffContent>(
             *selectedRevisions_.front()->changedFile, gitModule_,
-            patch.value()->diffs.empty() ? nullptr : patch.value()->diffs.front(), false));
+            patch.value()->fileDiff(), false));
     else
         result = patch.error();
     diffView_->setContent(result);

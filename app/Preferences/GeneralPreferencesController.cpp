@@ -360,14 +360,15 @@ void GeneralPreferencesController::updateFontPreview()
     double size = font.pointSizeF();
     fontLabel_->setText(QStringLiteral("%1 - %2").arg(font.family(), QString::number(size, 'f', size == int(size) ? 1 : 2)));
     const auto patch = PatchParser().parse(diffExample, QStringLiteral("krelSrcPrefix/"), QStringLiteral("krelDstPrefix/"));
-    if (!patch.ok() || !patch.value() || patch.value()->diffs.empty())
+    const DiffPtr diff = patch.ok() && patch.value() ? patch.value()->fileDiff() : nullptr;
+    if (!diff)
         return;
     QTextCharFormat base;
     base.setFont(font);
     base.setForeground(Theme::shared().codeTextColor.color(palette()));
     preview_->setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(u' '));
     preview_->setVisualPatch(std::make_shared<const VisualPatch>(VisualPatch::makeUnified(
-        patch.value()->diffs.front(), base, false, VisualDiff::Location::revision, palette())));
+        diff, base, false, VisualDiff::Location::revision, palette())));
 }
 
 } // namespace krel

@@ -283,8 +283,7 @@ private:
                 const bool arithmetic = at(i + 2) == u'(';
                 mark(i + 1, i + (arithmetic ? 3 : 2), top);
                 i += arithmetic ? 2 : 1;
-                stack_.push_back(Quote::none);
-                closers_.push_back(arithmetic ? arithmeticCloser : QChar(u')'));
+                push(arithmetic ? arithmeticCloser : QChar(u')'));
                 continue;
             }
             if (c == u'`') {

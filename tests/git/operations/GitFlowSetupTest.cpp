@@ -2,9 +2,15 @@
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
 #include "Git/Repository/GitConfig.h"
 #include "OperationHelpers.h"
+#include "Runs/Environment/PrivateTempDir.h"
 #include "git/queries/QueryHelpers.h"
+#include "support/WaitFor.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -78,13 +84,58 @@ TEST(GitFlowInit, UncommittedChangesStopItBeforeAnyWrite)
     }
 }
 
-TEST(GitFlowTagMessageFile, EachFinishOverwritesTheOneFile)
+TEST(GitFlowTagMessageFile, EachFinishHasAFileOfItsOwnGoneWithIt)
 {
-    const auto first = git::flow::writeTagMessageFile(QStringLiteral("Release 1 — notes\n"));
-    const auto second = git::flow::writeTagMessageFile(QStringLiteral("Release 2\n"));
+    auto first = git::flow::writeTagMessageFile(QStringLiteral("Release 1 — notes\n"));
+    auto second = git::flow::writeTagMessageFile(QStringLiteral("Release 2\n"));
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(*first, *second);
-    QFile file(*second);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("Release 2\n"));
+    EXPECT_NE(first->fileName(), second->fileName());
+    EXPECT_TRUE(first->fileName().startsWith(PrivateTempDir::path() + "/krel-tagMessage")) << qPrintable(first->fileName());
+    for (const auto& [file, text] : {std::pair(first.get(), QByteArray("Release 1 — notes\n")), {second.get(), "Release 2\n"}}) {
+        QFile read(file->fileName());
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), text);
+    }
+    const QString path = first->fileName();
+    first.reset();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// The first finish waits in git-flow's hook while the second one runs from start to end: each
+// tag gets its own message, and no message file is left.
+TEST(GitFlowFinish, TwoReleasesAtOnceTagEachItsOwnMessage)
+{
+    TestRepo first;
+    TestRepo second;
+    if (!hasGitFlow(first))
+        GTEST_SKIP() << "git-flow is not installed";
+    const TempDir marks;
+    const std::string started = marks.file("started");
+    const std::string resume = marks.file("resume");
+    for (TestRepo* repo : {&first, &second}) {
+        repo->commit("first", {{"a.txt", "1\n"}});
+        ASSERT_TRUE(git::flow::init(*moduleOf(*repo), flowSettings, newMonitor()).ok());
+        ASSERT_TRUE(git::flow::start(*moduleOf(*repo), "release", "1.0", "develop", newMonitor()).ok());
+    }
+    const std::string hook = first.gitDir() + "/hooks/pre-flow-release-finish";
+    writeFile(hook, "#!/bin/sh\ntouch '" + started + "'\n"
+                    "for i in $(seq 2400); do [ -e '" + resume + "' ] && exit 0; sleep 0.05; done\nexit 1\n");
+    std::filesystem::permissions(hook, std::filesystem::perms::owner_all);
+
+    const auto firstModule = moduleOf(first);
+    krel::GitResult<std::monostate> firstFinish = std::monostate();
+    std::thread finishing([&] {
+        firstFinish = git::flow::finish(*firstModule, "release", "1.0", {}, QStringLiteral("First message"), newMonitor());
+    });
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(qs(started)); }, std::chrono::seconds(60)));
+    const auto secondFinish =
+        git::flow::finish(*moduleOf(second), "release", "1.0", {}, QStringLiteral("Second message"), newMonitor());
+    writeFile(resume, "");
+    finishing.join();
+
+    ASSERT_TRUE(firstFinish.ok()) << describe(firstFinish);
+    ASSERT_TRUE(secondFinish.ok()) << describe(secondFinish);
+    EXPECT_EQ(first.git({"tag", "-l", "--format=%(contents)", "v1.0"}), "First message\n\n");
+    EXPECT_EQ(second.git({"tag", "-l", "--format=%(contents)", "v1.0"}), "Second message\n\n");
+    EXPECT_EQ(QDir(PrivateTempDir::path()).entryList({"krel-tagMessage*"}, QDir::Files), QStringList());
 }

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <filesystem>
+
 namespace krel::test {
 namespace {
 
@@ -155,6 +157,36 @@ TEST_F(HistoryTest, FileFolderAndLineHistoriesListWhatGitLists)
         const auto& content = hunk->diffView()->content();
         return content && content->ok();
     }));
+}
+
+// A link become a file: the lines' history shows the target going and the file's lines coming.
+TEST_F(HistoryTest, TheLinesOfALinkBecomeAFileShowBothSides)
+{
+    TestRepo repo;
+    repo.commitFile("base.txt", "base\n", "base");
+    std::filesystem::create_symlink("base.txt", repo.file("x"));
+    repo.git({"add", "x"});
+    repo.git({"commit", "-q", "-m", "link"});
+    std::filesystem::remove(repo.file("x"));
+    repo.commitFile("x", "one\ntwo\n", "file");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    shared<HunkHistory>().execute(controller, QStringLiteral("x"), 1, 2);
+    HistoryWindow* hunk = lastWindow<HistoryWindow>();
+    ASSERT_TRUE(hunk && waitFor([hunk] { return hunk->isLoaded(); }));
+    ASSERT_EQ(hunk->selectedRevisions().size(), 1u);
+    EXPECT_EQ(hunk->selectedRevisions().front()->sha().hexString().toStdString(), repo.revParse("HEAD"));
+    QString shown;
+    ASSERT_TRUE(waitFor([&] {
+        for (DiffTextView* view : hunk->diffView()->findChildren<DiffTextView*>())
+            if (view->isVisible() && !view->text().isEmpty())
+                shown = view->text();
+        return !shown.isEmpty();
+    }));
+    const qsizetype target = shown.indexOf("base.txt");
+    EXPECT_GE(target, 0) << shown.toStdString();
+    EXPECT_GT(shown.indexOf("one"), target) << shown.toStdString();
+    EXPECT_GT(shown.indexOf("two"), target) << shown.toStdString();
 }
 
 // The diff of the file's newest commit: two lines inserted on top, so that old and new line

@@ -6,7 +6,6 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
 
-#include <QFile>
 #include <QHash>
 
 namespace krel::git::flow {
@@ -136,12 +135,13 @@ GitResult<std::monostate> finish(const GitModule& gitModule, const QString& kind
     QStringList arguments{QStringLiteral("flow"), kind, QStringLiteral("finish")};
     if (options.rebase)
         arguments.append(QStringLiteral("-r"));
-    std::optional<QString> file;
+    // Kept until git-flow has run, removed with it.
+    std::unique_ptr<QTemporaryFile> file;
     if (tagMessage) {
         file = writeTagMessageFile(*tagMessage);
         if (!file)
             return ResultError::gitUnknownError({}, QStringLiteral("Cannot create a message file to finish the release"));
-        arguments += {QStringLiteral("-f"), *file};
+        arguments += {QStringLiteral("-f"), file->fileName()};
     }
     if (options.keep)
         arguments.append(QStringLiteral("-k"));
@@ -151,10 +151,7 @@ GitResult<std::monostate> finish(const GitModule& gitModule, const QString& kind
     if (options.noBackMerge)
         arguments.append(QStringLiteral("-b"));
     arguments.append(name);
-    const auto finished = runOperationInModule(gitModule, arguments, {.monitor = monitor});
-    if (file)
-        QFile::remove(*file);
-    return finished;
+    return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
 
 } // namespace krel::git::flow

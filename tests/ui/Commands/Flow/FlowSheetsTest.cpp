@@ -211,7 +211,7 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
                          gitFlowTimeoutMs));
     EXPECT_EQ(repo.lines({"cat-file", "-t", "1.0"}).front(), "tag");
     EXPECT_EQ(repo.lines({"tag", "-l", "--format=%(contents:subject)", "1.0"}).front(), "Release one");
-    EXPECT_FALSE(QFile::exists(PrivateTempDir::path() + "/krel-tagMessage.txt"));
+    EXPECT_EQ(QDir(PrivateTempDir::path()).entryList({"krel-tagMessage*"}, QDir::Files), QStringList());
     EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/release/1.0"}).exitCode, 1);
 }
 

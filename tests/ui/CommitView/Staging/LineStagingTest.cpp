@@ -1,6 +1,7 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 #include "ui/TabWalk.h"
 
+#include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Staging/LineStaging.h"
 #include "Diff/DiffDisplayEvents.h"
 #include "Diff/File/CommitFileDiffView.h"
@@ -44,12 +45,13 @@ protected:
         StagingTest::TearDown();
     }
 
-    // Shows the file's unstaged diff in `layout` (0 unified, 1 side by side) and returns its text views.
-    std::vector<CommitDiffTextView*> showDiff(CommitController* view, const QString& path, int layout)
+    // Shows the file's unstaged (or staged) diff in `layout` (0 unified, 1 side by side) and returns its text views.
+    std::vector<CommitDiffTextView*> showDiff(CommitController* view, const QString& path, int layout, bool staged = false)
     {
         UserDefaults::standard().set(PreferenceKey::commitDiffLayoutMode, layout);
         emit DiffDisplayEvents::shared().diffLayoutModeChanged(layout == 1);
-        view->stageFileViewController()->unstagedFileListView()->fileListController().select(path);
+        StageFileViewController* lists = view->stageFileViewController();
+        (staged ? lists->stagedFileListView() : lists->unstagedFileListView())->fileListController().select(path);
         std::vector<CommitDiffTextView*> views;
         const bool shown = waitFor([&] {
             CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
@@ -212,8 +214,6 @@ TEST_F(LineStagingTest, AnUntrackedFileOfAWorkTreeElsewhereShowsStagesAndDiscard
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "A  new.txt\n");
 }
 
-// With no pointer at all: Tab to the diff, Down to the removed line, Shift+Down over the added
-// one, Return stages that change alone.
 // git keeps a link or a file at a path, never part of each: a link become a file shows the target
 // going and the file's lines coming, and a group chosen among them stages or discards it whole.
 TEST_F(LineStagingTest, ALinkBecomeAFileShowsBothSidesAndAGroupOfItStagesOrDiscardsItWhole)
@@ -249,6 +249,42 @@ TEST_F(LineStagingTest, ALinkBecomeAFileShowsBothSidesAndAGroupOfItStagesOrDisca
     }
 }
 
+// Staged, the same change unstages whole: from a group of its lines, or as the file.
+TEST_F(LineStagingTest, AStagedLinkBecomeAFileUnstagesWhole)
+{
+    for (const bool wholeFile : {false, true}) {
+        SCOPED_TRACE(wholeFile ? "file" : "lines");
+        TestRepo repo;
+        repo.commitFile("base.txt", "base\n", "base");
+        std::filesystem::create_symlink("base.txt", repo.file("x"));
+        repo.git({"add", "x"});
+        repo.git({"commit", "-q", "-m", "link"});
+        std::filesystem::remove(repo.file("x"));
+        repo.write("x", "one\ntwo\n");
+        repo.git({"add", "x"});
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        const auto views = showDiff(view, "x", 0, true);
+        ASSERT_EQ(views.size(), 1u);
+        CommitDiffTextView* textView = views.front();
+        EXPECT_NE(textView->text().indexOf("base.txt"), -1);
+        if (!wholeFile) {
+            hover(textView, "two");
+            ASSERT_TRUE(textView->stageBar()->isVisibleTo(textView));
+            QTest::mouseClick(textView->stageBar()->unstageButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(view->stageFileViewController()->stagedFileListView()->fileListController().outlineView(),
+                            Qt::Key_Return);
+        }
+        EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached"}).empty(); })) << repo.git({"diff", "--cached"});
+        EXPECT_EQ(repo.git({"ls-files", "-s", "x"}).substr(0, 6), "120000");
+        EXPECT_EQ(repo.git({"diff", "--name-status"}), "T\tx\n");
+        EXPECT_EQ(lineStagingFileText(repo.file("x")), "one\ntwo\n");
+    }
+}
+
+// With no pointer at all: Tab to the diff, Down to the removed line, Shift+Down over the added
+// one, Return stages that change alone.
 TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
 {
     TestRepo repo;
