@@ -73,10 +73,11 @@ GitResult<QString> AiAgentTool::generateCommitMessage(const QString& workTree, b
     if (!executable)
         return ResultError(ResultError::Kind::bug, claudeNotFoundText);
     const QString prompt = AiPrompts::agentCommitMessage(amend);
-    monitor->update(100, QStringLiteral("Generating with Claude…"), JobMonitorState::inProgress);
+    if (!monitor->updateUnlessCanceled(100, QStringLiteral("Generating with Claude…"), JobMonitorState::inProgress))
+        return ResultError(ResultError::Kind::canceled);
     auto answer = runAgentTool(*executable, workTree, prompt, monitor);
-    if (answer.ok())
-        AiPrompts::reportGeneratedMessage(*monitor, answer.value());
+    if (answer.ok() && !AiPrompts::reportGeneratedMessage(*monitor, answer.value()))
+        return ResultError(ResultError::Kind::canceled);
     return answer;
 }
 
@@ -86,7 +87,8 @@ GitResult<QString> AiAgentTool::reviewCode(const AiCodeReviewTarget& target, con
     const auto executable = findClaudeExecutable();
     if (!executable)
         return ResultError(ResultError::Kind::bug, claudeNotFoundText);
-    monitor->update(100, QStringLiteral("Reviewing with Claude…"), JobMonitorState::inProgress);
+    if (!monitor->updateUnlessCanceled(100, QStringLiteral("Reviewing with Claude…"), JobMonitorState::inProgress))
+        return ResultError(ResultError::Kind::canceled);
     return runAgentTool(*executable, workTree, AiPrompts::agentReview(target), monitor);
 }
 

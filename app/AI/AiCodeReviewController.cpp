@@ -169,17 +169,24 @@ AiCodeReviewController::Answer AiCodeReviewController::review(const AiCodeReview
     if (aiAgent)
         return {AiAgentTool::reviewCode(target, gitModule.path(), monitor), false};
     const auto diff = git::revisions::codeReviewDiff(gitModule, target.first, target.second);
+    if (!diff.ok() && diff.error().kind == ResultError::Kind::canceled)
+        return {diff.error(), false};
     if (!diff.ok())
         return {ResultError(ResultError::Kind::generic, "Cannot get diff:\n" + diff.error().description()), true};
     const auto text = OpenAiService::make()->reviewCode(diff.value(), *monitor);
     if (!text.ok())
-        return {ResultError(ResultError::Kind::generic, text.error().description()), false};
+        return {OpenAiService::resultError(text.error()), false};
     return {text.value(), false};
 }
 
 void AiCodeReviewController::finish(const Answer& answer)
 {
     stopBusyIndicator();
+    // The user cancelled: nothing failed, so neither an error nor a notification.
+    if (!answer.text.ok() && answer.text.error().kind == ResultError::Kind::canceled) {
+        emit finished();
+        return;
+    }
     if (answer.diffFailed) {
         showError(answer.text.error().description());
         emit finished();

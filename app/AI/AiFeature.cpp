@@ -21,7 +21,7 @@ GitResult<QString> generateWithOpenAi(const GitModule& module, bool amend, const
         return patch.error();
     const auto message = OpenAiService::make()->generateCommitMessage(patch.value(), *monitor);
     if (!message.ok())
-        return ResultError(ResultError::Kind::generic, message.error().description());
+        return OpenAiService::resultError(message.error());
     return message.value();
 }
 

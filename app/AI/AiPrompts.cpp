@@ -71,7 +71,7 @@ QString agentReview(const AiCodeReviewTarget& target)
     return "Review commits in the following range: `" + range + "`. Do not fetch.";
 }
 
-void reportGeneratedMessage(JobMonitor& monitor, const QString& message)
+bool reportGeneratedMessage(JobMonitor& monitor, const QString& message)
 {
     // The first line holds no line feed, so only carriage returns can stand at its ends.
     QString subject = message.section(u'\n', 0, 0);
@@ -79,7 +79,7 @@ void reportGeneratedMessage(JobMonitor& monitor, const QString& message)
         subject.remove(0, 1);
     while (subject.endsWith(u'\r'))
         subject.chop(1);
-    monitor.update(100, u'"' + subject + u'"', JobMonitorState::succeeded);
+    return monitor.updateUnlessCanceled(100, u'"' + subject + u'"', JobMonitorState::succeeded);
 }
 
 } // namespace krel::AiPrompts

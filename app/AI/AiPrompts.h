@@ -18,8 +18,8 @@ QString agentCommitMessage(bool amend);
 QString agentReview(const AiCodeReviewTarget& target);
 
 // The subject of a generated message (its first line, line breaks trimmed) in double quotes, as
-// the job's final message.
-void reportGeneratedMessage(JobMonitor& monitor, const QString& message);
+// the job's final message; false, and the job left cancelled, when it was cancelled.
+bool reportGeneratedMessage(JobMonitor& monitor, const QString& message);
 
 } // namespace AiPrompts
 

@@ -24,6 +24,32 @@ std::shared_ptr<PrivateAccessTokenAuthentication> openAiAuthentication(std::opti
     return std::make_shared<PrivateAccessTokenAuthentication>(OpenAiService::apiRoot(), openAiUserName, std::move(key));
 }
 
+// The job's cancel ends the request, for as long as this lives.
+class CancelWithMonitor {
+public:
+    explicit CancelWithMonitor(JobMonitor& monitor) : monitor_(monitor)
+    {
+        monitor_.setCancelationAction([cancel = cancel_] { cancel->cancel(); });
+        // A cancel that came before the action was there.
+        if (monitor_.isCanceled())
+            cancel_->cancel();
+    }
+    ~CancelWithMonitor() { monitor_.setCancelationAction(nullptr); }
+    CancelWithMonitor(const CancelWithMonitor&) = delete;
+    CancelWithMonitor& operator=(const CancelWithMonitor&) = delete;
+
+    const RestCancellation* cancellation() const { return cancel_.get(); }
+
+private:
+    JobMonitor& monitor_;
+    std::shared_ptr<RestCancellation> cancel_ = std::make_shared<RestCancellation>();
+};
+
+RestServiceError canceled()
+{
+    return RestServiceError::of(RestServiceError::Kind::canceled);
+}
+
 } // namespace
 
 QUrl OpenAiService::apiRoot()
@@ -83,6 +109,13 @@ RestServiceError OpenAiService::parseServiceError(const QJsonValue& document) co
     return RestServiceError::remoteServiceJsonError(document);
 }
 
+ResultError OpenAiService::resultError(const RestServiceError& error)
+{
+    if (error.kind() == RestServiceError::Kind::canceled)
+        return ResultError(ResultError::Kind::canceled);
+    return ResultError(ResultError::Kind::generic, error.description());
+}
+
 const QString OpenAiService::testPrompt =
     QStringLiteral("This is a test request. Please answer in one word whether it was successful.");
 
@@ -99,13 +132,14 @@ void OpenAiService::testKey(QObject* context, std::optional<Secret> key,
         std::move(done));
 }
 
-RestResult<QString> OpenAiService::chatCompletion(const QString& prompt) const
+RestResult<QString> OpenAiService::chatCompletion(const QString& prompt, const RestCancellation* cancel) const
 {
     const QJsonObject body{{"model", "gpt-4o"},
                            {"messages", QJsonArray{QJsonObject{{"role", "user"}, {"content", prompt}}}}};
     // requestJsonObject has passed an error document through parseServiceError already.
-    return decodeObject<QString>(requestJsonObject(ApiRequest{HttpMethod::POST, "/v1/chat/completions", {}, body}),
-                                 &OpenAiService::answerText, QStringLiteral("OpenAiResponse"));
+    return decodeObject<QString>(
+        requestJsonObject(ApiRequest{HttpMethod::POST, "/v1/chat/completions", {}, body}, cancel),
+        &OpenAiService::answerText, QStringLiteral("OpenAiResponse"));
 }
 
 RestResult<QString> OpenAiService::transcribed(const QString& prompt, JobMonitor& monitor) const
@@ -113,27 +147,29 @@ RestResult<QString> OpenAiService::transcribed(const QString& prompt, JobMonitor
     monitor.appendOutput("Message:\n\n");
     monitor.appendOutput(prompt + '\n');
     monitor.appendOutput("\nResponse:\n\n");
-    auto answer = chatCompletion(prompt);
+    const CancelWithMonitor cancel(monitor);
+    auto answer = chatCompletion(prompt, cancel.cancellation());
     monitor.appendOutput((answer.ok() ? answer.value() : answer.error().description()) + '\n');
     return answer;
 }
 
 RestResult<QString> OpenAiService::generateCommitMessage(const QString& diff, JobMonitor& monitor) const
 {
-    monitor.update(0, QStringLiteral("Generating with OpenAI…"), JobMonitorState::inProgress);
+    if (!monitor.updateUnlessCanceled(0, QStringLiteral("Generating with OpenAI…"), JobMonitorState::inProgress))
+        return canceled();
     auto answer = transcribed(AiPrompts::hostedCommitMessage(diff), monitor);
-    // The request is not interrupted: an answer after a cancel must not mark the job succeeded.
-    if (answer.ok() && !monitor.isCanceled())
-        AiPrompts::reportGeneratedMessage(monitor, answer.value());
+    if (answer.ok() && !AiPrompts::reportGeneratedMessage(monitor, answer.value()))
+        return canceled();
     return answer;
 }
 
 RestResult<QString> OpenAiService::reviewCode(const QString& diff, JobMonitor& monitor) const
 {
-    monitor.update(0, QStringLiteral("Reviewing with OpenAI…"), JobMonitorState::inProgress);
+    if (!monitor.updateUnlessCanceled(0, QStringLiteral("Reviewing with OpenAI…"), JobMonitorState::inProgress))
+        return canceled();
     auto answer = transcribed(AiPrompts::hostedReview(diff), monitor);
-    if (answer.ok() && !monitor.isCanceled())
-        monitor.update(100, QStringLiteral("reviewed"), JobMonitorState::succeeded);
+    if (answer.ok() && !monitor.updateUnlessCanceled(100, QStringLiteral("reviewed"), JobMonitorState::succeeded))
+        return canceled();
     return answer;
 }
 

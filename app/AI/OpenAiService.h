@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GitValues/ResultError.h"
 #include "Hosting/Rest/RestServiceBase.h"
 #include "platform/Secret.h"
 
@@ -31,18 +32,22 @@ public:
     // Forgets the stored key and the logged-in flag; false when the keychain kept the key.
     static bool logOut();
 
-    RestResult<QString> chatCompletion(const QString& prompt) const;
+    // With `cancel` set, the request ends at once as `canceled`.
+    RestResult<QString> chatCompletion(const QString& prompt, const RestCancellation* cancel = nullptr) const;
     // Sends `testPrompt` with `key` (else the stored one) on a worker; `done` gets the failure's
     // reason, or none, on the GUI thread, and only while `context` lives.
     static void testKey(QObject* context, std::optional<Secret> key,
                         std::function<void(std::optional<QString> error)> done);
     static const QString testPrompt;
     // Both write the prompt and the answer into the monitor's output; a failure leaves the
-    // monitor in progress for the caller to end.
+    // monitor in progress for the caller to end. Cancelling the monitor ends the request at once
+    // and answers `canceled`, with the monitor left cancelled.
     RestResult<QString> generateCommitMessage(const QString& diff, JobMonitor& monitor) const;
     RestResult<QString> reviewCode(const QString& diff, JobMonitor& monitor) const;
 
     RestServiceError parseServiceError(const QJsonValue& document) const override;
+    // What the callers show for a failure: the service's text, or nothing for a cancel.
+    static ResultError resultError(const RestServiceError& error);
 
     // choices[0].message.content without the fence's backticks, trimmed; none when absent.
     static std::optional<QString> answerText(const QJsonObject& answer);

@@ -73,16 +73,25 @@ void JobMonitor::update(double progress, const QString& message, JobMonitorState
     update(progress, message, state, true);
 }
 
-void JobMonitor::update(double progress, const QString& message, JobMonitorState state, bool notify)
+bool JobMonitor::updateUnlessCanceled(double progress, const QString& message, JobMonitorState state)
+{
+    return update(progress, message, state, true, true);
+}
+
+bool JobMonitor::update(double progress, const QString& message, JobMonitorState state, bool notify,
+                        bool unlessCanceled)
 {
     {
         std::lock_guard lock(mutex_);
+        if (unlessCanceled && state_ == JobMonitorState::canceled)
+            return false;
         progress_ = progress;
         message_ = message;
         state_ = state;
     }
     if (notify)
         emit progressChanged();
+    return true;
 }
 
 void JobMonitor::appendOutput(const QString& text)

@@ -40,6 +40,9 @@ public:
     void fail(const QString& message);
     void succeed(const QString& message);
     void update(double progress, const QString& message, JobMonitorState state);
+    // update(), unless the job was cancelled: a cancel is never undone by a later step. False
+    // when cancelled.
+    bool updateUnlessCanceled(double progress, const QString& message, JobMonitorState state);
     void appendOutput(const QString& text);
     // Two texts appended in one step, so no other output lands between them.
     void appendOutputs(const QString& first, const QString& second);
@@ -55,7 +58,9 @@ signals:
     void progressChanged();
 
 private:
-    void update(double progress, const QString& message, JobMonitorState state, bool notify);
+    // False, and nothing changed, when `unlessCanceled` finds the job cancelled.
+    bool update(double progress, const QString& message, JobMonitorState state, bool notify,
+                bool unlessCanceled = false);
 
     mutable std::mutex mutex_;
     std::optional<double> progress_;

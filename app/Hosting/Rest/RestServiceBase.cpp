@@ -2,9 +2,10 @@
 
 namespace krel {
 
-RestResult<RestServiceConnection::JsonResponse> RestServiceBase::requestJsonObject(const ApiRequest& request) const
+RestResult<RestServiceConnection::JsonResponse> RestServiceBase::requestJsonObject(
+    const ApiRequest& request, const RestCancellation* cancel) const
 {
-    auto result = connection_->jsonRequest(request);
+    auto result = connection_->jsonRequest(request, cancel);
     if (!result.ok() && result.error().kind() == RestServiceError::Kind::remoteServiceJsonError)
         return parseServiceError(result.error().document());
     return result;

@@ -30,7 +30,8 @@ public:
 
     const RestServiceConnection& connection() const { return *connection_; }
 
-    virtual RestResult<RestServiceConnection::JsonResponse> requestJsonObject(const ApiRequest& request) const;
+    virtual RestResult<RestServiceConnection::JsonResponse> requestJsonObject(
+        const ApiRequest& request, const RestCancellation* cancel = nullptr) const;
     // The base keeps the document as it is.
     virtual RestServiceError parseServiceError(const QJsonValue& document) const;
 

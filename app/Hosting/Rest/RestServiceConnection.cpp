@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 #include <atomic>
 
@@ -25,6 +26,8 @@ std::atomic<qint64> transferTimeoutMs { 60000 };
 const QByteArray authorizationHeader = QByteArrayLiteral("Authorization");
 const QByteArray privateTokenHeader = QByteArrayLiteral("Private-Token");
 constexpr int maximumRedirects = 10;
+// How often a waiting request looks whether it was cancelled.
+constexpr std::chrono::milliseconds cancelCheckInterval { 50 };
 
 QByteArray methodName(HttpMethod method)
 {
@@ -74,33 +77,52 @@ struct Exchange {
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::optional<RestServiceError> refused;
     bool timedOut = false;
+    bool canceled = false;
     std::optional<QUrl> otherOrigin; // where a redirect led, without the credentials
 };
 
 // One request and the redirects it leads to. Credentials never follow a redirect to another
 // origin, and https never falls back to http.
-Exchange send(QNetworkRequest request, QByteArray method, QByteArray body)
+Exchange send(QNetworkRequest request, QByteArray method, QByteArray body, const RestCancellation* cancel)
 {
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     manager.setStrictTransportSecurityEnabled(false);
     std::optional<QUrl> otherOrigin;
     for (int redirects = 0;; ++redirects) {
+        Exchange exchange;
+        exchange.otherOrigin = otherOrigin;
+        if (cancel && cancel->isCanceled()) {
+            exchange.canceled = true;
+            return exchange;
+        }
         QNetworkReply* reply = body.isNull() ? manager.sendCustomRequest(request, method)
                                              : manager.sendCustomRequest(request, method, body);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer cancelCheck;
+        if (cancel) {
+            QObject::connect(&cancelCheck, &QTimer::timeout, reply, [reply, cancel] {
+                if (cancel->isCanceled())
+                    reply->abort();
+            });
+            cancelCheck.start(cancelCheckInterval);
+        }
         if (!reply->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
-        Exchange exchange;
-        exchange.otherOrigin = otherOrigin;
+        // An answer that came with the cancel is dropped as well: the caller has moved on.
+        if (cancel && cancel->isCanceled()) {
+            reply->deleteLater();
+            exchange.canceled = true;
+            return exchange;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Connection, TLS, proxy and timeout failures leave no usable answer, even after headers.
         const bool transportFailed
             = reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
         if (status.isValid() && !transportFailed)
             exchange.status = status.toInt();
-        // The transfer timeout aborts the reply; nothing else here does.
+        // Besides a cancel, answered above, only the transfer timeout aborts the reply.
         exchange.timedOut = reply->error() == QNetworkReply::OperationCanceledError
                             || reply->error() == QNetworkReply::TimeoutError;
         exchange.body = reply->readAll();
@@ -159,7 +181,7 @@ bool RestServiceConnection::carriesCredentialsSafely(const QUrl& url)
 }
 
 RestResult<RestServiceConnection::Response> RestServiceConnection::request(
-    const ApiRequest& apiRequest, bool jsonRequest) const
+    const ApiRequest& apiRequest, bool jsonRequest, const RestCancellation* cancel) const
 {
     const Stopwatch stopwatch { QString() };
     const QUrl baseUrl = appendingPath(serverUrl_, apiRequest.slug);
@@ -200,7 +222,11 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(
             return RestServiceError::of(RestServiceError::Kind::authorizationLoadingError);
     }
 
-    const Exchange exchange = send(request, method, body);
+    const Exchange exchange = send(request, method, body, cancel);
+    if (exchange.canceled) {
+        logDebug("Canceled: " + QString::fromLatin1(method) + u' ' + baseUrl.toString());
+        return RestServiceError::of(RestServiceError::Kind::canceled);
+    }
     if (exchange.refused)
         return *exchange.refused;
     if (!exchange.status)
@@ -220,9 +246,10 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(
     return failure;
 }
 
-RestResult<RestServiceConnection::JsonResponse> RestServiceConnection::jsonRequest(const ApiRequest& apiRequest) const
+RestResult<RestServiceConnection::JsonResponse> RestServiceConnection::jsonRequest(
+    const ApiRequest& apiRequest, const RestCancellation* cancel) const
 {
-    auto result = request(apiRequest, true);
+    auto result = request(apiRequest, true, cancel);
     if (!result.ok())
         return result.error();
     QJsonParseError error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Hosting/Rest/ApiRequest.h"
+#include "Hosting/Rest/RestCancellation.h"
 #include "Hosting/Rest/ResponseHeaders.h"
 #include "Hosting/Rest/RestResult.h"
 #include "Hosting/Rest/RestServiceAuthentication.h"
@@ -36,10 +37,12 @@ public:
     const QUrl& serverUrl() const { return serverUrl_; }
     const std::shared_ptr<RestServiceAuthentication>& authentication() const { return authentication_; }
 
-    // `jsonRequest` asks the server for JSON.
-    RestResult<Response> request(const ApiRequest& request, bool jsonRequest) const;
+    // `jsonRequest` asks the server for JSON. With `cancel` set the request is abandoned, answer
+    // or not, and ends as `canceled`.
+    RestResult<Response> request(const ApiRequest& request, bool jsonRequest,
+                                 const RestCancellation* cancel = nullptr) const;
     // The body parsed as JSON (an object or an array).
-    RestResult<JsonResponse> jsonRequest(const ApiRequest& request) const;
+    RestResult<JsonResponse> jsonRequest(const ApiRequest& request, const RestCancellation* cancel = nullptr) const;
 
     // How long a transfer may stall before it fails; data arriving restarts the wait.
     static void setTransferTimeout(std::chrono::milliseconds timeout);

@@ -60,6 +60,8 @@ QString RestServiceError::description() const
         return QStringLiteral("Unknown error");
     case Kind::timedOut:
         return QStringLiteral("The server did not answer in time");
+    case Kind::canceled:
+        return QStringLiteral("canceled");
     }
     return {};
 }

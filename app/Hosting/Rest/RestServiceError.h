@@ -26,6 +26,7 @@ public:
         jsonParseError,
         request,
         timedOut,
+        canceled, // the caller cancelled: no failure to show
     };
 
     static RestServiceError httpError(int status) { return RestServiceError(Kind::httpError, status); }

@@ -4,9 +4,14 @@
 #include "AI/AiPrompts.h"
 #include "AI/ReviewBrowser.h"
 #include "AI/ShowAiCodeReview.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
+#include "Window/MainWindow.h"
 #include "Widgets/Views/FallbackView.h"
 #include "ui/Accounts/FakeNotificationServer.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
@@ -17,6 +22,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -221,6 +227,52 @@ TEST_F(AiCodeReviewWindowTest, ClosingDuringTheRunPostsNothing)
     ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(notifications.shown().isEmpty());
+}
+
+// Cancel in the main window's status view while the service holds the request or the tool
+// thinks: the review ends at once as cancelled, which is no failure to show or to announce.
+TEST_F(AiCodeReviewWindowTest, CancelEndsTheReviewAtOnceWithoutAnError)
+{
+    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-review")));
+    RestServiceConnection::setTransferTimeout(std::chrono::milliseconds(60000));
+    server.setHandler([](const RecordedRequest&) {
+        CannedReply never = aiAnswer("# Too late");
+        never.delayMs = 600000;
+        return never;
+    });
+    TempDir scratch;
+    const std::string started = scratch.file("started");
+    // One process that a cancel's interrupt ends: a shell may hold the signal back for a while.
+    StubClaude tool(StubClaude::homeToolPath(), "exec perl -e 'open(my $f, \">" + started + "\"); sleep 600'\n");
+    const struct {
+        const char* what;
+        std::optional<AiAgent> agent;
+        std::function<bool()> holding;
+    } cases[] = {
+        {"hosted", std::nullopt, [&] { return server.requests().size() == 1; }},
+        {"claude", AiAgent::claude, [&] { return QFileInfo::exists(QString::fromStdString(started)); }},
+    };
+    RepositoryStatusView* status = tabOf(controller)->mainWindow()->toolbarManager()->statusView();
+    for (const auto& c : cases) {
+        AiCodeReviewController* window = ShowAiCodeReview::execute(controller, range(), c.agent);
+        ASSERT_TRUE(window) << c.what;
+        QSignalSpy finished(window, &AiCodeReviewController::finished);
+        const std::shared_ptr<Job> job = window->job();
+        ASSERT_TRUE(job && waitFor(c.holding)) << c.what;
+        tabOf(controller)->window()->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return status->cancelJobButton()->isVisible(); })) << c.what;
+        QTest::mouseClick(status->cancelJobButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 5000)) << c.what << ": still waiting";
+        EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled) << c.what;
+        EXPECT_FALSE(window->errorView()) << c.what;
+        EXPECT_FALSE(window->busyIndicator()->isVisible()) << c.what;
+        window->close();
+    }
+    // Notifications arrive in the order they were sent: one of ours now comes first if the
+    // reviews posted none.
+    RemoteServiceNotificationManager::shared().desktopNotifications().notify("marker", "", {});
+    ASSERT_TRUE(waitFor([&] { return !notifications.shown().isEmpty(); }));
+    EXPECT_EQ(notifications.shown().first().summary.toStdString(), "marker");
 }
 
 } // namespace

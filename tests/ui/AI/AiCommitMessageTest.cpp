@@ -3,6 +3,7 @@
 
 #include "AI/AiPrompts.h"
 #include "CommitView/CommitController.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/RecentMessagesMenu.h"
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
@@ -12,12 +13,8 @@
 #include "Window/MainWindow.h"
 
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QMenu>
-#include <QThread>
 #include <QToolButton>
-
-#include <atomic>
 
 namespace krel::test {
 namespace {
@@ -111,7 +108,8 @@ TEST_F(AiCommitMessageTest, NothingStagedDisablesTheGeneratorsAndAFailureKeepsTh
 }
 
 
-// Cancelled from the toolbar while the service still thinks: its late answer is not used.
+// Cancelled from the toolbar while the service holds the request: the request ends at once, well
+// before its time-out, and the job ends cancelled without an error or the message changing.
 TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
 {
     TestRepo repo;
@@ -120,17 +118,21 @@ TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
     repo.git({"add", "a.txt"});
     ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
     UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
-    // The service answers only once the job was cancelled.
-    auto cancelled = std::make_shared<std::atomic_bool>(false);
-    server.setHandler([cancelled](const RecordedRequest&) {
-        for (QDeadlineTimer deadline(30000); !*cancelled && !deadline.hasExpired();)
-            QThread::msleep(10);
-        return aiAnswer("fix: too late");
+    RestServiceConnection::setTransferTimeout(std::chrono::milliseconds(60000));
+    server.setHandler([](const RecordedRequest&) {
+        CannedReply never = aiAnswer("fix: too late");
+        never.delayMs = 600000;
+        return never;
     });
     RepositoryController* controller = openTab(repo);
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    view->messageTextView()->setFocus();
+    QTest::keyClicks(view->messageTextView(), "Typed");
+    ASSERT_EQ(view->commitMessage(), "Typed");
 
     QTest::mouseClick(view->recentMessagesButton(), Qt::LeftButton);
     QMenu* menu = view->recentMessagesMenu();
@@ -138,22 +140,18 @@ TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
     QAction* hosted = item(*menu, "Generate commit message with OpenAI");
     ASSERT_TRUE(hosted);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(hosted).center());
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; }));
     KrelWindowController* tab = tabOf(controller);
-    std::shared_ptr<Job> job;
-    ASSERT_TRUE(waitFor([&] {
-        job = tab->jobQueue()->runningJob("Generate commit message");
-        return job != nullptr;
-    }));
+    const std::shared_ptr<Job> job = tab->jobQueue()->runningJob("Generate commit message");
+    ASSERT_TRUE(job);
     RepositoryStatusView* status = tab->mainWindow()->toolbarManager()->statusView();
     ASSERT_TRUE(waitFor([&] { return status->cancelJobButton()->isVisible(); }));
     QTest::mouseClick(status->cancelJobButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return job->monitor()->isCanceled(); }));
-    *cancelled = true;
-    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }, 5000)) << "still waiting for the service";
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->commitMessage(), "");
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled);
+    EXPECT_EQ(view->commitMessage(), "Typed");
     EXPECT_FALSE(tab->visibleSheet());
-    EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled) << "the late answer reads as cancelled, not done";
     UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, false);
 }
 

@@ -104,6 +104,22 @@ TEST_F(OpenAiServiceTest, FailedGenerationLeavesTheJobToItsCaller)
               "Make code review for changes.\nDo not thank.\n\nBelow is the git diff:\n\n```\nd\n```");
 }
 
+// A cancel that came before the request is kept: nothing is sent and the job stays cancelled.
+TEST_F(OpenAiServiceTest, ACancelBeforeTheRequestSendsNothing)
+{
+    storeKey();
+    for (const bool review : {false, true}) {
+        auto monitor = std::make_shared<JobMonitor>();
+        monitor->cancel();
+        const auto service = OpenAiService::make();
+        const auto answer = review ? service->reviewCode("d", *monitor) : service->generateCommitMessage("d", *monitor);
+        ASSERT_FALSE(answer.ok()) << review;
+        EXPECT_EQ(answer.error().kind(), RestServiceError::Kind::canceled) << review;
+        EXPECT_EQ(monitor->state(), JobMonitorState::canceled) << review;
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST(AiPromptsTest, AgentPromptsNameTheRangeAndTheAmend)
 {
     isolateGitEnvironment(); // a settings store of this program's own
