@@ -182,11 +182,6 @@ AiCodeReviewController::Answer AiCodeReviewController::review(const AiCodeReview
 void AiCodeReviewController::finish(const Answer& answer)
 {
     stopBusyIndicator();
-    // The user cancelled: nothing failed, so neither an error nor a notification.
-    if (!answer.text.ok() && answer.text.error().kind == ResultError::Kind::canceled) {
-        emit finished();
-        return;
-    }
     if (answer.diffFailed) {
         showError(answer.text.error().description());
         emit finished();

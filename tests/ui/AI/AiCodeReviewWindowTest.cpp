@@ -230,8 +230,8 @@ TEST_F(AiCodeReviewWindowTest, ClosingDuringTheRunPostsNothing)
 }
 
 // Cancel in the main window's status view while the service holds the request or the tool
-// thinks: the review ends at once as cancelled, which is no failure to show or to announce.
-TEST_F(AiCodeReviewWindowTest, CancelEndsTheReviewAtOnceWithoutAnError)
+// thinks: the review ends at once, and says so as any review that did not finish does.
+TEST_F(AiCodeReviewWindowTest, CancelEndsTheReviewAtOnce)
 {
     ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-review")));
     RestServiceConnection::setTransferTimeout(std::chrono::milliseconds(60000));
@@ -253,6 +253,7 @@ TEST_F(AiCodeReviewWindowTest, CancelEndsTheReviewAtOnceWithoutAnError)
         {"claude", AiAgent::claude, [&] { return QFileInfo::exists(QString::fromStdString(started)); }},
     };
     RepositoryStatusView* status = tabOf(controller)->mainWindow()->toolbarManager()->statusView();
+    int failures = 0;
     for (const auto& c : cases) {
         AiCodeReviewController* window = ShowAiCodeReview::execute(controller, range(), c.agent);
         ASSERT_TRUE(window) << c.what;
@@ -264,15 +265,13 @@ TEST_F(AiCodeReviewWindowTest, CancelEndsTheReviewAtOnceWithoutAnError)
         QTest::mouseClick(status->cancelJobButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 5000)) << c.what << ": still waiting";
         EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled) << c.what;
-        EXPECT_FALSE(window->errorView()) << c.what;
+        ASSERT_TRUE(window->errorView()) << c.what;
+        EXPECT_TRUE(static_cast<FallbackView*>(window->errorView())->subtitleLabel()->text().contains("canceled"))
+            << c.what;
         EXPECT_FALSE(window->busyIndicator()->isVisible()) << c.what;
+        EXPECT_TRUE(notified("AI Code Review Failed", ++failures)) << c.what;
         window->close();
     }
-    // Notifications arrive in the order they were sent: one of ours now comes first if the
-    // reviews posted none.
-    RemoteServiceNotificationManager::shared().desktopNotifications().notify("marker", "", {});
-    ASSERT_TRUE(waitFor([&] { return !notifications.shown().isEmpty(); }));
-    EXPECT_EQ(notifications.shown().first().summary.toStdString(), "marker");
 }
 
 } // namespace
