@@ -20,6 +20,7 @@
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Refs/ReadHead.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
@@ -221,6 +222,38 @@ void CommitController::setCommitMessage(const QString& message)
 void CommitController::showPreparedMessage()
 {
     showMessageReadBy([](GitModule& module) { return module.loadPreparedCommitMessage(); });
+}
+
+void CommitController::showAmendMessage()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+    if (!module)
+        return;
+    amendedSha_.reset();
+    const uint64_t generation = ++preparedMessageGeneration_;
+    runOffInterface(
+        this,
+        [module] {
+            const auto head = resolveHeadSha(*module);
+            const std::optional<Sha> sha = head.ok() ? std::optional(head.value()) : std::nullopt;
+            const auto typed = module->settings().values().amendDraft;
+            if (sha && typed && typed->sha == sha->hexString())
+                return std::pair(sha, typed->message);
+            return std::pair(sha, git::log::lastCommitMessage(*module));
+        },
+        [this, generation](const std::pair<std::optional<Sha>, QString>& read) {
+            if (preparedMessageGeneration_ != generation)
+                return;
+            amendedSha_ = read.first;
+            setCommitMessage(read.second);
+            updateControls();
+        });
+}
+
+void CommitController::keepAmendMessage(GitModule& module)
+{
+    if (amendedSha_)
+        RepositorySettings::saveAmendDraft(module, RepositorySettings::AmendDraft{amendedSha_->hexString(), commitMessage()});
 }
 
 void CommitController::showMessageReadBy(std::function<QString(GitModule&)> read)
@@ -453,9 +486,13 @@ void CommitController::messageFieldFocusChanged(bool focused)
 {
     const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
-    // While amending they hold the last commit's message: the draft stays the one for a new commit.
-    if (!focused && module && canEditMessage() && !amendCheckBox_->isChecked())
-        RepositorySettings::saveDraftMessage(*module, commitMessage());
+    // While amending they hold the last commit's message, kept apart: the draft stays the one for a new commit.
+    if (!focused && module && canEditMessage()) {
+        if (amendCheckBox_->isChecked())
+            keepAmendMessage(*module);
+        else
+            RepositorySettings::saveDraftMessage(*module, commitMessage());
+    }
     QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
         const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
         if (focused && inFields) {
@@ -538,8 +575,11 @@ void CommitController::amendStateChanged()
     if (module) {
         if (amendCheckBox_->isChecked()) {
             RepositorySettings::saveDraftMessage(*module, commitMessage());
-            showMessageReadBy(git::log::lastCommitMessage);
+            showAmendMessage();
         } else {
+            // Leaving the amend gives up what was typed for it.
+            amendedSha_.reset();
+            RepositorySettings::saveAmendDraft(*module, std::nullopt);
             showPreparedMessage();
         }
     }
@@ -587,14 +627,18 @@ void CommitController::commit()
         [self, module, amend](RepositoryController* controller, const CommandSupport::Outcome& outcome,
                               const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
-            if (outcome.ok())
+            if (outcome.ok()) {
                 RepositorySettings::saveDraftMessage(*module, QString());
+                RepositorySettings::saveAmendDraft(*module, std::nullopt);
+            }
             if (!self)
                 return;
             if (outcome.ok()) {
                 self->setCommitMessage(QString());
                 self->setAmend(false);
-            } else if (!amend) {
+            } else if (amend) {
+                self->keepAmendMessage(*module);
+            } else {
                 RepositorySettings::saveDraftMessage(*module, self->commitMessage());
             }
             self->committingInProgress_ = false;

@@ -105,6 +105,10 @@ private:
     void loadCommitTemplate();
     // Replaces the message with what `read` answers off the GUI thread, unless it changed before.
     void showMessageReadBy(std::function<QString(krel::GitModule&)> read);
+    // The message typed earlier for amending HEAD, else HEAD's own; read off the GUI thread.
+    void showAmendMessage();
+    // Stores the message typed for amending, for the commit it was read for.
+    void keepAmendMessage(krel::GitModule& module);
     bool messageIsEmptyOrTemplate() const;
     void applyUserDefault(const QString& key);
     void refreshStatus();
@@ -162,6 +166,8 @@ private:
     QLabel* stateNoteLabel_;
     std::shared_ptr<krel::Job> commitJob_;
     std::optional<krel::Sha> rebaseAmendSha_;
+    // The commit the fields hold the message of while amending, once it has been read.
+    std::optional<krel::Sha> amendedSha_;
     bool refreshing_ = false;
     std::vector<krel::ChangedFile> amendedCommitFiles_;
     uint64_t amendedFilesGeneration_ = 0;

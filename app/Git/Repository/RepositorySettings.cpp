@@ -17,13 +17,14 @@ namespace krel {
 
 namespace {
 
-const char* const knownKeys[] = {"draftMessage",        "expandedSidebarItems",      "recentRevisionSearchQueries",
-                                 "signingKey",          "signOff",                   "pinnedReferences",
-                                 "filterReferences",    "hiddenReferences",          "tabWidth",
-                                 "hideTags",            "hideStashes",               "showBugtrackerLinks",
-                                 "trustSharedCommands", "recentRemote",              "pushLastCustomRefspec",
-                                 "leanBranchingMainBranch", "leanBranchingNoFastForward", "hideUntrackedFiles",
-                                 "recentNewBranchPrefix", "starredReferences",     "trustedSharedCommandsDigest"};
+const char* const knownKeys[] = {"draftMessage", "amendDraft", "expandedSidebarItems",
+                                 "recentRevisionSearchQueries", "signingKey", "signOff",
+                                 "pinnedReferences", "filterReferences", "hiddenReferences",
+                                 "tabWidth", "hideTags", "hideStashes",
+                                 "showBugtrackerLinks", "trustSharedCommands", "recentRemote",
+                                 "pushLastCustomRefspec", "leanBranchingMainBranch", "leanBranchingNoFastForward",
+                                 "hideUntrackedFiles", "recentNewBranchPrefix", "starredReferences",
+                                 "trustedSharedCommandsDigest"};
 
 QString settingsPath(const GitModule& module)
 {
@@ -118,6 +119,9 @@ std::optional<RepositorySettings::Values> RepositorySettings::decode(const QJson
     const QJsonObject o = json.toObject();
     Values v;
     readString(o, "draftMessage", v.draftMessage);
+    if (const QJsonObject amend = o.value("amendDraft").toObject();
+        amend.value("sha").isString() && amend.value("message").isString())
+        v.amendDraft = AmendDraft{amend.value("sha").toString(), amend.value("message").toString()};
     if (o.value("expandedSidebarItems").isArray()) {
         v.expandedSidebarItems.emplace();
         for (const auto& element : o.value("expandedSidebarItems").toArray())
@@ -165,6 +169,8 @@ std::optional<QByteArray> RepositorySettings::encode() const
     const Values& v = values_;
     QJsonObject o = unknownKeys_;
     o["draftMessage"] = v.draftMessage;
+    o["amendDraft"] = v.amendDraft ? QJsonValue(QJsonObject{{"sha", v.amendDraft->sha}, {"message", v.amendDraft->message}})
+                                   : QJsonValue(QJsonValue::Null);
     o["expandedSidebarItems"] =
         v.expandedSidebarItems ? QJsonValue(outlineArray(*v.expandedSidebarItems)) : QJsonValue(QJsonValue::Null);
     o["recentRevisionSearchQueries"] = RevisionSearchQuery::encodeList(v.recentRevisionSearchQueries);
@@ -242,6 +248,14 @@ void RepositorySettings::saveDraftMessage(GitModule& module, const QString& mess
         return;
     }
     module.settings().modify([&](Values& v) { v.draftMessage = message; });
+    save(module);
+}
+
+void RepositorySettings::saveAmendDraft(GitModule& module, const std::optional<AmendDraft>& draft)
+{
+    if (module.settings().values().amendDraft == draft)
+        return;
+    module.settings().modify([&](Values& v) { v.amendDraft = draft; });
     save(module);
 }
 

@@ -25,8 +25,17 @@ class RepositorySettings {
 public:
     static constexpr const char* fileName = "krel-settings";
 
+    // A message typed while amending, with the commit it was typed for: it stands only while
+    // that commit is still HEAD, and leaves the draft for a new commit as it was.
+    struct AmendDraft {
+        QString sha;
+        QString message;
+        friend bool operator==(const AmendDraft&, const AmendDraft&) = default;
+    };
+
     struct Values {
         QString draftMessage;
+        std::optional<AmendDraft> amendDraft;
         std::optional<QList<ExpandedOutlineViewItem>> expandedSidebarItems;
         QList<RevisionSearchQuery> recentRevisionSearchQueries;
         std::optional<QString> signingKey;
@@ -70,6 +79,8 @@ public:
     // The typed message: into the message file of the operation in progress (an empty one
     // leaves it), else the draft.
     static void saveDraftMessage(GitModule& module, const QString& message);
+    // Keeps (or with none, forgets) the message typed while amending.
+    static void saveAmendDraft(GitModule& module, const std::optional<AmendDraft>& draft);
 
 private:
     mutable QMutex mutex_;

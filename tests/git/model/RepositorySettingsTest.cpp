@@ -63,6 +63,7 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     auto module = f.module();
     Values v;
     v.draftMessage = "draft\nwith body";
+    v.amendDraft = RepositorySettings::AmendDraft{QString(40, u'b'), "reworded"};
     v.expandedSidebarItems = QList<ExpandedOutlineViewItem>{{"Branches", {{"feature", {}}}}, {"Tags", {}}};
     v.recentRevisionSearchQueries = {{RevisionSearchQuery::Type::diffPath, RevisionSearchQuery::Scope::currentBranch, "src/"},
                                      {RevisionSearchQuery::Type::author, RevisionSearchQuery::Scope::repository, "ann"}};
@@ -90,12 +91,12 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     const QJsonObject saved = f.savedObject();
     EXPECT_EQ(saved.value("futureOption").toObject().value("nested").toArray().size(), 2);
     EXPECT_EQ(saved.value("anotherOne").toString(), "kept");
-    EXPECT_EQ(saved.size(), 22); // twenty keys of this version and two of a newer one
+    EXPECT_EQ(saved.size(), 23); // twenty-one keys of this version and two of a newer one
 
     module->settings().modify([](Values& values) { values = Values{}; });
     RepositorySettings::save(*module);
     const QJsonObject defaults = f.savedObject();
-    for (const char* key : {"signingKey", "expandedSidebarItems", "recentRemote", "recentNewBranchPrefix",
+    for (const char* key : {"amendDraft", "signingKey", "expandedSidebarItems", "recentRemote", "recentNewBranchPrefix",
                             "trustedSharedCommandsDigest"})
         EXPECT_TRUE(defaults.value(key).isNull()) << key;
     EXPECT_EQ(f.loadFresh(), Values{});

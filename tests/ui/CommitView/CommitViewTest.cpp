@@ -81,6 +81,36 @@ protected:
         repo.git({"add", "a.txt"});
     }
 
+    // Closes the repository's tab with its close button, as the user does.
+    void closeTab(RepositoryController* controller)
+    {
+        KrelWindowController* tab = tabOf(controller);
+        MainWindow* window = tab->mainWindow();
+        QWidget* close = window->tabWidget()->tabBar()->tabButton(window->tabWidget()->indexOf(tab), QTabBar::RightSide);
+        ASSERT_TRUE(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return manager().managedWindows().empty(); }));
+    }
+
+    // Types "Plain" as a new commit's message, then ticks Amend and adds " reworded" to HEAD's
+    // message; closes the tab with both typed.
+    void typePlainAndAmendMessagesAndClose(TestRepo& repo, const QString& headMessage)
+    {
+        RepositoryController* controller = openTab(repo);
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(activateWindowOf(view));
+        CommitHeaderTextView* subject = view->messageTextView();
+        subject->setFocus();
+        QTest::keyClicks(subject, "Plain");
+        QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return view->commitMessage() == headMessage; }));
+        subject->setFocus();
+        QTest::keyClick(subject, Qt::Key_End);
+        QTest::keyClicks(subject, " reworded");
+        closeTab(controller);
+    }
+
     // Runs the event loop until the message fields' delayed focus handling has run.
     static bool waitForFocusHandling()
     {
@@ -266,6 +296,41 @@ TEST_F(CommitViewTest, UntickingAmendAfterAFailedAmendBringsBackTheTypedMessage)
     EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "a.txt\n"); // git refused the amend
     QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "Typed"; })) << view->commitMessage().toStdString();
+}
+
+// The message typed for an amend was gone once the tab was closed and opened again (as on a
+// restart), although a new commit's message was kept.
+TEST_F(CommitViewTest, AnAmendsTypedMessageComesBackWithAmendAfterReopening)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    typePlainAndAmendMessagesAndClose(repo, "first");
+
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    EXPECT_FALSE(view->amendCheckBox()->isChecked());
+    EXPECT_EQ(view->commitMessage(), "Plain");
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == "first reworded"; })) << view->commitMessage().toStdString();
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"log", "--format=%B"}), "first reworded\n\n");
+}
+
+// Typed for a commit that is no longer HEAD, the message does not come back with Amend.
+TEST_F(CommitViewTest, AnAmendMessageTypedForAnotherCommitIsNotOffered)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    typePlainAndAmendMessagesAndClose(repo, "first");
+    repo.commitFile("b.txt", "two\n", "second");
+
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "second"; })) << view->commitMessage().toStdString();
 }
 
 TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)

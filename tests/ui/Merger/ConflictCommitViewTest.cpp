@@ -174,6 +174,42 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
     EXPECT_TRUE(waitFor([&] { return panels(view).isEmpty(); }));
 }
 
+// A rebase offers no Skip of its own: keeping HEAD's side of every conflict and pressing Continue
+// Rebase leaves nothing to commit, so the stopped commit is skipped and the rest applied.
+TEST_F(ConflictCommitViewTest, ContinueAfterKeepingHeadsSideSkipsTheStoppedCommit)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.checkout("feature");
+    repo.commitFile("b.txt", "later\n", "Later");
+    repo.tryGit({"rebase", "main"});
+    ASSERT_EQ(unmerged(repo), "a.txt\nc.txt\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+
+    for (const QString path : {"a.txt", "c.txt"}) {
+        ASSERT_TRUE(clickFile(view, path));
+        MergeConflictViewController* panel = panelFor(view, path);
+        ASSERT_TRUE(panel);
+        QTest::mouseClick(panel->remoteVersionCheckBox(), Qt::LeftButton);
+        ASSERT_EQ(panel->resolveButton()->text(), "Choose 'main'");
+        QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return unmerged(repo).find(path.toStdString()) == std::string::npos; })) << unmerged(repo);
+    }
+    ASSERT_TRUE(waitForRefresh(controller));
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+    ASSERT_EQ(view->commitButton()->text(), "Continue Rebase");
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !view->committingInProgress(); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
+    EXPECT_EQ(repo.git({"log", "--format=%s", "main.."}), "Later\n");
+    EXPECT_EQ(repo.git({"diff", "main", "HEAD", "--name-only"}), "b.txt\n");
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
 TEST_F(ConflictCommitViewTest, MergeInKrelPressedTwiceBringsTheOneMergerForward)
 {
     TestRepo repo;
