@@ -291,6 +291,9 @@ void MergeTextView::moveCursor(int key, bool extend)
     default:
         return;
     }
+    // CR LF is one break: the caret steps over it whole.
+    if (cursor > 0 && cursor < text().size() && text()[cursor - 1] == u'\r' && text()[cursor] == u'\n')
+        cursor += key == Qt::Key_Right ? 1 : -1;
     const qsizetype anchor = extend ? (cursorPosition() == start ? end : start) : cursor;
     setSelection(anchor, cursor);
     const QPointF point = characterPoint(cursor);
