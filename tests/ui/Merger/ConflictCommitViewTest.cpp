@@ -241,6 +241,28 @@ TEST_F(ConflictCommitViewTest, TakingADeletedSideOfAFileResolvedMeanwhileKeepsTh
     EXPECT_EQ(repo.git({"show", ":f"}), "kept by hand\n");
 }
 
+// A conflicted file deleted in a terminal read as resolved, and its panel showed git's
+// "ambiguous argument" instead of the sides.
+TEST_F(ConflictCommitViewTest, AConflictedFileDeletedMeanwhileStillOffersItsSides)
+{
+    TestRepo repo;
+    CommitController* view = stoppedMergeInCommitView(repo);
+    ASSERT_TRUE(view);
+    std::filesystem::remove(repo.file("a.txt"));
+    view->repositoryController()->refreshAll();
+    ASSERT_TRUE(waitFor([&] { return clickFile(view, "a.txt"); }));
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitFor([&] { return panel->conflictView()->isVisible(); }));
+    EXPECT_FALSE(panel->conflictResolvedView()->isVisible());
+
+    QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return unmerged(repo) == "c.txt\n"; }));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "feature\n");
+    EXPECT_EQ(repo.git({"show", ":a.txt"}), "feature\n");
+}
+
 TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
 {
     for (const char* commentChar : {"", ";"}) {
