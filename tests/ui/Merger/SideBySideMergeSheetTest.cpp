@@ -688,17 +688,19 @@ TEST_F(SideBySideMergeSheetTest, TypingAfterALineEndInACrLfFileKeepsItsLineBreak
     QTest::keyClick(result, Qt::Key_Return);
     QTest::keyClick(result, Qt::Key_Y);
     EXPECT_EQ(result->text().mid(result->rowStart(row), 8), "Lx\r\ny\r\nc");
-    // Backspace at a line's start takes the whole break.
-    QTest::keyClick(result, Qt::Key_Left);
+    // Backspace at a line's start takes the whole break; End stops before it.
+    QTest::keyClick(result, Qt::Key_Home);
     QTest::keyClick(result, Qt::Key_Backspace);
     QTest::keyClick(result, Qt::Key_Return);
     QTest::keyClick(result, Qt::Key_Z);
+    QTest::keyClick(result, Qt::Key_End);
+    QTest::keyClick(result, Qt::Key_Exclam, Qt::ShiftModifier);
 
     ASSERT_TRUE(sheet->submitButton->isEnabled());
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitForSheetEnd(sheet));
-    EXPECT_EQ(repo.git({"show", ":f"}), "a\r\nLx\r\nzy\r\nc\r\n");
-    EXPECT_EQ(fileBytes(repo.file("f")), "a\r\nLx\r\nzy\r\nc\r\n");
+    EXPECT_EQ(repo.git({"show", ":f"}), "a\r\nLx\r\nzy!\r\nc\r\n");
+    EXPECT_EQ(fileBytes(repo.file("f")), "a\r\nLx\r\nzy!\r\nc\r\n");
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
 }
 
