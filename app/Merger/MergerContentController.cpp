@@ -462,7 +462,7 @@ void MergerContentController::nextChunk(bool next)
     localTextView_->verticalScrollBar()->setValue(scrollTarget(*found));
 }
 
-bool MergerContentController::shouldChangeText(qsizetype from, qsizetype to, const QString& text)
+bool MergerContentController::shouldChangeText(qsizetype start, qsizetype end, const QString& typed)
 {
     if (updateInProgress_) {
         logWarning("mergeTextView: request to update text, while update in progress");
@@ -471,6 +471,10 @@ bool MergerContentController::shouldChangeText(qsizetype from, qsizetype to, con
     const std::shared_ptr<MergeConflictView> view = resultTextView_->mergeConflictView();
     if (!view)
         return false;
+    // A file of CR LF lines stays one: a caret after a line's end types before its break, and
+    // Return or pasted lines take the break the line has.
+    const auto [from, to] = view->wholeLineBreaks(start, end);
+    const QString text = view->withLineBreaksAt(from, typed);
     // The rows that keep the panes level are not the user's; neither is the place right before one.
     if (view->hasAlignmentLine(from, to)) {
         logWarning("skip service line edit");

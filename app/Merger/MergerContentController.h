@@ -57,7 +57,7 @@ public:
     void switchLayout();
     MergerLayoutOrientation layoutOrientation() const { return orientation_; }
     // The result pane's proposed change; false when refused.
-    bool shouldChangeText(qsizetype from, qsizetype to, const QString& text);
+    bool shouldChangeText(qsizetype start, qsizetype end, const QString& typed);
 
     MergeSourceTextView* localTextView() const { return localTextView_; }
     MergeSourceTextView* remoteTextView() const { return remoteTextView_; }

@@ -111,8 +111,7 @@ void SideBySideMergeController::showLoaded(const Loaded& loaded)
     loading_ = false;
     const QString path = changedFile_.path();
     if (!loaded.stillUnmerged) {
-        finish(KrelSheetResult::failure(
-            ResultError(ResultError::Kind::generic, "'" + path + "' has no conflicts any more. It was resolved meanwhile.")));
+        finish(KrelSheetResult::failure(ConflictSides::resolvedMeanwhile(path)));
         return;
     }
     if (!loaded.diff.ok()) {
@@ -122,8 +121,7 @@ void SideBySideMergeController::showLoaded(const Loaded& loaded)
     }
     const auto unmerged = std::dynamic_pointer_cast<const UnmergedDiffContent>(loaded.diff.value());
     if (!unmerged) {
-        finish(KrelSheetResult::failure(
-            ResultError(ResultError::Kind::generic, "'" + path + "' has no conflicts any more. It was resolved meanwhile.")));
+        finish(KrelSheetResult::failure(ConflictSides::resolvedMeanwhile(path)));
         return;
     }
     if (unmerged->fileType() != UnmergedDiffContent::ContentType::text) {
@@ -232,7 +230,9 @@ void SideBySideMergeController::submit()
             finish(KrelSheetResult::failure(bytes.error()));
             return;
         }
-        runResolve([module, file, data = bytes.value()] {
+        runResolve([module, file, data = bytes.value()]() -> krel::GitResult<std::monostate> {
+            if (const auto conflicted = ConflictSides::stillConflicted(*module, file.path()); !conflicted.ok())
+                return conflicted;
             return git::merge::resolveWithBytes(*module, file, data);
         });
         return;
@@ -244,7 +244,11 @@ void SideBySideMergeController::submit()
         version = UnmergedFileVersionType::remote;
     if (!version)
         return;
-    runResolve([module, file, side = *version] { return git::merge::resolveWithSide(*module, file, side); });
+    runResolve([module, file, side = *version]() -> krel::GitResult<std::monostate> {
+        if (const auto conflicted = ConflictSides::stillConflicted(*module, file.path()); !conflicted.ok())
+            return conflicted;
+        return git::merge::resolveWithSide(*module, file, side);
+    });
 }
 
 } // namespace krel

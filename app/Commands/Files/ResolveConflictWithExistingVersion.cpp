@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Merge/Merge.h"
+#include "Git/Conflicts/ConflictSides.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -14,6 +15,10 @@ void ResolveConflictWithExistingVersion::execute(RepositoryController* controlle
     CommandSupport::runGitInOrder(
         controller,
         [module = controller->document()->gitModule(), files, version]() -> CommandSupport::Outcome {
+            // All or none: a file resolved meanwhile is neither overwritten nor, for a deleted side, removed.
+            for (const ChangedFile& file : files)
+                if (auto conflicted = ConflictSides::stillConflicted(*module, file.path()); !conflicted.ok())
+                    return conflicted;
             for (const ChangedFile& file : files) {
                 if (auto resolved = git::merge::resolveWithSide(*module, file, version); !resolved.ok())
                     return resolved;

@@ -81,9 +81,12 @@ void CommitFileDiffView::showConflict(const DiffContentPtr& content)
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus())
         return;
     const auto unmerged = std::dynamic_pointer_cast<const UnmergedDiffContent>(content);
+    // A conflicted file gone from the work tree has no markers, yet nothing resolves it: its sides
+    // are still to choose from.
     const bool isResolved = unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text &&
         !unmerged->diffString().startsWith(QStringLiteral("* Unmerged path")) &&
-        !unmerged->diffString().contains(QStringLiteral("<<<<<"));
+        !unmerged->diffString().contains(QStringLiteral("<<<<<")) &&
+        !unmerged->diffString().contains(QStringLiteral("\n+++ /dev/null\n"));
     // A new status with the same conflict keeps the controls and the sides the user picked in them.
     const QString shown = content->changedFile().path() + QChar(0) + (unmerged ? unmerged->diffString() : QString()) +
         QChar(0) + QString::number(isResolved);

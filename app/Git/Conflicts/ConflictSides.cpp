@@ -57,6 +57,22 @@ krel::GitResult<QStringList> ConflictSides::conflictStages(const GitModule& gitM
     return response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
 }
 
+krel::GitResult<std::monostate> ConflictSides::stillConflicted(const GitModule& gitModule, const QString& path)
+{
+    const auto stages = conflictStages(gitModule, path);
+    if (!stages.ok())
+        return stages.error();
+    if (stages.value().isEmpty())
+        return resolvedMeanwhile(path);
+    return std::monostate();
+}
+
+krel::ResultError ConflictSides::resolvedMeanwhile(const QString& path)
+{
+    return krel::ResultError(krel::ResultError::Kind::generic,
+                             "'" + path + "' has no conflicts any more. It was resolved meanwhile.");
+}
+
 QString ConflictSides::subject(const QString& message)
 {
     const qsizetype lineFeed = message.indexOf(u'\n');

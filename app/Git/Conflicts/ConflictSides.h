@@ -32,6 +32,10 @@ struct ConflictSides {
     // git's conflict stages of a path, one "mode sha stage<TAB>path" line each; none when git
     // holds no conflict for it, an error when git could not tell.
     static krel::GitResult<QStringList> conflictStages(const GitModule& gitModule, const QString& path);
+    // Fails, naming the file, unless git still holds a conflict for it: a file resolved, or an
+    // operation aborted, elsewhere meanwhile is not to be written over.
+    static krel::GitResult<std::monostate> stillConflicted(const GitModule& gitModule, const QString& path);
+    static krel::ResultError resolvedMeanwhile(const QString& path);
     // The message's first line without surrounding blanks.
     static QString subject(const QString& message);
     // Loads a side's commit off the GUI thread and hands it to `deliver` while `receiver` lives;

@@ -199,6 +199,36 @@ const MergeConflict::ConflictChunk* MergeConflict::endingConflict() const
     return nullptr;
 }
 
+QString MergeConflict::lineBreakOf(const QString& text)
+{
+    if (!text.endsWith(u'\n'))
+        return QString();
+    return text.endsWith(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}
+
+QString MergeConflict::lineBreak() const
+{
+    const auto firstBreak = [](const auto& lines) {
+        for (const auto& line : lines)
+            if (QString found = lineBreakOf(line->text()); !found.isEmpty())
+                return found;
+        return QString();
+    };
+    for (const ChunkPtr& chunk : chunks) {
+        QString found;
+        if (const auto* context = dynamic_cast<const ContextChunk*>(chunk.get())) {
+            found = firstBreak(context->lines());
+        } else if (const auto* change = dynamic_cast<const ChangeChunk*>(chunk.get())) {
+            found = firstBreak(change->localLines());
+            if (found.isEmpty())
+                found = firstBreak(change->remoteLines());
+        }
+        if (!found.isEmpty())
+            return found;
+    }
+    return QStringLiteral("\n");
+}
+
 bool MergeConflict::dropsFinalLineFeed(MergeConflictPart part) const
 {
     const ConflictChunk* conflict = endingConflict();

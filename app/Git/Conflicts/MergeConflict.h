@@ -49,6 +49,10 @@ public:
     bool isResolved() const;
     // The conflict that ends the file, when one does (trailing lines that only a side had do not count).
     const ConflictChunk* endingConflict() const;
+    // The file's line break: CR LF when its first line that ends in a break ends in one, else LF.
+    QString lineBreak() const;
+    // The break a line's text ends with, LF or CR LF; empty for none.
+    static QString lineBreakOf(const QString& text);
 };
 
 class MergeConflict::Line : public std::enable_shared_from_this<Line> {

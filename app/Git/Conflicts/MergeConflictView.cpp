@@ -330,9 +330,38 @@ void MergeConflictView::insert(qsizetype at, const QString& string)
     // Every break in the typed text, and any it makes in the row, starts a result line of its own.
     // The row of an empty side shows a line feed its line lacks: what is typed there keeps it.
     const bool shownLineFeed = row.length > row.origin->text().size();
-    auto tail = row.origin->insert(shownLineFeed ? string + u'\n' : string, at - row.start);
+    auto tail = row.origin->insert(shownLineFeed ? string + lineBreakAt(row) : string, at - row.start);
     logDebug(QStringLiteral("new line: %1 characters").arg(row.origin->text().size()));
     placeTails(std::move(tail), parent, index);
+}
+
+QString MergeConflictView::lineBreakAt(const Line& row) const
+{
+    const QString own = row.origin ? MergeConflict::lineBreakOf(row.origin->text()) : QString();
+    return own.isEmpty() ? mergeConflict_->lineBreak() : own;
+}
+
+std::pair<qsizetype, qsizetype> MergeConflictView::wholeLineBreaks(qsizetype from, qsizetype to) const
+{
+    const auto insideBreak = [this](qsizetype at) {
+        return at > 0 && at < text_.size() && text_[at - 1] == u'\r' && text_[at] == u'\n';
+    };
+    if (from == to)
+        return insideBreak(from) ? std::pair(from - 1, from - 1) : std::pair(from, to);
+    return {insideBreak(from) ? from - 1 : from, insideBreak(to) ? to + 1 : to};
+}
+
+QString MergeConflictView::withLineBreaksAt(qsizetype at, const QString& string) const
+{
+    if (!string.contains(u'\n'))
+        return string;
+    const auto rows = lines(at, at);
+    const QString lineBreak = rows.isEmpty() ? mergeConflict_->lineBreak() : lineBreakAt(*rows.first());
+    QString typed = string;
+    typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lineBreak != u"\n")
+        typed.replace(u'\n', lineBreak);
+    return typed;
 }
 
 void MergeConflictView::appendTypedLine(const QString& string)

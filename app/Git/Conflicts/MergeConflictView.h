@@ -78,6 +78,10 @@ public:
     // Edits of the merged pane, taken back into the model.
     void removeRange(qsizetype from, qsizetype to);
     void insert(qsizetype at, const QString& string);
+    // A change widened so that no end falls inside a CR LF: the break is kept or removed whole.
+    std::pair<qsizetype, qsizetype> wholeLineBreaks(qsizetype from, qsizetype to) const;
+    // Typed or pasted text with its line breaks made those of the line at `at`, or of the file.
+    QString withLineBreaksAt(qsizetype at, const QString& string) const;
 
     static constexpr QStringView emptySidePlaceholder = u"--- empty ---\n";
     static constexpr QStringView conflictPlaceholder = u"--- Merge Conflict ---\n";
@@ -92,6 +96,8 @@ private:
     Chunk renderChunk(const MergeConflict::ChunkPtr& origin, qsizetype& row, QString& out, qsizetype offset) const;
     void dropFinalLineFeed();
     void appendTypedLine(const QString& string);
+    // The break of the row's own line, else the file's.
+    QString lineBreakAt(const Line& row) const;
 
     std::shared_ptr<MergeConflict> mergeConflict_;
     MergeConflictPart viewMode_;

@@ -47,6 +47,9 @@ std::optional<Sha> stageCommit(const GitModule& gitModule, const QString& path, 
 krel::GitResult<std::monostate> resolveSide(const GitModule& gitModule, const ChangedFile& file,
                                             UnmergedFileVersionType version)
 {
+    // Taking a deleted side removes the file: never one that was resolved meanwhile.
+    if (const auto conflicted = ConflictSides::stillConflicted(gitModule, file.path()); !conflicted.ok())
+        return conflicted;
     if (!file.isSubmodule())
         return git::merge::resolveWithSide(gitModule, file, version);
     const auto commit = stageCommit(gitModule, file.path(), version);
@@ -267,16 +270,17 @@ void MergeConflictViewController::resolve()
     resolveButton_->setEnabled(false);
     krel::CommandSupport::runInOrder<krel::GitResult<std::monostate>>(
         [module = gitModule_, file = *changedFile_, version] { return resolveSide(*module, file, version); },
-        [self = QPointer(this)](krel::GitResult<std::monostate> outcome) {
-            if (!self)
-                return;
+        // A refresh may replace the panel while git runs: its failure is shown all the same.
+        [self = QPointer(this), controller = QPointer(repositoryController_)](krel::GitResult<std::monostate> outcome) {
             if (!outcome.ok()) {
-                self->updateResolveButton();
-                if (self->repositoryController_)
-                    self->repositoryController_->document()->showError(outcome.error());
+                if (self)
+                    self->updateResolveButton();
+                if (controller)
+                    controller->document()->showError(outcome.error());
                 return;
             }
-            self->refreshStatus();
+            if (self)
+                self->refreshStatus();
         });
 }
 

@@ -288,9 +288,18 @@ void MergeTextView::moveCursor(int key, bool extend)
         if (row + 1 < rowCount())
             cursor = rowStart(row + 1) + std::min(column, rowLength(row + 1));
         break;
+    case Qt::Key_Home:
+        cursor = rowStart(row);
+        break;
+    case Qt::Key_End:
+        cursor = rowStart(row) + rowLength(row);
+        break;
     default:
         return;
     }
+    // CR LF is one break: the caret steps over it whole.
+    if (cursor > 0 && cursor < text().size() && text()[cursor - 1] == u'\r' && text()[cursor] == u'\n')
+        cursor += key == Qt::Key_Right ? 1 : -1;
     const qsizetype anchor = extend ? (cursorPosition() == start ? end : start) : cursor;
     setSelection(anchor, cursor);
     const QPointF point = characterPoint(cursor);
@@ -320,7 +329,10 @@ void MergeTextView::keyPressEvent(QKeyEvent* event)
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         replaceSelection(QStringLiteral("\n"));
     } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_Up ||
-               event->key() == Qt::Key_Down) {
+               event->key() == Qt::Key_Down ||
+               // Within the line, as editors here have them; with Ctrl they scroll to the text's ends.
+               ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
+                !(event->modifiers() & Qt::ControlModifier))) {
         moveCursor(event->key(), extend);
     } else if (const QString typed = event->text();
                !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&

@@ -243,6 +243,62 @@ TEST_F(ConflictCommitViewTest, MergeInKrelPressedTwiceBringsTheOneMergerForward)
     EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
 }
 
+// The panel still offered the deleted side of a file kept in a terminal meanwhile, and taking it
+// removed the file the user had just resolved.
+TEST_F(ConflictCommitViewTest, TakingADeletedSideOfAFileResolvedMeanwhileKeepsTheFile)
+{
+    TestRepo repo;
+    repo.commit("base", {{"f", "base\n"}});
+    repo.branch("feature");
+    repo.commit("main side", {{"f", "main\n"}});
+    repo.checkout("feature");
+    repo.git({"rm", "-q", "f"});
+    repo.commit("feature deletes");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return clickFile(view, "f"); }));
+    MergeConflictViewController* panel = panelFor(view, "f");
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(panel->remoteVersionCheckBox(), Qt::LeftButton);
+    ASSERT_EQ(panel->resolveButton()->text(), "Delete file");
+
+    // The click comes before the tab sees the index change: the panel may go while git runs.
+    repo.write("f", "kept by hand\n");
+    repo.git({"add", "f"});
+    const int errorsBefore = errorSheetCount(controller);
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == errorsBefore + 1; }));
+    EXPECT_TRUE(lastErrorText(controller).contains("'f' has no conflicts any more")) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(fileBytes(repo.file("f")), "kept by hand\n");
+    EXPECT_EQ(repo.git({"show", ":f"}), "kept by hand\n");
+}
+
+// A conflicted file deleted in a terminal read as resolved, and its panel showed git's
+// "ambiguous argument" instead of the sides.
+TEST_F(ConflictCommitViewTest, AConflictedFileDeletedMeanwhileStillOffersItsSides)
+{
+    TestRepo repo;
+    CommitController* view = stoppedMergeInCommitView(repo);
+    ASSERT_TRUE(view);
+    std::filesystem::remove(repo.file("a.txt"));
+    view->repositoryController()->refreshAll();
+    ASSERT_TRUE(waitFor([&] { return clickFile(view, "a.txt"); }));
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitFor([&] { return panel->conflictView()->isVisible(); }));
+    EXPECT_FALSE(panel->conflictResolvedView()->isVisible());
+
+    QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return unmerged(repo) == "c.txt\n"; }));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "feature\n");
+    EXPECT_EQ(repo.git({"show", ":a.txt"}), "feature\n");
+}
+
 TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
 {
     for (const char* commentChar : {"", ";"}) {

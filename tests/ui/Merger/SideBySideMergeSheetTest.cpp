@@ -626,6 +626,84 @@ TEST_F(SideBySideMergeSheetTest, AnLfsPointerConflictTakesOneStoredSideWhole)
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
 }
 
+// Resolve wrote the merger's text over what the user had resolved in a terminal while the
+// merger was open, and after an abort staged it on a branch that had no merge any more.
+TEST_F(SideBySideMergeSheetTest, ResolveWritesNothingOverAFileResolvedOrAbortedMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> terminal;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"resolved by hand", {{"add", "f"}}, "M  f\n"},
+        {"merge aborted", {{"merge", "--abort"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        QPointer<SideBySideMergeController> sheet = openWithALineChosen(repo);
+        ASSERT_TRUE(sheet);
+        MergerContentController* merger = sheet->mergerContentController();
+        merger->allRemoteCheckbox()->checkbox()->click();
+        ASSERT_TRUE(sheet->submitButton->isEnabled());
+
+        repo.write("f", "by hand\n");
+        for (const auto& command : c.terminal)
+            repo.git(command);
+        const std::string bytes = fileBytes(repo.file("f"));
+        QString error;
+        QObject::connect(sheet, &QDialog::finished, sheet, [&error, sheet] {
+            error = sheet->result.error() ? sheet->result.error()->description() : QString();
+        });
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitForSheetEnd(sheet));
+        EXPECT_TRUE(error.contains("'f' has no conflicts any more")) << error.toStdString();
+        EXPECT_EQ(fileBytes(repo.file("f")), bytes);
+        EXPECT_EQ(repo.git({"status", "--porcelain"}), c.status);
+        manager().closeAllWindows();
+    }
+}
+
+// In a file of CR LF lines a click after a line's end put the caret between CR and LF: what was
+// typed there was lost, Return wrote a bare LF, and the next keys went into the line below.
+TEST_F(SideBySideMergeSheetTest, TypingAfterALineEndInACrLfFileKeepsItsLineBreaks)
+{
+    TestRepo repo;
+    repo.mergeConflicting("f", "a\r\nb\r\nc\r\n", "a\r\nL\r\nc\r\n", "a\r\nR\r\nc\r\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    const int row = conflictRow(merger->localTextView(), 0);
+    clickRuler(merger->localTextView(), row);
+    MergeTextView* result = merger->resultTextView();
+    ASSERT_EQ(result->text().mid(result->rowStart(row), 3), "L\r\n");
+
+    result->setFocus();
+    QTest::mouseClick(result->viewport(), Qt::LeftButton, {},
+                      QPoint(result->viewport()->width() - 10, rowCenter(result, row).y()));
+    QTest::keyClick(result, Qt::Key_X);
+    QTest::keyClick(result, Qt::Key_Return);
+    QTest::keyClick(result, Qt::Key_Y);
+    EXPECT_EQ(result->text().mid(result->rowStart(row), 8), "Lx\r\ny\r\nc");
+    // Backspace at a line's start takes the whole break; End stops before it.
+    QTest::keyClick(result, Qt::Key_Home);
+    QTest::keyClick(result, Qt::Key_Backspace);
+    QTest::keyClick(result, Qt::Key_Return);
+    QTest::keyClick(result, Qt::Key_Z);
+    QTest::keyClick(result, Qt::Key_End);
+    QTest::keyClick(result, Qt::Key_Exclam, Qt::ShiftModifier);
+
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    EXPECT_EQ(repo.git({"show", ":f"}), "a\r\nLx\r\nzy!\r\nc\r\n");
+    EXPECT_EQ(fileBytes(repo.file("f")), "a\r\nLx\r\nzy!\r\nc\r\n");
+    EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+}
+
 TEST_F(SideBySideMergeSheetTest, AFileResolvedMeanwhileEndsTheSheetWithAMessage)
 {
     TestRepo repo;

@@ -234,6 +234,35 @@ TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
     EXPECT_EQ(fileBytes(repo.file("f.txt")), "remote\n");
 }
 
+// A menu opened on a conflict that a terminal then resolved removed the kept file when its item
+// took the side that deleted it.
+TEST_F(FileListMenusTest, ResolvingAFileResolvedMeanwhileKeepsIt)
+{
+    TestRepo repo;
+    repo.commit("base", {{"f.txt", "base\n"}});
+    repo.branch("feature");
+    repo.commit("main side", {{"f.txt", "main\n"}});
+    repo.checkout("feature");
+    repo.git({"rm", "-q", "f.txt"});
+    repo.commit("feature deletes");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
+    contextMenuFor(view, true, {"f.txt"});
+    repo.write("f.txt", "kept\n");
+    repo.git({"add", "f.txt"});
+    menuItem(*menu, QStringLiteral("Resolve Using 'feature'"))->trigger();
+    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    EXPECT_TRUE(errors().front()->error().description().contains("'f.txt' has no conflicts any more"));
+    EXPECT_EQ(fileBytes(repo.file("f.txt")), "kept\n");
+    EXPECT_EQ(repo.git({"show", ":f.txt"}), "kept\n");
+}
+
 TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
 {
     TestRepo repo;
