@@ -122,9 +122,7 @@ bool JobMonitor::updateProgress(const QString& gitOutput)
         return false;
     const QString label = last.captured(1).trimmed();
     // A line that was still on its way when the job was cancelled must not revive it.
-    if (state() == JobMonitorState::canceled)
-        return true;
-    update(percent, label + ": " + QString::number(percent) + "%", JobMonitorState::inProgress);
+    updateUnlessCanceled(percent, label + ": " + QString::number(percent) + "%", JobMonitorState::inProgress);
     return true;
 }
 
