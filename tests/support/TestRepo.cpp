@@ -284,6 +284,14 @@ std::string TestRepo::commitFile(const std::string& relative, const std::string&
     return commit(message, {{relative, content}});
 }
 
+std::string TestRepo::commitLink(const std::string& relative, const std::string& target, const std::string& message)
+{
+    std::filesystem::create_symlink(target, file(relative));
+    git({"add", "--", relative});
+    git({"commit", "-q", "-m", message});
+    return revParse("HEAD");
+}
+
 void TestRepo::branch(const std::string& name, const std::string& start) { git({"branch", name, start}); }
 
 void TestRepo::checkout(const std::string& ref) { git({"checkout", "-q", ref}); }

@@ -79,6 +79,8 @@ public:
     // Writes the files, stages everything and commits; returns the new commit's id.
     std::string commit(const std::string& message, const std::map<std::string, std::string>& files = {});
     std::string commitFile(const std::string& relative, const std::string& content, const std::string& message);
+    // Commits a symbolic link at `relative` pointing to `target`.
+    std::string commitLink(const std::string& relative, const std::string& target, const std::string& message);
     void branch(const std::string& name, const std::string& start = "HEAD");
     void checkout(const std::string& ref);
     // Commits `base`, then `local` on the current branch and `remote` on a new branch "feature"

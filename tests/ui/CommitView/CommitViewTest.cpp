@@ -255,12 +255,7 @@ TEST_F(CommitViewTest, ACommitFinishingAfterItsTabClosedLeavesNoMessageBehind)
     const std::shared_ptr<Job> job = view->commitJob();
     ASSERT_TRUE(job);
 
-    KrelWindowController* tab = tabOf(controller);
-    MainWindow* window = tab->mainWindow();
-    QWidget* close = window->tabWidget()->tabBar()->tabButton(window->tabWidget()->indexOf(tab), QTabBar::RightSide);
-    ASSERT_TRUE(close);
-    QTest::mouseClick(close, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return manager().managedWindows().empty(); }));
+    closeTab(controller);
     repo.write("go", "");
     ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }, 30000));
     // The job's end is delivered after it finished; this comes after it.

@@ -164,9 +164,7 @@ TEST_F(HistoryTest, TheLinesOfALinkBecomeAFileShowBothSides)
 {
     TestRepo repo;
     repo.commitFile("base.txt", "base\n", "base");
-    std::filesystem::create_symlink("base.txt", repo.file("x"));
-    repo.git({"add", "x"});
-    repo.git({"commit", "-q", "-m", "link"});
+    repo.commitLink("x", "base.txt", "link");
     std::filesystem::remove(repo.file("x"));
     repo.commitFile("x", "one\ntwo\n", "file");
     RepositoryController* controller = openTab(repo);

@@ -222,9 +222,7 @@ TEST_F(LineStagingTest, ALinkBecomeAFileShowsBothSidesAndAGroupOfItStagesOrDisca
         SCOPED_TRACE(discard ? "discard" : "stage");
         TestRepo repo;
         repo.commitFile("base.txt", "base\n", "base");
-        std::filesystem::create_symlink("base.txt", repo.file("x"));
-        repo.git({"add", "x"});
-        repo.git({"commit", "-q", "-m", "link"});
+        repo.commitLink("x", "base.txt", "link");
         std::filesystem::remove(repo.file("x"));
         repo.write("x", "one\ntwo\n");
         CommitController* view = commitViewOf(openTab(repo));
@@ -256,9 +254,7 @@ TEST_F(LineStagingTest, AStagedLinkBecomeAFileUnstagesWhole)
         SCOPED_TRACE(wholeFile ? "file" : "lines");
         TestRepo repo;
         repo.commitFile("base.txt", "base\n", "base");
-        std::filesystem::create_symlink("base.txt", repo.file("x"));
-        repo.git({"add", "x"});
-        repo.git({"commit", "-q", "-m", "link"});
+        repo.commitLink("x", "base.txt", "link");
         std::filesystem::remove(repo.file("x"));
         repo.write("x", "one\ntwo\n");
         repo.git({"add", "x"});
