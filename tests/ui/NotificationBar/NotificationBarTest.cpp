@@ -150,6 +150,17 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
              return std::pair{"Rebasing 'main' → '" + onto + "' (rebased 0/2 commits)", std::string()};
          },
          resolve, std::pair{0, 2}},
+        {"interactive rebase whose git died while its list was edited",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "1\n", "one");
+             repo.commitFile("a.txt", "2\n", "two");
+             repo.commitFile("a.txt", "3\n", "three");
+             // As when the application is killed while git waits for the list: nothing is done yet.
+             repo.tryGit({"-c", "sequence.editor=kill -9 $PPID;:", "rebase", "-i", "HEAD~2"});
+             return std::pair{"Rebasing 'main' → '" + shortOf(repo, "HEAD~2") + "' (rebased 0/2 commits)",
+                              std::string()};
+         },
+         resolve, std::pair{0, 2}},
         {"rebase stopped on conflicts",
          [](TestRepo& repo) {
              divergeOn(repo, {"a.txt", "b.txt"});

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace krel::git::status {
 
 using Status = ChangedFile::Status;
@@ -95,8 +97,10 @@ public:
         if (amend && readShaFromFile(file(QStringLiteral("HEAD"))) != amend)
             amend.reset();
         const auto count = int64_t(done.size());
-        return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{
-            onto.value(), oldHead.value(), current, count - 1, count + todo, std::move(unmerged), true, amend}));
+        // Git stopped before its first step (its editor went away): nothing is rebased yet.
+        return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{onto.value(), oldHead.value(), current,
+                                                                              std::max<int64_t>(count - 1, 0), count + todo,
+                                                                              std::move(unmerged), true, amend}));
     }
 
 private:
