@@ -46,7 +46,7 @@ public:
     RestResult<QString> reviewCode(const QString& diff, JobMonitor& monitor) const;
 
     RestServiceError parseServiceError(const QJsonValue& document) const override;
-    // What the callers show for a failure: the service's text, or nothing for a cancel.
+    // A failure as the callers report it: the service's text, or a cancel as `canceled`.
     static ResultError resultError(const RestServiceError& error);
 
     // choices[0].message.content without the fence's backticks, trimmed; none when absent.

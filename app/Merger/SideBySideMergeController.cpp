@@ -209,7 +209,14 @@ void SideBySideMergeController::runResolve(std::function<krel::GitResult<std::mo
     longOperationInProgress = true;
     merger_->setEnabled(false);
     updateResolveButton();
-    krel::runOffInterface(this, work, [this](const auto& outcome) {
+    // A file resolved or an operation aborted in a terminal meanwhile is not written over.
+    auto checked = [module = gitModule_, path = changedFile_.path(),
+                    work = std::move(work)]() -> krel::GitResult<std::monostate> {
+        if (const auto conflicted = ConflictSides::stillConflicted(*module, path); !conflicted.ok())
+            return conflicted;
+        return work();
+    };
+    krel::runOffInterface(this, std::move(checked), [this](const auto& outcome) {
         longOperationInProgress = false;
         finish(outcome.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(outcome.error()));
     });
@@ -230,11 +237,7 @@ void SideBySideMergeController::submit()
             finish(KrelSheetResult::failure(bytes.error()));
             return;
         }
-        runResolve([module, file, data = bytes.value()]() -> krel::GitResult<std::monostate> {
-            if (const auto conflicted = ConflictSides::stillConflicted(*module, file.path()); !conflicted.ok())
-                return conflicted;
-            return git::merge::resolveWithBytes(*module, file, data);
-        });
+        runResolve([module, file, data = bytes.value()] { return git::merge::resolveWithBytes(*module, file, data); });
         return;
     }
     std::optional<UnmergedFileVersionType> version;
@@ -244,11 +247,7 @@ void SideBySideMergeController::submit()
         version = UnmergedFileVersionType::remote;
     if (!version)
         return;
-    runResolve([module, file, side = *version]() -> krel::GitResult<std::monostate> {
-        if (const auto conflicted = ConflictSides::stillConflicted(*module, file.path()); !conflicted.ok())
-            return conflicted;
-        return git::merge::resolveWithSide(*module, file, side);
-    });
+    runResolve([module, file, side = *version] { return git::merge::resolveWithSide(*module, file, side); });
 }
 
 } // namespace krel
