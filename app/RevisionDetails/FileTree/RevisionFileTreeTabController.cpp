@@ -124,12 +124,20 @@ void RevisionFileTreeTabController::show(const GitModulePtr& gitModule, const Fu
     gitModule_ = gitModule;
     sha_ = target->sha();
     PendingSelection selection;
-    selection.restoringScroll = true;
-    selection.outlineScroll = scrollPosition(outlineView_);
-    if (auto* text = qobject_cast<TextContentView*>(fileContentView_->subView()))
-        selection.contentScroll = scrollPosition(text->codeTextView());
-    if (const RevisionFileTreeItem* selected = selectedItem())
-        selection.names = selected->fileTreeItem.filePath.split(u'/');
+    if (pendingSelection_) {
+        // A path still on its way (a reveal, or the last tree's selection) is what the user waits
+        // for, also in the new tree.
+        selection = *pendingSelection_;
+        selection.step = 0;
+        selection.deepest = nullptr;
+    } else {
+        selection.restoringScroll = true;
+        selection.outlineScroll = scrollPosition(outlineView_);
+        if (auto* text = qobject_cast<TextContentView*>(fileContentView_->subView()))
+            selection.contentScroll = scrollPosition(text->codeTextView());
+        if (const RevisionFileTreeItem* selected = selectedItem())
+            selection.names = selected->fileTreeItem.filePath.split(u'/');
+    }
     pendingSelection_.reset();
     if (!selection.names.isEmpty())
         pendingSelection_ = selection;

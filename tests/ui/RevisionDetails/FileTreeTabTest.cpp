@@ -281,6 +281,22 @@ TEST_F(FileTreeTabTest, SelectionComesBackAfterARevisionChange)
     EXPECT_EQ(shownText(), QString());
 }
 
+// The pane's details may arrive again (a tab switch reloads them) while Show in File Tree still
+// waits for a folder: the reloaded tree must still open to the path.
+TEST_F(FileTreeTabTest, APathStillOnItsWayIsRevealedInTheReloadedTree)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openFileTree());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(waitIdle());
+    tab->reveal(QStringLiteral("adir/inner.txt"));
+    ASSERT_FALSE(tab->isIdle());
+    tab->show(controller->document()->gitModule(), details->fullRevisionDetails(),
+              std::make_shared<RevisionDiffTarget::Revision>(idOf(f.changes)));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(selectedPath(), QStringLiteral("adir/inner.txt"));
+}
+
 TEST_F(FileTreeTabTest, DraggedFilesAreTheStoredVersions)
 {
     auto& f = revisionTabsRepo();
