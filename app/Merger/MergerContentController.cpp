@@ -55,7 +55,7 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
     , layoutOrientationButton_(new QToolButton(this))
     , resolvedLabel_(new QLabel(tr("Resolved:"), this))
     , mergeStatusLabel_(new QLabel(this))
-    , editingAllowedLabel_(new QLabel(tr("The result below can be edited"), this))
+    , editingAllowedLabel_(new QLabel(this))
     , previousButton_(new QToolButton(this))
     , nextButton_(new QToolButton(this))
     , allLocalCheckbox_(new MergerSelectAllCheckbox(this))
@@ -520,9 +520,11 @@ void MergerContentController::updateLayoutOrientation()
             resultHeader->show();
         resultTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         resolvedLabel_->show();
+        editingAllowedLabel_->setText(tr("The result on the right can be edited"));
     } else {
         layoutOrientationButton_->setText(tr("Vertical"));
         layoutOrientationButton_->setIcon(Theme::image(QStringLiteral("MergerVertical")));
+        editingAllowedLabel_->setText(tr("The result below can be edited"));
         if (mergeSplitView_->count() == 2 && mergeSplitView_->widget(1) == resultTextView_)
             return;
         mergeSplitView_->addWidget(resultTextView_);

@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,6 +73,13 @@ void makeCodeExample(TestRepo& repo)
     };
     repo.mergeConflicting("f.cpp", text("int x = 0;\n", "int y = 0;\n"), text("int l = 1;\n", ""),
                           text("int r1 = 1;\nint r2 = 2;\nint r3 = 3;\n", "int Y = 0;\n"));
+}
+
+bool shownLabel(const QWidget& parent, const QString& text)
+{
+    const auto labels = parent.findChildren<QLabel*>();
+    return std::any_of(labels.begin(), labels.end(),
+                       [&](const QLabel* label) { return label->isVisible() && label->text() == text; });
 }
 
 // A pane rebuilt only where a choice changed it shows what a pane built afresh from the model
@@ -539,6 +548,8 @@ TEST_F(SideBySideMergeSheetTest, LayoutSwitchesTwiceAndScrollingOnePaneMovesTheO
     EXPECT_EQ(merger->mergeSplitView()->indexOf(merger->resultTextView()), -1);
     EXPECT_FALSE(merger->resultTextView()->hasVerticalScroller());
     EXPECT_TRUE(merger->resolvedLabel()->isVisible());
+    // The hint points at where the result now is.
+    EXPECT_TRUE(shownLabel(*merger, "The result on the right can be edited"));
     EXPECT_TRUE(saveScreenshotsInBothPalettes(*sheet, "merger-vertical"));
 
     // Any pane drives the other two, on both axes.
@@ -557,6 +568,7 @@ TEST_F(SideBySideMergeSheetTest, LayoutSwitchesTwiceAndScrollingOnePaneMovesTheO
     EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::mergerLayoutOrientation), 0);
     EXPECT_EQ(merger->mergeSplitView()->indexOf(merger->resultTextView()), 1);
     EXPECT_TRUE(merger->resultTextView()->hasVerticalScroller());
+    EXPECT_TRUE(shownLabel(*merger, "The result below can be edited"));
     sheet->cancelSheet();
 }
 
@@ -695,12 +707,15 @@ TEST_F(SideBySideMergeSheetTest, TypingAfterALineEndInACrLfFileKeepsItsLineBreak
     QTest::keyClick(result, Qt::Key_Z);
     QTest::keyClick(result, Qt::Key_End);
     QTest::keyClick(result, Qt::Key_Exclam, Qt::ShiftModifier);
+    // Pasted lines take the file's breaks too.
+    QGuiApplication::clipboard()->setText(QStringLiteral("p\nq"));
+    QTest::keyClick(result, Qt::Key_V, Qt::ControlModifier);
 
     ASSERT_TRUE(sheet->submitButton->isEnabled());
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitForSheetEnd(sheet));
-    EXPECT_EQ(repo.git({"show", ":f"}), "a\r\nLx\r\nzy!\r\nc\r\n");
-    EXPECT_EQ(fileBytes(repo.file("f")), "a\r\nLx\r\nzy!\r\nc\r\n");
+    EXPECT_EQ(repo.git({"show", ":f"}), "a\r\nLx\r\nzy!p\r\nq\r\nc\r\n");
+    EXPECT_EQ(fileBytes(repo.file("f")), "a\r\nLx\r\nzy!p\r\nq\r\nc\r\n");
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
 }
 
