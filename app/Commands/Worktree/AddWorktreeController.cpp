@@ -92,9 +92,13 @@ void AddWorktreeController::refresh(bool keepInput)
 
 QString AddWorktreeController::targetPath() const
 {
+    QString typed = trimmedPath();
+    // "~" is the home folder, as in a shell: a folder named "~" beside the repository is never meant.
+    if (typed == u"~" || typed.startsWith(QStringLiteral("~/")))
+        typed = QDir::homePath() + typed.mid(1);
     // A relative path starts where the proposed one does: beside the repository.
     const QString parent = QFileInfo(QDir::cleanPath(gitModule_->path())).path();
-    return QDir::cleanPath(QDir(parent).absoluteFilePath(trimmedPath()));
+    return QDir::cleanPath(QDir(parent).absoluteFilePath(typed));
 }
 
 bool AddWorktreeController::isInputValid() const

@@ -20,6 +20,7 @@
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/Views/FallbackView.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/AccessibleActions.h"
@@ -36,6 +37,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <filesystem>
 
 namespace krel::test {
 namespace {
@@ -512,6 +515,29 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     }));
     EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "2 uncommitted files");
     EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
+}
+
+// A submodule whose folder was deleted in a terminal says so and how to get it back.
+TEST_F(CommitViewTest, ASubmoduleWithoutItsFolderSaysItIsMissing)
+{
+    SubmoduledRepo fixture("my lib");
+    TestRepo& repo = fixture.repo;
+    std::filesystem::remove_all(repo.file("my lib"));
+    ASSERT_TRUE(repo.lines({"diff", "--submodule"}).front().ends_with("(submodule deleted)"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    activateWindowOf(view);
+    FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
+    FallbackView* placeholder = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        unstaged->fileListController().select("my lib");
+        placeholder = view->commitDiffView()->findChild<FallbackView*>();
+        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
+    }));
+    EXPECT_EQ(placeholder->subtitleLabel()->text(),
+              "The folder of submodule 'my lib' is missing or empty. Update the submodule to check out its recorded commit.");
 }
 
 // main and other diverge on a.txt; other has a second commit that adds b.txt.

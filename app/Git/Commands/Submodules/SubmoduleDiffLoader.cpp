@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace krel {
 
@@ -20,7 +21,14 @@ ResultError parseError(const char* text) { return ResultError(ResultError::Kind:
 
 krel::GitResult<GitModulePtr> openSubmodule(const GitModule& gitModule, const ChangedFile& changedFile)
 {
-    return git::repository::open(QDir(gitModule.workTree()).filePath(changedFile.path()));
+    const QString folder = QDir(gitModule.workTree()).filePath(changedFile.path());
+    // Deleted in a terminal, or never checked out: there is no repository to open, and the
+    // bare "not found" of the open would not say which nor what to do.
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".git"))))
+        return ResultError(ResultError::Kind::generic,
+                           "The folder of submodule '" + changedFile.path()
+                               + "' is missing or empty. Update the submodule to check out its recorded commit.");
+    return git::repository::open(folder);
 }
 
 SubmoduleDiffLoader::Result content(const GitModulePtr& submodule, const ChangedFile& changedFile,

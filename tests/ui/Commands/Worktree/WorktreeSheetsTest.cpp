@@ -19,6 +19,7 @@
 #include <QStandardItemModel>
 #include <QTcpServer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,38 @@ TEST_F(WorktreeSheetsTest, AddWorktreePlacesRelativePathsBesideTheRepository)
     }));
     EXPECT_EQ(TestRepo::at(parent.file("-wt")).lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
+}
+
+// Typed as in a terminal, "~/…" lands in the home folder, not in a folder named "~" beside the repository.
+TEST_F(WorktreeSheetsTest, AddWorktreeReadsATildeAsTheHomeFolder)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.branch("topic");
+    TempDir home;
+    const std::string testsHome = std::getenv("HOME");
+    setenv("HOME", home.path().c_str(), 1);
+    const auto restore = qScopeGuard([&] { setenv("HOME", testsHome.c_str(), 1); });
+    KrelWindowController* window = open(repo.path());
+    auto* menu = window->mainWindow()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Add Worktree…")));
+    AddWorktreeController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = window->findChild<AddWorktreeController*>()) && sheet->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->branchesPopUpButton; }));
+    QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_Down);
+    QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_Tab);
+    QLineEdit* field = sheet->pathTextField;
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "~/wt topic");
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    QPointer<AddWorktreeController> shown(sheet);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    const auto listed = repo.lines({"worktree", "list", "--porcelain"});
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "worktree " + home.file("wt topic")), listed.end());
+    EXPECT_FALSE(std::filesystem::exists(parent.file("~")));
+    EXPECT_EQ(TestRepo::at(home.file("wt topic")).lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
 }
 
 TEST_F(WorktreeSheetsTest, AddSubmoduleRefusesFoldersGitWouldMisreadAndShowsGitsOwnMessage)
