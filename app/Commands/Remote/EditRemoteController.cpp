@@ -224,6 +224,11 @@ void EditRemoteController::submit()
     } else {
         work = [module, remote = remote_, name, url, sync](const std::shared_ptr<JobMonitor>& monitor)
             -> CommandSupport::Outcome {
+            // A name git refuses fails the edit before the URL changes, so nothing is half done.
+            if (name != remote->name()) {
+                if (const auto refused = git::remotes::nameRefusal(name))
+                    return ResultError(ResultError::Kind::generic, *refused);
+            }
             if (url != remote->repositoryUrl().rawUrlString()) {
                 if (module->superProjectPath() && sync) {
                     const auto superproject = git::repository::open(*module->superProjectPath());

@@ -30,6 +30,8 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
         return git::sequencer::abortRevert(module);
     if (state.as<RepositoryState::AmInProgress>())
         return git::patches::abortApplying(module);
+    if (state.as<RepositoryState::UnmergedFiles>())
+        return git::merge::putBackConflictedFiles(module);
     return git::merge::abort(module);
 }
 
@@ -75,7 +77,10 @@ std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryStat
                           std::is_same_v<Case, RepositoryState::SquashInProgress>)
                 return merge;
             else if constexpr (std::is_same_v<Case, RepositoryState::UnmergedFiles>)
-                return Alert{merge.message, merge.informativeText, QStringLiteral("Abort")};
+                return Alert{merge.message,
+                             QStringLiteral("Put the conflicted files back as they were; all other uncommitted changes are "
+                                            "kept."),
+                             QStringLiteral("Abort")};
             else if constexpr (std::is_same_v<Case, RepositoryState::RebaseInProgress>)
                 return Alert{QStringLiteral("Do you want to abort the rebase?"),
                              QStringLiteral("Undo the rebase and check out the original branch."), QStringLiteral("Abort rebase")};

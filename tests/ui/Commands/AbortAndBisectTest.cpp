@@ -1,6 +1,8 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/Reset/AbortConflict.h"
+#include "Commands/Stash/ApplyStash.h"
+#include "Commands/Stash/ApplyStashController.h"
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Reset/ResetBranch.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
@@ -153,6 +155,39 @@ TEST_F(AbortAndBisectTest, AbortedMergeKeepsUntouchedChangesAsTheAlertSays)
     EXPECT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.git({"status", "--porcelain"}), " M a.txt\n");
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+}
+
+// A stash applied over staged work stops on a conflict; the bar's Abort puts the conflicted file
+// back and keeps the staged work, as its alert says, and the stash stays for another try.
+TEST_F(AbortAndBisectTest, AbortingAConflictedStashKeepsTheStagedWork)
+{
+    TestRepo repo;
+    makeConflictingSides(repo);
+    repo.write("c.txt", "stashed\n");
+    repo.stash("parked");
+    repo.commitFile("c.txt", "moved on\n", "moved on");
+    repo.write("a.txt", "staged work\n");
+    repo.git({"add", "a.txt"});
+    repo.write("u.txt", "untracked\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto& stashes = controller->document()->repositoryData()->stashes->items();
+    ASSERT_EQ(stashes.size(), 1u);
+    shared<ApplyStash>().execute(controller, stashes.front(), false);
+    auto* sheet = shownSheet<ApplyStashController>(controller);
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    ASSERT_EQ(repo.git({"status", "--porcelain"}), "M  a.txt\nUU c.txt\n?? u.txt\n");
+    ASSERT_TRUE(waitFor([&] { return !stateOf(controller).as<RepositoryState::Ok>(); }));
+
+    ASSERT_TRUE(abortInBar(controller, "Abort"));
+    ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "M  a.txt\n?? u.txt\n");
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "staged work\n");
+    EXPECT_EQ(fileBytes(repo.file("c.txt")), "moved on\n");
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%s"}), std::vector<std::string>{"On main: parked"});
 }
 
 TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)

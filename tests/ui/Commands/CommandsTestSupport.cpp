@@ -1,8 +1,10 @@
 #include "CommandsTestSupport.h"
 
+#include "NotificationBar/NotificationBarController.h"
 #include "Sheets/ErrorWindowController.h"
 
 #include <QAbstractButton>
+#include <QTest>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -129,6 +131,19 @@ bool CommandsTest::chooseInAlert(RepositoryController* controller, const QString
         }
     }
     return false;
+}
+
+bool CommandsTest::abortInBar(RepositoryController* controller, const QString& button)
+{
+    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    // A click lands only once the bar has opened to its full height.
+    if (!bar || !waitFor([bar] {
+            return bar->abortButton()->isVisible() && bar->targetHeight() > 0 &&
+                   bar->maximumHeight() == bar->targetHeight();
+        }))
+        return false;
+    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+    return chooseInAlert(controller, "abortConflictAlert", button);
 }
 
 QString CommandsTest::alertButtonTitle(RepositoryController* controller, const QString& name)

@@ -96,6 +96,8 @@ protected:
 
     // Chooses the button of the tab's alert of that name once it is open; false when none opens.
     static bool chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button);
+    // Clicks the notification bar's Abort and confirms with `button`; the abort runs on after.
+    static bool abortInBar(RepositoryController* controller, const QString& button);
     // The confirming button's title of the open alert of that name.
     static QString alertButtonTitle(RepositoryController* controller, const QString& name);
     // The error sheets shown on the tab so far.

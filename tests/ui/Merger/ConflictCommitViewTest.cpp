@@ -18,7 +18,6 @@
 #include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Merger/ConflictView/MergerInstaller.h"
 #include "Merger/SideBySideMergeController.h"
-#include "NotificationBar/NotificationBarController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
@@ -119,20 +118,6 @@ protected:
         });
         EXPECT_EQ(panels(view).size(), 1);
         return found;
-    }
-
-    // Clicks the bar's Abort and confirms; the abort runs on after.
-    bool abortInBar(RepositoryController* controller, const QString& button)
-    {
-        auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
-        // A click lands only once the bar has opened to its full height.
-        if (!bar || !waitFor([bar] {
-                return bar->abortButton()->isVisible() && bar->targetHeight() > 0 &&
-                       bar->maximumHeight() == bar->targetHeight();
-            }))
-            return false;
-        QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
-        return chooseInAlert(controller, "abortConflictAlert", button);
     }
 
     static bool waitForSubject(CommitController* view, const QString& subject)

@@ -21,10 +21,48 @@ GitResult<std::monostate> run(GitModule& gitModule, const Reference& source, Mer
 GitResult<std::monostate> abort(const GitModule& gitModule)
 {
     // git's own abort also gives back the local changes it stashed for the merge; it needs the
-    // merge under way, which a squash or a conflicted stash apply does not leave.
+    // merge under way, which a squash does not leave.
     if (QFileInfo::exists(QDir(gitModule.gitDirectory()).filePath(QStringLiteral("MERGE_HEAD"))))
         return runOperationInModule(gitModule, {QStringLiteral("merge"), QStringLiteral("--abort")});
     return runOperationInModule(gitModule, {QStringLiteral("reset"), QStringLiteral("--merge")});
+}
+
+GitResult<std::monostate> putBackConflictedFiles(const GitModule& gitModule)
+{
+    const auto listed = runInModule(gitModule, {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z")},
+                                    {.silent = true});
+    if (!listed.ok())
+        return listed.error();
+    // Records "mode id stage<TAB>path"; stage 2 is our side, the state before the conflict.
+    QStringList ours;
+    QStringList withoutOurs;
+    for (const QString& record : listed.value().stdoutText.split(QChar(0), Qt::SkipEmptyParts)) {
+        const qsizetype tab = record.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        const QString path = record.mid(tab + 1);
+        const bool isOurs = record.left(tab).endsWith(QLatin1String(" 2"));
+        if (isOurs && !ours.contains(path))
+            ours << path;
+        else if (!isOurs && !withoutOurs.contains(path))
+            withoutOurs << path;
+    }
+    withoutOurs.removeIf([&](const QString& path) { return ours.contains(path); });
+    const auto run = [&](QStringList arguments, const QStringList& paths) {
+        arguments.prepend(QStringLiteral("--literal-pathspecs"));
+        arguments << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
+        return runOperationInModule(gitModule, arguments, nulSeparatedPaths(paths));
+    };
+    if (!ours.isEmpty()) {
+        if (const auto checkedOut = run({QStringLiteral("checkout"), QStringLiteral("--ours")}, ours); !checkedOut.ok())
+            return checkedOut;
+        if (const auto added = run({QStringLiteral("add")}, ours); !added.ok())
+            return added;
+    }
+    // Files we did not have: the other side's text is still where it came from (the stash).
+    if (!withoutOurs.isEmpty())
+        return run({QStringLiteral("rm"), QStringLiteral("--quiet"), QStringLiteral("--force")}, withoutOurs);
+    return std::monostate();
 }
 
 GitResult<bool> wouldConflict(const GitModule& gitModule, const QString& ours, const QString& theirs)

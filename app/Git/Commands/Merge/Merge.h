@@ -30,6 +30,11 @@ GitResult<std::monostate> run(GitModule& gitModule, const Reference& source, Mer
 // touch stay, and those git stashed for it come back.
 GitResult<std::monostate> abort(const GitModule& gitModule);
 
+// Ends conflicts that no merge under way left (a stash that did not apply cleanly): each
+// conflicted file goes back to our side, in the index and the work tree, and every other change,
+// staged or not, stays as it is.
+GitResult<std::monostate> putBackConflictedFiles(const GitModule& gitModule);
+
 // Whether merging `theirs` into `ours` would conflict, found by git's own merge machinery
 // without touching the work tree, the index or any reference (only objects are written).
 // Fails when git cannot merge the two at all (an unknown name, unrelated histories).

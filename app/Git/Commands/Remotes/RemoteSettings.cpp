@@ -16,8 +16,10 @@ GitResult<std::monostate> runChecked(const GitModule& gitModule, const QString& 
 {
     if (const auto refused = refusal(name, url))
         return ResultError(ResultError::Kind::generic, *refused);
-    if (!name.isNull() && !git::references::isValidRemoteName(name))
-        return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid remote name");
+    if (!name.isNull()) {
+        if (const auto refused = nameRefusal(name))
+            return ResultError(ResultError::Kind::generic, *refused);
+    }
     return runOperationInModule(gitModule, std::move(arguments), {.monitor = monitor});
 }
 
@@ -41,6 +43,13 @@ std::optional<QString> refusal(const QString& name, const QString& url)
     if (!url.isNull() && hasPassword(url))
         return QStringLiteral("The URL contains a password. Remove it: Krel asks for the password when git needs it "
                               "and keeps it in the keyring, never in the repository's configuration.");
+    return std::nullopt;
+}
+
+std::optional<QString> nameRefusal(const QString& name)
+{
+    if (!git::references::isValidRemoteName(name))
+        return "'" + name + "' is not a valid remote name";
     return std::nullopt;
 }
 

@@ -30,6 +30,8 @@ GitResult<std::monostate> setSubmoduleUrl(const GitModule& superproject, const Q
 
 // Why a name or URL cannot be used; nothing when it can.
 std::optional<QString> refusal(const QString& name, const QString& url);
+// Why git would refuse a new remote name; runs git, so never on the interface thread.
+std::optional<QString> nameRefusal(const QString& name);
 bool hasPassword(const QString& url);
 
 } // namespace krel::git::remotes

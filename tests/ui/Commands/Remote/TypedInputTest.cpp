@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 
 namespace krel::test {
@@ -144,6 +145,31 @@ TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
     QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
     EXPECT_EQ(configValue(repo, "remote.upstream.url"), url.toStdString());
+}
+
+// Editing a remote's URL and name together: a name git refuses is refused before the URL is
+// written, so Cancel leaves the remote as it was.
+TEST_F(TypedInputTest, ARefusedNewNameLeavesTheRemotesUrlAsItWas)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.git({"remote", "add", "origin", "/srv/old.git"});
+    RepositoryController* controller = openTab(repo);
+    SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+    ASSERT_TRUE(sidebar);
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin"}), {"Edit origin…"});
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    retype(sheet->urlField->urlTextField, "/srv/new.git");
+    retype(sheet->remoteNameTextField, "up..stream");
+    QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
+    EXPECT_EQ(errorShown(sheet), "'up..stream' is not a valid remote name");
+    const QPointer<EditRemoteController> shown(sheet);
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"remote", "-v"}),
+              (std::vector<std::string>{"origin\t/srv/old.git (fetch)", "origin\t/srv/old.git (push)"}));
 }
 
 // Reached with Tab, the Test Connection link takes Return as a click: the test runs and the sheet
