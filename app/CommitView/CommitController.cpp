@@ -1,6 +1,7 @@
 #include "CommitView/CommitController.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Remote/Push/Push.h"
 #include "CommitView/Menus/FileListCommands.h"
 #include "CommitView/Menus/FileListContextMenu.h"
 #include "CommitView/RecentMessagesMenu.h"
@@ -31,6 +32,7 @@
 #include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/TextViews/TextViewHelpers.h"
 
@@ -624,7 +626,7 @@ void CommitController::commit()
             monitor->update(0, progress + "...", JobMonitorState::inProgress);
             return git::commit::run(module, message, signOff, amend, push, false, monitor);
         },
-        [self, module, amend](RepositoryController* controller, const CommandSupport::Outcome& outcome,
+        [self, module, amend, push](RepositoryController* controller, const CommandSupport::Outcome& outcome,
                               const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
             if (outcome.ok()) {
@@ -633,25 +635,35 @@ void CommitController::commit()
             }
             if (!self)
                 return;
-            if (outcome.ok()) {
-                self->setCommitMessage(QString());
-                self->setAmend(false);
-            } else if (amend) {
-                self->keepAmendMessage(*module);
-            } else {
-                RepositorySettings::saveDraftMessage(*module, self->commitMessage());
+            if (!outcome.ok()) {
+                if (amend)
+                    self->keepAmendMessage(*module);
+                else
+                    RepositorySettings::saveDraftMessage(*module, self->commitMessage());
             }
             self->committingInProgress_ = false;
             self->updateControls();
             if (controller)
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
-            if (!outcome.ok() && !monitor.isCanceled() && controller)
+            if (outcome.ok())
+                self->committed(push);
+            else if (!monitor.isCanceled() && controller)
                 controller->document()->showError(outcome.error());
         });
     if (!commitJob_) {
         committingInProgress_ = false;
         updateControls();
     }
+}
+
+void CommitController::committed(bool push)
+{
+    setCommitMessage(QString());
+    setAmend(false);
+    updateControls();
+    RepositoryController* controller = repositoryController_;
+    if (push && controller && controller->document()->gitModule() && !shared<Push>().runPushJob(controller))
+        shared<Push>().execute(controller);
 }
 
 void CommitController::setCommittingInProgress(bool inProgress)

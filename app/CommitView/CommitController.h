@@ -69,6 +69,9 @@ public:
     void setCommitMessage(const QString& message);
     // The message git prepared for the operation in progress, else the draft; read off the GUI thread.
     void showPreparedMessage();
+    // A commit went in, here or from its error sheet: the message is used up, and the branch goes
+    // to its remote when the commit was to be pushed.
+    void committed(bool push);
 
     bool canEditMessage() const;
     bool canCommit() const;

@@ -321,14 +321,19 @@ void ErrorWindowController::commitWithoutHooks()
         return;
     runRepairWork(
         error_.amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
-        [message = error_.message, amend = error_.amend](const GitModulePtr& module,
-                                                         const std::shared_ptr<JobMonitor>& monitor)
-            -> std::optional<ResultError> {
+        [message = error_.message, amend = error_.amend, push = error_.commitAndPush](
+            const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor) -> std::optional<ResultError> {
             const bool signOff = module->settings().values().signOff;
-            const auto committed = git::commit::run(module, message, signOff, amend, false, true, monitor);
+            const auto committed = git::commit::run(module, message, signOff, amend, push, true, monitor);
             return committed.ok() ? std::nullopt : std::optional(committed.error());
         },
-        [](krel::GitModule& module) { RepositorySettings::saveDraftMessage(module, QString()); }, false);
+        [self = QPointer<ErrorWindowController>(this), push = error_.commitAndPush](krel::GitModule& module) {
+            RepositorySettings::saveDraftMessage(module, QString());
+            RepositorySettings::saveAmendDraft(module, std::nullopt);
+            if (SheetHost* tab = self ? self->host() : nullptr; tab && committedWithoutHooks)
+                committedWithoutHooks(tab, push);
+        },
+        false);
 }
 
 void ErrorWindowController::runRepairWork(const QString& name, RepairWork work,

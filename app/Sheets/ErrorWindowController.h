@@ -41,6 +41,9 @@ public:
     // The identity set-up of a commit that git refused for want of a name: it opens the tab's
     // repository settings, and is offered only once the application has set it.
     static inline std::function<void(SheetHost* tab)> setUpIdentity;
+    // What the tab does once the commit without hooks went in: its commit view lets go of the
+    // message, pushes when the commit was to be pushed, and shows.
+    static inline std::function<void(SheetHost* tab, bool push)> committedWithoutHooks;
 
 signals:
     // The button appeared once the background checks finished.

@@ -8,6 +8,7 @@
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
+#include "CommitView/CommitController.h"
 #include "CustomCommands/RunCustomCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/ErrorWindowController.h"
@@ -44,6 +45,15 @@ void installWindowCommands()
         auto* window = dynamic_cast<KrelWindowController*>(tab);
         if (window && window->repositoryController())
             shared<ShowRepositorySettings>().execute(window->repositoryController());
+    };
+    ErrorWindowController::committedWithoutHooks = [](SheetHost* tab, bool push) {
+        auto* window = dynamic_cast<KrelWindowController*>(tab);
+        RepositoryController* repository = window ? window->repositoryController() : nullptr;
+        if (!repository)
+            return;
+        if (auto* commitView = qobject_cast<CommitController*>(repository->commitView()))
+            commitView->committed(push);
+        repository->showCommitView(false);
     };
     AppDelegate::showOpenFailure = [](const QString& path, const ResultError& error) {
         shared<ShowOpenRepositorySheetCommand>().showOpenFailure(WindowManager::shared().activeWindowController(), path,

@@ -18,6 +18,9 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Window/KrelWindowController.h"
+#include "WindowCommands/WindowCommands.h"
+#include "Sheets/ErrorWindowController.h"
+#include "platform/UserDefaults.h"
 #include "Window/MainWindow.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/Views/FallbackView.h"
@@ -35,6 +38,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -82,6 +86,33 @@ protected:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         repo.write("a.txt", "two\n");
         repo.git({"add", "a.txt"});
+    }
+
+    // `repo` gets the bare "origin" beside it, its main branch tracking origin's; commits are
+    // pushed after committing.
+    static void pushOnCommitTo(TestRepo& repo, const TempDir& dir)
+    {
+        runProgram({"git", "init", "-q", "--bare", "-b", "main", dir.file("origin.git")}, dir.path());
+        repo.git({"remote", "add", "origin", dir.file("origin.git")});
+        repo.git({"push", "-q", "-u", "origin", "main"});
+        UserDefaults::standard().set(PreferenceKey::pushAutomacicallyOnCommit, true);
+    }
+
+    static std::string remoteMain(const TempDir& dir)
+    {
+        return runProgram({"git", "rev-parse", "main"}, dir.file("origin.git")).out;
+    }
+
+    // Types the message into the fields and presses the commit button, as the user does.
+    static void typeAndCommit(CommitController* view, const QString& subject, const QString& description)
+    {
+        ASSERT_TRUE(activateWindowOf(view));
+        QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(view->messageTextView(), subject);
+        QTest::mouseClick(view->messageDescriptionTextView()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(view->messageDescriptionTextView(), description);
+        ASSERT_TRUE(waitFor([view] { return view->commitButton()->isEnabled(); }));
+        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
     }
 
     // Closes the repository's tab with its close button, as the user does.
@@ -238,6 +269,56 @@ TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "first\n");
     EXPECT_EQ(view->commitMessage(), "Kept\n\nBody");
     EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
+}
+
+// "Commit 1 File and Push" committed and left the remote where it was.
+TEST_F(CommitViewTest, CommitAndPushSendsTheCommitToTheUpstream)
+{
+    TempDir dir;
+    TestRepo repo = TestRepo::initIn(dir, "work");
+    repo.commitFile("a.txt", "one\n", "first");
+    pushOnCommitTo(repo, dir);
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->commitButton()->text(), "Commit 1 File and Push");
+    typeAndCommit(view, "Pushed", "");
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Pushed\n");
+    EXPECT_TRUE(waitFor([&] { return remoteMain(dir) == repo.git({"rev-parse", "HEAD"}); }));
+    EXPECT_EQ(remoteMain(dir), repo.git({"rev-parse", "HEAD"}));
+}
+
+// Committing past a refusing hook from its error sheet went in, but the message stayed in the
+// fields, ready to be committed a second time, and a commit to be pushed was not.
+TEST_F(CommitViewTest, SkippingTheRefusingHookCommitsPushesAndLetsGoOfTheMessage)
+{
+    installWindowCommands();
+    TempDir dir;
+    TestRepo repo = TestRepo::initIn(dir, "work");
+    stageBehindHook(repo, "#!/bin/sh\necho first complaint\necho >&2 last complaint\nexit 1\n");
+    pushOnCommitTo(repo, dir);
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    typeAndCommit(view, "Past the hook", "Body");
+    QPointer<ErrorWindowController> sheet;
+    ASSERT_TRUE(waitFor([&] { return (sheet = qobject_cast<ErrorWindowController*>(tabOf(controller)->visibleSheet())); }));
+    EXPECT_EQ(sheet->errorTextView()->toPlainText(), "first complaint\nlast complaint\n");
+    EXPECT_EQ(view->commitMessage(), "Past the hook\n\nBody");
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "a.txt\n");
+
+    ASSERT_TRUE(waitFor([&] { return sheet->firstButton()->isVisible(); }));
+    EXPECT_EQ(sheet->firstButton()->text(), "Skip pre-commit hooks and commit");
+    QTest::mouseClick(sheet->firstButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%B"}), "Past the hook\n\nBody\n\n");
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+    EXPECT_EQ(view->commitMessage(), "");
+    EXPECT_FALSE(view->amendCheckBox()->isChecked());
+    EXPECT_TRUE(waitFor([&] { return remoteMain(dir) == repo.git({"rev-parse", "HEAD"}); }));
+    EXPECT_EQ(remoteMain(dir), repo.git({"rev-parse", "HEAD"}));
 }
 
 // A commit still running when its tab was closed went through, but the reopened tab offered its
