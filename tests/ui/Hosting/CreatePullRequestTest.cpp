@@ -3,6 +3,10 @@
 #include "Commands/Remote/Push/CreatePullRequestCommand.h"
 #include "Jobs/JobQueue.h"
 #include "ui/Accounts/OpenedUrls.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+
+#include <QMenu>
 
 namespace krel::test {
 namespace {
@@ -85,6 +89,46 @@ TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 1);
     EXPECT_TRUE(pages.urls.isEmpty());
+}
+
+// The user's way: the branch's menu in the sidebar, then git and the browser asked.
+TEST_F(CreatePullRequestTest, ABranchUnderAnotherNameGoesToItsUpstreamAndEachPageNamesTheBranchPushed)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"push", "-q", "origin", "main:topic"});
+    repo.git({"fetch", "-q", "origin"});
+    repo.git({"checkout", "-q", "-b", "mine", "--track", "origin/topic"});
+    const std::string head = repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = open(repo, remote);
+    ASSERT_TRUE(controller);
+    const auto chooseInBranchMenu = [&](const QStringList& path) {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        ASSERT_TRUE(sidebar);
+        QMenu* menu = ContextMenusTest::openSidebarMenu(sidebar, {"Branches > mine"});
+        ASSERT_TRUE(menu);
+        ContextMenusTest::choose(menu, path);
+        ASSERT_TRUE(waitForJobs(controller));
+    };
+
+    chooseInBranchMenu({"Push and Create Pull Request on 'origin'..."});
+    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/topic"})), head);
+    EXPECT_EQ(remote.bare.git({"for-each-ref", "refs/heads/mine"}), "");
+    ASSERT_EQ(pages.urls.size(), 1);
+    EXPECT_EQ(pages.urls[0], QUrl("https://github.com/alice/tool/compare/topic?expand=1"));
+
+    // Another remote gets the branch under its own name, and that is the page's branch.
+    Remote fork;
+    repo.git({"config", "url." + fork.bare.path() + ".insteadOf", "https://github.com/bob/tool.git"});
+    repo.git({"remote", "add", "fork", "https://github.com/bob/tool.git"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    chooseInBranchMenu({"Create Pull Request", "Push and Create Pull Request on 'fork'..."});
+    EXPECT_EQ(trimmed(fork.bare.git({"rev-parse", "refs/heads/mine"})), head);
+    ASSERT_EQ(pages.urls.size(), 2);
+    EXPECT_EQ(pages.urls[1], QUrl("https://github.com/bob/tool/compare/mine?expand=1"));
+    EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
 TEST_F(CreatePullRequestTest, OnlyWebPagesAreHandedToTheBrowser)
