@@ -90,10 +90,12 @@ void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBra
 {
     if (!context.data || remotes.empty())
         return;
-    const QString source = upstream ? upstream->shortName() : branch->name();
+    const auto source = [&](const Remote& remote) {
+        return CreatePullRequestCommand::sourceBranch(*branch, upstream.get(), remote);
+    };
     if (remotes.size() == 1) {
         const RemotePtr& remote = remotes.front();
-        if (const auto url = CreatePullRequestCommand::pageUrl(*remote, source, true))
+        if (const auto url = CreatePullRequestCommand::pageUrl(*remote, source(*remote), true))
             addPullRequestItem(menu, context, branch, remote, *url, upstream ? isAhead : true,
                                "'" + remote->name() + "'");
         return;
@@ -107,7 +109,7 @@ void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBra
     const QList<std::shared_ptr<const RemoteBranch>> none;
     const auto& remoteBranches = context.data->references ? context.data->references->remoteBranches() : none;
     for (const RemotePtr& remote : remotes) {
-        const auto url = CreatePullRequestCommand::pageUrl(*remote, source, false);
+        const auto url = CreatePullRequestCommand::pageUrl(*remote, source(*remote), false);
         if (!url)
             continue;
         const bool hasUpstreamThere = std::any_of(remoteBranches.begin(), remoteBranches.end(), [&](const auto& remoteBranch) {

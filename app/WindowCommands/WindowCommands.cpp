@@ -70,6 +70,8 @@ void installWindowCommands()
         // The clone sheet goes over the accounts window, itself a sheet of the tab.
         QObject::connect(accounts, &AccountsWindowController::cloneRequested, accounts,
                          [accounts](const QString& url) { shared<ShowCloneSheetCommand>().execute(accounts, url); });
+        // The tab's remotes take up the accounts added or removed meanwhile.
+        QObject::connect(accounts, &KrelSheetController::sheetEnded, window, [window] { window->refreshContent(); });
         accounts->showSheet(window);
     });
     WindowActions::setHandler(QStringLiteral("showConfigureSshKeysSheet"), [](KrelWindowController* window) {

@@ -1,8 +1,25 @@
 #include "ui/Commands/CommandsTestSupport.h"
 
+#include "Accounts/AccountsWindowController.h"
+#include "Accounts/AddServiceWindowController.h"
+#include "Accounts/Login/GitHubEnterpriseLoginController.h"
 #include "Commands/Remote/Push/CreatePullRequestCommand.h"
+#include "ContextMenus/ContextMenuInstaller.h"
 #include "Jobs/JobQueue.h"
+#include "Window/MainWindow.h"
+#include "Window/RepositoryViewExtensions.h"
+#include "Window/WindowActions.h"
+#include "WindowCommands/WindowCommands.h"
+#include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/Accounts/OpenedUrls.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
+#include "ui/Hosting/RecordingServer.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
 
 namespace krel::test {
 namespace {
@@ -10,6 +27,17 @@ namespace {
 // The remote reads as a GitHub repository, while git reaches a local bare one in its place.
 class CreatePullRequestTest : public CommandsTest {
 protected:
+    // The tabs get their context menus, as in the application.
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        RepositoryViewExtensions::install = installContextMenus;
+    }
+    void TearDown() override
+    {
+        RepositoryViewExtensions::install = nullptr;
+        CommandsTest::TearDown();
+    }
     RepositoryController* open(TestRepo& repo, Remote& remote)
     {
         repo.git({"config", "url." + remote.bare.path() + ".insteadOf", "https://github.com/alice/tool.git"});
@@ -85,6 +113,107 @@ TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 1);
     EXPECT_TRUE(pages.urls.isEmpty());
+}
+
+// The user's way: the branch's menu in the sidebar, then git and the browser asked.
+TEST_F(CreatePullRequestTest, ABranchUnderAnotherNameGoesToItsUpstreamAndEachPageNamesTheBranchPushed)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"push", "-q", "origin", "main:topic"});
+    repo.git({"fetch", "-q", "origin"});
+    repo.git({"checkout", "-q", "-b", "mine", "--track", "origin/topic"});
+    const std::string head = repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = open(repo, remote);
+    ASSERT_TRUE(controller);
+    const auto chooseInBranchMenu = [&](const QStringList& path) {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        ASSERT_TRUE(sidebar);
+        QMenu* menu = ContextMenusTest::openSidebarMenu(sidebar, {"Branches > mine"});
+        ASSERT_TRUE(menu);
+        ContextMenusTest::choose(menu, path);
+        ASSERT_TRUE(waitForJobs(controller));
+    };
+
+    chooseInBranchMenu({"Push and Create Pull Request on 'origin'..."});
+    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/topic"})), head);
+    EXPECT_EQ(remote.bare.git({"for-each-ref", "refs/heads/mine"}), "");
+    ASSERT_EQ(pages.urls.size(), 1);
+    EXPECT_EQ(pages.urls[0], QUrl("https://github.com/alice/tool/compare/topic?expand=1"));
+
+    // Another remote gets the branch under its own name, and that is the page's branch.
+    Remote fork;
+    repo.git({"config", "url." + fork.bare.path() + ".insteadOf", "https://github.com/bob/tool.git"});
+    repo.git({"remote", "add", "fork", "https://github.com/bob/tool.git"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    chooseInBranchMenu({"Create Pull Request", "Push and Create Pull Request on 'fork'..."});
+    EXPECT_EQ(trimmed(fork.bare.git({"rev-parse", "refs/heads/mine"})), head);
+    ASSERT_EQ(pages.urls.size(), 2);
+    EXPECT_EQ(pages.urls[1], QUrl("https://github.com/bob/tool/compare/mine?expand=1"));
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+// A self-hosted server is known only through its account: one added while the tab is open gives
+// the tab's remote its page.
+TEST_F(CreatePullRequestTest, AnAccountAddedInTheAccountsWindowGivesTheOpenTabsRemoteItsPage)
+{
+    installAccountsOnce();
+    installWindowCommands();
+    SharedAccounts signedIn; // logged out again at the end
+    RecordingServer server([](const RecordedRequest& request) {
+        return request.path == QStringLiteral("/api/v3/user") ? CannedReply::json(R"({"login":"ann"})")
+                                                              : CannedReply::json(R"({"message":"Not Found"})", 404);
+    });
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    const std::string address = server.url("/alice/tool.git").toString().toStdString();
+    repo.git({"config", "url." + remote.bare.path() + ".insteadOf", address});
+    repo.git({"remote", "set-url", "origin", address});
+    repo.git({"checkout", "-q", "-b", "topic"});
+    const std::string head = repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const QString item = QStringLiteral("Push and Create Pull Request on 'origin'...");
+    const auto branchMenu = [&]() -> QMenu* {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        return sidebar ? ContextMenusTest::openSidebarMenu(sidebar, {"Branches > topic"}) : nullptr;
+    };
+    QMenu* menu = branchMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(ContextMenusTest::menuRows(menu).contains(item));
+    menu->hide();
+
+    auto* window = qobject_cast<MainWindow*>(tabOf(controller)->window());
+    ASSERT_TRUE(window);
+    window->actions()->action(QStringLiteral("showAccountsSheet"))->trigger();
+    auto* accounts = shownSheet<AccountsWindowController>(static_cast<QWidget*>(tabOf(controller)));
+    ASSERT_TRUE(accounts);
+    // Without accounts the add-account sheet opens by itself.
+    auto* add = shownSheet<AddServiceWindowController>(accounts);
+    ASSERT_TRUE(add);
+    QListView* tiles = add->collectionView;
+    const QPoint enterprise = tiles->visualRect(tiles->model()->index(4, 0)).center();
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, enterprise);
+    QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, {}, enterprise);
+    auto* login = shownSheet<GitHubEnterpriseLoginController>(add);
+    ASSERT_TRUE(login);
+    QTest::keyClicks(login->serverUrlTextField.data(), server.url().toString());
+    QTest::keyClicks(login->accessTokenTextField.data(), QStringLiteral("t0ken"));
+    QTest::mouseClick(login->submitButton.data(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return accounts->accounts().size() == 1; }));
+    QTest::mouseClick(accounts->submitButton.data(), Qt::LeftButton);
+    ASSERT_TRUE(waitForJobs(controller));
+
+    menu = branchMenu();
+    ASSERT_TRUE(menu);
+    ContextMenusTest::choose(menu, {item});
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/topic"})), head);
+    ASSERT_EQ(pages.urls.size(), 1);
+    EXPECT_EQ(pages.urls[0], QUrl(server.url("/alice/tool/compare/topic").toString() + "?expand=1"));
 }
 
 TEST_F(CreatePullRequestTest, OnlyWebPagesAreHandedToTheBrowser)

@@ -26,6 +26,12 @@ bool tracksBranchOf(const LocalBranch& branch, const Remote& remote)
 
 } // namespace
 
+QString CreatePullRequestCommand::sourceBranch(const LocalBranch& branch, const RemoteBranch* upstream,
+                                               const Remote& remote)
+{
+    return upstream && upstream->remote() == remote.name() ? upstream->shortName() : branch.name();
+}
+
 std::optional<QUrl> CreatePullRequestCommand::pageUrl(const Remote& remote, const QString& sourceBranch,
                                                       bool withAccount)
 {
@@ -55,8 +61,7 @@ void CreatePullRequestCommand::execute(RepositoryController* controller, LocalBr
     if (!controller || !branch || !remote)
         return;
     const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
-    const QString source = upstream ? upstream->shortName() : branch->name();
-    const auto page = pageUrl(*remote, source, true);
+    const auto page = pageUrl(*remote, sourceBranch(*branch, upstream.get(), *remote), true);
     if (!page)
         return;
     if (needsPush(*controller, *branch, *remote))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
 
 #include <QUrl>
@@ -15,8 +16,8 @@ class RepositoryController;
 // first as a job when the remote lacks its commits.
 class CreatePullRequestCommand {
 public:
-    // The page for the branch's name on the remote (its upstream's name when it tracks one there
-    // or elsewhere): at once when the branch tracks a branch of `remote` and is not ahead of it,
+    // The page for the branch's name on the remote (its upstream's name when it tracks one
+    // there): at once when the branch tracks a branch of `remote` and is not ahead of it,
     // else after a push that sets the upstream unless it already is on `remote`.
     static void execute(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote);
 
@@ -27,6 +28,9 @@ public:
     // Hands an http(s) page to the browser; anything else, or nothing, is dropped.
     static void openInBrowser(const std::optional<QUrl>& url);
 
+    // The branch's name on `remote`, where a push puts it: its upstream's when that is on `remote`,
+    // else its own.
+    static QString sourceBranch(const LocalBranch& branch, const RemoteBranch* upstream, const Remote& remote);
     // The remote's create-pull-request page for `sourceBranch`; `withAccount` builds it for the
     // remote's hosting account when it has one.
     static std::optional<QUrl> pageUrl(const Remote& remote, const QString& sourceBranch, bool withAccount);

@@ -119,11 +119,17 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     data->gitConfigUpdateTime = configDate;
     const GitConfig& config = *data->gitConfig;
 
-    // Remotes.
-    if (previous && (!subdomains.contains(Subdomain::remotes) || configUnchanged)) {
+    // Remotes. Their hosting accounts are matched on every refresh: adding or removing an
+    // account changes no file of the repository.
+    const QList<Remote> remotes = Remote::readRemotes(config.sections(), RemoteAccounts::current());
+    const bool remotesUnchanged = previous && (!subdomains.contains(Subdomain::remotes) || configUnchanged)
+                                  && std::equal(remotes.begin(), remotes.end(), previous->remotes.begin(),
+                                                previous->remotes.end(),
+                                                [](const Remote& read, const auto& kept) { return read == *kept; });
+    if (remotesUnchanged) {
         data->remotes = previous->remotes;
     } else {
-        for (const Remote& remote : Remote::readRemotes(config.sections(), RemoteAccounts::current()))
+        for (const Remote& remote : remotes)
             data->remotes.push_back(std::make_shared<const Remote>(remote));
     }
 
