@@ -48,6 +48,8 @@ FallbackView::FallbackView(QWidget* parent)
     layout->addWidget(title_);
     subtitle_ = makeLabel(QString(), 12, this);
     subtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Errors shown here can be long; cut off, their end would be lost.
+    subtitle_->setWordWrap(true);
     layout->addWidget(subtitle_);
     button_ = new QPushButton(QStringLiteral("Load Diff"), this);
     button_->hide();

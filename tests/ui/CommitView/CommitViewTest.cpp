@@ -621,6 +621,35 @@ TEST_F(CommitViewTest, ASubmoduleWithoutItsFolderSaysItIsMissing)
               "The folder of submodule 'my lib' is missing or empty. Update the submodule to check out its recorded commit.");
 }
 
+// A repository made inside the work tree is one untracked folder to git: it says what it is
+// rather than git's complaint about a file it cannot find.
+TEST_F(CommitViewTest, ARepositoryInsideTheWorkTreeSaysWhatItIs)
+{
+    TestRepo repo;
+    repo.commit("first\n", {{"a.txt", "a\n"}});
+    std::filesystem::create_directories(repo.file("deps/inner one"));
+    TestRepo inner = TestRepo::at(repo.file("deps/inner one"));
+    inner.git({"init", "-q", "-b", "main"});
+    inner.commit("inner\n", {{"i.txt", "i\n"}});
+    ASSERT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), "?? \"deps/inner one/\"\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    activateWindowOf(view);
+    FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
+    FallbackView* placeholder = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        unstaged->fileListController().select("deps/inner one/");
+        placeholder = view->commitDiffView()->findChild<FallbackView*>();
+        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
+    }));
+    EXPECT_EQ(placeholder->subtitleLabel()->text(), "'deps/inner one' is a git repository of its own: its files are "
+                                                    "not part of this one until it is added as a submodule.");
+    // Wrapped, not cut off at the pane's edge.
+    EXPECT_LE(placeholder->subtitleLabel()->minimumSizeHint().width(), placeholder->width());
+}
+
 // main and other diverge on a.txt; other has a second commit that adds b.txt.
 void makeDivergedBranches(TestRepo& repo)
 {

@@ -97,6 +97,11 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, 
 {
     if (auto tooLarge = largeUntrackedFileError(*gitModule, changedFile, loadLargeUntrackedFiles))
         return *tooLarge;
+    // git lists a repository inside the work tree as one untracked folder: there is no text to compare.
+    if (isUntracked(changedFile) && changedFile.path().endsWith(u'/'))
+        return ResultError(ResultError::Kind::generic, "'" + changedFile.path().chopped(1) +
+                                                           "' is a git repository of its own: its files are not "
+                                                           "part of this one until it is added as a submodule.");
     GitRequest request;
     request.currentDir = diffFolder(*gitModule, &changedFile);
     request.command = fileDiffArguments(changedFile, revisionTarget, contextSize, ignoreWhitespaces, showEntireFile,
