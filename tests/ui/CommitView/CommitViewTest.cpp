@@ -77,6 +77,25 @@ protected:
         return QTest::qWaitForWindowActive(window);
     }
 
+    // Opens the repository's commit view, selects an unstaged path and waits until the diff pane
+    // shows a placeholder with a text; none when it does not.
+    FallbackView* placeholderOfUnstaged(TestRepo& repo, const QString& path)
+    {
+        RepositoryController* controller = openTab(repo);
+        CommitController* view = controller ? commitViewOf(controller) : nullptr;
+        if (!view)
+            return nullptr;
+        activateWindowOf(view);
+        FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
+        FallbackView* placeholder = nullptr;
+        const bool shown = waitFor([&] {
+            unstaged->fileListController().select(path);
+            placeholder = view->commitDiffView()->findChild<FallbackView*>();
+            return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
+        });
+        return shown ? placeholder : nullptr;
+    }
+
     // "a.txt" committed, then changed and staged, with `script` as its pre-commit hook.
     static void stageBehindHook(TestRepo& repo, const std::string& script)
     {
@@ -605,18 +624,8 @@ TEST_F(CommitViewTest, ASubmoduleWithoutItsFolderSaysItIsMissing)
     TestRepo& repo = fixture.repo;
     std::filesystem::remove_all(repo.file("my lib"));
     ASSERT_TRUE(repo.lines({"diff", "--submodule"}).front().ends_with("(submodule deleted)"));
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    activateWindowOf(view);
-    FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
-    FallbackView* placeholder = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        unstaged->fileListController().select("my lib");
-        placeholder = view->commitDiffView()->findChild<FallbackView*>();
-        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
-    }));
+    FallbackView* placeholder = placeholderOfUnstaged(repo, "my lib");
+    ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->subtitleLabel()->text(),
               "The folder of submodule 'my lib' is missing or empty. Update the submodule to check out its recorded commit.");
 }
@@ -632,18 +641,8 @@ TEST_F(CommitViewTest, ARepositoryInsideTheWorkTreeSaysWhatItIs)
     inner.git({"init", "-q", "-b", "main"});
     inner.commit("inner\n", {{"i.txt", "i\n"}});
     ASSERT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), "?? \"deps/inner one/\"\n");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    activateWindowOf(view);
-    FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
-    FallbackView* placeholder = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        unstaged->fileListController().select("deps/inner one/");
-        placeholder = view->commitDiffView()->findChild<FallbackView*>();
-        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
-    }));
+    FallbackView* placeholder = placeholderOfUnstaged(repo, "deps/inner one/");
+    ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->subtitleLabel()->text(), "'deps/inner one' is a git repository of its own: its files are "
                                                     "not part of this one until it is added as a submodule.");
     // Wrapped, not cut off at the pane's edge.
