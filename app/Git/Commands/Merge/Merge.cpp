@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace krel::git::merge {
 
@@ -33,21 +34,24 @@ GitResult<std::monostate> putBackConflictedFiles(const GitModule& gitModule)
                                     {.silent = true});
     if (!listed.ok())
         return listed.error();
-    // Records "mode id stage<TAB>path"; stage 2 is our side, the state before the conflict.
-    QStringList ours;
-    QStringList withoutOurs;
+    // Records "mode id stage<TAB>path", a path's stages one after another; stage 2 is our side,
+    // the state before the conflict.
+    QStringList paths;
+    QSet<QString> withOurSide;
     for (const QString& record : listed.value().stdoutText.split(QChar(0), Qt::SkipEmptyParts)) {
         const qsizetype tab = record.indexOf(u'\t');
         if (tab < 0)
             continue;
         const QString path = record.mid(tab + 1);
-        const bool isOurs = record.left(tab).endsWith(QLatin1String(" 2"));
-        if (isOurs && !ours.contains(path))
-            ours << path;
-        else if (!isOurs && !withoutOurs.contains(path))
-            withoutOurs << path;
+        if (paths.isEmpty() || paths.last() != path)
+            paths << path;
+        if (record.left(tab).endsWith(QLatin1String(" 2")))
+            withOurSide.insert(path);
     }
-    withoutOurs.removeIf([&](const QString& path) { return ours.contains(path); });
+    QStringList ours;
+    QStringList withoutOurs;
+    for (const QString& path : paths)
+        (withOurSide.contains(path) ? ours : withoutOurs) << path;
     const auto run = [&](QStringList arguments, const QStringList& paths) {
         arguments.prepend(QStringLiteral("--literal-pathspecs"));
         arguments << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
