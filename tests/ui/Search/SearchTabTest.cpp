@@ -225,6 +225,27 @@ TEST_F(SearchTabTest, TheFirstResultSelectsItsCommitAndANewSearchReplacesTheOld)
     EXPECT_EQ(controller->revisionsDataSource().sidebarSearch->query.searchString, QStringLiteral("alice"));
 }
 
+TEST_F(SearchTabTest, DownAndUpStepFromTheFirstResult)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    RepositoryController* controller = tab->repositoryController();
+    showSearchTab(tab);
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("the")));
+    const auto found = results(tab);
+    ASSERT_GE(found.size(), 3u);
+    InputEventHandlerTreeView* outline = tab->outlineView();
+    ASSERT_TRUE(waitFor([&] { return outline->hasFocus(); }));
+
+    QTest::keyClick(outline, Qt::Key_Down);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[1].id)});
+    QTest::keyClick(outline, Qt::Key_Down);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[2].id)});
+    QTest::keyClick(outline, Qt::Key_Up);
+    QTest::keyClick(outline, Qt::Key_Up);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[0].id)});
+}
+
 // A found commit the list does not show, as past the loaded commits of a long history.
 TEST_F(SearchTabTest, AResultTheListDoesNotShowStillShowsInTheDetails)
 {
