@@ -272,6 +272,28 @@ TEST_F(SearchTabTest, AResultTheListDoesNotShowStillShowsInTheDetails)
     EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(second)});
 }
 
+// A branch without commits yet has no history of its own: the other branches are still searched,
+// and the branch alone finds nothing, without an error.
+TEST_F(SearchTabTest, ABranchWithoutCommitsYetIsSearchedWithoutAnError)
+{
+    TestRepo orphan;
+    orphan.commit("Fix the parser");
+    orphan.git({"checkout", "-q", "--orphan", "fresh"});
+    RepositoryController* controller = openTab(orphan);
+    ASSERT_TRUE(controller);
+    SearchTabController* tab = searchTabOf(controller);
+    showSearchTab(tab);
+
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("PARSER")));
+    const std::vector<std::string> inBranches = orphan.lines({"log", "--all", "--format=%H", "-i", "--grep=PARSER"});
+    ASSERT_EQ(inBranches.size(), 1u);
+    EXPECT_EQ(results(tab), (std::vector<FoundCommit>{{inBranches[0], {}}}));
+    ASSERT_TRUE(submit(tab, Type::message, Scope::currentBranch, QStringLiteral("PARSER")));
+    EXPECT_TRUE(results(tab).empty());
+    EXPECT_EQ(tab->resultsLabel()->text(), QStringLiteral("0 results"));
+    EXPECT_FALSE(tabOf(controller)->findChild<ErrorWindowController*>());
+}
+
 TEST_F(SearchTabTest, AnOptionLikeTextIsSearchedAsText)
 {
     SearchTabController* tab = openSearchTab();
