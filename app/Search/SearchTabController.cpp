@@ -305,8 +305,9 @@ void SearchTabController::addMatches(std::vector<RevisionWithFiles> matches)
         if (model_->hasFiles(index))
             outlineView_->expand(index);
     }
+    // The keyboard goes on from the first result, not from before it.
     if (first == 0)
-        outlineView_->selectionModel()->select(model_->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        outlineView_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect);
     updateResultsLabel();
 }
 

@@ -225,6 +225,27 @@ TEST_F(SearchTabTest, TheFirstResultSelectsItsCommitAndANewSearchReplacesTheOld)
     EXPECT_EQ(controller->revisionsDataSource().sidebarSearch->query.searchString, QStringLiteral("alice"));
 }
 
+TEST_F(SearchTabTest, DownAndUpStepFromTheFirstResult)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    RepositoryController* controller = tab->repositoryController();
+    showSearchTab(tab);
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("the")));
+    const auto found = results(tab);
+    ASSERT_GE(found.size(), 3u);
+    InputEventHandlerTreeView* outline = tab->outlineView();
+    ASSERT_TRUE(waitFor([&] { return outline->hasFocus(); }));
+
+    QTest::keyClick(outline, Qt::Key_Down);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[1].id)});
+    QTest::keyClick(outline, Qt::Key_Down);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[2].id)});
+    QTest::keyClick(outline, Qt::Key_Up);
+    QTest::keyClick(outline, Qt::Key_Up);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[0].id)});
+}
+
 // A found commit the list does not show, as past the loaded commits of a long history.
 TEST_F(SearchTabTest, AResultTheListDoesNotShowStillShowsInTheDetails)
 {
@@ -249,6 +270,28 @@ TEST_F(SearchTabTest, AResultTheListDoesNotShowStillShowsInTheDetails)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(sideRow, 0)).center());
     ASSERT_TRUE(waitFor([&] { return details->target() && details->target()->sha() == sha(side); }));
     EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(second)});
+}
+
+// A branch without commits yet has no history of its own: the other branches are still searched,
+// and the branch alone finds nothing, without an error.
+TEST_F(SearchTabTest, ABranchWithoutCommitsYetIsSearchedWithoutAnError)
+{
+    TestRepo orphan;
+    orphan.commit("Fix the parser");
+    orphan.git({"checkout", "-q", "--orphan", "fresh"});
+    RepositoryController* controller = openTab(orphan);
+    ASSERT_TRUE(controller);
+    SearchTabController* tab = searchTabOf(controller);
+    showSearchTab(tab);
+
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("PARSER")));
+    const std::vector<std::string> inBranches = orphan.lines({"log", "--all", "--format=%H", "-i", "--grep=PARSER"});
+    ASSERT_EQ(inBranches.size(), 1u);
+    EXPECT_EQ(results(tab), (std::vector<FoundCommit>{{inBranches[0], {}}}));
+    ASSERT_TRUE(submit(tab, Type::message, Scope::currentBranch, QStringLiteral("PARSER")));
+    EXPECT_TRUE(results(tab).empty());
+    EXPECT_EQ(tab->resultsLabel()->text(), QStringLiteral("0 results"));
+    EXPECT_FALSE(tabOf(controller)->findChild<ErrorWindowController*>());
 }
 
 TEST_F(SearchTabTest, AnOptionLikeTextIsSearchedAsText)

@@ -65,9 +65,11 @@ QStringList searchArguments(const RevisionSearchQuery& query)
         args << LogNameStatusReader::prettyFormat() << QStringLiteral("-z") << QStringLiteral("--name-status");
         break;
     }
+    // A branch without commits yet (a new repository, an orphan checkout) has no HEAD to walk:
+    // git then searches the other references, or finds nothing, instead of failing.
+    args << QStringLiteral("--ignore-missing") << QStringLiteral("HEAD");
     if (query.scope == RevisionSearchQuery::Scope::repository)
-        args << QStringLiteral("HEAD") << QStringLiteral("--branches") << QStringLiteral("--remotes")
-             << QStringLiteral("--tags");
+        args << QStringLiteral("--branches") << QStringLiteral("--remotes") << QStringLiteral("--tags");
     args << QStringLiteral("--");
     if (query.type == Type::diffPath)
         args << ":(icase)" + text;
