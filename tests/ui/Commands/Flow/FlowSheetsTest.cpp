@@ -162,6 +162,27 @@ TEST_F(FlowSheetsTest, InitWritesTheSettings)
     delete proposal;
 }
 
+TEST_F(FlowSheetsTest, InitInACloneContinuesTheRemotesDevelopmentBranch)
+{
+    TestRepo upstream;
+    upstream.commit("base", {{"a.txt", "a\n"}});
+    upstream.branch("develop");
+    upstream.checkout("develop");
+    const std::string developed = upstream.commit("develop work", {{"b.txt", "b\n"}});
+    upstream.checkout("main");
+    const TempDir folder;
+    const std::string path = folder.file("clone");
+    ASSERT_EQ(runProgram({"git", "clone", "-q", upstream.path(), path}, folder.path()).exitCode, 0);
+    TestRepo clone = TestRepo::at(path);
+
+    const auto module = moduleOf(clone);
+    expectSuccess(submit(new GitflowInitController(module, referencesOf(*module).localBranches()), {}, Qt::NoModifier,
+                         gitFlowTimeoutMs));
+    EXPECT_EQ(clone.revParse("develop"), developed);
+    EXPECT_EQ(clone.tryGit({"rev-parse", "--abbrev-ref", "develop@{upstream}"}).out, "origin/develop\n");
+    EXPECT_EQ(clone.revParse("main"), upstream.revParse("main"));
+}
+
 TEST_F(FlowSheetsTest, FeatureFinishedWithKeepAndNoFastForward)
 {
     TestRepo repo;
