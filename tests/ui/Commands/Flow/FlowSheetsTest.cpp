@@ -135,6 +135,15 @@ TEST_F(FlowSheetsTest, InitWritesTheSettings)
     sheet->hotfixPrefixTextField->setText("fix..");
     EXPECT_FALSE(sheet->submitButton->isEnabled());
     EXPECT_EQ(sheet->statusLabel->text(), "Name cannot end with '.'");
+    // One kind's branches would be listed and finished as another's.
+    for (const char* clash : {"feature/", "feature/fix/", "f"}) {
+        sheet->hotfixPrefixTextField->clear();
+        QTest::keyClicks(sheet->hotfixPrefixTextField, clash);
+        EXPECT_FALSE(sheet->submitButton->isEnabled()) << clash;
+        EXPECT_EQ(sheet->statusLabel->text(),
+                  "Feature, release and hotfix prefixes must differ, and none may start another")
+            << clash;
+    }
     expectSuccess(submit(
         sheet,
         [&] {
