@@ -227,7 +227,7 @@ QStringList binaryPatchArguments(const ChangedFile& file, bool amend, const std:
     QStringList arguments;
     // An untracked file is not in the index an amend compares; it stays a new file.
     if (amend && srcRevision && !isUntracked(file)) {
-        arguments = diffIndexAgainst(*srcRevision, true);
+        arguments = diffIndexAgainst(*srcRevision, true) << QStringLiteral("--binary");
     } else {
         arguments = diffStart("diff") << QStringLiteral("--binary");
         arguments += prefixesAndFullIndex();

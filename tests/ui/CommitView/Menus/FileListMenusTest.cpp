@@ -423,6 +423,24 @@ TEST_F(FileListMenusTest, SavedPatchKeepsFilesInOtherEncodingsAndBinaryFiles)
     ASSERT_EQ(applied.exitCode, 0) << applied.err;
     for (const char* name : {"latin1.txt", "data.bin", "new.txt"})
         EXPECT_EQ(fileBytes(clone + "/" + name), fileBytes(repo.file(name))) << name;
+
+    // With Amend on, a binary file is saved against the commit before the last one.
+    repo.git({"commit", "-q", "-m", "binary change", "--", "data.bin"});
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(view->amendCheckBox()->isChecked());
+    ASSERT_TRUE(waitFor([&] { return listFile(view, true, "data.bin").has_value(); }));
+    QFile::remove(target);
+    CommandPanels::save = [target](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
+        answer(target);
+    };
+    contextMenuFor(view, false, {"data.bin"});
+    menuItem(*menu, "Save as Patch…")->trigger();
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(target); }));
+    CommandPanels::save = saved;
+    runProgram({"git", "reset", "-q", "--hard"}, clone);
+    const auto amended = runProgram({"git", "apply", target.toStdString()}, clone);
+    ASSERT_EQ(amended.exitCode, 0) << amended.err;
+    EXPECT_EQ(fileBytes(clone + "/data.bin"), fileBytes(repo.file("data.bin")));
 }
 
 TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
