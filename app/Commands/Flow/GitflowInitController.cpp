@@ -70,6 +70,15 @@ bool GitflowInitController::isInputValid() const
         self->setStatus(SheetStatus::error, tr("Production and development branches must differ"));
         return false;
     }
+    // Branches are told apart by their prefix: one kind would be listed and finished as another.
+    const QList<QLineEdit*> prefixes{featurePrefixTextField, releasePrefixTextField, hotfixPrefixTextField};
+    for (QLineEdit* prefix : prefixes)
+        for (QLineEdit* other : prefixes)
+            if (prefix != other && other->text().startsWith(prefix->text())) {
+                self->setStatus(SheetStatus::error,
+                                tr("Feature, release and hotfix prefixes must differ, and none may start another"));
+                return false;
+            }
     return true;
 }
 

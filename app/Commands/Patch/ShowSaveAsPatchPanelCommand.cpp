@@ -47,7 +47,7 @@ void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, cons
                     if (!text.ok())
                         return text.error();
                     QSaveFile file(destination);
-                    const QByteArray bytes = text.value().toUtf8();
+                    const QByteArray& bytes = text.value();
                     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
                         return ResultError(ResultError::Kind::generic,
                                            "Cannot save '" + destination + "': " + file.errorString());

@@ -1,7 +1,11 @@
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
 
 #include "Git/Commands/Signing.h"
+#include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace krel::git::patches {
 
@@ -13,17 +17,37 @@ GitResult<std::monostate> applyFile(const GitModule& gitModule, const QString& a
                                 {.monitor = monitor});
 }
 
+namespace {
+
+// git also stops on a patch it cannot apply at all; with no conflict there is nothing to
+// resolve and continue.
+bool stoppedWithoutConflicts(const GitModule& gitModule)
+{
+    if (!QFileInfo(QDir(gitModule.gitDirectory()).filePath(QStringLiteral("rebase-apply"))).isDir())
+        return false;
+    const auto unmerged = runInModule(gitModule, {QStringLiteral("ls-files"), QStringLiteral("--unmerged")},
+                                      {.silent = true});
+    return unmerged.ok() && unmerged.value().stdoutText.isEmpty();
+}
+
+} // namespace
+
 GitResult<std::monostate> applyAsCommits(GitModule& gitModule, const QString& patchPath,
                                          const std::shared_ptr<JobMonitor>& monitor)
 {
     const QStringList arguments =
         signingCommand(gitModule, QStringLiteral("am"), {QStringLiteral("--3way"), patchPath});
     const auto outcome = runOperationInModule(gitModule, arguments, {.monitor = monitor});
-    if (outcome.ok())
+    if (outcome.ok()) {
         monitor->succeed(QStringLiteral("Applied"));
-    else
-        monitor->fail(QStringLiteral("Cannot apply patch"));
-    return outcome;
+        return outcome;
+    }
+    monitor->fail(QStringLiteral("Cannot apply patch"));
+    if (!stoppedWithoutConflicts(gitModule) || !abortApplying(gitModule).ok())
+        return outcome;
+    ResultError error = outcome.error();
+    error.stderrText += QStringLiteral("\nNo patch was applied: the repository is as it was before.");
+    return error;
 }
 
 GitResult<std::monostate> continueApplying(const GitModule& gitModule)

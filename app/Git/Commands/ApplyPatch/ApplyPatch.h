@@ -20,7 +20,8 @@ GitResult<std::monostate> applyFile(const GitModule& gitModule, const QString& a
                                     const std::shared_ptr<JobMonitor>& monitor);
 
 // Applies a file of mail-formatted patches as new commits, merging three-way; a conflict leaves
-// the repository applying patches, for `continueApplying` or `abortApplying`.
+// the repository applying patches, for `continueApplying` or `abortApplying`; a patch that does
+// not apply without conflicts is abandoned at once, with every patch before it.
 GitResult<std::monostate> applyAsCommits(GitModule& gitModule, const QString& patchPath,
                                          const std::shared_ptr<JobMonitor>& monitor);
 

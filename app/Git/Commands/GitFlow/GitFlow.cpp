@@ -41,6 +41,23 @@ void restoreGitFlowSettings(const GitModule& gitModule, const ConfigEntries& pre
                     {.silent = true});
 }
 
+// A branch the remote already has continues from there, as in a fresh clone of a git-flow
+// repository: started at HEAD it would leave the remote's commits out.
+void createMissingBranch(const GitModule& gitModule, const QString& branch)
+{
+    const QString remoteBranch = QStringLiteral("refs/remotes/origin/") + branch;
+    const bool onRemote = runInModule(gitModule,
+                                      {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                                       QStringLiteral("--end-of-options"), remoteBranch + QStringLiteral("^{commit}")},
+                                      {.silent = true})
+                              .ok();
+    QStringList arguments{QStringLiteral("branch"), onRemote ? QStringLiteral("--track") : QStringLiteral("--no-track"),
+                          QStringLiteral("--end-of-options"), branch};
+    if (onRemote)
+        arguments.append(remoteBranch);
+    runInModule(gitModule, arguments, {.silent = true});
+}
+
 GitResult<std::monostate> writeSettingsAndInit(const GitModule& gitModule, const GitFlowSettings& settings,
                                                const std::shared_ptr<JobMonitor>& monitor)
 {
@@ -79,9 +96,7 @@ GitResult<std::monostate> init(const GitModule& gitModule, const GitFlowSettings
 
     // Either branch may exist already; git-flow then uses it as it is.
     for (const QString& branch : {settings.masterBranch, settings.developBranch})
-        runInModule(gitModule, {QStringLiteral("branch"), QStringLiteral("--no-track"), QStringLiteral("--end-of-options"),
-                                branch},
-                    {.silent = true});
+        createMissingBranch(gitModule, branch);
 
     // git-flow reads the names from the settings, which stay only when it succeeds.
     const ConfigEntries previous = gitFlowSettings(gitModule);

@@ -5,11 +5,11 @@
 
 namespace krel::git::workingDirectory {
 
-GitResult<QString> changedFilesPatchText(const GitModule& gitModule, const std::vector<ChangedFile>& changedFiles,
-                                         bool amend)
+GitResult<QByteArray> changedFilesPatchText(const GitModule& gitModule, const std::vector<ChangedFile>& changedFiles,
+                                            bool amend)
 {
     const std::optional<QString> base = amend ? std::optional(QStringLiteral("HEAD^")) : std::nullopt;
-    QString text;
+    QByteArray text;
     for (const auto& file : changedFiles) {
         auto patch = binaryPatch(gitModule, file, amend, base);
         // Amending the first commit: it has no parent, so its files are new against the empty tree.

@@ -8,11 +8,14 @@
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/PathHelpers.h"
 #include "GitValues/Sha.h"
+#include "Runs/Environment/PrivateTempDir.h"
 #include "Runs/GitRequest.h"
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
 
 namespace krel::git::workingDirectory {
 
@@ -76,11 +79,10 @@ QString diffFolder(const GitModule& gitModule, const ChangedFile* file)
     return file && isUntracked(*file) ? gitModule.workTree() : gitModule.path();
 }
 
-GitResult<QString> uncommittedPatch(const GitModule& gitModule, const QStringList& arguments,
-                                    const ChangedFile* file = nullptr)
+GitResult<QString> uncommittedPatch(const GitModule& gitModule, const QStringList& arguments)
 {
     GitRequest request;
-    request.currentDir = diffFolder(gitModule, file);
+    request.currentDir = gitModule.path();
     request.command = arguments;
     auto text = DiffOutput::text(request.run());
     if (!text.ok())
@@ -142,10 +144,30 @@ GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend)
     return uncommittedPatch(gitModule, stagedPatchArguments(amend));
 }
 
-GitResult<QString> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
-                               const std::optional<QString>& srcRevision)
+GitResult<QByteArray> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
+                                  const std::optional<QString>& srcRevision)
 {
-    return uncommittedPatch(gitModule, binaryPatchArguments(changedFile, amend, srcRevision), &changedFile);
+    // Written by git into a file: kept as text, a file in another encoding than UTF-8 would be re-encoded.
+    QTemporaryFile part(PrivateTempDir::path() + QStringLiteral("/krel-patch-XXXXXX"));
+    if (!part.open())
+        return ResultError(ResultError::Kind::generic, "Cannot create a temporary file: " + part.errorString());
+    GitRequest request;
+    request.currentDir = diffFolder(gitModule, &changedFile);
+    request.command = binaryPatchArguments(changedFile, amend, srcRevision);
+    const auto response = request.run({.out = StreamOutput::intoFile(part.fileName())});
+    QFile written(part.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        return ResultError(ResultError::Kind::generic, "Cannot read the patch: " + written.errorString());
+    const QByteArray data = written.readAll();
+    if (response.ok())
+        return data;
+    // "diff --no-index" exits with 1 when the files differ.
+    const ResultError& error = response.error();
+    if (error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
+        (error.stderrText.trimmed().isEmpty() || !data.isEmpty()))
+        return data;
+    logWarning("A problem accured during getting uncommitted changes");
+    return error;
 }
 
 QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRevisionDiffTarget* target, int contextSize,
@@ -205,7 +227,7 @@ QStringList binaryPatchArguments(const ChangedFile& file, bool amend, const std:
     QStringList arguments;
     // An untracked file is not in the index an amend compares; it stays a new file.
     if (amend && srcRevision && !isUntracked(file)) {
-        arguments = diffIndexAgainst(*srcRevision, true);
+        arguments = diffIndexAgainst(*srcRevision, true) << QStringLiteral("--binary");
     } else {
         arguments = diffStart("diff") << QStringLiteral("--binary");
         arguments += prefixesAndFullIndex();

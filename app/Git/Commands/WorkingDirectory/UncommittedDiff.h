@@ -6,6 +6,7 @@
 #include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <memory>
@@ -40,14 +41,15 @@ GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitM
                                           bool loadLargeUntrackedFiles);
 // The whole index as a patch, against HEAD^ when amending.
 GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend);
-// One file's patch with binary data, against `srcRevision` when amending.
-GitResult<QString> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
+// One file's patch with binary data, against `srcRevision` when amending; the bytes as git wrote
+// them, so that text in any encoding applies as it was.
+GitResult<QByteArray> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
                                const std::optional<QString>& srcRevision);
 // The uncommitted changes of the files, in their order, as one patch text with binary data for
 // saving to a file; compared with HEAD^ when they are to amend the last commit. A file whose
 // patch cannot be made fails the whole text rather than going missing from it.
-GitResult<QString> changedFilesPatchText(const GitModule& gitModule, const std::vector<ChangedFile>& changedFiles,
-                                         bool amend);
+GitResult<QByteArray> changedFilesPatchText(const GitModule& gitModule, const std::vector<ChangedFile>& changedFiles,
+                                            bool amend);
 
 // The command lines, for one file's diff against the index (or with `staged`, the index
 // against HEAD), or against a target revision; for the whole index; for one file's patch

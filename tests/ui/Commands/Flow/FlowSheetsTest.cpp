@@ -135,6 +135,15 @@ TEST_F(FlowSheetsTest, InitWritesTheSettings)
     sheet->hotfixPrefixTextField->setText("fix..");
     EXPECT_FALSE(sheet->submitButton->isEnabled());
     EXPECT_EQ(sheet->statusLabel->text(), "Name cannot end with '.'");
+    // One kind's branches would be listed and finished as another's.
+    for (const char* clash : {"feature/", "feature/fix/", "f"}) {
+        sheet->hotfixPrefixTextField->clear();
+        QTest::keyClicks(sheet->hotfixPrefixTextField, clash);
+        EXPECT_FALSE(sheet->submitButton->isEnabled()) << clash;
+        EXPECT_EQ(sheet->statusLabel->text(),
+                  "Feature, release and hotfix prefixes must differ, and none may start another")
+            << clash;
+    }
     expectSuccess(submit(
         sheet,
         [&] {
@@ -160,6 +169,27 @@ TEST_F(FlowSheetsTest, InitWritesTheSettings)
     auto* proposal = new GitflowInitController(otherModule, referencesOf(*otherModule).localBranches());
     EXPECT_EQ(proposal->productionBranchTextField->text(), "master");
     delete proposal;
+}
+
+TEST_F(FlowSheetsTest, InitInACloneContinuesTheRemotesDevelopmentBranch)
+{
+    TestRepo upstream;
+    upstream.commit("base", {{"a.txt", "a\n"}});
+    upstream.branch("develop");
+    upstream.checkout("develop");
+    const std::string developed = upstream.commit("develop work", {{"b.txt", "b\n"}});
+    upstream.checkout("main");
+    const TempDir folder;
+    const std::string path = folder.file("clone");
+    ASSERT_EQ(runProgram({"git", "clone", "-q", upstream.path(), path}, folder.path()).exitCode, 0);
+    TestRepo clone = TestRepo::at(path);
+
+    const auto module = moduleOf(clone);
+    expectSuccess(submit(new GitflowInitController(module, referencesOf(*module).localBranches()), {}, Qt::NoModifier,
+                         gitFlowTimeoutMs));
+    EXPECT_EQ(clone.revParse("develop"), developed);
+    EXPECT_EQ(clone.tryGit({"rev-parse", "--abbrev-ref", "develop@{upstream}"}).out, "origin/develop\n");
+    EXPECT_EQ(clone.revParse("main"), upstream.revParse("main"));
 }
 
 TEST_F(FlowSheetsTest, FeatureFinishedWithKeepAndNoFastForward)

@@ -170,5 +170,43 @@ TEST_F(PatchSheetsTest, PlainPatchGoesToTheWorkTree)
     EXPECT_EQ(repo.lines({"rev-list", "--count", "HEAD"}).front(), "1");
 }
 
+TEST_F(PatchSheetsTest, CommitsThatCannotApplyLeaveTheRepositoryAsItWasUnlessTheyConflict)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "1\n2\n3\n"}});
+    repo.commit("two", {{"a.txt", "1\nTWO\n3\n"}});
+    repo.commit("added", {{"b.txt", "b\n"}});
+    TempDir folder;
+    const std::string series = folder.file("series.patch");
+    std::ofstream(series) << repo.git({"format-patch", "--stdout", "HEAD~2..HEAD"});
+    const std::string missing = folder.file("missing.patch");
+    // The second patch changes a file this repository never had.
+    std::ofstream(missing) << repo.git({"format-patch", "--stdout", "-1", "HEAD~1"})
+                           << "From 0000000000000000000000000000000000000000 Mon Sep 17 00:00:00 2001\n"
+                              "From: A <a@example.com>\nSubject: [PATCH] gone\n\n---\n"
+                              "diff --git a/gone.txt b/gone.txt\nindex 1234567..89abcde 100644\n"
+                              "--- a/gone.txt\n+++ b/gone.txt\n@@ -1 +1 @@\n-a\n+b\n";
+    repo.git({"reset", "-q", "--hard", "HEAD~2"});
+    const std::string head = repo.revParse("HEAD");
+
+    const auto applyAsCommits = [&](const std::string& path) {
+        auto* sheet = new ApplyPatchController(moduleOf(repo), qs(path));
+        EXPECT_TRUE(sheet->createCommitsCheckbox->isChecked());
+        const auto outcome = submit(sheet);
+        EXPECT_TRUE(outcome && outcome->kind() == KrelSheetResult::Kind::error);
+        return outcome && outcome->error() ? outcome->error()->description() : QString();
+    };
+    EXPECT_TRUE(applyAsCommits(missing).contains("No patch was applied"));
+    EXPECT_EQ(repo.revParse("HEAD"), head);
+    EXPECT_EQ(repo.lines({"status", "--porcelain"}), std::vector<std::string>());
+    EXPECT_FALSE(QFileInfo::exists(qs(repo.gitDir() + "/rebase-apply")));
+
+    // A conflict is left for the user to resolve and continue, or abort.
+    repo.commit("local two", {{"a.txt", "1\nZWEI\n3\n"}});
+    applyAsCommits(series);
+    EXPECT_TRUE(QFileInfo::exists(qs(repo.gitDir() + "/rebase-apply")));
+    EXPECT_EQ(repo.lines({"status", "--porcelain"}), std::vector<std::string>{"UU a.txt"});
+}
+
 } // namespace
 } // namespace krel::test

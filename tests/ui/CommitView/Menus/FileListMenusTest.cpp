@@ -391,6 +391,58 @@ TEST_F(FileListMenusTest, SaveAsPatchSavesTheFilesOfTheMenusList)
     EXPECT_FALSE(text.contains("a.txt"));
 }
 
+TEST_F(FileListMenusTest, SavedPatchKeepsFilesInOtherEncodingsAndBinaryFiles)
+{
+    TestRepo repo;
+    const std::string binary("\0\1\2\xff binary\0", 12);
+    repo.commit("base", {{"latin1.txt", "caf\xe9\nline\n"}, {"data.bin", binary}});
+    repo.write("latin1.txt", "caf\xe9\nline \xe0 la\n");
+    repo.write("data.bin", binary + "\xfe more");
+    repo.write("new.txt", "neu \xfc\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    TempDir folder;
+    const QString target = QString::fromStdString(folder.file("out.patch"));
+    const CommandPanels::Panel saved = CommandPanels::save;
+    CommandPanels::save = [target](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
+        answer(target);
+    };
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "new.txt").has_value(); }));
+    contextMenuFor(view, true, {"latin1.txt", "data.bin", "new.txt"});
+    ASSERT_TRUE(menuItem(*menu, "Save as Patch…"));
+    menuItem(*menu, "Save as Patch…")->trigger();
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(target); }));
+    CommandPanels::save = saved;
+
+    // Applied to the committed files elsewhere, the patch gives back the same bytes.
+    TempDir other;
+    const std::string clone = other.file("clone");
+    ASSERT_EQ(runProgram({"git", "clone", "-q", repo.path(), clone}, other.path()).exitCode, 0);
+    const auto applied = runProgram({"git", "apply", target.toStdString()}, clone);
+    ASSERT_EQ(applied.exitCode, 0) << applied.err;
+    for (const char* name : {"latin1.txt", "data.bin", "new.txt"})
+        EXPECT_EQ(fileBytes(clone + "/" + name), fileBytes(repo.file(name))) << name;
+
+    // With Amend on, a binary file is saved against the commit before the last one.
+    repo.git({"commit", "-q", "-m", "binary change", "--", "data.bin"});
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(view->amendCheckBox()->isChecked());
+    ASSERT_TRUE(waitFor([&] { return listFile(view, true, "data.bin").has_value(); }));
+    QFile::remove(target);
+    CommandPanels::save = [target](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
+        answer(target);
+    };
+    contextMenuFor(view, false, {"data.bin"});
+    menuItem(*menu, "Save as Patch…")->trigger();
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(target); }));
+    CommandPanels::save = saved;
+    runProgram({"git", "reset", "-q", "--hard"}, clone);
+    const auto amended = runProgram({"git", "apply", target.toStdString()}, clone);
+    ASSERT_EQ(amended.exitCode, 0) << amended.err;
+    EXPECT_EQ(fileBytes(clone + "/data.bin"), fileBytes(repo.file("data.bin")));
+}
+
 TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
 {
     TestRepo repo;
