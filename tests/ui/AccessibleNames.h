@@ -23,7 +23,6 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
     case QAccessible::ComboBox:
     case QAccessible::SpinBox:
         if (node->text(QAccessible::Name).trimmed().isEmpty()) {
-            const QObject* object = node->object();
             const auto* widget = qobject_cast<const QWidget*>(node->object());
             unnamed << QString::fromLatin1(widget ? widget->metaObject()->className() : "?") + u' '
                            + (widget ? widget->objectName() + u' ' + widget->parentWidget()->metaObject()->className() : QString());

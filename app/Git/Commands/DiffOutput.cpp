@@ -7,10 +7,15 @@ GitResult<QString> DiffOutput::text(const GitResponse& response)
     if (response.ok())
         return response.value().stdoutText;
     const ResultError& error = response.error();
-    if (error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
-        (error.stderrText.trimmed().isEmpty() || !error.stdoutText.isEmpty()))
+    if (onlyDiffers(error, !error.stdoutText.isEmpty()))
         return error.stdoutText;
     return error;
+}
+
+bool DiffOutput::onlyDiffers(const ResultError& error, bool printed)
+{
+    return error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
+           (printed || error.stderrText.trimmed().isEmpty());
 }
 
 } // namespace krel

@@ -12,6 +12,8 @@ namespace krel {
 class DiffOutput {
 public:
     static GitResult<QString> text(const GitResponse& response);
+    // Whether a failed run only reported differences, given whether it printed any.
+    static bool onlyDiffers(const ResultError& error, bool printed);
 };
 
 } // namespace krel

@@ -387,7 +387,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
             controller->refreshAll();
         };
     };
-    const auto rebaseSheet = [](TestRepo& repo, TestRepo&, RepositoryController* controller) {
+    const auto rebaseSheet = [](TestRepo&, TestRepo&, RepositoryController* controller) {
         std::shared_ptr<const Branch> feature;
         GitPointPtr main;
         for (const auto& branch : controller->document()->repositoryData()->references->localBranches()) {

@@ -159,15 +159,10 @@ GitResult<QByteArray> binaryPatch(const GitModule& gitModule, const ChangedFile&
     if (!written.open(QIODevice::ReadOnly))
         return ResultError(ResultError::Kind::generic, "Cannot read the patch: " + written.errorString());
     const QByteArray data = written.readAll();
-    if (response.ok())
-        return data;
-    // "diff --no-index" exits with 1 when the files differ.
-    const ResultError& error = response.error();
-    if (error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
-        (error.stderrText.trimmed().isEmpty() || !data.isEmpty()))
+    if (response.ok() || DiffOutput::onlyDiffers(response.error(), !data.isEmpty()))
         return data;
     logWarning("A problem accured during getting uncommitted changes");
-    return error;
+    return response.error();
 }
 
 QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRevisionDiffTarget* target, int contextSize,

@@ -44,7 +44,7 @@ GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend);
 // One file's patch with binary data, against `srcRevision` when amending; the bytes as git wrote
 // them, so that text in any encoding applies as it was.
 GitResult<QByteArray> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
-                               const std::optional<QString>& srcRevision);
+                                  const std::optional<QString>& srcRevision);
 // The uncommitted changes of the files, in their order, as one patch text with binary data for
 // saving to a file; compared with HEAD^ when they are to amend the last commit. A file whose
 // patch cannot be made fails the whole text rather than going missing from it.
