@@ -595,6 +595,26 @@ TEST_F(RepositoryManagerSidebarTest, PageTakesDropsThatStartWithARepository)
     EXPECT_TRUE(list().repository(repository) && list().repository(inside));
 }
 
+// A repository the user removed earlier and now drops on the page comes back.
+TEST_F(RepositoryManagerSidebarTest, ARemovedRepositoryDroppedOnThePageIsAddedAgain)
+{
+    const QString repository = makeRepository("repo");
+    list().addRepositories({repository}, false);
+    list().removeRepositories({repository});
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QWidget* page = manager().activeWindowController()->repositoryManagerController()->dropView();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(repository)});
+    const QPoint at = page->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(page, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(page, &drop);
+    EXPECT_TRUE(waitFor([&] { return rowTitled(sidebar, "repo").isValid(); }));
+    EXPECT_TRUE(list().repository(repository));
+}
+
 } // namespace
 
 namespace {
