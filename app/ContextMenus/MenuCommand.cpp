@@ -72,8 +72,8 @@ void routeItems(QMenu* menu, qsizetype from, const QPointer<RepositoryController
         }
         if (item->isSeparator() || !item->isEnabled() || qobject_cast<QWidgetAction*>(item))
             continue;
-        QAction* twin = makeMenuItem(item->text(), true, item->shortcut(),
-                                     [controller, invocation = MenuInvocation{command, item->text(), arguments},
+        QAction* twin = makeMenuItem(menuTitle(item), true, item->shortcut(),
+                                     [controller, invocation = MenuInvocation{command, menuTitle(item), arguments},
                                       own = QPointer<QAction>(item)] {
                                          MenuCommands::run(controller, invocation, [own](RepositoryController*) {
                                              if (own)
@@ -118,7 +118,7 @@ void addMenuSeparator(QMenu* menu)
 
 QMenu* addSubmenu(QMenu* menu, const QString& title)
 {
-    auto* submenu = new QMenu(title, menu);
+    auto* submenu = new QMenu(menuText(title), menu);
     menu->addMenu(submenu);
     return submenu;
 }

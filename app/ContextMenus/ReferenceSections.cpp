@@ -19,6 +19,7 @@
 #include "Git/Text/NumericCompare.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QAction>
 #include <QMenu>
@@ -239,7 +240,7 @@ void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranch
         QList<QAction*> items;
         items.reserve(qsizetype(remoteBranches.size()));
         for (size_t i = 0; i < remoteBranches.size(); ++i) {
-            auto* item = new QAction(remoteBranches[i]->name(), tracking);
+            auto* item = new QAction(menuText(remoteBranches[i]->name()), tracking);
             item->setCheckable(true);
             item->setChecked(remoteBranches[i]->fullReference() == upstream);
             item->setData(qulonglong(i));

@@ -1,7 +1,6 @@
 #include "RepositoryManager/RepositoryManagerController.h"
 
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/RepositoryList/RepositoryScan.h"
 #include "RepositoryManager/RepositoryDetailsController.h"
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Widgets/DragAndDrop/DragOperationHostView.h"
@@ -43,13 +42,12 @@ bool RepositoryManagerController::performDrop(const QStringList& paths)
     const GitDirectoryKind first = git::repository::directoryKind(paths.first());
     if (first != GitDirectoryKind::repository && first != GitDirectoryKind::worktree)
         return false;
-    QPointer<RepositoryManagerSidebarController> sidebar = sidebar_;
-    for (const QString& path : paths) {
-        RepositoryScan::scanFolder(list_, path, this, [sidebar](int) {
-            if (sidebar)
-                sidebar->reloadData(true);
-        });
-    }
+    if (!sidebar_)
+        return false;
+    // As a drop on the list: a repository the user drops is added even when it was removed
+    // before (its path is on the ignore list, which a scan of the folder skips without a word).
+    sidebar_->addRepositories(paths);
+    sidebar_->reloadData(true);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "Toolbar/ToolbarManager.h"
 #include "Widgets/Layout/BusyIndicator.h"
 #include "Widgets/Layout/ThinProgressIndicator.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Widgets/TextFields/ClickableTextField.h"
 
 #include <QLabel>
@@ -32,10 +33,11 @@ void setText(QLabel* label, const QString& text)
         label->setText(text);
 }
 
+// A branch named "a&b" is shown as written: a button reads '&' as a mnemonic mark, as a menu does.
 void setText(QToolButton* button, const QString& text)
 {
-    if (button->text() != text)
-        button->setText(text);
+    if (button->text() != menuText(text))
+        button->setText(menuText(text));
 }
 
 QToolButton* makeButton(QWidget* parent, const QIcon& icon, const QString& toolTip, int side)

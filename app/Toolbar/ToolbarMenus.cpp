@@ -25,6 +25,7 @@
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Widgets/Menus/ClearMenu.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -48,10 +49,10 @@ QMenu* submenuNamed(QMenu* menu, int start, const QString& name)
 {
     const QList<QAction*> items = menu->actions();
     for (int i = start; i < items.size(); ++i) {
-        if (QMenu* submenu = items[i]->menu(); submenu && compareNumerically(items[i]->text(), name, Qt::CaseInsensitive) == 0)
+        if (QMenu* submenu = items[i]->menu(); submenu && compareNumerically(menuTitle(items[i]), name, Qt::CaseInsensitive) == 0)
             return submenu;
     }
-    auto* submenu = new QMenu(name, menu);
+    auto* submenu = new QMenu(menuText(name), menu);
     menu->addMenu(submenu);
     return submenu;
 }
@@ -173,7 +174,7 @@ void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,
         QMenu* parent = menu;
         for (int i = 0; i + 1 < parts.size(); ++i)
             parent = submenuNamed(parent, parent == menu ? start : 0, parts[i]);
-        QAction* item = parent->addAction(parts.last());
+        QAction* item = parent->addAction(menuText(parts.last()));
         item->setCheckable(true);
         item->setChecked(index == activeIndex);
         QObject::connect(item, &QAction::triggered, item, [switchTo, index] { switchTo(index); });

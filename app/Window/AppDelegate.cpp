@@ -34,6 +34,7 @@
 #include "platform/Log.h"
 #include "platform/LogSetup.h"
 #include "platform/UserDefaults.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -520,7 +521,7 @@ void AppDelegate::updateOpenRecentMenu(QMenu* menu)
     for (int i = 0; i < recent.size() && i < 8; ++i) {
         const RecentRepository& repository = recent[i];
         const QString title = repository.alias.isEmpty() ? QFileInfo(repository.path).fileName() : repository.alias;
-        auto* item = menu->addAction(folder, title);
+        auto* item = menu->addAction(folder, menuText(title));
         const QString path = repository.path;
         connect(item, &QAction::triggered, item, [path, tab = QPointer(selectedTabOfMenu(menu))] {
             WindowManager::shared().openRepository(path, nullptr, [path, tab](const WindowManager::OpenResult& result) {

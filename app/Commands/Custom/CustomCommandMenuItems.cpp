@@ -3,6 +3,7 @@
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Text/NumericCompare.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -32,7 +33,7 @@ void addPart(RepositoryController* controller, const CustomCommandPtr& command, 
         QString title = environment.expandVariables(parts[level]);
         if (command->ui)
             title += QStringLiteral("…");
-        QAction* item = menu->addAction(title);
+        QAction* item = menu->addAction(menuText(title));
         item->setEnabled(!command->isFromNewerVersion());
         if (tag)
             item->setProperty("tag", *tag);
@@ -46,10 +47,10 @@ void addPart(RepositoryController* controller, const CustomCommandPtr& command, 
     QMenu* submenu = nullptr;
     const QList<QAction*> items = menu->actions();
     for (qsizetype i = startIndex; i < items.size() && !submenu; ++i)
-        if (items[i]->menu() && compareNumerically(items[i]->text(), parts[level], Qt::CaseInsensitive) == 0)
+        if (items[i]->menu() && compareNumerically(menuTitle(items[i]), parts[level], Qt::CaseInsensitive) == 0)
             submenu = items[i]->menu();
     if (!submenu) {
-        submenu = new QMenu(parts[level], menu);
+        submenu = new QMenu(menuText(parts[level]), menu);
         QAction* item = menu->addMenu(submenu);
         if (tag)
             item->setProperty("tag", *tag);

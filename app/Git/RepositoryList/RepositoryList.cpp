@@ -196,7 +196,9 @@ void RepositoryList::setAlias(const QString& alias, const QString& path)
     if (!at)
         return;
     RepositoryEntry& entry = repositories_[*at];
-    const std::optional<QString> stored = alias == entry.defaultName() ? std::nullopt : std::optional(alias);
+    // A cleared name falls back to the folder's: a blank row could be neither read nor found.
+    const bool none = alias.trimmed().isEmpty() || alias == entry.defaultName();
+    const std::optional<QString> stored = none ? std::nullopt : std::optional(alias);
     if (stored == entry.alias)
         return;
     entry.alias = stored;

@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -38,7 +39,7 @@ QAction* PathPopUpButton::addPathItem(const QString& path, QAction* before)
     const bool home = QDir::cleanPath(path) == QDir::cleanPath(QDir::homePath());
     const QIcon icon
         = home ? style()->standardIcon(QStyle::SP_DirHomeIcon) : Theme::image(Theme::shared().resourceFolder);
-    auto* item = new QAction(icon, QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName(), menu());
+    auto* item = new QAction(icon, menuText(QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName()), menu());
     item->setData(path);
     item->setCheckable(true);
     connect(item, &QAction::triggered, this, [this, item] { select(item); });

@@ -3,11 +3,13 @@
 #include "ContextMenusTestSupport.h"
 
 #include "Commands/Worktree/AddWorktreeController.h"
+#include "Sheets/ErrorWindowController.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTextEdit>
 
 #include <filesystem>
 
@@ -43,6 +45,32 @@ TEST_F(ContextMenusTest, AWorktreeWithoutFolderIsShownItsBranchIsNotOfferedAndPr
     choose(menu, {"Prune Worktrees"});
     ASSERT_TRUE(waitFor([&] { return repo.lines({"worktree", "list"}).size() == 1; }));
     EXPECT_TRUE(waitFor([&] { return !SidebarTest::sidebarRow(sidebar, "Worktrees > app > wt (folder missing)"); }));
+}
+
+TEST_F(ContextMenusTest, PruningALockedWorktreeWithoutFolderSaysWhyItStays)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.addWorktree(parent.file("wt"), "topic");
+    repo.git({"worktree", "lock", "--reason", "on a removable disk", parent.file("wt")});
+    std::filesystem::remove_all(parent.file("wt"));
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+
+    QMenu* menu = openSidebarMenu(sidebar, {"Worktrees > app > wt (folder missing)"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Prune Worktrees"});
+    ErrorWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return (sheet = tabOf(sidebar->repositoryController())->findChild<ErrorWindowController*>());
+    }));
+    const QString text = sheet->errorTextView()->toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromStdString("'" + parent.file("wt") + "' is locked"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("on a removable disk")) << text.toStdString();
+    const std::string listed = repo.git({"worktree", "list", "--porcelain"});
+    EXPECT_NE(listed.find("worktree " + parent.file("wt") + "\nHEAD"), std::string::npos);
+    EXPECT_NE(listed.find("locked on a removable disk"), std::string::npos);
 }
 
 } // namespace krel::test

@@ -8,6 +8,7 @@
 #include "Commands/Checkout/CheckoutRevisionController.h"
 #include "Sheets/LocalChangesOptionsView.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -21,7 +22,38 @@ MenuInvocation call(const char* command, const char* operation, QStringList argu
     return {QString::fromLatin1(command), QString::fromLatin1(operation), std::move(arguments)};
 }
 
+// An item's text as the menu shows it (and reads it out): Qt's mnemonic marks taken out.
+QString shownText(QMenu* menu, QAction* item)
+{
+    QAccessibleInterface* menuInterface = QAccessible::queryAccessibleInterface(menu);
+    const qsizetype at = menu->actions().indexOf(item);
+    return menuInterface->child(int(at))->text(QAccessible::Name);
+}
+
 } // namespace
+
+TEST_F(ContextMenusTest, AnAmpersandInABranchNameShowsAsWrittenAndTheItemActsOnThatBranch)
+{
+    TestRepo repo;
+    repo.commit("first");
+    repo.branch("a&b");
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    QMenu* menu = openSidebarMenu(sidebar, {"Branches > a&b"});
+    ASSERT_TRUE(menu);
+    QAction* checkout = nullptr;
+    QStringList shown;
+    for (QAction* item : menu->actions()) {
+        shown << shownText(menu, item);
+        if (shown.last() == "Checkout 'a&b'")
+            checkout = item;
+    }
+    ASSERT_TRUE(checkout) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains("Delete 'a&b'…")) << shown.join(" | ").toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(checkout).center());
+    EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "HEAD"}) == "refs/heads/a&b\n"; }));
+}
 
 TEST_F(ContextMenusTest, LocalBranchMenusFollowTheBranchAndItsUpstream)
 {

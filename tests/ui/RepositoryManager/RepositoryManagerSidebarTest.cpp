@@ -290,6 +290,38 @@ TEST_F(RepositoryManagerSidebarTest, ReturnEndsARenameWithoutOpeningTheRepositor
     EXPECT_EQ(manager().activeWindowController(), tab);
 }
 
+// Clearing the name in the rename editor gives the folder's name back, never a blank row.
+TEST_F(RepositoryManagerSidebarTest, AClearedNameFallsBackToTheFolderName)
+{
+    list().setSourceDirs({folder("src")});
+    const QString app = makeRepository("src/app");
+    list().addRepositories({app}, false);
+    list().setAlias(QStringLiteral("Main App"), app);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "Main App").isValid(); }));
+    QWidget* window = sidebar->outlineView()->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const char* typed : {"", "   "}) {
+        const QModelIndex row = rowTitled(sidebar, list().repository(app)->title());
+        sidebar->beginRename(row);
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (editor = sidebar->outlineView()->findChild<QLineEdit*>()) && editor->hasFocus(); }));
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "app").isValid(); })) << '"' << typed << '"';
+        EXPECT_FALSE(list().repository(app)->alias);
+        QFile stored(FileManagerExtensions::applicationSupportUrl(ApplicationSupportFile::RepositoriesToml).value());
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(stored.readAll().contains("Main App"));
+        list().setAlias(QStringLiteral("Main App"), app);
+        sidebar->reloadData(false);
+    }
+}
+
 // A rescan rebuilds the list, which leaves nothing selected: the page shows its empty state, not
 // the last repository's details with the placeholder painted over them.
 TEST_F(RepositoryManagerSidebarTest, RescanLeavesThePageAsEmptyAsTheSelection)
@@ -561,6 +593,26 @@ TEST_F(RepositoryManagerSidebarTest, PageTakesDropsThatStartWithARepository)
     EXPECT_TRUE(page->performDrop({repository, folder("plain")}));
     ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "repo").isValid() && rowTitled(sidebar, "inside").isValid(); }));
     EXPECT_TRUE(list().repository(repository) && list().repository(inside));
+}
+
+// A repository the user removed earlier and now drops on the page comes back.
+TEST_F(RepositoryManagerSidebarTest, ARemovedRepositoryDroppedOnThePageIsAddedAgain)
+{
+    const QString repository = makeRepository("repo");
+    list().addRepositories({repository}, false);
+    list().removeRepositories({repository});
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QWidget* page = manager().activeWindowController()->repositoryManagerController()->dropView();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(repository)});
+    const QPoint at = page->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(page, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(page, &drop);
+    EXPECT_TRUE(waitFor([&] { return rowTitled(sidebar, "repo").isValid(); }));
+    EXPECT_TRUE(list().repository(repository));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Widgets/Layout/BusyIndicator.h"
 #include "Widgets/TextFields/ClickableTextField.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
@@ -83,6 +84,15 @@ TEST_F(StatusViewTest, TheBranchShowsItsCountsAgainstItsUpstreamAsGitCountsThem)
     view->update();
     EXPECT_EQ(view->selectBranchButton()->text(), QStringLiteral("loose"));
     EXPECT_EQ(view->behindAheadLabel()->text(), QString());
+
+    // An '&' in the name is shown, not taken as a keyboard mnemonic.
+    local.branch("a&b");
+    local.git({"symbolic-ref", "HEAD", "refs/heads/a&b"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    view->update();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view->selectBranchButton())->text(QAccessible::Name),
+              QStringLiteral("a&b"));
 }
 
 // A bare repository of incompressible files, so that fetching it takes a while.

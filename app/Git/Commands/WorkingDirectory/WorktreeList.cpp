@@ -105,6 +105,23 @@ GitResult<std::vector<Worktree>> list(const GitModule& gitModule)
     return worktrees;
 }
 
+std::vector<LockedWorktree> lockedWithoutFolder(const GitModule& gitModule)
+{
+    const QString worktreesDirectory = QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("worktrees"));
+    QString error;
+    std::vector<LockedWorktree> locked;
+    for (const QString& name : listEntries(worktreesDirectory, &error).value_or(QStringList())) {
+        const QDir entry(QDir(worktreesDirectory).filePath(name));
+        const auto reason = readText(entry.filePath(QStringLiteral("locked")), &error);
+        if (!reason)
+            continue;
+        const auto gitFile = gitFileOf(entry.path());
+        if (gitFile && !QFileInfo(QFileInfo(*gitFile).path()).isDir())
+            locked.push_back({QFileInfo(*gitFile).path(), *reason});
+    }
+    return locked;
+}
+
 std::optional<QString> gitFileOf(const QString& worktreeGitDirectory)
 {
     const QString gitdirFile = QDir(worktreeGitDirectory).filePath(QStringLiteral("gitdir"));

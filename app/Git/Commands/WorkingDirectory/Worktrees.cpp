@@ -24,7 +24,20 @@ GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path
 
 GitResult<std::monostate> prune(const GitModule& gitModule)
 {
-    return runOperationInModule(gitModule, {QStringLiteral("worktree"), QStringLiteral("prune")});
+    auto pruned = runOperationInModule(gitModule, {QStringLiteral("worktree"), QStringLiteral("prune")});
+    if (!pruned.ok())
+        return pruned;
+    QStringList kept;
+    for (const LockedWorktree& locked : lockedWithoutFolder(gitModule)) {
+        QString line = "The worktree '" + locked.path + "' is locked, so it was not pruned.";
+        if (!locked.reason.isEmpty())
+            line += " Reason: " + locked.reason;
+        kept.append(line);
+    }
+    if (kept.isEmpty())
+        return pruned;
+    kept.append(QStringLiteral("Unlock it with 'git worktree unlock <path>', then prune again."));
+    return ResultError(ResultError::Kind::generic, kept.join(u'\n'));
 }
 
 } // namespace krel::git::worktrees

@@ -31,7 +31,15 @@ GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolut
 GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force,
                                        const std::shared_ptr<JobMonitor>& monitor);
 
-// Forgets worktrees whose folders are gone.
+// Forgets worktrees whose folders are gone. Git keeps locked ones without a word: those fail the
+// prune with a text that names them and their lock reason.
 GitResult<std::monostate> prune(const GitModule& gitModule);
+
+// A linked worktree whose folder is gone but which is locked against pruning.
+struct LockedWorktree {
+    QString path;
+    QString reason; // as given to "git worktree lock --reason"; may be empty
+};
+std::vector<LockedWorktree> lockedWithoutFolder(const GitModule& gitModule);
 
 } // namespace krel::git::worktrees
