@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -352,6 +353,14 @@ void GeneralPreferencesController::setDiffFont(const QFont& font)
     DiffFont::set(UserDefaults::standard(), font);
     emit DiffDisplayEvents::shared().diffFontChanged();
     updateFontPreview();
+}
+
+void GeneralPreferencesController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The preview's line colours belong to one appearance.
+    if (event->type() == QEvent::PaletteChange && preview_)
+        updateFontPreview();
 }
 
 void GeneralPreferencesController::updateFontPreview()

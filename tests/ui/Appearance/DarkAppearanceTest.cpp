@@ -4,6 +4,8 @@
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "Appearance/Theme.h"
+#include "Diff/Text/DiffTextView.h"
+#include "Preferences/GeneralPreferencesController.h"
 #include "Window/WindowActions.h"
 #include "ui/Screenshots.h"
 
@@ -51,7 +53,7 @@ protected:
     }
 
     // As the user does: Preferences, then Dark in the Appearance pop-up with the keyboard.
-    void chooseDarkInPreferences(MainWindow* window)
+    void chooseDarkInPreferences(MainWindow* window, bool close = true)
     {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -63,7 +65,8 @@ protected:
         appearance->setFocus();
         while (appearance->currentText() != QLatin1String("Dark"))
             QTest::keyClick(appearance, Qt::Key_Down);
-        preferences->close();
+        if (close)
+            preferences->close();
     }
 };
 
@@ -89,6 +92,32 @@ TEST_F(DarkAppearanceTest, ChoosingDarkWhileAWindowIsOpenTurnsEveryTextOfItsView
     QCoreApplication::processEvents();
     EXPECT_EQ(darkTexts(window).join(u", ").toStdString(), "");
     window->grab().save(screenshotFolder() + "/commit-view-switched-dark.png");
+}
+
+// The diff font's sample in the open preferences follows the appearance chosen beside it: its
+// removed and added lines lose their light backgrounds, so the light code text stays readable.
+TEST_F(DarkAppearanceTest, TheDiffFontSampleTurnsDarkWithTheWindowItIsIn)
+{
+    installPreferences();
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x\n"}});
+    MainWindow* window = open(repo.path())->mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    chooseDarkInPreferences(window, false);
+    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
+    ASSERT_TRUE(preferences);
+    DiffTextView* sample = preferences->findChild<GeneralPreferencesController*>()->diffTextView();
+    ASSERT_TRUE(waitFor([&] { return Theme::isDark(sample->palette()); }));
+    QCoreApplication::processEvents();
+    const QImage drawn = sample->viewport()->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            light += drawn.pixelColor(x, y).lightness() > 200;
+    EXPECT_LT(light, drawn.width() * drawn.height() / 20) << "light pixels: " << light;
+    preferences->close();
 }
 
 } // namespace
