@@ -191,6 +191,7 @@ void GeneralPreferencesController::build()
     preview_->setup();
     preview_->setWordWrap(false);
     preview_->setFixedHeight(90);
+    preview_->installEventFilter(this);
     layout->addWidget(preview_);
     updateFontPreview();
 
@@ -355,12 +356,12 @@ void GeneralPreferencesController::setDiffFont(const QFont& font)
     updateFontPreview();
 }
 
-void GeneralPreferencesController::changeEvent(QEvent* event)
+bool GeneralPreferencesController::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::changeEvent(event);
-    // The preview's line colours belong to one appearance.
-    if (event->type() == QEvent::PaletteChange && preview_)
+    // The sample's colours belong to one appearance; the sample hears of a new one after this pane.
+    if (watched == preview_ && event->type() == QEvent::PaletteChange)
         updateFontPreview();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GeneralPreferencesController::updateFontPreview()
@@ -374,10 +375,11 @@ void GeneralPreferencesController::updateFontPreview()
         return;
     QTextCharFormat base;
     base.setFont(font);
-    base.setForeground(Theme::shared().codeTextColor.color(palette()));
+    const QPalette palette = preview_->palette();
+    base.setForeground(Theme::shared().codeTextColor.color(palette));
     preview_->setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(u' '));
     preview_->setVisualPatch(std::make_shared<const VisualPatch>(VisualPatch::makeUnified(
-        diff, base, false, VisualDiff::Location::revision, palette())));
+        diff, base, false, VisualDiff::Location::revision, palette)));
 }
 
 } // namespace krel

@@ -53,7 +53,7 @@ public:
     QCheckBox* checkBox(const QString& key) const;
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();

@@ -53,7 +53,7 @@ protected:
     }
 
     // As the user does: Preferences, then Dark in the Appearance pop-up with the keyboard.
-    void chooseDarkInPreferences(MainWindow* window, bool close = true)
+    void chooseDarkInPreferences(MainWindow* window)
     {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -65,8 +65,7 @@ protected:
         appearance->setFocus();
         while (appearance->currentText() != QLatin1String("Dark"))
             QTest::keyClick(appearance, Qt::Key_Down);
-        if (close)
-            preferences->close();
+        preferences->close();
     }
 };
 
@@ -94,29 +93,45 @@ TEST_F(DarkAppearanceTest, ChoosingDarkWhileAWindowIsOpenTurnsEveryTextOfItsView
     window->grab().save(screenshotFolder() + "/commit-view-switched-dark.png");
 }
 
-// The diff font's sample in the open preferences follows the appearance chosen beside it: its
-// removed and added lines lose their light backgrounds, so the light code text stays readable.
-TEST_F(DarkAppearanceTest, TheDiffFontSampleTurnsDarkWithTheWindowItIsIn)
+// The diff font's sample in the open preferences follows each appearance chosen beside it: no
+// dark line backgrounds under light-theme text, nor light ones under dark-theme text.
+TEST_F(DarkAppearanceTest, TheDiffFontSampleFollowsTheAppearanceBothWays)
 {
     installPreferences();
+    // Dark from the start, as Krel starts with Dark stored.
+    UserDefaults::standard().set(PreferenceKey::theme, std::optional<QString>(QStringLiteral("dark")));
+    AppDelegate::applyAppearance(QStringLiteral("dark"));
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x\n"}});
     MainWindow* window = open(repo.path())->mainWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-
-    chooseDarkInPreferences(window, false);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
     QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
-    ASSERT_TRUE(preferences);
+    ASSERT_TRUE(waitFor([&] { return preferences && preferences->isVisible(); }));
     DiffTextView* sample = preferences->findChild<GeneralPreferencesController*>()->diffTextView();
-    ASSERT_TRUE(waitFor([&] { return Theme::isDark(sample->palette()); }));
-    QCoreApplication::processEvents();
-    const QImage drawn = sample->viewport()->grab().toImage();
-    int light = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            light += drawn.pixelColor(x, y).lightness() > 200;
-    EXPECT_LT(light, drawn.width() * drawn.height() / 20) << "light pixels: " << light;
+    auto* appearance = preferences->findChild<QComboBox*>(QStringLiteral("appearancePopUpButton"));
+    appearance->setFocus();
+
+    // Chooses the appearance with the keyboard; the share of the sample's pixels far from a
+    // background of that appearance then.
+    const auto choose = [&](const char* name, Qt::Key key) {
+        while (appearance->currentText() != QLatin1String(name))
+            QTest::keyClick(appearance, key);
+        const bool dark = key == Qt::Key_Down;
+        EXPECT_TRUE(waitFor([&] { return Theme::isDark(sample->palette()) == dark; }));
+        QCoreApplication::processEvents();
+        const QImage drawn = sample->viewport()->grab().toImage();
+        int off = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                off += dark ? drawn.pixelColor(x, y).lightness() > 200 : drawn.pixelColor(x, y).lightness() < 80;
+        return double(off) / (drawn.width() * drawn.height());
+    };
+    EXPECT_LT(choose("Light", Qt::Key_Up), 0.05);
+    EXPECT_LT(choose("Dark", Qt::Key_Down), 0.05);
     preferences->close();
 }
 
