@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -190,6 +191,7 @@ void GeneralPreferencesController::build()
     preview_->setup();
     preview_->setWordWrap(false);
     preview_->setFixedHeight(90);
+    preview_->installEventFilter(this);
     layout->addWidget(preview_);
     updateFontPreview();
 
@@ -354,6 +356,14 @@ void GeneralPreferencesController::setDiffFont(const QFont& font)
     updateFontPreview();
 }
 
+bool GeneralPreferencesController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The sample's colours belong to one appearance; the sample hears of a new one after this pane.
+    if (watched == preview_ && event->type() == QEvent::PaletteChange)
+        updateFontPreview();
+    return QWidget::eventFilter(watched, event);
+}
+
 void GeneralPreferencesController::updateFontPreview()
 {
     const QFont font = DiffFont::of(UserDefaults::standard());
@@ -365,10 +375,11 @@ void GeneralPreferencesController::updateFontPreview()
         return;
     QTextCharFormat base;
     base.setFont(font);
-    base.setForeground(Theme::shared().codeTextColor.color(palette()));
+    const QPalette palette = preview_->palette();
+    base.setForeground(Theme::shared().codeTextColor.color(palette));
     preview_->setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(u' '));
     preview_->setVisualPatch(std::make_shared<const VisualPatch>(VisualPatch::makeUnified(
-        diff, base, false, VisualDiff::Location::revision, palette())));
+        diff, base, false, VisualDiff::Location::revision, palette)));
 }
 
 } // namespace krel

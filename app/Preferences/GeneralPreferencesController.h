@@ -52,6 +52,9 @@ public:
     // The check box bound to a user-defaults key.
     QCheckBox* checkBox(const QString& key) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     void reloadTable();

@@ -1,5 +1,6 @@
 #include "Preferences/IntegrationPreferencesController.h"
 
+#include "Appearance/Theme.h"
 #include "Jobs/OffInterface.h"
 #include "Git/Conflicts/ExternalMergeTool.h"
 #include "Merger/EditCustomMergeToolController.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -175,6 +177,14 @@ void IntegrationPreferencesController::showEvent(QShowEvent* event)
     }
 }
 
+void IntegrationPreferencesController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The description's bold words carry a colour of their own, chosen for one appearance.
+    if (event->type() == QEvent::PaletteChange && probed_)
+        showLauncher(launcherVersion_);
+}
+
 void IntegrationPreferencesController::refresh()
 {
     probeLauncher();
@@ -211,7 +221,10 @@ void IntegrationPreferencesController::showLauncher(std::optional<int> version)
         installedLabel_->setText(tr("Krel CLI v%1 installed.").arg(*version));
     install_->setVisible(!version);
     uninstall_->setVisible(version.has_value());
-    const QString bold = QStringLiteral("<b style=\"color: rgb(81, 81, 81)\">%1</b>");
+    launcherVersion_ = version;
+    // The dark grey of the light appearance would vanish on a dark window.
+    const QColor boldColor = Theme::isDark(palette()) ? palette().color(QPalette::WindowText) : QColor(81, 81, 81);
+    const QString bold = QStringLiteral("<b style=\"color: %1\">%2</b>").arg(boldColor.name(), QStringLiteral("%1"));
     description_->setText(
         version ? tr("See %1 for more information.").arg(bold.arg(QStringLiteral("'krel --help'")))
                 : tr("Install %1 command line tool to quickly open your repositories from command line. The tool will "

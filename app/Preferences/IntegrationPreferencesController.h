@@ -51,6 +51,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void probeLauncher();
@@ -76,6 +77,7 @@ private:
     QPushButton* uninstall_;
     bool filled_ = false;
     bool probed_ = false;
+    std::optional<int> launcherVersion_;
     int probeGeneration_ = 0;
 };
 

@@ -44,6 +44,9 @@ UpdateController::UpdateController(QObject* parent)
 
 void UpdateController::checkForUpdates()
 {
+    // An automatic check still running ends first, so its cancellation is not taken for the
+    // answer to this one.
+    checker_.cancel();
     userAsked_ = true;
     showWindow();
     checker_.check(UpdateChecker::feedUrl(UserDefaults::standard().value(PreferenceKey::applicationUpdateChannel), site),

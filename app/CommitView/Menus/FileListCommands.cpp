@@ -112,9 +112,18 @@ void openWithDefaultApplication(RepositoryController* controller, const std::vec
         OpenFileInEditor::launch(controller, application->desktopId, path);
 }
 
+bool canOpenInExternalDiffTool(const FileListViewItem& item)
+{
+    if (item.isDirectory())
+        return false;
+    const auto type = item.changedFile().changeType();
+    return type != ChangedFile::ChangeType::added && type != ChangedFile::ChangeType::deleted
+           && type != ChangedFile::ChangeType::unmerged;
+}
+
 void openInExternalDiffTool(RepositoryController* controller, const FileListViewItem& item, bool amending)
 {
-    if (item.isDirectory() || !controller || !controller->document()->gitModule())
+    if (!canOpenInExternalDiffTool(item) || !controller || !controller->document()->gitModule())
         return;
     shared<OpenExternalDiff>().execute(controller, ExternalDiffTarget{ExternalDiffTarget::Kind::workingDirectory,
                                                                       item.changedFile(), QString(), std::nullopt,

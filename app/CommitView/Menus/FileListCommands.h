@@ -22,7 +22,11 @@ void toggleShowIgnoredFiles(RepositoryController* controller, StageFileViewContr
 
 // The first item (a file, or a folder) in its default application; nothing without one.
 void openWithDefaultApplication(RepositoryController* controller, const std::vector<const FileListViewItem*>& items);
-// `amending`: a staged file is compared with the commit before the one amended.
+// Whether the external diff has two versions to compare: a new or deleted file lacks one, and a
+// conflicted file has no staged version until it is resolved.
+bool canOpenInExternalDiffTool(const FileListViewItem& item);
+// `amending`: a staged file is compared with the commit before the one amended. Does nothing
+// for an item the external diff cannot compare.
 void openInExternalDiffTool(RepositoryController* controller, const FileListViewItem& item, bool amending);
 // The unstaged list's clicked rows after the user confirms, as the commit view's stage job.
 void discard(StagingSlot* slot, RepositoryController* controller, const std::vector<krel::ChangedFile>& files);

@@ -91,7 +91,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     } else if (single) {
         // A folder opens its first changed file.
         shared<OpenFileInSystemEditor>().addMenuItems(menu, controller, files.front());
-        addItem(menu, QObject::tr("External Diff"), !single->isDirectory() && !addedOrDeleted,
+        addItem(menu, QObject::tr("External Diff"), FileListCommands::canOpenInExternalDiffTool(*single),
                 [lists, target, unstagedList, amending] {
                     if (!lists)
                         return;

@@ -4,6 +4,9 @@
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "Appearance/Theme.h"
+#include "Diff/Text/DiffTextView.h"
+#include "Preferences/GeneralPreferencesController.h"
+#include "Preferences/IntegrationPreferencesController.h"
 #include "Window/WindowActions.h"
 #include "ui/Screenshots.h"
 
@@ -13,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace krel;
 using namespace krel::test;
@@ -89,6 +94,80 @@ TEST_F(DarkAppearanceTest, ChoosingDarkWhileAWindowIsOpenTurnsEveryTextOfItsView
     QCoreApplication::processEvents();
     EXPECT_EQ(darkTexts(window).join(u", ").toStdString(), "");
     window->grab().save(screenshotFolder() + "/commit-view-switched-dark.png");
+}
+
+// The diff font's sample in the open preferences follows each appearance chosen beside it: no
+// dark line backgrounds under light-theme text, nor light ones under dark-theme text.
+TEST_F(DarkAppearanceTest, TheDiffFontSampleFollowsTheAppearanceBothWays)
+{
+    installPreferences();
+    // Dark from the start, as Krel starts with Dark stored.
+    UserDefaults::standard().set(PreferenceKey::theme, std::optional<QString>(QStringLiteral("dark")));
+    AppDelegate::applyAppearance(QStringLiteral("dark"));
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x\n"}});
+    MainWindow* window = open(repo.path())->mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
+    ASSERT_TRUE(waitFor([&] { return preferences && preferences->isVisible(); }));
+    DiffTextView* sample = preferences->findChild<GeneralPreferencesController*>()->diffTextView();
+    auto* appearance = preferences->findChild<QComboBox*>(QStringLiteral("appearancePopUpButton"));
+    appearance->setFocus();
+
+    // Chooses the appearance with the keyboard; the share of the sample's pixels far from a
+    // background of that appearance then.
+    const auto choose = [&](const char* name, Qt::Key key) {
+        while (appearance->currentText() != QLatin1String(name))
+            QTest::keyClick(appearance, key);
+        const bool dark = key == Qt::Key_Down;
+        EXPECT_TRUE(waitFor([&] { return Theme::isDark(sample->palette()) == dark; }));
+        QCoreApplication::processEvents();
+        const QImage drawn = sample->viewport()->grab().toImage();
+        int off = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                off += dark ? drawn.pixelColor(x, y).lightness() > 200 : drawn.pixelColor(x, y).lightness() < 80;
+        return double(off) / (drawn.width() * drawn.height());
+    };
+    EXPECT_LT(choose("Light", Qt::Key_Up), 0.05);
+    EXPECT_LT(choose("Dark", Qt::Key_Down), 0.05);
+    preferences->close();
+}
+
+// The launcher's description on the Integration pane keeps its bold words readable in either
+// appearance: a dark grey on a light window, the window's text colour on a dark one.
+TEST_F(DarkAppearanceTest, TheLaunchersBoldWordsStayReadableInDark)
+{
+    installPreferences();
+    UserDefaults::standard().set(PreferenceKey::theme, std::optional<QString>(QStringLiteral("dark")));
+    AppDelegate::applyAppearance(QStringLiteral("dark"));
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x\n"}});
+    MainWindow* window = open(repo.path())->mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
+    ASSERT_TRUE(waitFor([&] { return preferences && preferences->isVisible(); }));
+    QWidget* button = preferences->toolbar()->widgetForAction(preferences->toolbar()->actions().at(3));
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* pane = qobject_cast<IntegrationPreferencesController*>(preferences->pane(QStringLiteral("integration")));
+    ASSERT_EQ(preferences->activePane(), pane);
+    ASSERT_TRUE(waitFor([&] { return pane->isProbed(); }));
+    auto* description = pane->findChild<QLabel*>(QStringLiteral("krelCliDescriptionLabel"));
+    const QString lightText = pane->palette().color(QPalette::WindowText).name();
+    EXPECT_TRUE(description->text().contains("color: " + lightText)) << description->text().toStdString();
+
+    AppDelegate::applyAppearance(QStringLiteral("light"));
+    ASSERT_TRUE(waitFor([&] { return !Theme::isDark(pane->palette()); }));
+    EXPECT_TRUE(description->text().contains("color: #515151")) << description->text().toStdString();
+    preferences->close();
 }
 
 } // namespace

@@ -112,6 +112,28 @@ TEST_F(UpdatesTest, SameVersionIsUpToDateAndAnUnreachableFeedSaysSo)
     EXPECT_TRUE(message.startsWith("Cannot check for updates: ")) << message.toStdString();
 }
 
+// An automatic check still waiting on a feed that never answers (a network that drops packets)
+// must not swallow the answer to the check the user then asks for.
+TEST_F(UpdatesTest, AskingDuringASilentAutomaticCheckStillAnswers)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    UserDefaults::standard().set(PreferenceKey::automaticallyCheckForUpdates, true);
+    controller.site = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+    controller.startAutomaticChecks();
+    ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections(); }));
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    controller.site = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    controller.checkForUpdates();
+    const auto message = [&] { return controller.window()->findChild<QLabel*>("updateMessage")->text(); };
+    EXPECT_TRUE(waitFor([&] { return message().startsWith("Cannot check for updates: "); })) << message().toStdString();
+    EXPECT_EQ(controller.window()->findChild<QPushButton*>("closeButton")->text(), "Close");
+}
+
 TEST_F(UpdatesTest, FeedsAreReadByTheirNewestVersion)
 {
     using Kind = UpdateChecker::Result::Kind;

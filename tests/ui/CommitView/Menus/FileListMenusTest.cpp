@@ -177,6 +177,52 @@ TEST_F(FileListMenusTest, ContextMenuFollowsTheClickedRows)
     EXPECT_FALSE(contextMenuFor(view, false, {"staged.txt"}).contains("Discard Changes…"));
 }
 
+// Ctrl+D on a row starts the diff tool only where the menu offers External Diff: a new file has
+// no older version and a conflicted one no staged version, so nothing starts and nothing fails.
+TEST_F(FileListMenusTest, CtrlDStartsTheDiffToolOnlyForFilesWithTwoVersions)
+{
+    TempDir tools;
+    const std::string log = tools.file("log");
+    const std::string script = tools.file("diff tool's \"x\"");
+    writeFile(script, "#!/bin/sh\nprintf '[%s]\\n' \"$@\" >> \"" + log + "\"\n");
+    QFile::setPermissions(QString::fromStdString(script), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    UserDefaults::standard().setExternalDiffTool(
+        MergeTool::custom(QString::fromStdString(script), {QStringLiteral("$REMOTE"), QStringLiteral("$LOCAL")}));
+
+    TestRepo repo;
+    repo.commit("base", {{"m 'q'.txt", "m\n"}});
+    repo.mergeConflicting("c.txt", "base\n", "local\n", "remote\n");
+    repo.write("m 'q'.txt", "m2\n");
+    repo.write("new.txt", "new\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 3; }));
+    ChangedFileOutlineView* list =
+        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    const auto pressCtrlD = [&](const QString& path) {
+        auto& model = view->stageFileViewController()->unstagedFileListView()->fileListController().dataSource();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (model.item(index)->path() == path)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        }
+        QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);
+    };
+
+    pressCtrlD("new.txt");
+    pressCtrlD("c.txt");
+    pressCtrlD("m 'q'.txt");
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(QString::fromStdString(log)); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    const std::string staged = fileBytes(log).substr(1, fileBytes(log).find(']') - 1);
+    EXPECT_EQ(fileBytes(log), "[" + staged + "]\n[" + repo.file("m 'q'.txt") + "]\n");
+    EXPECT_EQ(fileBytes(staged), "m\n");
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_TRUE(contextMenuFor(view, true, {"c.txt"}).contains("External Diff (off)"));
+}
+
 // During a merge the conflict items name the two sides; choosing one resolves to it.
 TEST_F(FileListMenusTest, RightClickedRowsAreStagedUnstagedAndCopiedByTheCommitView)
 {
