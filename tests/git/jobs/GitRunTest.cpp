@@ -1,5 +1,5 @@
 #include "Jobs/JobMonitor.h"
-#include "Runs/Environment/GitRunSettings.h"
+#include "git/GitIs.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/GitFailure.h"
 #include "Runs/Output/ProcessOutputHandler.h"
@@ -17,6 +17,7 @@
 #include <thread>
 
 using namespace krel;
+using krel::test::GitIs;
 using krel::test::TempDir;
 using krel::test::TestRepo;
 using krel::test::waitFor;
@@ -38,21 +39,6 @@ GitRequest request(const TestRepo& repo, const std::vector<std::string>& args)
     r.command = qargs(args);
     return r;
 }
-
-// Runs "git" as another program, to drive the runs with plain shell scripts.
-class GitIs {
-public:
-    explicit GitIs(const QString& program)
-    {
-        auto s = saved_;
-        s.gitInstance = GitInstance::custom(program);
-        GitRunSettings::set(s);
-    }
-    ~GitIs() { GitRunSettings::set(saved_); }
-
-private:
-    GitRunSettings saved_ = GitRunSettings::current();
-};
 
 GitRequest shell(const QString& script)
 {

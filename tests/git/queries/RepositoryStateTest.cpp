@@ -2,6 +2,8 @@
 #include "Git/Commands/RepositoryStatus/ReadRepositoryState.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "QueryHelpers.h"
+#include "git/GitIs.h"
+#include "support/StubPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +139,40 @@ TEST(RepositoryStateDetection, StoppedOperations)
         const auto state = stateOf(repo);
         ASSERT_TRUE(state.ok()) << state.error().description().toStdString();
         c.check(repo, state.value());
+    }
+}
+
+// An operation finished in a terminal while its state was read: the state goes on to what the
+// repository is now, never a failed refresh.
+TEST(RepositoryStateDetection, AStateFileGitRemovesWhileItIsReadIsNoFailure)
+{
+    const struct {
+        const char* stateFile;
+        std::function<void(TestRepo&)> stop;
+    } cases[] = {
+        {"MERGE_HEAD", [](TestRepo& r) { r.tryGit({"merge", "other"}); }},
+        {"CHERRY_PICK_HEAD", [](TestRepo& r) { r.tryGit({"cherry-pick", "other"}); }},
+        {"REVERT_HEAD",
+         [](TestRepo& r) {
+             r.commit("more", {{"conflict.txt", "more\n"}});
+             r.tryGit({"revert", "--no-edit", "HEAD~1"});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stateFile);
+        TestRepo repo;
+        conflictingBranches(repo);
+        c.stop(repo);
+        ASSERT_TRUE(QFile::exists(qs(repo.file(std::string(".git/") + c.stateFile))));
+        // git goes away with the file just as it is about to be read.
+        TempDir folder;
+        const std::string program = folder.file("git");
+        writeScript(program, std::string("case \"$*\" in *") + c.stateFile + "*) rm -f .git/" + c.stateFile +
+                                 ";; esac\nexec /usr/bin/git \"$@\"\n");
+        const GitIs wrapped(qs(program));
+        const auto state = stateOf(repo);
+        ASSERT_TRUE(state.ok()) << state.error().description().toStdString();
+        EXPECT_TRUE(state.value().as<S::UnmergedFiles>());
     }
 }
 

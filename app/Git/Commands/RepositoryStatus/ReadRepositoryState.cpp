@@ -60,6 +60,16 @@ public:
         return git::revisions::resolveName(module_, refs_, revision);
     }
 
+    // What reading a state file gave; nothing when it failed because git removed the file
+    // meanwhile (an operation finishing outside Krel), so that detection goes on.
+    template <class T>
+    std::optional<GitResult<T>> unlessGone(const QString& stateFile, GitResult<T> read) const
+    {
+        if (!read.ok() && !exists(stateFile))
+            return std::nullopt;
+        return read;
+    }
+
     GitResult<RepositoryState> rebaseApply(S::Files unmerged) const
     {
         const auto oldHead = name(QStringLiteral("ORIG_HEAD"));
@@ -129,35 +139,38 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
             unmerged.push_back(file);
     const StateReader reader(gitModule, references);
 
-    if (reader.exists(QStringLiteral("MERGE_HEAD"))) {
-        const auto mergeHead = reader.name(QStringLiteral("MERGE_HEAD"));
-        if (!mergeHead.ok())
-            return mergeHead.error();
-        const auto head = reader.name(QStringLiteral("HEAD"));
-        if (!head.ok())
-            return head.error();
-        return RepositoryState(S::MergeInProgress{head.value(), mergeHead.value(), std::move(unmerged)});
-    }
+    const QString mergeHeadFile = QStringLiteral("MERGE_HEAD");
+    if (reader.exists(mergeHeadFile))
+        if (const auto mergeHead = reader.unlessGone(mergeHeadFile, reader.name(mergeHeadFile))) {
+            if (!mergeHead->ok())
+                return mergeHead->error();
+            const auto head = reader.name(QStringLiteral("HEAD"));
+            if (!head.ok())
+                return head.error();
+            return RepositoryState(S::MergeInProgress{head.value(), mergeHead->value(), std::move(unmerged)});
+        }
     if (reader.isDirectory(QStringLiteral("rebase-apply")))
         return reader.rebaseApply(std::move(unmerged));
     if (reader.isDirectory(QStringLiteral("rebase-merge")))
         if (auto state = reader.rebaseMerge(unmerged))
             return *state;
-    if (reader.exists(QStringLiteral("CHERRY_PICK_HEAD"))) {
-        const auto head = reader.name(QStringLiteral("HEAD"));
-        if (!head.ok())
-            return head.error();
-        const auto picked = reader.name(QStringLiteral("CHERRY_PICK_HEAD"));
-        if (!picked.ok())
-            return picked.error();
-        return RepositoryState(S::CherryPickInProgress{head.value(), picked.value(), std::move(unmerged)});
-    }
-    if (reader.exists(QStringLiteral("REVERT_HEAD"))) {
-        const auto sha = revisions::revisionSha(gitModule, QStringLiteral("REVERT_HEAD"));
-        if (!sha.ok())
-            return sha.error();
-        return RepositoryState(S::RevertInProgress{sha.value(), std::move(unmerged)});
-    }
+    const QString pickHeadFile = QStringLiteral("CHERRY_PICK_HEAD");
+    if (reader.exists(pickHeadFile))
+        if (const auto picked = reader.unlessGone(pickHeadFile, reader.name(pickHeadFile))) {
+            if (!picked->ok())
+                return picked->error();
+            const auto head = reader.name(QStringLiteral("HEAD"));
+            if (!head.ok())
+                return head.error();
+            return RepositoryState(S::CherryPickInProgress{head.value(), picked->value(), std::move(unmerged)});
+        }
+    const QString revertHeadFile = QStringLiteral("REVERT_HEAD");
+    if (reader.exists(revertHeadFile))
+        if (const auto sha = reader.unlessGone(revertHeadFile, revisions::revisionSha(gitModule, revertHeadFile))) {
+            if (!sha->ok())
+                return sha->error();
+            return RepositoryState(S::RevertInProgress{sha->value(), std::move(unmerged)});
+        }
     if (reader.isDirectory(QStringLiteral("sequencer")))
         return RepositoryState(S::SequencerInProgress{});
     if (reader.exists(QStringLiteral("SQUASH_MSG")))
