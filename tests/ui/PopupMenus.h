@@ -36,7 +36,8 @@ inline bool chooseFromPopup(const std::function<void()>& open, const QString& ti
     });
     poll.start(10);
     open();
-    QTest::qWaitFor([&] { return !poll.isActive(); }, 15000);
+    // A menu that never opened leaves `chosen` false.
+    (void)QTest::qWaitFor([&] { return !poll.isActive(); }, 15000);
     return chosen;
 }
 

@@ -131,7 +131,7 @@ TEST_F(ChangesTabTest, DiffsAgreeWithGitForRevisionsRangesAndTheWorkTree)
     for (const Case c : {Case{0, 1}, Case{3, 3}, Case{12, 12}}) {
         SCOPED_TRACE(c.contextSize);
         UserDefaults::standard().set(PreferenceKey::contextSize, c.contextSize);
-        for (const QString path : {QStringLiteral("a.txt"), QStringLiteral("adir/inner.txt")}) {
+        for (const QString& path : {QStringLiteral("a.txt"), QStringLiteral("adir/inner.txt")}) {
             ASSERT_TRUE(selectFile(path));
             EXPECT_EQ(shownHunks(), hunksOf(f.repo.git({"diff", "-U" + std::to_string(c.gitContext), f.changes + "^",
                                                         f.changes, "--", path.toStdString()})));

@@ -159,7 +159,7 @@ TEST(FileTreeOpen, AnEditorThatCannotStartIsReported)
               "MimeType=text/plain;\n");
     const QDir bin(QString::fromStdString(dir.file("bin")));
     ASSERT_TRUE(QDir().mkpath(bin.path()));
-    for (const QString program : {QStringLiteral("git"), QStringLiteral("sh")})
+    for (const QString& program : {QStringLiteral("git"), QStringLiteral("sh")})
         ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(program), bin.filePath(program)));
     // Folders too: a file manager for a terminal, and none on the session bus.
     writeFile(dir.file("system/applications/krel-test-files.desktop"),

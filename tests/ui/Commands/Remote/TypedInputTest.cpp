@@ -131,7 +131,7 @@ TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
     ASSERT_TRUE(sheet);
     const QString url = QString::fromStdString("file://" + bare.path());
     retype(sheet->urlField->urlTextField, url);
-    for (const QString name : {QStringLiteral("my remote"), QStringLiteral("up..stream")}) {
+    for (const QString& name : {QStringLiteral("my remote"), QStringLiteral("up..stream")}) {
         SCOPED_TRACE(name.toStdString());
         retype(sheet->remoteNameTextField, name);
         QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
