@@ -12,6 +12,8 @@ namespace krel {
 class DiffOutput {
 public:
     static GitResult<QString> text(const GitResponse& response);
+    // The same for a run that kept its standard output as bytes.
+    static GitResult<QByteArray> bytes(const GitResponse& response);
 };
 
 } // namespace krel

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 
 #include <QDir>
+#include <QUtf8StringView>
 
 namespace krel::git::workingDirectory {
 
@@ -106,21 +107,28 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, 
     request.currentDir = diffFolder(*gitModule, &changedFile);
     request.command = fileDiffArguments(changedFile, revisionTarget, contextSize, ignoreWhitespaces, showEntireFile,
                                         resolvedConflict);
-    const auto text = DiffOutput::text(request.run({.silent = true}));
-    if (!text.ok()) {
-        logError("Cannot read the diff of '" + changedFile.path() + "': " + text.error().description());
-        return text.error();
+    const auto bytes = DiffOutput::bytes(request.run({.out = StreamOutput::bytes(), .silent = true}));
+    if (!bytes.ok()) {
+        logError("Cannot read the diff of '" + changedFile.path() + "': " + bytes.error().description());
+        return bytes.error();
     }
+    const bool latin1 = !QUtf8StringView(bytes.value()).isValidUtf8();
+    const QString text = latin1 ? QString::fromLatin1(bytes.value()) : QString::fromUtf8(bytes.value());
     if (changedFile.changeType() == ChangedFile::ChangeType::unmerged && !resolvedConflict) {
         return DiffContentPtr(std::make_shared<UnmergedDiffContent>(
-            changedFile, gitModule, text.value(), unmergedContentType(text.value(), changedFile.isSubmodule())));
+            changedFile, gitModule, text, unmergedContentType(text, changedFile.isSubmodule())));
     }
-    const auto patch = PatchParser().parse(text.value(), srcPrefix, dstPrefix);
+    const auto patch = PatchParser().parse(text, srcPrefix, dstPrefix);
     if (!patch.ok())
         return ResultError(ResultError::Kind::parseError,
                            "Failed to parse '" + changedFile.path() + "' diff: " + patch.error().description());
-    return DiffContentPtr(
-        std::make_shared<ParsedDiffContent>(changedFile, gitModule, patch.value()->fileDiff(), showEntireFile));
+    DiffPtr diff = patch.value()->fileDiff();
+    if (diff && latin1) {
+        auto marked = std::make_shared<Diff>(*diff);
+        marked->bytesAsLatin1 = true;
+        diff = marked;
+    }
+    return DiffContentPtr(std::make_shared<ParsedDiffContent>(changedFile, gitModule, diff, showEntireFile));
 }
 
 GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
