@@ -492,6 +492,39 @@ TEST_F(LineStagingTest, LinesOfALatin1FileStageAndDiscardAsTheFilesOwnBytes)
     EXPECT_EQ(repo.git({"diff"}), "");
 }
 
+// The group under the pointer is staged byte for byte, whatever the file's line ends.
+TEST_F(LineStagingTest, AGroupOfAnAwkwardFileStagesExactlyItsBytes)
+{
+    struct Case {
+        std::string base, changed, pointAt, staged;
+    };
+    const Case cases[] = {
+        {"r1\r\nr2\r\nr3\r\nr4\r\nr5\r\nr6\r\nr7\r\nr8\r\n", "r1\r\nx2\r\nr3\r\nr4\r\nr5\r\nr6\r\nx7\r\nr8\r\n", "x7",
+         "r1\r\nr2\r\nr3\r\nr4\r\nr5\r\nr6\r\nx7\r\nr8\r\n"},
+        {numberedRows(8) + "last", numberedRows(8, {{1, "first"}}) + "new-last", "new-last", numberedRows(8) + "new-last"},
+        {numberedRows(8) + "last", numberedRows(8, {{1, "first"}}) + "last\nafter\n", "after",
+         numberedRows(8) + "last\nafter\n"},
+        {"", "added-1\nadded-2\n", "added-2", "added-1\nadded-2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointAt);
+        TestRepo repo;
+        repo.commitFile("f.txt", c.base, "base");
+        repo.write("f.txt", c.changed);
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        const auto views = showDiff(view, "f.txt", 0);
+        ASSERT_EQ(views.size(), 1u);
+        hover(views.front(), QString::fromStdString(c.pointAt));
+        ASSERT_TRUE(views.front()->stageBar()->isVisibleTo(views.front())) << c.pointAt;
+        views.front()->setFocus();
+        QTest::keyClick(views.front(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":f.txt"}).out == c.staged; }))
+            << c.pointAt << "\n" << repo.tryGit({"show", ":f.txt"}).out << repo.tryGit({"diff"}).out;
+        EXPECT_EQ(lineStagingFileText(repo.file("f.txt")), c.changed);
+    }
+}
+
 // The index knows the renamed file by its new name only: unstaging a line keeps the rename.
 TEST_F(LineStagingTest, UnstagingALineOfARenamedFileKeepsTheRenameAndTheOtherLines)
 {
