@@ -2,6 +2,7 @@
 
 #include "GitValues/ConnectionError.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,7 @@ public:
     int exitStatus = 0;   // of the child whose failure this is; 0 when no child failed
     QString stdoutText;   // gitUnknownError, tagMismatch, lfsFileIsLocked
     QString stderrText;   // the same
+    QByteArray stdoutData; // gitUnknownError of a run that kept its standard output as bytes
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const Remote> remote;
     QStringList paths;

@@ -55,7 +55,9 @@ GitResponse outcome(const GitRequest& request, const RunOptions& options, int st
         return error;
     }
     const QString out = kept.stdoutData.isEmpty() ? kept.stdoutText : *OutputText::decode(kept.stdoutData);
-    return ResultError::gitUnknownError(out, kept.stderrText, status);
+    ResultError error = ResultError::gitUnknownError(out, kept.stderrText, status);
+    error.stdoutData = kept.stdoutData;
+    return error;
 }
 
 // git gave up because the user cancelled its question for a password: what it says then

@@ -2,20 +2,32 @@
 
 namespace krel {
 
+namespace {
+
+bool reportsDifferences(const ResultError& error)
+{
+    return error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
+           (error.stderrText.trimmed().isEmpty() || !error.stdoutText.isEmpty());
+}
+
+} // namespace
+
 GitResult<QString> DiffOutput::text(const GitResponse& response)
 {
     if (response.ok())
         return response.value().stdoutText;
-    const ResultError& error = response.error();
-    if (onlyDiffers(error, !error.stdoutText.isEmpty()))
-        return error.stdoutText;
-    return error;
+    if (reportsDifferences(response.error()))
+        return response.error().stdoutText;
+    return response.error();
 }
 
-bool DiffOutput::onlyDiffers(const ResultError& error, bool printed)
+GitResult<QByteArray> DiffOutput::bytes(const GitResponse& response)
 {
-    return error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
-           (printed || error.stderrText.trimmed().isEmpty());
+    if (response.ok())
+        return response.value().stdoutData;
+    if (reportsDifferences(response.error()))
+        return response.error().stdoutData;
+    return response.error();
 }
 
 } // namespace krel

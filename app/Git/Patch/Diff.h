@@ -29,6 +29,9 @@ struct Diff {
     std::optional<qint64> similarity;
     FileType type = FileType::text;
     bool isMinified = false; // some line reaches 10240 user-perceived characters
+    // git printed bytes that are not UTF-8 (a file in Latin-1, say): every character of the texts
+    // stands for one byte, so a patch written back holds the file's own bytes.
+    bool bytesAsLatin1 = false;
 
     // A symbolic link become a file or the reverse: git keeps one entry of either kind, so such a
     // change is written and applied as the old entry's removal and the new one's creation.

@@ -233,8 +233,9 @@ DiffPtr selectedChanges(const Diff& diff, PartialDiffMode mode, std::span<const 
         }
         break;
     case PartialDiffMode::unstage:
-        // Part of an added file unstaged: the file stays in the index.
-        if (!diff.oldFilepath)
+        // The index holds the file under its new name only: part of an added or a renamed file
+        // unstaged leaves it there, under that name.
+        if (diff.newFilepath)
             result->oldFilepath = diff.newFilepath;
         break;
     case PartialDiffMode::discard:

@@ -80,7 +80,8 @@ std::optional<QByteArray> UnifiedDiffExporter::exportData(const Diff& diff)
     extractFile(diff, ctx, true);
     ctx += QLatin1String("--\n");
     ctx += krel::StringHelper::userAgentString();
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QStringEncoder encoder(diff.bytesAsLatin1 ? QStringEncoder::Latin1 : QStringEncoder::Utf8,
+                           QStringEncoder::Flag::Stateless);
     QByteArray data = encoder(ctx);
     if (encoder.hasError())
         return std::nullopt;

@@ -8,14 +8,12 @@
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/PathHelpers.h"
 #include "GitValues/Sha.h"
-#include "Runs/Environment/PrivateTempDir.h"
 #include "Runs/GitRequest.h"
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryFile>
+#include <QUtf8StringView>
 
 namespace krel::git::workingDirectory {
 
@@ -108,21 +106,28 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, 
     request.currentDir = diffFolder(*gitModule, &changedFile);
     request.command = fileDiffArguments(changedFile, revisionTarget, contextSize, ignoreWhitespaces, showEntireFile,
                                         resolvedConflict);
-    const auto text = DiffOutput::text(request.run({.silent = true}));
-    if (!text.ok()) {
-        logError("Cannot read the diff of '" + changedFile.path() + "': " + text.error().description());
-        return text.error();
+    const auto bytes = DiffOutput::bytes(request.run({.out = StreamOutput::bytes(), .silent = true}));
+    if (!bytes.ok()) {
+        logError("Cannot read the diff of '" + changedFile.path() + "': " + bytes.error().description());
+        return bytes.error();
     }
+    const bool latin1 = !QUtf8StringView(bytes.value()).isValidUtf8();
+    const QString text = latin1 ? QString::fromLatin1(bytes.value()) : QString::fromUtf8(bytes.value());
     if (changedFile.changeType() == ChangedFile::ChangeType::unmerged && !resolvedConflict) {
         return DiffContentPtr(std::make_shared<UnmergedDiffContent>(
-            changedFile, gitModule, text.value(), unmergedContentType(text.value(), changedFile.isSubmodule())));
+            changedFile, gitModule, text, unmergedContentType(text, changedFile.isSubmodule())));
     }
-    const auto patch = PatchParser().parse(text.value(), srcPrefix, dstPrefix);
+    const auto patch = PatchParser().parse(text, srcPrefix, dstPrefix);
     if (!patch.ok())
         return ResultError(ResultError::Kind::parseError,
                            "Failed to parse '" + changedFile.path() + "' diff: " + patch.error().description());
-    return DiffContentPtr(
-        std::make_shared<ParsedDiffContent>(changedFile, gitModule, patch.value()->fileDiff(), showEntireFile));
+    DiffPtr diff = patch.value()->fileDiff();
+    if (diff && latin1) {
+        auto marked = std::make_shared<Diff>(*diff);
+        marked->bytesAsLatin1 = true;
+        diff = marked;
+    }
+    return DiffContentPtr(std::make_shared<ParsedDiffContent>(changedFile, gitModule, diff, showEntireFile));
 }
 
 GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
@@ -147,22 +152,14 @@ GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend)
 GitResult<QByteArray> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
                                   const std::optional<QString>& srcRevision)
 {
-    // Written by git into a file: kept as text, a file in another encoding than UTF-8 would be re-encoded.
-    QTemporaryFile part(PrivateTempDir::path() + QStringLiteral("/krel-patch-XXXXXX"));
-    if (!part.open())
-        return ResultError(ResultError::Kind::generic, "Cannot create a temporary file: " + part.errorString());
+    // Kept as git wrote it: as text, a file in another encoding than UTF-8 would be re-encoded.
     GitRequest request;
     request.currentDir = diffFolder(gitModule, &changedFile);
     request.command = binaryPatchArguments(changedFile, amend, srcRevision);
-    const auto response = request.run({.out = StreamOutput::intoFile(part.fileName())});
-    QFile written(part.fileName());
-    if (!written.open(QIODevice::ReadOnly))
-        return ResultError(ResultError::Kind::generic, "Cannot read the patch: " + written.errorString());
-    const QByteArray data = written.readAll();
-    if (response.ok() || DiffOutput::onlyDiffers(response.error(), !data.isEmpty()))
-        return data;
-    logWarning("A problem accured during getting uncommitted changes");
-    return response.error();
+    const auto patch = DiffOutput::bytes(request.run({.out = StreamOutput::bytes()}));
+    if (!patch.ok())
+        logWarning("A problem accured during getting uncommitted changes");
+    return patch;
 }
 
 QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRevisionDiffTarget* target, int contextSize,

@@ -459,6 +459,95 @@ TEST_F(LineStagingTest, DiscardingTwoSelectedLinesRemovesExactlyThem)
     EXPECT_EQ(repo.git({"diff", "--cached"}), "");
 }
 
+// git prints a Latin-1 file's bytes as they are; the lines staged or discarded must be those bytes.
+TEST_F(LineStagingTest, LinesOfALatin1FileStageAndDiscardAsTheFilesOwnBytes)
+{
+    TestRepo repo;
+    const std::string base = numberedRows(9, {{5, "caf\xe9"}});
+    repo.commitFile("f.txt", base, "base");
+    repo.write("f.txt", numberedRows(9, {{2, "new-two-\xe0"}, {5, "caf\xe9"}, {8, "new-eight-na\xefve"}}));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto views = showDiff(view, "f.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    CommitDiffTextView* textView = views.front();
+    hover(textView, "new-eight");
+    ASSERT_TRUE(textView->stageBar()->isVisibleTo(textView));
+    textView->setFocus();
+    QTest::keyClick(textView, Qt::Key_Return);
+    const std::string staged = numberedRows(9, {{5, "caf\xe9"}, {8, "new-eight-na\xefve"}});
+    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":f.txt"}).out == staged; }))
+        << repo.tryGit({"show", ":f.txt"}).out << repo.tryGit({"diff"}).err;
+
+    ASSERT_TRUE(waitFor([&] {
+        CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+        textView = diff && !diff->commitTextViews().empty() ? diff->commitTextViews().back() : nullptr;
+        return textView && !textView->text().contains("new-eight") && textView->text().contains("new-two");
+    }));
+    hover(textView, "new-two");
+    QTest::keyClick(textView, Qt::Key_Delete);
+    ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardLinesAlert", "Discard 2 Lines"));
+    EXPECT_TRUE(waitFor([&] { return lineStagingFileText(repo.file("f.txt")) == staged; }))
+        << lineStagingFileText(repo.file("f.txt"));
+    EXPECT_EQ(repo.git({"diff"}), "");
+}
+
+// The group under the pointer is staged byte for byte, whatever the file's line ends.
+TEST_F(LineStagingTest, AGroupOfAnAwkwardFileStagesExactlyItsBytes)
+{
+    struct Case {
+        std::string base, changed, pointAt, staged;
+    };
+    const Case cases[] = {
+        {"r1\r\nr2\r\nr3\r\nr4\r\nr5\r\nr6\r\nr7\r\nr8\r\n", "r1\r\nx2\r\nr3\r\nr4\r\nr5\r\nr6\r\nx7\r\nr8\r\n", "x7",
+         "r1\r\nr2\r\nr3\r\nr4\r\nr5\r\nr6\r\nx7\r\nr8\r\n"},
+        {numberedRows(8) + "last", numberedRows(8, {{1, "first"}}) + "new-last", "new-last", numberedRows(8) + "new-last"},
+        {numberedRows(8) + "last", numberedRows(8, {{1, "first"}}) + "last\nafter\n", "after",
+         numberedRows(8) + "last\nafter\n"},
+        {"", "added-1\nadded-2\n", "added-2", "added-1\nadded-2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointAt);
+        TestRepo repo;
+        repo.commitFile("f.txt", c.base, "base");
+        repo.write("f.txt", c.changed);
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        const auto views = showDiff(view, "f.txt", 0);
+        ASSERT_EQ(views.size(), 1u);
+        hover(views.front(), QString::fromStdString(c.pointAt));
+        ASSERT_TRUE(views.front()->stageBar()->isVisibleTo(views.front())) << c.pointAt;
+        views.front()->setFocus();
+        QTest::keyClick(views.front(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":f.txt"}).out == c.staged; }))
+            << c.pointAt << "\n" << repo.tryGit({"show", ":f.txt"}).out << repo.tryGit({"diff"}).out;
+        EXPECT_EQ(lineStagingFileText(repo.file("f.txt")), c.changed);
+    }
+}
+
+// The index knows the renamed file by its new name only: unstaging a line keeps the rename.
+TEST_F(LineStagingTest, UnstagingALineOfARenamedFileKeepsTheRenameAndTheOtherLines)
+{
+    TestRepo repo;
+    repo.commitFile("old.txt", numberedRows(12), "base");
+    repo.git({"mv", "old.txt", "new.txt"});
+    repo.write("new.txt", numberedRows(12, {{2, "first-change"}, {11, "second-change"}}));
+    repo.git({"add", "new.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto views = showDiff(view, "new.txt", 0, true);
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_TRUE(views.front()->isStaged());
+    hover(views.front(), "first-change");
+    views.front()->stageBar()->unstageButton()->click();
+    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == numberedRows(12, {{11, "second-change"}}); }))
+        << repo.git({"status", "--porcelain"});
+    const std::string renamed = repo.git({"diff", "--cached", "--find-renames", "--name-status"});
+    EXPECT_TRUE(renamed.starts_with("R") && renamed.ends_with("\told.txt\tnew.txt\n")) << renamed;
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), "RM old.txt -> new.txt\n");
+    EXPECT_EQ(lineStagingFileText(repo.file("new.txt")), numberedRows(12, {{2, "first-change"}, {11, "second-change"}}));
+}
+
 TEST_F(LineStagingTest, DiscardButtonTitleCountsRemovedAndAddedLines)
 {
     TestRepo repo;
