@@ -70,6 +70,23 @@ protected:
             QTest::keyClick(appearance, Qt::Key_Down);
         preferences->close();
     }
+
+    // Krel started with Dark stored and a repository window open; then Preferences, with its key.
+    void openPreferencesStartedDark(TestRepo& repo, QPointer<PreferencesWindowController>& preferences)
+    {
+        installPreferences();
+        UserDefaults::standard().set(PreferenceKey::theme, std::optional<QString>(QStringLiteral("dark")));
+        AppDelegate::applyAppearance(QStringLiteral("dark"));
+        repo.commit("first", {{"f.txt", "x\n"}});
+        MainWindow* window = open(repo.path())->mainWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        preferences = PreferencesWindowController::shared();
+        ASSERT_TRUE(waitFor([&] { return preferences && preferences->isVisible(); }));
+    }
 };
 
 TEST_F(DarkAppearanceTest, ChoosingDarkWhileAWindowIsOpenTurnsEveryTextOfItsViewsLight)
@@ -100,20 +117,9 @@ TEST_F(DarkAppearanceTest, ChoosingDarkWhileAWindowIsOpenTurnsEveryTextOfItsView
 // dark line backgrounds under light-theme text, nor light ones under dark-theme text.
 TEST_F(DarkAppearanceTest, TheDiffFontSampleFollowsTheAppearanceBothWays)
 {
-    installPreferences();
-    // Dark from the start, as Krel starts with Dark stored.
-    UserDefaults::standard().set(PreferenceKey::theme, std::optional<QString>(QStringLiteral("dark")));
-    AppDelegate::applyAppearance(QStringLiteral("dark"));
     TestRepo repo;
-    repo.commit("first", {{"f.txt", "x\n"}});
-    MainWindow* window = open(repo.path())->mainWindow();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
-    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
-    ASSERT_TRUE(waitFor([&] { return preferences && preferences->isVisible(); }));
+    QPointer<PreferencesWindowController> preferences;
+    ASSERT_NO_FATAL_FAILURE(openPreferencesStartedDark(repo, preferences));
     DiffTextView* sample = preferences->findChild<GeneralPreferencesController*>()->diffTextView();
     auto* appearance = preferences->findChild<QComboBox*>(QStringLiteral("appearancePopUpButton"));
     appearance->setFocus();
@@ -142,19 +148,9 @@ TEST_F(DarkAppearanceTest, TheDiffFontSampleFollowsTheAppearanceBothWays)
 // appearance: a dark grey on a light window, the window's text colour on a dark one.
 TEST_F(DarkAppearanceTest, TheLaunchersBoldWordsStayReadableInDark)
 {
-    installPreferences();
-    UserDefaults::standard().set(PreferenceKey::theme, std::optional<QString>(QStringLiteral("dark")));
-    AppDelegate::applyAppearance(QStringLiteral("dark"));
     TestRepo repo;
-    repo.commit("first", {{"f.txt", "x\n"}});
-    MainWindow* window = open(repo.path())->mainWindow();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
-    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
-    ASSERT_TRUE(waitFor([&] { return preferences && preferences->isVisible(); }));
+    QPointer<PreferencesWindowController> preferences;
+    ASSERT_NO_FATAL_FAILURE(openPreferencesStartedDark(repo, preferences));
     QWidget* button = preferences->toolbar()->widgetForAction(preferences->toolbar()->actions().at(3));
     QTest::mouseClick(button, Qt::LeftButton);
     auto* pane = qobject_cast<IntegrationPreferencesController*>(preferences->pane(QStringLiteral("integration")));
