@@ -224,9 +224,11 @@ QColor BenchmarkController::color(Rating rating, const QPalette& palette)
 
 void BenchmarkController::update(std::optional<double> progress, const std::optional<BenchmarkResult>& result)
 {
+    // From the sheet's palette: the label's own holds the colour of its last update, and the
+    // secondary colour derived from that would fade with every snapshot.
     const auto paint = [this](QLabel* label, Rating rating) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color(rating, palette));
+        palette.setColor(QPalette::WindowText, color(rating, this->palette()));
         label->setPalette(palette);
     };
     const std::pair<Field, std::optional<double> BenchmarkResult::*> times[] = {

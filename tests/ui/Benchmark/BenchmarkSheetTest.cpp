@@ -89,6 +89,10 @@ TEST_F(BenchmarkSheetTest, StartRunsTheBenchmarkAndTheReportCanBeCopied)
     ASSERT_TRUE(sheet->activeJob());
     EXPECT_EQ(sheet->activeJob()->name(), "Benchmark " + QFileInfo(QString::fromStdString(repo.path())).fileName());
 
+    // Every run's snapshot repaints the rows still waiting; they keep the colour they opened with.
+    ASSERT_TRUE(waitFor([&] { return sheet->valueLabel(Field::systemLatency)->text() != "--"; }, 60000));
+    EXPECT_EQ(textColor(sheet->valueLabel(Field::revisions)), secondary);
+
     ASSERT_TRUE(waitFor([&] { return sheet->refreshButton()->isVisibleTo(sheet); }, 60000));
     EXPECT_EQ(sheet->benchmarkProgressIndicator()->value(), 100);
     EXPECT_TRUE(sheet->valueLabel(Field::systemLatency)->text().endsWith(u's'));
@@ -112,6 +116,12 @@ TEST_F(BenchmarkSheetTest, StartRunsTheBenchmarkAndTheReportCanBeCopied)
     QTest::keyClick(copy, Qt::Key_Return);
     EXPECT_EQ(QApplication::clipboard()->text(), *sheet->benchmarkLog());
     EXPECT_TRUE(sheet->isVisible());
+
+    // Run Again clears the coloured rows back to the waiting colour.
+    sheet->refreshButton()->click();
+    EXPECT_EQ(sheet->valueLabel(Field::systemLatency)->text(), "--");
+    EXPECT_EQ(textColor(sheet->valueLabel(Field::systemLatency)), secondary);
+    ASSERT_TRUE(waitFor([&] { return sheet->refreshButton()->isVisibleTo(sheet); }, 60000));
 
     sheet->submitButton->click();
     EXPECT_TRUE(waitFor([&] { return !tab->findChild<BenchmarkController*>(); }));
