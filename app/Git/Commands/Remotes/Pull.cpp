@@ -1,15 +1,31 @@
 #include "Git/Commands/Remotes/Pull.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Runs/Output/GitLfsProgressHandler.h"
 
 #include <QRegularExpression>
 
 namespace krel::git::remotes {
 
-QStringList pullArguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags, bool autostash)
+namespace {
+
+// git lets any --rebase on its command line, --rebase=false too, overrule pull.ff=only.
+bool configuredFastForwardOnly(const GitModule& gitModule)
+{
+    const auto read = runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("pull.ff")},
+                                  {.silent = true});
+    return read.ok() && read.value().stdoutText.trimmed() == QLatin1String("only");
+}
+
+} // namespace
+
+QStringList pullArguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags, bool autostash,
+                          bool fastForwardOnly)
 {
     QStringList args{QStringLiteral("pull"), rebase ? QStringLiteral("--rebase=true") : QStringLiteral("--rebase=false")};
+    if (!rebase && fastForwardOnly)
+        args << QStringLiteral("--ff-only");
     if (autostash)
         args << QStringLiteral("--autostash");
     args << remote.name();
@@ -30,7 +46,8 @@ GitResult<std::monostate> pull(const std::shared_ptr<const GitModule>& gitModule
     GitLfsProgressHandler lfsProgress(monitor); // stops following its file when it goes
     ProcessOutputHandler handler(monitor);
     monitor->update(0, QStringLiteral("pulling…"), JobMonitorState::inProgress);
-    const auto response = remoterun::run(gitModule->path(), pullArguments(*remote, branch, rebase, tags, autostash),
+    const auto response = remoterun::run(gitModule->path(), pullArguments(*remote, branch, rebase, tags, autostash,
+                                                                           !rebase && configuredFastForwardOnly(*gitModule)),
                                          {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
     if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);

@@ -389,6 +389,49 @@ TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChanges
     UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
 }
 
+// A repository set to pull.ff=only gets no merge commit from a merging pull, and the local changes
+// stay where they were; a rebasing pull is still the user's to choose.
+TEST_F(FetchPullSheetTest, AMergingPullKeepsToTheRepositorysFastForwardOnlyRule)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    pushFromOther(origin, folder, "b.txt", "b\n");
+    const std::string ours = repo.commitFile("c.txt", "c\n", "our work");
+    repo.git({"config", "pull.ff", "only"});
+    repo.write("a.txt", "one\nlocal\n");
+    const std::vector<std::string> stashes = repo.lines({"stash", "list"});
+
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPullSheetFromToolbar(controller);
+    ASSERT_TRUE(sheet);
+    sheet->rebaseCheckBox->setChecked(false);
+    sheet->stashAndReapplyCheckBox->setChecked(true);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(lastErrorText(controller).contains("Not possible to fast-forward")) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.revParse("HEAD"), ours);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "one\nlocal\n");
+    EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
+    for (QPushButton* button : tabOf(controller)->findChild<ErrorWindowController*>()->findChildren<QPushButton*>())
+        if (button->text() == "Close")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 0; }));
+
+    sheet = openPullSheetFromToolbar(controller);
+    ASSERT_TRUE(sheet);
+    sheet->rebaseCheckBox->setChecked(true);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.git({"log", "--format=%s", "-3"}), "our work\ntheir work\nfirst\n");
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "one\nlocal\n");
+    EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
+    UserDefaults::standard().set(PreferenceKey::pullSheetRebase, false);
+    UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
+}
+
 // Started from a terminal, Krel hands TERM on to git, which then clears the line with an escape
 // sequence before "Successfully rebased"; the Activity Manager shows the words only.
 TEST_F(FetchPullSheetTest, TheActivityManagerShowsARebasingPullWithoutTerminalCodes)
