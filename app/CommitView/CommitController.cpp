@@ -699,6 +699,7 @@ void CommitController::updateDiffView(bool loadLargeDiff)
         selectedFile_.reset();
         commitDiffView_->setContent(std::nullopt);
         commitDiffView_->reload();
+        showInDiffPopUp(std::nullopt);
         return;
     }
     const ChangedFile file = items.front()->changedFile();
@@ -711,7 +712,22 @@ void CommitController::updateDiffView(bool loadLargeDiff)
             return;
         self->commitDiffView_->setContent(result);
         self->commitDiffView_->showDiff(result, loadLargeDiff);
+        self->showInDiffPopUp(result);
     });
+}
+
+void CommitController::showInDiffPopUp(const std::optional<FileDiffView::Result>& result)
+{
+    // A hidden pop-up is left alone: the next one opens on the selection of that moment.
+    auto* popUp = qobject_cast<DiffPopUpWindowController*>(diffPopUpWindow_.data());
+    if (popUp && popUp->isVisible())
+        popUp->showDiff(result, diffTabWidth());
+}
+
+int CommitController::diffTabWidth() const
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+    return module ? module->settings().values().tabWidth : 4;
 }
 
 void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
@@ -742,6 +758,7 @@ void CommitController::connectFileLists()
     connect(lists, &StageFileViewController::unstageRequested, this, &CommitController::unstage);
     connect(lists, &StageFileViewController::toggleStagingOfSelectionRequested, this,
             &CommitController::toggleStagingOfSelection);
+    connect(lists, &StageFileViewController::diffPopUpRequested, this, &CommitController::showDiffPopUp);
     connect(lists, &StageFileViewController::stageSelectedFilesRequested, this, &CommitController::stageSelectedFiles);
     connect(lists, &StageFileViewController::unstageSelectedFilesRequested, this, &CommitController::unstageSelectedFiles);
     connect(lists, &StageFileViewController::toggleStageAllRequested, this, &CommitController::toggleStageAll);
@@ -933,8 +950,7 @@ void CommitController::showDiffPopUp()
         diffPopUpWindow_->activateWindow();
         return;
     }
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    const int tabWidth = module ? module->settings().values().tabWidth : 4;
+    const int tabWidth = diffTabWidth();
     if (!repositoryController_)
         return;
     delete diffPopUpWindow_.data();

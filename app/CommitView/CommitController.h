@@ -121,6 +121,9 @@ private:
     void runFilesJob(std::vector<krel::ChangedFile> files, bool stage);
     // The file's diff as the diff pane shows it, loaded off the GUI thread.
     void loadDiff(const krel::ChangedFile& file, bool loadLargeDiff, std::function<void(const FileDiffView::Result&)> show);
+    // The diff pane's content, also in the pop-up window while that is open.
+    void showInDiffPopUp(const std::optional<FileDiffView::Result>& result);
+    int diffTabWidth() const;
 
 public:
     QString workTreePath() const;

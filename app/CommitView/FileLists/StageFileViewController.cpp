@@ -350,6 +350,10 @@ bool StageFileViewController::handleKey(QKeyEvent* event)
         emit toggleStagingOfSelectionRequested();
         return true;
     }
+    if (key == Qt::Key_Space && modifiers == Qt::NoModifier && !event->isAutoRepeat()) {
+        emit diffPopUpRequested();
+        return true;
+    }
     if ((key == Qt::Key_D && command && shift) || key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         emit discardClickedFilesRequested();
         return true;

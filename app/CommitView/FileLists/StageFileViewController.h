@@ -67,6 +67,8 @@ signals:
     void stageRequested(const std::vector<krel::ChangedFile>& files);
     void unstageRequested(const std::vector<krel::ChangedFile>& files);
     void toggleStagingOfSelectionRequested();
+    // Space: the selected file's diff in a window of its own.
+    void diffPopUpRequested();
     void stageSelectedFilesRequested();
     void unstageSelectedFilesRequested();
     void toggleStageAllRequested();

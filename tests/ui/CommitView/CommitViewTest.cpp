@@ -9,6 +9,7 @@
 #include "CommitView/FileLists/FileListViewController.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/File/CommitFileDiffView.h"
+#include "Diff/File/DiffPopUpWindowController.h"
 #include "Diff/File/SubmoduleDiffView.h"
 #include "Diff/Image/BinaryDiffView.h"
 #include "Diff/Text/Layouts/FileViewHeaderController.h"
@@ -867,6 +868,51 @@ TEST_F(CommitViewTest, EntireFileToggleReloadsTheSelectedFilesDiff)
         EXPECT_TRUE(waitFor([&] { return shown().contains(" line 40\n") == on && shown().contains(" line 2\n"); }))
             << on << shown().toStdString();
     }
+}
+
+// Space on a file of the lists opens its diff in the pop-up window; the arrows there step through
+// the list, and the pop-up shows what the diff pane shows, also when the file leaves the list.
+TEST_F(CommitViewTest, SpaceOpensTheDiffPopUpWhichFollowsTheList)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.commitFile("b.txt", "b\n", "second");
+    repo.write("a.txt", "a changed\n");
+    repo.write("b.txt", "b changed\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    ChangedFileOutlineView* list =
+        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 2; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    const auto shown = [](const FileDiffView* diff) {
+        const auto& content = diff->content();
+        const auto parsed = content && content->ok()
+            ? std::dynamic_pointer_cast<const ParsedDiffContent>(content->value()) : nullptr;
+        return parsed && parsed->diff() ? UnifiedDiffExporter::exportString(*parsed->diff()) : QString();
+    };
+    QTest::keyClick(list, Qt::Key_Space);
+    DiffPopUpWindowController* popUp = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        popUp = view->window()->findChild<DiffPopUpWindowController*>();
+        return popUp && popUp->isVisible() && shown(popUp->fileDiffView()).contains("+a changed");
+    }));
+    popUp->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popUp));
+    QTest::keyClick(popUp->fileDiffView(), Qt::Key_Down);
+    EXPECT_TRUE(waitFor([&] { return shown(view->commitDiffView()).contains("+b changed"); }));
+    EXPECT_TRUE(waitFor([&] { return shown(popUp->fileDiffView()).contains("+b changed"); }))
+        << shown(popUp->fileDiffView()).toStdString();
+
+    repo.git({"checkout", "--", "b.txt"});
+    ASSERT_TRUE(activateWindowOf(view));
+    QTest::keyClick(view->window(), Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
+    EXPECT_TRUE(waitFor([&] {
+        return !shown(view->commitDiffView()).contains("b changed")
+               && shown(popUp->fileDiffView()) == shown(view->commitDiffView());
+    })) << shown(popUp->fileDiffView()).toStdString();
 }
 
 // An added image shows as created: its new side alone, no empty old one beside it.
