@@ -208,6 +208,8 @@ void RevisionDetailsController::showNoSelection()
 void RevisionDetailsController::showPlaceholderOnly(const QString& title, const QString& subtitle)
 {
     setPlaceholder(title, subtitle);
+    // The pop-up would go on showing, and stepping through, the files of a commit no longer shown.
+    changesTab_->closeQuickLook();
     // A load still running would replace the placeholder.
     if (loadJob_) {
         loadJob_->monitor()->cancel();

@@ -256,6 +256,12 @@ void RevisionChangesTabController::showQuickLook()
     reloadDiff();
 }
 
+void RevisionChangesTabController::closeQuickLook()
+{
+    if (diffPopUp_)
+        diffPopUp_->close();
+}
+
 void RevisionChangesTabController::fillFileMenu(QMenu* menu, const QModelIndex& clicked)
 {
     menu->clear();

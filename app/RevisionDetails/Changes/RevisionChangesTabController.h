@@ -46,6 +46,7 @@ public:
     void showFilterPanel();
     void hideFilterPanel();
     void showQuickLook();
+    void closeQuickLook();
     void reloadDiff();
     void applyFileListLayout();
     // The context menu for a click on `clicked` (invalid: no row).

@@ -11,6 +11,7 @@
 #include "RevisionList/RevisionTableView.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
+#include "Diff/File/DiffPopUpWindowController.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
@@ -168,6 +169,42 @@ TEST_F(ChangesTabTest, SelectionSurvivesARevisionChangeOrFallsBackToTheFirstFile
     ASSERT_TRUE(showCommit(f.later));
     ASSERT_TRUE(waitForDiff());
     EXPECT_EQ(selectedPath(), QStringLiteral("a.txt"));
+}
+
+// Space on a file opens its diff in the pop-up window, whose arrows step through the list and
+// which follows the list to another commit; when the pane has no commit to show, it closes
+// rather than go on showing, and stepping through, the files of the one before.
+TEST_F(ChangesTabTest, SpaceOpensTheDiffPopUpWhichFollowsTheList)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(showDiffInWindow(QStringLiteral("a.txt")));
+    tab->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab->window()));
+    QWidget* list = tab->fileListView()->fileListController().outlineView();
+    const auto shownIn = [](const FileDiffView* diff) {
+        const auto& content = diff->content();
+        const auto parsed = content && content->ok()
+            ? std::dynamic_pointer_cast<const ParsedDiffContent>(content->value()) : nullptr;
+        return parsed && parsed->diff() ? UnifiedDiffExporter::exportString(*parsed->diff()) : QString();
+    };
+    QTest::keyClick(list, Qt::Key_Space);
+    DiffPopUpWindowController* popUp = tab->diffPopUpWindowController();
+    ASSERT_TRUE(popUp);
+    ASSERT_TRUE(waitFor([&] { return shownIn(popUp->fileDiffView()).contains("+changed"); }));
+    popUp->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popUp));
+    QTest::keyClick(popUp->fileDiffView(), Qt::Key_Down);
+    EXPECT_TRUE(waitFor([&] { return selectedPath() != QStringLiteral("a.txt"); }));
+    EXPECT_TRUE(waitFor([&] { return shownIn(popUp->fileDiffView()) == shownIn(tab->fileDiffView()); }));
+
+    ASSERT_TRUE(showCommit(f.later));
+    EXPECT_TRUE(waitFor([&] {
+        return !shownIn(tab->fileDiffView()).isEmpty() && shownIn(popUp->fileDiffView()) == shownIn(tab->fileDiffView());
+    }));
+
+    // Three commits: the pane shows none of them.
+    controller->selectRevisions({idOf(f.root), idOf(f.changes), idOf(f.later)});
+    EXPECT_TRUE(waitFor([&] { return !tab->diffPopUpWindowController(); }));
 }
 
 TEST_F(ChangesTabTest, FilterWaitsForTypingToPause)
