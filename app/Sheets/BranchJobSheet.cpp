@@ -47,6 +47,7 @@ void BranchJobSheet::Handle::refuse(JobMonitor& monitor, const ResultError& reas
 void BranchJobSheet::resumeAfterRefusal(const QString& reason)
 {
     longOperationInProgress = false;
+    jobRunning_ = false;
     setControlsEnabled(true, contentView());
     cancelButton->setEnabled(true);
     updateSubmitButton();
@@ -111,6 +112,12 @@ void BranchJobSheet::showEvent(QShowEvent* event)
     appeared_ = true;
     // After open() returned, so that a sheet ending at once ends a shown sheet.
     QMetaObject::invokeMethod(this, [this] { sheetDidAppear(); }, Qt::QueuedConnection);
+}
+
+void BranchJobSheet::cancelSheet()
+{
+    if (!jobRunning_)
+        KrelSheetController::cancelSheet();
 }
 
 void BranchJobSheet::runInBackground(const QString& name,
@@ -230,6 +237,7 @@ void BranchJobSheet::startJob(const QString& name, uint8_t flags,
         endSheet();
         return;
     }
+    jobRunning_ = true;
     queue->schedule(std::make_shared<Job>(name, flags, [action = std::move(action), handle = handle()](
                                                            const std::shared_ptr<JobMonitor>& monitor) {
         action(handle, monitor);
