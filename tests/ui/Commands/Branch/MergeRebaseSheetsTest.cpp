@@ -94,5 +94,22 @@ TEST_F(MergeRebaseSheetsTest, EscapeWhileGitWorksLeavesTheSheetOpenUntilGitIsDon
     }
 }
 
+TEST_F(MergeRebaseSheetsTest, MergingABranchThatATagShadowsMergesTheBranch)
+{
+    Diverged f;
+    f.repo.tag("topic", "topic~1");
+    f.repo.checkout("main");
+    RepositoryController* controller = openTab(f.repo);
+    ASSERT_TRUE(controller);
+    const QPointer<MergeWindowController> sheet =
+        sheetFromSidebar<MergeWindowController>(controller, "topic", "Merge into 'main'…");
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    EXPECT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(f.repo.revParse("HEAD^2"), f.repo.revParse("refs/heads/topic"));
+}
+
 } // namespace
 } // namespace krel::test
