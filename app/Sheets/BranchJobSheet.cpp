@@ -47,7 +47,6 @@ void BranchJobSheet::Handle::refuse(JobMonitor& monitor, const ResultError& reas
 void BranchJobSheet::resumeAfterRefusal(const QString& reason)
 {
     longOperationInProgress = false;
-    jobRunning_ = false;
     setControlsEnabled(true, contentView());
     cancelButton->setEnabled(true);
     updateSubmitButton();
@@ -241,6 +240,8 @@ void BranchJobSheet::startJob(const QString& name, uint8_t flags,
     queue->schedule(std::make_shared<Job>(name, flags, [action = std::move(action), handle = handle()](
                                                            const std::shared_ptr<JobMonitor>& monitor) {
         action(handle, monitor);
+        // A job may leave its sheet open, for Cancel.
+        handle.post([](BranchJobSheet& sheet) { sheet.jobRunning_ = false; });
     }));
 }
 
