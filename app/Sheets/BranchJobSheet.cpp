@@ -113,6 +113,12 @@ void BranchJobSheet::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(this, [this] { sheetDidAppear(); }, Qt::QueuedConnection);
 }
 
+void BranchJobSheet::cancelSheet()
+{
+    if (!jobRunning_)
+        KrelSheetController::cancelSheet();
+}
+
 void BranchJobSheet::runInBackground(const QString& name,
                                      std::function<std::function<void()>(const std::shared_ptr<JobMonitor>&)> work)
 {
@@ -230,9 +236,12 @@ void BranchJobSheet::startJob(const QString& name, uint8_t flags,
         endSheet();
         return;
     }
+    jobRunning_ = true;
     queue->schedule(std::make_shared<Job>(name, flags, [action = std::move(action), handle = handle()](
                                                            const std::shared_ptr<JobMonitor>& monitor) {
         action(handle, monitor);
+        // A job may leave its sheet open, for Cancel.
+        handle.post([](BranchJobSheet& sheet) { sheet.jobRunning_ = false; });
     }));
 }
 

@@ -85,6 +85,8 @@ protected:
     void runInBackground(const QString& name,
                          std::function<std::function<void()>(const std::shared_ptr<JobMonitor>&)> work);
     void showEvent(QShowEvent* event) override;
+    // Escape and the close box cannot leave a job running unseen: its outcome ends the sheet.
+    void cancelSheet() override;
 
     // Disables every control, Submit and Cancel included, and schedules the job; without a
     // job queue the sheet ends with an error instead of staying disabled.
@@ -104,6 +106,7 @@ private:
     void resumeAfterRefusal(const QString& reason);
 
     bool appeared_ = false;
+    bool jobRunning_ = false;
     std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
 };
 

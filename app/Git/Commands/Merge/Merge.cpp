@@ -11,11 +11,29 @@
 
 namespace krel::git::merge {
 
+namespace {
+
+// git takes a tag before a branch of the same name; the short name keeps git's usual merge
+// message, so it is passed only where it names the source itself.
+QString mergedName(const GitModule& gitModule, const Reference& source)
+{
+    const auto resolved = runInModule(gitModule,
+                                      {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                                       QStringLiteral("--symbolic-full-name"), QStringLiteral("--end-of-options"),
+                                       source.name()},
+                                      {.silent = true});
+    if (resolved.ok() && resolved.value().stdoutText.trimmed() == source.fullReference())
+        return source.name();
+    return source.fullReference();
+}
+
+} // namespace
+
 GitResult<std::monostate> run(GitModule& gitModule, const Reference& source, MergeType option,
                               const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments = signingCommand(gitModule, QStringLiteral("merge"), mergeArguments(option));
-    arguments << QStringLiteral("--end-of-options") << source.name();
+    arguments << QStringLiteral("--end-of-options") << mergedName(gitModule, source);
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
 

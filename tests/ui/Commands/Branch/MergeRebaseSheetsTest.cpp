@@ -1,0 +1,115 @@
+// The merge and rebase sheets opened from the sidebar and driven with keys and clicks, as the
+// user goes; git tells what happened.
+
+#include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+
+#include "Commands/Branch/Merge/MergeWindowController.h"
+#include "Commands/Branch/Merge/RebaseController.h"
+#include "ContextMenus/ContextMenuInstaller.h"
+#include "Window/RepositoryViewExtensions.h"
+#include "support/StubPrograms.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace krel::test {
+namespace {
+
+class MergeRebaseSheetsTest : public StagingTest {
+protected:
+    void SetUp() override
+    {
+        StagingTest::SetUp();
+        RepositoryViewExtensions::install = installContextMenus;
+    }
+    void TearDown() override
+    {
+        RepositoryViewExtensions::install = nullptr;
+        StagingTest::TearDown();
+    }
+
+    // The sheet chosen in the menu of a branch's row in the sidebar.
+    template <class Sheet>
+    static QPointer<Sheet> sheetFromSidebar(RepositoryController* controller, const QString& branch, const QString& item)
+    {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        if (!sidebar)
+            return nullptr;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > " + branch}), {item});
+        return shownSheet<Sheet>(controller);
+    }
+};
+
+// main and topic each add a file of their own.
+struct Diverged {
+    TestRepo repo;
+    Diverged()
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.branch("topic");
+        repo.commit("main change", {{"m.txt", "m\n"}});
+        repo.checkout("topic");
+        repo.commit("topic change", {{"t.txt", "t\n"}});
+    }
+};
+
+TEST_F(MergeRebaseSheetsTest, EscapeWhileGitWorksLeavesTheSheetOpenUntilGitIsDone)
+{
+    struct Case {
+        const char* checkedOut;
+        const char* branch;
+        const char* item;
+        const char* hook; // holds git until the test lets it go
+    };
+    for (const Case& c : {Case{"main", "topic", "Merge into 'main'…", "pre-merge-commit"},
+                          Case{"topic", "main", "Rebase on 'main'…", "pre-rebase"}}) {
+        SCOPED_TRACE(c.item);
+        Diverged f;
+        f.repo.checkout(c.checkedOut);
+        TempDir flags;
+        writeScript(f.repo.gitDir() + "/hooks/" + c.hook,
+                    "touch '" + flags.file("held") + "'\n"
+                    "i=0; while [ ! -e '" + flags.file("go") + "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n");
+        RepositoryController* controller = openTab(f.repo);
+        ASSERT_TRUE(controller);
+        const QPointer<KrelSheetController> sheet = sheetFromSidebar<KrelSheetController>(controller, c.branch, c.item);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(flags.file("held")); }));
+
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        EXPECT_TRUE(sheet && sheet->isVisible()) << "the sheet went while git still worked";
+
+        writeFile(flags.file("go"), "");
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+        EXPECT_TRUE(waitForRefresh(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        EXPECT_EQ(f.repo.revParse(std::string(c.checkedOut) + "^{tree}"),
+                  trimmed(f.repo.git({"merge-tree", "--write-tree", "main", "topic"})));
+    }
+}
+
+TEST_F(MergeRebaseSheetsTest, MergingABranchThatATagShadowsMergesTheBranch)
+{
+    Diverged f;
+    f.repo.tag("topic", "topic~1");
+    f.repo.checkout("main");
+    RepositoryController* controller = openTab(f.repo);
+    ASSERT_TRUE(controller);
+    const QPointer<MergeWindowController> sheet =
+        sheetFromSidebar<MergeWindowController>(controller, "topic", "Merge into 'main'…");
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    EXPECT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(f.repo.revParse("HEAD^2"), f.repo.revParse("refs/heads/topic"));
+}
+
+} // namespace
+} // namespace krel::test
