@@ -368,7 +368,7 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
     }
     struct ActionCase {
         const char* action;
-        QString startsOn;
+        QString startsOn = {};
     };
     // The clone sheet starts on the URL, what the user came to type; the account above is optional.
     const ActionCase actionCases[] = {
