@@ -24,8 +24,8 @@ public:
         std::optional<QString> currentDir;
         QStringList arguments;
         QList<QPair<QString, QString>> environment; // later pairs win
-        std::optional<QByteArray> input;            // absent or empty: the null device
-        std::optional<QString> outputFile;          // standard output written straight into it
+        std::optional<QByteArray> input = {};       // absent or empty: the null device
+        std::optional<QString> outputFile = {};     // standard output written straight into it
     };
 
     struct Output {

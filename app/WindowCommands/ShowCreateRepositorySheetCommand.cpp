@@ -30,7 +30,7 @@ void refuseNewRepository(KrelWindowController* window, const QString& reason)
 struct CreatedRepository {
     std::optional<QString> refusal;
     CommandSupport::Outcome outcome = std::monostate();
-    GitModulePtr module;
+    GitModulePtr module = {};
 };
 
 } // namespace

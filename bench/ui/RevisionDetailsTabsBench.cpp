@@ -80,7 +80,7 @@ QString wideMergeRepository()
     static const QString path = fastImportedRepository(QStringLiteral("krel-bench-merge-10k"), [] {
         QByteArray stream = commitHeader("refs/heads/main", 0, "base", ":1") + "\n";
         int time = 1;
-        for (const QByteArray branch : {QByteArray("refs/heads/main"), QByteArray("refs/heads/side")}) {
+        for (const QByteArray& branch : {QByteArray("refs/heads/main"), QByteArray("refs/heads/side")}) {
             for (int i = 0; i < entryCount; ++i) {
                 stream += commitHeader(branch, time++, branch + " " + QByteArray::number(i));
                 if (i == 0)

@@ -16,9 +16,15 @@ namespace {
 // Items are found by service and account alone, as other Secret Service clients address them.
 const SecretSchema* schema()
 {
-    static const SecretSchema value = { "com.Vastrimond.Krel.GenericPassword", SECRET_SCHEMA_DONT_MATCH_NAME,
-        { { "service", SECRET_SCHEMA_ATTRIBUTE_STRING }, { "account", SECRET_SCHEMA_ATTRIBUTE_STRING },
-            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING } } };
+    // Zeroed first: the attributes end at the first null name, and libsecret's reserved fields stay zero.
+    static const SecretSchema value = [] {
+        SecretSchema schema {};
+        schema.name = "com.Vastrimond.Krel.GenericPassword";
+        schema.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        schema.attributes[0] = { "service", SECRET_SCHEMA_ATTRIBUTE_STRING };
+        schema.attributes[1] = { "account", SECRET_SCHEMA_ATTRIBUTE_STRING };
+        return schema;
+    }();
     return &value;
 }
 

@@ -31,7 +31,7 @@ public:
         // Handed, on the walking thread, the first `firstPart` commits (and the priority ones)
         // while the walk goes on to its last page.
         uint64_t firstPart = 0;
-        std::function<void(const BtRevisions&)> onFirstPart;
+        std::function<void(const BtRevisions&)> onFirstPart = {};
     };
     // Cancelled through `monitor` (may be null).
     static krel::GitResult<BtRevisionWalk> run(const QString& gitDir, const Request& request,

@@ -32,7 +32,7 @@ public:
         qsizetype length = 0;
         qsizetype lineNumber = 0;
         // The model line shown; none for an alignment row.
-        MergeConflict::LinePtr origin;
+        MergeConflict::LinePtr origin = {};
         RowFormat format = RowFormat::plain;
 
         qsizetype end() const { return start + length; }

@@ -19,12 +19,12 @@ enum class SquashType { none, start, middle, through, target };
 // One commit of an interactive rebase's list.
 struct TodoListItem {
     InteractiveRebaseCommand command = InteractiveRebaseCommand::pick;
-    Sha sha;
-    QString originalMessage;
-    UserIdentity author;
-    QDateTime authorDate;
-    std::optional<QString> groupMessage;
-    std::optional<QString> customMessage;
+    Sha sha = {};
+    QString originalMessage = {};
+    UserIdentity author = {};
+    QDateTime authorDate = {};
+    std::optional<QString> groupMessage = {};
+    std::optional<QString> customMessage = {};
     SquashType squashType = SquashType::none;
 };
 

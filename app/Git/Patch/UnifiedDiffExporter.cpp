@@ -106,7 +106,7 @@ void UnifiedDiffExporter::extractHeader(const Diff& diff, QString& ctx, bool sho
             ctx += QLatin1String("deleted file mode ") + mode(diff.oldFileMode) + u'\n';
         const bool bothModes = diff.oldFileMode && diff.newFileMode;
         // git prints no index line for a change of mode alone; the mode lines still carry it.
-        if (bothModes && (diff.srcObject && diff.dstObject || diff.oldFileMode != diff.newFileMode)) {
+        if (bothModes && ((diff.srcObject && diff.dstObject) || diff.oldFileMode != diff.newFileMode)) {
             ctx += QLatin1String("old mode ") + mode(diff.oldFileMode) + u'\n';
             ctx += QLatin1String("new mode ") + mode(diff.newFileMode) + u'\n';
         }

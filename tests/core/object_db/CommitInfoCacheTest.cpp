@@ -124,8 +124,9 @@ TEST(CommitInfoCache, HandedOutCommitsReadTheSameWhileTheCacheGrows)
             ASSERT_EQ(tables.ids[place], idOf(place + 1)) << place;
             ASSERT_EQ(tables.committerTimes[place], int64_t(place) + 1);
             ASSERT_EQ(tables.parentBegin[place + 1] - tables.parentBegin[place], place ? 1u : 0u);
-            if (place)
+            if (place) {
                 ASSERT_EQ(tables.parents[tables.parentBegin[place]], place - 1);
+            }
         }
     grower.join();
     EXPECT_EQ(cache.size(), 40000u);

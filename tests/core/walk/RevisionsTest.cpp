@@ -29,7 +29,7 @@ struct Walked {
 
 Walked collect(BtResult status, BtRevisions& out)
 {
-    Walked w{status, {}, {}};
+    Walked w{status, {}, {}, {}};
     if (status.rawValue != BT_OK) {
         w.error = lastError();
         return w;

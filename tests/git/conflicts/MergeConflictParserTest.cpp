@@ -105,8 +105,9 @@ TEST(MergeConflictParser, RefusesWhatItCannotRead)
         LogCapture log;
         EXPECT_FALSE(MergeConflictParser().parse(QStringLiteral("f"), c.input, false, c.lines));
         const QString messages = log.messages().join(u'\n');
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_TRUE(messages.contains(c.logged)) << messages.toStdString();
+        }
         // Positions and lengths only: the file's text never reaches the log.
         EXPECT_FALSE(messages.contains(QLatin1String("secret"))) << messages.toStdString();
     }

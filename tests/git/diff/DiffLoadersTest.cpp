@@ -111,8 +111,9 @@ TEST(LfsPointerDiff, PointersFromLines)
     for (const auto& c : cases) {
         const auto pointer = LfsPointer::fromLines(c.oidLine, c.sizeLine);
         EXPECT_EQ(pointer ? std::optional(pointer->size) : std::nullopt, c.size) << c.oidLine.toStdString() << c.sizeLine.toStdString();
-        if (pointer)
+        if (pointer) {
             EXPECT_EQ(pointer->sha256String, QString(64, u'c'));
+        }
     }
 }
 

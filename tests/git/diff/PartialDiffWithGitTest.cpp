@@ -118,14 +118,6 @@ struct PartialFixture {
     int context = 3;
 };
 
-QString repeated(const QString& block, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += block;
-    return text;
-}
-
 // Blocks alike except for the line before each: with one line of context, a hunk placed at
 // the wrong height changes another block.
 QString separatedBlocks(const QString& thirdMiddle)

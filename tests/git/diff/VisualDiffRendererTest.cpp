@@ -29,16 +29,6 @@ DiffPtr parsedDiff(const std::string& text)
     return patch.ok() && !patch.value()->diffs.empty() ? patch.value()->diffs.front() : std::make_shared<Diff>();
 }
 
-// The rows a rendering holds, by type, over all hunks.
-std::vector<const VisualLine*> rowsOf(const VisualDiff& visual)
-{
-    std::vector<const VisualLine*> rows;
-    for (const auto& chunk : visual.visualChunks)
-        for (const auto& line : chunk.visualLines)
-            rows.push_back(&line);
-    return rows;
-}
-
 QStringList fileRows(const std::string& text)
 {
     QStringList rows = QString::fromStdString(text).split(u'\n');

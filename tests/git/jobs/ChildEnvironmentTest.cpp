@@ -27,9 +27,10 @@ TEST(ChildEnvironment, TaskEnvironment)
     const auto env = ChildEnvironment::taskEnvironment(
         GitInstance::system(), EnvPathMode::parent, {{"PATH", "/mine"}, {"NO_PROMPT", "1"}}, {"/k/a b", "/k/it's"});
     EXPECT_FALSE(valueOf(env, "GIT_EXEC_PATH"));
-    if (GitInstance::internalGitPath() == "/usr/bin/git") // no git installed beside the application
+    if (GitInstance::internalGitPath() == "/usr/bin/git") { // no git installed beside the application
         EXPECT_FALSE(valueOf(ChildEnvironment::taskEnvironment(GitInstance::local(), EnvPathMode::parent, {}, {}),
                              "GIT_EXEC_PATH"));
+    }
     EXPECT_EQ(valueOf(env, "DISPLAY"), ":7"); // pinentry needs it
     EXPECT_EQ(valueOf(env, "SSH_ASKPASS_REQUIRE"), "force");
     EXPECT_EQ(valueOf(env, "GIT_ASKPASS"), valueOf(env, "SSH_ASKPASS"));

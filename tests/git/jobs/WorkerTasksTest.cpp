@@ -40,8 +40,8 @@ TEST(WorkerTasks, WaitForDoneWaitsForEveryTaskOfTheGroup)
     for (int i = 0; i < 50; ++i) {
         tasks.start([&] {
             // Long enough that a wait that did not wait would see it unfinished.
-            for (volatile int spin = 0; spin < 200000; ++spin) {
-            }
+            for (volatile int spin = 0; spin < 200000;)
+                spin = spin + 1;
             ++finished;
         });
     }

@@ -128,8 +128,9 @@ TEST(PatchWithGit, EveryCommitOfTheLogComesBackFromItsExport)
             expectSameHunks(*reparsed->diffs[0], *diff);
             EXPECT_EQ(reparsed->diffs[0]->oldFilepath, diff->oldFilepath);
             // A deleted file's export for the pasteboard has no mode lines to say so.
-            if (diff->newFilepath)
+            if (diff->newFilepath) {
                 EXPECT_EQ(reparsed->diffs[0]->newFilepath, diff->newFilepath);
+            }
 
             const auto data = UnifiedDiffExporter::exportData(*diff);
             ASSERT_TRUE(data);

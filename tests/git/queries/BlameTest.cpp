@@ -166,8 +166,9 @@ TEST(Blame, PorcelainOddities)
         if (c.chunks) {
             ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
             EXPECT_EQ(int(result.value().size()), *c.chunks);
-            if (!result.value().empty())
+            if (!result.value().empty()) {
                 EXPECT_EQ(result.value().front().revision->header().author, (UserIdentity { "A", "a@x" }));
+            }
         } else {
             ASSERT_FALSE(result.ok());
             EXPECT_EQ(result.error().kind, ResultError::Kind::parseError);

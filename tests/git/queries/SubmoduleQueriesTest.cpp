@@ -105,8 +105,9 @@ TEST(SubmoduleQueries, SubmoduleDiffReadsTheSubmodule)
         EXPECT_EQ(one.value().srcSha.has_value(), c.hasSrc);
         EXPECT_EQ(bool(one.value().dstRevision), c.hasDst);
         EXPECT_EQ(std::make_pair(one.value().behind, one.value().ahead), std::make_pair(0, 0));
-        if (!c.hasSrc || !c.hasDst)
+        if (!c.hasSrc || !c.hasDst) {
             EXPECT_EQ(one.value().revisionStorage->count(), 0u);
+        }
     }
 
     const auto unknown = git::submodules::diff(opened.value(), old, *Sha::fromString(QString(40, u'5')),

@@ -118,14 +118,16 @@ TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersPushAndFetchWithoutASheetA
             continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(
                  root.toStdString(), std::filesystem::directory_options::skip_permission_denied)) {
-            if (entry.is_regular_file() && entry.path().string().find("/keyrings/") == std::string::npos)
+            if (entry.is_regular_file() && entry.path().string().find("/keyrings/") == std::string::npos) {
                 EXPECT_EQ(fileBytes(entry.path().string()).find(accountToken), std::string::npos) << entry.path();
+            }
         }
     }
     for (const std::string& gitDirectory : {work_.file(".git"), served_.file("remote.git")})
         for (const auto& entry : std::filesystem::recursive_directory_iterator(gitDirectory))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file()) {
                 EXPECT_EQ(fileBytes(entry.path().string()).find(accountToken), std::string::npos) << entry.path();
+            }
 }
 
 TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortOrWithoutTokenFallsThroughToTheSheet)

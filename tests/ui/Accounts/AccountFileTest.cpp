@@ -76,8 +76,9 @@ TEST_F(AccountFileTest, AccountsRoundTripWithTheFieldsEachKindKeeps)
         EXPECT_EQ(read->email(), keys.contains("email") ? c.email : std::nullopt);
         EXPECT_EQ(read->serverUrl(), server);
         EXPECT_FALSE(read->avatarUrl());
-        if (c.readNotifications)
+        if (c.readNotifications) {
             EXPECT_EQ(read->notificationsUpdatedAt(), stamp); // the fraction of a second included
+        }
     }
 }
 

@@ -204,8 +204,9 @@ TEST_F(SshKeysTest, GenerationRefusesBadNamesAndMakesAnEd25519KeyWithTheAddress)
         sheet.emailTextField->setText(c.email);
         EXPECT_EQ(sheet.submitButton->isEnabled(), c.enabled) << c.name;
         EXPECT_EQ(!sheet.statusLabel->isHidden(), c.status != nullptr) << c.name;
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(sheet.statusLabel->text(), c.status);
+        }
     }
     std::optional<KrelSheetResult> result;
     auto* shown = new GenerateSshKeyController(nullptr, QString::fromStdString(sshDir()));

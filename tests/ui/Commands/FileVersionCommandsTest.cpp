@@ -7,6 +7,7 @@
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "platform/UserDefaults.h"
+#include "ui/PanelStub.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -24,26 +25,7 @@ ChangedFile fileInCommit(const QString& path, Status status, std::optional<QStri
 
 class FileVersionCommandsTest : public CommandsTest {
 protected:
-    void SetUp() override
-    {
-        CommandsTest::SetUp();
-        savedPanel_ = CommandPanels::save;
-        CommandPanels::save = [this](QWidget*, const CommandPanels::Request& request, CommandPanels::Answer answer) {
-            panelRequests.push_back(request);
-            answer(answerPath);
-        };
-    }
-    void TearDown() override
-    {
-        CommandPanels::save = savedPanel_;
-        CommandsTest::TearDown();
-    }
-
-    std::optional<QString> answerPath;
-    std::vector<CommandPanels::Request> panelRequests;
-
-private:
-    CommandPanels::Panel savedPanel_;
+    PanelStub savePanel{CommandPanels::save, std::nullopt};
 };
 
 TEST_F(FileVersionCommandsTest, SaveAsWritesTheCommittedBytesOfEveryKindOfFile)
@@ -83,15 +65,15 @@ TEST_F(FileVersionCommandsTest, SaveAsWritesTheCommittedBytesOfEveryKindOfFile)
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        answerPath = QString::fromStdString(out.file("saved-" + std::to_string(index++)));
+        savePanel.answer = QString::fromStdString(out.file("saved-" + std::to_string(index++)));
         shared<SaveFile>().execute(controller, fileInCommit(QString::fromLatin1(c.path), c.status),
                                    QString::fromStdString(c.commit));
         ASSERT_TRUE(waitForJobs(controller));
-        EXPECT_EQ(fileBytes(answerPath->toStdString()), repo.git({"cat-file", "blob", c.expected}));
+        EXPECT_EQ(fileBytes(savePanel.answer->toStdString()), repo.git({"cat-file", "blob", c.expected}));
     }
     // The panel starts in the file's folder and suggests its name.
-    EXPECT_EQ(panelRequests.back().name, QStringLiteral("latin1.txt"));
-    EXPECT_EQ(panelRequests.back().folder, QString::fromStdString(repo.path()));
+    EXPECT_EQ(savePanel.lastRequest().name, QStringLiteral("latin1.txt"));
+    EXPECT_EQ(savePanel.lastRequest().folder, QString::fromStdString(repo.path()));
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
@@ -107,11 +89,11 @@ TEST_F(FileVersionCommandsTest, SaveAsOfAnLfsFileWritesItsContent)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     const TempDir out;
-    answerPath = QString::fromStdString(out.file("big.bin"));
+    savePanel.answer = QString::fromStdString(out.file("big.bin"));
     shared<SaveFile>().execute(controller, fileInCommit("big.bin", Status::added),
                                QString::fromStdString(repo.revParse("HEAD")));
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(fileBytes(answerPath->toStdString()), content);
+    EXPECT_EQ(fileBytes(savePanel.answer->toStdString()), content);
 }
 
 TEST_F(FileVersionCommandsTest, FailedSavesAreShownAndCancelWritesNothing)
@@ -122,20 +104,20 @@ TEST_F(FileVersionCommandsTest, FailedSavesAreShownAndCancelWritesNothing)
     ASSERT_TRUE(controller);
     const QString head = QString::fromStdString(repo.revParse("HEAD"));
 
-    answerPath = std::nullopt;
+    savePanel.answer = std::nullopt;
     shared<SaveFile>().execute(controller, fileInCommit("a.txt", Status::added), head);
     // The tab runs jobs of its own (refresh, details), so look for the save by name.
     EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Saving 'a.txt'")));
 
     // A folder that does not exist, then a path the commit does not have.
-    answerPath = QStringLiteral("/nonexistent-folder/a.txt");
+    savePanel.answer = QStringLiteral("/nonexistent-folder/a.txt");
     shared<SaveFile>().execute(controller, fileInCommit("a.txt", Status::added), head);
     EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     const TempDir out;
-    answerPath = QString::fromStdString(out.file("missing.txt"));
+    savePanel.answer = QString::fromStdString(out.file("missing.txt"));
     shared<SaveFile>().execute(controller, fileInCommit("missing.txt", Status::added), head);
     EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 2; }));
-    EXPECT_FALSE(QFile::exists(*answerPath));
+    EXPECT_FALSE(QFile::exists(*savePanel.answer));
 }
 
 TEST_F(FileVersionCommandsTest, CopyPathsGivesRelativeAndFullPaths)

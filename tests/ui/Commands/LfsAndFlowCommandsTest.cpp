@@ -135,8 +135,9 @@ TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
             recordSheets(outcome);
             openedSheets.clear();
             onSheetMade = [&](KrelSheetController* sheet) {
-                if (!c.submitText.isEmpty())
+                if (!c.submitText.isEmpty()) {
                     EXPECT_EQ(sheet->submitButton->text(), c.submitText);
+                }
                 // The command's completion was connected first, so it has just run: its refresh is under way
                 // now, whereas a look queued for later could come after a quick refresh had delivered.
                 QObject::connect(sheet, &KrelSheetController::sheetEnded, controller, [&] {

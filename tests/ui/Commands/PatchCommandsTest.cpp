@@ -10,6 +10,7 @@
 #include "Git/Patch/PatchParser.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "platform/UserDefaults.h"
+#include "ui/PanelStub.h"
 #include "ui/PopupMenus.h"
 
 #include <QClipboard>
@@ -97,13 +98,7 @@ TEST_F(PatchCommandsTest, SavedPatchOfUncommittedFilesAppliesAndWriteFailuresAre
     RepositoryController* controller = openWithChanges();
     ASSERT_TRUE(controller);
     const TempDir out;
-    std::optional<QString> answer = QString::fromStdString(out.file("changes.patch"));
-    CommandPanels::Request asked;
-    const CommandPanels::Panel saved = CommandPanels::save;
-    CommandPanels::save = [&](QWidget*, const CommandPanels::Request& request, CommandPanels::Answer reply) {
-        asked = request;
-        reply(answer);
-    };
+    PanelStub panel(CommandPanels::save, QString::fromStdString(out.file("changes.patch")));
     const auto unstaged = [](const char* path) {
         return ChangedFile(std::nullopt, path, ChangedFile::Status::none, ChangedFile::Status::modified, false);
     };
@@ -111,16 +106,16 @@ TEST_F(PatchCommandsTest, SavedPatchOfUncommittedFilesAppliesAndWriteFailuresAre
     shared<ShowSaveAsPatchPanelCommand>().execute(controller, {unstaged("file.txt"), unstaged("other.txt"), unstaged("file.txt")},
                                                   false);
     ASSERT_TRUE(waitFor([&] { return UserDefaults::standard().recentPatchDirectory() == QString::fromStdString(out.path()); }));
-    EXPECT_TRUE(asked.name.startsWith(QFileInfo(QString::fromStdString(repo.path())).fileName() + u'-')) << asked.name.toStdString();
-    EXPECT_TRUE(asked.name.endsWith(QStringLiteral(".patch")));
+    const QString name = panel.lastRequest().name;
+    EXPECT_TRUE(name.startsWith(QFileInfo(QString::fromStdString(repo.path())).fileName() + u'-')) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".patch")));
     const std::string text = fileBytes(out.file("changes.patch"));
     EXPECT_TRUE(appliesToHead(text)) << text;
     EXPECT_EQ(splitLines(repo.git({"apply", "--numstat", out.file("changes.patch")})).size(), 2u);
 
-    answer = QStringLiteral("/nonexistent-folder/changes.patch");
+    panel.answer = QStringLiteral("/nonexistent-folder/changes.patch");
     shared<ShowSaveAsPatchPanelCommand>().execute(controller, {unstaged("file.txt")}, false);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
-    CommandPanels::save = saved;
 }
 
 TEST_F(PatchCommandsTest, StagedLinesReachTheIndexAndALockedIndexIsShown)
@@ -153,21 +148,15 @@ TEST_F(PatchCommandsTest, ApplyPatchRemembersTheFolderAndOpensTheSheet)
     recordSheets();
     const TempDir folder;
     writeFile(folder.file("fix.patch"), "");
-    const CommandPanels::Panel saved = CommandPanels::openFile;
-    CommandPanels::Request asked;
-    CommandPanels::openFile = [&](QWidget*, const CommandPanels::Request& request, CommandPanels::Answer reply) {
-        asked = request;
-        reply(QString::fromStdString(folder.file("fix.patch")));
-    };
+    PanelStub panel(CommandPanels::openFile, QString::fromStdString(folder.file("fix.patch")));
     UserDefaults::standard().setRecentPatchDirectory(std::nullopt);
     shared<ApplyPatch>().execute(controller);
-    EXPECT_EQ(asked.folder, QDir::homePath());
+    EXPECT_EQ(panel.lastRequest().folder, QDir::homePath());
     EXPECT_EQ(openedSheets, QStringList{"applyPatch"});
     EXPECT_EQ(UserDefaults::standard().recentPatchDirectory(), QString::fromStdString(folder.path()));
     shared<ApplyPatch>().execute(controller);
-    EXPECT_EQ(asked.folder, QString::fromStdString(folder.path()));
+    EXPECT_EQ(panel.lastRequest().folder, QString::fromStdString(folder.path()));
     ASSERT_TRUE(waitForRefresh(controller));
-    CommandPanels::openFile = saved;
 }
 
 // A path typed over the chosen one says why Apply waits; put right, Return applies the patch.

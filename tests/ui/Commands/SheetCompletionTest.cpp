@@ -107,8 +107,9 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
             EXPECT_TRUE(seen.refreshed);
             const bool failed = outcome.kind() == KrelSheetResult::Kind::error;
             EXPECT_EQ(seen.errors, failed ? 1 : 0);
-            if (c.selects)
+            if (c.selects) {
                 EXPECT_EQ(seen.selected, QList<Sha>{*c.selects});
+            }
         }
     }
 

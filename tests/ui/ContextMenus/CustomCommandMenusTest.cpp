@@ -76,8 +76,9 @@ TEST_F(ContextMenusTest, CustomCommandItemsFollowOneSetOfRulesInEveryMenu)
         QMenu* deploy = menu->actions().at(rows.indexOf("Ask…") + 2)->menu();
         ASSERT_TRUE(deploy);
         EXPECT_EQ(menuRows(deploy), QStringList{"Deploy"});
-        if (!fromSidebar)
+        if (!fromSidebar) {
             EXPECT_FALSE(menuRows(submenu(menu, "main")).contains("Deploy"));
+        }
         menu->hide();
     }
 

@@ -37,6 +37,7 @@
 #include "WindowCommands/WindowCommands.h"
 #include "platform/UserDefaults.h"
 #include "ui/AccessibleNames.h"
+#include "ui/PanelStub.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -367,7 +368,7 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
     }
     struct ActionCase {
         const char* action;
-        QString startsOn;
+        QString startsOn = {};
     };
     // The clone sheet starts on the URL, what the user came to type; the account above is optional.
     const ActionCase actionCases[] = {
@@ -379,14 +380,14 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
     const QString patch = QString::fromStdString(patches.file("new.patch"));
     writeFile(patches.file("new.patch"), "diff --git a/new.txt b/new.txt\nnew file mode 100644\n--- /dev/null\n+++ b/new.txt\n"
                      "@@ -0,0 +1 @@\n+new\n");
-    const CommandPanels::Panel savedPanel = CommandPanels::openFile;
-    CommandPanels::openFile = [&](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) { answer(patch); };
-    for (const ActionCase& c : actionCases) {
-        const QString problems = problemsOnSheet(
-            [&] { window->actions()->action(QString::fromLatin1(c.action))->trigger(); }, c.startsOn);
-        EXPECT_EQ(problems.toStdString(), "") << c.action;
+    {
+        const PanelStub openPanel(CommandPanels::openFile, patch);
+        for (const ActionCase& c : actionCases) {
+            const QString problems = problemsOnSheet(
+                [&] { window->actions()->action(QString::fromLatin1(c.action))->trigger(); }, c.startsOn);
+            EXPECT_EQ(problems.toStdString(), "") << c.action;
+        }
     }
-    CommandPanels::openFile = savedPanel;
     // Escape left everything as it was: the finished branches, the patch, the worktrees.
     EXPECT_EQ(std::ranges::count(mainRepo().git({"branch", "--list", "feature/a", "release/1.0"}), '\n'), 2);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(mainRepo().file("new.txt"))));

@@ -84,8 +84,9 @@ TEST(AskPassPrompt, PromptsAreClassifiedByWhatTheyAskFor)
         SCOPED_TRACE(c.prompt);
         const AskPassRequest request = AskPassRequest::parse({helperPath, QString::fromUtf8(c.prompt)});
         EXPECT_EQ(request.kind, c.kind);
-        if (*c.url)
+        if (*c.url) {
             EXPECT_EQ(request.url.toString(), QString::fromUtf8(c.url));
+        }
         EXPECT_EQ(request.username, QString::fromUtf8(c.username));
         EXPECT_EQ(request.keyPath, QString::fromUtf8(c.keyPath));
     }

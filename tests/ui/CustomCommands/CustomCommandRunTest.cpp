@@ -271,8 +271,9 @@ TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileC
             sheet->trustThisRepositoryCheckbox()->setChecked(step.trust);
             step.confirm ? sheet->submit() : sheet->cancel();
         }
-        if (step.runsAfter > 0)
+        if (step.runsAfter > 0) {
             EXPECT_TRUE(waitFor([&] { return runs() == step.runsAfter; })) << step.what;
+        }
         ASSERT_TRUE(waitForRefresh(controller));
         EXPECT_EQ(runs(), step.runsAfter) << step.what;
     }

@@ -54,8 +54,9 @@ protected:
         shared<FileHistory>().execute(controller, mode);
         HistoryWindow* window = lastWindow<HistoryWindow>();
         EXPECT_TRUE(window);
-        if (window)
+        if (window) {
             EXPECT_TRUE(waitFor([window] { return window->isLoaded(); }) && waitForQueue(window->jobQueue()));
+        }
         return window;
     }
 

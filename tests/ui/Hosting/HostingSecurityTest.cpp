@@ -22,7 +22,7 @@ TEST_F(HostingSecurity, CredentialsDoNotFollowARedirectToAnotherHost)
             return CannedReply { 307, "", "", { { "Location", "/stay" } } };
         return CannedReply::json(R"({"stayed":true})");
     });
-    for (const QByteArray header : { QByteArray("Authorization"), QByteArray("Private-Token") }) {
+    for (const QByteArray& header : { QByteArray("Authorization"), QByteArray("Private-Token") }) {
         std::shared_ptr<RestServiceAuthentication> authentication = header == "Authorization"
             ? std::shared_ptr<RestServiceAuthentication>(
                 std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret("tok")))

@@ -34,7 +34,7 @@ struct CannedReply {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
-    QList<std::pair<QByteArray, QByteArray>> headers;
+    QList<std::pair<QByteArray, QByteArray>> headers = {};
     int delayMs = 0; // before anything is sent
     bool stall = false; // headers sent, body never
     int trickleChunks = 0; // body sent in this many pieces …

@@ -529,8 +529,9 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
         }));
         ASSERT_TRUE(waitForJobs(controller));
         EXPECT_EQ(repo.lines({"log", "--first-parent", "--format=%s"}), c.firstParentLog);
-        if (c.aTxt)
+        if (c.aTxt) {
             EXPECT_EQ(fileBytes(repo.file("a.txt")), c.aTxt);
+        }
         EXPECT_EQ(fileBytes(repo.file("u.txt")), c.uTxt);
         EXPECT_EQ(repo.lines({"stash", "list"}).size(), c.stashes);
         if (c.reapplyFailureShown) {

@@ -289,10 +289,11 @@ TEST_F(QuickLaunchWindowTest, QuickCheckoutRowsAreAllOneHeight)
     const QuickLaunchListModel* model = palette_->model();
     ASSERT_TRUE(waitFor([&] { return palette_->isVisible() && model->item(0) && model->item(0)->title == "Branches"; }));
     for (int row = 0; row < model->rowCount(); ++row)
-        if (model->item(row)->kind != CommandProviderItem::Kind::header)
+        if (model->item(row)->kind != CommandProviderItem::Kind::header) {
             EXPECT_EQ(palette_->tableView()->visualRect(model->index(row, 0)).height(),
                       QuickLaunchRowDelegate::rowHeight)
                 << model->item(row)->title.toStdString();
+        }
 }
 
 TEST_F(QuickLaunchWindowTest, ItsKeyOpensItAndItsRowsAndEmptyListSayWhatTheyAre)

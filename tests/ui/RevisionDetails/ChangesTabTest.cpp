@@ -1,6 +1,7 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
 #include "support/LogCapture.h"
 #include "ui/Commands/Lfs/LfsLocksServer.h"
+#include "ui/PanelStub.h"
 #include "ui/PopupMenus.h"
 
 #include "Commands/CommandPanels.h"
@@ -412,10 +413,7 @@ TEST_F(ChangesTabTest, ItemsEnabledForTheClickedRowActWhenChosen)
     };
     TempDir folder;
     const QString saved = QString::fromStdString(folder.file("a.txt"));
-    const CommandPanels::Panel savePanel = CommandPanels::save;
-    CommandPanels::save = [saved](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
-        answer(saved);
-    };
+    const PanelStub savePanel(CommandPanels::save, saved);
     auto* tree = details->fileTreeTabController();
     // The file tree's item last: it turns the pane to another tab.
     const std::pair<const char*, std::function<bool()>> items[] = {
@@ -464,7 +462,6 @@ TEST_F(ChangesTabTest, ItemsEnabledForTheClickedRowActWhenChosen)
             QString::fromUtf8(title)));
         EXPECT_TRUE(waitFor(acted));
     }
-    CommandPanels::save = savePanel;
 }
 
 // The header's entire-file toggle shows the whole file at once, and its hunks again when off.

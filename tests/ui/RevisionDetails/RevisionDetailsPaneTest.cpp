@@ -283,8 +283,9 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
         EXPECT_FALSE(item(menu.get(), QStringLiteral("Lock")));
         QAction* blame = item(menu.get(), QStringLiteral("Blame/Timeline…"));
         EXPECT_EQ(blame != nullptr, !c.submodule);
-        if (blame)
+        if (blame) {
             EXPECT_EQ(blame->isEnabled(), c.blameEnabled);
+        }
         ASSERT_TRUE(item(menu.get(), QStringLiteral("History…")));
         EXPECT_TRUE(item(menu.get(), QStringLiteral("History…"))->isEnabled());
         QAction* openWith = item(menu.get(), QStringLiteral("Open With"));

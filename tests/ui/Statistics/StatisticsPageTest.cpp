@@ -143,8 +143,9 @@ TEST(StatisticsPage, ADateTypedInThePopoverCountsWhenItIsComplete)
         EXPECT_EQ(queries.count(), 0);
         QTest::keyClick(popup, ending);
         EXPECT_TRUE(waitFor([&] { return !page.popover(); }, 2000));
-        if (ending == Qt::Key_Escape)
+        if (ending == Qt::Key_Escape) {
             EXPECT_EQ(page.dateRangeLabel()->text().toStdString(), wholeHistory.toStdString());
+        }
     }
     ASSERT_TRUE(waitFor([&] { return queries.count() == 1; }));
     EXPECT_EQ(queries[0][0].value<std::optional<QDateTime>>()->date(), QDate(2024, 1, 15));

@@ -145,9 +145,12 @@ TEST_F(StatusViewTest, AFetchJobShowsItsProgressAndIsCanceledFromTheView)
         QStringLiteral("Fetch"), Job::logged | Job::activatable | Job::shownAtOnce,
         [&, localPath](const std::shared_ptr<JobMonitor>& monitor) {
             ProcessOutputHandler handler(monitor);
-            GitRequest{.currentDir = localPath,
+            GitRequest{.path = std::nullopt,
+                       .currentDir = localPath,
                        .command = {QStringLiteral("fetch"), QStringLiteral("--progress"), QString::fromStdString(remote),
-                                   QStringLiteral("main")}}
+                                   QStringLiteral("main")},
+                       .env = {},
+                       .stdinData = std::nullopt}
                 .run(RunOptions::streamedTo(handler));
             gitEnded = true;
             // Held open so that the view's canceling state can be seen.

@@ -246,8 +246,9 @@ TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)
         << QApplication::clipboard()->text().toStdString();
     emit edit->aboutToShow();
     for (const QAction* item : edit->actions())
-        if (!item->isSeparator() && item->text() != QStringLiteral("Find…"))
+        if (!item->isSeparator() && item->text() != QStringLiteral("Find…")) {
             EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        }
 }
 
 // A clipboard that holds nothing at all crashed the text views of Qt 6.4 on Ctrl+V and Edit > Paste.
@@ -276,8 +277,9 @@ TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
     EXPECT_EQ(view->commitMessage(), "Typed");
     emit edit->aboutToShow();
     for (const QAction* item : edit->actions())
-        if (item->text() == QStringLiteral("Paste"))
+        if (item->text() == QStringLiteral("Paste")) {
             EXPECT_FALSE(item->isEnabled()) << "nothing to paste";
+        }
 
     QApplication::clipboard()->setText(" more");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);

@@ -22,7 +22,7 @@ struct PushOptions {
     bool setUpstream = false;
     // "<destination>:<expected id>" (an empty id: the destination must not exist yet). Without
     // it the lease is the remote-tracking branch, which a fetch may have moved meanwhile.
-    std::optional<QString> lease;
+    std::optional<QString> lease = {};
 };
 
 // Pushes one local branch with the push sheet's options and reads the outcome from git's report.

@@ -1,5 +1,6 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 #include "ui/BrokenEditor.h"
+#include "ui/PanelStub.h"
 
 #include "Commands/CommandPanels.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
@@ -419,10 +420,7 @@ TEST_F(FileListMenusTest, SaveAsPatchSavesTheFilesOfTheMenusList)
     ASSERT_TRUE(view);
     TempDir folder;
     const QString target = QString::fromStdString(folder.file("out.patch"));
-    const CommandPanels::Panel saved = CommandPanels::save;
-    CommandPanels::save = [target](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
-        answer(target);
-    };
+    const PanelStub savePanel(CommandPanels::save, target);
     // The unstaged list holds a selection; the menu belongs to the staged list.
     view->stageFileViewController()->unstagedFileListView()->fileListController().select("a.txt");
     contextMenuFor(view, false, {"b.txt"});
@@ -430,7 +428,6 @@ TEST_F(FileListMenusTest, SaveAsPatchSavesTheFilesOfTheMenusList)
     menuItem(*menu, "Save as Patch…")->trigger();
     QFile patch(target);
     EXPECT_TRUE(waitFor([&] { return patch.exists(); }));
-    CommandPanels::save = saved;
     ASSERT_TRUE(patch.open(QIODevice::ReadOnly));
     const QByteArray text = patch.readAll();
     EXPECT_TRUE(text.contains("b.txt"));
@@ -450,16 +447,12 @@ TEST_F(FileListMenusTest, SavedPatchKeepsFilesInOtherEncodingsAndBinaryFiles)
     ASSERT_TRUE(view);
     TempDir folder;
     const QString target = QString::fromStdString(folder.file("out.patch"));
-    const CommandPanels::Panel saved = CommandPanels::save;
-    CommandPanels::save = [target](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
-        answer(target);
-    };
+    const PanelStub savePanel(CommandPanels::save, target);
     ASSERT_TRUE(waitFor([&] { return listFile(view, false, "new.txt").has_value(); }));
     contextMenuFor(view, true, {"latin1.txt", "data.bin", "new.txt"});
     ASSERT_TRUE(menuItem(*menu, "Save as Patch…"));
     menuItem(*menu, "Save as Patch…")->trigger();
     EXPECT_TRUE(waitFor([&] { return QFile::exists(target); }));
-    CommandPanels::save = saved;
 
     // Applied to the committed files elsewhere, the patch gives back the same bytes.
     TempDir other;
@@ -476,13 +469,9 @@ TEST_F(FileListMenusTest, SavedPatchKeepsFilesInOtherEncodingsAndBinaryFiles)
     ASSERT_TRUE(view->amendCheckBox()->isChecked());
     ASSERT_TRUE(waitFor([&] { return listFile(view, true, "data.bin").has_value(); }));
     QFile::remove(target);
-    CommandPanels::save = [target](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
-        answer(target);
-    };
     contextMenuFor(view, false, {"data.bin"});
     menuItem(*menu, "Save as Patch…")->trigger();
     EXPECT_TRUE(waitFor([&] { return QFile::exists(target); }));
-    CommandPanels::save = saved;
     runProgram({"git", "reset", "-q", "--hard"}, clone);
     const auto amended = runProgram({"git", "apply", target.toStdString()}, clone);
     ASSERT_EQ(amended.exitCode, 0) << amended.err;

@@ -140,8 +140,9 @@ TEST_F(LineStagingTest, ReturnOnAHoveredGroupStagesExactlyThatGroupInBothLayouts
         ASSERT_TRUE(textView->activeBlock() && textView->activeBlock()->isHover());
         // The bar is shown once, on the right (or only) side.
         EXPECT_TRUE(views.back()->stageBar()->isVisibleTo(views.back()));
-        if (views.size() == 2)
+        if (views.size() == 2) {
             EXPECT_FALSE(views.front()->stageBar()->isVisibleTo(views.front()));
+        }
         textView->setFocus();
         QTest::keyClick(textView, Qt::Key_Return);
         EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached"}) == expected; }))

@@ -88,12 +88,15 @@ TEST_P(FileDiffDispatch, showsTheViewAndHeaderOfTheContentKind)
     }
     ASSERT_NE(shown, nullptr) << row.name;
     EXPECT_EQ(pane.view->shownHeaderHeight(), row.headerHeight) << row.name;
-    if (row.headerHeight > 0)
+    if (row.headerHeight > 0) {
         EXPECT_EQ(pane.view->headerController()->mode(), row.headerMode) << row.name;
-    if (row.shownAs == ShownAs::placeholder)
+    }
+    if (row.shownAs == ShownAs::placeholder) {
         EXPECT_EQ(pane.shownTitle(), QString::fromUtf8(row.title)) << row.name;
-    if (auto* submodule = qobject_cast<SubmoduleDiffView*>(shown))
+    }
+    if (auto* submodule = qobject_cast<SubmoduleDiffView*>(shown)) {
         EXPECT_EQ(submodule->titleLabel()->text(), QString::fromUtf8(row.title)) << row.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

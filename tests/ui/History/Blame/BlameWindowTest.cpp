@@ -56,8 +56,9 @@ protected:
         shared<Blame>().execute(controller, fileAt(path), sha);
         BlameWindow* window = lastWindow<BlameWindow>();
         EXPECT_TRUE(window);
-        if (window)
+        if (window) {
             EXPECT_TRUE(settled(window));
+        }
         return window;
     }
 

@@ -89,8 +89,9 @@ TEST(PixelDifference, MarksPixelsBeyondTheThreshold)
                           Case{"premultiplied", QImage::Format_ARGB32_Premultiplied, 3, false}}) {
         SCOPED_TRACE(c.name);
         const auto [before, after] = threeChangedPixels(c.width, 4, c.format);
-        if (!c.throughPng && before.depth() == 24)
+        if (!c.throughPng && before.depth() == 24) {
             ASSERT_GT(before.bytesPerLine(), c.width * 3); // the rows are padded
+        }
         const auto diff = c.throughPng ? PixelDifference::fromData(pngBytesOf(before), pngBytesOf(after))
                                        : PixelDifference::fromImages(before, after);
         ASSERT_TRUE(diff);
