@@ -52,6 +52,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace krel {
 
 namespace {
@@ -737,7 +739,8 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
     if (!module)
         return;
     const bool amended = file.staged() && amendCheckBox_->isChecked();
-    const int contextSize = UserDefaults::standard().value(PreferenceKey::contextSize);
+    // Fewer lines stops at 0, but a hunk without context cannot be staged line by line.
+    const int contextSize = std::max(1, UserDefaults::standard().value(PreferenceKey::contextSize));
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
     const bool showEntireFile = UserDefaults::standard().value(PreferenceKey::diffShowEntireFile);
     const auto load = [=] {

@@ -4,14 +4,22 @@
 #include "Commands/Files/CopyFilePath.h"
 #include "Commands/Files/SaveFile.h"
 #include "Commands/Tools/OpenExternalDiff.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/FileListViewItem.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
+#include "RevisionDetails/RevisionDetailsController.h"
 #include "platform/UserDefaults.h"
 #include "ui/PanelStub.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTest>
+
+#include <algorithm>
 
 namespace krel::test {
 namespace {
@@ -133,7 +141,7 @@ TEST_F(FileVersionCommandsTest, CopyPathsGivesRelativeAndFullPaths)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(repo.path() + "/dir/a.txt"));
 }
 
-// The diff tool is a script that records what it was given and copies both sides.
+// The diff tool is a script that copies both sides it was given and counts its runs.
 class ExternalDiffCommandTest : public FileVersionCommandsTest {
 protected:
     void SetUp() override
@@ -141,7 +149,7 @@ protected:
         FileVersionCommandsTest::SetUp();
         const std::string script = tools_.file("difftool");
         writeFile(script, "#!/bin/sh\ncat \"$1\" > \"$0.old.tmp\"; cat \"$2\" > \"$0.new.tmp\"\n"
-                          "mv \"$0.old.tmp\" \"$0.old\"; mv \"$0.new.tmp\" \"$0.new\"\n");
+                          "mv \"$0.old.tmp\" \"$0.old\"; mv \"$0.new.tmp\" \"$0.new\"; echo run >> \"$0.runs\"\n");
         QFile::setPermissions(QString::fromStdString(script), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         UserDefaults::standard().setExternalDiffTool(
             MergeTool::custom(QString::fromStdString(script), {QStringLiteral("$REMOTE"), QStringLiteral("$LOCAL")}));
@@ -156,6 +164,15 @@ protected:
         EXPECT_TRUE(waitForJobs(controller));
         return {fileBytes(tools_.file("difftool.old")), fileBytes(tools_.file("difftool.new"))};
     }
+
+    // How often the tool was started.
+    int runs()
+    {
+        const std::string lines = fileBytes(tools_.file("difftool.runs"));
+        return int(std::count(lines.begin(), lines.end(), '\n'));
+    }
+    // What the tool got on that side ("old" or "new").
+    std::string side(const char* name) { return fileBytes(tools_.file(std::string("difftool.") + name)); }
 
     RepositoryController* controller = nullptr;
 
@@ -206,6 +223,60 @@ TEST_F(ExternalDiffCommandTest, ToolGetsTheOlderAndNewerSideOfEachKindOfChange)
     // A version that cannot be written is a failure the user sees.
     shared<OpenExternalDiff>().execute(controller, {Kind::revision, fileInCommit("missing.txt", Status::modified), head});
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+}
+
+// Ctrl+D in the Changes tab's list: a file the commit added or deleted has one version, so nothing
+// opens, as its disabled menu item says; a file whose name holds blanks, quotes and non-ASCII
+// letters opens with both its sides.
+TEST_F(ExternalDiffCommandTest, CtrlDInTheChangesListOpensOnlyFilesWithTwoVersions)
+{
+    TestRepo repo;
+    const std::string awkward = "dir/a \"b\" 'c' \u00fc.txt";
+    repo.commit("first", {{awkward, "one\n"}, {"gone.txt", "gone\n"}});
+    repo.remove("gone.txt");
+    const std::string second = repo.commit("second", {{awkward, "two\n"}, {"new.txt", "new\n"}});
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    RevisionChangesTabController* tab = details->changesTabController();
+    // The list loads as a job: the commit is selectable once it is listed.
+    const Sha sha = *Sha::fromString(QString::fromStdString(second));
+    ASSERT_TRUE(waitFor([&] {
+        if (details->loadFullRevisionDetailsJob())
+            return false;
+        const auto& shown = details->fullRevisionDetails();
+        if (shown && shown->revisionDetails()->sha().hexString() == sha.hexString())
+            return true;
+        controller->selectRevision(sha);
+        return false;
+    }));
+    tab->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab->window()));
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::changesTab), Qt::LeftButton);
+    ChangedFileOutlineView* outline = tab->fileListView()->fileListController().outlineView();
+    const auto pressCtrlD = [&](const std::string& path) {
+        const QString wanted = QString::fromStdString(path);
+        const auto focused = [&] { return tab->focusedItem() ? tab->focusedItem()->path() : QString(); };
+        ASSERT_TRUE(waitFor([&] {
+            if (focused() != wanted)
+                tab->selectFile(wanted);
+            return focused() == wanted;
+        })) << path;
+        QTest::keyClick(outline, Qt::Key_D, Qt::ControlModifier);
+    };
+    pressCtrlD("new.txt");
+    pressCtrlD("gone.txt");
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(runs(), 0);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+
+    pressCtrlD(awkward);
+    EXPECT_TRUE(waitFor([&] { return runs() == 1; }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(side("old"), "one\n");
+    EXPECT_EQ(side("new"), "two\n");
+    EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Diff/Text/DiffSelectionStageBar.h"
+#include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <sstream>
 
 namespace krel::test {
 namespace {
@@ -303,6 +305,53 @@ TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
 
     QTest::keyClick(textView, Qt::Key_Return);
     const std::string expected = expectedIndexDiff(numberedRows(20, {{15, "second-change"}}));
+    EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached"}) == expected; })) << repo.git({"diff", "--cached"});
+    EXPECT_NE(repo.git({"diff", "--", "f.txt"}).find("first-change"), std::string::npos);
+}
+
+// The hunk headers of a diff, each up to its closing "@@".
+std::vector<std::string> hunkHeadersOf(const std::string& diff)
+{
+    std::vector<std::string> headers;
+    std::istringstream lines(diff);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("@@ ", 0) == 0)
+            headers.push_back(line.substr(0, line.find(" @@", 2) + 3));
+    return headers;
+}
+
+// Fewer context lines goes down to none, yet the diff keeps the one line of context that git
+// needs to stage a change alone: it shows git's -U1 diff and a hovered change stages exactly.
+TEST_F(LineStagingTest, FewerContextLinesDownToNoneShowsOneAndStagesTheHoveredChange)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", numberedRows(20), "base");
+    repo.write("f.txt", numberedRows(20, {{3, "first-change"}, {10, "second-change"}}));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    ASSERT_FALSE(showDiff(view, "f.txt", 0).empty());
+    QToolButton* fewer = view->commitDiffView()->headerController()->decreaseVisibleLinesButton();
+    for (int press = 0; press < 3; ++press)
+        QTest::mouseClick(fewer, Qt::LeftButton);
+    ASSERT_EQ(UserDefaults::standard().value(PreferenceKey::contextSize), 0);
+
+    const auto expectedHeaders = hunkHeadersOf(repo.git({"diff", "-U1", "--", "f.txt"}));
+    ASSERT_EQ(expectedHeaders.size(), 2u);
+    CommitDiffTextView* textView = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+        const auto views = diff ? diff->commitTextViews() : std::vector<CommitDiffTextView*>{};
+        textView = views.empty() ? nullptr : views.back();
+        return textView && hunkHeadersOf(textView->text().toStdString()) == expectedHeaders;
+    })) << (textView ? textView->text().toStdString() : "no diff");
+    ASSERT_TRUE(textView);
+    hover(textView, "second-change");
+    ASSERT_TRUE(textView->stageBar()->isVisibleTo(textView));
+    textView->setFocus();
+    QTest::keyClick(textView, Qt::Key_Return);
+    const std::string expected = expectedIndexDiff(numberedRows(20, {{10, "second-change"}}));
     EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached"}) == expected; })) << repo.git({"diff", "--cached"});
     EXPECT_NE(repo.git({"diff", "--", "f.txt"}).find("first-change"), std::string::npos);
 }
