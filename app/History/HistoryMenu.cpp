@@ -40,13 +40,13 @@ public:
         }, menu_));
     }
 
-    void externalDiff(const ChangedFile& file, const Sha& sha, const std::optional<Sha>& base)
+    void externalDiff(const ChangedFile& file, const Sha& sha, const std::optional<Sha>& base, bool enabled = true)
     {
         add(QObject::tr("External Diff"), [file, sha, base](HistoryWindow&, RepositoryController& controller) {
             shared<OpenExternalDiff>().execute(
                 &controller, {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
                               base ? std::optional(base->hexString()) : std::nullopt});
-        });
+        }, enabled);
     }
 
     void revealItems(HistoryItem* item)
@@ -87,7 +87,8 @@ public:
                                         shared<OpenFileInEditor>().execute(controller, sha, path, id);
                                 });
             }
-            externalDiff(file, sha, std::nullopt);
+            // One revision compares the file with its parent, which an addition has not.
+            externalDiff(file, sha, std::nullopt, OpenExternalDiff::hasTwoVersions(file));
         }
         const QString location = QDir(window_->gitModule()->workTree()).filePath(file.path());
         add(QObject::tr("Show in File Manager"),

@@ -28,4 +28,10 @@ void OpenExternalDiff::execute(RepositoryController* controller, const ExternalD
         });
 }
 
+bool OpenExternalDiff::hasTwoVersions(const ChangedFile& file)
+{
+    const auto type = file.changeType();
+    return type != ChangedFile::ChangeType::added && type != ChangedFile::ChangeType::deleted;
+}
+
 } // namespace krel

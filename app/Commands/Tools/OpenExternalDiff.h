@@ -11,6 +11,9 @@ class RepositoryController;
 class OpenExternalDiff {
 public:
     void execute(RepositoryController* controller, const ExternalDiffTarget& target) const;
+
+    // An added or deleted file has one version only: there is nothing to compare.
+    static bool hasTwoVersions(const ChangedFile& file);
 };
 
 } // namespace krel

@@ -116,9 +116,8 @@ bool canOpenInExternalDiffTool(const FileListViewItem& item)
 {
     if (item.isDirectory())
         return false;
-    const auto type = item.changedFile().changeType();
-    return type != ChangedFile::ChangeType::added && type != ChangedFile::ChangeType::deleted
-           && type != ChangedFile::ChangeType::unmerged;
+    return OpenExternalDiff::hasTwoVersions(item.changedFile())
+           && item.changedFile().changeType() != ChangedFile::ChangeType::unmerged;
 }
 
 void openInExternalDiffTool(RepositoryController* controller, const FileListViewItem& item, bool amending)

@@ -174,7 +174,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
         if (first.file) {
             const bool addedOrDeleted =
                 isOneOf(*first.file, {ChangedFile::ChangeType::added, ChangedFile::ChangeType::deleted});
-            externalDiff->setEnabled(canOpenChangesExternalDiff(*first.file));
+            externalDiff->setEnabled(OpenExternalDiff::hasTwoVersions(*first.file));
             blame->setEnabled(!addedOrDeleted && !isImagePath(first.path));
         }
         if (DesktopApplications::defaultFor(location))
@@ -274,16 +274,11 @@ QString changesItemPaths(const std::vector<ChangesMenuItem>& items, const GitMod
     return paths.join(u'\n');
 }
 
-bool canOpenChangesExternalDiff(const ChangedFile& file)
-{
-    return !isOneOf(file, {ChangedFile::ChangeType::added, ChangedFile::ChangeType::deleted});
-}
-
 void openChangesExternalDiff(RepositoryController* controller, const RevisionDiffTarget& target,
                              const ChangedFile& file)
 {
     // Its key reaches here without the menu: a file with one version has nothing to compare.
-    if (!canOpenChangesExternalDiff(file))
+    if (!OpenExternalDiff::hasTwoVersions(file))
         return;
     ExternalDiffTarget diff{ExternalDiffTarget::Kind::revision, file, target.sha().hexString()};
     if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target))

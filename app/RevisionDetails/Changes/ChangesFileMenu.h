@@ -43,8 +43,6 @@ void fillFileListLayoutMenu(QMenu* menu);
 
 // The items' paths one per line: relative, or as absolute paths in the work tree.
 QString changesItemPaths(const std::vector<ChangesMenuItem>& items, const GitModulePtr& gitModule, bool full);
-// A file added or deleted by the changes shown has one version only.
-bool canOpenChangesExternalDiff(const ChangedFile& file);
 // The external diff of a changed file of the target; nothing for a file with one version.
 void openChangesExternalDiff(RepositoryController* controller, const RevisionDiffTarget& target,
                              const ChangedFile& file);

@@ -347,6 +347,27 @@ TEST_F(HistoryTest, ContextMenuFollowsTheRowsItActsOn)
     }
 }
 
+// The oldest row adds the file: compared with its parent it has one version, as in the other lists.
+TEST_F(HistoryTest, ExternalDiffOfTheRowThatAddsTheFileIsDisabled)
+{
+    HistoryFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
+    ASSERT_TRUE(window);
+    const auto items = window->model().items();
+    ASSERT_EQ(items.size(), 4u);
+    ASSERT_EQ(items.back()->sha().hexString().toStdString(), fixture.repo.git({"rev-list", "--max-parents=0", "HEAD"}).substr(0, 40));
+    QAbstractItemView* list = window->list();
+    const auto rightClickRow = [list](int row) {
+        const QPoint point = list->visualRect(list->model()->index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, list->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list->viewport(), &event);
+    };
+    EXPECT_EQ(popupItemEnabled([&] { rightClickRow(3); }, QStringLiteral("External Diff")), false);
+    EXPECT_EQ(popupItemEnabled([&] { rightClickRow(1); }, QStringLiteral("External Diff")), true);
+}
+
 TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
 {
     installWindowCommands();
