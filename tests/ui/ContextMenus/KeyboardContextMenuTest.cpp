@@ -1,10 +1,9 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
-#include "ContextMenus/ContextMenuInstaller.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
-#include "Window/RepositoryViewExtensions.h"
 #include "ui/TabWalk.h"
+#include "ui/WithContextMenus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,19 +12,8 @@
 namespace krel::test {
 namespace {
 
-class KeyboardContextMenuTest : public TabTest {
+class KeyboardContextMenuTest : public WithContextMenus<TabTest> {
 protected:
-    void SetUp() override
-    {
-        TabTest::SetUp();
-        RepositoryViewExtensions::install = installContextMenus;
-    }
-    void TearDown() override
-    {
-        RepositoryViewExtensions::install = nullptr;
-        TabTest::TearDown();
-    }
-
     // Opens the repository in a window that has the keys, in its revision list.
     RevisionTableView* openWithKeysInTheList(const TestRepo& repo)
     {

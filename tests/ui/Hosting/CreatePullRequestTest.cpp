@@ -4,10 +4,8 @@
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Login/GitHubEnterpriseLoginController.h"
 #include "Commands/Remote/Push/CreatePullRequestCommand.h"
-#include "ContextMenus/ContextMenuInstaller.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
-#include "Window/RepositoryViewExtensions.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
 #include "ui/Accounts/AccountsTestSupport.h"
@@ -15,6 +13,7 @@
 #include "ui/ContextMenus/ContextMenusTestSupport.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
+#include "ui/WithContextMenus.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -25,19 +24,8 @@ namespace krel::test {
 namespace {
 
 // The remote reads as a GitHub repository, while git reaches a local bare one in its place.
-class CreatePullRequestTest : public CommandsTest {
+class CreatePullRequestTest : public WithContextMenus<CommandsTest> {
 protected:
-    // The tabs get their context menus, as in the application.
-    void SetUp() override
-    {
-        CommandsTest::SetUp();
-        RepositoryViewExtensions::install = installContextMenus;
-    }
-    void TearDown() override
-    {
-        RepositoryViewExtensions::install = nullptr;
-        CommandsTest::TearDown();
-    }
     RepositoryController* open(TestRepo& repo, Remote& remote)
     {
         repo.git({"config", "url." + remote.bare.path() + ".insteadOf", "https://github.com/alice/tool.git"});

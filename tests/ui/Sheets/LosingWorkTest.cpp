@@ -11,8 +11,7 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
-#include "ContextMenus/ContextMenuInstaller.h"
-#include "Window/RepositoryViewExtensions.h"
+#include "ui/WithContextMenus.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -24,19 +23,8 @@
 namespace krel::test {
 namespace {
 
-class LosingWorkTest : public StagingTest {
+class LosingWorkTest : public WithContextMenus<StagingTest> {
 protected:
-    void SetUp() override
-    {
-        StagingTest::SetUp();
-        RepositoryViewExtensions::install = installContextMenus;
-    }
-    void TearDown() override
-    {
-        RepositoryViewExtensions::install = nullptr;
-        StagingTest::TearDown();
-    }
-
     // The alert that names the loss, once shown on the tab. Answered alerts linger until
     // deleted: the one found loses its name, so that a later one is found anew.
     static QPointer<QMessageBox> lossAlert(RepositoryController* controller,

@@ -7,9 +7,8 @@
 
 #include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
-#include "ContextMenus/ContextMenuInstaller.h"
-#include "Window/RepositoryViewExtensions.h"
 #include "support/StubPrograms.h"
+#include "ui/WithContextMenus.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -19,19 +18,8 @@
 namespace krel::test {
 namespace {
 
-class MergeRebaseSheetsTest : public StagingTest {
+class MergeRebaseSheetsTest : public WithContextMenus<StagingTest> {
 protected:
-    void SetUp() override
-    {
-        StagingTest::SetUp();
-        RepositoryViewExtensions::install = installContextMenus;
-    }
-    void TearDown() override
-    {
-        RepositoryViewExtensions::install = nullptr;
-        StagingTest::TearDown();
-    }
-
     // The sheet chosen in the menu of a branch's row in the sidebar.
     template <class Sheet>
     static QPointer<Sheet> sheetFromSidebar(RepositoryController* controller, const QString& branch, const QString& item)

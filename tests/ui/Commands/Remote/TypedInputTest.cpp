@@ -3,17 +3,16 @@
 
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
-#include "ContextMenus/ContextMenuInstaller.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Remote/RemoteUrlField.h"
 #include "Git/Remotes/RemoteAccount.h"
-#include "Window/RepositoryViewExtensions.h"
 #include "support/GitServers.h"
 #include "ui/ContextMenus/ContextMenusTestSupport.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
+#include "ui/WithContextMenus.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,19 +25,8 @@
 namespace krel::test {
 namespace {
 
-class TypedInputTest : public RemoteSheetsTest {
+class TypedInputTest : public WithContextMenus<RemoteSheetsTest> {
 protected:
-    void SetUp() override
-    {
-        RemoteSheetsTest::SetUp();
-        RepositoryViewExtensions::install = installContextMenus;
-    }
-    void TearDown() override
-    {
-        RepositoryViewExtensions::install = nullptr;
-        RemoteSheetsTest::TearDown();
-    }
-
     // The window's menu item, chosen.
     static void chooseMenuItem(KrelWindowController* tab, const char* name)
     {
