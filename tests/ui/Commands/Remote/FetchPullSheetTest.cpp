@@ -54,6 +54,16 @@ protected:
         QTest::mouseClick(pull, Qt::LeftButton);
         return shownSheet<PullWindowController>(controller);
     }
+    // A pull chosen in the sheet the toolbar opens, submitted and run to its end.
+    static bool pullFromToolbar(RepositoryController* controller, bool rebase, bool stashAndReapply = false)
+    {
+        PullWindowController* sheet = openPullSheetFromToolbar(controller);
+        if (!sheet)
+            return false;
+        sheet->rebaseCheckBox->setChecked(rebase);
+        sheet->stashAndReapplyCheckBox->setChecked(stashAndReapply);
+        return submitSheet(sheet).kind() == KrelSheetResult::Kind::success && waitForJobs(controller);
+    }
 };
 
 QStringList comboTitles(const QComboBox* popUp)
@@ -361,12 +371,7 @@ TEST_F(FetchPullSheetTest, AbortingAPullMergeThatConflictsGivesTheStashedChanges
     const std::vector<std::string> stashes = repo.lines({"stash", "list"});
 
     RepositoryController* controller = openTab(repo);
-    auto* sheet = openPullSheetFromToolbar(controller);
-    ASSERT_TRUE(sheet);
-    sheet->rebaseCheckBox->setChecked(false);
-    sheet->stashAndReapplyCheckBox->setChecked(true);
-    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
-    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_TRUE(pullFromToolbar(controller, false, true));
     EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_TRUE(lastErrorText(controller).contains("CONFLICT")) << lastErrorText(controller).toStdString();
     EXPECT_EQ(fileBytes(repo.file("notes.txt")), "notes\n");
@@ -403,12 +408,7 @@ TEST_F(FetchPullSheetTest, AMergingPullKeepsToTheRepositorysFastForwardOnlyRule)
     const std::vector<std::string> stashes = repo.lines({"stash", "list"});
 
     RepositoryController* controller = openTab(repo);
-    auto* sheet = openPullSheetFromToolbar(controller);
-    ASSERT_TRUE(sheet);
-    sheet->rebaseCheckBox->setChecked(false);
-    sheet->stashAndReapplyCheckBox->setChecked(true);
-    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
-    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_TRUE(pullFromToolbar(controller, false, true));
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_TRUE(lastErrorText(controller).contains("Not possible to fast-forward")) << lastErrorText(controller).toStdString();
     EXPECT_EQ(repo.revParse("HEAD"), ours);
@@ -419,11 +419,7 @@ TEST_F(FetchPullSheetTest, AMergingPullKeepsToTheRepositorysFastForwardOnlyRule)
             QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 0; }));
 
-    sheet = openPullSheetFromToolbar(controller);
-    ASSERT_TRUE(sheet);
-    sheet->rebaseCheckBox->setChecked(true);
-    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
-    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_TRUE(pullFromToolbar(controller, true, true));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_EQ(repo.git({"log", "--format=%s", "-3"}), "our work\ntheir work\nfirst\n");
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "one\nlocal\n");
@@ -446,11 +442,7 @@ TEST_F(FetchPullSheetTest, TheActivityManagerShowsARebasingPullWithoutTerminalCo
     repo.commitFile("c.txt", "c\n", "our work");
 
     RepositoryController* controller = openTab(repo);
-    auto* sheet = openPullSheetFromToolbar(controller);
-    ASSERT_TRUE(sheet);
-    sheet->rebaseCheckBox->setChecked(true);
-    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
-    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_TRUE(pullFromToolbar(controller, true));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_EQ(repo.git({"log", "-2", "--format=%s"}), "our work\ntheir work\n");
 
