@@ -21,11 +21,11 @@ namespace krel {
 //   with the kept output and the status, logged unless silent and marking the monitor failed;
 //   when standard error went to a handler instead, `exitCode` with the status alone.
 struct GitRequest {
-    std::optional<QString> path;
-    std::optional<QString> currentDir;
-    QStringList command;
-    EnvPairs env; // set after the standard variables
-    std::optional<QByteArray> stdinData;
+    std::optional<QString> path = {};
+    std::optional<QString> currentDir = {};
+    QStringList command = {};
+    EnvPairs env = {}; // set after the standard variables
+    std::optional<QByteArray> stdinData = {};
 
     GitResponse run(const RunOptions& options = {}) const;
 };

@@ -41,11 +41,6 @@ QString absolutePath(const GitModulePtr& gitModule, const QString& path)
     return QDir(gitModule->workTree()).filePath(path);
 }
 
-bool isOneOf(const ChangedFile& file, std::initializer_list<ChangedFile::ChangeType> types)
-{
-    return std::find(types.begin(), types.end(), file.changeType()) != types.end();
-}
-
 bool lfsRemoteAvailable(const RepositoryData& data)
 {
     return std::any_of(data.remotes.begin(), data.remotes.end(),
@@ -172,10 +167,9 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
         showInFileTree->setEnabled(true);
         history->setEnabled(true);
         if (first.file) {
-            const bool addedOrDeleted =
-                isOneOf(*first.file, {ChangedFile::ChangeType::added, ChangedFile::ChangeType::deleted});
-            externalDiff->setEnabled(OpenExternalDiff::hasTwoVersions(*first.file));
-            blame->setEnabled(!addedOrDeleted && !isImagePath(first.path));
+            const bool twoVersions = OpenExternalDiff::hasTwoVersions(*first.file);
+            externalDiff->setEnabled(twoVersions);
+            blame->setEnabled(twoVersions && !isImagePath(first.path));
         }
         if (DesktopApplications::defaultFor(location))
             open->setEnabled(true);

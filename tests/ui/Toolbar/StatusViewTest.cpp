@@ -145,12 +145,9 @@ TEST_F(StatusViewTest, AFetchJobShowsItsProgressAndIsCanceledFromTheView)
         QStringLiteral("Fetch"), Job::logged | Job::activatable | Job::shownAtOnce,
         [&, localPath](const std::shared_ptr<JobMonitor>& monitor) {
             ProcessOutputHandler handler(monitor);
-            GitRequest{.path = std::nullopt,
-                       .currentDir = localPath,
+            GitRequest{.currentDir = localPath,
                        .command = {QStringLiteral("fetch"), QStringLiteral("--progress"), QString::fromStdString(remote),
-                                   QStringLiteral("main")},
-                       .env = {},
-                       .stdinData = std::nullopt}
+                                   QStringLiteral("main")}}
                 .run(RunOptions::streamedTo(handler));
             gitEnded = true;
             // Held open so that the view's canceling state can be seen.

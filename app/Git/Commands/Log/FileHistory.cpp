@@ -38,11 +38,9 @@ GitResult<std::monostate> streamFileHistory(const GitModule& gitModule,
     // The reader thread calls the handler one piece at a time, so nothing here needs a lock.
     // git flushes its output after each commit into a pipe; in blocks the reader wakes once a
     // block instead of once a commit, and git writes less often.
-    const GitRequest request{.path = std::nullopt,
-                             .currentDir = gitModule.path(),
+    const GitRequest request{.currentDir = gitModule.path(),
                              .command = std::move(args),
-                             .env = {{QStringLiteral("GIT_FLUSH"), QStringLiteral("0")}},
-                             .stdinData = std::nullopt};
+                             .env = {{QStringLiteral("GIT_FLUSH"), QStringLiteral("0")}}};
     const auto response = request.run({.monitor = monitor, .out = StreamOutput::lines([&](const QString& text) {
                                            if (!canceled())
                                                reader.feed(text);
