@@ -88,6 +88,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , stateNoteLabel_(new QLabel)
 {
     commitDiffView_->setRepositoryController(repositoryController);
+    qApp->installEventFilter(this);
     connectFileLists();
     connect(commitDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
     connect(commitDiffView_, &CommitFileDiffView::toggleStageRequested, this,
@@ -681,6 +682,35 @@ void CommitController::setOptionKeyPressed(bool pressed)
         return;
     optionKeyPressed_ = pressed;
     updateCommitButtonTitle();
+}
+
+bool CommitController::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    // Every later key or click says whether Alt is down, so a release the menu bar took (a tap of
+    // Alt highlights it) cannot leave the buttons acting on every file.
+    bool held = static_cast<QInputEvent*>(event)->modifiers() & Qt::AltModifier;
+    if (type != QEvent::MouseButtonPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Alt || key == Qt::Key_AltGr)
+            held = type == QEvent::KeyPress;
+    }
+    if (held != optionKeyPressed_)
+        setOptionKeyPressed(held);
+    return false;
+}
+
+void CommitController::changeEvent(QEvent* event)
+{
+    // Alt released in another window never reached this one.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        setOptionKeyPressed(false);
+    QWidget::changeEvent(event);
 }
 
 void CommitController::fileSelectionDidChange()

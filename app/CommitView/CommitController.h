@@ -92,11 +92,17 @@ public:
     int descriptionHeight() const { return descriptionHeight_; }
     void amendStateChanged();
     void commit();
+    // Alt held turns the stage buttons into their "All" forms and inverts whether the commit
+    // button pushes; it follows every key and click in this view.
     void setOptionKeyPressed(bool pressed);
 
     // The diff preview of the single selected file.
     void fileSelectionDidChange();
     void updateDiffView(bool loadLargeDiff);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     const krel::RepositoryState* state() const;

@@ -315,9 +315,7 @@ bool StageFileViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) {
-            setOptionKeyPressed(event->type() == QEvent::KeyPress);
-        } else if (event->type() == QEvent::KeyPress && filterPanel_->cancelOnEscape(key)) {
+        if (event->type() == QEvent::KeyPress && filterPanel_->cancelOnEscape(key)) {
             return true;
         } else if (event->type() == QEvent::KeyPress && watched != this && handleKey(key)) {
             // Taken before the list sees it, so a list key under the same letter stays quiet.

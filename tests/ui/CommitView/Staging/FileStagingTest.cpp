@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QTest>
 #include <QSettings>
 
@@ -255,6 +256,42 @@ TEST_F(StagingTest, CombinedListColumnWidthsAreKeptInTheSettings)
     ASSERT_TRUE(later);
     EXPECT_EQ(outline(later, false)->columnWidth(0), dragged);
     QSettings().remove("FileListOutlineView_CombinedMode");
+}
+
+// Alt held in the commit view turns Stage into Stage All and adds " and Push" to the commit
+// button. A tap of Alt whose release the menu bar takes must not leave the button staging every
+// file: the next key or click says Alt is up.
+TEST_F(StagingTest, AltFollowsTheKeysAndClicksOfTheCommitViewEvenWhenTheMenuBarTookItsRelease)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "one\n"}, {"b.txt", "one\n"}, {"c.txt", "one\n"}});
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        repo.write(name, "two\n");
+    repo.git({"add", "c.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->window()->show();
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    StageFileViewController* lists = view->stageFileViewController();
+    QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged && lists->unstagedFileListView()->hasSelection(); }));
+    ASSERT_EQ(lists->unstagedFileListView()->fileListController().selectedItems().size(), 1u);
+
+    QTest::keyPress(view->messageTextView(), Qt::Key_Alt);
+    EXPECT_EQ(lists->stageButton()->text(), "Stage All");
+    EXPECT_EQ(view->commitButton()->text(), "Commit 1 File and Push");
+    QTest::keyRelease(view->messageTextView(), Qt::Key_Alt);
+    EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
+
+    QTest::keyPress(unstaged, Qt::Key_Alt);
+    QMenuBar* menuBar = view->window()->findChild<QMenuBar*>();
+    ASSERT_TRUE(menuBar);
+    QTest::keyRelease(menuBar, Qt::Key_Alt);
+    QTest::mouseClick(lists->stageButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached", "--name-only"}) == "a.txt\nc.txt\n"; }))
+        << repo.git({"diff", "--cached", "--name-only"});
+    EXPECT_EQ(repo.git({"diff", "--name-only"}), "b.txt\n");
 }
 
 } // namespace
