@@ -39,6 +39,8 @@ struct ActionSpec {
     // Key sequences need the running application, so the table keeps their parts.
     QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
     int key = 0;
+    // A second key for the same work, where a context or toolbar menu shows another one.
+    int otherKey = 0;
 };
 
 const ActionSpec actionSpecs[] = {
@@ -54,7 +56,8 @@ const ActionSpec actionSpecs[] = {
     {"showFetchSheet", "Fetch…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_F).toCombined())},
     {"showPullSheet", "Pull…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined())},
     {"showPushSheet", "Push…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_P).toCombined())},
-    {"saveStash", "Stash…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_S).toCombined())},
+    {"saveStash", "Stash…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_S).toCombined()),
+     int((Qt::CTRL | Qt::SHIFT | Qt::Key_H).toCombined())},
     // What the menus show while the alternate key is held: the same work without its sheet.
     {"showFetchSheetAlternate", "Fetch"},
     {"showPullSheetAlternate", "Pull"},
@@ -80,8 +83,11 @@ const ActionSpec actionSpecs[] = {
     {"showAddWorktreeSheet", "Add Worktree…"},
     {"applyPatch", "Apply Patch…"},
     {"bisectStart", "Start Bisect"},
-    {"revealRepositoryInFinder", "Show in File Manager"},
-    {"openRepositoryInTerminal", "Open in Terminal"},
+    // The keys the toolbar's Open in menu shows.
+    {"revealRepositoryInFinder", "Show in File Manager", QKeySequence::UnknownKey,
+     int((Qt::CTRL | Qt::ALT | Qt::Key_O).toCombined())},
+    {"openRepositoryInTerminal", "Open in Terminal", QKeySequence::UnknownKey,
+     int((Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_T).toCombined())},
     {"showRepositorySettingsSheet", "Repository Settings…"},
     {"showRepositoryStatisticsSheet", "Statistics…"},
     {"showRepositoryOverviewSheet", "Overview…"},
@@ -108,7 +114,10 @@ WindowActions::WindowActions(MainWindow* window) : QObject(window), window_(wind
         const QString name = QString::fromLatin1(spec.name);
         auto* action = new QAction(tr(spec.title), window);
         action->setObjectName(name);
-        action->setShortcut(spec.key ? QKeySequence(spec.key) : QKeySequence(spec.standardKey));
+        QList<QKeySequence> keys{spec.key ? QKeySequence(spec.key) : QKeySequence(spec.standardKey)};
+        if (spec.otherKey)
+            keys.append(QKeySequence(spec.otherKey));
+        action->setShortcuts(keys);
         connect(action, &QAction::triggered, this, [this, name] { perform(name); });
         actions_.insert(name, action);
     }

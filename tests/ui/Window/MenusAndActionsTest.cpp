@@ -12,7 +12,10 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/Search/ContextSearchBarView.h"
+#include "Commands/Stash/StashChangesSheet.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
+#include "Sidebar/SidebarController.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
 #include "ui/AccessibleNames.h"
@@ -472,3 +475,25 @@ TEST_F(MenusAndActionsTest, AScreenReaderFindsEveryControlOfTheMainWindowNamed)
 }
 
 } // namespace
+
+// The sidebar's Stashes menu shows Ctrl+Shift+H beside Save Stash…: with the keys in the sidebar
+// and no menu open, that key opens the stash sheet, and Return there stashes.
+TEST_F(MenusAndActionsTest, TheSaveStashKeyTheSidebarMenuShowsWorksWithTheMenuClosed)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "1\n", "first");
+    repo.write("f.txt", "2\n");
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
+    QWidget* sidebar = tab->sidebar()->outlineView();
+    sidebar->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sidebar; }));
+
+    QTest::keyClick(sidebar, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    CreateStashController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = tab->mainWindow()->findChild<CreateStashController*>()) && sheet->isVisible(); }));
+    QTest::keyClicks(sheet->stashMessageTextField, "by key");
+    QTest::keyClick(sheet->stashMessageTextField, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"stash", "list", "--format=%s"}) == "On main: by key\n"; }))
+        << repo.git({"stash", "list"});
+}
