@@ -256,10 +256,11 @@ void UserDefaults::setGitInstance(const GitInstanceType& instance)
         break;
     }
     logInfo(QStringLiteral("Git instance changed to ") + kind + QStringLiteral(" '") + executablePath(instance) + u'\'');
-    set(PreferenceKey::gitInstanceType, code);
+    // The path first, so that whoever hears of the new kind reads it with its path.
     if (instance.kind == GitInstanceType::Kind::Custom)
         set(PreferenceKey::customGitInstancePath, instance.customPath);
-    else
+    set(PreferenceKey::gitInstanceType, code);
+    if (instance.kind != GitInstanceType::Kind::Custom)
         remove(PreferenceKey::customGitInstancePath);
     QMutexLocker lock(&mutex_);
     warned_.clear(); // a new choice deserves its own warning when it goes missing

@@ -24,24 +24,9 @@ namespace krel {
 
 namespace {
 
-GitInstance modelInstance(const GitInstanceType& instance)
-{
-    switch (instance.kind) {
-    case GitInstanceType::Kind::System:
-        return GitInstance::system();
-    case GitInstanceType::Kind::Brew:
-        return GitInstance::brew();
-    case GitInstanceType::Kind::Custom:
-        return GitInstance::custom(instance.customPath);
-    case GitInstanceType::Kind::Local:
-        break;
-    }
-    return GitInstance::local();
-}
-
 std::optional<QString> versionOf(const GitInstanceType& instance)
 {
-    const auto version = git::version::read(modelInstance(instance));
+    const auto version = git::version::read(GitInstance::of(instance));
     if (!version.ok())
         return std::nullopt;
     return version.value();

@@ -2,7 +2,9 @@
 
 #include "Preferences/PreferencesWindowController.h"
 #include "Preferences/UpdateController.h"
+#include "Runs/Environment/GitRunSettings.h"
 #include "Window/AppDelegate.h"
+#include "platform/UserDefaults.h"
 
 namespace krel {
 
@@ -10,6 +12,11 @@ void installPreferences()
 {
     AppDelegate::showPreferences = [] { PreferencesWindowController::shared()->showPreferencesWindow(); };
     AppDelegate::checkForUpdates = [] { UpdateController::shared().checkForUpdates(); };
+    // Every later git run, in every window, runs the git the Git pane names.
+    [[maybe_unused]] static const bool following = [] {
+        GitRunSettings::follow(UserDefaults::standard());
+        return true;
+    }();
 }
 
 void startUpdateChecks()

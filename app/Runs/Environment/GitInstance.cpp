@@ -11,6 +11,21 @@ const QString systemGit = QStringLiteral("/usr/bin/git");
 const QString brewGit = QStringLiteral("/home/linuxbrew/.linuxbrew/bin/git");
 } // namespace
 
+GitInstance GitInstance::of(const GitInstanceType& instance)
+{
+    switch (instance.kind) {
+    case GitInstanceType::Kind::System:
+        return system();
+    case GitInstanceType::Kind::Brew:
+        return brew();
+    case GitInstanceType::Kind::Custom:
+        return custom(instance.customPath);
+    case GitInstanceType::Kind::Local:
+        break;
+    }
+    return local();
+}
+
 QString GitInstance::internalGitPath()
 {
     static const QString path = [] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GitInstanceType.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,6 +18,8 @@ public:
     static GitInstance local() { return GitInstance(Type::local); }
     static GitInstance system() { return GitInstance(Type::system); }
     static GitInstance brew() { return GitInstance(Type::brew); }
+    // The git a stored preference names.
+    static GitInstance of(const GitInstanceType& instance);
 
     Type type() const { return type_; }
     QString executablePath() const;

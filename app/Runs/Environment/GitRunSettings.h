@@ -6,6 +6,7 @@
 #include <QStringList>
 
 namespace krel {
+class UserDefaults;
 
 // The user's choices that shape every git run: the git instance, the PATH mode of runs that
 // follow the preference, and the SSH keys ("sshKeys") handed to ssh. The application fills
@@ -17,6 +18,8 @@ struct GitRunSettings {
 
     static GitRunSettings current();
     static void set(GitRunSettings settings);
+    // The git instance and the PATH mode follow what `defaults` hold, now and at every change.
+    static void follow(UserDefaults& defaults);
 };
 
 } // namespace krel

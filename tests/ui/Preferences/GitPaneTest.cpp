@@ -1,15 +1,26 @@
+#include "Commands/Tag/CreateTagController.h"
 #include "Preferences/GitPreferencesController.h"
+#include "Preferences/PreferencesFeature.h"
+#include "Preferences/PreferencesWindowController.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "support/TestRepo.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 #include "ui/UiApplication.h"
 #include "platform/UserDefaults.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -96,6 +107,66 @@ TEST_F(GitPaneTest, CustomGitNeedsItsLibexecBesideIt)
     EXPECT_EQ(defaults.value(PreferenceKey::gitInstanceType), 2);
     ASSERT_TRUE(waitFor([&] { return pane->isLoaded() && pane->gitPathPopUpButton()->currentText().endsWith(build); }));
     defaults.setGitInstance(GitInstanceType::system());
+}
+
+class ChosenGitTest : public TabTest {};
+
+TEST_F(ChosenGitTest, TheGitPickedInThePaneRunsTheNextOperationOfAnOpenTab)
+{
+    installPreferences();
+    // A git of its own, in a folder whose name has a blank, that notes each run.
+    TempDir dir;
+    const QString prefix = QString::fromStdString(dir.path()) + "/my git";
+    const QString program = prefix + "/bin/git";
+    const std::string runs = dir.path() + "/runs";
+    QDir().mkpath(prefix + "/bin");
+    QDir().mkpath(prefix + "/libexec");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/lib/git-core"), prefix + "/libexec/git-core"));
+    writeFile(program.toStdString(), "#!/bin/sh\necho \"$1\" >> '" + runs + "'\nexec /usr/bin/git \"$@\"\n");
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
+    preferences->showPreferencesWindow();
+    QTest::mouseClick(preferences->toolbar()->widgetForAction(preferences->toolbar()->actions().at(2)), Qt::LeftButton);
+    auto* pane = qobject_cast<GitPreferencesController*>(preferences->activePane());
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitFor([&] { return pane->isLoaded(); }));
+    QComboBox* gits = pane->gitPathPopUpButton();
+    gits->setFocus();
+    QTest::keyClick(gits, Qt::Key_End);
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        panel = preferences->findChild<QFileDialog*>(QStringLiteral("customGitPanel"));
+        return panel && panel->isVisible();
+    }));
+    auto* fileName = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(fileName);
+    // Pasted, as the panel's completer would answer each typed key with a list of its own.
+    fileName->setText(program);
+    QTest::keyClick(fileName, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return pane->isLoaded() && gits->currentText().endsWith(" " + program); }));
+    preferences->close();
+
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QPointer<CreateTagController> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = window->findChild<CreateTagController*>();
+        return sheet && sheet->isVisible();
+    }));
+    QTest::keyClicks(sheet->tagNameTextField, "picked");
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    EXPECT_EQ(repo.revParse("picked^{commit}"), repo.revParse("HEAD"));
+    EXPECT_NE(fileBytes(runs).find("tag\n"), std::string::npos) << fileBytes(runs);
+    ASSERT_TRUE(waitForRefresh(controller));
+    UserDefaults::standard().setGitInstance(GitInstanceType::system());
 }
 
 } // namespace

@@ -9,6 +9,39 @@
 
 namespace krel::git::tags {
 
+namespace {
+
+// The repository's own configuration asks git to sign every tag.
+bool configSignsTags(const GitModule& gitModule)
+{
+    const auto value = runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--type=bool"),
+                                               QStringLiteral("--get"), QStringLiteral("tag.gpgSign")});
+    return value.ok() && value.value().stdoutText.trimmed() == QLatin1String("true");
+}
+
+bool holdsSignature(const QString& tagObject)
+{
+    return tagObject.contains(QLatin1String("\n-----BEGIN PGP SIGNATURE-----"))
+        || tagObject.contains(QLatin1String("\n-----BEGIN SSH SIGNATURE-----"))
+        || tagObject.contains(QLatin1String("\n-----BEGIN SIGNED MESSAGE-----"));
+}
+
+// git 2.39 makes the tag unsigned, and exits 0, when ssh-keygen cannot sign (a key it cannot
+// load, a passphrase cancelled): such a tag is taken back and the signing named as the failure.
+GitResult<std::monostate> refuseUnsigned(const GitModule& gitModule, const QString& name, const QString& gitSaid)
+{
+    const auto object = runInModule(gitModule, {QStringLiteral("cat-file"), QStringLiteral("tag"), "refs/tags/" + name});
+    if (object.ok() && holdsSignature(object.value().stdoutText))
+        return std::monostate();
+    runInModule(gitModule, {QStringLiteral("tag"), QStringLiteral("--delete"), QStringLiteral("--end-of-options"), name});
+    QString message = "The tag '" + name + "' could not be signed, so it was not created.";
+    if (!gitSaid.trimmed().isEmpty())
+        message += '\n' + gitSaid.trimmed();
+    return ResultError(ResultError::Kind::generic, message);
+}
+
+} // namespace
+
 GitResult<std::monostate> create(GitModule& gitModule, const QString& name, const std::optional<QString>& message,
                                  const GitPoint& target, const std::shared_ptr<JobMonitor>& monitor)
 {
@@ -23,9 +56,14 @@ GitResult<std::monostate> create(GitModule& gitModule, const QString& name, cons
     if (signingKey)
         arguments << QStringLiteral("--sign") << "--local-user=" + *signingKey;
     const MessageFile messageFile(message.value_or(QString()));
-    arguments << QStringLiteral("--annotate") << messageFile.arguments() << QStringLiteral("--end-of-options") << name
-              << targetText;
-    return runOperationInModule(gitModule, arguments, {.monitor = monitor});
+    // The message is the user's text, not an editor's: lines that start with "#" stay.
+    arguments << QStringLiteral("--annotate") << messageFile.arguments() << QStringLiteral("--cleanup=whitespace")
+              << QStringLiteral("--end-of-options") << name << targetText;
+    const bool signs = signingKey || configSignsTags(gitModule);
+    const auto created = runInModule(gitModule, arguments, {.monitor = monitor});
+    if (!created.ok())
+        return created.error();
+    return signs ? refuseUnsigned(gitModule, name, created.value().stderrText) : std::monostate();
 }
 
 } // namespace krel::git::tags

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -72,6 +73,36 @@ protected:
         const auto references = referencesOf(*f.module);
         return new CreateTagController(f.module, references.tags(), f.remotes(), localBranchOf(references, "main"));
     }
+
+    // The sheet New Tag opens on the window, with the keys in its name field.
+    static QPointer<CreateTagController> openCreateTagSheet(MainWindow* window)
+    {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        QPointer<CreateTagController> sheet;
+        if (!waitFor([&] {
+                sheet = window->findChild<CreateTagController*>();
+                return sheet && sheet->isVisible();
+            }))
+            return nullptr;
+        sheet->activateWindow();
+        if (!waitFor([&] { return QApplication::focusWidget() == sheet->tagNameTextField; }))
+            return nullptr;
+        return sheet;
+    }
+
+    // Types `text` key by key, also the letters no key of the test's keyboard map names.
+    static void typeText(QWidget* widget, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c == u'\n')
+                QTest::keyClick(widget, Qt::Key_Return);
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 };
 
 TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
@@ -122,17 +153,8 @@ TEST_F(TagSheetsTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
     repo.commit("base", {{"a.txt", "a\n"}});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    MainWindow* window = tabOf(controller)->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    QPointer<CreateTagController> sheet;
-    ASSERT_TRUE(waitFor([&] {
-        sheet = window->findChild<CreateTagController*>();
-        return sheet && sheet->isVisible();
-    }));
-    sheet->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->tagNameTextField; }));
+    QPointer<CreateTagController> sheet = openCreateTagSheet(tabOf(controller)->mainWindow());
+    ASSERT_TRUE(sheet);
     // The sheet's own check lets ".lock" through outside a folder; git does not.
     QTest::keyClicks(sheet->tagNameTextField, "v1.lock");
     QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
@@ -156,6 +178,59 @@ TEST_F(TagSheetsTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
     ASSERT_TRUE(waitFor([&] { return !repo.lines({"tag", "-l"}).empty(); }));
     EXPECT_EQ(repo.lines({"tag", "-l", "--format=%(refname:short) %(contents:subject)"}).front(), "v1.0 First release");
     ASSERT_TRUE(waitForRefresh(controller));
+}
+
+TEST_F(TagSheetsTest, TheMessageReachesTheTagAsTyped)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<CreateTagController> sheet = openCreateTagSheet(tabOf(controller)->mainWindow());
+    ASSERT_TRUE(sheet);
+    QTest::keyClicks(sheet->tagNameTextField, "v2.0");
+    QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
+    // A line that starts with "#" is the user's text, not a comment git may drop.
+    const QString message = QStringLiteral("Zweite Ausgabe: Größe ändern, 日本語\n\n#42 fixed the crash\n  - indented point");
+    typeText(sheet->tagMessageTextView, message);
+    ASSERT_EQ(sheet->tagMessageTextView->toPlainText(), message);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    ASSERT_TRUE(waitFor([&] { return TwoRemotes::hasTag(repo, "v2.0"); }));
+    const std::string object = repo.git({"cat-file", "-p", "v2.0"});
+    EXPECT_EQ(object.substr(object.find("\n\n") + 2), message.toStdString() + "\n");
+    ASSERT_TRUE(waitForRefresh(controller));
+}
+
+TEST_F(TagSheetsTest, ASigningThatFailsCreatesNoTagAndSaysWhy)
+{
+    ThrowawayGpgKey key;
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    // A key neither gpg nor ssh-keygen can use; git 2.39 still makes an unsigned tag for ssh.
+    controller->document()->gitModule()->settings().modify(
+        [](RepositorySettings::Values& values) { values.signingKey = "0123456789ABCDEF"; });
+    for (const std::string format : {"openpgp", "ssh"}) {
+        SCOPED_TRACE(format);
+        if (format == "openpgp" && key.fingerprint().empty())
+            continue;
+        repo.git({"config", "gpg.format", format});
+        QPointer<CreateTagController> sheet = openCreateTagSheet(tabOf(controller)->mainWindow());
+        ASSERT_TRUE(sheet);
+        QTest::keyClicks(sheet->tagNameTextField, "signed");
+        QTest::keyClick(sheet->tagNameTextField, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] {
+            return !sheet || (sheet->cancelButton->isEnabled() && sheet->statusLabel->isVisibleTo(sheet));
+        }));
+        ASSERT_TRUE(sheet) << "the sheet stays open";
+        EXPECT_TRUE(sheet->statusLabel->text().contains("sign")) << sheet->statusLabel->text().toStdString();
+        EXPECT_TRUE(repo.lines({"tag", "-l"}).empty());
+        QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sheet; }));
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
 }
 
 TEST_F(TagSheetsTest, CreateValidatesTheName)
