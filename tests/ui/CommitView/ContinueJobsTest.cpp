@@ -4,11 +4,14 @@
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "ui/Commands/LeanSyncFixture.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 #include <iterator>
@@ -76,6 +79,97 @@ TEST_F(ContinueJobsTest, FailedContinueShowsTheErrorAndFreesTheButton)
     EXPECT_TRUE(QDir(QString::fromStdString(repo.gitDir() + "/rebase-merge")).exists());
     repo.remove(".git/index.lock");
     EXPECT_TRUE(view->commitButton()->isEnabled());
+}
+
+// topic's commits replayed onto main; the first one conflicts with main over f.txt.
+struct ConflictingTopic {
+    TestRepo repo;
+    ConflictingTopic(const std::vector<std::string>& laterSubjects)
+    {
+        repo.commit("base", {{"f.txt", "base\n"}, {"wip.txt", "clean\n"}});
+        repo.branch("topic");
+        repo.commit("main edits f", {{"f.txt", "main\n"}});
+        repo.checkout("topic");
+        repo.commit("topic edits f", {{"f.txt", "topic\n"}});
+        for (const std::string& subject : laterSubjects)
+            repo.commit(subject, {{subject + ".txt", subject + "\n"}});
+    }
+    bool inProgress() const { return QDir(QString::fromStdString(repo.gitDir() + "/rebase-merge")).exists(); }
+};
+
+// Taking main's side of the conflict leaves the step with nothing to commit: the Continue button
+// skips it, the later commits are replayed, and changes stashed at the start come back.
+TEST_F(ContinueJobsTest, ContinuingAConflictResolvedToTheUpstreamSkipsTheCommit)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> later;
+        bool autostash;
+    } cases[] = {
+        {"a commit before others", {"second", "third"}, false},
+        {"the last commit", {}, false},
+        {"with the local changes stashed", {"second"}, true},
+    };
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ConflictingTopic topic(test.later);
+        TestRepo& repo = topic.repo;
+        if (test.autostash)
+            repo.write("wip.txt", "mine\n");
+        repo.tryGit(test.autostash ? std::vector<std::string>{"rebase", "--autostash", "main"}
+                                   : std::vector<std::string>{"rebase", "main"});
+        ASSERT_TRUE(topic.inProgress());
+        RepositoryController* controller = openTab(repo);
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
+        chooseInListMenu(view, true, "f.txt", "Resolve Using 'main'");
+        ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+        ASSERT_TRUE(waitForStaging(view));
+        ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+        ASSERT_EQ(view->commitButton()->text(), "Continue Rebase");
+        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !view->committingInProgress(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        EXPECT_FALSE(topic.inProgress());
+        std::string expected;
+        for (auto subject = test.later.rbegin(); subject != test.later.rend(); ++subject)
+            expected += *subject + "\n";
+        EXPECT_EQ(repo.git({"log", "--format=%s", "main..topic"}), expected);
+        EXPECT_EQ(repo.git({"rev-parse", "topic~" + std::to_string(test.later.size())}), repo.git({"rev-parse", "main"}));
+        EXPECT_EQ(fileBytes(repo.file("f.txt")), "main\n");
+        EXPECT_EQ(fileBytes(repo.file("wip.txt")), test.autostash ? "mine\n" : "clean\n");
+        EXPECT_EQ(repo.git({"stash", "list"}), "");
+        EXPECT_EQ(repo.git({"status", "--porcelain"}), test.autostash ? " M wip.txt\n" : "");
+    }
+}
+
+// A user's GIT_EDITOR outranks git's configuration: the continue of an interactive rebase, which
+// asks for the resolved commit's message, failed on it (or waited for an editor nobody saw).
+TEST_F(ContinueJobsTest, ContinueTakesTheMessageFromTheAppWhateverEditorTheUserSet)
+{
+    ConflictingTopic topic({"second"});
+    TestRepo& repo = topic.repo;
+    repo.tryGit({"-c", "sequence.editor=true", "rebase", "-i", "main"});
+    ASSERT_TRUE(topic.inProgress());
+    repo.write("f.txt", "resolved\n");
+    repo.git({"add", "f.txt"});
+    qputenv("GIT_EDITOR", "false");
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+    ASSERT_EQ(view->commitButton()->text(), "Continue Rebase");
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !view->committingInProgress(); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    qunsetenv("GIT_EDITOR");
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_FALSE(topic.inProgress());
+    EXPECT_EQ(repo.git({"log", "--format=%s", "main..topic"}), "second\ntopic edits f\n");
+    EXPECT_EQ(repo.git({"show", "topic~1:f.txt"}), "resolved\n");
 }
 
 // The commit view continues the sync's rebase and the sync after it, as the toolbar's item would.

@@ -27,6 +27,17 @@ bool stoppedInProgress(const ResultError& error)
             error.stderrText.contains(QLatin1String("Resolve all conflicts manually, mark them as resolved with")));
 }
 
+// git's editors for a run of the rebase: the variables outrank the configuration, so a user's
+// GIT_SEQUENCE_EDITOR or GIT_EDITOR would otherwise take the list or the messages.
+EnvPairs editorEnvironment(const QString& editorProgram, const QString& rebaseToken = {})
+{
+    const QString quotedEditor = shellQuoted(editorProgram);
+    EnvPairs env{{QStringLiteral("GIT_SEQUENCE_EDITOR"), quotedEditor}, {QStringLiteral("GIT_EDITOR"), quotedEditor}};
+    if (!rebaseToken.isEmpty())
+        env.prepend({RebaseEditorChannel::tokenVariable, rebaseToken});
+    return env;
+}
+
 } // namespace
 
 GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstream,
@@ -73,11 +84,7 @@ GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto
     GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
-    // These outrank the configuration: a user's GIT_SEQUENCE_EDITOR would otherwise take the list.
-    const QString quotedEditor = shellQuoted(editorProgram);
-    request.env = {{RebaseEditorChannel::tokenVariable, rebaseToken},
-                   {QStringLiteral("GIT_SEQUENCE_EDITOR"), quotedEditor},
-                   {QStringLiteral("GIT_EDITOR"), quotedEditor}};
+    request.env = editorEnvironment(editorProgram, rebaseToken);
     const auto response = request.run({});
     if (!response.ok() && !stoppedInProgress(response.error()))
         return response.error();
@@ -89,11 +96,20 @@ GitResult<std::monostate> continueRebase(const GitModule& gitModule)
     const auto difference =
         runInModule(gitModule, {QStringLiteral("diff-index"), QStringLiteral("HEAD"), QStringLiteral("--")});
     const bool unchanged = difference.ok() && difference.value().stdoutText.isEmpty();
-    // Later reword and squash steps still ask the helper for their messages.
-    QStringList arguments = editorArguments(AppResources::todoEditorHelperPath(),
-                                            rebasecomment::forRebaseInProgress(gitModule));
-    arguments << QStringLiteral("rebase") << (unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
-    return rebaseautostash::run(gitModule, [&] { return runOperationInModule(gitModule, arguments); });
+    // The resolved step and later reword and squash steps still ask the helper for their messages.
+    const QString editorProgram = AppResources::todoEditorHelperPath();
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = editorArguments(editorProgram, rebasecomment::forRebaseInProgress(gitModule));
+    request.command << QStringLiteral("rebase")
+                    << (unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
+    request.env = editorEnvironment(editorProgram);
+    return rebaseautostash::run(gitModule, [&]() -> GitResult<std::monostate> {
+        const auto response = request.run({});
+        if (!response.ok())
+            return response.error();
+        return std::monostate();
+    });
 }
 
 GitResult<std::monostate> abortRebase(const GitModule& gitModule)

@@ -2,6 +2,11 @@
 
 #include "CommitView/CommitViewInstaller.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+
 namespace krel::test {
 
 void makeDivergedA(TestRepo& repo)
@@ -11,6 +16,36 @@ void makeDivergedA(TestRepo& repo)
     repo.commitFile("a.txt", "main\n", "main change");
     repo.checkout("other");
     repo.commitFile("a.txt", "other\n", "other change");
+}
+
+QAction* menuItem(const QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+void chooseInListMenu(CommitController* view, bool unstaged, const QString& path, const QString& title)
+{
+    StageFileViewController* lists = view->stageFileViewController();
+    FileListViewController& files =
+        (unstaged ? lists->unstagedFileListView() : lists->stagedFileListView())->fileListController();
+    QModelIndex row;
+    for (int i = 0; i < files.dataSource().rowCount(); ++i)
+        if (files.dataSource().item(files.dataSource().index(i, 0))->path() == path)
+            row = files.dataSource().index(i, 0);
+    ASSERT_TRUE(row.isValid()) << path.toStdString();
+    QWidget* viewport = files.outlineView()->viewport();
+    const QPoint position = files.outlineView()->visualRect(row).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, viewport->mapToGlobal(position));
+    QApplication::sendEvent(viewport, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction* item = menuItem(*menu, title);
+    ASSERT_TRUE(item && item->isVisible()) << title.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    EXPECT_FALSE(menu->isVisible());
 }
 
 void StagingTest::SetUp()

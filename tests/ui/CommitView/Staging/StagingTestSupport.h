@@ -6,11 +6,19 @@
 
 #include "CommitView/CommitController.h"
 
+class QAction;
+class QMenu;
+
 namespace krel::test {
 
 // a.txt changed on main ("main change") and on other ("other change"), other checked out; the
 // caller merges or rebases to get the conflict.
 void makeDivergedA(TestRepo& repo);
+
+// The item of `menu` titled `title`, or none.
+QAction* menuItem(const QMenu& menu, const QString& title);
+// Right-clicks the row of `path` in the commit view's list and clicks `title` in the menu that opens.
+void chooseInListMenu(krel::CommitController* view, bool unstaged, const QString& path, const QString& title);
 
 class StagingTest : public CommandsTest {
 protected:
