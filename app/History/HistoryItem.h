@@ -25,4 +25,15 @@ struct HistoryItem {
 
 using HistoryItemPtr = std::shared_ptr<HistoryItem>;
 
+// The file two rows compare: one renamed between them is compared under the name it had in the
+// lower row, not shown as added whole. The upper row must have a file.
+inline ChangedFile comparedFile(const HistoryItem& upper, const HistoryItem& lower)
+{
+    const ChangedFile& file = *upper.changedFile;
+    if (!lower.changedFile || lower.changedFile->path() == file.path())
+        return file;
+    return ChangedFile(lower.changedFile->path(), file.path(), ChangedFile::Status::renamed,
+                       ChangedFile::Status::none, file.isSubmodule());
+}
+
 } // namespace krel

@@ -129,7 +129,7 @@ std::unique_ptr<QMenu> HistoryMenu::make(HistoryWindow& window, const std::vecto
     MenuBuilder builder(window, menu.get());
     if (rows.size() == 2) {
         if (!submodule)
-            builder.externalDiff(*selected.front()->changedFile, rows[0]->sha(), rows[1]->sha());
+            builder.externalDiff(comparedFile(*rows[0], *rows[1]), rows[0]->sha(), rows[1]->sha());
         return menu;
     }
     if (rows.size() != 1)

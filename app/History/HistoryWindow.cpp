@@ -307,14 +307,17 @@ void HistoryWindow::showDiff()
         return;
     }
     std::shared_ptr<const RevisionDiffTarget> target;
-    if (selectedRevisions_.size() == 2)
+    ChangedFile file = *selectedRevisions_.front()->changedFile;
+    if (selectedRevisions_.size() == 2) {
         target = std::make_shared<RevisionDiffTarget::Range>(selectedRevisions_[0]->sha(), selectedRevisions_[1]->sha());
-    else
+        file = comparedFile(*selectedRevisions_[0], *selectedRevisions_[1]);
+    } else {
         target = std::make_shared<RevisionDiffTarget::Revision>(selectedRevisions_[0]->sha());
+    }
     QPointer<HistoryWindow> self(this);
     auto job = std::make_shared<Job>(
         QStringLiteral("Load diff for history"), 0,
-        [self, target, module = gitModule_, file = *selectedRevisions_.front()->changedFile,
+        [self, target, module = gitModule_, file = std::move(file),
          tabWidth](const std::shared_ptr<JobMonitor>& monitor) {
             if (monitor->isCanceled())
                 return;

@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -109,6 +110,9 @@ BlameWindow::BlameWindow(const BlameWindowInput& input, QWidget* parent)
     revisionsPopUp_->setEnabled(false);
     revisionsPopUp_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     revisionsPopUp_->setMinimumContentsLength(30);
+    // A menu-like list takes the tab after the id for a shortcut's and pushes the message and date
+    // off its right edge.
+    revisionsPopUp_->setItemDelegate(new QStyledItemDelegate(revisionsPopUp_));
     updateUndoButtons();
 
     connect(backButton_, &QToolButton::clicked, this, [this] { go(false); });

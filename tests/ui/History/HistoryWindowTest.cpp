@@ -271,10 +271,12 @@ TEST_F(HistoryTest, TwoRowsCompareTheirRevisionsAndThreeAskForTwo)
     const auto& items = window->model().items();
     ASSERT_GE(items.size(), 3u);
 
+    // The lower row is from before the rename: the file is compared under both its names.
     std::vector<std::string> expected;
     bool body = false;
-    for (const std::string& line : repo.lines({"diff", "-U3", items[2]->sha().hexString().toStdString(),
-                                               items[0]->sha().hexString().toStdString(), "--", "dir/c.txt"})) {
+    for (const std::string& line : repo.lines({"diff", "-M", "-U3", items[2]->sha().hexString().toStdString(),
+                                               items[0]->sha().hexString().toStdString(), "--", "dir/c.txt",
+                                               "dir/a.txt"})) {
         if (line.rfind("@@", 0) == 0)
             body = true;
         else if (body)
@@ -290,7 +292,12 @@ TEST_F(HistoryTest, TwoRowsCompareTheirRevisionsAndThreeAskForTwo)
                 shown.push_back(line.toStdString());
         return shown;
     };
-    select(window, {0, 2});
+    ASSERT_EQ(expected, (std::vector<std::string>{"1\n", "2\n", "TWO\n", "3\n", "4\n", "5\n", "6\n"}));
+    QWidget* viewport = window->list()->viewport();
+    const auto rowCentre = [&](int row) { return window->list()->visualRect(window->model().index(row, 0)).center(); };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
+    ASSERT_EQ(window->selectedRevisions().size(), 2u);
     EXPECT_TRUE(waitFor([&] { return shownLines() == expected; }));
     EXPECT_EQ(shownLines(), expected);
     EXPECT_EQ(window->timeline()->activeRevisionSha2, items[2]->sha());

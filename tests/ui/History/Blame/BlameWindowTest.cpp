@@ -1,4 +1,5 @@
 #include "ui/History/HistoryTestSupport.h"
+#include "ui/DrawnPixels.h"
 
 #include "Commands/History/Blame.h"
 #include "Diff/Text/DiffTextView.h"
@@ -10,6 +11,7 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Views/FallbackView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +20,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QToolButton>
+
+#include <filesystem>
 
 namespace krel::test {
 namespace {
@@ -198,6 +202,117 @@ TEST_F(BlameWindowTest, TheTextStopsRepaintingOnceItWasScrolled)
         QCoreApplication::sendPostedEvents();
     EXPECT_GE(count.paints, 1);
     EXPECT_LE(count.paints, 3);
+}
+
+// The shown revision's lines as git blames them: context and added lines in that revision, deleted
+// lines in its parent under the name the file had there.
+std::vector<std::string> gitBlameOfShownLines(TestRepo& repo, const std::string& rev, const std::string& path,
+                                              const std::string& parentPath)
+{
+    const auto blameOf = [&](const std::string& at, const std::string& file) {
+        std::vector<std::string> shas;
+        for (const std::string& line : repo.lines({"blame", "--line-porcelain", at, "--", file}))
+            if (line.size() > 40 && line[40] == ' ' && line.find_first_not_of("0123456789abcdef") == 40)
+                shas.push_back(line.substr(0, 40));
+        return shas;
+    };
+    const std::vector<std::string> now = blameOf(rev, path), before = blameOf(rev + "~", parentPath);
+    std::vector<std::string> expected;
+    size_t oldLine = 0, newLine = 0;
+    bool body = false;
+    for (const std::string& line :
+         repo.lines({"show", "-M", "--format=", "--unified=100000", rev, "--", path, parentPath})) {
+        body = body || line.rfind("@@", 0) == 0;
+        if (!body || line.empty() || line[0] == '@' || line[0] == '\\')
+            continue;
+        if (line[0] == '-')
+            expected.push_back(before.at(oldLine++));
+        else {
+            expected.push_back(now.at(newLine++));
+            oldLine += line[0] == ' ';
+        }
+    }
+    return expected;
+}
+
+std::vector<std::string> shownLineShas(BlameWindow* window)
+{
+    std::vector<std::string> shas;
+    for (const BlameItem& item : window->table()->blameModel().items())
+        for (int i = 0; i < item.lineCount; ++i)
+            shas.push_back(item.revision ? item.revision->sha().hexString().toStdString() : std::string("none"));
+    // The last row reaches one line below the text.
+    if (!shas.empty())
+        shas.pop_back();
+    return shas;
+}
+
+TEST_F(BlameWindowTest, ARenamedFilesLinksBlameEachRevisionUnderItsNameAndBackReturns)
+{
+    TestRepo repo;
+    std::string text;
+    for (int i = 1; i <= 20; ++i)
+        text += "row " + std::to_string(i) + "\n";
+    const std::string added = repo.commitFile("r1.txt", text, "add");
+    const std::string path = "sub dir/it's \"q\" \xc3\xb1.txt";
+    std::filesystem::create_directories(std::filesystem::path(repo.path()) / "sub dir");
+    repo.git({"mv", "r1.txt", path});
+    const auto replace = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+    replace("row 5\n", "ROW FIVE\n");
+    const std::string moved = repo.commit("move with edit", {{path, text}});
+    replace("row 15\n", "ROW FIFTEEN\n");
+    const std::string edited = repo.commitFile(path, text, "edit");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QString::fromStdString(path));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(popUpShas(window), (std::vector<std::string>{edited, moved, added}));
+    EXPECT_EQ(shownLineShas(window), gitBlameOfShownLines(repo, edited, path, path));
+
+    // The row of the renaming commit links to it: blamed under the name the file had before.
+    BlameTableView* table = window->table();
+    const auto& items = table->blameModel().items();
+    const auto row = std::find_if(items.begin(), items.end(), [&](const BlameItem& item) {
+        return item.revision && item.revision->sha() == sha(moved);
+    });
+    ASSERT_NE(row, items.end());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->linkRect(int(row - items.begin())).center());
+    ASSERT_TRUE(waitFor([&] { return shownSha(window) == sha(moved); }));
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(window->revisionsPopUp()->currentIndex(), 1);
+    EXPECT_EQ(shownLineShas(window), gitBlameOfShownLines(repo, moved, path, "r1.txt"));
+
+    QTest::mouseClick(window->backButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return window->revisionsPopUp()->currentIndex() == 0; }));
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(shownSha(window), sha(edited));
+    EXPECT_EQ(shownLineShas(window), gitBlameOfShownLines(repo, edited, path, path));
+    EXPECT_TRUE(window->forwardButton()->isEnabled());
+}
+
+TEST_F(BlameWindowTest, ThePopUpListsEachRevisionsMessageBesideItsId)
+{
+    BlameFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"));
+    ASSERT_TRUE(window);
+    window->resize(1100, 500);
+    QComboBox* popUp = window->revisionsPopUp();
+    QTest::mouseClick(popUp, Qt::LeftButton);
+    QAbstractItemView* list = popUp->view();
+    ASSERT_TRUE(waitFor([&] { return list->isVisible(); }));
+    // Ink in the row between the id and the middle of the list: the message follows the id.
+    const QRect row = list->visualRect(popUp->model()->index(0, 0));
+    const QImage image = list->viewport()->grab(row).toImage();
+    const QColor background = image.pixelColor(image.width() * 3 / 5, image.height() / 2);
+    const int idEnd = list->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
+    bool inked = false;
+    for (int x = idEnd + list->fontMetrics().horizontalAdvance(QStringLiteral("    ")); x < image.width() / 2 && !inked; ++x)
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = !similarColours(image.pixelColor(x, y), background);
+    EXPECT_TRUE(inked);
+    popUp->hidePopup();
 }
 
 TEST_F(BlameWindowTest, BlameAtARevisionListsTheCheckedOutBranchThatHoldsIt)
