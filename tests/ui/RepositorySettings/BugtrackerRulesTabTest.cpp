@@ -128,7 +128,7 @@ TEST_F(BugtrackerRulesTabTest, ARuleNameComesBackAsTypedOrIsRefusedBeforeAnythin
 
     const QString typed = QString::fromUtf8("Zoë's = #1; [x] \\ tracker");
     name->selectAll();
-    QTest::keyClicks(name, typed);
+    typeText(name, typed);
     close(sheet, true);
     sheet = open();
     EXPECT_EQ(ruleRows(*sheet->bugtrackerRulesViewController()),

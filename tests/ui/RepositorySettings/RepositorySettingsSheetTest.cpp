@@ -153,7 +153,8 @@ TEST_F(RepositorySettingsSheetTest, TypedIdentityReplacesAKeyGivenTwiceAndAFaile
     auto* sheet = open();
     ASSERT_FALSE(sheet->useGlobalIdentityCheckBox()->isChecked());
     EXPECT_EQ(sheet->usernameTextField()->text(), "Second");
-    type(sheet->usernameTextField(), QString::fromUtf8("Zoë \"Z\" = #1; O'Neil"));
+    sheet->usernameTextField()->selectAll();
+    typeText(sheet->usernameTextField(), QString::fromUtf8("Zoë \"Z\" = #1; O'Neil"));
     close(sheet, true);
     EXPECT_EQ(repo.git({"config", "--local", "--get-all", "user.name"}), "Zoë \"Z\" = #1; O'Neil\n");
 
