@@ -205,12 +205,15 @@ void RepositorySettingsController::refreshAll()
         this,
         [module = gitModule_] {
             Snapshot snapshot;
-            if (auto local = git::config::identity(*module, GitConfigFileOption::local())) {
-                snapshot.identity = *local;
-                snapshot.localIdentity = true;
-            } else if (auto global = git::config::identity(*module, GitConfigFileOption::global())) {
-                snapshot.identity = *global;
-            }
+            // Key by key, as git takes them: a repository that sets only its own e-mail shows that
+            // e-mail beside the global name, and is not taken for one that uses the global identity.
+            const auto identityValue = [&](const QString& key) {
+                const auto local = git::config::value(*module, GitConfigFileOption::local(), key);
+                snapshot.localIdentity = snapshot.localIdentity || local;
+                return local ? *local : git::config::value(*module, GitConfigFileOption::global(), key).value_or(QString());
+            };
+            snapshot.identity.name = identityValue(QStringLiteral("user.name"));
+            snapshot.identity.email = identityValue(QStringLiteral("user.email"));
             if (auto local = git::config::commitTemplate(*module, GitConfigFileOption::local()); local.ok())
                 snapshot.localTemplate = local.value();
             else if (auto global = git::config::commitTemplate(*module, GitConfigFileOption::global()); global.ok())
@@ -349,22 +352,31 @@ void RepositorySettingsController::tabWidthEdited()
         storeSettings([width](RepositorySettings::Values& values) { values.tabWidth = *width; });
 }
 
-std::function<void()> RepositorySettingsController::identityWrite() const
+namespace {
+
+std::optional<QString> failure(const GitResult<std::monostate>& result)
+{
+    if (result.ok() || result.error().kind == ResultError::Kind::canceled)
+        return std::nullopt;
+    return result.error().description();
+}
+
+} // namespace
+
+RepositorySettingsController::ConfigWrite RepositorySettingsController::identityWrite() const
 {
     const bool global = useGlobalIdentity_->isChecked();
     return [module = gitModule_, global, name = name_->text(), email = email_->text()] {
-        if (global)
-            git::config::setLocalIdentity(*module, QString(), QString());
-        else
-            git::config::setLocalIdentity(*module, name, email);
+        return failure(global ? git::config::setLocalIdentity(*module, QString(), QString())
+                              : git::config::setLocalIdentity(*module, name, email));
     };
 }
 
-std::function<void()> RepositorySettingsController::templateWrite()
+RepositorySettingsController::ConfigWrite RepositorySettingsController::templateWrite()
 {
     if (useGlobalTemplate_->isChecked()) {
         return [module = gitModule_] {
-            git::config::unset(*module, GitConfigFileOption::local(), QStringLiteral("commit.template"));
+            return failure(git::config::unset(*module, GitConfigFileOption::local(), QStringLiteral("commit.template")));
         };
     }
     QPointer<RepositorySettingsController> self(this);
@@ -382,25 +394,23 @@ std::function<void()> RepositorySettingsController::templateWrite()
         return agreed;
     };
     return [module = gitModule_, path = templatePath_->text().trimmed(), content = template_->toPlainText(), confirm] {
-        git::config::setCommitTemplate(*module, path, content, confirm);
+        return failure(git::config::setCommitTemplate(*module, path, content, confirm));
     };
 }
 
-void RepositorySettingsController::writeThenRefresh(std::function<void()> writes)
+void RepositorySettingsController::writeThenRefresh(ConfigWrite writes)
 {
     // Disabled, the box just toggled loses the keys; they come back to it once the write is done.
     QPointer<QWidget> focused = focusWidget();
     setControlsEnabled(false, tabs_->currentWidget());
     QPointer<RepositorySettingsController> self(this);
     runOffInterface(
-        this,
-        [writes = std::move(writes)] {
-            writes();
-            return true;
-        },
-        [self, focused](bool) {
+        this, [writes = std::move(writes)] { return writes(); },
+        [self, focused](const std::optional<QString>& error) {
             if (!self)
                 return;
+            if (error)
+                self->setStatus(SheetStatus::error, *error);
             setControlsEnabled(true, self->tabs_->currentWidget());
             if (focused && focused->isEnabled())
                 focused->setFocus(Qt::OtherFocusReason);
@@ -426,25 +436,32 @@ void RepositorySettingsController::submit()
 {
     if (isOperationInProgress())
         return;
-    std::function<void()> identity = saveLocalIdentityRequired_ ? identityWrite() : nullptr;
-    std::function<void()> commitTemplate = saveCommitTemplateRequired_ ? templateWrite() : nullptr;
+    ConfigWrite identity = saveLocalIdentityRequired_ ? identityWrite() : nullptr;
+    ConfigWrite commitTemplate = saveCommitTemplateRequired_ ? templateWrite() : nullptr;
     setStatus(SheetStatus::inProgress);
     submitButton->setEnabled(false);
     QPointer<RepositorySettingsController> self(this);
     runOffInterface(
         this,
         [identity, commitTemplate] {
-            if (identity)
-                identity();
-            if (commitTemplate)
-                commitTemplate();
-            return true;
+            QStringList errors;
+            for (const ConfigWrite& write : {identity, commitTemplate}) {
+                if (write)
+                    if (const auto error = write())
+                        errors.append(*error);
+            }
+            return errors;
         },
-        [self](bool) {
+        [self](const QStringList& errors) {
             if (!self)
                 return;
             self->setStatus(SheetStatus::hidden);
             self->submitButton->setEnabled(true);
+            // What git refused is said, and the sheet stays open with what was typed.
+            if (!errors.isEmpty()) {
+                self->setStatus(SheetStatus::error, errors.join(u'\n'));
+                return;
+            }
             if (const auto error = self->bugtrackerRules_->saveRules()) {
                 self->setStatus(SheetStatus::error, *error);
                 return;

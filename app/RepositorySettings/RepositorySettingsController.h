@@ -89,10 +89,12 @@ private:
     void useGlobalIdentityChanged();
     void useGlobalCommitTemplateChanged();
     void tabWidthEdited();
+    // A write answers what went wrong, or nothing; a declined overwrite is no fault.
+    using ConfigWrite = std::function<std::optional<QString>()>;
     // Runs the writes on a worker, then reads everything again.
-    void writeThenRefresh(std::function<void()> writes);
-    std::function<void()> identityWrite() const;
-    std::function<void()> templateWrite();
+    void writeThenRefresh(ConfigWrite writes);
+    ConfigWrite identityWrite() const;
+    ConfigWrite templateWrite();
     void resizeForTab(int index);
 
     GitModulePtr gitModule_;

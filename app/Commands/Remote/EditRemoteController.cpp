@@ -38,6 +38,8 @@ EditRemoteController::EditRemoteController(QPointer<RepositoryController> reposi
     informativeLabel = new QLabel(contentView());
     remoteNameTextField = new QLineEdit(contentView());
     urlField = new RemoteUrlField(this);
+    if (repositoryController_ && repositoryController_->document()->gitModule())
+        urlField->repositoryFolder = repositoryController_->document()->gitModule()->path();
     accountsContainer = new QWidget(contentView());
     accountsPopUpButton = new QComboBox(accountsContainer);
     accountsPopUpButton->setIconSize(QSize(16, 16));

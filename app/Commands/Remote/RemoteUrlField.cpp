@@ -138,8 +138,8 @@ void RemoteUrlField::testConnection(const std::shared_ptr<JobQueue>& queue)
     cancelTestButton->setEnabled(true);
     cancelTestButton->show();
 
-    auto test = [tested](const std::shared_ptr<JobMonitor>& monitor) {
-        return git::remotes::testConnection(tested, monitor);
+    auto test = [tested, folder = repositoryFolder](const std::shared_ptr<JobMonitor>& monitor) {
+        return git::remotes::testConnection(tested, monitor, folder);
     };
     auto show = [this](const std::shared_ptr<JobMonitor>& monitor) {
         return [this, monitor](const GitResult<std::monostate>& outcome) {

@@ -38,6 +38,8 @@ public:
     QPointer<QLabel> statusMessageLabel;
     QPointer<QLabel> statusIcon;
     QPointer<QPushButton> cancelTestButton;
+    // The repository a relative path URL belongs to; none where there is no repository yet.
+    QString repositoryFolder;
 
     // Trimmed of white space and line breaks.
     QString url() const;

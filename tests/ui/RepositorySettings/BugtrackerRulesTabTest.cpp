@@ -111,6 +111,31 @@ TEST_F(BugtrackerRulesTabTest, SubmitMovesARuleBetweenFilesAndKeepsBrokenRulesAs
     EXPECT_FALSE(QFile::exists(QString::fromStdString(repo.gitDir() + "/issuetracker")));
 }
 
+// A name the rule file cannot hold keeps the sheet open; any other comes back as typed.
+TEST_F(BugtrackerRulesTabTest, ARuleNameComesBackAsTypedOrIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string localBefore = fileBytes(repo.gitDir() + "/issuetracker");
+    auto* sheet = open();
+    auto& tab = *sheet->bugtrackerRulesViewController();
+    tab.addGitHubBugtrackerSample();
+    QLineEdit* name = tab.bugtrackerNameTextField();
+    name->selectAll();
+    QTest::keyClicks(name, "Say \"hi\"");
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text().contains("double quote"); }));
+    EXPECT_EQ(ended->count(), 0);
+    EXPECT_EQ(fileBytes(repo.gitDir() + "/issuetracker"), localBefore);
+
+    const QString typed = QString::fromUtf8("Zoë's = #1; [x] \\ tracker");
+    name->selectAll();
+    typeText(name, typed);
+    close(sheet, true);
+    sheet = open();
+    EXPECT_EQ(ruleRows(*sheet->bugtrackerRulesViewController()),
+              (QStringList{"Shared Jira/shared", "Local GitHub/local", "Broken/local", typed + "/local"}));
+    close(sheet, false);
+}
+
 TEST_F(BugtrackerRulesTabTest, AScreenReaderMovesARuleToTheSharedFileAsAClickDoes)
 {
     auto* sheet = open();

@@ -117,6 +117,77 @@ TEST_F(RepositorySettingsSheetTest, CancelKeepsWhatWasStoredAtOnceAndDropsWhatWa
     EXPECT_TRUE(values.signOff);
 }
 
+// A repository that sets only its own e-mail: the sheet shows that e-mail as the repository's,
+// and giving it a name there keeps the e-mail.
+TEST_F(RepositorySettingsSheetTest, ARepositoryEmailAloneIsShownAsTheRepositorysAndKept)
+{
+    repo.git({"config", "--local", "user.email", "work@krel.invalid"});
+    auto* sheet = open();
+    EXPECT_FALSE(sheet->useGlobalIdentityCheckBox()->isChecked());
+    EXPECT_EQ(sheet->emailTextField()->text(), "work@krel.invalid");
+    EXPECT_EQ(sheet->usernameTextField()->text(), "Krel Test");
+    ASSERT_TRUE(sheet->usernameTextField()->isEnabled());
+    type(sheet->usernameTextField(), "Work Name");
+    close(sheet, true);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Work Name\n");
+    EXPECT_EQ(settingsConfig(repo, "user.email"), "work@krel.invalid\n");
+
+    // Clearing the name leaves the e-mail the repository's own, and the sheet says so.
+    sheet = open();
+    type(sheet->usernameTextField(), "");
+    close(sheet, true);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "<unset>");
+    sheet = open();
+    EXPECT_FALSE(sheet->useGlobalIdentityCheckBox()->isChecked());
+    EXPECT_EQ(sheet->emailTextField()->text(), "work@krel.invalid");
+    close(sheet, false);
+}
+
+// A name written twice by hand, and then a configuration git cannot lock: what is typed either
+// replaces every value, or the sheet stays open saying why and nothing is lost.
+TEST_F(RepositorySettingsSheetTest, TypedIdentityReplacesAKeyGivenTwiceAndAFailedWriteKeepsTheSheet)
+{
+    repo.git({"config", "--local", "--add", "user.name", "First"});
+    repo.git({"config", "--local", "--add", "user.name", "Second"});
+    repo.git({"config", "--local", "user.email", "local@krel.invalid"});
+    auto* sheet = open();
+    ASSERT_FALSE(sheet->useGlobalIdentityCheckBox()->isChecked());
+    EXPECT_EQ(sheet->usernameTextField()->text(), "Second");
+    sheet->usernameTextField()->selectAll();
+    typeText(sheet->usernameTextField(), QString::fromUtf8("Zoë \"Z\" = #1; O'Neil"));
+    close(sheet, true);
+    EXPECT_EQ(repo.git({"config", "--local", "--get-all", "user.name"}), "Zoë \"Z\" = #1; O'Neil\n");
+
+    const std::string lock = repo.gitDir() + "/config.lock";
+    writeFile(lock, "");
+    sheet = open();
+    type(sheet->emailTextField(), "new@krel.invalid");
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitFor([&] { return !sheet->statusLabel->isHidden() && !sheet->statusLabel->text().isEmpty(); }));
+    EXPECT_EQ(ended->count(), 0);
+    EXPECT_EQ(sheet->emailTextField()->text(), "new@krel.invalid");
+    EXPECT_EQ(settingsConfig(repo, "user.email"), "local@krel.invalid\n");
+    QFile::remove(QString::fromStdString(lock));
+    close(sheet, true);
+    EXPECT_EQ(settingsConfig(repo, "user.email"), "new@krel.invalid\n");
+}
+
+// Turning the repository's own template off removes every value git holds for it.
+TEST_F(RepositorySettingsSheetTest, TheGlobalTemplateBoxUnsetsATemplateGivenTwice)
+{
+    writeFile(repo.path() + "/a.tmpl", "A\n");
+    repo.git({"config", "--local", "--add", "commit.template", "a.tmpl"});
+    repo.git({"config", "--local", "--add", "commit.template", "a.tmpl"});
+    auto* sheet = open();
+    ASSERT_FALSE(sheet->useGlobalCommitTemplateCheckBox()->isChecked());
+    sheet->useGlobalCommitTemplateCheckBox()->click();
+    waitForRefresh(sheet);
+    EXPECT_EQ(settingsConfig(repo, "commit.template"), "<unset>");
+    EXPECT_TRUE(sheet->useGlobalCommitTemplateCheckBox()->isChecked());
+    close(sheet, true);
+    EXPECT_EQ(settingsConfig(repo, "commit.template"), "<unset>");
+}
+
 TEST_F(RepositorySettingsSheetTest, AScreenReadersToggleOfEachBoxIsStoredAsAClickIs)
 {
     auto* sheet = open();

@@ -97,7 +97,7 @@ GitResult<std::monostate> setCommitTemplate(const GitModule& gitModule, const QS
     if (!writeTemplate(file, content))
         return ResultError(ResultError::Kind::unknown);
     return runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--local"),
-                                            QStringLiteral("commit.template"),
+                                            QStringLiteral("--replace-all"), QStringLiteral("commit.template"),
                                             relativePath(file, gitModule.path(), QString())});
 }
 

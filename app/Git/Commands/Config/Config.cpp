@@ -51,32 +51,28 @@ GitResult<std::monostate> unset(const GitModule& gitModule, const std::optional<
     QStringList arguments{QStringLiteral("config")};
     if (location)
         arguments << location->rawValue();
-    arguments << QStringLiteral("--unset") << key;
-    return runOperationInModule(gitModule, arguments);
+    // Every value goes, so that a key written twice by hand is unset as well; one not set is no fault.
+    arguments << QStringLiteral("--unset-all") << key;
+    const auto removed = runOperationInModule(gitModule, arguments, {.silent = true});
+    if (!removed.ok() && removed.error().exitStatus != keyNotSet)
+        return removed;
+    return std::monostate();
 }
 
-std::optional<UserIdentity> identity(const GitModule& gitModule, GitConfigFileOption location)
+std::optional<QString> value(const GitModule& gitModule, GitConfigFileOption location, const QString& key)
 {
-    auto value = [&](const char* key) -> std::optional<QString> {
-        // An unset key fails the run; that is an answer here, not a fault to log.
-        const auto response = runInModule(gitModule, {QStringLiteral("config"), location.rawValue(), QLatin1String(key)},
-                                          {.silent = true});
-        return response.ok() ? std::optional(response.value().stdoutText.trimmed()) : std::nullopt;
-    };
-    const auto name = value("user.name");
-    if (!name)
-        return std::nullopt;
-    const auto email = value("user.email");
-    if (!email)
-        return std::nullopt;
-    return UserIdentity{*name, *email};
+    // An unset key fails the run; that is an answer here, not a fault to log.
+    const auto response = runInModule(gitModule, {QStringLiteral("config"), location.rawValue(), key}, {.silent = true});
+    return response.ok() ? std::optional(response.value().stdoutText.trimmed()) : std::nullopt;
 }
 
 GitResult<std::monostate> setLocalIdentity(const GitModule& gitModule, const QString& name, const QString& email)
 {
     for (const auto& [key, value] : {std::pair{QStringLiteral("user.name"), name}, std::pair{QStringLiteral("user.email"), email}}) {
         if (!value.isEmpty()) {
-            if (auto result = runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--local"), key, value});
+            // --replace-all: a key given twice by hand would otherwise refuse the new value.
+            if (auto result = runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--local"),
+                                                               QStringLiteral("--replace-all"), key, value});
                 !result.ok())
                 return result;
             continue;

@@ -27,8 +27,8 @@ GitResult<std::monostate> unsetGlobal(const QString& key);
 GitResult<std::monostate> unset(const GitModule& gitModule, const std::optional<GitConfigFileOption>& location,
                                 const QString& key);
 
-// user.name and user.email of one configuration file; none unless both are set there.
-std::optional<UserIdentity> identity(const GitModule& gitModule, GitConfigFileOption location);
+// One key of one configuration file, trimmed; none when it is not set there.
+std::optional<QString> value(const GitModule& gitModule, GitConfigFileOption location, const QString& key);
 // Sets the repository's own user.name and user.email: each non-empty value is set and each key
 // whose value is empty removed, so that an empty identity is never stored; a key that was not
 // set is no failure.

@@ -194,11 +194,14 @@ GitResult<std::monostate> setAutomaticFetchDisabled(const GitModule& gitModule, 
     return std::monostate{};
 }
 
-GitResult<std::monostate> testConnection(const QString& url, const std::shared_ptr<JobMonitor>& monitor)
+GitResult<std::monostate> testConnection(const QString& url, const std::shared_ptr<JobMonitor>& monitor,
+                                         const QString& folder)
 {
     if (auto refused = remoterun::refuseOptionLike({url}))
         return *refused;
     GitRequest request;
+    if (!folder.isEmpty())
+        request.currentDir = folder;
     request.env = remoterun::closedTransports();
     request.command = {QStringLiteral("ls-remote"), QStringLiteral("--"), url, QStringLiteral("HEAD")};
     const auto response = request.run({.monitor = monitor});

@@ -57,7 +57,9 @@ GitResult<std::monostate> remove(const GitModule& gitModule, const Remote& remot
 GitResult<std::monostate> setAutomaticFetchDisabled(const GitModule& gitModule, const Remote& remote, bool disable);
 
 // Whether a remote URL answers with the user's credentials (git asks through the askpass helper):
-// git's failure, with its error text; a URL that would read as an option is refused.
-GitResult<std::monostate> testConnection(const QString& url, const std::shared_ptr<JobMonitor>& monitor);
+// git's failure, with its error text; a URL that would read as an option is refused. A relative
+// path is taken from `folder`, as the fetches of the repository there take it.
+GitResult<std::monostate> testConnection(const QString& url, const std::shared_ptr<JobMonitor>& monitor,
+                                         const QString& folder = QString());
 
 } // namespace krel::git::remotes

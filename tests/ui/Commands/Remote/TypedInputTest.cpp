@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +184,26 @@ TEST_F(TypedInputTest, ReturnOnTheTestConnectionLinkTestsWithoutAddingTheRemote)
     ASSERT_TRUE(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
+}
+
+// A remote given as a path relative to the repository is tested where git fetches it from.
+TEST_F(TypedInputTest, ARelativePathIsTestedFromTheRepositoryItIsAddedTo)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    TestRepo bare(TestRepo::Kind::Bare);
+    const QString relative = QDir(QString::fromStdString(repo.path())).relativeFilePath(QString::fromStdString(bare.path()));
+    ASSERT_TRUE(relative.startsWith("../"));
+    EditRemoteController* sheet = addRemoteSheet(repo);
+    ASSERT_TRUE(sheet);
+    retype(sheet->remoteNameTextField, "upstream");
+    retype(sheet->urlField->urlTextField, relative);
+    emit sheet->urlField->testConnectionUrlLabel->linkActivated("test");
+    ASSERT_TRUE(waitFor([&] { return sheet->urlField->statusMessageLabel->text() != "Connecting..."; }));
+    EXPECT_EQ(sheet->urlField->statusMessageLabel->text(), "Connection succeeded");
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
+    EXPECT_EQ(repo.tryGit({"ls-remote", "upstream"}).exitCode, 0);
 }
 
 TEST_F(TypedInputTest, AddRemoteOffersTheAccountsOfTheUrlsServiceAndPutsTheChosenUserInTheUrl)
