@@ -40,17 +40,15 @@ TEST(SmallQueries, CommitMessages)
     EXPECT_TRUE(git::log::recentCommitMessages(*moduleOf(empty)).isEmpty());
 }
 
-TEST(SmallQueries, UserIdentityOfOneConfigurationFile)
+TEST(SmallQueries, ConfigValueOfOneConfigurationFile)
 {
     TestRepo repo;
     const auto module = moduleOf(repo);
+    EXPECT_FALSE(git::config::value(*module, GitConfigFileOption::local(), "user.email"));
     repo.git({"config", "--local", "user.name", " Local Name "});
-    EXPECT_FALSE(git::config::identity(*module, GitConfigFileOption::local()));
-    repo.git({"config", "--local", "user.email", "local@example.com"});
-    EXPECT_EQ(git::config::identity(*module, GitConfigFileOption::local()),
-              (UserIdentity{"Local Name", "local@example.com"}));
-    EXPECT_EQ(git::config::identity(*module, GitConfigFileOption::global()),
-              (UserIdentity{"Krel Test", "test@krel.invalid"}));
+    EXPECT_EQ(git::config::value(*module, GitConfigFileOption::local(), "user.name"), "Local Name");
+    EXPECT_FALSE(git::config::value(*module, GitConfigFileOption::local(), "user.email"));
+    EXPECT_EQ(git::config::value(*module, GitConfigFileOption::global(), "user.email"), "test@krel.invalid");
 }
 
 TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
