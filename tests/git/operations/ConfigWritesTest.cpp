@@ -59,7 +59,8 @@ TEST(UnsetConfig, RemovesFromTheChosenFile)
     repo.git({"config", "krel.test", "1"});
     ASSERT_TRUE(git::config::unset(*module, std::nullopt, "krel.test").ok());
     EXPECT_EQ(repo.tryGit({"config", "krel.test"}).exitCode, 1);
-    EXPECT_FALSE(git::config::unset(*module, std::nullopt, "krel.test").ok());
+    // Unsetting what is not set leaves the file as asked: no failure to report.
+    EXPECT_TRUE(git::config::unset(*module, std::nullopt, "krel.test").ok());
 }
 
 TEST(CommitTemplateWrite, WithoutATemplateFileWritesOneIntoTheGitDirectory)

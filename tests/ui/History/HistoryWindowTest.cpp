@@ -296,7 +296,10 @@ TEST_F(HistoryTest, TwoRowsCompareTheirRevisionsAndThreeAskForTwo)
     QWidget* viewport = window->list()->viewport();
     const auto rowCentre = [&](int row) { return window->list()->visualRect(window->model().index(row, 0)).center(); };
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+    QTest::keyPress(viewport, Qt::Key_Control);
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
+    // Released as the user releases it: the application's modifier state stays Ctrl until then.
+    QTest::keyRelease(viewport, Qt::Key_Control);
     ASSERT_EQ(window->selectedRevisions().size(), 2u);
     EXPECT_TRUE(waitFor([&] { return shownLines() == expected; }));
     EXPECT_EQ(shownLines(), expected);
