@@ -145,15 +145,11 @@ TEST_F(StagingTest, CtrlSInTheStagedListTabbedIntoUnstagesItsFile)
     repo.write("a.txt", "two\n");
     repo.write("b.txt", "two\n");
     repo.git({"add", "b.txt"});
-    CommitController* view = commitViewOf(openTab(repo));
+    CommitController* view = activeCommitViewOf(repo);
     ASSERT_TRUE(view);
-    view->window()->show();
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     StageFileViewController* lists = view->stageFileViewController();
     QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
     QWidget* staged = lists->stagedFileListView()->fileListController().outlineView();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged && lists->unstagedFileListView()->hasSelection(); }));
 
     QTest::keyClick(unstaged, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), staged);
@@ -268,14 +264,10 @@ TEST_F(StagingTest, AltFollowsTheKeysAndClicksOfTheCommitViewEvenWhenTheMenuBarT
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         repo.write(name, "two\n");
     repo.git({"add", "c.txt"});
-    CommitController* view = commitViewOf(openTab(repo));
+    CommitController* view = activeCommitViewOf(repo);
     ASSERT_TRUE(view);
-    view->window()->show();
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     StageFileViewController* lists = view->stageFileViewController();
     QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == unstaged && lists->unstagedFileListView()->hasSelection(); }));
     ASSERT_EQ(lists->unstagedFileListView()->fileListController().selectedItems().size(), 1u);
 
     QTest::keyPress(view->messageTextView(), Qt::Key_Alt);

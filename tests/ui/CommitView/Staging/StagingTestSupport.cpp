@@ -63,6 +63,22 @@ CommitController* StagingTest::commitViewOf(RepositoryController* controller)
     return qobject_cast<CommitController*>(controller->commitView());
 }
 
+CommitController* StagingTest::activeCommitViewOf(TestRepo& repo)
+{
+    CommitController* view = commitViewOf(openTab(repo));
+    if (!view)
+        return nullptr;
+    view->window()->show();
+    view->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(view->window()))
+        return nullptr;
+    FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
+    const bool ready = waitFor([&] {
+        return QApplication::focusWidget() == unstaged->fileListController().outlineView() && unstaged->hasSelection();
+    });
+    return ready ? view : nullptr;
+}
+
 std::vector<ChangedFile> StagingTest::listFiles(CommitController* view, bool staged)
 {
     StageFileViewController* lists = view->stageFileViewController();

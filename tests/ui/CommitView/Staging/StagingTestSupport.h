@@ -25,6 +25,9 @@ protected:
     void SetUp() override;
 
     krel::CommitController* commitViewOf(RepositoryController* controller);
+    // The commit view of a new tab of `repo` in its active window, the keys in the unstaged list
+    // with a file selected, as the user finds it; none when it did not come so.
+    krel::CommitController* activeCommitViewOf(TestRepo& repo);
     // The files of the unstaged or the staged list.
     static std::vector<krel::ChangedFile> listFiles(krel::CommitController* view, bool staged);
     static std::optional<krel::ChangedFile> listFile(krel::CommitController* view, bool staged, const QString& path);
