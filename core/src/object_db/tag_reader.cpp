@@ -6,8 +6,6 @@
 namespace bt {
 namespace {
 
-constexpr std::string_view SignatureEnd = "-----END PGP SIGNATURE-----\n";
-
 Status parse_tag(std::string_view text, AnnotatedTag& tag)
 {
     ParseCursor cursor(text);
@@ -44,11 +42,8 @@ Status parse_tag(std::string_view text, AnnotatedTag& tag)
 
     cursor.consume_byte('\n');
     std::string message = decode_text(cursor.rest());
-    if (message.size() >= SignatureEnd.size() &&
-        message.compare(message.size() - SignatureEnd.size(), SignatureEnd.size(), SignatureEnd) == 0) {
-        if (auto begin = find_pgp_signature(message))
-            message.resize(*begin);
-    }
+    if (auto begin = find_trailing_signature(message))
+        message.resize(*begin);
     if (!message.empty() && message.back() == '\n')
         message.pop_back();
     tag.message = std::move(message);

@@ -140,6 +140,11 @@ TEST(Tag, EqualsCatFile)
         {"signed", "Signed release\n" + signature, "Signed release"},
         {"two-begins", "a\n-----BEGIN PGP SIGNATURE-----\nb\n" + signature, "a\n-----BEGIN PGP SIGNATURE-----\nb"},
         {"marker-only", "x -----BEGIN PGP SIGNATURE----- y\n", "x -----BEGIN PGP SIGNATURE----- y"},
+        {"ssh-signed", "SSH release\n-----BEGIN SSH SIGNATURE-----\nU1NIU0lH\n-----END SSH SIGNATURE-----\n",
+         "SSH release"},
+        {"x509-signed", "X.509 release\n-----BEGIN SIGNED MESSAGE-----\nMIAG\n-----END SIGNED MESSAGE-----\n",
+         "X.509 release"},
+        {"mixed-markers", "a\n-----BEGIN SSH SIGNATURE-----\n" + signature, "a\n-----BEGIN SSH SIGNATURE-----"},
     };
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.name);

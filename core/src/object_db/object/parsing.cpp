@@ -209,10 +209,24 @@ std::optional<size_t> find_paragraph_break(std::string_view text)
     return at == std::string_view::npos ? std::nullopt : std::optional<size_t>(at);
 }
 
-std::optional<size_t> find_pgp_signature(std::string_view text)
+std::optional<size_t> find_trailing_signature(std::string_view text)
 {
-    const size_t at = text.rfind("-----BEGIN PGP SIGNATURE-----");
-    return at == std::string_view::npos ? std::nullopt : std::optional<size_t>(at);
+    struct Block {
+        std::string_view begin;
+        std::string_view end;
+    };
+    static constexpr Block blocks[] = {
+        {"-----BEGIN PGP SIGNATURE-----", "-----END PGP SIGNATURE-----\n"},
+        {"-----BEGIN SSH SIGNATURE-----", "-----END SSH SIGNATURE-----\n"},
+        {"-----BEGIN SIGNED MESSAGE-----", "-----END SIGNED MESSAGE-----\n"},
+    };
+    for (const Block& block : blocks) {
+        if (!text.ends_with(block.end))
+            continue;
+        const size_t at = text.rfind(block.begin);
+        return at == std::string_view::npos ? std::nullopt : std::optional<size_t>(at);
+    }
+    return std::nullopt;
 }
 
 } // namespace bt

@@ -45,7 +45,8 @@ size_t subject_end(std::string_view message);
 // The subject's text on one line, trailing white space removed.
 std::string make_subject(std::string_view subject);
 std::optional<size_t> find_paragraph_break(std::string_view text);
-// Offset of the last "-----BEGIN PGP SIGNATURE-----".
-std::optional<size_t> find_pgp_signature(std::string_view text);
+// Offset of the signature block that ends the text (PGP, SSH or X.509, as git appends them): the
+// last begin line of the kind whose end line, with its newline, closes the text.
+std::optional<size_t> find_trailing_signature(std::string_view text);
 
 } // namespace bt
