@@ -143,6 +143,18 @@ TEST_F(RepositorySettingsSheetTest, ARepositoryEmailAloneIsShownAsTheRepositorys
     close(sheet, false);
 }
 
+// A name the repository's configuration takes from a file it includes is the repository's own.
+TEST_F(RepositorySettingsSheetTest, ANameFromAnIncludedFileIsShownAsTheRepositorys)
+{
+    writeFile(repo.gitDir() + "/identity.inc", "[user]\n\tname = Included Name\n");
+    repo.git({"config", "--local", "include.path", "identity.inc"});
+    auto* sheet = open();
+    EXPECT_FALSE(sheet->useGlobalIdentityCheckBox()->isChecked());
+    EXPECT_EQ(sheet->usernameTextField()->text(), "Included Name");
+    EXPECT_EQ(sheet->emailTextField()->text(), "test@krel.invalid");
+    close(sheet, false);
+}
+
 // A name written twice by hand, and then a configuration git cannot lock: what is typed either
 // replaces every value, or the sheet stays open saying why and nothing is lost.
 TEST_F(RepositorySettingsSheetTest, TypedIdentityReplacesAKeyGivenTwiceAndAFailedWriteKeepsTheSheet)

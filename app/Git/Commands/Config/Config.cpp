@@ -61,8 +61,10 @@ GitResult<std::monostate> unset(const GitModule& gitModule, const std::optional<
 
 std::optional<QString> value(const GitModule& gitModule, GitConfigFileOption location, const QString& key)
 {
-    // An unset key fails the run; that is an answer here, not a fault to log.
-    const auto response = runInModule(gitModule, {QStringLiteral("config"), location.rawValue(), key}, {.silent = true});
+    // An unset key fails the run; that is an answer here, not a fault to log. Files the chosen
+    // one includes count as it, as they do when git reads the value for its own use.
+    const auto response = runInModule(
+        gitModule, {QStringLiteral("config"), location.rawValue(), QStringLiteral("--includes"), key}, {.silent = true});
     return response.ok() ? std::optional(response.value().stdoutText.trimmed()) : std::nullopt;
 }
 
