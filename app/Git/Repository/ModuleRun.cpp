@@ -15,14 +15,14 @@ GitRequest moduleRequest(const GitModule& gitModule, QStringList arguments, std:
     return request;
 }
 
+} // namespace
+
 GitResult<std::monostate> withoutOutput(const GitResponse& response)
 {
     if (!response.ok())
         return response.error();
     return std::monostate();
 }
-
-} // namespace
 
 GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const RunOptions& options)
 {

@@ -29,6 +29,9 @@ GitResult<std::monostate> runOperationInModule(
 GitResult<std::monostate> runOperationInModule(
     const GitModule& gitModule, QStringList arguments, QByteArray input, const RunOptions& options = {});
 
+// Success or git's failure, for a run whose output says nothing more.
+GitResult<std::monostate> withoutOutput(const GitResponse& response);
+
 // A path list for git's standard input: UTF-8, NUL between the paths, so no path needs quoting.
 QByteArray nulSeparatedPaths(const QStringList& paths);
 

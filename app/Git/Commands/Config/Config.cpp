@@ -79,10 +79,7 @@ GitResult<std::monostate> setLocalIdentity(const GitModule& gitModule, const QSt
                 return result;
             continue;
         }
-        const auto removed = runOperationInModule(
-            gitModule, {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("--unset-all"), key},
-            {.silent = true});
-        if (!removed.ok() && removed.error().exitStatus != keyNotSet)
+        if (auto removed = unset(gitModule, GitConfigFileOption::local(), key); !removed.ok())
             return removed;
     }
     return std::monostate();

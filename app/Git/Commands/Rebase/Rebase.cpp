@@ -104,12 +104,7 @@ GitResult<std::monostate> continueRebase(const GitModule& gitModule)
     request.command << QStringLiteral("rebase")
                     << (unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
     request.env = editorEnvironment(editorProgram);
-    return rebaseautostash::run(gitModule, [&]() -> GitResult<std::monostate> {
-        const auto response = request.run({});
-        if (!response.ok())
-            return response.error();
-        return std::monostate();
-    });
+    return rebaseautostash::run(gitModule, [&] { return withoutOutput(request.run({})); });
 }
 
 GitResult<std::monostate> abortRebase(const GitModule& gitModule)
