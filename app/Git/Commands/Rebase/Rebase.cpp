@@ -85,10 +85,13 @@ GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto
     request.currentDir = gitModule.path();
     request.command = arguments;
     request.env = editorEnvironment(editorProgram, rebaseToken);
-    const auto response = request.run({});
-    if (!response.ok() && !stoppedInProgress(response.error()))
-        return response.error();
-    return std::monostate();
+    // With the user's rebase.autoStash, changes git could not put back are left on the stash list.
+    return rebaseautostash::run(gitModule, [&]() -> GitResult<std::monostate> {
+        const auto response = request.run({});
+        if (!response.ok() && !stoppedInProgress(response.error()))
+            return response.error();
+        return std::monostate();
+    });
 }
 
 GitResult<std::monostate> continueRebase(const GitModule& gitModule)
