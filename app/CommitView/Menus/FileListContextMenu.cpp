@@ -134,7 +134,9 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         QString local = QObject::tr("Mine");
         QString remote = QObject::tr("Theirs");
         if (const auto& status = controller->document()->repositoryStatus()) {
-            const ConflictSides sides = ConflictSides::of(status->repositoryState);
+            const RepositoryDataPtr& data = controller->document()->repositoryData();
+            const ConflictSides sides = ConflictSides::of(
+                status->repositoryState, data && data->references ? data->references->headSha() : std::nullopt);
             if (sides.local.gitPoint)
                 local = sides.local.gitPoint->friendlyName();
             if (sides.remote.gitPoint)

@@ -24,7 +24,7 @@ ConflictSide sideOfReference(const RepositoryState::ReferencePtr& reference)
 
 } // namespace
 
-ConflictSides ConflictSides::of(const RepositoryState& state)
+ConflictSides ConflictSides::of(const RepositoryState& state, const std::optional<Sha>& head)
 {
     if (const auto* merge = state.as<RepositoryState::MergeInProgress>())
         return {sideOfReference(merge->local), sideOfReference(merge->remote)};
@@ -33,7 +33,10 @@ ConflictSides ConflictSides::of(const RepositoryState& state)
         // The commit being replayed speaks for the remote side better than the branch's tip.
         if (rebase->activeSha)
             remote.commit = rebase->activeSha;
-        return {sideOfReference(rebase->local), remote};
+        ConflictSide local = sideOfReference(rebase->local);
+        if (head && local.commit != head)
+            local = {std::make_shared<SymbolicReference>(QStringLiteral("HEAD"), QStringLiteral("HEAD")), head};
+        return {local, remote};
     }
     if (const auto* pick = state.as<RepositoryState::CherryPickInProgress>())
         return {sideOfReference(pick->head), sideOfReference(pick->cherryPickHead)};

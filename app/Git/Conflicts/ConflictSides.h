@@ -28,7 +28,9 @@ struct ConflictSides {
     ConflictSide local;
     ConflictSide remote;
 
-    static ConflictSides of(const RepositoryState& state);
+    // `head`: the commit HEAD is on. A rebase takes its local version from HEAD, which after its
+    // first rewritten step is no longer the base it names; then HEAD names the local side.
+    static ConflictSides of(const RepositoryState& state, const std::optional<Sha>& head = std::nullopt);
     // git's conflict stages of a path, one "mode sha stage<TAB>path" line each; none when git
     // holds no conflict for it, an error when git could not tell.
     static krel::GitResult<QStringList> conflictStages(const GitModule& gitModule, const QString& path);

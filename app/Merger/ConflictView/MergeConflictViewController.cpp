@@ -9,6 +9,7 @@
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Git/Refs/Reference.h"
+#include "Git/Repository/RepositoryData.h"
 #include "Merger/ConflictView/ExternalMergeSession.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictGraph.h"
@@ -193,8 +194,10 @@ void MergeConflictViewController::updateVersionButtons()
             ConflictSides::loadDetails(gitModule_, *conflictSide->commit, button,
                                        [button](RevisionDetailsPtr details) { button->setRevisionDetails(std::move(details)); });
     };
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
+    const std::optional<Sha> head = data && data->references ? data->references->headSha() : std::nullopt;
     const std::optional<ConflictSides> sides =
-        repositoryState_ ? std::optional(ConflictSides::of(*repositoryState_)) : std::nullopt;
+        repositoryState_ ? std::optional(ConflictSides::of(*repositoryState_, head)) : std::nullopt;
     side(localVersionCheckBox_, changedFile_->status(), sides ? &sides->local : nullptr);
     side(remoteVersionCheckBox_, changedFile_->workingDirectoryStatus(), sides ? &sides->remote : nullptr);
     updateResolveButton();

@@ -250,6 +250,34 @@ TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
     EXPECT_EQ(fileBytes(repo.file("f.txt")), "remote\n");
 }
 
+// After a rebase has replayed a commit, its local side is HEAD, no longer the base: the item that
+// takes that side named the base and took HEAD's version, which holds the replayed change too.
+TEST_F(FileListMenusTest, DuringARebaseTheLocalSideIsNamedForTheVersionItTakes)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "one\ntwo\nthree\nfour\nfive\n", "base");
+    repo.branch("topic");
+    repo.commitFile("f.txt", "ONE\ntwo\nthree\nfour\nfive\n", "main's change");
+    repo.checkout("topic");
+    repo.commitFile("f.txt", "one\ntwo\nthree\nfour\nFIVE\n", "replayed cleanly");
+    repo.commitFile("f.txt", "one, topic\ntwo\nthree\nfour\nFIVE\n", "conflicting");
+    repo.tryGit({"rebase", "main"});
+    ASSERT_NE(repo.revParse("HEAD"), repo.revParse("main"));
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
+    const QStringList outline = contextMenuFor(view, true, {"f.txt"});
+    EXPECT_FALSE(outline.contains("Resolve Using 'main'")) << outline.join(" | ").toStdString();
+    ASSERT_TRUE(outline.contains("Resolve Using 'HEAD'")) << outline.join(" | ").toStdString();
+    const std::string head = repo.git({"show", "HEAD:f.txt"});
+    menuItem(*menu, QStringLiteral("Resolve Using 'HEAD'"))->trigger();
+    EXPECT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+    EXPECT_EQ(fileBytes(repo.file("f.txt")), head);
+    EXPECT_EQ(head, "ONE\ntwo\nthree\nfour\nFIVE\n");
+}
+
 // A menu opened on a conflict that a terminal then resolved removed the kept file when its item
 // took the side that deleted it.
 TEST_F(FileListMenusTest, ResolvingAFileResolvedMeanwhileKeepsIt)
