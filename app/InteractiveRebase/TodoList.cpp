@@ -11,9 +11,26 @@ using Command = InteractiveRebaseCommand;
 
 bool folds(Command command) { return command == Command::squash || command == Command::fixup; }
 
+// A fixup that takes its own commit's message ("fixup -C" of an "amend!" commit).
+bool replacesMessage(const TodoListItem& item) { return item.command == Command::fixup && !item.fixupFlag.isEmpty(); }
+
+// What git commits for an "amend!" commit: its message without the "amend! …" subject paragraph.
+QString amendedMessage(const QString& message)
+{
+    if (!message.startsWith(QLatin1String("amend!")))
+        return message;
+    qsizetype end = message.indexOf(QLatin1String("\n\n"));
+    if (end < 0)
+        return {};
+    while (end < message.size() && message.at(end) == u'\n')
+        ++end;
+    return message.mid(end);
+}
+
 } // namespace
 
-TodoList::TodoList(std::vector<TodoListItem> oldestFirst)
+TodoList::TodoList(std::vector<TodoListItem> oldestFirst, QStringList leadingLines)
+    : leadingLines_(std::move(leadingLines))
 {
     items_.reserve(oldestFirst.size());
     for (auto item = oldestFirst.rbegin(); item != oldestFirst.rend(); ++item)
@@ -82,21 +99,27 @@ void TodoList::regroup()
         row.squashType = SquashType::target;
         const bool squashes = std::any_of(group.begin(), group.end(),
                                           [](const TodoListItem* member) { return member->command == Command::squash; });
+        const bool replaces = std::any_of(group.begin(), group.end(),
+                                          [](const TodoListItem* member) { return replacesMessage(*member); });
+        // What git would make of the group: the target's message, then from the oldest member up a
+        // squash adds its message and a fixup -C puts its own in place of all before.
+        QStringList messages{row.originalMessage};
+        for (auto member = group.rbegin(); member != group.rend(); ++member) {
+            if ((*member)->command == Command::squash)
+                messages.append((*member)->originalMessage);
+            else if (replacesMessage(**member))
+                messages = QStringList{amendedMessage((*member)->originalMessage)};
+        }
         if (squashes) {
-            // The target's message, then the squashed ones from the oldest up.
-            QStringList messages{row.originalMessage};
-            for (auto member = group.rbegin(); member != group.rend(); ++member)
-                if ((*member)->command == Command::squash)
-                    messages.append((*member)->originalMessage);
             // An edit target keeps its command; git asks for the combined message when the squash
             // steps run after it.
             if (row.command == Command::pick)
                 row.command = Command::reword;
-            if (row.command == Command::reword || row.command == Command::edit)
-                row.groupMessage = messages.join(QStringLiteral("\n\n"));
         } else if (!row.customMessage && row.command != Command::edit) {
             row.command = Command::pick;
         }
+        if (squashes || replaces)
+            row.groupMessage = messages.join(QStringLiteral("\n\n"));
         group.clear();
     }
 }
@@ -193,28 +216,40 @@ QString TodoList::todoText() const
         return QStringLiteral("noop\n");
     // Squash rows are written as fixups: the combined message reaches git through the group's
     // target. Only squashes folded into an edit step stay squashes, so that git asks for the
-    // combined message when they run after the stop.
+    // combined message when they run after the stop. A fixup -C lets git commit the amending
+    // message itself; where the list shows another message for its group (squashes, a reworded
+    // target), "-c" has git ask the helper for that one instead.
     std::vector<QChar> letters(items_.size());
+    std::vector<QString> flags(items_.size());
     std::vector<size_t> group;
     for (size_t row = 0; row < items_.size(); ++row) {
-        const Command command = items_[row]->command;
-        letters[row] = letter(command == Command::squash ? Command::fixup : command);
-        if (folds(command)) {
+        const TodoListItem& item = *items_[row];
+        letters[row] = letter(item.command == Command::squash ? Command::fixup : item.command);
+        if (folds(item.command)) {
             group.push_back(row);
-        } else if (command != Command::drop) {
-            if (command == Command::edit)
-                for (const size_t member : group)
-                    if (items_[member]->command == Command::squash)
-                        letters[member] = u's';
+        } else if (item.command != Command::drop) {
+            const bool squashes = std::any_of(group.begin(), group.end(), [this](size_t member) {
+                return items_[member]->command == Command::squash;
+            });
+            for (const size_t member : group) {
+                if (item.command == Command::edit && items_[member]->command == Command::squash)
+                    letters[member] = u's';
+                if (replacesMessage(*items_[member]))
+                    flags[member] = squashes || item.customMessage ? QStringLiteral("-c") : items_[member]->fixupFlag;
+            }
             group.clear();
         }
     }
-    QString text;
+    QString text = leadingLines_.isEmpty() ? QString() : leadingLines_.join(u'\n') + u'\n';
     for (size_t row = items_.size(); row-- > 0;) {
         const TodoListItem& item = *items_[row];
         const QString& message = effectiveMessage(item);
         text += letters[row];
+        if (!flags[row].isEmpty())
+            text += u' ' + flags[row];
         text += u' ' + item.sha.hexString() + u' ' + message.left(message.indexOf(u'\n')) + u'\n';
+        for (const QString& line : item.followingLines)
+            text += line + u'\n';
     }
     return text;
 }

@@ -19,8 +19,8 @@ public:
     using Item = std::shared_ptr<TodoListItem>;
 
     TodoList() = default;
-    // `oldestFirst`: in the order of git's todo file.
-    explicit TodoList(std::vector<TodoListItem> oldestFirst);
+    // `oldestFirst`: in the order of git's todo file; `leadingLines`: git's lines before its first commit.
+    explicit TodoList(std::vector<TodoListItem> oldestFirst, QStringList leadingLines = {});
 
     static const QString& effectiveMessage(const TodoListItem& item);
     static QChar letter(InteractiveRebaseCommand command);
@@ -60,6 +60,7 @@ private:
 
     std::vector<Item> items_;
     std::vector<TodoListItem> initial_;
+    QStringList leadingLines_;
 };
 
 } // namespace krel

@@ -52,7 +52,8 @@ bool TodoListFiles::isTodoFileOf(const GitModule& gitModule, const QString& todo
 
 GitResult<TodoList> TodoListFiles::read(const GitModule& gitModule, const QString& todoPath)
 {
-    const auto items = GetRebaseTodoListCommand().execute(gitModule, todoPath);
+    QStringList leadingLines;
+    const auto items = GetRebaseTodoListCommand().execute(gitModule, todoPath, &leadingLines);
     if (!items.ok())
         return items.error();
     const int lines = commitLineCount(todoPath);
@@ -61,7 +62,7 @@ GitResult<TodoList> TodoListFiles::read(const GitModule& gitModule, const QStrin
                            QStringLiteral("The rebase was stopped: %1 of the %2 commits in its list could not be read.")
                                .arg(std::max(lines, 0) - int(items.value().size()))
                                .arg(std::max(lines, 0)));
-    return TodoList(items.value());
+    return TodoList(items.value(), leadingLines);
 }
 
 std::optional<ResultError> TodoListFiles::write(const TodoList& list, const QString& todoPath)

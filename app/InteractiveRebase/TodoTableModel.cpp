@@ -34,6 +34,17 @@ QString TodoTableModel::commandTitle(InteractiveRebaseCommand command)
     return {};
 }
 
+QStringList TodoTableModel::movedBranches(const TodoListItem& item)
+{
+    QStringList branches;
+    for (const QString& line : item.followingLines) {
+        const QString reference = line.section(u' ', 1, 1);
+        if (line.startsWith(u'u') && reference.startsWith(QLatin1String("refs/")))
+            branches.append(reference.startsWith(QLatin1String("refs/heads/")) ? reference.mid(11) : reference);
+    }
+    return branches;
+}
+
 QVariant TodoTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= list_.size())
@@ -47,13 +58,20 @@ QVariant TodoTableModel::data(const QModelIndex& index, int role) const
         case command: return commandTitle(item.command);
         case description: {
             const QString& message = TodoList::effectiveMessage(item);
-            return message.left(message.indexOf(u'\n'));
+            const QStringList branches = movedBranches(item);
+            const QString subject = message.left(message.indexOf(u'\n'));
+            return branches.isEmpty() ? subject : subject + QStringLiteral("  \u2192 ") + branches.join(QStringLiteral(", "));
         }
         case author: return item.author.name;
         case sha: return item.sha.hexString().left(7);
         case date: return mediumDateShortTime(item.authorDate);
         default: return {};
         }
+    case Qt::ToolTipRole:
+        // git's own lines after the commit, which the list keeps as they are.
+        if (index.column() == description && !item.followingLines.isEmpty())
+            return item.followingLines.join(u'\n');
+        return {};
     case Qt::ForegroundRole:
         return (dimmed ? Theme::shared().tableViewUnreachableTextColor : Theme::shared().tableViewTextColor).color();
     case Qt::FontRole:
@@ -84,10 +102,11 @@ QVariant TodoTableModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags TodoTableModel::flags(const QModelIndex& index) const
 {
-    Qt::ItemFlags flags = Qt::ItemIsDropEnabled;
+    // Rows take no drop onto themselves, so the view reads the upper half of a row as above it
+    // and the lower half as below it, not only a thin edge.
     if (!index.isValid())
-        return flags;
-    flags |= Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     if (index.column() == command)
         flags |= Qt::ItemIsEditable;
     return flags;

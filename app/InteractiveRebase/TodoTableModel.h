@@ -36,6 +36,8 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
     static QString commandTitle(InteractiveRebaseCommand command);
+    // The branches that git moves to this commit once the rebase is done (its update-ref lines).
+    static QStringList movedBranches(const TodoListItem& item);
     // The ids carried by a drag: parts of exactly 40 lowercase hexadecimal digits.
     static std::vector<Sha> draggedShas(const QMimeData* data);
 

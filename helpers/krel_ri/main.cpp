@@ -58,7 +58,10 @@ std::optional<DoneLines> readDone(const QString& fileToEdit)
         }
         if (line.startsWith(QLatin1String("label onto")))
             return std::nullopt;
-        const qsizetype blank = line.indexOf(u' ');
+        qsizetype blank = line.indexOf(u' ');
+        // "f -C <commit>" and "f -c <commit>": the commit follows the option.
+        if (blank >= 0 && (line.mid(blank + 1, 3) == QLatin1String("-C ") || line.mid(blank + 1, 3) == QLatin1String("-c ")))
+            blank += 3;
         if (blank < 0 || line.size() - blank - 1 < 40 || !commandLetters.contains(line.at(0)))
             continue;
         done.lastSha = line.mid(blank + 1, 40);

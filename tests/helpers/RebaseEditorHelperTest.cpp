@@ -184,6 +184,7 @@ TEST_F(RebaseEditorHelperTest, AsMessageEditorTheArchivedMessageOfTheLastStepIsW
     const Case cases[] = {
         {"pick then reword", "p " + a + " one\nr " + b + " two\n", "COMMIT_EDITMSG", "message b", ""},
         {"short exec after a step", "^ comment\n\np " + a + " one\nx make\n", "COMMIT_EDITMSG", "message a", ""},
+        {"fixup taking its own message", "r " + a + " one\nf -c " + b + " two\n", "COMMIT_EDITMSG", "message b", ""},
         {"noop", "noop\n", "COMMIT_EDITMSG", "", ""},
         {"merges recreated", "label onto\np " + a + "\n", "COMMIT_EDITMSG", "from git\n", ""},
         {"unknown commit", "p " + std::string(40, 'c') + "\n", "COMMIT_EDITMSG", "from git\n", "Write message for"},

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,10 @@ struct TodoListItem {
     std::optional<QString> groupMessage = {};
     std::optional<QString> customMessage = {};
     SquashType squashType = SquashType::none;
+    // "-C" or "-c" when the fixup takes this commit's message (an "amend!" commit), as git wrote it.
+    QString fixupFlag = {};
+    // git's own lines between this commit and the next (update-ref, exec, break), kept as written.
+    QStringList followingLines = {};
 };
 
 } // namespace krel

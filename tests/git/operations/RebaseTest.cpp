@@ -194,22 +194,30 @@ TEST(GetRebaseTodoListCommand, OnlyCommitStepsWithKnownCommits)
     const std::string unknown(40, 'e');
     TempDir dir;
     const std::string todo = dir.file("git-rebase-todo");
-    writeFile(todo, "p " + first.substr(0, 7) + " #!_" + first + "\n"
+    writeFile(todo, "u refs/heads/lead\n"
+                    "p " + first.substr(0, 7) + " #!_" + first + "\n"
                     "^ a comment of git's " + std::string(40, '-') + "\n"
                     "x make test " + std::string(50, 'x') + "\n"
                     "b\n"
                     "d " + unknown.substr(0, 7) + " #!_" + unknown + "\n"
                     "r " + second.substr(0, 7) + " " + std::string(10, 'y') + " " + second + "\n"
                     "s " + second.substr(0, 7) + " #!_" + second.substr(0, 39) + "z\n"
-                    "f " + second.substr(0, 7) + " #!_" + second + "\n");
+                    "f -C " + second.substr(0, 7) + " #!_" + second + "\n"
+                    "u refs/heads/stack\n");
     const auto module = moduleOf(repo);
 
     const GetRebaseTodoListCommand command;
-    const auto items = command.execute(*module, qs(todo));
+    QStringList leading;
+    const auto items = command.execute(*module, qs(todo), &leading);
     ASSERT_TRUE(items.ok()) << describe(items);
     EXPECT_EQ(itemShas(items.value()), (std::vector<std::string>{first, second}));
     EXPECT_EQ(items.value()[0].command, InteractiveRebaseCommand::pick);
     EXPECT_EQ(items.value()[1].command, InteractiveRebaseCommand::fixup);
+    EXPECT_EQ(items.value()[1].fixupFlag, "-C");
+    // git's lines that are no commit step stay with the commit before them.
+    EXPECT_EQ(leading, QStringList{"u refs/heads/lead"});
+    EXPECT_TRUE(items.value()[0].followingLines.contains("b"));
+    EXPECT_EQ(items.value()[1].followingLines, QStringList{"u refs/heads/stack"});
 
     writeFile(todo, "noop\n");
     const auto empty = command.execute(*module, qs(todo));

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -249,6 +250,26 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B\n\nFixes #12 is fixed", "A"}},
+        {"squash D past dropped C into B",
+         [](RebaseInteractiveController& sheet) {
+             press(sheet, 0, Qt::Key_S);
+             press(sheet, 1, Qt::Key_D);
+             EXPECT_EQ(sheet.todoList().at(1)->squashType, SquashType::through);
+             EXPECT_EQ(sheet.todoList().at(2)->squashType, SquashType::target);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('d', 'C') + h.line('f', 'D'); },
+         {"B\n\nD", "A"},
+         false},
+        {"squash onto a dropped oldest row is refused",
+         [](RebaseInteractiveController& sheet) {
+             press(sheet, 3, Qt::Key_D);
+             press(sheet, 2, Qt::Key_S);
+             EXPECT_EQ(sheet.todoList().at(2)->command, Command::pick);
+             EXPECT_EQ(sheet.statusLabel->text(), "The oldest commit has nothing below it to fold into");
+         },
+         [](RebaseHistory& h) { return h.line('d', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B"},
+         false},
         {"drop C", [](RebaseInteractiveController& sheet) { press(sheet, 1, Qt::Key_D); },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('d', 'C') + h.line('p', 'D'); },
          {"D", "B", "A"},
@@ -301,6 +322,121 @@ TEST_F(InteractiveRebaseSheetTest, SquashesFoldedIntoAnEditStepKeepTheirMessages
     ASSERT_TRUE(testWaitsFor([&] { return git::rebase::continueRebase(*moduleOf(history.repo)); }).ok());
     EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\nD", "B", "A"}));
     EXPECT_EQ(history.repo.revParse("HEAD^{tree}"), history.tree);
+}
+
+// A drop landed between rows only on a thin edge; the halves of a row now say above or below.
+TEST_F(InteractiveRebaseSheetTest, ADropOnTheUpperOrLowerHalfOfARowGoesAboveOrBelowIt)
+{
+    RebaseHistory history;
+    std::string written;
+    expectSuccess(run(makeSheet(history), [](RebaseInteractiveController& sheet) {
+        QTableView& table = *sheet.todoTableView;
+        const auto dropRow = [&table](int row, int onRow, int offset) {
+            std::unique_ptr<QMimeData> data(table.model()->mimeData({table.model()->index(row, 0)}));
+            const QPoint at = table.visualRect(table.model()->index(onRow, TodoTableModel::description)).center() +
+                              QPoint(0, offset);
+            QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table.viewport(), &enter);
+            QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table.viewport(), &move);
+            EXPECT_TRUE(move.isAccepted());
+            QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table.viewport(), &drop);
+        };
+        dropRow(3, 1, -4); // A onto the upper half of C
+        dropRow(3, 0, 4);  // B onto the lower half of D
+        EXPECT_EQ(sheet.selectedRows(), std::vector<int>{1});
+    }, true, history.todoPath(), &written));
+    EXPECT_EQ(written, history.line('p', 'C') + history.line('p', 'A') + history.line('p', 'B') + history.line('p', 'D'));
+    EXPECT_EQ(history.messages(), (std::vector<std::string>{"D", "B", "A", "C"}));
+}
+
+// git's autosquash gives an "amend!" commit as "fixup -C": its message replaces the target's.
+TEST_F(InteractiveRebaseSheetTest, AnAmendCommitReplacesItsTargetsMessageAsGitsOwnRebaseDoes)
+{
+    const struct {
+        const char* name;
+        std::function<void(RebaseInteractiveController&)> edit;
+        const char* flag;
+        std::vector<std::string> messages; // newest first
+    } cases[] = {
+        {"as git listed it", [](RebaseInteractiveController&) {}, "-C",
+         {"D", "C", "B amended\n\nwith a body", "A"}},
+        {"target reworded in the list",
+         [](RebaseInteractiveController& sheet) {
+             sheet.rebaseCommandChanged(3, int(Command::reword));
+             ASSERT_TRUE(sheet.rewordPopover);
+             EXPECT_EQ(sheet.rewordPopover->subjectTextView()->string(), "B amended");
+             sheet.rewordPopover->subjectTextView()->setString("B, mine");
+             sheet.rewordPopover->descriptionTextView()->setPlainText("");
+             QTest::keyClick(sheet.rewordPopover->subjectTextView(), Qt::Key_Return, Qt::ControlModifier);
+         },
+         "-c", {"D", "C", "B, mine", "A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RebaseHistory history;
+        const std::string amend =
+            history.repo.commit("amend! B\n\nB amended\n\nwith a body", {{"b.txt", "b amended\n"}});
+        const std::string tree = history.repo.revParse("HEAD^{tree}");
+        // git's own rebase of the same history is the oracle for the unedited list.
+        TempDir twinDir;
+        history.repo.git({"clone", "-q", history.repo.path(), twinDir.file("twin")});
+        TestRepo twin = TestRepo::at(twinDir.file("twin"));
+        twin.git({"-c", "sequence.editor=true", "rebase", "-q", "-i", "--autosquash", history.base});
+
+        std::string written;
+        expectSuccess(run(makeSheet(history), [&](RebaseInteractiveController& sheet) {
+            ASSERT_EQ(sheet.todoList().size(), 5);
+            EXPECT_EQ(sheet.todoList().at(2)->fixupFlag, "-C");
+            // The list shows the message git will commit.
+            EXPECT_EQ(sheet.todoTableView->model()->index(3, TodoTableModel::description).data().toString(), "B amended");
+            c.edit(sheet);
+        }, true, history.todoPath(), &written));
+        EXPECT_NE(written.find("f " + std::string(c.flag) + " " + amend + " "), std::string::npos) << written;
+        EXPECT_EQ(history.messages(), c.messages);
+        EXPECT_EQ(history.repo.revParse("HEAD^{tree}"), tree);
+        if (std::string(c.flag) == "-C")
+            EXPECT_EQ(history.repo.git({"log", "--format=%B%x00", history.base + "..HEAD"}),
+                      twin.git({"log", "--format=%B%x00", history.base + "..HEAD"}));
+    }
+}
+
+// With rebase.updateRefs, git lists where each stacked branch goes; those lines survive the list.
+TEST_F(InteractiveRebaseSheetTest, StackedBranchesMoveWithTheirCommits)
+{
+    RebaseHistory history;
+    history.repo.git({"config", "rebase.updateRefs", "true"});
+    history.repo.branch("stack", history.shas['B']);
+    std::string written;
+    expectSuccess(run(makeSheet(history), [](RebaseInteractiveController& sheet) {
+        EXPECT_EQ(sheet.todoTableView->model()->index(2, TodoTableModel::description).data().toString(),
+                  QString("B  \u2192 stack"));
+        press(sheet, 3, Qt::Key_D);
+        // Moved with its commit: the branch still ends at B.
+        press(sheet, 2, Qt::Key_Up, Qt::ControlModifier);
+    }, true, history.todoPath(), &written));
+    EXPECT_EQ(written, history.line('d', 'A') + history.line('p', 'C') + history.line('p', 'B') +
+                           "u refs/heads/stack\n" + history.line('p', 'D'));
+    EXPECT_EQ(history.messages(), (std::vector<std::string>{"D", "B", "C"}));
+    EXPECT_EQ(history.repo.revParse("stack"), history.repo.revParse("HEAD~1"));
+}
+
+// With the user's own rebase.autoStash, git keeps changes it cannot put back on the stash list and
+// still ends well: the sheet says so instead of a silent success.
+TEST_F(InteractiveRebaseSheetTest, LocalChangesTheAutostashCouldNotPutBackAreReported)
+{
+    RebaseHistory history;
+    history.repo.git({"config", "rebase.autoStash", "true"});
+    history.repo.write("d.txt", "mine\n");
+    const auto outcome = run(makeSheet(history), [](RebaseInteractiveController& sheet) { press(sheet, 0, Qt::Key_D); });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_TRUE(outcome->error()->description().contains("stash")) << outcome->error()->description().toStdString();
+    EXPECT_EQ(history.repo.lines({"stash", "list", "--format=%gs"}), std::vector<std::string>{"autostash"});
+    EXPECT_EQ(history.repo.git({"show", "stash@{0}:d.txt"}), "mine\n");
+    EXPECT_EQ(history.messages(), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_FALSE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
 }
 
 TEST_F(InteractiveRebaseSheetTest, MessageLinesStartingWithCommentCharactersAreKept)

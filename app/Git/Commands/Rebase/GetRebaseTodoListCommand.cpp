@@ -1,5 +1,6 @@
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
 
+#include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/History/RevisionInfo.h"
 #include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
@@ -29,31 +30,52 @@ std::optional<InteractiveRebaseCommand> commandOfLetter(QChar letter)
 } // namespace
 
 GitResult<std::vector<TodoListItem>> GetRebaseTodoListCommand::execute(const GitModule& gitModule,
-                                                                       const QString& todoListPath) const
+                                                                       const QString& todoListPath,
+                                                                       QStringList* leadingLines) const
 {
     QFile file(todoListPath);
     if (!file.open(QIODevice::ReadOnly))
         return ResultError(ResultError::Kind::notFound);
     const QString text = QString::fromUtf8(file.readAll());
 
-    std::vector<std::pair<InteractiveRebaseCommand, Sha>> steps;
+    struct Step {
+        InteractiveRebaseCommand command;
+        Sha sha;
+        QString fixupFlag;
+        QStringList followingLines;
+    };
+    std::vector<Step> steps;
+    QStringList leading;
+    // Lines git needs that are no commit (a stacked branch's update-ref) stay where git put them.
+    const auto keepLine = [&](const QString& line) {
+        const QString trimmed = line.trimmed();
+        if (rebasecomment::isCommentLine(line) || trimmed == QLatin1String("noop"))
+            return;
+        (steps.empty() ? leading : steps.back().followingLines).append(trimmed);
+    };
     for (const QString& line : text.split(u'\n')) {
-        if (line.trimmed().isEmpty() || line.startsWith(commentPrefix) || line.size() < 51)
+        if (line.trimmed().isEmpty() || line.startsWith(commentPrefix))
             continue;
         const auto marker = line.indexOf(shaMarker);
-        if (marker < 0)
-            continue;
         const auto command = commandOfLetter(line.at(0));
-        if (!command)
+        if (line.size() < 51 || marker < 0 || !command) {
+            keepLine(line);
             continue;
+        }
         const QString shaText = line.mid(marker + shaMarker.size(), 40);
         const auto sha = Sha::fromString(shaText);
         if (!sha) {
             logError("Cannot parse sha in '" + shaText + "'");
             continue;
         }
-        steps.emplace_back(*command, *sha);
+        // "f -C <commit>": the fixup's own message replaces the one it folds into.
+        const QString option = line.section(u' ', 1, 1);
+        const bool flagged = *command == InteractiveRebaseCommand::fixup &&
+                             (option == QLatin1String("-C") || option == QLatin1String("-c"));
+        steps.push_back(Step{*command, *sha, flagged ? option : QString(), {}});
     }
+    if (leadingLines)
+        *leadingLines = leading;
 
     const QString& m = shaMarker;
     // A commit that no longer exists leaves out its own line, not the whole list.
@@ -64,7 +86,7 @@ GitResult<std::vector<TodoListItem>> GetRebaseTodoListCommand::execute(const Git
     QByteArray ids;
     ids.reserve(qsizetype(steps.size()) * 41);
     for (const auto& step : steps)
-        ids += step.second.hexString().toLatin1() + '\n';
+        ids += step.sha.hexString().toLatin1() + '\n';
     QHash<QString, RevisionInfo> revisions;
     if (const auto response = runInModule(gitModule, arguments, ids); response.ok()) {
         for (const QString& record : response.value().stdoutText.split(recordSeparator, Qt::SkipEmptyParts)) {
@@ -79,15 +101,17 @@ GitResult<std::vector<TodoListItem>> GetRebaseTodoListCommand::execute(const Git
     }
 
     std::vector<TodoListItem> items;
-    for (const auto& [command, sha] : steps) {
-        const auto found = revisions.constFind(sha.hexString());
+    for (const Step& step : steps) {
+        const auto found = revisions.constFind(step.sha.hexString());
         if (found == revisions.cend())
             continue;
-        items.push_back(TodoListItem{.command = command,
-                                     .sha = sha,
+        items.push_back(TodoListItem{.command = step.command,
+                                     .sha = step.sha,
                                      .originalMessage = found->message,
                                      .author = found->author,
-                                     .authorDate = found->authorDate});
+                                     .authorDate = found->authorDate,
+                                     .fixupFlag = step.fixupFlag,
+                                     .followingLines = step.followingLines});
     }
     return items;
 }

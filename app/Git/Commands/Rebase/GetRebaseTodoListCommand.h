@@ -12,7 +12,8 @@ namespace krel {
 class GitModule;
 
 // Reads the todo file of an interactive rebase that waits for its editor, with each commit's
-// author and message; lines that are not a commit step (exec, break, label, noop) are left out.
+// author and message; git's lines that are not a commit step (update-ref, exec, break) go with
+// the commit before them, or into `leadingLines` before the first commit.
 class GetRebaseTodoListCommand {
 public:
     // `shaMarker` precedes each full id in a line and separates the fields of the log records.
@@ -20,7 +21,8 @@ public:
     QString shaMarker = QStringLiteral("#!_");
     QString recordSeparator = QStringLiteral("\u00b1!LineSeparator!\u00b1");
 
-    GitResult<std::vector<TodoListItem>> execute(const GitModule& gitModule, const QString& todoListPath) const;
+    GitResult<std::vector<TodoListItem>> execute(const GitModule& gitModule, const QString& todoListPath,
+                                                QStringList* leadingLines = nullptr) const;
 };
 
 } // namespace krel

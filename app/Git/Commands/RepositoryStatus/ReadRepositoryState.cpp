@@ -270,9 +270,12 @@ std::vector<Sha> readDoneShas(const QString& path)
     for (const QStringView line : QStringView(trimmedText).split(u'\n')) {
         if (line.trimmed().isEmpty() || rebasecomment::isCommentLine(line) || line.size() < 45)
             continue;
-        const qsizetype blank = line.indexOf(u' ');
+        qsizetype blank = line.indexOf(u' ');
         if (blank < 0)
             continue;
+        // "f -C <commit>": the commit follows the option.
+        if (line.mid(blank + 1, 3) == u"-C " || line.mid(blank + 1, 3) == u"-c ")
+            blank += 3;
         if (const auto sha = Sha::fromString(line.mid(blank, 41).trimmed()))
             shas.push_back(*sha);
     }
