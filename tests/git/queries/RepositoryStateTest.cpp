@@ -219,6 +219,12 @@ TEST(RepositoryStateDetection, FileHelpers)
     EXPECT_FALSE(git::status::readIntFromFile(qs(dir.file("missing"))));
     EXPECT_EQ(git::status::countTodoLines(qs(dir.file("todo"))), 2);
     EXPECT_EQ(git::status::countTodoLines(qs(dir.file("missing"))), 1);
+    // A fixup -C step ("amend!") names its commit after the option.
+    const std::string a(40, 'a'), b(40, 'b');
+    write("done", "p " + a + " one\nf -C " + b + " amend! one\nu refs/heads/stack\n");
+    const auto done = git::status::readDoneShas(qs(dir.file("done")));
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done.back().hexString().toStdString(), b);
     const auto point = git::status::readGitPointFromFile(qs(dir.file("point")), {});
     ASSERT_TRUE(point.ok());
     EXPECT_EQ(point.value()->friendlyName(), "feature");
