@@ -8,6 +8,7 @@
 #include "WindowCommands/WindowCommands.h"
 
 #include <QFile>
+#include <QTextEdit>
 
 namespace krel::test {
 namespace {
