@@ -26,11 +26,14 @@ EnvPathMode customCommandPathMode()
     return stored >= 0 && stored <= 2 ? static_cast<EnvPathMode>(stored) : EnvPathMode::brewAndParent;
 }
 
-GitRequest requestFor(const CustomCommandAction& action, const CustomCommandEnvironment& env)
+// The run of a script or program action, or why it must not run.
+GitResult<GitRequest> requestFor(const CustomCommandAction& action, const CustomCommandEnvironment& env)
 {
     const QString directory = env.gitModule() ? env.gitModule()->path() : QString();
     if (action.kind == CustomCommandAction::Kind::sh) {
         const auto script = env.expandScript(action.script);
+        if (!script.error.isEmpty())
+            return ResultError(ResultError::Kind::generic, script.error);
         return GitRequest{CustomCommandAction::bashPath, directory, {QStringLiteral("-c"), script.text},
                           script.environment, std::nullopt};
     }
@@ -103,7 +106,12 @@ std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPt
     SheetHost* host = SheetHost::of(controller);
     if (!host || !host->jobQueue())
         return nullptr;
-    const GitRequest request = requestFor(*action, env);
+    const auto prepared = requestFor(*action, env);
+    if (!prepared.ok()) {
+        host->showErrorSheet(prepared.error());
+        return nullptr;
+    }
+    const GitRequest request = prepared.value();
     QPointer<RepositoryController> target(controller);
     std::weak_ptr<const CustomCommandAction> weakAction = action;
     auto job = std::make_shared<Job>(jobName, Job::foreground,

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <map>
 
 namespace krel {
 
@@ -237,14 +238,33 @@ namespace {
 // substitution, or whether it lies in a here-document's body.
 class ShellContext {
 public:
-    enum class Quote { none, single, doubled, hereDocument };
+    // A quoted here-document ("<<'EOF'") takes its body literally; an unquoted one expands it.
+    enum class Quote { none, single, doubled, hereDocument, quotedHereDocument };
 
-    // The quoting in force at every position of `script`.
-    static std::vector<Quote> scan(const QString& script)
+    struct Delimiter {
+        QString word;
+        bool stripTabs; // "<<-"
+        bool quoted;
+    };
+
+    struct Scan {
+        std::vector<Quote> quotes; // the quoting in force at every position
+        std::map<qsizetype, Delimiter> quotedBodyLines; // start of a quoted body's line: its delimiter
+    };
+
+    static Scan scan(const QString& script)
     {
         ShellContext context(script);
         context.run();
-        return std::move(context.quotes_);
+        return {std::move(context.quotes_), std::move(context.quotedBodyLines_)};
+    }
+
+    // Whether bash takes `line` for the end of a body that `delimiter` closes.
+    static bool ends(QStringView line, const Delimiter& delimiter)
+    {
+        while (delimiter.stripTabs && line.startsWith(u'\t'))
+            line = line.sliced(1);
+        return line == delimiter.word;
     }
 
 private:
@@ -355,6 +375,7 @@ private:
             ++j;
         QString delimiter;
         QChar quote;
+        bool quoted = false;
         for (; j < script_.size(); ++j) {
             const QChar d = script_.at(j);
             if (quote.isNull()) {
@@ -362,9 +383,11 @@ private:
                     break;
                 if (d == u'\'' || d == u'"') {
                     quote = d;
+                    quoted = true;
                     continue;
                 }
                 if (d == u'\\') {
+                    quoted = true;
                     if (++j < script_.size())
                         delimiter += script_.at(j);
                     continue;
@@ -377,7 +400,7 @@ private:
         }
         mark(i, j, top);
         if (!delimiter.isEmpty())
-            pendingDelimiters_.push_back({delimiter, stripTabs});
+            pendingDelimiters_.push_back({delimiter, stripTabs, quoted});
         return j - 1;
     }
 
@@ -385,17 +408,17 @@ private:
     // the position after the last delimiter line.
     qsizetype hereDocumentBodies(qsizetype from)
     {
-        for (const auto& [delimiter, stripTabs] : pendingDelimiters_) {
+        for (const Delimiter& delimiter : pendingDelimiters_) {
             while (from < script_.size()) {
                 qsizetype end = script_.indexOf(u'\n', from);
                 end = end < 0 ? script_.size() : end + 1;
                 QStringView line = QStringView(script_).sliced(from, end - from);
                 if (line.endsWith(u'\n'))
                     line.chop(1);
-                while (stripTabs && line.startsWith(u'\t'))
-                    line = line.sliced(1);
-                const bool last = line == delimiter;
-                mark(from, end, last ? stack_.back() : Quote::hereDocument);
+                const bool last = ends(line, delimiter);
+                if (!last && delimiter.quoted)
+                    quotedBodyLines_.emplace(from, delimiter);
+                mark(from, end, last ? stack_.back() : delimiter.quoted ? Quote::quotedHereDocument : Quote::hereDocument);
                 from = end;
                 if (last)
                     break;
@@ -409,7 +432,8 @@ private:
     std::vector<Quote> quotes_;
     std::vector<Quote> stack_{Quote::none};
     std::vector<QChar> closers_;
-    std::vector<std::pair<QString, bool>> pendingDelimiters_; // delimiter, leading tabs stripped
+    std::vector<Delimiter> pendingDelimiters_;
+    std::map<qsizetype, Delimiter> quotedBodyLines_;
 };
 
 } // namespace
@@ -421,9 +445,18 @@ CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QS
         result.text = script;
         return result;
     }
-    const auto quotes = ShellContext::scan(script);
+    const auto [quotes, quotedBodyLines] = ShellContext::scan(script);
+    const auto environmentVariables = variables();
     QStringList keys;
-    result.text = expand(script, variables(), [&](const Variable& variable, qsizetype position) {
+    std::map<qsizetype, QStringList> literalLines; // start of a quoted body's line: the names inserted there
+    result.text = expand(script, environmentVariables, [&](const Variable& variable, qsizetype position) {
+        if (quotes[size_t(position)] == ShellContext::Quote::quotedHereDocument) {
+            // bash reads this body as it stands, so the value goes in as it stands.
+            QStringList& names = literalLines[script.lastIndexOf(u'\n', position) + 1];
+            if (!names.contains(variable.name))
+                names.append(variable.name);
+            return variable.value;
+        }
         const QString name = "KREL_" + variable.key;
         if (!keys.contains(name)) {
             keys.append(name);
@@ -437,10 +470,26 @@ CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QS
         case ShellContext::Quote::single:
             return "'\"" + reference + "\"'";
         case ShellContext::Quote::none:
+        case ShellContext::Quote::quotedHereDocument:
             break;
         }
         return '"' + reference + '"';
     });
+    // A value that makes a line of the body read as its delimiter would end the body early and
+    // run the rest as commands.
+    for (const auto& [start, names] : literalLines) {
+        qsizetype end = script.indexOf(u'\n', start);
+        const QString line = expandVariables(script.sliced(start, (end < 0 ? script.size() : end) - start));
+        const auto& delimiter = quotedBodyLines.at(start);
+        const auto lines = QStringView(line).split(u'\n');
+        if (std::any_of(lines.begin(), lines.end(), [&](QStringView l) { return ShellContext::ends(l, delimiter); })) {
+            result.error = "The value of " + names.join(QStringLiteral(", ")) + " would end the here-document " +
+                           delimiter.word + " early, so the command does not run.";
+            result.text.clear();
+            result.environment.clear();
+            break;
+        }
+    }
     return result;
 }
 

@@ -50,10 +50,12 @@ public:
         bool encodable = true;
     };
 
-    // A script ready for bash: every variable became a quoted reference to a child variable.
+    // A script ready for bash: every variable became a quoted reference to a child variable, or
+    // its value where bash reads the text literally (the body of a quoted here-document).
     struct Script {
         QString text;
         QList<QPair<QString, QString>> environment;
+        QString error; // not empty: a value could not be placed safely, and the script must not run
     };
 
     CustomCommandEnvironment(GitModulePtr gitModule, std::vector<Parameter> parameters);

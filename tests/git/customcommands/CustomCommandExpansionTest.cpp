@@ -147,3 +147,59 @@ TEST(CustomCommandExpansion, ScriptsKeepValuesWholeAfterCommentsAndHereDocuments
     }
     EXPECT_FALSE(QFile::exists(QDir(path).filePath("q")));
 }
+
+// bash reads a quoted here-document's body as it stands, so the value goes there as it stands;
+// in an unquoted one bash expands it, and the value is never read as shell syntax.
+TEST(CustomCommandExpansion, HereDocumentsReceiveValuesVerbatim)
+{
+    TestRepo repo;
+    repo.commit("one", {{"plain", "c\n"}});
+    const QString path = QString::fromStdString(repo.path());
+    const QString value = QStringLiteral("it's \"my\" $(touch q) `touch r` ${HOME} \\ * file");
+    const std::vector<std::pair<QString, QString>> runs = {
+        {"cat <<'EOF'\n[${file}] ${file:name}\nEOF\n", "[" + value + "] " + value + "\n"},
+        {"cat <<\"END\"\n${file}\nEND\ncat <<\\EOF\n$filepath\nEOF\n", value + "\n" + value + "\n"},
+        {"cat <<-'EOF'\n\t${file}\n\tEOF\ncat <<EOF\n${file}\nEOF\n", value + "\n" + value + "\n"},
+        {"cat <<'A' <<B\n${file}\nA\n${file}\nB\n", value + "\n"},
+    };
+    for (const auto& [script, expected] : runs) {
+        const auto expanded =
+            CustomCommandEnvironment(moduleAt(path), {Parameter::repositoryFile(value)}).expandScript(script);
+        ASSERT_TRUE(expanded.error.isEmpty()) << expanded.error.toStdString();
+        krel::GitRequest request{"/bin/bash", path, {"-c", expanded.text}, expanded.environment, std::nullopt};
+        const auto response = request.run();
+        ASSERT_TRUE(response.ok()) << response.error().description().toStdString() << "\n" << expanded.text.toStdString();
+        EXPECT_EQ(response.value().stdoutText, expected) << expanded.text.toStdString();
+    }
+    for (const char* planted : {"q", "r"})
+        EXPECT_FALSE(QFile::exists(QDir(path).filePath(planted))) << planted;
+}
+
+// A value that would make a line of a quoted here-document read as its delimiter would end the
+// body there and run the rest as commands: such a script does not run at all.
+TEST(CustomCommandExpansion, AValueThatWouldEndAQuotedHereDocumentStopsTheScript)
+{
+    struct Case {
+        const char* what;
+        QString value;
+        QString script;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"the delimiter", "EOF", "cat <<'EOF'\n${file}\ntouch x\nEOF\n", true},
+        {"after a line break", "a\nEOF", "cat <<'EOF'\n${file}\nEOF\n", true},
+        {"tabs stripped", "\tEOF", "cat <<-'EOF'\n${file}\nEOF\n", true},
+        {"within a longer line", "EOF", "cat <<'EOF'\nx ${file}\nEOF\n", false},
+        {"unquoted: bash expands it", "EOF", "cat <<EOF\n${file}\nEOF\n", false},
+        {"tabs kept", "\tEOF", "cat <<'EOF'\n${file}\nEOF\n", false},
+    };
+    for (const Case& c : cases) {
+        const auto expanded =
+            CustomCommandEnvironment(moduleAt("/r"), {Parameter::repositoryFile(c.value)}).expandScript(c.script);
+        EXPECT_EQ(!expanded.error.isEmpty(), c.refused) << c.what;
+        if (c.refused) {
+            EXPECT_TRUE(expanded.error.contains("${file}")) << expanded.error.toStdString();
+            EXPECT_TRUE(expanded.text.isEmpty()) << c.what;
+        }
+    }
+}

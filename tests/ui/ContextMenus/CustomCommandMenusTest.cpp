@@ -4,9 +4,11 @@
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/CustomCommands/CustomCommandUI.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sheets/ErrorWindowController.h"
 #include "WindowCommands/WindowCommands.h"
 
 #include <QFile>
+#include <QTextEdit>
 
 namespace krel::test {
 namespace {
@@ -86,6 +88,50 @@ TEST_F(ContextMenusTest, CustomCommandItemsFollowOneSetOfRulesInEveryMenu)
     ASSERT_TRUE(menu);
     choose(menu, {"Build", "Debug"});
     EXPECT_TRUE(waitFor([&] { return fileBytes(repo.file("ran.txt")) == "x\n"; }));
+}
+
+// A branch name is the user's or a peer's text: a script gets it as it stands in every kind of
+// here-document, and one that would end a quoted here-document early stops the command.
+TEST_F(ContextMenusTest, ABranchReachesHereDocumentsAsItStands)
+{
+    installWindowCommands();
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    const std::string hostile = "x'$(touch${IFS}q)\";`touch${IFS}r`";
+    repo.branch(hostile);
+    repo.branch("EOF");
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    auto quoting = customCommand("Here-documents", CustomCommand::Target::reference);
+    quoting->action = CustomCommandAction::sh(QStringLiteral("cat > out.txt <<'EOF'\n[${ref}] [$name]\nEOF\n"
+                                                             "cat >> out.txt <<END\n(${ref:short})\nEND\n"),
+                                              false);
+    auto ending = customCommand("Ends early", CustomCommand::Target::reference);
+    ending->action = CustomCommandAction::sh(QStringLiteral("cat > out.txt <<'EOF'\n${ref}\ntouch ran\nEOF\n"), false);
+    CustomCommandManager::saveRepositoryCommands({quoting, ending}, *controller->document()->gitModule());
+    controller->document()->invalidatedSubdomains = Subdomain::customCommands;
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    QMenu* menu = openSidebarMenu(sidebar, {"Branches > " + QString::fromStdString(hostile)});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Here-documents"});
+    const std::string expected = "[" + hostile + "] [" + hostile + "]\n(" + hostile + ")\n";
+    EXPECT_TRUE(waitFor([&] { return fileBytes(repo.file("out.txt")) == expected; })) << fileBytes(repo.file("out.txt"));
+    ASSERT_TRUE(waitForRefresh(controller));
+    for (const char* planted : {"q", "r"})
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(repo.file(planted)))) << planted;
+
+    menu = openSidebarMenu(sidebar, {"Branches > EOF"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Ends early"});
+    ErrorWindowController* error = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (error = tabOf(controller)->findChild<ErrorWindowController*>()) != nullptr; }));
+    EXPECT_TRUE(error->errorTextView()->toPlainText().contains("${ref}")) << error->errorTextView()->toPlainText().toStdString();
+    error->submit();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(repo.file("ran"))));
+    EXPECT_EQ(fileBytes(repo.file("out.txt")), expected);
 }
 
 } // namespace
