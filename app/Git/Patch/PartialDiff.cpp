@@ -224,6 +224,15 @@ DiffPtr selectedChanges(const Diff& diff, PartialDiffMode mode, std::span<const 
     if (result->chunks.empty())
         return nullptr;
 
+    // A change of mode is the file's own change, not a line's: the patch keeps the mode of the
+    // side it applies to.
+    if (result->oldFileMode && result->newFileMode) {
+        if (mode == PartialDiffMode::stage)
+            result->newFileMode = result->oldFileMode;
+        else
+            result->oldFileMode = result->newFileMode;
+    }
+
     switch (mode) {
     case PartialDiffMode::stage:
         // Part of a deleted file staged: the file stays, with the lines left.

@@ -113,12 +113,12 @@ protected:
     }
 
     // The index after git stages only the second group of changes.
-    std::string expectedIndexDiff(const std::string& staged)
+    std::string expectedIndexDiff(const std::string& staged, const std::string& path = "f.txt")
     {
         TestRepo twin;
-        twin.commitFile("f.txt", numberedRows(20), "base");
-        twin.write("f.txt", staged);
-        twin.git({"add", "f.txt"});
+        twin.commitFile(path, numberedRows(20), "base");
+        twin.write(path, staged);
+        twin.git({"add", path});
         return twin.git({"diff", "--cached"});
     }
 };
@@ -596,6 +596,84 @@ TEST_F(LineStagingTest, UnstagingALineOfARenamedFileKeepsTheRenameAndTheOtherLin
     EXPECT_TRUE(renamed.starts_with("R") && renamed.ends_with("\told.txt\tnew.txt\n")) << renamed;
     EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), "RM old.txt -> new.txt\n");
     EXPECT_EQ(lineStagingFileText(repo.file("new.txt")), numberedRows(12, {{2, "first-change"}, {11, "second-change"}}));
+}
+
+void makeExecutable(const std::string& path)
+{
+    std::filesystem::permissions(path, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+}
+
+// The index entry's mode of `path`, as git lists it.
+std::string indexMode(TestRepo& repo, const std::string& path)
+{
+    return repo.git({"ls-files", "-s", "--", path}).substr(0, 6);
+}
+
+// A script made executable and edited: a line staged or discarded is that line alone, and the
+// mode change stays in the work tree as its own change.
+TEST_F(LineStagingTest, LinesOfAFileWhoseModeChangedStageAndDiscardWithoutTheMode)
+{
+    TestRepo repo;
+    repo.commitFile("run.sh", numberedRows(20), "base");
+    repo.write("run.sh", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
+    makeExecutable(repo.file("run.sh"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    auto views = showDiff(view, "run.sh", 0);
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_TRUE(views.front()->text().contains("100755")) << views.front()->text().toStdString();
+    hover(views.front(), "second-change");
+    views.front()->setFocus();
+    QTest::keyClick(views.front(), Qt::Key_Return);
+    const std::string staged = numberedRows(20, {{15, "second-change"}});
+    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":run.sh"}) == staged; })) << repo.git({"diff", "--cached"});
+    EXPECT_EQ(repo.git({"diff", "--cached"}), expectedIndexDiff(staged, "run.sh")) << "only the line is staged";
+    EXPECT_EQ(indexMode(repo, "run.sh"), "100644");
+    const std::string unstaged = repo.git({"diff", "--", "run.sh"});
+    EXPECT_NE(unstaged.find("old mode 100644\nnew mode 100755\n"), std::string::npos) << unstaged;
+    EXPECT_NE(unstaged.find("first-change"), std::string::npos) << unstaged;
+
+    CommitDiffTextView* textView = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+        textView = diff && !diff->commitTextViews().empty() ? diff->commitTextViews().back() : nullptr;
+        return textView && !textView->text().contains("second-change") && textView->text().contains("first-change");
+    }));
+    hover(textView, "first-change");
+    QTest::keyClick(textView, Qt::Key_Delete);
+    ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardLinesAlert", "Discard 2 Lines"));
+    EXPECT_TRUE(waitFor([&] { return lineStagingFileText(repo.file("run.sh")) == staged; }))
+        << lineStagingFileText(repo.file("run.sh"));
+    EXPECT_EQ(repo.git({"diff", "--", "run.sh"}),
+              "diff --git a/run.sh b/run.sh\nold mode 100644\nnew mode 100755\n");
+    EXPECT_EQ(indexMode(repo, "run.sh"), "100644");
+}
+
+// Staged with its mode change, a line unstaged leaves the index's mode and the other line.
+TEST_F(LineStagingTest, UnstagingALineOfAFileWhoseModeChangedKeepsTheIndexMode)
+{
+    TestRepo repo;
+    repo.commitFile("run.sh", numberedRows(20), "base");
+    repo.write("run.sh", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
+    makeExecutable(repo.file("run.sh"));
+    repo.git({"add", "run.sh"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto views = showDiff(view, "run.sh", 0, true);
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_TRUE(views.front()->isStaged());
+    hover(views.front(), "first-change");
+    views.front()->stageBar()->unstageButton()->click();
+    const std::string kept = numberedRows(20, {{15, "second-change"}});
+    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":run.sh"}) == kept; })) << repo.git({"diff", "--cached"});
+    EXPECT_EQ(indexMode(repo, "run.sh"), "100755");
+    const std::string stagedDiff = repo.git({"diff", "--cached"});
+    EXPECT_NE(stagedDiff.find("old mode 100644\nnew mode 100755\n"), std::string::npos) << stagedDiff;
+    const std::string unstaged = repo.git({"diff", "--", "run.sh"});
+    EXPECT_EQ(unstaged.find("mode"), std::string::npos) << unstaged;
+    EXPECT_NE(unstaged.find("first-change"), std::string::npos) << unstaged;
 }
 
 TEST_F(LineStagingTest, DiscardButtonTitleCountsRemovedAndAddedLines)

@@ -398,6 +398,69 @@ TEST_F(BlameWindowTest, ABinaryRevisionsErrorGivesWayToALaterTextBlame)
     EXPECT_EQ(window->table()->blameModel().items()[0].lineCount, 2);
 }
 
+// Files blame and history handle less often, added by one author and extended by another. Two
+// windows load at once; each shows its own file's lines and git's blame of them.
+TEST_F(BlameWindowTest, UnusualFilesBlameAsGitDoesEachInItsOwnWindow)
+{
+    TestRepo repo;
+    const std::string spaced = "na me \xc3\xbf\xc3\xa9.txt";
+    const std::string longLine(100000, 'x');
+    repo.write("empty.txt", "");
+    repo.write("data.bin", std::string("a\0b\1c", 5));
+    repo.write("long.txt", longLine + "\nshort\n");
+    repo.write("crlf.txt", "one\r\ntwo\r\n");
+    repo.write(spaced, "first\nsecond\n");
+    repo.git({"add", "-A"});
+    repo.git({"commit", "-q", "--author=Ann \xc3\x9c <ann@krel.invalid>", "-m", "add by \xc3\x9c"});
+    repo.write("long.txt", longLine + "\nshort\nadded\n");
+    repo.write("crlf.txt", "one\r\ntwo\r\nthree\r\n");
+    repo.write(spaced, "first\nsecond\nthird\n");
+    repo.git({"commit", "-q", "-a", "--author=Bob \xc3\x96 <bob@krel.invalid>", "-m", "more"});
+    const std::string head = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    struct Case {
+        std::string path;
+        QString ownText;
+    };
+    const Case texts[] = {{"long.txt", "added"}, {"crlf.txt", "three"}, {spaced, "third"}};
+    // Both windows of a pair are opened before either has loaded.
+    for (size_t first = 0; first < std::size(texts); ++first) {
+        const Case& one = texts[first];
+        const Case& other = texts[(first + 1) % std::size(texts)];
+        shared<Blame>().execute(controller, fileAt(QString::fromStdString(one.path)), std::nullopt);
+        BlameWindow* oneWindow = lastWindow<BlameWindow>();
+        shared<Blame>().execute(controller, fileAt(QString::fromStdString(other.path)), std::nullopt);
+        BlameWindow* otherWindow = lastWindow<BlameWindow>();
+        ASSERT_TRUE(oneWindow && otherWindow);
+        for (const auto& [window, shown, hidden] :
+             {std::tuple{oneWindow, &one, &other}, std::tuple{otherWindow, &other, &one}}) {
+            SCOPED_TRACE(shown->path);
+            ASSERT_TRUE(settled(window));
+            ASSERT_FALSE(window->isShowingError());
+            const QString text = window->diffView()->textView()->text();
+            EXPECT_TRUE(text.contains(shown->ownText));
+            EXPECT_FALSE(text.contains(hidden->ownText));
+            EXPECT_EQ(shownLineShas(window), gitBlameOfShownLines(repo, head, shown->path, shown->path));
+            const auto& items = window->table()->blameModel().items();
+            ASSERT_FALSE(items.empty());
+            EXPECT_EQ(items.front().revision->header().author.name, QString::fromUtf8("Ann \xc3\x9c"));
+            EXPECT_EQ(items.back().revision->header().author.name, QString::fromUtf8("Bob \xc3\x96"));
+        }
+    }
+
+    const std::pair<const char*, const char*> fallbacks[] = {{"empty.txt", "Not found"},
+                                                             {"data.bin", "Blame can only be used for text files"}};
+    for (const auto& [path, message] : fallbacks) {
+        SCOPED_TRACE(path);
+        BlameWindow* window = openBlame(controller, QString::fromLatin1(path));
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([&] { return window->isShowingError(); }));
+        EXPECT_EQ(window->fallbackView()->subtitleLabel()->text(), message);
+    }
+}
+
 TEST_F(BlameWindowTest, ClosingWhileJobsRunAppliesNothing)
 {
     BlameFixture fixture;
