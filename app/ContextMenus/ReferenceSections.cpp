@@ -96,7 +96,7 @@ void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBra
     };
     if (remotes.size() == 1) {
         const RemotePtr& remote = remotes.front();
-        if (const auto url = CreatePullRequestCommand::pageUrl(*remote, source(*remote), true))
+        if (const auto url = CreatePullRequestCommand::pageUrl(*remote, source(*remote)))
             addPullRequestItem(menu, context, branch, remote, *url, upstream ? isAhead : true,
                                "'" + remote->name() + "'");
         return;
@@ -110,7 +110,7 @@ void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBra
     const QList<std::shared_ptr<const RemoteBranch>> none;
     const auto& remoteBranches = context.data->references ? context.data->references->remoteBranches() : none;
     for (const RemotePtr& remote : remotes) {
-        const auto url = CreatePullRequestCommand::pageUrl(*remote, source(*remote), false);
+        const auto url = CreatePullRequestCommand::pageUrl(*remote, source(*remote));
         if (!url)
             continue;
         const bool hasUpstreamThere = std::any_of(remoteBranches.begin(), remoteBranches.end(), [&](const auto& remoteBranch) {
@@ -132,7 +132,7 @@ void addRemoteBranchPullRequestItem(QMenu* menu, const MenuContext& context, con
                                      [&](const RemotePtr& candidate) { return candidate->name() == branch->remote(); });
     if (remote == remotes.end())
         return;
-    if (const auto url = CreatePullRequestCommand::pageUrl(**remote, branch->shortName(), true))
+    if (const auto url = CreatePullRequestCommand::pageUrl(**remote, branch->shortName()))
         addOpenPageItem(menu, "Create Pull Request on " + (*remote)->name() + "…", context, "openInBrowser", *url);
 }
 

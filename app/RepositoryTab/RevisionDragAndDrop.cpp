@@ -16,7 +16,8 @@ QMimeData* RevisionDragAndDrop::rowDragData(int row)
     if (controller_.tableView()->selectedRowNumbers() != QList<int>{row})
         return nullptr;
     const DecoratedRevisionPtr decorated = controller_.revisionsDataSource().decorated(row);
-    if (!decorated || !decorated->revisionHeader)
+    // A stash is no commit of the branch: a rebase cannot move it or fix it up.
+    if (!decorated || !decorated->revisionHeader || decorated->revisionVisualGraph->isStash(row))
         return nullptr;
     return RevisionRowDrag::mimeData(row, decorated->revisionVisualGraph->sha(row));
 }
@@ -30,7 +31,7 @@ bool RevisionDragAndDrop::validateDrop(int row)
     if (row < 0 || row >= source.rowCount())
         return false;
     const DecoratedRevisionPtr decorated = source.decorated(row);
-    return decorated && decorated->isReachable;
+    return decorated && decorated->isReachable && !decorated->revisionVisualGraph->isStash(row);
 }
 
 bool RevisionDragAndDrop::acceptDrop(const QMimeData* mimeData, int row, DropPosition position)
@@ -45,7 +46,7 @@ bool RevisionDragAndDrop::acceptDrop(const QMimeData* mimeData, int row, DropPos
     const RevisionVisualGraph& graph = *source.visualGraph();
     const int64_t from = dragged->row;
     if (!activeBranch || from >= graph.rowCount() || row < 0 || row >= graph.rowCount()
-        || graph.sha(from) != dragged->sha || !validateDrop(row))
+        || graph.isStash(from) || graph.sha(from) != dragged->sha || !validateDrop(row))
         return false;
     RebaseDropAction action{RebaseDropAction::Kind::fixup, dragged->sha, graph.sha(row)};
     if (position == DropPosition::on) {

@@ -22,7 +22,8 @@ public:
 
     explicit RevisionDragAndDrop(RepositoryController& controller) : controller_(controller) {}
 
-    // What dragging `row` carries; none unless it is the one selected row and its header is loaded.
+    // What dragging `row` carries; none unless it is the one selected row, a commit's (not a
+    // stash's), and its header is loaded.
     QMimeData* rowDragData(int row);
     bool validateDrop(int row);
     // Whether the drop was taken: it must come from a row that still holds the dragged commit.

@@ -23,6 +23,20 @@ std::optional<QByteArray> readNonEmpty(const QString& path)
     return bytes;
 }
 
+// The last value of a variable of a section without subsection; git's names ignore case.
+std::optional<QString> lastConfigValue(const GitConfig& config, QStringView section, QStringView name)
+{
+    std::optional<QString> found;
+    for (const auto& candidate : config.sections()) {
+        if (candidate.name.compare(section, Qt::CaseInsensitive) != 0 || !candidate.subSection.isEmpty())
+            continue;
+        for (const auto& [key, value] : candidate.variables)
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                found = value;
+    }
+    return found;
+}
+
 struct Location {
     QString top;
     QString gitDirectory;
@@ -86,13 +100,15 @@ QString GitModule::configuredWorkTree(const QString& path, const QString& gitDir
 {
     if (!config)
         return path;
-    QString configured;
-    for (const auto& section : config->sections()) {
-        if (section.name.compare(u"core", Qt::CaseInsensitive) != 0 || !section.subSection.isEmpty())
-            continue;
-        for (const auto& [name, value] : section.variables)
-            if (name.compare(u"worktree", Qt::CaseInsensitive) == 0)
-                configured = value;
+    // As git finds it: in this file alone, never in files it includes, and overridden by the
+    // per-worktree file when the repository keeps one.
+    QString configured = lastConfigValue(*config, u"core", u"worktree").value_or(QString());
+    const QString perWorktree =
+        lastConfigValue(*config, u"extensions", u"worktreeconfig").value_or(QString()).toLower();
+    if (perWorktree == u"true" || perWorktree == u"yes" || perWorktree == u"on" || perWorktree == u"1") {
+        const auto own = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config.worktree")));
+        if (own.ok())
+            configured = lastConfigValue(*own.value(), u"core", u"worktree").value_or(configured);
     }
     if (configured.isEmpty())
         return path;

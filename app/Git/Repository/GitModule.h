@@ -21,8 +21,9 @@ public:
               QString workTree = {});
 
     // The work tree git uses for the repository opened as `path`: what "core.worktree" of the git
-    // directory's own configuration (null when unreadable) names, relative to the git directory,
-    // else `path`. Looks at the folder it names: not for the GUI thread.
+    // directory's own configuration (null when unreadable), or of its "config.worktree" when
+    // "extensions.worktreeConfig" is on, names relative to the git directory, else `path`. Looks
+    // at the folder it names: not for the GUI thread.
     static QString configuredWorkTree(const QString& path, const QString& gitDirectory, const GitConfig* config);
 
     // The repository that holds `directory`: the nearest enclosing folder with a ".git" folder

@@ -277,7 +277,7 @@ std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::sha
                                    // A branch of the remote is there already: nothing to push.
                                    if (const auto onRemote = std::dynamic_pointer_cast<const RemoteBranch>(chosen)) {
                                        CreatePullRequestCommand::openInBrowser(
-                                           CreatePullRequestCommand::pageUrl(*remote, onRemote->shortName(), true));
+                                           CreatePullRequestCommand::pageUrl(*remote, onRemote->shortName()));
                                        return;
                                    }
                                    auto branch = std::dynamic_pointer_cast<const LocalBranch>(chosen);

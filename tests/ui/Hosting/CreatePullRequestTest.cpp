@@ -204,6 +204,44 @@ TEST_F(CreatePullRequestTest, AnAccountAddedInTheAccountsWindowGivesTheOpenTabsR
     EXPECT_EQ(pages.urls[0], QUrl(server.url("/alice/tool/compare/topic").toString() + "?expand=1"));
 }
 
+// Two remotes on a self-hosted server, known only through its account: each gets its item in
+// the submenu, as the one remote of another repository does.
+TEST_F(CreatePullRequestTest, TwoRemotesOnASelfHostedServerEachOfferThePageOfTheirAccount)
+{
+    installAccountsOnce();
+    SharedAccounts signedIn;
+    signedIn.add(RemoteType::GitLabServer, QUrl("https://gitlab.example.test"), "ann", std::nullopt);
+    Remote remote, fork;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    const std::string origin = "https://gitlab.example.test/alice/tool.git";
+    const std::string forked = "https://gitlab.example.test/bob/tool.git";
+    repo.git({"config", "url." + remote.bare.path() + ".insteadOf", origin});
+    repo.git({"config", "url." + fork.bare.path() + ".insteadOf", forked});
+    repo.git({"remote", "set-url", "origin", origin});
+    repo.git({"remote", "add", "fork", forked});
+    repo.git({"checkout", "-q", "-b", "topic"});
+    const std::string head = repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+    QMenu* menu = ContextMenusTest::openSidebarMenu(sidebar, {"Branches > topic"});
+    ASSERT_TRUE(menu);
+    QMenu* submenu = ContextMenusTest::submenu(menu, "Create Pull Request");
+    ASSERT_TRUE(submenu) << ContextMenusTest::menuRows(menu).join('\n').toStdString();
+    EXPECT_EQ(ContextMenusTest::menuRows(submenu), (QStringList{"Push and Create Pull Request on 'fork'...",
+                                                                "Push and Create Pull Request on 'origin'..."}));
+    ContextMenusTest::choose(menu, {"Create Pull Request", "Push and Create Pull Request on 'fork'..."});
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(trimmed(fork.bare.git({"rev-parse", "refs/heads/topic"})), head);
+    ASSERT_EQ(pages.urls.size(), 1);
+    EXPECT_TRUE(pages.urls[0].toString().startsWith("https://gitlab.example.test/bob/tool/-/merge_requests/new"))
+        << pages.urls[0].toString().toStdString();
+    EXPECT_TRUE(pages.urls[0].toString().endsWith("=topic"));
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
 TEST_F(CreatePullRequestTest, OnlyWebPagesAreHandedToTheBrowser)
 {
     for (const char* url : {"https://github.com/a/b/pull/new/x", "http://127.0.0.1/p", "file:///etc/passwd",

@@ -144,6 +144,57 @@ TEST_F(RevisionDragAndDropTest, PressingAndMovingTheMouseOnARowDragsIt)
     EXPECT_EQ(dragged, r6);
 }
 
+// A stash is no commit of the branch: a rebase can neither fix it up nor move it, nor put a
+// commit into it. Its row neither drags nor takes a drop, so no sheet offers a rebase that
+// leaves the stash out.
+TEST_F(RevisionDragAndDropTest, AStashRowNeitherDragsNorTakesADrop)
+{
+    DropFixture f;
+    f.repo.write("f.txt", "work\n");
+    f.repo.stash("work");
+    // Filtered to a tag rather than the branch, every row counts as reachable: the stash row must
+    // still refuse.
+    f.repo.tag("tip");
+    f.repo.write(".git/krel-settings", R"({"filterReferences":["refs/tags/tip"]})");
+    ASSERT_NO_FATAL_FAILURE(openWithActions(f.repo));
+    const int stashRow = rowOfCommit(controller, f.repo.revParse("stash@{0}"));
+    ASSERT_GE(stashRow, 0);
+    ASSERT_TRUE(controller->revisionsDataSource().visualGraph()->isStash(stashRow));
+    const int r6 = rowOfCommit(controller, f.c[6]);
+    ASSERT_TRUE(waitFor([&] {
+        return table()->isVisible() && table()->visualRect(table()->model()->index(stashRow, 0)).isValid();
+    }));
+
+    // Pressing and moving the mouse on the stash row starts no drag.
+    std::optional<bool> carried;
+    const auto watching = QObject::connect(table(), &RevisionTableView::rowDragRequested, table(),
+                                           [&](int, QMimeData** data) { carried = *data != nullptr; });
+    const QPoint start = table()->visualRect(table()->model()->index(stashRow, 0)).center();
+    QWidget* viewport = table()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, start);
+    ASSERT_TRUE(waitFor([&] {
+        const auto decorated = controller->revisionsDataSource().decorated(stashRow);
+        return decorated && decorated->revisionHeader;
+    }));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(0, 2));
+    QTest::mouseMove(viewport, start + QPoint(0, 3 * QApplication::startDragDistance()));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(0, 3 * QApplication::startDragDistance()));
+    QObject::disconnect(watching);
+    EXPECT_EQ(carried, false);
+
+    // What such a drag would have carried is refused too, and no commit drops onto the stash.
+    RevisionDragAndDrop& drops = controller->revisionDragAndDrop();
+    const std::unique_ptr<QMimeData> stash(RevisionRowDrag::mimeData(stashRow, sha(f.repo.revParse("stash@{0}"))));
+    EXPECT_FALSE(drops.acceptDrop(stash.get(), r6, Position::on));
+    EXPECT_FALSE(drops.validateDrop(stashRow));
+    const auto commit = dragOf(r6);
+    ASSERT_TRUE(commit);
+    EXPECT_FALSE(drops.acceptDrop(commit.get(), stashRow, Position::on));
+    EXPECT_FALSE(drops.acceptDrop(commit.get(), stashRow, Position::above));
+    EXPECT_TRUE(actions->calls.isEmpty());
+}
+
 TEST_F(RevisionDragAndDropTest, DropsThatCannotBeTrustedAreRefused)
 {
     DropFixture f;

@@ -7,12 +7,16 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "RevisionList/RevisionsDataSource.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QSplitter>
+
+#include <algorithm>
+#include <set>
 
 namespace krel::test {
 namespace {
@@ -118,6 +122,43 @@ TEST_F(ViewMenuTest, TheReflogItemListsIgnoredFilesWhileTheCommitViewIsShown)
     trigger(controller, "toggleShowReflogInRevisionList");
     EXPECT_TRUE(controller->document()->showReflogInRevisionList);
     EXPECT_TRUE(controller->document()->showIgnoredFiles());
+}
+
+// Lost commits shown with a stash saved: every commit git lists from the reflogs once, the stash
+// as its own row right above its base, and none of the stash's inner commits.
+TEST_F(ViewMenuTest, TheReflogListShowsEachCommitOnceWithTheStashAboveItsBase)
+{
+    TestRepo repo;
+    for (int i = 1; i <= 4; ++i)
+        repo.commitFile("f.txt", std::to_string(i) + "\n", "c" + std::to_string(i));
+    const std::string lost = repo.revParse("HEAD");
+    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    repo.write("f.txt", "work\n");
+    repo.stash("work");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    trigger(controller, "toggleShowReflogInRevisionList");
+    ASSERT_TRUE(controller->document()->showReflogInRevisionList);
+
+    const auto graph = controller->revisionsDataSource().visualGraph();
+    ASSERT_EQ(controller->tableView()->model()->rowCount(), graph->rowCount());
+    std::vector<std::string> rows;
+    for (int64_t row = 0; row < graph->rowCount(); ++row)
+        rows.push_back(graph->sha(row).hexString().toStdString());
+    // git lists the stash's index commit too; the stash row stands for it.
+    std::set<std::string> expected;
+    for (const std::string& line : repo.lines({"log", "--reflog", "--all", "--format=%H"}))
+        expected.insert(line);
+    expected.erase(repo.revParse("stash@{0}^2"));
+    EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()), expected);
+    EXPECT_EQ(rows.size(), expected.size()) << "a commit listed twice";
+    EXPECT_NE(std::find(rows.begin(), rows.end(), lost), rows.end());
+
+    const auto stashRow = std::find(rows.begin(), rows.end(), repo.revParse("stash@{0}")) - rows.begin();
+    ASSERT_LT(size_t(stashRow), rows.size());
+    EXPECT_TRUE(graph->isStash(stashRow));
+    ASSERT_LT(size_t(stashRow + 1), rows.size());
+    EXPECT_EQ(rows[size_t(stashRow + 1)], repo.revParse("HEAD"));
 }
 
 TEST_F(ViewMenuTest, HidingTagsAndStashesIsKeptInTheRepositorySettings)

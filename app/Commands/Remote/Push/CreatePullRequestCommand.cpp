@@ -32,14 +32,12 @@ QString CreatePullRequestCommand::sourceBranch(const LocalBranch& branch, const 
     return upstream && upstream->remote() == remote.name() ? upstream->shortName() : branch.name();
 }
 
-std::optional<QUrl> CreatePullRequestCommand::pageUrl(const Remote& remote, const QString& sourceBranch,
-                                                      bool withAccount)
+std::optional<QUrl> CreatePullRequestCommand::pageUrl(const Remote& remote, const QString& sourceBranch)
 {
     const auto& account = remote.account();
-    const RepositoryUrlBuilder builder = withAccount && account
-                                             ? RepositoryUrlBuilder(remote.repositoryUrl(), account->serverUrl,
-                                                                    account->serviceType)
-                                             : RepositoryUrlBuilder(remote.repositoryUrl());
+    const RepositoryUrlBuilder builder = account ? RepositoryUrlBuilder(remote.repositoryUrl(), account->serverUrl,
+                                                                        account->serviceType)
+                                                 : RepositoryUrlBuilder(remote.repositoryUrl());
     return builder.createPullRequestUrl(sourceBranch);
 }
 
@@ -61,7 +59,7 @@ void CreatePullRequestCommand::execute(RepositoryController* controller, LocalBr
     if (!controller || !branch || !remote)
         return;
     const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
-    const auto page = pageUrl(*remote, sourceBranch(*branch, upstream.get(), *remote), true);
+    const auto page = pageUrl(*remote, sourceBranch(*branch, upstream.get(), *remote));
     if (!page)
         return;
     if (needsPush(*controller, *branch, *remote))

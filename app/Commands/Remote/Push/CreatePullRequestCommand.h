@@ -31,9 +31,9 @@ public:
     // The branch's name on `remote`, where a push puts it: its upstream's when that is on `remote`,
     // else its own.
     static QString sourceBranch(const LocalBranch& branch, const RemoteBranch* upstream, const Remote& remote);
-    // The remote's create-pull-request page for `sourceBranch`; `withAccount` builds it for the
-    // remote's hosting account when it has one.
-    static std::optional<QUrl> pageUrl(const Remote& remote, const QString& sourceBranch, bool withAccount);
+    // The remote's create-pull-request page for `sourceBranch`, built for the remote's hosting
+    // account when it has one: a self-hosted server is known only through its account.
+    static std::optional<QUrl> pageUrl(const Remote& remote, const QString& sourceBranch);
     // Whether opening the page for `remote` needs a push first.
     static bool needsPush(const RepositoryController& controller, const LocalBranch& branch, const Remote& remote);
 };

@@ -33,18 +33,24 @@ std::vector<Sha> startingPoints(const ReferenceStorage& storage)
     return starts;
 }
 
+// The commits the reflogs name, but for the stash's: stashes have rows of their own, and their
+// commits walked as history would list each stash twice, with its index commit beside it.
 GitResult<std::vector<Sha>> reflogShas(const GitModule& gitModule)
 {
     GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("reflog"), QStringLiteral("--all"), QStringLiteral("--pretty=format:%H")};
+    request.command =
+        QStringList{QStringLiteral("reflog"), QStringLiteral("--all"), QStringLiteral("--pretty=format:%H %gD")};
     const auto response = request.run();
     if (!response.ok())
         return response.error();
     std::vector<Sha> shas;
-    for (const QStringView line : QStringView(response.value().stdoutText).split(u'\n'))
-        if (const auto sha = Sha::fromString(line))
+    for (const QStringView line : QStringView(response.value().stdoutText).split(u'\n')) {
+        if (line.size() < 41 || line[40] != u' ' || line.mid(41).startsWith(u"refs/stash@{"))
+            continue;
+        if (const auto sha = Sha::fromString(line.left(40)))
             shas.push_back(*sha);
+    }
     return shas;
 }
 

@@ -217,6 +217,34 @@ TEST_F(LineStagingTest, AnUntrackedFileOfAWorkTreeElsewhereShowsStagesAndDiscard
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "A  new.txt\n");
 }
 
+// A work tree named where git looks for it, or where git does not (a file the configuration
+// includes): the commit view shows and stages the files of the work tree git names.
+TEST_F(LineStagingTest, TheWorkTreeIsTheOneGitNames)
+{
+    for (const bool included : {false, true}) {
+        SCOPED_TRACE(included ? "included file" : "per-worktree configuration");
+        TempDir elsewhere;
+        TestRepo repo;
+        repo.commitFile("a.txt", "a\n", "base");
+        writeFile(elsewhere.file("a.txt"), "a\n");
+        if (included) {
+            writeFile(repo.gitDir() + "/worktree.inc", "[core]\n\tworktree = " + elsewhere.path() + "\n");
+            repo.git({"config", "include.path", "worktree.inc"});
+        } else {
+            repo.git({"config", "extensions.worktreeConfig", "true"});
+            repo.git({"config", "--worktree", "core.worktree", elsewhere.path()});
+        }
+        const std::string top = trimmed(repo.git({"rev-parse", "--show-toplevel"}));
+        ASSERT_EQ(top, included ? repo.path() : elsewhere.path());
+        writeFile(top + "/new.txt", "first\nsecond\n");
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 1; }));
+        EXPECT_TRUE(stagesUntrackedNewTxt(view, repo));
+        EXPECT_EQ(repo.git({"status", "--porcelain"}), "A  new.txt\n");
+    }
+}
+
 // git keeps a link or a file at a path, never part of each: a link become a file shows the target
 // going and the file's lines coming, and a group chosen among them stages or discards it whole.
 TEST_F(LineStagingTest, ALinkBecomeAFileShowsBothSidesAndAGroupOfItStagesOrDiscardsItWhole)
