@@ -98,7 +98,7 @@ void Pull::showSheet(RepositoryController* controller, RemoteBranchPtr remoteBra
                                  CommandSupport::showError(controller));
 }
 
-std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Target& target) const
+std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Target& target, bool fromSheet) const
 {
     const UserDefaults& defaults = UserDefaults::standard();
     const PullOptions options{defaults.value(PreferenceKey::pullSheetRebase), defaults.value(PreferenceKey::fetchAllTags),
@@ -111,7 +111,15 @@ std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Targ
          submodules](const std::shared_ptr<JobMonitor>& monitor) {
             return pull(module, remote, branch, options, submodules, monitor);
         },
-        CommandSupport::showFailureAndRefresh(pullChanges, RefreshSelection::keep(), true));
+        [fromSheet, done = CommandSupport::showFailureAndRefresh(pullChanges, RefreshSelection::keep(), true)](
+            RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            // A pull chosen in the sheet is reported cancelled too, in words of its own: the error
+            // sheet has nothing to say of a cancel. One started at once leaves it to the job display.
+            if (controller && fromSheet && !outcome.ok() && monitor.isCanceled())
+                controller->document()->showError(
+                    ResultError(ResultError::Kind::generic, QStringLiteral("The pull was canceled.")));
+            done(controller, outcome, monitor);
+        });
 }
 
 const std::vector<CommandDescriptor>& Pull::quickLaunchCommands()

@@ -25,7 +25,8 @@ public:
     };
     // The pull job with the options stored in the user defaults; it holds all it needs, so it
     // runs whatever happens to the sheet that asked for it. Null when the view is in no tab.
-    std::shared_ptr<Job> schedule(RepositoryController* controller, const Target& target) const;
+    // `fromSheet`: the user chose it in the sheet, and is told when it was cancelled too.
+    std::shared_ptr<Job> schedule(RepositoryController* controller, const Target& target, bool fromSheet = false) const;
 
 private:
     static std::optional<Target> resolve(const GitModule& gitModule, const RemoteBranchPtr& remoteBranch);

@@ -163,7 +163,8 @@ void PullWindowController::submit()
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(PreferenceKey::pullSheetRebase, rebaseCheckBox->isChecked());
     defaults.set(PreferenceKey::pullSheetStashAndReapply, stashAndReapplyCheckBox->isChecked());
-    endScheduled(shared<Pull>().schedule(repositoryController_, Pull::Target{remotes_[size_t(remoteIndex)], branch, !tracked}),
+    endScheduled(shared<Pull>().schedule(repositoryController_, Pull::Target{remotes_[size_t(remoteIndex)], branch, !tracked},
+                                         true),
                  "Pull '" + branch->name() + "'");
 }
 

@@ -21,12 +21,14 @@ std::optional<MergeType> mergeOptionIndex(int index)
 QStringList mergeArguments(MergeType type)
 {
     switch (type) {
+    // Every mode says how it fast-forwards, so that merge.ff and a branch's mergeOptions in the
+    // user's configuration never turn it into another mode or refuse it.
     case MergeType::fastForward:
-        break;
+        return {QStringLiteral("--ff")};
     case MergeType::noFastForward:
         return {QStringLiteral("--no-ff")};
     case MergeType::squash:
-        return {QStringLiteral("--squash")};
+        return {QStringLiteral("--ff"), QStringLiteral("--squash")};
     case MergeType::noCommit:
         return {QStringLiteral("--no-ff"), QStringLiteral("--no-commit")};
     }

@@ -10,6 +10,7 @@
 #include "support/StubPrograms.h"
 #include "ui/WithContextMenus.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -97,6 +98,57 @@ TEST_F(MergeRebaseSheetsTest, MergingABranchThatATagShadowsMergesTheBranch)
     EXPECT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_EQ(f.repo.revParse("HEAD^2"), f.repo.revParse("refs/heads/topic"));
+}
+
+// The mode picked in the sheet is what git does, whatever merge.ff the user's configuration sets.
+TEST_F(MergeRebaseSheetsTest, TheChosenModeHoldsWhateverMergeFfTheConfigurationSays)
+{
+    enum Item { fastForwardIfPossible, noFastForward, squash }; // Down presses from the first item
+    struct Case {
+        const char* mergeFf;
+        bool diverged; // main has a commit of its own, so no fast-forward is possible
+        Item item;
+        int parentsOfHead; // 0: HEAD stays and the index holds the squashed change
+    };
+    for (const Case& c : {Case{"false", false, fastForwardIfPossible, 1}, Case{"false", false, squash, 0},
+                          Case{"only", true, fastForwardIfPossible, 2}, Case{"only", true, squash, 0},
+                          Case{"only", false, noFastForward, 2}}) {
+        SCOPED_TRACE(std::string("merge.ff=") + c.mergeFf + ", item " + std::to_string(c.item) +
+                     (c.diverged ? ", diverged" : ""));
+        TestRepo repo;
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.branch("topic");
+        if (c.diverged)
+            repo.commit("main change", {{"m.txt", "m\n"}});
+        repo.checkout("topic");
+        const std::string topic = repo.commit("topic change", {{"t.txt", "t\n"}});
+        repo.checkout("main");
+        const std::string before = repo.revParse("HEAD");
+        repo.git({"config", "merge.ff", c.mergeFf});
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        const QPointer<MergeWindowController> sheet =
+            sheetFromSidebar<MergeWindowController>(controller, "topic", "Merge into 'main'…");
+        ASSERT_TRUE(sheet);
+        sheet->optionsPopUpButton->setFocus();
+        QTest::keyClick(sheet->optionsPopUpButton, Qt::Key_Home);
+        for (int i = 0; i < c.item; ++i)
+            QTest::keyClick(sheet->optionsPopUpButton, Qt::Key_Down);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+        EXPECT_TRUE(waitForRefresh(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        if (c.parentsOfHead == 0) {
+            EXPECT_EQ(repo.revParse("HEAD"), before);
+            EXPECT_EQ(repo.git({"show", ":t.txt"}), "t\n");
+        } else if (c.parentsOfHead == 1) {
+            EXPECT_EQ(repo.revParse("HEAD"), topic);
+        } else {
+            EXPECT_EQ(repo.revParse("HEAD^1"), before);
+            EXPECT_EQ(repo.revParse("HEAD^2"), topic);
+        }
+    }
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "Window/MainWindow.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "support/GitServers.h"
+#include "support/StubPrograms.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -460,6 +462,67 @@ TEST_F(FetchPullSheetTest, TheActivityManagerShowsARebasingPullWithoutTerminalCo
     EXPECT_TRUE(output.contains("\nSuccessfully rebased and updated refs/heads/main.")) << output.toStdString();
     activity->close();
     UserDefaults::standard().set(PreferenceKey::pullSheetRebase, false);
+}
+
+// A pull cancelled while the remote still packs leaves the repository as it was. The one chosen
+// in the sheet is reported cancelled; the one started at once only says so in the job display.
+TEST_F(FetchPullSheetTest, ACancelledPullChangesNothingAndTheSheetsOneSaysSo)
+{
+    TempDir scripts;
+    const std::string started = scripts.file("started");
+    writeScript(scripts.file("hold"), "touch '" + started + "'\n"
+                                      "i=0; while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\nexec \"$@\"\n");
+    // Read by the daemon's upload-pack from the global configuration only.
+    runProgram({"git", "config", "--global", "uploadpack.packObjectsHook", scripts.file("hold")}, scripts.path());
+    const auto unhook = qScopeGuard(
+        [&] { runProgram({"git", "config", "--global", "--unset", "uploadpack.packObjectsHook"}, scripts.path()); });
+    for (const bool fromSheet : {true, false}) {
+        SCOPED_TRACE(fromSheet ? "pull sheet" : "Shift-click on Pull");
+        std::remove(started.c_str());
+        ServedProject served;
+        TempDir folder;
+        for (const char* clone : {"clone", "other"})
+            runProgram({"git", "clone", "-q", served.root.file("project.git"), folder.file(clone)}, folder.path());
+        TestRepo other = TestRepo::at(folder.file("other"));
+        other.commitFile("b.txt", "b\n", "their work");
+        other.git({"push", "-q", "origin", "main"});
+        TestRepo repo = TestRepo::at(folder.file("clone"));
+        GitDaemon daemon(served.root.path());
+        repo.git({"remote", "set-url", "origin", daemon.url("project.git")});
+        const std::string head = repo.revParse("HEAD");
+        const std::vector<std::string> refs = refsUnder(repo, "refs/");
+
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(waitForJobs(controller));
+        if (fromSheet) {
+            PullWindowController* sheet = openPullSheetFromToolbar(controller);
+            ASSERT_TRUE(sheet);
+            ASSERT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        } else {
+            auto* pull = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
+            ASSERT_TRUE(pull);
+            QTest::mouseClick(pull, Qt::LeftButton, Qt::ShiftModifier);
+        }
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(started); }));
+        QToolButton* cancel = tabOf(controller)->mainWindow()->toolbarManager()->statusView()->cancelJobButton();
+        ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        ASSERT_TRUE(waitForJobs(controller));
+        const auto job = jobNamed(controller, "Pull 'origin/main'");
+        ASSERT_TRUE(job);
+        EXPECT_TRUE(job->monitor()->isCanceled());
+        if (fromSheet) {
+            ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+            EXPECT_TRUE(lastErrorText(controller).contains("canceled")) << lastErrorText(controller).toStdString();
+        } else {
+            EXPECT_TRUE(waitForRefresh(controller));
+            EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        }
+        EXPECT_EQ(repo.revParse("HEAD"), head);
+        EXPECT_EQ(refsUnder(repo, "refs/"), refs);
+        EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+        EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/index.lock"));
+    }
 }
 
 } // namespace

@@ -13,12 +13,15 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "ui/Screenshots.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -279,6 +282,59 @@ TEST_F(PushSheetTest, TagPushJobSaysWhatItDid)
         const auto job = jobNamed(controller, "Push 'v1'");
         ASSERT_TRUE(job);
         EXPECT_EQ(job->monitor()->progressMessage(), said);
+    }
+}
+
+// The remote refuses tags it has with other targets: the others still go, and the push is a
+// failure that names every refused tag.
+TEST_F(PushSheetTest, RefusedTagsFailThePushAndAreEachNamed)
+{
+    for (const bool allTagsOfTheBranchPush : {true, false}) {
+        SCOPED_TRACE(allTagsOfTheBranchPush ? "push sheet, all tags" : "push tags sheet");
+        TempDir folder;
+        Remote origin;
+        TestRepo repo = cloneWithOrigin(origin, folder);
+        TestRepo other = otherClone(origin, folder);
+        other.commitFile("b.txt", "b\n", "their work");
+        other.tag("v1");
+        other.tag("v2");
+        other.git({"push", "-q", "origin", "v1", "v2"});
+        for (const char* tag : {"v1", "v2", "v3"})
+            repo.tag(tag);
+        const auto theirs = refsUnder(origin.bare, "refs/tags/");
+        RepositoryController* controller = openTab(repo);
+        KrelSheetController* sheet = nullptr;
+        if (allTagsOfTheBranchPush) {
+            auto* push = openPushSheet(controller);
+            ASSERT_TRUE(push);
+            if (!push->pushAllTagsCheckBox->isChecked())
+                QTest::mouseClick(push->pushAllTagsCheckBox, Qt::LeftButton);
+            sheet = push;
+        } else {
+            std::vector<TagPtr> tags;
+            for (const char* tag : {"v1", "v2", "v3"})
+                tags.push_back(referenceNamed<Tag>(controller, QStringLiteral("refs/tags/") + tag));
+            shared<PushMultipleTags>().execute(controller, nullptr, tags);
+            sheet = shownSheet<PushMultipleTagsController>(controller);
+            ASSERT_TRUE(sheet);
+        }
+        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        ASSERT_TRUE(waitForJobs(controller));
+        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+        const QString error = lastErrorText(controller);
+        for (const char* tag : {"v1", "v2"})
+            EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(\[rejected\]\s+%1 -> %1 )").arg(QLatin1String(tag)))
+                            .match(error)
+                            .hasMatch())
+                << tag << ": " << error.toStdString();
+        EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/tags/v3"})), repo.revParse("v3"));
+        auto now = refsUnder(origin.bare, "refs/tags/");
+        now.pop_back(); // v3
+        EXPECT_EQ(now, theirs);
+        const auto job = jobNamed(controller, allTagsOfTheBranchPush ? "Push 'main'" : "Push 3 tags to origin");
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->monitor()->state(), JobMonitorState::failed);
+        UserDefaults::standard().set(PreferenceKey::pushSheetPushAllTags, false);
     }
 }
 
