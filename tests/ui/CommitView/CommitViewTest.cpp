@@ -763,7 +763,6 @@ TEST_F(CommitViewTest, CherryPickSequenceWithChangesCommitsTheTypedMessage)
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "My own message\n");
 }
 
-// Staging takes the message fields out of editing for a moment; typed afterwards, the subject is
 // A rebase stopped on a conflict takes the message fields out of editing; once it is over, what
 // the user types is drawn in the text colour, not in the read-only grey.
 TEST_F(CommitViewTest, SubjectTypedAfterARebaseStopIsDrawnInTheTextColour)
