@@ -1,6 +1,7 @@
 #include "RepositoryTab/RepositoryController.h"
 
 #include "Git/Diff/RevisionDiffTarget.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/ClearReferenceFilter.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RevisionDragAndDrop.h"
@@ -168,8 +169,7 @@ void RepositoryController::showRepositoryData(const RefreshSelection& requested)
     if (!data)
         return;
     if (selectHead) {
-        const std::optional<Sha> head = data->references ? data->references->headSha() : std::nullopt;
-        if (head)
+        if (const std::optional<Sha> head = RepositoryReferences::headSha(data.get()))
             targets = {*head};
     }
     restoreSelection(targets, !keep);

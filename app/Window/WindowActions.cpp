@@ -209,8 +209,8 @@ void WindowActions::showHeadRevision(KrelWindowController* controller)
     RepositoryController* repository = controller->repositoryController();
     repository->showRevisionList();
     const RepositoryDataPtr& data = repository->document()->repositoryData();
-    if (data && data->references && data->references->headSha())
-        repository->selectRevision(*data->references->headSha(), std::nullopt, true);
+    if (const std::optional<Sha> head = RepositoryReferences::headSha(data.get()))
+        repository->selectRevision(*head, std::nullopt, true);
     if (SidebarController* sidebar = controller->sidebar())
         sidebar->selectCurrentBranch();
 }

@@ -15,6 +15,7 @@
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "CommitView/Menus/FileListCommands.h"
 #include "Git/Conflicts/ConflictSides.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Text/PathHelpers.h"
@@ -135,8 +136,8 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         QString remote = QObject::tr("Theirs");
         if (const auto& status = controller->document()->repositoryStatus()) {
             const RepositoryDataPtr& data = controller->document()->repositoryData();
-            const ConflictSides sides = ConflictSides::of(
-                status->repositoryState, data && data->references ? data->references->headSha() : std::nullopt);
+            const ConflictSides sides =
+                ConflictSides::of(status->repositoryState, RepositoryReferences::headSha(data.get()));
             if (sides.local.gitPoint)
                 local = sides.local.gitPoint->friendlyName();
             if (sides.remote.gitPoint)

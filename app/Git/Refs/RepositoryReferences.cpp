@@ -1,5 +1,6 @@
 #include "Git/Refs/RepositoryReferences.h"
 
+#include "Git/Repository/RepositoryData.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -29,6 +30,11 @@ RepositoryReferences::RepositoryReferences(ReferenceStoragePtr referenceStorage,
 {
     buildItems();
     buildDerived();
+}
+
+std::optional<Sha> RepositoryReferences::headSha(const RepositoryData* data)
+{
+    return data && data->references ? data->references->headSha() : std::nullopt;
 }
 
 const RepositoryReferences& RepositoryReferences::empty()

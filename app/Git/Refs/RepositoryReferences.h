@@ -16,6 +16,8 @@
 
 namespace krel {
 
+struct RepositoryData;
+
 // The repository's references as the interface shows them, with the pin, filter and hide states.
 // Entries of the settings lists are full names; one ending in "/" names a whole folder.
 class RepositoryReferences {
@@ -23,6 +25,9 @@ public:
     RepositoryReferences(ReferenceStoragePtr referenceStorage, QStringList pinnedReferences,
                          QStringList hiddenReferences, QStringList filterReferences, bool hideTags);
     static const RepositoryReferences& empty();
+    // The commit HEAD is on in a loaded repository: none before its references are loaded, or
+    // while HEAD is unborn.
+    static std::optional<Sha> headSha(const RepositoryData* data);
 
     const ReferenceStoragePtr& referenceStorage() const { return referenceStorage_; }
     const std::optional<Sha>& headSha() const { return referenceStorage_->headSha(); }

@@ -159,8 +159,8 @@ void NavigationOutlineViewManager::selectionChanged()
         if (item == allCommitsItem_) {
             controller->showRevisionList();
             const RepositoryDataPtr& data = controller->document()->repositoryData();
-            if (data && data->references && data->references->headSha())
-                controller->selectRevision(*data->references->headSha(), std::nullopt, true);
+            if (const std::optional<Sha> head = RepositoryReferences::headSha(data.get()))
+                controller->selectRevision(*head, std::nullopt, true);
         } else if (item == uncommittedChangesItem_) {
             controller->showCommitView(false);
         }
