@@ -22,7 +22,8 @@ std::optional<AskPassController::RequestMode> modeOf(const QString& argument)
         return Mode::repositoryUsername;
     if (argument.startsWith(QLatin1String("Password for")))
         return Mode::repositoryPassword;
-    if (argument.startsWith(QLatin1String("Enter passphrase for key")))
+    // ssh names the key ("Enter passphrase for key '…': "); ssh-keygen, signing for git, may not.
+    if (argument.startsWith(QLatin1String("Enter passphrase")))
         return Mode::genericPassword;
     return std::nullopt;
 }

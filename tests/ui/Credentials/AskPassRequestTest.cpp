@@ -119,6 +119,7 @@ TEST(AskPassSheet, TheModeFollowsThePromptAndTheValueItsField)
         {"Password for 'https://me@h': ", Mode::repositoryPassword, "Password for 'https://me@h': ", false},
         {"Username for 'https://h': ", Mode::repositoryUsername, "Username for 'https://h': ", true},
         {"Enter passphrase for key '/k': ", Mode::genericPassword, "Enter passphrase for key '/k': ", false},
+        {"Enter passphrase: ", Mode::genericPassword, "Enter passphrase: ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt ? c.prompt : "(none)");

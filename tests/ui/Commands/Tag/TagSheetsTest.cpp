@@ -3,11 +3,13 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Tag/CreateTagController.h"
+#include "Credentials/AskPassController.h"
 #include "Commands/Tag/RemoveTagController.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/GitConfig.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+#include "support/HelperBus.h"
 #include "support/ThrowawayGpgKey.h"
 
 #include <QApplication>
@@ -231,6 +233,38 @@ TEST_F(TagSheetsTest, ASigningThatFailsCreatesNoTagAndSaysWhy)
         ASSERT_TRUE(waitFor([&] { return !sheet; }));
         ASSERT_TRUE(waitForRefresh(controller));
     }
+}
+
+TEST_F(TagSheetsTest, ASigningKeysPassphraseIsAskedForAsOne)
+{
+    HelperBus bus;
+    TempDir keys;
+    const std::string key = keys.file("signing_key");
+    runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", "open sesame", "-C", "", "-f", key}, keys.path());
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.git({"config", "gpg.format", "ssh"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    controller->document()->gitModule()->settings().modify([&](RepositorySettings::Values& values) { values.signingKey = qs(key); });
+    QPointer<CreateTagController> sheet = openCreateTagSheet(tabOf(controller)->mainWindow());
+    ASSERT_TRUE(sheet);
+    QTest::keyClicks(sheet->tagNameTextField, "signed");
+    QTest::keyClick(sheet->tagNameTextField, Qt::Key_Return);
+    QPointer<AskPassController> prompt;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* found = qobject_cast<AskPassController*>(widget); found && found->isVisible())
+                prompt = found;
+        return bool(prompt);
+    }, 30000));
+    EXPECT_TRUE(prompt->informativeLabel->text().startsWith("Enter passphrase")) << prompt->informativeLabel->text().toStdString();
+    QTest::keyClicks(prompt->inputSecureTextField, "open sesame");
+    QTest::keyClick(prompt->inputSecureTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return TwoRemotes::hasTag(repo, "signed"); }));
+    EXPECT_NE(repo.git({"cat-file", "-p", "signed"}).find("-----BEGIN SSH SIGNATURE-----"), std::string::npos);
+    ASSERT_TRUE(waitForRefresh(controller));
 }
 
 TEST_F(TagSheetsTest, CreateValidatesTheName)
