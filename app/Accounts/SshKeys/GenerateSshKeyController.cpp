@@ -23,12 +23,20 @@ GenerateSshKeyController::GenerateSshKeyController(QWidget* parent, QString sshD
     keynameTextField = new QLineEdit(contentView());
     keynameTextField->setMinimumWidth(260);
     emailTextField = new QLineEdit(contentView());
+    passphraseTextField = new QLineEdit(contentView());
+    passphraseConfirmationTextField = new QLineEdit(contentView());
+    for (QLineEdit* field : {passphraseTextField, passphraseConfirmationTextField})
+        field->setEchoMode(QLineEdit::Password);
+    passphraseTextField->setPlaceholderText(tr("Optional"));
     form->addRow(tr("Key name:"), keynameTextField);
     form->addRow(tr("E-mail:"), emailTextField);
+    form->addRow(tr("Passphrase:"), passphraseTextField);
+    form->addRow(tr("Confirm passphrase:"), passphraseConfirmationTextField);
     if (const auto keys = git::keys::sshKeys(sshDirectory_); keys.ok())
         existingSshKeys_ = keys.value();
     connect(keynameTextField, &QLineEdit::textChanged, this, &GenerateSshKeyController::updateSubmit);
-    connect(emailTextField, &QLineEdit::textChanged, this, &GenerateSshKeyController::updateSubmit);
+    for (QLineEdit* field : {emailTextField, passphraseTextField, passphraseConfirmationTextField})
+        connect(field, &QLineEdit::textChanged, this, &GenerateSshKeyController::updateSubmit);
     updateSubmit();
 }
 
@@ -64,6 +72,8 @@ std::optional<QString> GenerateSshKeyController::problem() const
             return "SSH key '" + name + "' already exists";
     if (emailTextField->text().trimmed().isEmpty())
         return QString();
+    if (passphraseTextField->text() != passphraseConfirmationTextField->text())
+        return passphraseConfirmationTextField->text().isEmpty() ? QString() : tr("The passphrases do not match");
     return std::nullopt;
 }
 
@@ -73,12 +83,17 @@ void GenerateSshKeyController::submit()
         return;
     const QString email = emailTextField->text();
     const QString keyPath = sshDirectory_ + u'/' + keynameTextField->text();
+    const QString passphrase = passphraseTextField->text();
     longOperationInProgress = true;
     setStatus(SheetStatus::inProgress);
     setControlsEnabled(false, contentView());
     submitButton->setEnabled(false);
     runOffInterface(
-        this, [email, keyPath] { return git::keys::generateSshKey(email, keyPath, std::nullopt); },
+        this,
+        [email, keyPath, passphrase] {
+            return git::keys::generateSshKey(email, keyPath,
+                                             passphrase.isEmpty() ? std::nullopt : std::optional<QString>(passphrase));
+        },
         [this, keyPath](const auto& generated) {
             longOperationInProgress = false;
             if (!generated.ok()) {

@@ -9,8 +9,8 @@ class QLineEdit;
 
 namespace krel {
 
-// Makes a new Ed25519 key pair without passphrase in ~/.ssh, named by the user, with the e-mail
-// address as its comment. ssh-keygen runs off the GUI thread.
+// Makes a new Ed25519 key pair in ~/.ssh, named by the user, with the e-mail address as its
+// comment and, when one is typed twice alike, a passphrase. ssh-keygen runs off the GUI thread.
 class GenerateSshKeyController : public KrelSheetController {
     Q_OBJECT
 public:
@@ -25,6 +25,9 @@ public:
 
     QLineEdit* keynameTextField = nullptr;
     QLineEdit* emailTextField = nullptr;
+    // Optional: a key left without one lies on disk unprotected.
+    QLineEdit* passphraseTextField = nullptr;
+    QLineEdit* passphraseConfirmationTextField = nullptr;
 
     // A file name of its own: no folder part, not "." or "..".
     static bool isValidKeyName(const QString& name);

@@ -252,5 +252,39 @@ TEST_F(SshKeysTest, AFirstKeyMakesTheMissingSshFolderPrivateToTheUser)
     sheet.cancelButton->click();
 }
 
+TEST_F(SshKeysTest, AKeyCanBeGeneratedBehindAPassphraseTypedTwiceAlike)
+{
+    TempDir home;
+    const std::string folder = home.file(".ssh");
+    ConfigureSshKeysController sheet(defaults(), nullptr, QString::fromStdString(folder));
+    sheet.showSheet(&window_);
+    for (QPushButton* button : sheet.findChildren<QPushButton*>())
+        if (button->text() == "Generate New…")
+            QTest::mouseClick(button, Qt::LeftButton);
+    GenerateSshKeyController* generate = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<GenerateSshKeyController*>(widget); shown && shown->isVisible())
+                generate = shown;
+        return generate != nullptr;
+    }, 30000));
+    QTest::keyClicks(generate->keynameTextField, "guarded");
+    QTest::keyClicks(generate->emailTextField, "me@example.com");
+    QTest::keyClicks(generate->passphraseTextField, "open sesame");
+    EXPECT_FALSE(generate->submitButton->isEnabled()) << "the passphrase is not confirmed yet";
+    QTest::keyClicks(generate->passphraseConfirmationTextField, "open sesamE");
+    EXPECT_FALSE(generate->submitButton->isEnabled());
+    EXPECT_EQ(generate->statusLabel->text(), "The passphrases do not match");
+    QTest::keyClick(generate->passphraseConfirmationTextField, Qt::Key_Backspace);
+    QTest::keyClicks(generate->passphraseConfirmationTextField, "e");
+    EXPECT_TRUE(generate->statusLabel->isHidden());
+    ASSERT_TRUE(generate->submitButton->isEnabled());
+    QTest::mouseClick(generate->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return row(sheet, "guarded.pub") >= 0; }, 30000));
+    EXPECT_NE(runProgram({"ssh-keygen", "-y", "-P", "", "-f", folder + "/guarded"}, {}).exitCode, 0);
+    EXPECT_EQ(runProgram({"ssh-keygen", "-y", "-P", "open sesame", "-f", folder + "/guarded"}, {}).exitCode, 0);
+    sheet.cancelButton->click();
+}
+
 } // namespace
 } // namespace krel::test
