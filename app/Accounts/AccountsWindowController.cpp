@@ -5,6 +5,7 @@
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Login/LoginSheet.h"
 #include "Accounts/Login/LoginSheets.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Jobs/OffInterface.h"
@@ -25,7 +26,7 @@ namespace krel {
 
 AccountsWindowController::AccountsWindowController(AccountManager& accounts,
                                                    RemoteServiceNotificationManager& notifications, QWidget* parent)
-    : KrelSheetController(parent), accountManager_(accounts), tableView_(new QTableWidget(0, 2, contentView())),
+    : KrelSheetController(parent), accountManager_(accounts), notifications_(notifications), tableView_(new QTableWidget(0, 2, contentView())),
       detailsBox_(new QStackedWidget(contentView())),
       details_(new AccountDetailsController(accounts, notifications, detailsBox_)),
       fallbackView_(new FallbackView(detailsBox_)), addButton_(new QToolButton(contentView())),
@@ -169,6 +170,8 @@ void AccountsWindowController::updateToken(const AccountPtr& account)
             return;
         self->refresh(false);
         self->selectAccount(sheet->account());
+        // The renewed account replaced the old one, whose items the list must not keep.
+        self->notifications_.refresh();
     });
     sheet->showSheet(this);
     emit sheetShown(sheet);
@@ -197,6 +200,9 @@ void AccountsWindowController::removeAccount()
             refresh(false);
             if (!accounts_.isEmpty())
                 select(std::max(0, row - 1));
+            // Polling of the account ends now, not at the next tick: its items and, without
+            // another polled account, the tray icon go.
+            notifications_.refresh();
             emit loggedOut();
         });
     });

@@ -58,6 +58,7 @@ private:
     void selectAccount(const AccountPtr& account);
 
     AccountManager& accountManager_;
+    RemoteServiceNotificationManager& notifications_;
     QList<AccountPtr> accounts_;
     QTableWidget* tableView_;
     QStackedWidget* detailsBox_;

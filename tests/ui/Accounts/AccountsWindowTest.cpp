@@ -1,6 +1,7 @@
 #include "Accounts/AccountDetailsController.h"
 #include "Accounts/List/AccountManager.h"
 #include "Accounts/AccountsWindowController.h"
+#include "Accounts/Notifications/NotificationListView.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "support/SecretTool.h"
@@ -22,6 +23,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -142,6 +144,32 @@ TEST_F(AccountsWindowTest, LoggingOutDropsTheEntryAndItsTokenAndSelectsTheRowAbo
     EXPECT_EQ(AccountManager(path()).accounts().size(), 1);
     EXPECT_TRUE(secretToolLookup("krel:" + server_.url().toString() + ".bob.accesstoken", "bob").isEmpty());
     EXPECT_FALSE(secretToolLookup("krel:" + server_.url().toString() + ".ann.accesstoken", "ann").isEmpty());
+}
+
+TEST_F(AccountsWindowTest, LoggingOutOfThePolledAccountClosesItsNotificationsAtOnce)
+{
+    add(RemoteType::GitHubEnterprise, "ann", "good")->setEnableNotifications(true);
+    notifications_.refresh();
+    ASSERT_TRUE(waitFor([&] { return !notifications_.isUpdating(); }));
+    ASSERT_TRUE(notifications_.isActive());
+    notifications_.showNotificationsPopover();
+    QPointer<NotificationListView> list = notifications_.notificationPopover();
+    ASSERT_TRUE(list && list->isVisible());
+
+    auto accounts = window();
+    accounts->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(accounts.get()));
+    accounts->tableView()->selectRow(0);
+    QTest::mouseClick(accounts->removeButton(), Qt::LeftButton);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = accounts->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }));
+    QSignalSpy loggedOut(accounts.get(), &AccountsWindowController::loggedOut);
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Log out")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(loggedOut.wait(10000));
+    EXPECT_FALSE(notifications_.isActive());
+    EXPECT_TRUE(!list || !list->isVisible()) << "the list of the gone account still shows";
 }
 
 TEST_F(AccountsWindowTest, WithoutAccountsTheDetailsGiveWayToThePlaceholder)
