@@ -108,7 +108,10 @@ void drawLines(QPainter& painter, const QRectF& area, const QList<LineDataset>& 
         // Month labels, thinned to what fits.
         const auto& points = datasets.front().points;
         const double labelWidth = painter.fontMetrics().horizontalAdvance(QStringLiteral("MMM 0000")) + 8;
-        const qsizetype every = std::max<qsizetype>(1, qsizetype(std::ceil(labelWidth / std::max(1.0, plot.width() / std::max<qsizetype>(1, months)))));
+        // Months may be narrower than a pixel (a commit dated centuries ahead): no floor on their width.
+        const double monthWidth = plot.width() / double(std::max<qsizetype>(1, months));
+        const qsizetype every = monthWidth > 0 ? std::max<qsizetype>(1, qsizetype(std::ceil(labelWidth / monthWidth)))
+                                               : std::max<qsizetype>(1, points.size());
         painter.setPen(palette.color(QPalette::PlaceholderText));
         for (qsizetype i = 0; i < points.size(); i += every)
             painter.drawText(QRectF(std::clamp(xOf(i) - labelWidth / 2, area.left(), std::max(area.left(), area.right() - labelWidth)),

@@ -88,6 +88,8 @@ void StatisticsPage::reload()
 {
     start_.reset();
     end_.reset();
+    // Until the new result arrives the label would name the previous repository's period.
+    showDateRange(start_, end_);
     refreshStats_.schedule();
 }
 

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QUrl>
 
 #include <climits>
@@ -397,6 +398,30 @@ TEST_F(RepositoryManagerSidebarTest, StatisticsChartsKeepTheirRoomInAWindowOfDef
     }
     EXPECT_LE(charts.back()->geometry().bottom(), charts.back()->parentWidget()->rect().bottom())
         << "the last row of charts runs past the page";
+}
+
+// Picking another repository while the statistics show forgets the period of the first: one with
+// too few commits names no period at all.
+TEST_F(RepositoryManagerSidebarTest, StatisticsOfTheNextRepositoryShowNoPeriodOfThePrevious)
+{
+    const QString busy = makeRepository("busy");
+    TestRepo busyRepo = TestRepo::at(busy.toStdString());
+    for (const char* subject : {"one", "two", "three"})
+        busyRepo.git({"commit", "-q", "--allow-empty", "-m", subject});
+    const QString quiet = makeRepository("quiet");
+    TestRepo::at(quiet.toStdString()).git({"commit", "-q", "--allow-empty", "-m", "only"});
+    list().addRepositories({busy, quiet}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryDetailsPage* page = clickRow(sidebar, "busy");
+    ASSERT_TRUE(page);
+    QTest::mouseClick(buttonTitled(page, "Statistics"), Qt::LeftButton);
+    StatisticsPage* statistics = page->statisticsPage();
+    ASSERT_TRUE(waitFor([&] { return statistics->authorTable()->isVisible(); }));
+    ASSERT_FALSE(statistics->dateRangeLabel()->text().isEmpty());
+
+    ASSERT_EQ(clickRow(sidebar, "quiet"), page);
+    ASSERT_TRUE(waitFor([&] { return statistics->fallbackView()->titleLabel()->text() == "Not Enough Commits"; }));
+    EXPECT_EQ(statistics->dateRangeLabel()->text(), "");
 }
 
 TEST_F(RepositoryManagerSidebarTest, AScreenReaderSwitchesBetweenSummaryAndStatistics)

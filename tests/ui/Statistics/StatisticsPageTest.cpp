@@ -4,6 +4,7 @@
 #include "Statistics/StatisticsPage.h"
 #include "Statistics/StatisticsWindow.h"
 #include "Widgets/Views/FallbackView.h"
+#include "ui/DrawnPixels.h"
 #include "ui/Screenshots.h"
 #include "ui/Statistics/StatisticsFixtures.h"
 #include "ui/UiApplication.h"
@@ -192,6 +193,32 @@ TEST(StatisticsPage, NarrowChartOfLargeValuesKeepsItsAxisLabels)
                                                          QStringLiteral("Commits by hour"), {420, 220}, palette);
         EXPECT_TRUE(image.save(screenshotFolder() + "/statistics-narrow-hours-" + appearance + ".png"));
     }
+}
+
+// A commit dated centuries ahead (a wrong clock) stretches the months to thousands: the month
+// names under the line chart are still drawn apart, not over each other.
+TEST(StatisticsPage, MonthNamesOfAVeryLongSpanStayApart)
+{
+    uiApplication();
+    TestRepo repo = datedRepository({{"Ann <ann@x>", statsSeconds(2024, 1, 15, 9), "a"},
+                                     {"Bob <bob@x>", statsSeconds(2024, 2, 3, 14), "b"},
+                                     {"Ann <ann@x>", 99999999999LL, "a"}});
+    StatisticsPage page;
+    ASSERT_TRUE(showWholeHistory(page, repo));
+    StatisticsChartView* lines = page.charts().front();
+    ASSERT_TRUE(waitFor([&] { return lines->isVisible(); }));
+    const QImage image = lines->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+    // Groups of inked columns in the strip of month names, told apart by a few blank ones.
+    int groups = 0, blank = 4;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = image.height() - 18; y < image.height() - 6 && !inked; ++y)
+            inked = !similarColours(image.pixelColor(x, y), background);
+        groups += inked && blank >= 4;
+        blank = inked ? 0 : blank + 1;
+    }
+    EXPECT_GE(groups, 3);
 }
 
 TEST(StatisticsPage, ALateResultForAnotherRepositoryIsDropped)

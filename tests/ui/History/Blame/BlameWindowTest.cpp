@@ -9,6 +9,7 @@
 #include "History/Blame/BlameWindow.h"
 #include "History/Common/RevisionTimelineView.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Widgets/Labels/FilepathLabel.h"
 #include "Widgets/Views/FallbackView.h"
 
 #include <QAbstractItemView>
@@ -288,6 +289,41 @@ TEST_F(BlameWindowTest, ARenamedFilesLinksBlameEachRevisionUnderItsNameAndBackRe
     EXPECT_EQ(shownSha(window), sha(edited));
     EXPECT_EQ(shownLineShas(window), gitBlameOfShownLines(repo, edited, path, path));
     EXPECT_TRUE(window->forwardButton()->isEnabled());
+}
+
+// A revision that only renamed the file, or only changed its mode, changed no line: picked in the
+// pop-up it shows the whole file, each line blamed as git blames it there.
+TEST_F(BlameWindowTest, ARevisionThatChangedNoLineShowsTheWholeFileBlamed)
+{
+    TestRepo repo;
+    const std::string first = repo.commitFile("old.txt", "one\ntwo\n", "add");
+    const std::string second = repo.commitFile("old.txt", "one\ntwo\nthree\n", "grow");
+    repo.git({"mv", "old.txt", "new name.txt"});
+    const std::string renamed = repo.commit("rename only");
+    repo.git({"update-index", "--chmod=+x", "new name.txt"});
+    repo.git({"commit", "-q", "-m", "mode only"});
+    const std::string chmodded = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("new name.txt"));
+    ASSERT_TRUE(window);
+    ASSERT_EQ(popUpShas(window), (std::vector<std::string>{chmodded, renamed, second, first}));
+    EXPECT_FALSE(window->isShowingError());
+    EXPECT_EQ(shownLineShas(window), (std::vector<std::string>{first, first, second}));
+
+    // Down in the pop-up picks the rename.
+    window->revisionsPopUp()->setFocus();
+    QTest::keyClick(window->revisionsPopUp(), Qt::Key_Down);
+    ASSERT_TRUE(waitFor([&] { return shownSha(window) == sha(renamed); }));
+    ASSERT_TRUE(settled(window));
+    EXPECT_FALSE(window->isShowingError()) << window->fallbackView()->subtitleLabel()->text().toStdString();
+    EXPECT_EQ(window->pathLabel()->filepath(), "new name.txt");
+    EXPECT_TRUE(window->diffView()->textView()->text().contains(QStringLiteral("three")));
+    std::vector<std::string> gitBlame;
+    for (const std::string& line : repo.lines({"blame", "--root", "-l", "-s", renamed, "--", "new name.txt"}))
+        gitBlame.push_back(line.substr(0, 40));
+    EXPECT_EQ(shownLineShas(window), gitBlame);
+    EXPECT_EQ(gitBlame, (std::vector<std::string>{first, first, second}));
 }
 
 TEST_F(BlameWindowTest, ThePopUpListsEachRevisionsMessageBesideItsId)
