@@ -10,7 +10,9 @@
 #include <QFile>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +140,49 @@ TEST(GitFlowFinish, TwoReleasesAtOnceTagEachItsOwnMessage)
     EXPECT_EQ(first.git({"tag", "-l", "--format=%(contents)", "v1.0"}), "First message\n\n");
     EXPECT_EQ(second.git({"tag", "-l", "--format=%(contents)", "v1.0"}), "Second message\n\n");
     EXPECT_EQ(QDir(PrivateTempDir::path()).entryList({"krel-tagMessage*"}, QDir::Files), QStringList());
+}
+
+// git-flow tags a finished release or hotfix through the shell's eval: a name that spells a
+// command, as a branch fetched from someone else's push may, must never reach it.
+TEST(GitFlowFinish, NamesTheShellWouldRunAreRefusedAndPlainOnesStillTag)
+{
+    TestRepo repo;
+    if (!hasGitFlow(repo))
+        GTEST_SKIP() << "git-flow is not installed";
+    repo.commit("first", {{"a.txt", "1\n"}});
+    const auto module = moduleOf(repo);
+    ASSERT_TRUE(git::flow::init(*module, flowSettings, newMonitor()).ok());
+    const TempDir marks;
+    const std::string ran = marks.file("ran");
+    const QString name = qs("1$(touch${IFS}" + ran + ")");
+    repo.git({"branch", "release/" + name.toStdString(), "develop"});
+    repo.git({"branch", "hotfix/" + name.toStdString(), "main"});
+
+    const std::vector<std::pair<std::string, std::function<krel::GitResult<std::monostate>()>>> runs{
+        {"finish release", [&] { return git::flow::finish(*module, "release", name, {}, QString(), newMonitor()); }},
+        {"finish hotfix", [&] { return git::flow::finish(*module, "hotfix", name, {}, QString(), newMonitor()); }},
+        {"start release", [&] { return git::flow::start(*module, "release", name + "x", "develop", newMonitor()); }},
+        {"init with tag prefix",
+         [&] {
+             GitFlowSettings settings = flowSettings;
+             settings.versionTag = qs("v$(touch${IFS}" + ran + ")");
+             return git::flow::init(*module, settings, newMonitor());
+         }},
+    };
+    for (const auto& [what, run] : runs) {
+        const auto result = run();
+        ASSERT_FALSE(result.ok()) << what;
+        EXPECT_TRUE(result.error().description().contains("shell command")) << what << ": " << describe(result);
+        EXPECT_FALSE(QFile::exists(qs(ran))) << what;
+    }
+    EXPECT_EQ(repo.git({"tag"}), "");
+    EXPECT_EQ(repo.git({"config", "gitflow.prefix.versiontag"}), "v\n");
+    EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "-q", "release/" + name.toStdString() + "x"}).exitCode, 1);
+
+    // A slash and letters beyond ASCII are no shell syntax.
+    const QString plain = QStringLiteral("2.0/é");
+    ASSERT_TRUE(git::flow::start(*module, "release", plain, "develop", newMonitor()).ok());
+    const auto finished = git::flow::finish(*module, "release", plain, {}, QStringLiteral("Notes"), newMonitor());
+    ASSERT_TRUE(finished.ok()) << describe(finished);
+    EXPECT_EQ(repo.git({"tag", "-l", "--format=%(contents)", "v2.0/é"}), "Notes\n\n");
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <cstdlib>
+#include <filesystem>
 
 using namespace krel;
 
@@ -97,4 +100,35 @@ TEST(SubmoduleRemoval, DeinitialisesAndRemoves)
     EXPECT_EQ(repo.tryGit({"config", "-f", ".gitmodules", "--get-regexp", "path"}).exitCode, 1);
     EXPECT_FALSE(git::submodules::isInitialized(*module, "sub dir"));
     EXPECT_FALSE(git::submodules::remove(*module, "sub dir").ok());
+}
+
+// A removed submodule leaves its clone in the git directory; a new one at the same folder must
+// get the repository its URL names, never that clone of another one.
+TEST(SubmoduleAdd, AFolderAnEarlierSubmoduleLeftTakesOnlyTheSameUrlsCloneAgain)
+{
+    allowFileTransport();
+    TestRepo first;
+    first.commit("first", {{"first.txt", "1\n"}});
+    TestRepo second;
+    second.commit("second", {{"second.txt", "2\n"}});
+    TestRepo repo;
+    repo.commit("base", {{"base.txt", "b\n"}});
+    const auto module = moduleOf(repo);
+    ASSERT_TRUE(git::submodules::add(*module, qs(first.path()), "lib", newMonitor()).ok());
+    repo.commit("with lib");
+    ASSERT_TRUE(git::submodules::remove(*module, "lib").ok());
+    repo.commit("without lib");
+
+    const auto other = git::submodules::add(*module, qs(second.path()), "lib", newMonitor());
+    ASSERT_FALSE(other.ok());
+    EXPECT_TRUE(other.error().description().contains("found locally")) << describe(other);
+    EXPECT_EQ(repo.git({"ls-files", "--", "lib"}), "");
+    EXPECT_FALSE(std::filesystem::exists(repo.file("lib/first.txt")));
+
+    // The same repository named relative to the work tree, as git reads a URL starting "../".
+    const QString relative = QDir(qs(repo.path())).relativeFilePath(qs(first.path()));
+    ASSERT_TRUE(relative.startsWith("../")) << qPrintable(relative);
+    const auto again = git::submodules::add(*module, relative, "lib", newMonitor());
+    ASSERT_TRUE(again.ok()) << describe(again);
+    EXPECT_EQ(headOf(repo, "lib"), first.revParse("HEAD"));
 }

@@ -82,7 +82,31 @@ GitResult<std::monostate> writeSettingsAndInit(const GitModule& gitModule, const
                                 {.monitor = monitor});
 }
 
+// Releases and hotfixes are tagged with their name when they finish.
+bool isTagged(const QString& kind)
+{
+    return kind == u"release" || kind == u"hotfix";
+}
+
+GitResult<std::monostate> refusedTagName(const QString& text)
+{
+    const auto problem = versionTagProblem(text);
+    if (!problem)
+        return std::monostate();
+    return ResultError(ResultError::Kind::generic, *problem);
+}
+
 } // namespace
+
+std::optional<QString> versionTagProblem(const QString& text)
+{
+    static const QString shellCharacters = QStringLiteral("$`'\"\\;&|<>(){}#*?[]~");
+    for (const QChar character : text)
+        if (shellCharacters.contains(character) || character.isSpace())
+            return "'" + text + "' cannot contain '" + character +
+                   "': git-flow would run it as a shell command when it tags a release or hotfix";
+    return std::nullopt;
+}
 
 GitResult<std::monostate> init(const GitModule& gitModule, const GitFlowSettings& settings,
                                const std::shared_ptr<JobMonitor>& monitor)
@@ -93,6 +117,8 @@ GitResult<std::monostate> init(const GitModule& gitModule, const GitFlowSettings
     if (!uncommitted.value().isEmpty())
         return ResultError::gitUnknownError(QString(),
                                             QStringLiteral("error: Repository contains uncommited changes. Aborting"));
+    if (const auto refused = refusedTagName(settings.versionTag); !refused.ok())
+        return refused;
 
     // Either branch may exist already; git-flow then uses it as it is.
     for (const QString& branch : {settings.masterBranch, settings.developBranch})
@@ -139,6 +165,10 @@ GitResult<std::optional<GitFlowSettings>> settings(const GitConfig& gitConfig)
 GitResult<std::monostate> start(const GitModule& gitModule, const QString& kind, const QString& name,
                                 const QString& startPoint, const std::shared_ptr<JobMonitor>& monitor)
 {
+    // A release or hotfix that could not be finished is better not started.
+    if (isTagged(kind))
+        if (const auto refused = refusedTagName(name); !refused.ok())
+            return refused;
     return runOperationInModule(gitModule, {QStringLiteral("flow"), kind, QStringLiteral("start"), name, startPoint},
                                 {.monitor = monitor});
 }
@@ -147,6 +177,10 @@ GitResult<std::monostate> finish(const GitModule& gitModule, const QString& kind
                                  FinishOptions options, const std::optional<QString>& tagMessage,
                                  const std::shared_ptr<JobMonitor>& monitor)
 {
+    // The name may come from a branch someone else pushed.
+    if (isTagged(kind))
+        if (const auto refused = refusedTagName(name); !refused.ok())
+            return refused;
     QStringList arguments{QStringLiteral("flow"), kind, QStringLiteral("finish")};
     if (options.rebase)
         arguments.append(QStringLiteral("-r"));

@@ -27,6 +27,10 @@ GitResult<std::monostate> deinit(const GitModule& gitModule, const std::shared_p
 // The git-flow branch names and prefixes of a configuration; none when git-flow is not set up.
 GitResult<std::optional<GitFlowSettings>> settings(const GitConfig& gitConfig);
 
+// Why git-flow cannot be given this version tag name or prefix: its finish hands the tag name to
+// the shell, which would run what such characters spell. Nothing when it can.
+std::optional<QString> versionTagProblem(const QString& text);
+
 // `kind`: git-flow's word for the branch kind ("feature", "release", "hotfix", …).
 GitResult<std::monostate> start(const GitModule& gitModule, const QString& kind, const QString& name,
                                 const QString& startPoint, const std::shared_ptr<JobMonitor>& monitor);

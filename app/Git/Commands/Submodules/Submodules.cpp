@@ -38,6 +38,55 @@ GitResult<std::monostate> updatePaths(const GitModule& gitModule, const QStringL
     return std::monostate();
 }
 
+QString withoutTrailingSlashes(QString text)
+{
+    while (text.endsWith(u'/'))
+        text.chop(1);
+    return text;
+}
+
+QString configValue(const GitModule& gitModule, const QStringList& fileOption, const QString& key)
+{
+    const auto value = runInModule(gitModule, QStringList{QStringLiteral("config")} + fileOption +
+                                                  QStringList{QStringLiteral("--get"), key},
+                                   {.silent = true});
+    return value.ok() ? value.value().stdoutText.trimmed() : QString();
+}
+
+// A relative URL as git reads it: against the superproject's origin, else against its folder.
+QString resolvedUrl(const GitModule& gitModule, const QString& url)
+{
+    if (!url.startsWith(u"./") && !url.startsWith(u"../"))
+        return withoutTrailingSlashes(url);
+    QString base = configValue(gitModule, {}, QStringLiteral("remote.origin.url"));
+    base = withoutTrailingSlashes(base.isEmpty() ? gitModule.workTree() : base);
+    QString rest = url;
+    for (;;) {
+        if (rest.startsWith(u"./")) {
+            rest.remove(0, 2);
+        } else if (rest.startsWith(u"../")) {
+            rest.remove(0, 3);
+            base.truncate(std::max<qsizetype>(0, std::max(base.lastIndexOf(u'/'), base.lastIndexOf(u':'))));
+        } else {
+            break;
+        }
+    }
+    return withoutTrailingSlashes(base + u'/' + rest);
+}
+
+// An earlier submodule at this folder leaves its clone in the git directory, and "--force" makes
+// git check that clone out again, whatever the URL now asked for: it may do so only for the same URL.
+bool mayReuseLeftClone(const GitModule& gitModule, const QString& url, const QString& folder)
+{
+    const QString clone =
+        QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("modules/") + QDir::cleanPath(folder));
+    if (!QFileInfo(clone).isDir())
+        return true;
+    const QString cloned = configValue(gitModule, {QStringLiteral("--file"), clone + QStringLiteral("/config")},
+                                       QStringLiteral("remote.origin.url"));
+    return !cloned.isEmpty() && withoutTrailingSlashes(cloned) == resolvedUrl(gitModule, url);
+}
+
 } // namespace
 
 GitResult<std::monostate> add(const GitModule& gitModule, const QString& url, const QString& folder,
@@ -46,11 +95,13 @@ GitResult<std::monostate> add(const GitModule& gitModule, const QString& url, co
     ProcessOutputHandler handler(monitor);
     // git refuses local paths to every submodule clone since it may follow a repository's own
     // .gitmodules; this one clones only the URL the user gave, nothing nested.
-    const auto added = remoterun::run(gitModule.path(),
-                                      {QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"),
-                                       QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("--force"),
-                                       QStringLiteral("--progress"), QStringLiteral("--"), url, folder},
-                                      {}, handler);
+    QStringList arguments{QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"),
+                          QStringLiteral("submodule"), QStringLiteral("add")};
+    // Without it git refuses another URL's clone and says how to go on.
+    if (mayReuseLeftClone(gitModule, url, folder))
+        arguments << QStringLiteral("--force");
+    arguments << QStringLiteral("--progress") << QStringLiteral("--") << url << folder;
+    const auto added = remoterun::run(gitModule.path(), arguments, {}, handler);
     if (added.ok())
         return std::monostate();
     if (remoterun::isExitFailure(added.error()))
