@@ -15,7 +15,6 @@
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "CommitView/Menus/FileListCommands.h"
 #include "Git/Conflicts/ConflictSides.h"
-#include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Text/PathHelpers.h"
@@ -135,9 +134,8 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         QString local = QObject::tr("Mine");
         QString remote = QObject::tr("Theirs");
         if (const auto& status = controller->document()->repositoryStatus()) {
-            const RepositoryDataPtr& data = controller->document()->repositoryData();
             const ConflictSides sides =
-                ConflictSides::of(status->repositoryState, RepositoryReferences::headSha(data.get()));
+                ConflictSides::of(status->repositoryState, controller->document()->repositoryData().get());
             if (sides.local.gitPoint)
                 local = sides.local.gitPoint->friendlyName();
             if (sides.remote.gitPoint)

@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Revision/ReadRevisionDetails.h"
 #include "Git/Refs/Reference.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "Jobs/OffInterface.h"
 #include "Runs/GitRequest.h"
@@ -24,8 +25,9 @@ ConflictSide sideOfReference(const RepositoryState::ReferencePtr& reference)
 
 } // namespace
 
-ConflictSides ConflictSides::of(const RepositoryState& state, const std::optional<Sha>& head)
+ConflictSides ConflictSides::of(const RepositoryState& state, const RepositoryData* repositoryData)
 {
+    const std::optional<Sha> head = RepositoryReferences::headSha(repositoryData);
     if (const auto* merge = state.as<RepositoryState::MergeInProgress>())
         return {sideOfReference(merge->local), sideOfReference(merge->remote)};
     if (const auto* rebase = state.as<RepositoryState::RebaseInProgress>()) {

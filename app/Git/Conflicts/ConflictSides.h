@@ -16,6 +16,8 @@
 
 namespace krel {
 
+struct RepositoryData;
+
 // Where the two sides of a conflict come from in each repository state, and the commit whose
 // author, date and subject stand for a side.
 struct ConflictSide {
@@ -28,9 +30,10 @@ struct ConflictSides {
     ConflictSide local;
     ConflictSide remote;
 
-    // `head`: the commit HEAD is on. A rebase takes its local version from HEAD, which after its
-    // first rewritten step is no longer the base it names; then HEAD names the local side.
-    static ConflictSides of(const RepositoryState& state, const std::optional<Sha>& head = std::nullopt);
+    // `repositoryData`: what is loaded of the repository, none before its first load. A rebase
+    // takes its local version from HEAD, which after its first rewritten step is no longer the
+    // base it names; then HEAD names the local side.
+    static ConflictSides of(const RepositoryState& state, const RepositoryData* repositoryData);
     // git's conflict stages of a path, one "mode sha stage<TAB>path" line each; none when git
     // holds no conflict for it, an error when git could not tell.
     static krel::GitResult<QStringList> conflictStages(const GitModule& gitModule, const QString& path);

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace krel {
 
 using krel::MergeTool;
@@ -64,11 +66,26 @@ std::optional<QString> findProgram(const KnownTool& known)
     return std::nullopt;
 }
 
+// In one pass: a path that holds a placeholder's name (a file called "$REMOTE.txt") reaches the
+// tool as it is, not with another path put into it.
 QStringList replacingPlaceholders(QStringList arguments, const QList<std::pair<QString, QString>>& values)
 {
-    for (QString& argument : arguments)
-        for (const auto& [placeholder, value] : values)
-            argument.replace(placeholder, value);
+    for (QString& argument : arguments) {
+        QString replaced;
+        qsizetype at = 0;
+        while (at < argument.size()) {
+            const auto placeholder = std::find_if(values.cbegin(), values.cend(), [&](const auto& value) {
+                return QStringView(argument).sliced(at).startsWith(value.first);
+            });
+            if (placeholder == values.cend()) {
+                replaced += argument[at++];
+                continue;
+            }
+            replaced += placeholder->second;
+            at += placeholder->first.size();
+        }
+        argument = replaced;
+    }
     return arguments;
 }
 

@@ -9,7 +9,6 @@
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Git/Refs/Reference.h"
-#include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/RepositoryData.h"
 #include "Merger/ConflictView/ExternalMergeSession.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
@@ -196,9 +195,8 @@ void MergeConflictViewController::updateVersionButtons()
                                        [button](RevisionDetailsPtr details) { button->setRevisionDetails(std::move(details)); });
     };
     const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
-    const std::optional<Sha> head = RepositoryReferences::headSha(data.get());
     const std::optional<ConflictSides> sides =
-        repositoryState_ ? std::optional(ConflictSides::of(*repositoryState_, head)) : std::nullopt;
+        repositoryState_ ? std::optional(ConflictSides::of(*repositoryState_, data.get())) : std::nullopt;
     side(localVersionCheckBox_, changedFile_->status(), sides ? &sides->local : nullptr);
     side(remoteVersionCheckBox_, changedFile_->workingDirectoryStatus(), sides ? &sides->remote : nullptr);
     updateResolveButton();

@@ -17,9 +17,12 @@
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Merger/ConflictView/MergerInstaller.h"
+#include "Merger/MergerContentController.h"
+#include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Widgets/Labels/TruncatingLabel.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -31,9 +34,11 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 #include <filesystem>
+#include <sstream>
 
 namespace krel::test {
 namespace {
@@ -226,6 +231,106 @@ TEST_F(ConflictCommitViewTest, MergeInKrelPressedTwiceBringsTheOneMergerForward)
     QTest::mouseClick(merger->cancelButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return mergers().isEmpty(); }));
     EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
+}
+
+// Past a rebase's first step HEAD is no longer the base it names: the merger headed its local
+// side with the base while it showed and took HEAD's version, as the panel already said.
+TEST_F(ConflictCommitViewTest, DuringARebaseTheMergerNamesHeadForTheLocalVersionItTakes)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "one\ntwo\nthree\nfour\nfive\n", "base");
+    repo.branch("topic");
+    repo.commitFile("f.txt", "ONE\ntwo\nthree\nfour\nfive\n", "main's change");
+    repo.checkout("topic");
+    repo.commitFile("f.txt", "one\ntwo\nthree\nfour\nFIVE\n", "replayed cleanly");
+    repo.commitFile("f.txt", "one, topic\ntwo\nthree\nfour\nFIVE\n", "conflicting");
+    repo.tryGit({"rebase", "main"});
+    ASSERT_NE(repo.revParse("HEAD"), repo.revParse("main"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(clickFile(view, "f.txt"));
+    MergeConflictViewController* panel = panelFor(view, "f.txt");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->localVersionCheckBox()->gitPoint()->friendlyName(), "HEAD");
+    ASSERT_EQ(panel->resolveButton()->text(), "Merge in Krel");
+
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    SideBySideMergeController* merger = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<SideBySideMergeController*>(widget); shown && shown->isVisible())
+                merger = shown;
+        return merger && !merger->isLoading();
+    }));
+    QPointer<SideBySideMergeController> sheet(merger);
+    MergerSelectAllCheckbox* local = merger->mergerContentController()->allLocalCheckbox();
+    EXPECT_EQ(local->labels().gitPointTextField->text(), "HEAD");
+    EXPECT_TRUE(waitFor([local] { return local->labels().subjectTextField->fullText() == "replayed cleanly"; }))
+        << local->labels().subjectTextField->fullText().toStdString();
+
+    QTest::mouseClick(local->checkbox(), Qt::LeftButton);
+    ASSERT_TRUE(merger->submitButton->isEnabled());
+    QTest::mouseClick(merger->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    EXPECT_EQ(unmerged(repo), "");
+    EXPECT_EQ(repo.git({"show", ":f.txt"}), repo.git({"show", "HEAD:f.txt"}));
+}
+
+// A file whose name held "$REMOTE" reached a custom tool with the remote copy's path put into
+// its local copy's path. The names reach the tool as they are, one argument each, never through
+// a shell; the tool's own path may hold blanks and quotes.
+TEST_F(ConflictCommitViewTest, ACustomToolGetsFileNamesAsTheyAreWhateverTheyHold)
+{
+    const std::string name = "it's $REMOTE $(touch pwned).txt";
+    TestRepo repo;
+    repo.commitFile(name, "base\n", "base");
+    repo.branch("feature");
+    repo.commitFile(name, "local\n", "local");
+    repo.checkout("feature");
+    repo.commitFile(name, "remote\n", "remote");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+    ASSERT_EQ(unmerged(repo), name + "\n");
+
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("my \"merge\" tools"));
+    const std::string tool = dir.file("my \"merge\" tools/tool's.sh");
+    const std::string record = dir.file("record");
+    writeFile(tool, "#!/bin/sh\n"
+                    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part'\n"
+                    "cat \"$2\" \"$3\" \"$4\" > '" + record + ".copies'\n"
+                    "mv '" + record + ".part' '" + record + "'\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    UserDefaults::standard().setExternalMergeTool(
+        MergeTool::custom(QString::fromStdString(tool), {"--out=$MERGED", "$LOCAL", "$REMOTE", "$BASE"}));
+
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(clickFile(view, QString::fromStdString(name)));
+    MergeConflictViewController* panel = panelFor(view, QString::fromStdString(name));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->externalMergeToolButton()->isVisible());
+    QTest::mouseClick(panel->externalMergeToolButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(record); }));
+
+    std::vector<std::string> arguments;
+    std::istringstream lines(fileBytes(record));
+    for (std::string line; std::getline(lines, line);)
+        arguments.push_back(line);
+    ASSERT_EQ(arguments.size(), 4u) << fileBytes(record);
+    EXPECT_EQ(arguments[0], "--out=" + repo.file(name));
+    const std::string copyName = "it's $REMOTE $(touch pwned).~";
+    EXPECT_EQ(std::filesystem::path(arguments[1]).filename().string(), copyName + "LOCAL.txt");
+    EXPECT_EQ(std::filesystem::path(arguments[2]).filename().string(), copyName + "REMOTE.txt");
+    EXPECT_EQ(std::filesystem::path(arguments[3]).filename().string(), copyName + "BASE.txt");
+    EXPECT_EQ(fileBytes(record + ".copies"), "local\nremote\nbase\n");
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+    EXPECT_FALSE(std::filesystem::exists(repo.file("pwned")));
+    EXPECT_EQ(unmerged(repo), name + "\n");
 }
 
 // The panel still offered the deleted side of a file kept in a terminal meanwhile, and taking it
