@@ -242,7 +242,8 @@ void EditRemoteController::submit()
                         git::remotes::setSubmoduleUrl(*superproject.value(), relative, url, monitor);
                     if (!changed.ok())
                         return changed;
-                } else if (const auto changed = git::remotes::setUrl(*module, remote->name(), url, monitor);
+                } else if (const auto changed = git::remotes::setUrl(*module, remote->name(), url,
+                                                                                remote->repositoryUrl().rawUrlString(), monitor);
                            !changed.ok()) {
                     return changed;
                 }

@@ -62,6 +62,7 @@ RemoteSheet::Branches RemoteSheet::Branches::read(const GitModule& gitModule)
         if (RemoteBranchPtr split = RemoteBranch::splitAtRemote(branch, remoteNames); split->shortName() != u"HEAD")
             branches.remoteBranches.append(std::move(split));
     }
+    branches.pushRemotes = git::remotes::readPushRemotes(gitModule);
     return branches;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Git/Commands/Remotes/Push.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
@@ -32,6 +33,7 @@ public:
         std::vector<RemotePtr> remotes;
         QList<LocalBranchPtr> localBranches;   // in git's order
         QList<RemoteBranchPtr> remoteBranches; // of every remote, in git's order
+        git::remotes::PushRemotes pushRemotes; // what the push sheet proposes
         std::optional<ResultError> error;
 
         static Branches read(const GitModule& gitModule);

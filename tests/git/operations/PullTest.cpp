@@ -12,9 +12,25 @@ TEST(Pull, Arguments)
     const auto origin = RemoteFixture::remoteNamed("origin");
     const RemoteBranch feature(Sha{}, "refs/remotes/origin/feature", "origin/feature", {}, "origin", "feature");
     EXPECT_EQ(git::remotes::pullArguments(*origin, nullptr, false, false).join(' '),
-              "pull --rebase=false origin --prune --progress");
-    EXPECT_EQ(git::remotes::pullArguments(*origin, &feature, true, true).join(' '),
-              "pull --rebase=true origin feature --tags --progress");
+              "pull --rebase=false --no-autostash origin --prune --progress");
+    EXPECT_EQ(git::remotes::pullArguments(*origin, &feature, true, true, true).join(' '),
+              "pull --rebase=true --autostash origin feature --tags --progress");
+}
+
+// branch.<name>.rebase outranks pull.rebase, as in git; a detached HEAD has only the latter.
+TEST(Pull, ReadsTheRebaseModeOfTheCheckedOutBranch)
+{
+    RemoteFixture f;
+    const auto module = f.module();
+    EXPECT_FALSE(git::remotes::readPullConfig(*module).rebaseMerges);
+    f.work.git({"config", "pull.rebase", "merges"});
+    EXPECT_TRUE(git::remotes::readPullConfig(*module).rebaseMerges);
+    f.work.git({"config", "branch.main.rebase", "true"});
+    EXPECT_FALSE(git::remotes::readPullConfig(*module).rebaseMerges);
+    f.work.git({"checkout", "-q", "--detach"});
+    EXPECT_TRUE(git::remotes::readPullConfig(*module).rebaseMerges);
+    f.work.git({"config", "pull.ff", "only"});
+    EXPECT_TRUE(git::remotes::readPullConfig(*module).fastForwardOnly);
 }
 
 TEST(Pull, BringsTheUpstreamOrSaysItIsUpToDate)

@@ -5,6 +5,7 @@
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/Push/Push.h"
+#include "Commands/Remote/Push/PushWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "platform/PreferenceKey.h"
@@ -12,6 +13,9 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QComboBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -106,6 +110,52 @@ TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWi
     EXPECT_FALSE(shared<Push>().runPushJob(controller));
     shared<Push>().execute(controller);
     EXPECT_EQ(openedSheets, QStringList{"pushWindow"});
+}
+
+// A branch that fetches from origin and pushes to a fork, as git configures it: the push sheet
+// proposes the fork and the branch's own name there, and the push without the sheet goes there too.
+TEST_F(DirectRemoteCommandsTest, PushGoesToTheConfiguredPushRemoteWithAndWithoutItsSheet)
+{
+    for (const char* key : {"branch.feature.pushRemote", "remote.pushDefault"}) {
+        SCOPED_TRACE(key);
+        Remote remote;
+        TempDir folder;
+        TestRepo repo = cloneWithOrigin(remote, folder);
+        TestRepo fork(TestRepo::Kind::Bare);
+        repo.git({"remote", "add", "fork", fork.path()});
+        repo.git({"checkout", "-q", "-b", "feature", "--track", "origin/main"});
+        repo.git({"config", key, "fork"});
+        const std::string originMain = trimmed(remote.bare.git({"rev-parse", "refs/heads/main"}));
+        const std::string first = repo.commitFile("f.txt", "1\n", "feature work");
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        MainWindow* window = tabOf(controller)->mainWindow();
+
+        auto* button = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* sheet = shownSheet<PushWindowController>(controller);
+        ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
+        EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "fork");
+        EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (fork/feature)");
+        const QPointer<PushWindowController> shown(sheet);
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        EXPECT_EQ(trimmed(fork.git({"rev-parse", "refs/heads/feature"})), first);
+
+        const std::string second = repo.commitFile("f.txt", "2\n", "more feature work");
+        controller->refreshAll();
+        ASSERT_TRUE(waitForRefresh(controller));
+        ASSERT_NO_FATAL_FAILURE(shiftClickToolbarPush(window));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        EXPECT_EQ(trimmed(fork.git({"rev-parse", "refs/heads/feature"})), second);
+        EXPECT_EQ(fork.lines({"for-each-ref", "--format=%(refname)"}), std::vector<std::string>{"refs/heads/feature"});
+        EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), originMain);
+        EXPECT_EQ(trimmed(repo.git({"rev-parse", "--abbrev-ref", "feature@{upstream}"})), "origin/main");
+    }
 }
 
 TEST_F(DirectRemoteCommandsTest, PullBringsTheAutostashBackAndKeepsOlderStashes)

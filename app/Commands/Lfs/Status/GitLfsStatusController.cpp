@@ -127,7 +127,13 @@ void GitLfsStatusController::loadFiles()
 
 void GitLfsStatusController::refresh(bool keepInput)
 {
-    const std::shared_ptr<JobQueue> queue = gitModule_ && !keepInput ? jobQueue() : nullptr;
+    if (!keepInput)
+        loadLocks(true);
+}
+
+void GitLfsStatusController::loadLocks(bool reportFailure)
+{
+    const std::shared_ptr<JobQueue> queue = gitModule_ ? jobQueue() : nullptr;
     if (!queue)
         return;
     if (activeRefreshLocksJob_)
@@ -136,12 +142,12 @@ void GitLfsStatusController::refresh(bool keepInput)
     QPointer<GitLfsStatusController> self(this);
     // The merge and the sort of a large list happen here, not on the GUI thread.
     auto job = std::make_shared<Job>(QStringLiteral("LFS Locks"), 0,
-                                     [self, module = gitModule_, paths = lfsFilePaths_, lastLocks = lfsLocks_](
-                                         const std::shared_ptr<JobMonitor>& monitor) {
+                                     [self, module = gitModule_, paths = lfsFilePaths_, lastLocks = lfsLocks_,
+                                      reportFailure](const std::shared_ptr<JobMonitor>& monitor) {
         LocksLoad load{git::lfs::locks(*module, monitor), {}, monitor};
         // A remote without a locks service (a local or file remote) still has its LFS files listed.
         load.files = LfsFilesModel::merged(paths, load.locks.ok() ? load.locks.value() : lastLocks);
-        post<LocksLoad>(self, std::move(load), [](GitLfsStatusController& sheet, LocksLoad& loaded) {
+        post<LocksLoad>(self, std::move(load), [reportFailure](GitLfsStatusController& sheet, LocksLoad& loaded) {
             // A newer load replaced this one.
             if (loaded.monitor->isCanceled())
                 return;
@@ -149,7 +155,8 @@ void GitLfsStatusController::refresh(bool keepInput)
             sheet.hideStatus();
             sheet.showFiles(std::move(loaded.files));
             if (!loaded.locks.ok()) {
-                sheet.showError(loaded.locks.error(), false);
+                if (reportFailure)
+                    sheet.showError(loaded.locks.error(), false);
                 return;
             }
             sheet.lfsLocks_ = loaded.locks.value();
@@ -206,7 +213,9 @@ void GitLfsStatusController::scheduleLockJob(bool lock)
                                                  : git::lfs::unlock(module, paths, monitor, false),
                                             [](GitLfsStatusController& sheet, GitResult<std::monostate>& outcome) {
                 sheet.hideStatus();
-                sheet.refresh(false);
+                // The failure of a lock says it all: a locks list that cannot be read for the same
+                // reason adds no second error sheet, now or when that one is closed.
+                sheet.loadLocks(outcome.ok());
                 if (!outcome.ok() && outcome.error().kind != ResultError::Kind::canceled)
                     sheet.showError(outcome.error(), true);
             });
@@ -226,11 +235,11 @@ void GitLfsStatusController::showError(const ResultError& error, bool refreshAft
             outcome.error()->stderrText.startsWith(QLatin1String("You must have"))) {
             self->showError(*outcome.error(), false);
             if (refreshAfter)
-                self->refresh(false);
+                self->loadLocks(false);
             return;
         }
         if (refreshAfter && outcome.kind() != KrelSheetResult::Kind::cancel)
-            self->refresh(false);
+            self->loadLocks(false);
     });
     errorSheet->showSheet(this);
     emit failureShown(errorSheet);

@@ -47,6 +47,8 @@ protected:
 
 private:
     void loadFiles();
+    // A locks load whose failure is shown only with `reportFailure`.
+    void loadLocks(bool reportFailure);
     // Keeps the selected paths selected when they are still shown.
     void showFiles(std::optional<std::vector<LfsFile>> files);
     void scheduleLockJob(bool lock);

@@ -44,7 +44,14 @@ bool Push::runPushJob(RepositoryController* controller) const
                                           setUpstream};
     CommandSupport::scheduleJob(
         controller, "Push '" + branch->name() + "'",
-        [module = controller->document()->gitModule(), remote, branch, options](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), remote, remotes = data.remotes, branch,
+         options](const std::shared_ptr<JobMonitor>& monitor) {
+            // A push remote the user configured wins over the upstream's, as in git; there the
+            // branch goes to its own name, as git's default pushes it.
+            if (const RemotePtr configured = remoteNamed(remotes, git::remotes::readPushRemotes(*module).of(branch->name()));
+                configured && configured->name() != remote->name())
+                return git::remotes::push(*module, *configured, *branch, nullptr, "refs/heads/" + branch->name(),
+                                          options, monitor);
             return git::remotes::push(*module, *remote, *branch, nullptr, std::nullopt, options, monitor);
         },
         PushJobResult::completion());

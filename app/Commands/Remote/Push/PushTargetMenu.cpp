@@ -26,7 +26,7 @@ RemoteBranchPtr PushTargetMenu::upstream(const QList<RemoteBranchPtr>& remoteBra
 
 PushTargetMenu PushTargetMenu::build(const Remote& remote, const LocalBranch* localBranch,
                                      const QList<RemoteBranchPtr>& remoteBranches,
-                                     const std::optional<QString>& customRefspec)
+                                     const std::optional<QString>& customRefspec, bool pushRemote)
 {
     PushTargetMenu menu;
     menu.entries.reserve(size_t(remoteBranches.size()) + 6);
@@ -45,7 +45,7 @@ PushTargetMenu PushTargetMenu::build(const Remote& remote, const LocalBranch* lo
         targetName = found->shortName();
     } else {
         QString wanted = localBranch->name();
-        if (const auto& upstreamReference = localBranch->upstreamFullReference()) {
+        if (const auto& upstreamReference = localBranch->upstreamFullReference(); upstreamReference && !pushRemote) {
             // The upstream's remote may hold a slash itself ("team/alice"): prefer this remote's prefix.
             const QString ownPrefix = "refs/remotes/" + remote.name() + u'/';
             const QString marker = QStringLiteral("refs/remotes/");

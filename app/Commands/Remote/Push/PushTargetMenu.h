@@ -27,10 +27,11 @@ struct PushTargetMenu {
     int selected = -1;
 
     // `remoteBranches` are the branches of that remote, in git's order; without a local
-    // branch only they are listed.
+    // branch only they are listed. `pushRemote`: the git configuration sends the branch's pushes
+    // to this remote, where git gives it its own name rather than its upstream's.
     static PushTargetMenu build(const Remote& remote, const LocalBranch* localBranch,
                                 const QList<RemoteBranchPtr>& remoteBranches,
-                                const std::optional<QString>& customRefspec);
+                                const std::optional<QString>& customRefspec, bool pushRemote = false);
     // The full reference a custom target names: itself when it starts with "refs/", else a branch.
     static QString customDestination(const QString& customRefspec);
     // The remote branch of the loaded list that tracks the local branch.

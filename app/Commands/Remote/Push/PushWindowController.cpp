@@ -122,6 +122,7 @@ void PushWindowController::apply(Branches branches)
         return;
     }
     remotes_ = std::move(branches.remotes);
+    pushRemotes_ = std::move(branches.pushRemotes);
     localBranches_ = std::move(branches.localBranches);
     allRemoteBranches_ = std::move(branches.remoteBranches);
     LocalBranchPtr active;
@@ -131,8 +132,9 @@ void PushWindowController::apply(Branches branches)
             break;
         }
     }
-    QString upstreamRemote;
+    QString pushRemote, upstreamRemote;
     if (active) {
+        pushRemote = pushRemotes_.of(active->name());
         if (const RemoteBranchPtr upstream = PushTargetMenu::upstream(allRemoteBranches_, *active))
             upstreamRemote = upstream->remote();
     }
@@ -141,7 +143,7 @@ void PushWindowController::apply(Branches branches)
     if (auto* form = qobject_cast<QFormLayout*>(contentView()->layout()))
         form->setRowVisible(remotesView, remotes_.size() != 1);
     int remote = -1;
-    for (const QString& name : {remoteToSelect_ ? remoteToSelect_->name() : QString(), upstreamRemote,
+    for (const QString& name : {remoteToSelect_ ? remoteToSelect_->name() : QString(), pushRemote, upstreamRemote,
                                 recentRemoteName(), QStringLiteral("origin")}) {
         if (remote < 0 && !name.isEmpty())
             remote = indexOfRemote(remotes_, name);
@@ -196,8 +198,8 @@ void PushWindowController::updateTrackOption(bool selectRemote)
     if (!selectRemote)
         return;
     int remote = -1;
-    for (const QString& name : {branch->upstreamRemoteName().value_or(QString()), recentRemoteName(),
-                                QStringLiteral("origin")}) {
+    for (const QString& name : {pushRemotes_.of(branch->name()), branch->upstreamRemoteName().value_or(QString()),
+                                recentRemoteName(), QStringLiteral("origin")}) {
         if (remote < 0 && !name.isEmpty())
             remote = indexOfRemote(remotes_, name);
     }
@@ -222,7 +224,9 @@ void PushWindowController::updateRemoteBranches()
         if (branch->remote() == remote->name())
             branches.append(branch);
     }
-    targetMenu_ = PushTargetMenu::build(*remote, selectedLocalBranch(), branches, customRefspec_);
+    const LocalBranch* local = selectedLocalBranch();
+    targetMenu_ = PushTargetMenu::build(*remote, local, branches, customRefspec_,
+                                        local && pushRemotes_.of(local->name()) == remote->name());
     const QIcon icon = branchIcon();
     QList<QStandardItem*> items;
     items.reserve(qsizetype(targetMenu_.entries.size()));

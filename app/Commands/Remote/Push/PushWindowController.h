@@ -57,6 +57,7 @@ private:
     RemotePtr remoteToSelect_;
     LocalBranchPtr localBranchToSelect_;
     std::vector<RemotePtr> remotes_;
+    git::remotes::PushRemotes pushRemotes_;
     QList<LocalBranchPtr> localBranches_;
     QList<RemoteBranchPtr> allRemoteBranches_;
     std::optional<QString> customRefspec_;

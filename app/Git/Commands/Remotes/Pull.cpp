@@ -6,28 +6,49 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace krel::git::remotes {
 
 namespace {
 
-// git lets any --rebase on its command line, --rebase=false too, overrule pull.ff=only.
-bool configuredFastForwardOnly(const GitModule& gitModule)
+std::optional<QString> configValue(const GitModule& gitModule, const QString& key)
 {
-    const auto read = runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("pull.ff")},
-                                  {.silent = true});
-    return read.ok() && read.value().stdoutText.trimmed() == QLatin1String("only");
+    const auto read =
+        runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--get"), key}, {.silent = true});
+    if (!read.ok())
+        return std::nullopt;
+    return read.value().stdoutText.trimmed();
 }
 
 } // namespace
 
-QStringList pullArguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags, bool autostash,
-                          bool fastForwardOnly)
+PullConfig readPullConfig(const GitModule& gitModule)
 {
-    QStringList args{QStringLiteral("pull"), rebase ? QStringLiteral("--rebase=true") : QStringLiteral("--rebase=false")};
-    if (!rebase && fastForwardOnly)
+    PullConfig config;
+    config.fastForwardOnly = configValue(gitModule, QStringLiteral("pull.ff")) == QLatin1String("only");
+    std::optional<QString> rebase;
+    const auto branch = runInModule(
+        gitModule, {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
+        {.silent = true});
+    if (branch.ok())
+        rebase = configValue(gitModule, "branch." + branch.value().stdoutText.trimmed() + ".rebase");
+    if (!rebase)
+        rebase = configValue(gitModule, QStringLiteral("pull.rebase"));
+    config.rebaseMerges = rebase == QLatin1String("merges") || rebase == QLatin1String("m");
+    return config;
+}
+
+QStringList pullArguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags, bool autostash,
+                          const PullConfig& config)
+{
+    // Any --rebase on git's command line, --rebase=false too, overrules both pull.rebase and
+    // pull.ff=only: what the caller does not choose is passed on from the configuration.
+    const QString mode = !rebase ? QStringLiteral("false") : config.rebaseMerges ? QStringLiteral("merges") : QStringLiteral("true");
+    QStringList args{QStringLiteral("pull"), "--rebase=" + mode};
+    if (!rebase && config.fastForwardOnly)
         args << QStringLiteral("--ff-only");
-    if (autostash)
-        args << QStringLiteral("--autostash");
+    args << (autostash ? QStringLiteral("--autostash") : QStringLiteral("--no-autostash"));
     args << remote.name();
     // Pruning belongs to a pull of the upstream, never to one of an explicit branch.
     args << (branch ? branch->shortName() : QStringLiteral("--prune"));
@@ -47,7 +68,7 @@ GitResult<std::monostate> pull(const std::shared_ptr<const GitModule>& gitModule
     ProcessOutputHandler handler(monitor);
     monitor->update(0, QStringLiteral("pulling…"), JobMonitorState::inProgress);
     const auto response = remoterun::run(gitModule->path(), pullArguments(*remote, branch, rebase, tags, autostash,
-                                                                           !rebase && configuredFastForwardOnly(*gitModule)),
+                                                                           readPullConfig(*gitModule)),
                                          {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
     if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);

@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/Push.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Runs/Output/GitLfsProgressHandler.h"
 
 namespace krel::git::remotes {
@@ -19,6 +20,29 @@ QString refspec(const Remote& remote, const LocalBranch& localBranch, const Remo
 }
 
 } // namespace
+
+PushRemotes readPushRemotes(const GitModule& gitModule)
+{
+    PushRemotes remotes;
+    const auto read = runInModule(gitModule,
+                                  {QStringLiteral("config"), QStringLiteral("--get-regexp"),
+                                   QStringLiteral(R"(^(branch\..+\.pushremote|remote\.pushdefault)$)")},
+                                  {.silent = true});
+    if (!read.ok())
+        return remotes; // none set
+    const QString prefix = QStringLiteral("branch."), suffix = QStringLiteral(".pushremote");
+    // git names the variables in lower case, the branch as it is; a later value wins.
+    for (const QString& line : read.value().stdoutText.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype space = line.indexOf(u' ');
+        const QString key = line.left(space);
+        const QString value = space < 0 ? QString() : line.mid(space + 1);
+        if (key == QLatin1String("remote.pushdefault"))
+            remotes.byDefault = value;
+        else
+            remotes.ofBranch.insert(key.mid(prefix.size(), key.size() - prefix.size() - suffix.size()), value);
+    }
+    return remotes;
+}
 
 QStringList pushArguments(const Remote& remote, const LocalBranch& localBranch, const RemoteBranch* remoteBranch,
                           const std::optional<QString>& remoteBranchName, PushOptions options)

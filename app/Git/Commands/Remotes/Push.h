@@ -8,6 +8,7 @@
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -33,6 +34,16 @@ GitResult<std::monostate> push(const GitModule& gitModule, const Remote& remote,
 
 QStringList pushArguments(const Remote& remote, const LocalBranch& localBranch, const RemoteBranch* remoteBranch,
                           const std::optional<QString>& remoteBranchName, PushOptions options);
+
+// Where the user's git configuration sends a branch's pushes: branch.<name>.pushRemote, else
+// remote.pushDefault (a triangular workflow: fetch from one remote, push to another).
+struct PushRemotes {
+    QHash<QString, QString> ofBranch;
+    QString byDefault;
+    // Empty when the configuration names none.
+    QString of(const QString& branchName) const { return ofBranch.value(branchName, byDefault); }
+};
+PushRemotes readPushRemotes(const GitModule& gitModule);
 
 // Puts a revision onto a remote branch, with lease: the remote branch must still be where we last saw it.
 GitResult<std::monostate> pushRevision(const GitModule& gitModule, const RemoteBranch& remoteBranch,

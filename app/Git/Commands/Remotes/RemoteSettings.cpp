@@ -23,6 +23,18 @@ GitResult<std::monostate> runChecked(const GitModule& gitModule, const QString& 
     return runOperationInModule(gitModule, std::move(arguments), {.monitor = monitor});
 }
 
+// git matches the old URL as a POSIX extended regular expression.
+QString extendedRegexLiteral(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (QStringView(u"\\^$.|?*+()[]{}").contains(c))
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 } // namespace
 
 bool hasPassword(const QString& url)
@@ -61,10 +73,13 @@ GitResult<std::monostate> add(const GitModule& gitModule, const QString& name, c
 }
 
 GitResult<std::monostate> setUrl(const GitModule& gitModule, const QString& name, const QString& url,
-                                 const std::shared_ptr<JobMonitor>& monitor)
+                                 const QString& oldUrl, const std::shared_ptr<JobMonitor>& monitor)
 {
+    // Naming the old URL replaces that one alone: without it git refuses a remote with several.
     return runChecked(gitModule, name, url,
-                      {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("--"), name, url}, monitor);
+                      {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("--"), name, url,
+                       "^" + extendedRegexLiteral(oldUrl) + "$"},
+                      monitor);
 }
 
 GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,

@@ -20,8 +20,9 @@ namespace krel::git::remotes {
 
 GitResult<std::monostate> add(const GitModule& gitModule, const QString& name, const QString& url,
                               const std::shared_ptr<JobMonitor>& monitor);
+// Replaces `oldUrl` among the remote's URLs; its other URLs stay.
 GitResult<std::monostate> setUrl(const GitModule& gitModule, const QString& name, const QString& url,
-                                 const std::shared_ptr<JobMonitor>& monitor);
+                                 const QString& oldUrl, const std::shared_ptr<JobMonitor>& monitor);
 GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,
                                  const std::shared_ptr<JobMonitor>& monitor);
 // `submodulePath` is relative to the superproject's work tree.

@@ -186,5 +186,42 @@ TEST_F(LfsSheetsTest, StatusListsTheFilesOfARemoteWithoutLocks)
     EXPECT_EQ(rows(sheet), (QStringList{"a.bin", "b.bin"}));
 }
 
+// A lock the remote cannot take is one error sheet: the locks list that then cannot be read for
+// the same reason, before or after that sheet is closed, adds none.
+TEST_F(LfsSheetsTest, AFailedLockShowsOneErrorSheet)
+{
+    TestRepo repo = lfsRepository();
+    TestRepo origin(TestRepo::Kind::Bare);
+    repo.git({"remote", "add", "origin", origin.path()});
+    RepositoryController* controller = openTab(repo);
+    shared<LfsStatus>().execute(controller);
+    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    ASSERT_TRUE(sheet);
+    QList<QPointer<KrelSheetController>> shown;
+    QObject::connect(sheet, &GitLfsStatusController::failureShown, sheet, [&](KrelSheetController* error) { shown << error; });
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 1; }, 30000)); // the list's own load
+    const auto close = [](KrelSheetController* error) {
+        for (QPushButton* button : error->findChildren<QPushButton*>())
+            if (button->text() == "Close")
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    close(shown.front());
+    ASSERT_TRUE(waitForJobs(controller));
+
+    const QList<int> row = sheet->model().rowsOf({QStringLiteral("a.bin")});
+    ASSERT_EQ(row.size(), 1);
+    QTest::mouseClick(sheet->tableView->viewport(), Qt::LeftButton, {},
+                      sheet->tableView->visualRect(sheet->tableView->model()->index(row.front(), 0)).center());
+    ASSERT_EQ(sheet->selectedPaths(), QStringList{"a.bin"});
+    QTest::mouseClick(sheet->lockButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }, 30000));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(shown.size(), 2);
+    close(shown.back());
+    ASSERT_TRUE(waitFor([&] { return !shown.back() || !shown.back()->isVisible(); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(shown.size(), 2);
+}
+
 } // namespace
 } // namespace krel::test

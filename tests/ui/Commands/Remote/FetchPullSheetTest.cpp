@@ -62,9 +62,15 @@ protected:
         PullWindowController* sheet = openPullSheetFromToolbar(controller);
         if (!sheet)
             return false;
-        sheet->rebaseCheckBox->setChecked(rebase);
-        sheet->stashAndReapplyCheckBox->setChecked(stashAndReapply);
+        clickTo(sheet->rebaseCheckBox, rebase);
+        clickTo(sheet->stashAndReapplyCheckBox, stashAndReapply);
         return submitSheet(sheet).kind() == KrelSheetResult::Kind::success && waitForJobs(controller);
+    }
+    static void clickTo(QCheckBox* box, bool checked)
+    {
+        if (box->isChecked() != checked)
+            QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_EQ(box->isChecked(), checked);
     }
 };
 
@@ -428,6 +434,52 @@ TEST_F(FetchPullSheetTest, AMergingPullKeepsToTheRepositorysFastForwardOnlyRule)
     EXPECT_EQ(repo.lines({"stash", "list"}), stashes);
     UserDefaults::standard().set(PreferenceKey::pullSheetRebase, false);
     UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
+}
+
+// The sheet's Rebase leaves to pull.rebase=merges how it rebases: a local merge stays a merge.
+TEST_F(FetchPullSheetTest, ARebasingPullKeepsLocalMergesWhenTheConfigurationSaysSo)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    pushFromOther(origin, folder, "b.txt", "b\n");
+    repo.git({"checkout", "-q", "-b", "side"});
+    repo.commitFile("side.txt", "side\n", "side work");
+    repo.git({"checkout", "-q", "main"});
+    repo.commitFile("c.txt", "c\n", "our work");
+    repo.git({"merge", "-q", "--no-ff", "-m", "merge side", "side"});
+    repo.git({"config", "pull.rebase", "merges"});
+
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(pullFromToolbar(controller, true));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD..origin/main"}), "0\n");
+    EXPECT_EQ(repo.git({"log", "--format=%s", "--merges", "origin/main..HEAD"}), "merge side\n");
+    UserDefaults::standard().set(PreferenceKey::pullSheetRebase, false);
+}
+
+// With the stash box off, git's own autostash setting stashes nothing: git refuses, and the local
+// changes stay as they were instead of being stashed and merged into the pulled files.
+TEST_F(FetchPullSheetTest, WithTheStashBoxOffTheConfiguredAutostashStaysUnused)
+{
+    for (const auto& [rebase, key] : {std::pair{true, "rebase.autoStash"}, std::pair{false, "merge.autoStash"}}) {
+        SCOPED_TRACE(key);
+        TempDir folder;
+        Remote origin;
+        TestRepo repo = cloneWithOrigin(origin, folder);
+        pushFromOther(origin, folder, "a.txt", "theirs\n");
+        repo.git({"config", key, "true"});
+        repo.write("a.txt", "mine\n");
+        const std::string head = repo.revParse("HEAD");
+
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(pullFromToolbar(controller, rebase, false));
+        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+        EXPECT_EQ(repo.revParse("HEAD"), head);
+        EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+        EXPECT_EQ(repo.tryGit({"rev-parse", "-q", "--verify", "refs/stash"}).exitCode, 1);
+    }
+    UserDefaults::standard().set(PreferenceKey::pullSheetRebase, false);
 }
 
 // Started from a terminal, Krel hands TERM on to git, which then clears the line with an escape

@@ -161,6 +161,30 @@ TEST_F(TypedInputTest, ARefusedNewNameLeavesTheRemotesUrlAsItWas)
               (std::vector<std::string>{"origin\t/srv/old.git (fetch)", "origin\t/srv/old.git (push)"}));
 }
 
+// A remote git pushes to at several URLs: the edit changes the URL the sheet shows, the others stay.
+TEST_F(TypedInputTest, EditingTheUrlOfARemoteWithSeveralUrlsKeepsTheOthers)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.git({"remote", "add", "origin", "/srv/one.git"});
+    repo.git({"remote", "set-url", "--add", "origin", "/srv/t+o.git"});
+    RepositoryController* controller = openTab(repo);
+    SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+    ASSERT_TRUE(sidebar);
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin"}), {"Edit origin…"});
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->urlField->urlTextField->text(), "/srv/t+o.git");
+    retype(sheet->urlField->urlTextField, "/srv/three.git");
+    const QPointer<EditRemoteController> shown(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.lines({"config", "--get-all", "remote.origin.url"}),
+              (std::vector<std::string>{"/srv/one.git", "/srv/three.git"}));
+}
+
 // Reached with Tab, the Test Connection link takes Return as a click: the test runs and the sheet
 // stays, rather than Return adding the remote untested.
 TEST_F(TypedInputTest, ReturnOnTheTestConnectionLinkTestsWithoutAddingTheRemote)
