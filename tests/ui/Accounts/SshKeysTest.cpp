@@ -82,6 +82,22 @@ protected:
         QObject::disconnect(connection);
     }
 
+    // Clicks "Generate New…" on the keys sheet; the generation sheet it shows, none when it did not.
+    static GenerateSshKeyController* openGenerateSheet(ConfigureSshKeysController& sheet)
+    {
+        for (QPushButton* button : sheet.findChildren<QPushButton*>())
+            if (button->text() == "Generate New…")
+                QTest::mouseClick(button, Qt::LeftButton);
+        GenerateSshKeyController* generate = nullptr;
+        waitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<GenerateSshKeyController*>(widget); shown && shown->isVisible())
+                    generate = shown;
+            return generate != nullptr;
+        }, 30000);
+        return generate;
+    }
+
     static TempDir* home_;
     QApplication& app_ = windowTestApplication();
     QWidget window_;
@@ -233,16 +249,8 @@ TEST_F(SshKeysTest, AFirstKeyMakesTheMissingSshFolderPrivateToTheUser)
     const std::string folder = home.file(".ssh");
     ConfigureSshKeysController sheet(defaults(), nullptr, QString::fromStdString(folder));
     sheet.showSheet(&window_);
-    for (QPushButton* button : sheet.findChildren<QPushButton*>())
-        if (button->text() == "Generate New…")
-            QTest::mouseClick(button, Qt::LeftButton);
-    GenerateSshKeyController* generate = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<GenerateSshKeyController*>(widget); shown && shown->isVisible())
-                generate = shown;
-        return generate != nullptr;
-    }, 30000));
+    GenerateSshKeyController* generate = openGenerateSheet(sheet);
+    ASSERT_TRUE(generate);
     QTest::keyClicks(generate->keynameTextField, "first");
     QTest::keyClicks(generate->emailTextField, "me@example.com");
     QTest::mouseClick(generate->submitButton, Qt::LeftButton);
@@ -258,16 +266,8 @@ TEST_F(SshKeysTest, AKeyCanBeGeneratedBehindAPassphraseTypedTwiceAlike)
     const std::string folder = home.file(".ssh");
     ConfigureSshKeysController sheet(defaults(), nullptr, QString::fromStdString(folder));
     sheet.showSheet(&window_);
-    for (QPushButton* button : sheet.findChildren<QPushButton*>())
-        if (button->text() == "Generate New…")
-            QTest::mouseClick(button, Qt::LeftButton);
-    GenerateSshKeyController* generate = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<GenerateSshKeyController*>(widget); shown && shown->isVisible())
-                generate = shown;
-        return generate != nullptr;
-    }, 30000));
+    GenerateSshKeyController* generate = openGenerateSheet(sheet);
+    ASSERT_TRUE(generate);
     QTest::keyClicks(generate->keynameTextField, "guarded");
     QTest::keyClicks(generate->emailTextField, "me@example.com");
     QTest::keyClicks(generate->passphraseTextField, "open sesame");
