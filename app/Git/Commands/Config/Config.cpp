@@ -68,6 +68,16 @@ std::optional<QString> value(const GitModule& gitModule, GitConfigFileOption loc
     return response.ok() ? std::optional(response.value().stdoutText.trimmed()) : std::nullopt;
 }
 
+std::optional<QString> readValue(const GitModule& gitModule, const QString& key, const QString& file)
+{
+    QStringList arguments{QStringLiteral("config")};
+    if (!file.isEmpty())
+        arguments << QStringLiteral("--file") << file;
+    arguments << QStringLiteral("--get") << key;
+    const auto response = runInModule(gitModule, arguments, {.silent = true});
+    return response.ok() ? std::optional(response.value().stdoutText.trimmed()) : std::nullopt;
+}
+
 GitResult<std::monostate> setLocalIdentity(const GitModule& gitModule, const QString& name, const QString& email)
 {
     for (const auto& [key, value] : {std::pair{QStringLiteral("user.name"), name}, std::pair{QStringLiteral("user.email"), email}}) {

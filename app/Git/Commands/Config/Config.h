@@ -29,6 +29,9 @@ GitResult<std::monostate> unset(const GitModule& gitModule, const std::optional<
 
 // One key of one configuration file, trimmed; none when it is not set there.
 std::optional<QString> value(const GitModule& gitModule, GitConfigFileOption location, const QString& key);
+// One key as git reads it for the repository from all its configuration files, or from the one
+// file `file` names when given; trimmed, none when it is not set.
+std::optional<QString> readValue(const GitModule& gitModule, const QString& key, const QString& file = {});
 // Sets the repository's own user.name and user.email: each non-empty value is set and each key
 // whose value is empty removed, so that an empty identity is never stored; a key that was not
 // set is no failure.

@@ -1,5 +1,6 @@
 #include "Git/Commands/Remotes/Pull.h"
 
+#include "Git/Commands/Config/Config.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Runs/Output/GitLfsProgressHandler.h"
@@ -10,31 +11,18 @@
 
 namespace krel::git::remotes {
 
-namespace {
-
-std::optional<QString> configValue(const GitModule& gitModule, const QString& key)
-{
-    const auto read =
-        runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--get"), key}, {.silent = true});
-    if (!read.ok())
-        return std::nullopt;
-    return read.value().stdoutText.trimmed();
-}
-
-} // namespace
-
 PullConfig readPullConfig(const GitModule& gitModule)
 {
     PullConfig config;
-    config.fastForwardOnly = configValue(gitModule, QStringLiteral("pull.ff")) == QLatin1String("only");
+    config.fastForwardOnly = config::readValue(gitModule, QStringLiteral("pull.ff")) == QLatin1String("only");
     std::optional<QString> rebase;
     const auto branch = runInModule(
         gitModule, {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
         {.silent = true});
     if (branch.ok())
-        rebase = configValue(gitModule, "branch." + branch.value().stdoutText.trimmed() + ".rebase");
+        rebase = config::readValue(gitModule, "branch." + branch.value().stdoutText.trimmed() + ".rebase");
     if (!rebase)
-        rebase = configValue(gitModule, QStringLiteral("pull.rebase"));
+        rebase = config::readValue(gitModule, QStringLiteral("pull.rebase"));
     config.rebaseMerges = rebase == QLatin1String("merges") || rebase == QLatin1String("m");
     return config;
 }

@@ -1,5 +1,6 @@
 #include "Git/Commands/Submodules/Submodules.h"
 
+#include "Git/Commands/Config/Config.h"
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Commands/Repository/Repository.h"
@@ -45,20 +46,12 @@ QString withoutTrailingSlashes(QString text)
     return text;
 }
 
-QString configValue(const GitModule& gitModule, const QStringList& fileOption, const QString& key)
-{
-    const auto value = runInModule(gitModule, QStringList{QStringLiteral("config")} + fileOption +
-                                                  QStringList{QStringLiteral("--get"), key},
-                                   {.silent = true});
-    return value.ok() ? value.value().stdoutText.trimmed() : QString();
-}
-
 // A relative URL as git reads it: against the superproject's origin, else against its folder.
 QString resolvedUrl(const GitModule& gitModule, const QString& url)
 {
     if (!url.startsWith(u"./") && !url.startsWith(u"../"))
         return withoutTrailingSlashes(url);
-    QString base = configValue(gitModule, {}, QStringLiteral("remote.origin.url"));
+    QString base = config::readValue(gitModule, QStringLiteral("remote.origin.url")).value_or(QString());
     base = withoutTrailingSlashes(base.isEmpty() ? gitModule.workTree() : base);
     QString rest = url;
     for (;;) {
@@ -82,8 +75,8 @@ bool mayReuseLeftClone(const GitModule& gitModule, const QString& url, const QSt
         QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("modules/") + QDir::cleanPath(folder));
     if (!QFileInfo(clone).isDir())
         return true;
-    const QString cloned = configValue(gitModule, {QStringLiteral("--file"), clone + QStringLiteral("/config")},
-                                       QStringLiteral("remote.origin.url"));
+    const QString cloned =
+        config::readValue(gitModule, QStringLiteral("remote.origin.url"), clone + QStringLiteral("/config")).value_or(QString());
     return !cloned.isEmpty() && withoutTrailingSlashes(cloned) == resolvedUrl(gitModule, url);
 }
 
