@@ -158,6 +158,40 @@ TEST_F(DirectRemoteCommandsTest, PushGoesToTheConfiguredPushRemoteWithAndWithout
     }
 }
 
+// A push remote that is the upstream's own remote makes no triangle: the sheet proposes the
+// upstream's name, even once the upstream is gone from the remote.
+TEST_F(DirectRemoteCommandsTest, APushRemoteThatIsTheUpstreamsRemoteKeepsTheUpstreamsName)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"push", "-q", "origin", "main:topic"});
+    repo.git({"fetch", "-q", "origin"});
+    repo.git({"checkout", "-q", "-b", "feature", "--track", "origin/topic"});
+    repo.git({"config", "remote.pushDefault", "origin"});
+    remote.bare.git({"branch", "-D", "topic"});
+    repo.git({"fetch", "-q", "--prune", "origin"});
+    const std::string work = repo.commitFile("f.txt", "1\n", "feature work");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+
+    auto* button = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* sheet = shownSheet<PushWindowController>(controller);
+    ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+    EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (origin/topic)");
+    const QPointer<PushWindowController> shown(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/topic"})), work);
+    EXPECT_EQ(remote.bare.lines({"for-each-ref", "--format=%(refname)", "refs/heads/feature"}), std::vector<std::string>{});
+}
+
 TEST_F(DirectRemoteCommandsTest, PullBringsTheAutostashBackAndKeepsOlderStashes)
 {
     Remote remote;

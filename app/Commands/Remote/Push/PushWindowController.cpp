@@ -225,8 +225,10 @@ void PushWindowController::updateRemoteBranches()
             branches.append(branch);
     }
     const LocalBranch* local = selectedLocalBranch();
-    targetMenu_ = PushTargetMenu::build(*remote, local, branches, customRefspec_,
-                                        local && pushRemotes_.of(local->name()) == remote->name());
+    // Only a push remote other than the upstream's makes git push the branch under its own name.
+    const bool pushRemote = local && pushRemotes_.of(local->name()) == remote->name() &&
+                            local->upstreamRemoteName() != remote->name();
+    targetMenu_ = PushTargetMenu::build(*remote, local, branches, customRefspec_, pushRemote);
     const QIcon icon = branchIcon();
     QList<QStandardItem*> items;
     items.reserve(qsizetype(targetMenu_.entries.size()));
