@@ -74,10 +74,13 @@ public:
             return;
         if (!submodule) {
             const QString path = file.path();
+            // A revision that deletes the file has no version of it to open.
+            const bool hasVersion = file.changeType() != ChangedFile::ChangeType::deleted;
             add(QObject::tr("Open"), [sha, path](HistoryWindow&, RepositoryController& controller) {
                 shared<OpenFileInEditor>().execute(&controller, sha, path);
-            });
+            }, hasVersion);
             QMenu* with = menu_->addMenu(QObject::tr("Open With"));
+            with->menuAction()->setEnabled(hasVersion);
             const QString location = QDir(window_->gitModule()->workTree()).filePath(path);
             QPointer<RepositoryController> controller = controller_;
             for (const DesktopApplications::Application& application : DesktopApplications::allFor(location)) {
@@ -98,8 +101,8 @@ public:
         menu_->addSeparator();
         add(
             QObject::tr("Reset File to State at Commit…"),
-            [file, sha](HistoryWindow&, RepositoryController& controller) {
-                shared<ResetFileToStateAtRevision>().execute(&controller, {file}, sha.hexString());
+            [file, sha](HistoryWindow& window, RepositoryController& controller) {
+                shared<ResetFileToStateAtRevision>().execute(&controller, {file}, sha.hexString(), &window);
             },
             !window_->isDirectoryMode());
         menu_->addSeparator();

@@ -4,6 +4,7 @@
 #include "Git/Commands/Revision/Files/ResetFilesAtRevision.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Sheets/LossConfirmation.h"
 
 #include <QMenu>
 
@@ -41,13 +42,13 @@ void ResetFileToStateAtRevision::addMenuItems(QMenu* menu, RepositoryController*
 }
 
 void ResetFileToStateAtRevision::execute(RepositoryController* controller, const std::vector<ChangedFile>& files,
-                                         const QString& revision) const
+                                         const QString& revision, QWidget* window) const
 {
     if (!controller || !controller->document()->gitModule() || files.empty())
         return;
     QPointer<RepositoryController> target(controller);
-    CommandSupport::confirm(
-        controller, QStringLiteral("resetFilesAlert"), question(revision, files.size()),
+    LossConfirmation::ask(
+        window ? window : CommandSupport::tabOf(controller), QStringLiteral("resetFilesAlert"), question(revision, files.size()),
         QObject::tr("The current changes will be discarded."),
         files.size() == 1 ? QObject::tr("Reset File") : QObject::tr("Reset Files"), [target, files, revision] {
             if (!target)
@@ -58,7 +59,8 @@ void ResetFileToStateAtRevision::execute(RepositoryController* controller, const
                     return git::revisions::resetFiles(*module, files, revision);
                 },
                 Subdomain::all, CommandSupport::dataFirstWhileListShown(target));
-        });
+        },
+        true);
 }
 
 } // namespace krel

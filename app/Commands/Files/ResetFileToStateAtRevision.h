@@ -8,6 +8,7 @@
 #include <vector>
 
 class QMenu;
+class QWidget;
 
 namespace krel {
 
@@ -18,7 +19,9 @@ class RepositoryController;
 class ResetFileToStateAtRevision {
 public:
     void addMenuItems(QMenu* menu, RepositoryController* controller, const Sha& sha, const ChangedFile& file) const;
-    void execute(RepositoryController* controller, const std::vector<ChangedFile>& files, const QString& revision) const;
+    // The confirmation is shown on `window`, the tab's window when none is given.
+    void execute(RepositoryController* controller, const std::vector<ChangedFile>& files, const QString& revision,
+                 QWidget* window = nullptr) const;
 };
 
 } // namespace krel

@@ -142,10 +142,52 @@ TEST(RepositoryStats, FewerThanThreeCommitsAreNoStatistics)
 TEST(RepositoryStats, UnreadableRecordsAreSkipped)
 {
     const auto stats = GetRepositoryStatsGitCommand(QTimeZone::utc())
-                           .aggregate("0 A\nnot-a-time B\n86400 A\n\n172800 Name With Spaces");
+                           .aggregate("0 " + QByteArray(40, 'a') + " A\nnot-a-time B\n86400 " + QByteArray(40, 'b') +
+                                      " A\n\n172800 " + QByteArray(40, 'c') + " Name With Spaces");
     ASSERT_TRUE(stats.ok());
     ASSERT_EQ(stats.value().authorStats.size(), 2);
     EXPECT_EQ(stats.value().authorStats[1].name, "Name With Spaces");
     // 1 to 3 January 1970: Thursday to Saturday.
     EXPECT_EQ(stats.value().commitsByDayOfWeek, (std::map<int, int>{{4, 1}, {5, 1}, {6, 1}}));
+}
+
+// git keeps commits made before 1970 in its log and shortlog but prints no time for them; a bound
+// in the first years after 1970 is a short number of seconds, which git reads as a date only with
+// its zone.
+TEST(RepositoryStats, CommitsBefore1970AndPeriodsSoonAfterCountAsGitCountsThem)
+{
+    TestRepo repo;
+    const std::string tree = repo.git({"mktree"}, "").substr(0, 40);
+    std::string parent;
+    for (const auto& [author, seconds] : std::vector<std::pair<std::string, long long>>{
+             {"Ann <ann@x>", -100000000}, {"Bob <bob@x>", 86400}, {"Ann <ann@x>", 3 * 86400 + 3600},
+             {"Cid <cid@x>", 4 * 86400}, {"Ann <ann@x>", 5 * 86400}}) {
+        const std::string stamp = author + " " + std::to_string(seconds) + " +0000\n";
+        const std::string object = "tree " + tree + "\n" + (parent.empty() ? "" : "parent " + parent + "\n") +
+                                   "author " + stamp + "committer " + stamp + "\nc\n";
+        parent = repo.git({"hash-object", "-t", "commit", "-w", "--stdin"}, object).substr(0, 40);
+    }
+    repo.git({"update-ref", "HEAD", parent});
+    const auto totals = [](const RepositoryStats& stats) {
+        std::map<std::string, int> byAuthor;
+        for (const auto& author : stats.authorStats)
+            byAuthor[author.name.toStdString()] = author.totalCommits;
+        return byAuthor;
+    };
+    const GetRepositoryStatsGitCommand command(QTimeZone::utc());
+
+    const auto all = command.execute(*moduleOf(repo), std::nullopt, std::nullopt);
+    ASSERT_TRUE(all.ok()) << all.error().description().toStdString();
+    EXPECT_EQ(totals(all.value()), (std::map<std::string, int>{{"Ann", 3}, {"Bob", 1}, {"Cid", 1}}));
+    EXPECT_EQ(all.value().start, QDateTime(QDate(1966, 10, 1), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_EQ(repo.git({"shortlog", "-sn", "HEAD"}), "     3\tAnn\n     1\tBob\n     1\tCid\n");
+
+    // From 3 January 1970 to the end of the 6th.
+    const auto period = command.execute(*moduleOf(repo), QDateTime::fromSecsSinceEpoch(2 * 86400),
+                                        QDateTime::fromSecsSinceEpoch(6 * 86400 - 1));
+    ASSERT_TRUE(period.ok()) << period.error().description().toStdString();
+    EXPECT_EQ(totals(period.value()), (std::map<std::string, int>{{"Ann", 2}, {"Cid", 1}}));
+    EXPECT_EQ(repo.git({"shortlog", "-sn", "HEAD", "--since=1970-01-03 00:00:00 +0000",
+                        "--until=1970-01-06 23:59:59 +0000"}),
+              "     2\tAnn\n     1\tCid\n");
 }

@@ -23,10 +23,14 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMenu>
 
 #include <filesystem>
+#include <map>
 
 namespace krel::test {
 namespace {
@@ -47,6 +51,35 @@ struct HistoryFixture {
     }
 };
 
+// A file renamed twice, the second time into a folder with a space and a non-ASCII name, then
+// changed on a merged side branch; and a file deleted and added again.
+struct RenamesFixture {
+    TestRepo repo;
+    const std::string path = "sub dir/c \u00e9.txt";
+
+    RenamesFixture()
+    {
+        repo.commit("add a", {{"a.txt", "1\n2\n3\n4\n5\n6\n"}});
+        repo.git({"mv", "a.txt", "b.txt"});
+        repo.commit("rename to b", {{"b.txt", "1\n2\n3\n4\n5\n6\n7\n"}});
+        repo.commit("edit b", {{"b.txt", "1\nTWO\n3\n4\n5\n6\n7\n"}});
+        std::filesystem::create_directory(repo.file("sub dir"));
+        repo.git({"mv", "b.txt", path});
+        repo.commit("rename to c");
+        repo.commit("add g", {{"g.txt", "gone\n"}});
+        repo.remove("g.txt");
+        repo.commit("delete g");
+        repo.commit("add g again", {{"g.txt", "back\n"}});
+        repo.branch("side");
+        repo.checkout("side");
+        repo.commit("side edit", {{path, "1\nTWO\n3\nFOUR\n5\n6\n7\n"}});
+        repo.checkout("main");
+        repo.commit("main edit", {{"other.txt", "x\n"}});
+        repo.merge({"side"}, "merge side");
+        repo.commit("edit six", {{path, "1\nTWO\n3\nFOUR\n5\nSIX\n7\n"}});
+    }
+};
+
 class HistoryTest : public HistoryWindowTest {
 protected:
     HistoryWindow* openHistory(RepositoryController* controller, const FileHistoryMode& mode)
@@ -63,7 +96,7 @@ protected:
     // One "sha status path…" line per file git lists, in its order.
     static std::vector<std::string> gitNameStatus(TestRepo& repo, std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"log", "--name-status", "--format=%H"});
+        args.insert(args.begin(), {"-c", "core.quotepath=false", "log", "--name-status", "--format=%H"});
         std::vector<std::string> lines;
         std::string sha;
         for (const std::string& line : repo.lines(args)) {
@@ -105,6 +138,47 @@ protected:
             selection.select(index, index);
         }
         window->list()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+
+    // The lines of the diff the window shows, each with its line break.
+    static std::vector<std::string> shownLines(const HistoryWindow& window)
+    {
+        std::vector<std::string> shown;
+        const auto& content = window.diffView()->content();
+        const auto* parsed = content && content->ok() ? dynamic_cast<const ParsedDiffContent*>(content->value().get())
+                                                      : nullptr;
+        if (parsed && parsed->diff())
+            for (const QString& line : parsed->diff()->lines)
+                shown.push_back(line.toStdString());
+        return shown;
+    }
+
+    // The lines of the hunks git prints, without their +, - or space.
+    static std::vector<std::string> gitDiffLines(TestRepo& repo, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> lines;
+        bool body = false;
+        for (const std::string& line : repo.lines(args)) {
+            if (line.rfind("@@", 0) == 0)
+                body = true;
+            else if (body && !line.empty() && line[0] != '\\')
+                lines.push_back(line.substr(1) + "\n");
+        }
+        return lines;
+    }
+
+    static void clickRow(HistoryWindow* window, int row)
+    {
+        const QPoint centre = window->list()->visualRect(window->model().index(row, 0)).center();
+        QTest::mouseClick(window->list()->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    static void rightClickRow(HistoryWindow* window, int row)
+    {
+        QWidget* viewport = window->list()->viewport();
+        const QPoint point = window->list()->visualRect(window->model().index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &event);
     }
 
     static QStringList titles(const QMenu& menu)
@@ -482,6 +556,107 @@ TEST_F(HistoryTest, ClosingWhileTheHistoryLoadsAppliesNothing)
     window->close();
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
     EXPECT_TRUE(waitForQueue(queue));
+}
+
+
+// Each row of a file's history is the commit git's --follow lists, under the name the file had
+// then, and shows that commit's change of the file as git prints it.
+TEST_F(HistoryTest, RenamedDeletedAndMergedFilesListAndShowWhatGitDoes)
+{
+    RenamesFixture fixture;
+    TestRepo& repo = fixture.repo;
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    for (const std::string& path : {fixture.path, std::string("g.txt")}) {
+        SCOPED_TRACE(path);
+        HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QString::fromStdString(path)}});
+        ASSERT_TRUE(window);
+        window->show();
+        EXPECT_EQ(shownNameStatus(*window), gitNameStatus(repo, {"--follow", "--", path}));
+        const auto& items = window->model().items();
+        for (int row = 0; row < int(items.size()); ++row) {
+            const HistoryItem& item = *items[size_t(row)];
+            std::vector<std::string> paths{item.changedFile->path().toStdString()};
+            if (item.changedFile->oldPath())
+                paths.push_back(item.changedFile->oldPath()->toStdString());
+            std::vector<std::string> args{"-c", "core.quotepath=false", "show", "-M", "--format=",
+                                          item.sha().hexString().toStdString(), "--"};
+            args.insert(args.end(), paths.begin(), paths.end());
+            const std::vector<std::string> expected = gitDiffLines(repo, args);
+            clickRow(window, row);
+            EXPECT_TRUE(waitFor([&] { return window->diffView()->content() && shownLines(*window) == expected; }))
+                << "row " << row << " " << item.revision.revision()->header().message.toStdString();
+        }
+    }
+
+    shared<HunkHistory>().execute(controller, QString::fromStdString(fixture.path), 4, 6);
+    HistoryWindow* hunk = lastWindow<HistoryWindow>();
+    ASSERT_TRUE(hunk && waitFor([hunk] { return hunk->isLoaded(); }));
+    hunk->show();
+    std::vector<std::string> shown;
+    for (const HistoryItemPtr& item : hunk->model().items())
+        shown.push_back(item->sha().hexString().toStdString());
+    const std::string range = "4,6:" + fixture.path;
+    EXPECT_EQ(shown, shasOf(repo, {"log", "-L", range, "--format=%H", "--no-patch"}));
+    // Each commit's hunk as git prints it in the same walk.
+    std::map<std::string, std::vector<std::string>> gitHunks;
+    std::string commit;
+    bool body = false;
+    for (const std::string& line : repo.lines({"-c", "core.quotepath=false", "log", "--format=commit %H", "-L", range})) {
+        if (line.rfind("commit ", 0) == 0) {
+            commit = line.substr(7);
+            body = false;
+        } else if (line.rfind("@@", 0) == 0) {
+            body = true;
+        } else if (body && !line.empty() && line[0] != '\\') {
+            gitHunks[commit].push_back(line.substr(1) + "\n");
+        }
+    }
+    for (int row = 0; row < int(shown.size()); ++row) {
+        const std::vector<std::string>& expected = gitHunks[shown[size_t(row)]];
+        ASSERT_FALSE(expected.empty());
+        clickRow(hunk, row);
+        EXPECT_TRUE(waitFor([&] { return shownLines(*hunk) == expected; })) << "row " << row;
+    }
+}
+
+// What the menu's items do, asked of git and the clipboard afterwards.
+TEST_F(HistoryTest, ContextMenuItemsDoWhatTheySayOnTheRowClicked)
+{
+    RenamesFixture fixture;
+    TestRepo& repo = fixture.repo;
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    HistoryWindow* deleted = openHistory(controller, {FileHistoryMode::File{QStringLiteral("g.txt")}});
+    ASSERT_TRUE(deleted);
+    deleted->show();
+    // The middle row deletes the file: no version of it to open.
+    ASSERT_EQ(deleted->model().items()[1]->changedFile->changeType(), ChangedFile::ChangeType::deleted);
+    EXPECT_EQ(popupItemEnabled([&] { rightClickRow(deleted, 1); }, QStringLiteral("Open")), false);
+    EXPECT_EQ(popupItemEnabled([&] { rightClickRow(deleted, 1); }, QStringLiteral("Open With")), false);
+    EXPECT_EQ(popupItemEnabled([&] { rightClickRow(deleted, 0); }, QStringLiteral("Open")), true);
+
+    HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QString::fromStdString(fixture.path)}});
+    ASSERT_TRUE(window);
+    window->show();
+    const std::string side = window->model().items()[1]->sha().hexString().toStdString();
+    ASSERT_EQ(side, repo.revParse("side"));
+
+    ASSERT_TRUE(chooseFromPopup([&] { rightClickRow(window, 1); }, QStringLiteral("Copy Commit SHA")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), side);
+
+    // The confirmation is asked on the history window, where the user chose the item.
+    ASSERT_TRUE(chooseFromPopup([&] { rightClickRow(window, 1); }, QStringLiteral("Reset File to State at Commit…")));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<QMessageBox*>(QStringLiteral("resetFilesAlert"))); }));
+    QAbstractButton* reset = nullptr;
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Reset File")
+            reset = button;
+    ASSERT_TRUE(reset);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return fileBytes(repo.file(fixture.path)) == repo.git({"show", side + ":" + fixture.path}); }));
+    EXPECT_TRUE(waitFor([&] { return repo.git({"-c", "core.quotepath=false", "diff", "--cached", "--name-only"}) == fixture.path + "\n"; }));
 }
 
 } // namespace

@@ -71,6 +71,82 @@ private:
     int offset_ = 0;
 };
 
+// A line of the log: "<author time> <id> <name>"; git leaves the time out for a date before 1970.
+struct LogLine {
+    std::string_view time;
+    std::string_view sha;
+    std::string_view name;
+};
+
+std::optional<LogLine> splitLogLine(std::string_view line)
+{
+    const size_t space = line.find(' ');
+    constexpr size_t shaLength = 40;
+    if (space == std::string_view::npos || line.size() < space + shaLength + 2 || line[space + shaLength + 1] != ' ')
+        return std::nullopt;
+    return LogLine{line.substr(0, space), line.substr(space + 1, shaLength), line.substr(space + shaLength + 2)};
+}
+
+// The commits whose author time git left out: only their lines start with a space.
+QByteArray undatedCommits(const QByteArray& log)
+{
+    QByteArray shas;
+    const auto nextLine = [&](qsizetype from) {
+        const qsizetype found = log.indexOf("\n ", from);
+        return found < 0 ? found : found + 1;
+    };
+    for (qsizetype start = log.startsWith(' ') ? 0 : nextLine(0); start >= 0;) {
+        qsizetype end = log.indexOf('\n', start);
+        if (end < 0)
+            end = log.size();
+        if (const auto parts = splitLogLine(std::string_view(log.constData() + start, size_t(end - start)));
+            parts && parts->time.empty())
+            shas.append(parts->sha.data(), qsizetype(parts->sha.size())).append('\n');
+        start = nextLine(end);
+    }
+    return shas;
+}
+
+// The author times of `shas` (one a line) as their commits hold them, a sign included.
+GitResult<GetRepositoryStatsGitCommand::RawDates> rawAuthorDates(const GitModule& gitModule, const QByteArray& shas,
+                                                                 const std::shared_ptr<JobMonitor>& stop)
+{
+    GetRepositoryStatsGitCommand::RawDates dates;
+    if (shas.isEmpty())
+        return dates;
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = {QStringLiteral("cat-file"), QStringLiteral("--batch")};
+    request.stdinData = shas;
+    const auto response = request.run({.stop = stop, .out = StreamOutput::bytes()});
+    if (!response.ok())
+        return response.error();
+    const QByteArray& objects = response.value().stdoutData;
+    qsizetype position = 0;
+    while (position < objects.size()) {
+        const qsizetype headerEnd = objects.indexOf('\n', position);
+        if (headerEnd < 0)
+            break;
+        const QList<QByteArray> header = objects.sliced(position, headerEnd - position).split(' ');
+        const qsizetype size = header.size() == 3 ? header[2].toLongLong() : 0;
+        const QByteArray body = objects.mid(headerEnd + 1, size);
+        position = headerEnd + 1 + size + 1;
+        for (const QByteArray& line : body.split('\n')) {
+            if (line.isEmpty())
+                break; // the message follows
+            if (!line.startsWith("author "))
+                continue;
+            const QList<QByteArray> fields = line.sliced(line.lastIndexOf('>') + 1).trimmed().split(' ');
+            bool ok = false;
+            const qint64 seconds = fields.front().toLongLong(&ok);
+            if (ok)
+                dates.emplace(header.front().toStdString(), seconds);
+            break;
+        }
+    }
+    return dates;
+}
+
 QDateTime monthStart(int monthIndex, const QTimeZone& zone)
 {
     return QDateTime(QDate(monthIndex / 12, monthIndex % 12 + 1, 1), QTime(0, 0), zone);
@@ -83,13 +159,14 @@ GitResult<RepositoryStats> GetRepositoryStatsGitCommand::execute(
     const std::shared_ptr<JobMonitor>& stop) const
 {
     QStringList arguments{QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                          QStringLiteral("--pretty=format:%at %aN")};
-    // Whole seconds in git's "@<seconds>" form (git drops a fraction): author times are whole
-    // seconds, so rounding inwards keeps exactly the commits of the period.
+                          QStringLiteral("--pretty=format:%at %H %aN")};
+    // Whole seconds in git's "@<seconds> <zone>" form: without the zone git guesses what a short
+    // number means. git drops a fraction, and author times are whole seconds, so rounding inwards
+    // keeps exactly the commits of the period. git holds no date before 1970: such a bound is 1970.
     if (since)
-        arguments.append("--since=@" + QString::number(-floorDiv(-since->toMSecsSinceEpoch(), 1000)));
+        arguments.append(QStringLiteral("--since=@%1 +0000").arg(std::max<qint64>(0, -floorDiv(-since->toMSecsSinceEpoch(), 1000))));
     if (until)
-        arguments.append("--until=@" + QString::number(floorDiv(until->toMSecsSinceEpoch(), 1000)));
+        arguments.append(QStringLiteral("--until=@%1 +0000").arg(std::max<qint64>(0, floorDiv(until->toMSecsSinceEpoch(), 1000))));
     arguments.append(QStringLiteral("--"));
     GitRequest request;
     request.currentDir = gitModule.path();
@@ -99,10 +176,14 @@ GitResult<RepositoryStats> GetRepositoryStatsGitCommand::execute(
     const auto response = request.run({.stop = stop, .out = StreamOutput::bytes()});
     if (!response.ok())
         return response.error();
-    return aggregate(response.value().stdoutData);
+    const QByteArray& log = response.value().stdoutData;
+    const auto dates = rawAuthorDates(gitModule, undatedCommits(log), stop);
+    if (!dates.ok())
+        return dates.error();
+    return aggregate(log, dates.value());
 }
 
-GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const QByteArray& log) const
+GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const QByteArray& log, const RawDates& rawDates) const
 {
     std::deque<std::string> names; // stable storage for the keys below
     std::unordered_map<std::string_view, int> authorIndex;
@@ -121,13 +202,23 @@ GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const QByteAr
             lineEnd = end;
         const std::string_view line(position, size_t(lineEnd - position));
         position = lineEnd + 1;
+        const auto parts = splitLogLine(line);
         qint64 seconds = 0;
-        const auto [afterTime, error] = std::from_chars(line.data(), line.data() + line.size(), seconds);
-        if (error != std::errc() || afterTime == line.data() + line.size() || *afterTime != ' ') {
+        bool dated = false;
+        if (parts && !parts->time.empty()) {
+            const auto [afterTime, error] = std::from_chars(parts->time.data(), parts->time.data() + parts->time.size(), seconds);
+            dated = error == std::errc() && afterTime == parts->time.data() + parts->time.size();
+        } else if (parts) {
+            const auto raw = rawDates.find(std::string(parts->sha));
+            dated = raw != rawDates.end();
+            if (dated)
+                seconds = raw->second;
+        }
+        if (!dated) {
             logWarning("Cannot parse author date in '" + QString::fromUtf8(line.data(), qsizetype(line.size())) + "'");
             continue;
         }
-        const std::string_view name = line.substr(size_t(afterTime - line.data()) + 1);
+        const std::string_view name = parts->name;
         auto found = authorIndex.find(name);
         if (found == authorIndex.end()) {
             names.emplace_back(name);

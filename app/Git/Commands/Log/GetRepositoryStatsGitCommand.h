@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace krel {
 
@@ -29,8 +31,12 @@ public:
                                        const std::optional<QDateTime>& until,
                                        const std::shared_ptr<JobMonitor>& stop = {}) const;
 
-    // The statistics of log lines "<author time> <author name>".
-    GitResult<RepositoryStats> aggregate(const QByteArray& log) const;
+    // Author times by commit id, for the commits whose time git does not print.
+    using RawDates = std::unordered_map<std::string, qint64>;
+
+    // The statistics of log lines "<author time> <id> <author name>"; a line without a time takes
+    // its commit's time from `rawDates`.
+    GitResult<RepositoryStats> aggregate(const QByteArray& log, const RawDates& rawDates = {}) const;
 
 private:
     QTimeZone timeZone_;
