@@ -130,14 +130,17 @@ int main(int argc, char* argv[])
     delegate.applicationWillFinishLaunching();
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
                      [&delegate](const QString& workingDirectory, const QStringList& arguments, const DelayedBusReply& reply) {
-                         delegate.handleOpenRequest(workingDirectory, arguments, [reply](const QString& failure) {
-                             reply.send({failure});
+                         delegate.whenLaunched([&delegate, workingDirectory, arguments, reply] {
+                             delegate.handleOpenRequest(workingDirectory, arguments,
+                                                        [reply](const QString& failure) { reply.send({failure}); });
                          });
                      });
     QObject::connect(&instance, &SingleInstance::launcherRequested, &delegate,
-                     [](const QString& request, const DelayedBusReply& reply) {
-                         KrelCliRequest::execute(request, [reply](const QString& failure) {
-                             reply.send({failure.isEmpty() ? KrelCliRequest::requestHandled : failure});
+                     [&delegate](const QString& request, const DelayedBusReply& reply) {
+                         delegate.whenLaunched([request, reply] {
+                             KrelCliRequest::execute(request, [reply](const QString& failure) {
+                                 reply.send({failure.isEmpty() ? KrelCliRequest::requestHandled : failure});
+                             });
                          });
                      });
     // From here on a launch starts an instance of its own rather than asking this one.

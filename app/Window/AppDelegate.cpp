@@ -146,6 +146,9 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
         // After the repositories the launch names: the first-run window must not open behind them.
         if (noWindow)
             openFirstWindow();
+        launched_ = true;
+        for (const auto& request : std::exchange(requestsBeforeLaunch_, {}))
+            request();
     };
     if (const auto session = Session::read()) {
         WindowManager::shared().restoreSession(*session, std::nullopt, std::nullopt,
@@ -153,6 +156,14 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
         return;
     }
     afterSession();
+}
+
+void AppDelegate::whenLaunched(std::function<void()> request)
+{
+    if (launched_)
+        request();
+    else
+        requestsBeforeLaunch_.push_back(std::move(request));
 }
 
 void AppDelegate::openFirstWindow()

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QMenu;
 
@@ -42,6 +43,9 @@ public:
     // saved windows are back.
     void applicationDidFinishLaunching(const QStringList& arguments,
                                        const QString& workingDirectory = QDir::currentPath());
+    // Runs `request` once the launch has restored the saved windows and opened what it named; at
+    // once after that. Earlier, a repository it opens would be shown a second time by the restore.
+    void whenLaunched(std::function<void()> request);
     // Saves the session; runs when quitting is asked for, while the windows are still open.
     void applicationWillTerminate();
     // Why what a launch named could not be opened, one line each; empty when everything opened.
@@ -115,6 +119,8 @@ private:
     RecentRepositories recentRepositories_;
     QPointer<QObject> quitWaiter_; // while a quit waits for repositories being opened
     std::optional<QString> pendingCloneUrl_;
+    bool launched_ = false;
+    std::vector<std::function<void()>> requestsBeforeLaunch_;
 };
 
 } // namespace krel

@@ -106,7 +106,10 @@ bool GitFlowStartController::isInputValid() const
     const int index = startPointPopUpButton->currentIndex();
     if (index < 0 || index >= branches_.size())
         return false;
-    const auto message = isValidUnformattedReferenceName(name.trimmed(), kind_ == GitFlowBranchKind::release);
+    auto message = isValidUnformattedReferenceName(name.trimmed(), kind_ == GitFlowBranchKind::release);
+    // Releases and hotfixes become tags, whose names git-flow refuses to hand to the shell.
+    if (!message && kind_ != GitFlowBranchKind::feature)
+        message = git::flow::versionTagProblem(name.trimmed());
     if (message) {
         self->setStatus(SheetStatus::error, *message);
         return false;

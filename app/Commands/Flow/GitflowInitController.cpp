@@ -65,6 +65,10 @@ bool GitflowInitController::isInputValid() const
             return false;
         }
     }
+    if (const auto message = git::flow::versionTagProblem(versionTagPrefixTextField->text())) {
+        self->setStatus(SheetStatus::error, *message);
+        return false;
+    }
     // git-flow's init accepts one branch for both, then refuses every later command.
     if (productionBranchTextField->text() == developmentBranchTextField->text()) {
         self->setStatus(SheetStatus::error, tr("Production and development branches must differ"));

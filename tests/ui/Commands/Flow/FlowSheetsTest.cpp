@@ -124,6 +124,45 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
     start->cancelButton->click();
 }
 
+// Tag names that git-flow would hand to the shell are refused while they are typed.
+TEST_F(FlowSheetsTest, ShellCharactersInTagNamesDisableSubmitWhileTyping)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    const auto module = moduleOf(repo);
+    auto* init = new GitflowInitController(module, referencesOf(*module).localBranches());
+    init->showSheet(tab);
+    QTest::keyClicks(init->versionTagPrefixTextField, "v;");
+    EXPECT_FALSE(init->submitButton->isEnabled());
+    EXPECT_TRUE(init->statusLabel->text().contains("shell command")) << init->statusLabel->text().toStdString();
+    QTest::keyClick(init->versionTagPrefixTextField, Qt::Key_Backspace);
+    EXPECT_TRUE(init->submitButton->isEnabled());
+    init->cancelButton->click();
+
+    configureGitFlow(repo);
+    const struct {
+        GitFlowBranchKind kind;
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {GitFlowBranchKind::release, "1.0;x", true},
+        {GitFlowBranchKind::hotfix, "1$(x)", true},
+        {GitFlowBranchKind::hotfix, "1.0.1", false},
+        {GitFlowBranchKind::feature, "a;b", false}, // features are never tagged
+    };
+    for (const auto& each : cases) {
+        auto* start = startSheet(module, each.kind);
+        start->showSheet(tab);
+        if (each.kind != GitFlowBranchKind::feature)
+            start->startPointPopUpButton->setCurrentIndex(0);
+        QTest::keyClicks(start->nameTextField, each.name);
+        EXPECT_EQ(start->submitButton->isEnabled(), !each.refused) << each.name;
+        EXPECT_EQ(start->statusLabel->isVisible() && start->statusLabel->text().contains("shell command"), each.refused)
+            << each.name;
+        start->cancelButton->click();
+    }
+}
+
 TEST_F(FlowSheetsTest, InitWritesTheSettings)
 {
     TestRepo repo;
