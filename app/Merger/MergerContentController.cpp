@@ -441,11 +441,17 @@ void MergerContentController::nextChunk(bool next)
         return int(std::max(0.0, rect.top() - 3 * localTextView_->lineHeight()));
     };
     if (next) {
-        // The next conflict is the first the view would scroll down to, even one that shows only
-        // its first line at the bottom edge.
+        // The next conflict is the first below the top that is not in full view, even one that
+        // shows only its first line at the bottom edge. One in full view has been seen: going to
+        // it moved the panes a line or two, not to the next conflict.
         const int current = localTextView_->verticalScrollBar()->value();
+        const QRectF shown = localTextView_->visibleRect();
+        const auto inFullView = [&](const MergeConflictView::Chunk& chunk) {
+            const QRectF rect = localTextView_->rectForCharacterRange(chunk.start, chunk.end());
+            return rect.top() >= shown.top() && rect.bottom() <= shown.bottom();
+        };
         for (const MergeConflictView::Chunk& chunk : chunks)
-            if (asConflict(chunk.origin) && chunk.start > s && scrollTarget(chunk) > current) {
+            if (asConflict(chunk.origin) && chunk.start > s && !inFullView(chunk) && scrollTarget(chunk) > current) {
                 found = &chunk;
                 break;
             }

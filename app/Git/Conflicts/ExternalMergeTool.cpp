@@ -8,7 +8,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QFile>
+
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <csignal>
+#include <spawn.h>
+#include <unistd.h>
 
 namespace krel {
 
@@ -201,12 +209,40 @@ krel::GitResult<ExternalMergeTool::Resolved> ExternalMergeTool::activeTool(const
 
 namespace {
 
-krel::GitResult<std::monostate> startDetached(const QString& program, const QStringList& arguments,
-                                              qint64* pid = nullptr)
+krel::GitResult<std::monostate> startDetached(const QString& program, const QStringList& arguments)
 {
-    if (QProcess::startDetached(program, arguments, QString(), pid))
+    if (QProcess::startDetached(program, arguments))
         return std::monostate();
     logError("Cannot start " + program);
+    return ResultError(ResultError::Kind::launchPathIsNotExecutable, "Cannot start " + program + ".");
+}
+
+// The tool as a child of ours, so that its exit status can be read; it outlives the application
+// all the same, as nothing waits for it.
+krel::GitResult<std::monostate> startChild(const QString& program, const QStringList& arguments, qint64* pid)
+{
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> encoded{path};
+    for (const QString& argument : arguments)
+        encoded.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, path.constData(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed == 0) {
+        *pid = child;
+        return std::monostate();
+    }
+    logError("Cannot start " + program + ": " + QString::fromLocal8Bit(std::strerror(failed)));
     return ResultError(ResultError::Kind::launchPathIsNotExecutable, "Cannot start " + program + ".");
 }
 
@@ -220,8 +256,9 @@ krel::GitResult<std::monostate> ExternalMergeTool::merge(const MergeTool& tool, 
     const auto resolved = activeTool(tool, true);
     if (!resolved.ok())
         return resolved.error();
-    return startDetached(resolved.value().executable,
-                         mergeArguments(resolved.value().tool, local, remote, base, output), pid);
+    const QStringList arguments = mergeArguments(resolved.value().tool, local, remote, base, output);
+    return pid ? startChild(resolved.value().executable, arguments, pid)
+               : startDetached(resolved.value().executable, arguments);
 }
 
 krel::GitResult<std::monostate> ExternalMergeTool::diff(const MergeTool& tool, const QString& remote,

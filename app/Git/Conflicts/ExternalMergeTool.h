@@ -41,8 +41,8 @@ public:
     // saying so when neither is there.
     static krel::GitResult<Resolved> activeTool(const krel::MergeTool& tool, bool merge);
 
-    // Start the tool detached and return; a missing tool, or one that cannot start, is an error.
-    // `pid` receives the tool's process id, for a caller that waits for it to end.
+    // Start the tool and return; a missing tool, or one that cannot start, is an error. With
+    // `pid`, the tool is started as a child of ours whose id it receives, and the caller reaps it.
     static krel::GitResult<std::monostate> merge(const krel::MergeTool& tool, const QString& remote,
                                                  const QString& local, const QString& output,
                                                  const std::optional<QString>& base, qint64* pid = nullptr);

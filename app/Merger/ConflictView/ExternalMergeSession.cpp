@@ -8,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace krel {
@@ -26,12 +28,21 @@ struct StageCopies {
     QString local;
     QString remote;
     std::optional<QString> base;
+    // The working file as the tool found it, put back when the tool fails.
+    QByteArray working;
     std::optional<ResultError> error;
 };
 
 StageCopies checkoutCopies(const GitModule& gitModule, const QString& path)
 {
     StageCopies copies;
+    QFile working(QDir(gitModule.workTree()).filePath(path));
+    if (!working.open(QIODevice::ReadOnly)) {
+        copies.error = ResultError(ResultError::Kind::generic,
+                                   "Cannot read '" + path + "': " + working.errorString());
+        return copies;
+    }
+    copies.working = working.readAll();
     copies.folder = krel::PrivateTempDir::uniqueFolder();
     if (copies.folder.isEmpty()) {
         copies.error = ResultError(ResultError::Kind::generic, QStringLiteral("Cannot create a temporary folder."));
@@ -65,30 +76,54 @@ void removeCopies(const QString& folder)
         logWarning("Cannot remove temporary file '" + folder + "'");
 }
 
+// What the tool left is replaced by the file as it was; a file it did not change is not touched.
+std::optional<QString> putBack(const QString& output, const QByteArray& working)
+{
+    QFile file(output);
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == working)
+        return std::nullopt;
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(working) != working.size() ||
+        !file.flush())
+        return file.errorString();
+    return std::nullopt;
+}
+
+QString exitDescription(int status)
+{
+    return WIFSIGNALED(status) ? QStringLiteral("was stopped by signal %1").arg(WTERMSIG(status))
+                               : QStringLiteral("ended with exit status %1").arg(WEXITSTATUS(status));
+}
+
 } // namespace
 
 void ExternalMergeSession::start(const GitModulePtr& gitModule, const ChangedFile& file, const krel::MergeTool& tool,
-                                 Done done)
+                                 Done started, Done ended)
 {
     krel::runOffInterface(
         qApp, [gitModule, file] { return std::make_shared<StageCopies>(checkoutCopies(*gitModule, file.path())); },
-        [gitModule, file, tool, done](const std::shared_ptr<StageCopies>& copies) {
+        [gitModule, file, tool, started, ended](const std::shared_ptr<StageCopies>& copies) {
             if (copies->error) {
                 removeCopies(copies->folder);
-                done(*copies->error);
+                started(*copies->error);
                 return;
             }
             const QString output = QDir(gitModule->workTree()).filePath(file.path());
             qint64 pid = 0;
-            const auto started = ExternalMergeTool::merge(tool, copies->remote, copies->local, output, copies->base, &pid);
-            if (!started.ok()) {
+            const auto outcome = ExternalMergeTool::merge(tool, copies->remote, copies->local, output, copies->base, &pid);
+            if (!outcome.ok()) {
                 removeCopies(copies->folder);
-                done(started);
+                started(outcome);
                 return;
             }
             // Lives until the tool ends, whatever happens to the view that started it.
-            (new ExternalMergeSession(copies->folder, pid))->watch();
-            done(started);
+            auto* session = new ExternalMergeSession(copies->folder, pid);
+            session->path_ = file.path();
+            session->output_ = output;
+            session->working_ = copies->working;
+            session->ended_ = ended;
+            session->watch();
+            started(outcome);
         });
 }
 
@@ -101,30 +136,48 @@ ExternalMergeSession::ExternalMergeSession(QString folder, qint64 pid)
 
 void ExternalMergeSession::watch()
 {
-    // The tool is no child of ours (it was started detached): a pid descriptor tells its end.
     pidDescriptor_ = int(::syscall(SYS_pidfd_open, pid_t(pid_), 0));
     if (pidDescriptor_ >= 0) {
         auto* notifier = new QSocketNotifier(pidDescriptor_, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &ExternalMergeSession::toolEnded);
+        connect(notifier, &QSocketNotifier::activated, this, &ExternalMergeSession::reap);
         return;
     }
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this] {
-        if (::kill(pid_t(pid_), 0) != 0 && errno == ESRCH)
-            toolEnded();
-    });
+    connect(timer, &QTimer::timeout, this, &ExternalMergeSession::reap);
     timer->start(1000);
 }
 
-void ExternalMergeSession::toolEnded()
+void ExternalMergeSession::reap()
 {
-    if (folder_.isEmpty())
+    int status = 0;
+    if (folder_.isEmpty() || ::waitpid(pid_t(pid_), &status, WNOHANG) != pid_t(pid_))
         return;
     if (pidDescriptor_ >= 0) {
         ::close(pidDescriptor_);
         pidDescriptor_ = -1;
     }
+    const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (!failed) {
+        toolEnded(std::monostate());
+        return;
+    }
+    logError("The merge tool for '" + path_ + "' " + exitDescription(status));
+    krel::runOffInterface(
+        this, [output = output_, working = working_] { return putBack(output, working); },
+        [this, status](const std::optional<QString>& notPutBack) {
+            const QString ended = "The merge tool " + exitDescription(status);
+            toolEnded(ResultError(ResultError::Kind::generic,
+                                  notPutBack ? ended + ", and '" + path_ + "' could not be put back as it was: " +
+                                                   *notPutBack
+                                             : ended + ". '" + path_ + "' is as it was, still conflicted."));
+        });
+}
+
+void ExternalMergeSession::toolEnded(const krel::GitResult<std::monostate>& outcome)
+{
     removeCopies(std::exchange(folder_, QString()));
+    if (ended_)
+        ended_(outcome);
     emit finished();
     deleteLater();
 }

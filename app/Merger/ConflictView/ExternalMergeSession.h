@@ -5,6 +5,7 @@
 #include "GitValues/GitResult.h"
 #include "platform/MergeTool.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -22,9 +23,11 @@ class ExternalMergeSession : public QObject {
 public:
     using Done = std::function<void(const krel::GitResult<std::monostate>& outcome)>;
 
-    // Copies the stages off the GUI thread, then starts the tool; `done` runs on the GUI thread
-    // once the tool was started or could not be.
-    static void start(const krel::GitModulePtr& gitModule, const krel::ChangedFile& file, const krel::MergeTool& tool, Done done);
+    // Copies the stages off the GUI thread, then starts the tool; `started` runs on the GUI thread
+    // once the tool was started or could not be, `ended` once a started tool has ended: a tool
+    // that failed has its output replaced by the file as it was, and `ended` gets the failure.
+    static void start(const krel::GitModulePtr& gitModule, const krel::ChangedFile& file, const krel::MergeTool& tool,
+                      Done started, Done ended);
 
     const QString& folder() const { return folder_; }
 
@@ -35,11 +38,16 @@ signals:
 private:
     ExternalMergeSession(QString folder, qint64 pid);
     void watch();
-    void toolEnded();
+    void reap();
+    void toolEnded(const krel::GitResult<std::monostate>& outcome);
 
     QString folder_;
     qint64 pid_;
     int pidDescriptor_ = -1;
+    QString path_;
+    QString output_;
+    QByteArray working_;
+    Done ended_;
 };
 
 } // namespace krel

@@ -295,12 +295,13 @@ void MergeConflictViewController::resolveInExternalMergeTool()
         logError("Cannot merge conflict when one of files is deleted.");
         return;
     }
-    ExternalMergeSession::start(gitModule_, *changedFile_, krel::UserDefaults::standard().externalMergeTool(),
-                                [controller = repositoryController_](const krel::GitResult<std::monostate>& outcome) {
-                                    // A tool that cannot start is told, not only logged.
-                                    if (!outcome.ok() && controller)
-                                        controller->document()->showError(outcome.error());
-                                });
+    // A tool that cannot start, or fails, is told, not only logged.
+    const auto tell = [controller = QPointer(repositoryController_)](const krel::GitResult<std::monostate>& outcome) {
+        if (!outcome.ok() && controller)
+            controller->document()->showError(outcome.error());
+    };
+    ExternalMergeSession::start(gitModule_, *changedFile_, krel::UserDefaults::standard().externalMergeTool(), tell,
+                                tell);
     refreshStatus();
 }
 

@@ -48,12 +48,22 @@ const std::vector<VersionsCase>& versionCases()
         {"no final newline on both sides", {"a\nb\nc", "a\nb\nL", "a\nb\nR"}},
         {"no final newline, conflict inside", {"a\nb\nc", "a\nL\nc", "a\nR\nc"}},
         {"crlf", {lines("b", 5, "\r\n"), "b1\r\nL\r\nb3\r\nb4\r\nb5\r\n", "b1\r\nR\r\nb3\r\nb4\r\nA\r\n"}},
+        {"crlf on one side only", {lines("b", 5), "b1\r\nL\r\nb3\r\nb4\r\nb5\r\n", "b1\nR\nb3\nb4\nb5\n"}},
+        // In the three-way styles the base's line also stands in one side's section, where git's
+        // diff may align it instead.
+        {"base line kept after one side's line", {"a\nb\nc\n", "a\nb\nL\nc\n", "a\nR\nc\n"}},
         {"latin-1", {"caf\xe9\nb\nc\n", "caf\xe9\nL\xe9\nc\n", "caf\xe9\nR\xe8\nc\n"}},
         {"add/add", {std::nullopt, "same\nL1\nL2\nend\n", "same\nR1\nend\n"}},
         {"one side deletes the block", {"a\nb\nc\nd\ne\n", "a\ne\n", "a\nB\nc\nD\ne\n"}},
         {"deleted block at the end", {"a\nb\nc\n", "a\n", "a\nB\nC\n"}},
     };
     return cases;
+}
+
+const VersionsCase& versionCase(const std::string& name)
+{
+    return *std::find_if(versionCases().begin(), versionCases().end(),
+                         [&](const VersionsCase& v) { return v.name == name; });
 }
 
 } // namespace
@@ -121,8 +131,7 @@ TEST(ConflictedTextFile, ResolvedFileIsGitsOutputKeepsItsModeAndIsStaged)
 {
     for (const char* name : {"crlf", "latin-1", "no final newline on one side"}) {
         SCOPED_TRACE(name);
-        const auto& c = *std::find_if(versionCases().begin(), versionCases().end(),
-                                      [&](const VersionsCase& v) { return std::string(v.name) == name; });
+        const auto& c = versionCase(name);
         TestRepo repo;
         makeConflict(repo, ConflictSource::merge, c.versions, "f", true);
         const auto module = moduleOf(repo);
@@ -171,7 +180,7 @@ TEST(ConflictedTextFile, LongFileIsReadWholeAndResolvedByHandIsWrittenAsItIs)
 
 TEST(ConflictedTextFile, TypedCharacterLatin1CannotHoldIsRefused)
 {
-    const auto& c = versionCases()[7];
+    const auto& c = versionCase("latin-1");
     TestRepo repo;
     makeConflict(repo, ConflictSource::merge, c.versions);
     const auto module = moduleOf(repo);

@@ -333,6 +333,49 @@ TEST_F(ConflictCommitViewTest, ACustomToolGetsFileNamesAsTheyAreWhateverTheyHold
     EXPECT_EQ(unmerged(repo), name + "\n");
 }
 
+// A merge tool that failed after writing half a file was not told of, and left that half as the
+// conflicted file. A failure now says so and puts the file back as it was, still conflicted; a
+// tool that cannot be found is told at once.
+TEST_F(ConflictCommitViewTest, AFailingOrMissingMergeToolLeavesTheFileAsItWas)
+{
+    struct Case {
+        const char* name;
+        const char* script; // none: the tool's path names no file
+        const char* error;
+    };
+    const Case cases[] = {
+        {"fails after writing", "#!/bin/sh\nprintf 'half' > \"$1\"\nexit 3\n", "exit status 3"},
+        {"killed", "#!/bin/sh\nprintf 'half' > \"$1\"\nkill -9 $$\n", "signal 9"},
+        {"missing", nullptr, "was not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        CommitController* view = stoppedMergeInCommitView(repo);
+        ASSERT_TRUE(view);
+        RepositoryController* controller = view->repositoryController();
+        const std::string before = fileBytes(repo.file("a.txt"));
+        TempDir dir;
+        const std::string tool = dir.file("tool.sh");
+        if (c.script) {
+            writeFile(tool, c.script);
+            std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+        }
+        UserDefaults::standard().setExternalMergeTool(MergeTool::custom(QString::fromStdString(tool), {"$MERGED"}));
+
+        ASSERT_TRUE(clickFile(view, "a.txt"));
+        MergeConflictViewController* panel = panelFor(view, "a.txt");
+        ASSERT_TRUE(panel);
+        const int errorsBefore = errorSheetCount(controller);
+        QTest::mouseClick(panel->externalMergeToolButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == errorsBefore + 1; }));
+        EXPECT_TRUE(lastErrorText(controller).contains(c.error)) << lastErrorText(controller).toStdString();
+        EXPECT_EQ(fileBytes(repo.file("a.txt")), before);
+        EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
+        manager().closeAllWindows();
+    }
+}
+
 // The panel still offered the deleted side of a file kept in a terminal meanwhile, and taking it
 // removed the file the user had just resolved.
 TEST_F(ConflictCommitViewTest, TakingADeletedSideOfAFileResolvedMeanwhileKeepsTheFile)

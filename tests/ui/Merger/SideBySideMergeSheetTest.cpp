@@ -524,6 +524,50 @@ TEST_F(SideBySideMergeSheetTest, NextConflictGoesToAConflictShowingOnlyItsFirstL
     ASSERT_TRUE(waitForSheetEnd(sheet));
 }
 
+// With the first conflict in full view near the top, Next moved the panes by a line, onto that
+// same conflict, instead of going to the next one.
+TEST_F(SideBySideMergeSheetTest, NextConflictPassesOverTheConflictInFullView)
+{
+    TestRepo repo;
+    const auto text = [](const std::string& side) {
+        std::string out;
+        for (int line = 1; line <= 6000; ++line)
+            out += (line == 5 || line == 3000 || line == 5995 ? side + " " + std::to_string(line)
+                                                              : "line " + std::to_string(line)) + "\n";
+        return out;
+    };
+    repo.mergeConflicting("f", text("base"), text("local"), text("remote"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    ASSERT_TRUE(waitFor([merger] { return merger->isLoaded(); }));
+    MergeSourceTextView* local = merger->localTextView();
+    const std::vector<QRectF> conflicts = conflictRects(local);
+    ASSERT_EQ(conflicts.size(), 3u);
+    QScrollBar* scroll = local->verticalScrollBar();
+    ASSERT_EQ(scroll->value(), 0) << "the first conflict is in full view";
+    const qreal line = local->lineHeight();
+
+    for (const int conflict : {1, 2, 2}) {
+        QTest::mouseClick(merger->nextChunkButton(), Qt::LeftButton);
+        // The last one is as far as the pane scrolls.
+        EXPECT_EQ(scroll->value(), std::min(scroll->maximum(), int(conflicts[size_t(conflict)].top() - 3 * line)))
+            << "conflict " << conflict;
+        // The ruler of every pane numbers the same rows: the conflict's line in the file.
+        const int row = local->rowAt(conflicts[size_t(conflict)].top());
+        for (MergeTextView* pane : {static_cast<MergeTextView*>(local),
+                                    static_cast<MergeTextView*>(merger->remoteTextView())})
+            EXPECT_EQ(pane->verticalScrollBar()->value(), scroll->value());
+        EXPECT_EQ(local->lineNumber(row), conflict == 1 ? 3000 : 5995);
+    }
+    QTest::mouseClick(merger->previousChunkButton(), Qt::LeftButton);
+    EXPECT_EQ(scroll->value(), int(conflicts[1].top() - 3 * line));
+    sheet->cancelSheet();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+}
+
 TEST_F(SideBySideMergeSheetTest, LayoutSwitchesTwiceAndScrollingOnePaneMovesTheOthers)
 {
     UserDefaults::standard().set(PreferenceKey::mergerLayoutOrientation, 0);
