@@ -289,7 +289,8 @@ BtResult bt_tokenize_patch(const uint8_t *text, size_t text_len, const uint8_t *
 
 typedef struct BtGitConfigVariable {
     char *name;
-    char *value;
+    char *value;     /* "" both for "name =" and for a bare "name" */
+    uint8_t has_value; /* 0 for a bare "name" without "=", which git reads as boolean true */
 } BtGitConfigVariable;
 
 typedef struct BtGitConfigSection {

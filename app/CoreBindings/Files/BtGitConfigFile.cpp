@@ -25,7 +25,7 @@ krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& pa
             out.variables.reserve(qsizetype(section.count));
             for (uint64_t v = 0; v < section.count; ++v)
                 out.variables.append({BtValues::text(section.variables[v].name),
-                                      BtValues::text(section.variables[v].value)});
+                                      BtValues::text(section.variables[v].value), section.variables[v].has_value != 0});
         }
         sections.append(std::move(out));
     }

@@ -27,8 +27,8 @@ std::optional<RemoteAccount> accountFor(const RepositoryUrl& url, const QList<Re
 std::optional<QString> variable(const GitConfigSection& section, QStringView key)
 {
     for (auto it = section.variables.crbegin(); it != section.variables.crend(); ++it)
-        if (it->first.compare(key, Qt::CaseInsensitive) == 0)
-            return it->second;
+        if (it->name.compare(key, Qt::CaseInsensitive) == 0)
+            return it->value;
     return std::nullopt;
 }
 

@@ -23,18 +23,24 @@ std::optional<QByteArray> readNonEmpty(const QString& path)
     return bytes;
 }
 
-// The last value of a variable of a section without subsection; git's names ignore case.
-std::optional<QString> lastConfigValue(const GitConfig& config, QStringView section, QStringView name)
+// The last variable of a section without subsection; git's names ignore case.
+std::optional<GitConfigVariable> lastConfigVariable(const GitConfig& config, QStringView section, QStringView name)
 {
-    std::optional<QString> found;
+    std::optional<GitConfigVariable> found;
     for (const auto& candidate : config.sections()) {
         if (candidate.name.compare(section, Qt::CaseInsensitive) != 0 || !candidate.subSection.isEmpty())
             continue;
-        for (const auto& [key, value] : candidate.variables)
-            if (key.compare(name, Qt::CaseInsensitive) == 0)
-                found = value;
+        for (const auto& variable : candidate.variables)
+            if (variable.name.compare(name, Qt::CaseInsensitive) == 0)
+                found = variable;
     }
     return found;
+}
+
+std::optional<QString> lastConfigValue(const GitConfig& config, QStringView section, QStringView name)
+{
+    const auto variable = lastConfigVariable(config, section, name);
+    return variable ? std::optional<QString>(variable->value) : std::nullopt;
 }
 
 struct Location {
@@ -103,9 +109,8 @@ QString GitModule::configuredWorkTree(const QString& path, const QString& gitDir
     // As git finds it: in this file alone, never in files it includes, and overridden by the
     // per-worktree file when the repository keeps one.
     QString configured = lastConfigValue(*config, u"core", u"worktree").value_or(QString());
-    const QString perWorktree =
-        lastConfigValue(*config, u"extensions", u"worktreeconfig").value_or(QString()).toLower();
-    if (perWorktree == u"true" || perWorktree == u"yes" || perWorktree == u"on" || perWorktree == u"1") {
+    const auto perWorktree = lastConfigVariable(*config, u"extensions", u"worktreeconfig");
+    if (perWorktree && perWorktree->boolValue().value_or(false)) {
         const auto own = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config.worktree")));
         if (own.ok())
             configured = lastConfigValue(*own.value(), u"core", u"worktree").value_or(configured);

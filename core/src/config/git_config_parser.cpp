@@ -120,6 +120,7 @@ Status GitConfigParser::parse_section()
         skip_blanks();
         if (!at_end() && peek() == '=') {
             ++pos_;
+            variable.hasValue = true;
             BT_TRY_ASSIGN(variable.value, parse_value());
         }
         skip_line();

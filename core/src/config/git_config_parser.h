@@ -11,6 +11,8 @@ namespace bt {
 struct GitConfigVariable {
     std::string name;
     std::string value;
+    // False for a bare name without "=": git reads it as boolean true, while "name =" is false.
+    bool hasValue = false;
 };
 
 struct GitConfigSection {

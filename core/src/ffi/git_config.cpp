@@ -15,7 +15,7 @@ BtGitConfigSection to_c(const bt::GitConfigSection& section)
     std::vector<BtGitConfigVariable> variables;
     variables.reserve(section.variables.size());
     for (const auto& v : section.variables)
-        variables.push_back({bt::ffi::owned_string(v.name), bt::ffi::owned_string(v.value)});
+        variables.push_back({bt::ffi::owned_string(v.name), bt::ffi::owned_string(v.value), v.hasValue});
     BtGitConfigSection out{};
     out.name = bt::ffi::owned_string(section.name);
     out.subsection = bt::ffi::owned_string(section.subsection);

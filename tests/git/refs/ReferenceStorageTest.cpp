@@ -22,7 +22,7 @@ ReferenceStorage::Table table(const QStringList& refs)
     return t;
 }
 
-GitConfigSection section(const QString& name, const QString& sub, QList<QPair<QString, QString>> variables)
+GitConfigSection section(const QString& name, const QString& sub, QList<GitConfigVariable> variables)
 {
     return {name, sub, std::move(variables)};
 }

@@ -1,6 +1,7 @@
 #include "CommandsTestSupport.h"
 #include "LeanSyncFixture.h"
 
+#include "Commands/LeanBranching/LeanBranchingFinishController.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/LeanBranching/LeanSyncSteps.h"
@@ -8,13 +9,18 @@
 #include "Git/Remotes/LeanBranching.h"
 #include "Git/Repository/GitConfig.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
+#include "Window/MainWindow.h"
 #include "support/ThrowawayGpgKey.h"
 #include "support/TestWaitsHere.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <fstream>
 #include <iterator>
@@ -202,6 +208,47 @@ TEST_F(LeanSyncTest, MainBranchIsTheChosenOneElseDevelopMainMaster)
     EXPECT_EQ(found(std::nullopt), "master");
     repo.git({"branch", "-q", "-D", "master"});
     EXPECT_EQ(found(std::nullopt), "<none>");
+}
+
+// Finished in a linked worktree while "main", checked out in the main one, is behind its upstream:
+// "main" is not moved under the main worktree's files, and the error says where to bring it up.
+TEST_F(LeanSyncTest, FinishInALinkedWorktreeLeavesTheMainWorktreeAsItWas)
+{
+    TempDir parent;
+    TestRepo origin{TestRepo::Kind::Bare};
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.git({"remote", "add", "origin", origin.path()});
+    repo.git({"push", "-q", "-u", "origin", "main"});
+    repo.commit("someone else's", {{"b.txt", "b\n"}});
+    repo.git({"push", "-q", "origin", "main"});
+    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    const std::string mainBefore = trimmed(repo.git({"rev-parse", "main"}));
+    repo.git({"worktree", "add", "-q", "--no-track", "-b", "topic", parent.file("app-topic"), "origin/main"});
+    TestRepo linked = TestRepo::at(parent.file("app-topic"));
+    linked.commit("work", {{"t.txt", "t\n"}});
+
+    RepositoryController* controller = openTab(linked);
+    ASSERT_TRUE(controller);
+    ToolbarManager* toolbar = tabOf(controller)->mainWindow()->toolbarManager();
+    QMenu* menu = toolbar->branchDropdownButton()->menu();
+    toolbar->menuNeedsUpdate(menu);
+    QAction* finish = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->text() == "Finish 'topic' (Merge into 'main')…")
+            finish = item;
+    ASSERT_TRUE(finish);
+    finish->trigger();
+    auto* sheet = shownSheet<LeanBranchingFinishController>(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_NE(lastErrorText(controller).indexOf("Cannot fast-forward 'main': it is checked out in the worktree"), -1)
+        << lastErrorText(controller).toStdString();
+    EXPECT_EQ(trimmed(repo.git({"rev-parse", "main"})), mainBefore);
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+    EXPECT_EQ(trimmed(linked.git({"rev-parse", "--abbrev-ref", "HEAD"})), "topic");
 }
 
 } // namespace

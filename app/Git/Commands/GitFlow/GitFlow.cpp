@@ -148,8 +148,8 @@ GitResult<std::optional<GitFlowSettings>> settings(const GitConfig& gitConfig)
         if (section.name != u"gitflow")
             continue;
         found = true;
-        for (const auto& [name, value] : section.variables)
-            values.insert(section.subSection + u'.' + name, value);
+        for (const auto& variable : section.variables)
+            values.insert(section.subSection + u'.' + variable.name, variable.value);
     }
     if (!found)
         return std::optional<GitFlowSettings>();

@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/Remotes.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
 #include "GitValues/Sha.h"
@@ -20,6 +21,19 @@ QStringList fastForwardPullArguments(const LocalBranch& branch, const RemoteBran
             upstream.shortName() + u':' + branch.name(), QStringLiteral("--verbose")};
 }
 
+// The folder of another worktree that has the branch checked out, if any: moving the branch
+// under it would leave its files behind, so that they read as changes undoing the new commits.
+std::optional<QString> otherWorktreeHolding(const GitModule& gitModule, const LocalBranch& branch)
+{
+    const auto worktrees = worktrees::list(gitModule);
+    if (!worktrees.ok())
+        return std::nullopt;
+    for (const Worktree& worktree : worktrees.value())
+        if (!worktree.isPrunable && worktree.headString == branch.fullReference())
+            return worktree.path;
+    return std::nullopt;
+}
+
 // The branch is not moved when it has commits its upstream lacks, and not when someone moved
 // it since we read it (the update compares and swaps).
 GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBranch& branch, const QString& upstream,
@@ -27,6 +41,13 @@ GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBra
 {
     if (auto refused = remoterun::refuseOptionLike({branch.fullReference(), upstream}))
         return *refused;
+    if (const auto holder = otherWorktreeHolding(gitModule, branch)) {
+        const QString message = "Cannot fast-forward '" + branch.name() + "': it is checked out in the worktree '" +
+                                *holder + "'. Fast-forward it there.";
+        monitor->appendOutput(message + '\n');
+        monitor->fail(message);
+        return ResultError(ResultError::Kind::generic, message);
+    }
     const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), branch.fullReference() + "^{commit}",
                                               upstream + "^{commit}"});
     if (!read.ok())

@@ -24,7 +24,9 @@ std::optional<ResultError> unsupportedFormat(const GitModule& module, const GitC
     for (const auto& section : config->sections()) {
         if (section.name.compare(u"extensions", Qt::CaseInsensitive) != 0)
             continue;
-        for (const auto& [name, value] : section.variables) {
+        for (const auto& variable : section.variables) {
+            const QString& name = variable.name;
+            const QString& value = variable.value;
             if (name.compare(u"objectformat", Qt::CaseInsensitive) == 0 &&
                 value.compare(u"sha1", Qt::CaseInsensitive) != 0)
                 return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +

@@ -218,21 +218,28 @@ TEST_F(LineStagingTest, AnUntrackedFileOfAWorkTreeElsewhereShowsStagesAndDiscard
 }
 
 // A work tree named where git looks for it, or where git does not (a file the configuration
-// includes): the commit view shows and stages the files of the work tree git names.
+// includes): the commit view shows and stages the files of the work tree git names. A bare
+// "worktreeConfig" is on for git, so its per-worktree file counts.
 TEST_F(LineStagingTest, TheWorkTreeIsTheOneGitNames)
 {
-    for (const bool included : {false, true}) {
-        SCOPED_TRACE(included ? "included file" : "per-worktree configuration");
+    enum class Setting { included, perWorktree, perWorktreeBareName };
+    for (const Setting setting : {Setting::included, Setting::perWorktree, Setting::perWorktreeBareName}) {
+        SCOPED_TRACE(int(setting));
         TempDir elsewhere;
         TestRepo repo;
         repo.commitFile("a.txt", "a\n", "base");
         writeFile(elsewhere.file("a.txt"), "a\n");
+        const bool included = setting == Setting::included;
         if (included) {
             writeFile(repo.gitDir() + "/worktree.inc", "[core]\n\tworktree = " + elsewhere.path() + "\n");
             repo.git({"config", "include.path", "worktree.inc"});
         } else {
             repo.git({"config", "extensions.worktreeConfig", "true"});
             repo.git({"config", "--worktree", "core.worktree", elsewhere.path()});
+        }
+        if (setting == Setting::perWorktreeBareName) {
+            repo.git({"config", "--unset", "extensions.worktreeConfig"});
+            writeFile(repo.gitDir() + "/config", fileBytes(repo.gitDir() + "/config") + "[extensions]\n\tworktreeConfig\n");
         }
         const std::string top = trimmed(repo.git({"rev-parse", "--show-toplevel"}));
         ASSERT_EQ(top, included ? repo.path() : elsewhere.path());
