@@ -33,6 +33,26 @@ protected:
         CommandsTest::TearDown();
     }
 
+    // Click on the toolbar's Push: the sheet, once loaded, with the remote and target it proposes.
+    PushWindowController* openToolbarPushSheet(RepositoryController* controller)
+    {
+        auto* button = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* sheet = shownSheet<PushWindowController>(controller);
+        return sheet && waitFor([&] { return sheet->isLoaded(); }) ? sheet : nullptr;
+    }
+
+    // Push from the sheet and wait for the push to end without an error.
+    void submitPushSheet(RepositoryController* controller, PushWindowController* sheet)
+    {
+        const QPointer<PushWindowController> shown(sheet);
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    }
 };
 
 // Shift-click on the toolbar's Push.
@@ -131,18 +151,11 @@ TEST_F(DirectRemoteCommandsTest, PushGoesToTheConfiguredPushRemoteWithAndWithout
         ASSERT_TRUE(controller);
         MainWindow* window = tabOf(controller)->mainWindow();
 
-        auto* button = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
-        ASSERT_TRUE(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        auto* sheet = shownSheet<PushWindowController>(controller);
-        ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
+        PushWindowController* sheet = openToolbarPushSheet(controller);
+        ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "fork");
         EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (fork/feature)");
-        const QPointer<PushWindowController> shown(sheet);
-        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
-        ASSERT_TRUE(waitForJobs(controller));
-        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        ASSERT_NO_FATAL_FAILURE(submitPushSheet(controller, sheet));
         EXPECT_EQ(trimmed(fork.git({"rev-parse", "refs/heads/feature"})), first);
 
         const std::string second = repo.commitFile("f.txt", "2\n", "more feature work");
@@ -174,20 +187,12 @@ TEST_F(DirectRemoteCommandsTest, APushRemoteThatIsTheUpstreamsRemoteKeepsTheUpst
     const std::string work = repo.commitFile("f.txt", "1\n", "feature work");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    MainWindow* window = tabOf(controller)->mainWindow();
 
-    auto* button = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
-    ASSERT_TRUE(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-    auto* sheet = shownSheet<PushWindowController>(controller);
-    ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
+    PushWindowController* sheet = openToolbarPushSheet(controller);
+    ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
     EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (origin/topic)");
-    const QPointer<PushWindowController> shown(sheet);
-    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
-    ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    ASSERT_NO_FATAL_FAILURE(submitPushSheet(controller, sheet));
     EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/topic"})), work);
     EXPECT_EQ(remote.bare.lines({"for-each-ref", "--format=%(refname)", "refs/heads/feature"}), std::vector<std::string>{});
 }
