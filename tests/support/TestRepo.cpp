@@ -309,6 +309,18 @@ void TestRepo::mergeConflicting(const std::string& relative, const std::string& 
     tryGit({"merge", "feature"});
 }
 
+void TestRepo::rebaseConflictingPastAFirstStep(const std::string& relative)
+{
+    commitFile(relative, "one\ntwo\nthree\nfour\nfive\n", "base");
+    const std::string current = git({"symbolic-ref", "--short", "HEAD"});
+    branch("topic");
+    commitFile(relative, "ONE\ntwo\nthree\nfour\nfive\n", "main's change");
+    checkout("topic");
+    commitFile(relative, "one\ntwo\nthree\nfour\nFIVE\n", "replayed cleanly");
+    commitFile(relative, "one, topic\ntwo\nthree\nfour\nFIVE\n", "conflicting");
+    tryGit({"rebase", current.substr(0, current.find_last_not_of('\n') + 1)});
+}
+
 std::string TestRepo::merge(const std::vector<std::string>& branches, const std::string& message)
 {
     std::vector<std::string> args{"merge", "-q", "--no-ff", "-m", message};

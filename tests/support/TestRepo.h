@@ -87,6 +87,10 @@ public:
     // made at `base`, and merges "feature" in: the file is left unmerged where the sides differ.
     void mergeConflicting(const std::string& relative, const std::string& base, const std::string& local,
                           const std::string& remote);
+    // Rebases a branch "topic" onto the current one until it stops on `relative`: "topic" changed
+    // line five cleanly, then line one against "ONE" on the current branch, so HEAD is past the
+    // base the rebase names when the conflict comes.
+    void rebaseConflictingPastAFirstStep(const std::string& relative);
     // Merges with a merge commit (octopus when several branches are given); returns its id.
     std::string merge(const std::vector<std::string>& branches, const std::string& message);
     void tag(const std::string& name, const std::string& target = "HEAD");

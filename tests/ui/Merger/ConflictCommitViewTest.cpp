@@ -238,13 +238,7 @@ TEST_F(ConflictCommitViewTest, MergeInKrelPressedTwiceBringsTheOneMergerForward)
 TEST_F(ConflictCommitViewTest, DuringARebaseTheMergerNamesHeadForTheLocalVersionItTakes)
 {
     TestRepo repo;
-    repo.commitFile("f.txt", "one\ntwo\nthree\nfour\nfive\n", "base");
-    repo.branch("topic");
-    repo.commitFile("f.txt", "ONE\ntwo\nthree\nfour\nfive\n", "main's change");
-    repo.checkout("topic");
-    repo.commitFile("f.txt", "one\ntwo\nthree\nfour\nFIVE\n", "replayed cleanly");
-    repo.commitFile("f.txt", "one, topic\ntwo\nthree\nfour\nFIVE\n", "conflicting");
-    repo.tryGit({"rebase", "main"});
+    repo.rebaseConflictingPastAFirstStep("f.txt");
     ASSERT_NE(repo.revParse("HEAD"), repo.revParse("main"));
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);

@@ -255,13 +255,7 @@ TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
 TEST_F(FileListMenusTest, DuringARebaseTheLocalSideIsNamedForTheVersionItTakes)
 {
     TestRepo repo;
-    repo.commitFile("f.txt", "one\ntwo\nthree\nfour\nfive\n", "base");
-    repo.branch("topic");
-    repo.commitFile("f.txt", "ONE\ntwo\nthree\nfour\nfive\n", "main's change");
-    repo.checkout("topic");
-    repo.commitFile("f.txt", "one\ntwo\nthree\nfour\nFIVE\n", "replayed cleanly");
-    repo.commitFile("f.txt", "one, topic\ntwo\nthree\nfour\nFIVE\n", "conflicting");
-    repo.tryGit({"rebase", "main"});
+    repo.rebaseConflictingPastAFirstStep("f.txt");
     ASSERT_NE(repo.revParse("HEAD"), repo.revParse("main"));
     UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
     RepositoryController* controller = openTab(repo);
