@@ -1,4 +1,5 @@
-// Seeded mutation fuzzing of the C interface's repository readers.
+// Seeded mutation fuzzing of the C interface's repository readers, and of the walk's read in
+// pack order, which only packs far larger than the corpus's would take.
 //
 //   krel_fuzz_readers <corpus-dir> <seconds> [seed]
 //
@@ -9,11 +10,15 @@
 // repeat it.
 
 #include "bt.h"
+#include "object_db/object_db.h"
+#include "walk/db_commit_source.h"
+#include "walk/revisions.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +114,18 @@ void run_readers(const std::string& repo)
     if (bt_get_revisions(gitDir, ids.data(), ids.size(), true, 1000, 1, nullptr, 0, &cache, nullptr, &revisions)
             .rawValue == BT_OK)
         bt_free_revisions(&revisions);
+    if (auto db = bt::ObjectDb::open(repo, false); db.ok()) {
+        auto packCache = std::make_shared<bt::CommitInfoCache>("fuzz");
+        bt::DbCommitSource source(*db, packCache, bt::PackPassSettings{0, 512});
+        bt::RevisionQuery query;
+        for (const BtOid& id : ids) {
+            bt::Oid oid;
+            std::memcpy(oid.data(), &id, sizeof id);
+            query.starts.push_back(oid);
+        }
+        query.pageSize = 1000;
+        (void)bt::get_revisions(source, repo, query);
+    }
     BtArray times{};
     if (bt_get_committer_times(gitDir, ids.data(), ids.size(), &cache, &times).rawValue == BT_OK)
         bt_free_array(&times);

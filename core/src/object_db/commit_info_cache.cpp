@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <span>
 
 namespace bt {
 
@@ -78,15 +79,33 @@ void CommitInfoCache::insert(const CommitBatch& batch)
     std::unique_lock lock(mutex_);
     // Last first: a batch follows lines of history from child to parent, so each parent is then
     // held when its child comes and takes its place at once.
-    // The index's slots lie all over it: start loading some ahead of the one searched.
-    constexpr size_t kAhead = 8;
+    // The index's slots lie all over it, and so do the ids they lead to: start loading the slots
+    // some commits ahead of the one added, and the parents' held ids half as far ahead.
+    constexpr size_t kSlotsAhead = 16;
+    constexpr size_t kIdsAhead = 8;
+    const auto parentsOf = [&](size_t i) {
+        return std::span(batch.parents).subspan(i ? batch.parentEnds[i - 1] : 0,
+                                                batch.parentEnds[i] - (i ? batch.parentEnds[i - 1] : 0));
+    };
     for (size_t i = batch.ids.size(); i-- > 0;) {
-        if (i >= kAhead)
-            index_.prefetch(batch.ids[i - kAhead]);
+        if (i >= kSlotsAhead) {
+            index_.prefetch(batch.ids[i - kSlotsAhead]);
+            for (const Oid& parent : parentsOf(i - kSlotsAhead))
+                index_.prefetch(parent);
+        }
+        if (i >= kIdsAhead)
+            for (const Oid& parent : parentsOf(i - kIdsAhead))
+                index_.prefetch_held(parent);
         const uint32_t parentBegin = i ? batch.parentEnds[i - 1] : 0;
         add(batch.ids[i], batch.committerTimes[i], batch.parentEnds[i] - parentBegin,
             [&](size_t k) -> const Oid& { return batch.parents[parentBegin + k]; });
     }
+}
+
+void CommitInfoCache::reserve(size_t count)
+{
+    std::unique_lock lock(mutex_);
+    index_.reserve(count);
 }
 
 HeldCommits CommitInfoCache::held() const

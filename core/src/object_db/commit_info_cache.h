@@ -76,6 +76,9 @@ public:
     void insert(const Oid& id, const CommitInfo& info);
     // Ids already present are passed over.
     void insert(const CommitBatch& batch);
+    // Makes room for this many commits in all: growing the index a step at a time moves every
+    // entry again at each step.
+    void reserve(size_t count);
     // Every commit held so far.
     HeldCommits held() const;
     // A commit's place in the tables, or OidIndexMap::kNone.

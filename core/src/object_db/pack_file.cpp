@@ -186,6 +186,14 @@ Result<std::optional<ObjectKind>> PackFile::kind_at(uint64_t offset) const
     return Error("Delta chain at " + n(offset) + " is deeper than " + n(MaxDeltaDepth) + " objects");
 }
 
+Result<std::optional<ObjectKind>> PackFile::stored_kind_at(uint64_t offset) const
+{
+    BT_TRY_ASSIGN(Entry e, read_entry(offset));
+    if (e.type == OfsDelta || e.type == RefDelta)
+        return std::optional<ObjectKind>();
+    return std::optional<ObjectKind>(ObjectKind(e.type));
+}
+
 Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
 {
     const uint64_t len = pack_.size();

@@ -29,6 +29,10 @@ public:
     // The kind of the object at a pack offset, read from the headers of its delta chain alone;
     // none when a base lies outside this pack.
     Result<std::optional<ObjectKind>> kind_at(uint64_t offset) const;
+    // The kind of the object stored whole at an offset, from its header alone; none for a delta.
+    Result<std::optional<ObjectKind>> stored_kind_at(uint64_t offset) const;
+    // Where the pack's bytes end.
+    uint64_t size() const { return pack_.size(); }
 
     // The commit at an offset from its start through its committer line at least (the whole
     // object when that line is missing, or when it is stored as a delta); none for another kind.

@@ -120,15 +120,16 @@ private:
 class Traversal {
 public:
     Traversal(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& cache, const std::vector<Oid>& starts,
-              const std::function<bool()>& canceled)
-        : db_(db), cache_(cache), canceled_(canceled), claims_(db), pending_(starts.rbegin(), starts.rend())
+              const std::function<bool()>& canceled, bool stopAtCached)
+        : db_(db), cache_(cache), canceled_(canceled), claims_(db), stopAtCached_(stopAtCached),
+          pending_(starts.rbegin(), starts.rend())
     {
         // A fresh cache holds nothing to look up: the claims alone keep reads single. One holding
         // no more commits than there are starts holds at most what the reference dates read just
         // before; looking every commit up there (a shared lock each, taken by every worker) costs
         // more than the few reads it saves.
         const std::shared_ptr<CommitInfoCache> held = cache.lock();
-        lookInCache_ = held && held->size() > starts.size();
+        lookInCache_ = held && (stopAtCached || held->size() > starts.size());
     }
 
     void work(Inflater& inflater)
@@ -195,6 +196,8 @@ private:
                 w.batch.add(id, w.time, w.parents);
                 if (w.batch.ids.size() >= kBatchSize)
                     add(w.batch);
+            } else if (stopAtCached_) {
+                return;
             }
             ++w.reached;
             if (w.parents.empty() || (!db_.shallow().empty() && db_.shallow().count(id)))
@@ -304,6 +307,7 @@ private:
     const std::weak_ptr<CommitInfoCache>& cache_;
     const std::function<bool()>& canceled_;
     Claims claims_;
+    bool stopAtCached_;
     bool lookInCache_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<size_t> read_{0};
@@ -318,11 +322,12 @@ private:
 } // namespace
 
 Result<size_t> read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
-                                      const std::vector<Oid>& starts, const std::function<bool()>& canceled)
+                                      const std::vector<Oid>& starts, const std::function<bool()>& canceled,
+                                      bool stopAtCached)
 {
     if (weakCache.expired())
         return Error::canceled();
-    Traversal traversal(db, weakCache, starts, canceled);
+    Traversal traversal(db, weakCache, starts, canceled, stopAtCached);
     const size_t workers = WorkPool::shared().thread_count();
     std::vector<std::unique_ptr<Inflater>> inflaters(workers);
     for (auto& inflater : inflaters)

@@ -16,8 +16,10 @@ namespace bt {
 // followed. Ids that are missing, are not commits or fail to read or parse are left for the
 // walk that meets them to report. Fails with Error::canceled() once `canceled` answers true
 // (it may be empty) or the cache is released. Gives how many commits it reached, each counted
-// once whether it was read or found in the cache.
+// once whether it was read or found in the cache. With `stopAtCached`, a line ends at the first
+// commit the cache holds: for a cache whose reader follows held commits itself.
 Result<size_t> read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& cache,
-                                      const std::vector<Oid>& starts, const std::function<bool()>& canceled);
+                                      const std::vector<Oid>& starts, const std::function<bool()>& canceled,
+                                      bool stopAtCached = false);
 
 } // namespace bt

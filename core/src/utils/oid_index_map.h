@@ -40,6 +40,15 @@ public:
         __builtin_prefetch(&slots_[i]);
     }
 
+    // Once prefetch() has loaded them, starts loading the id that the id's first slot leads to:
+    // most searches for a held id end there.
+    void prefetch_held(const Oid& id) const
+    {
+        const size_t i = OidHash()(id) & (slots_.size() - 1);
+        if (tags_[i] == tag_of(id))
+            __builtin_prefetch(&ids_[slots_[i]]);
+    }
+
     // Makes room for this many ids in all without growing again.
     void reserve(size_t count)
     {

@@ -54,9 +54,11 @@ void CommitIter::adopt(ReadAhead readAhead)
         unheldNodes_.emplace_back(parent.at, parent.place < held_.count ? graphCount_ + parent.place
                                                                         : node_for(parent.id));
     }
-    // A parent that is not held was missing or unreadable: the full count reports it.
-    if (readAhead.onlyReachable && everyParentHeld)
+    // A parent that is not held was missing or unreadable: the full count reports it. A read that
+    // marked what the starts reach checked the parents of those itself.
+    if (readAhead.onlyReachable && (everyParentHeld || !readAhead.reached.empty()))
         heldReachedFrom_ = std::move(readAhead.starts);
+    heldReached_ = std::move(readAhead.reached);
 }
 
 CommitIter::UnheldNodes::const_iterator CommitIter::first_unheld_from(uint32_t at) const
@@ -317,8 +319,12 @@ void CommitIter::count_held_children()
         auto unheld = first_unheld_from(at);
         for (uint32_t place = begin; place < end; ++place) {
             const uint32_t node = graphCount_ + place;
-            flags_[node] |= HasIndegree | Queued;
             const uint32_t parentsEnd = tables.parentBegin[place + 1];
+            if (!heldReached_.empty() && !(heldReached_[place / 64] >> (place % 64) & 1)) {
+                at = parentsEnd;
+                continue;
+            }
+            flags_[node] |= HasIndegree | Queued;
             if (flags_[node] & Shallow) {
                 at = parentsEnd;
                 continue;

@@ -105,6 +105,8 @@ private:
     // The starts whose reach is exactly the held commits, when the read ahead could tell; a walk
     // from them counts in-degrees with count_held_children().
     std::optional<std::vector<Oid>> heldReachedFrom_;
+    // A bit per held commit that the walk reaches; empty when it reaches them all.
+    std::vector<uint64_t> heldReached_;
     bool countHeldChildren_ = false;
 
     // Other commits, indexed by node - heldEnd_.

@@ -22,6 +22,9 @@ struct ReadAhead {
     // walk added any meanwhile.
     std::vector<Oid> starts;
     bool onlyReachable = false;
+    // When not empty, a bit per held commit: onlyReachable then says the commits it marks are
+    // exactly those the starts reach, each parent of them held, and the others are not met.
+    std::vector<uint64_t> reached;
 };
 
 // What a walk needs to know of one commit.

@@ -1,6 +1,8 @@
 #include "walk/db_commit_source.h"
 
+#include "object_db/packed_commits.h"
 #include "object_db/reachable_commits.h"
+#include "walk/held_reach.h"
 #include "utils/work_pool.h"
 
 namespace bt {
@@ -59,14 +61,51 @@ Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::fun
 {
     if (db_.commit_graph())
         return success();
-    BT_TRY_ASSIGN(const size_t reached, read_reachable_commits(db_, cache_, starts, canceled));
-    if (const auto cache = cache_.lock()) {
-        HeldCommits held = cache->held();
-        // Every commit reached is held, so as many held means no other.
-        const bool onlyReachable = held.count == reached;
-        readAhead_ = ReadAhead{std::move(held), starts, onlyReachable};
+    const auto cache = cache_.lock();
+    if (!cache)
+        return Error::canceled();
+    // A cache that holds no more commits than there are starts holds at most their dates: the
+    // whole history is still to read, and reading it in pack order beats following parents.
+    if (cache->size() <= starts.size()) {
+        BT_TRY_ASSIGN(const size_t packed, read_packed_commits(db_, cache_, canceled, packPass_));
+        if (packed > 0)
+            return read_rest_of_packed(starts, canceled);
     }
+    BT_TRY_ASSIGN(const size_t reached, read_reachable_commits(db_, cache_, starts, canceled));
+    HeldCommits held = cache->held();
+    // Every commit reached is held, so as many held means no other.
+    const bool onlyReachable = held.count == reached;
+    readAhead_ = ReadAhead{std::move(held), starts, onlyReachable, {}};
     return success();
+}
+
+// The pass over the packs leaves out loose commits, deltas and whatever else it passed over:
+// read those the starts reach until every reached commit is held, or until nothing more can be
+// read, which the walk then reports.
+Status DbCommitSource::read_rest_of_packed(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
+{
+    for (;;) {
+        const auto cache = cache_.lock();
+        if (!cache)
+            return Error::canceled();
+        HeldCommits held = cache->held();
+        HeldReach reach = reach_held(held, starts, cache->places_of(starts), db_.shallow());
+        // A reference to a tree or a blob is no commit to read; the walk passes over it.
+        std::erase_if(reach.unheld, [&](const Oid& id) {
+            const Result<std::optional<ObjectKind>> kind = db_.packed_kind(id);
+            return kind.ok() && *kind && **kind != ObjectKind::Commit;
+        });
+        const size_t before = cache->size();
+        if (!reach.unheld.empty())
+            BT_TRY(read_reachable_commits(db_, cache_, reach.unheld, canceled, true));
+        if (reach.unheld.empty() || cache->size() == before) {
+            const bool onlyReachable = reach.unheld.empty();
+            if (reach.count == held.count)
+                reach.reached.clear();
+            readAhead_ = ReadAhead{std::move(held), starts, onlyReachable, std::move(reach.reached)};
+            return success();
+        }
+    }
 }
 
 } // namespace bt

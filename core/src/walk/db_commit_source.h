@@ -2,6 +2,7 @@
 
 #include "object_db/inflater.h"
 #include "object_db/object_db.h"
+#include "object_db/packed_commits.h"
 #include "walk/commit_source.h"
 
 #include <memory>
@@ -12,7 +13,10 @@ namespace bt {
 // Commits of an opened object database, looked up through a commit-info cache.
 class DbCommitSource final : public CommitSource {
 public:
-    DbCommitSource(const ObjectDb& db, std::weak_ptr<CommitInfoCache> cache) : db_(db), cache_(std::move(cache)) {}
+    DbCommitSource(const ObjectDb& db, std::weak_ptr<CommitInfoCache> cache, PackPassSettings packPass = {})
+        : db_(db), cache_(std::move(cache)), packPass_(packPass)
+    {
+    }
 
     Status lookup(const Oid& id, CommitFacts& out) override;
     Result<int64_t> committer_time(const Oid& id) override;
@@ -30,8 +34,11 @@ public:
     std::vector<uint32_t> held_places(const std::vector<Oid>& ids) const override;
 
 private:
+    Status read_rest_of_packed(const std::vector<Oid>& starts, const std::function<bool()>& canceled);
+
     const ObjectDb& db_;
     std::weak_ptr<CommitInfoCache> cache_;
+    PackPassSettings packPass_;
     Inflater inflater_;
     std::optional<ReadAhead> readAhead_;
 };

@@ -4,11 +4,13 @@
 #include "core/walk/HistoryRepo.h"
 
 #include "object_db/object_db.h"
+#include "object_db/packed_commits.h"
 #include "walk/db_commit_source.h"
 #include "walk/revisions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -99,8 +101,38 @@ TestRepo unreachableRepo()
         repo.commit("gone b" + std::to_string(i), {{"g", "b" + std::to_string(i)}});
         repo.checkout("main");
     }
-    repo.git({"repack", "-adfq"});
+    repo.git({"repack", "-adfq", "--window=0"}); // every commit whole, the unreachable ones too
     repo.git({"branch", "-D", "gone"});
+    return repo;
+}
+
+// Blobs, trees and commits one after another in the pack, as fast-import writes them.
+TestRepo fastImportRepo()
+{
+    TestRepo repo;
+    std::string stream;
+    for (int mark = 1; mark <= 30; ++mark) {
+        stream += "commit refs/heads/" + std::string(mark > 20 ? "side" : "main") + "\nmark :" +
+                  std::to_string(mark) + "\ncommitter A <a@example.com> " + std::to_string(1000000000 + mark) +
+                  " +0000\ndata 1\nc\n";
+        if (mark == 21)
+            stream += "from :10\n";
+        stream += "M 644 inline f\ndata " + std::to_string(std::to_string(mark).size()) + "\n" + std::to_string(mark) +
+                  "\n\n";
+    }
+    // Packed however few, and every commit whole.
+    repo.git({"-c", "fastimport.unpackLimit=1", "fast-import", "--quiet", "--depth=0"}, stream);
+    return repo;
+}
+
+// A packed history cut by a shallow boundary: the commits below it are packed but not reached.
+TestRepo shallowPackedRepo()
+{
+    TestRepo repo;
+    for (int i = 0; i < 8; ++i)
+        repo.commit("line " + std::to_string(i), {{"f", std::to_string(i)}});
+    repo.git({"repack", "-adfq", "--window=0"});
+    writeFile(repo.gitDir() + "/shallow", repo.revParse("HEAD~3") + "\n");
     return repo;
 }
 
@@ -115,9 +147,10 @@ bool hasDeltifiedCommit(TestRepo& repo)
 
 } // namespace
 
-// The pass alone leaves exactly the reachable commits in the cache, each with git's parents and
-// committer time (a commit it failed to read would only be read later, one by one, by the walk);
-// the walks then equal git's in both orders.
+// The pass alone leaves the reachable commits in the cache, each with git's parents and committer
+// time (a commit it failed to read would only be read later, one by one, by the walk); the walks
+// then equal git's in both orders. Read along parents, the cache holds the reachable commits
+// alone; read in pack order (here in pieces of a few commits), the others in the pack too.
 TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
 {
     const struct {
@@ -125,54 +158,105 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
         TestRepo (*make)();
     } cases[] = {{"deltified and loose commits", mixedStoreRepo},
                  {"long headers", longHeaderRepo},
-                 {"unreachable commits in the pack", unreachableRepo}};
+                 {"unreachable commits in the pack", unreachableRepo},
+                 {"a pack written by fast-import", fastImportRepo},
+                 {"a shallow boundary", shallowPackedRepo}};
+    for (const auto& c : cases) {
+        for (const bool packOrder : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (packOrder ? ", pack order" : ", along parents"));
+            const bt::PackPassSettings settings =
+                packOrder ? bt::PackPassSettings{0, 512} : bt::PackPassSettings{UINT32_MAX, 512};
+            TestRepo repo = c.make();
+            if (c.make == mixedStoreRepo) {
+                ASSERT_TRUE(hasDeltifiedCommit(repo)) << "the fixture must store a commit as a delta";
+            }
+            auto db = bt::ObjectDb::open(repo.gitDir(), true);
+            ASSERT_TRUE(db.ok());
+            ASSERT_FALSE(db->commit_graph());
+            auto cache = std::make_shared<bt::CommitInfoCache>("test");
+            const auto starts = oids(allRefTips(repo));
+            ASSERT_TRUE(bt::DbCommitSource(*db, cache, settings).read_ahead(starts, {}).ok());
+
+            const auto reachable = repo.lines({"log", "--all", "--format=%H %ct %P"});
+            if (packOrder && (c.make == unreachableRepo || c.make == shallowPackedRepo))
+                EXPECT_GT(cache->size(), reachable.size());
+            else
+                EXPECT_EQ(cache->size(), reachable.size());
+            for (const std::string& line : reachable) {
+                const auto info = cache->find(*bt::parse_oid(line.substr(0, 40)));
+                ASSERT_TRUE(info) << line;
+                std::string mine = line.substr(0, 40) + " " + std::to_string(info->committer_time) + " ";
+                for (size_t k = 0; k < info->parents.size(); ++k)
+                    mine += (k ? " " : "") + bt::format_oid_hex(info->parents[k]);
+                // A shallow commit's parents are listed though git shows none.
+                if (mine != line && c.make == shallowPackedRepo)
+                    continue;
+                EXPECT_EQ(mine, line);
+            }
+
+            for (bool dateOrder : {false, true}) {
+                // In pack order each walk reads afresh: a cache that holds commits already is
+                // read along parents.
+                if (packOrder)
+                    cache = std::make_shared<bt::CommitInfoCache>("test");
+                bt::DbCommitSource source(*db, cache, settings);
+                bt::RevisionQuery query;
+                query.starts = starts;
+                query.dateOrder = dateOrder;
+                query.pageSize = 1000;
+                auto list = bt::get_revisions(source, repo.gitDir(), query);
+                ASSERT_TRUE(list.ok()) << list.error().text();
+                EXPECT_EQ(walkedIds(*list),
+                          repo.lines({"rev-list", dateOrder ? "--date-order" : "--topo-order", "--all"}));
+            }
+        }
+    }
+}
+
+// The pass in pack order reads each commit the pack stores whole and leaves deltas to the walk;
+// a pack that mixes commits with trees and blobs, as fast-import writes it, it passes over.
+TEST(PackReadAhead, PackOrderReadsTheWholeCommitsOfAPackWrittenCommitsFirst)
+{
+    const struct {
+        const char* name;
+        TestRepo (*make)();
+        bool commitsFirst;
+    } cases[] = {{"repacked", mixedStoreRepo, true}, {"fast-import", fastImportRepo, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo repo = c.make();
-        if (c.make == mixedStoreRepo) {
-            ASSERT_TRUE(hasDeltifiedCommit(repo)) << "the fixture must store a commit as a delta";
+        size_t wholeCommits = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(repo.gitDir() + "/objects/pack")) {
+            if (entry.path().extension() != ".idx")
+                continue;
+            // Whole objects are listed with five fields, deltas with seven.
+            for (const auto& line : repo.lines({"verify-pack", "-v", entry.path().string()}))
+                if (line.find(" commit ") == 40 && std::count(line.begin(), line.end(), ' ') == 4)
+                    ++wholeCommits;
         }
+        ASSERT_GT(wholeCommits, 0u);
         auto db = bt::ObjectDb::open(repo.gitDir(), true);
         ASSERT_TRUE(db.ok());
-        ASSERT_FALSE(db->commit_graph());
-        auto cache = std::make_shared<bt::CommitInfoCache>("test");
-        const auto starts = oids(allRefTips(repo));
-        ASSERT_TRUE(bt::DbCommitSource(*db, cache).read_ahead(starts, {}).ok());
-
-        const auto reachable = repo.lines({"log", "--all", "--format=%H %ct %P"});
-        EXPECT_EQ(cache->size(), reachable.size());
-        for (const std::string& line : reachable) {
-            const auto info = cache->find(*bt::parse_oid(line.substr(0, 40)));
-            ASSERT_TRUE(info) << line;
-            std::string mine = line.substr(0, 40) + " " + std::to_string(info->committer_time) + " ";
-            for (size_t k = 0; k < info->parents.size(); ++k)
-                mine += (k ? " " : "") + bt::format_oid_hex(info->parents[k]);
-            EXPECT_EQ(mine, line);
-        }
-
-        for (bool dateOrder : {false, true}) {
-            bt::DbCommitSource source(*db, cache);
-            bt::RevisionQuery query;
-            query.starts = starts;
-            query.dateOrder = dateOrder;
-            query.pageSize = 1000;
-            auto list = bt::get_revisions(source, repo.gitDir(), query);
-            ASSERT_TRUE(list.ok()) << list.error().text();
-            EXPECT_EQ(walkedIds(*list), repo.lines({"rev-list", dateOrder ? "--date-order" : "--topo-order", "--all"}));
+        for (const uint64_t pieceBytes : {uint64_t(512), uint64_t(1) << 20}) {
+            auto cache = std::make_shared<bt::CommitInfoCache>("test");
+            const auto read = bt::read_packed_commits(*db, cache, {}, {0, pieceBytes});
+            ASSERT_TRUE(read.ok()) << read.error().text();
+            EXPECT_EQ(*read, c.commitsFirst ? wholeCommits : 0u) << pieceBytes;
+            EXPECT_EQ(cache->size(), *read);
         }
     }
 }
 
 // A cancel or a released cache that comes while the pass runs on the workers ends the walk as
-// canceled; `canceled` is asked from the workers there.
+// canceled; `canceled` is asked from the workers there, along parents and in pack order alike.
 TEST(PackReadAhead, CancelDuringTheParallelReadEndsAsCanceled)
 {
     TestRepo repo = mixedStoreRepo();
     auto db = bt::ObjectDb::open(repo.gitDir(), true);
     ASSERT_TRUE(db.ok());
-    for (bool release : {false, true}) {
+    for (const auto& [release, packOrder] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         auto cache = std::make_shared<bt::CommitInfoCache>("test");
-        bt::DbCommitSource source(*db, cache);
+        bt::DbCommitSource source(*db, cache, packOrder ? bt::PackPassSettings{0, 512} : bt::PackPassSettings{});
         std::atomic<int> asked{0};
         std::mutex releasing;
         bt::RevisionQuery query;
@@ -188,7 +272,7 @@ TEST(PackReadAhead, CancelDuringTheParallelReadEndsAsCanceled)
             return false;
         };
         auto list = bt::get_revisions(source, repo.gitDir(), query);
-        ASSERT_FALSE(list.ok()) << release;
+        ASSERT_FALSE(list.ok()) << release << packOrder;
         EXPECT_TRUE(list.error().is_canceled()) << list.error().text();
         EXPECT_LT(asked.load(), 40) << "the pass went on after the cancel";
     }
