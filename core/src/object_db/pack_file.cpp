@@ -134,6 +134,12 @@ void PackFile::prefetch_place(uint32_t position) const
     __builtin_prefetch(idx_.data() + IdxHeader + 24ull * objectCount_ + 4ull * position);
 }
 
+void PackFile::prefetch_id(uint32_t position) const
+{
+    if (position < objectCount_)
+        __builtin_prefetch(idx_.data() + IdxHeader + 20ull * position);
+}
+
 void PackFile::prefetch_object(uint64_t offset) const
 {
     // A commit's head, most of a small one, lies on these lines.
@@ -290,15 +296,15 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
     return data;
 }
 
-Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& inflater, std::string_view lastLine,
-                                                  const EarlyLook* early) const
+Status PackFile::inflate_entry_until(const Entry& e, Inflater& inflater, std::string_view lastLine,
+                                     const EarlyLook* early, std::string& data) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
-    std::string data(size_t(std::min(e.size, SmallObjectSize)), '\0');
+    data.resize(size_t(std::min(e.size, SmallObjectSize)));
     if (const auto small = small_inflate(input, data.data(), data.size(), early, lastLine)) {
         data.resize(small->produced);
         if ((small->ended && data.size() == e.size) || small->lastLineOut)
-            return data;
+            return success();
     }
     const auto done = [&](std::string_view inflated) {
         for (size_t line = inflated.find(lastLine); line != std::string_view::npos;
@@ -325,7 +331,7 @@ Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& infl
         consumed += progress->consumed;
         data.resize(filled + progress->produced);
         if (done(data))
-            return data;
+            return success();
         if (progress->ended || progress->produced == 0)
             break;
     }
@@ -333,7 +339,7 @@ Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& infl
         return Error("Decompressed unexpected number of bytes. Decompressed " + n(data.size()) + " but expected " +
                      n(e.size))
             .context("decompress packed object at '" + n(e.offset) + "'");
-    return data;
+    return success();
 }
 
 Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset, Inflater& inflater,
@@ -348,8 +354,18 @@ Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset
     }
     if (e.type != uint8_t(ObjectKind::Commit))
         return std::optional<std::string>();
-    BT_TRY_ASSIGN(std::string head, inflate_entry_until(e, inflater, "committer ", early));
+    std::string head;
+    BT_TRY(inflate_entry_until(e, inflater, "committer ", early, head));
     return std::optional<std::string>(std::move(head));
+}
+
+Result<bool> PackFile::read_whole_commit_head_at(uint64_t offset, Inflater& inflater, std::string& head) const
+{
+    BT_TRY_ASSIGN(Entry e, read_entry(offset));
+    if (e.type != uint8_t(ObjectKind::Commit))
+        return false;
+    BT_TRY(inflate_entry_until(e, inflater, "committer ", nullptr, head));
+    return true;
 }
 
 Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater) const

@@ -41,6 +41,10 @@ public:
     Result<std::optional<std::string>> read_commit_head_at(uint64_t offset, Inflater& inflater,
                                                            const EarlyLook* early = nullptr) const;
 
+    // The same into `head`, which a reader of many commits keeps for the next, for a commit stored
+    // whole; false for a delta or another kind.
+    Result<bool> read_whole_commit_head_at(uint64_t offset, Inflater& inflater, std::string& head) const;
+
     // Lets go of the memory pages of the index and the pack once a pass over them is done.
     void release_pages() const
     {
@@ -61,6 +65,8 @@ public:
     Result<uint64_t> offset_at(uint32_t position) const;
     // Starts loading the id and offset of a position, and of its neighbours on the same lines.
     void prefetch_place(uint32_t position) const;
+    // Starts loading the id at a position below object_count().
+    void prefetch_id(uint32_t position) const;
     // Starts loading the header and the first bytes of the object at an offset.
     void prefetch_object(uint64_t offset) const;
     // The id at a position below object_count().
@@ -84,8 +90,8 @@ private:
     Result<std::string_view> entry_input(const Entry& entry) const;
     Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater) const;
     // Inflates until a line starting with `lastLine` has come out, or to the end of the object.
-    Result<std::string> inflate_entry_until(const Entry& entry, Inflater& inflater, std::string_view lastLine,
-                                            const EarlyLook* early) const;
+    Status inflate_entry_until(const Entry& entry, Inflater& inflater, std::string_view lastLine,
+                               const EarlyLook* early, std::string& data) const;
 
     timespec idxModified_{};
     MappedFile idx_;

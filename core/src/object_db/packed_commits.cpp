@@ -138,20 +138,18 @@ private:
     CommitBatch read(size_t chunk, Inflater& inflater) const
     {
         CommitBatch batch;
+        std::string head;
         const std::vector<uint64_t> entries = chunks_.in_pack_order(chunk);
         // The ids lie all over the index: start loading some ahead of the one read.
-        constexpr size_t kAhead = 4;
+        constexpr size_t kAhead = 8;
         for (size_t k = 0; k < entries.size(); ++k) {
             if (k + kAhead < entries.size())
-                pack_.prefetch_place(uint32_t(entries[k + kAhead]));
+                pack_.prefetch_id(uint32_t(entries[k + kAhead]));
             const auto [offset, position] = chunks_.object(chunk, entries[k]);
-            const Result<std::optional<ObjectKind>> kind = pack_.stored_kind_at(offset);
-            if (!kind.ok() || *kind != ObjectKind::Commit)
+            const Result<bool> commit = pack_.read_whole_commit_head_at(offset, inflater, head);
+            if (!commit.ok() || !*commit)
                 continue;
-            const Result<std::optional<std::string>> text = pack_.read_commit_head_at(offset, inflater);
-            if (!text.ok() || !*text)
-                continue;
-            auto parsed = parse_commit_time_and_parents(**text);
+            auto parsed = parse_commit_time_and_parents(head);
             if (parsed.ok())
                 batch.add(pack_.id_at(position), int64_t(parsed->committer_time), parsed->parents);
         }
