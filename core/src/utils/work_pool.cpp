@@ -3,7 +3,24 @@
 #include <algorithm>
 #include <exception>
 
+#include <sched.h>
+
 namespace bt {
+
+namespace {
+
+// The cores this process may run on: a process confined to a few (taskset, a container's CPU
+// set) would otherwise start a worker for every core of the machine, and the workers that wait
+// on one another's results would take turns on the few.
+size_t usable_cores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return size_t(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
+} // namespace
 
 struct WorkPool::Job {
     const std::function<void(size_t, size_t, size_t)>* body;
@@ -17,7 +34,7 @@ struct WorkPool::Job {
 
 WorkPool& WorkPool::shared()
 {
-    static WorkPool pool(std::max<size_t>(1, std::thread::hardware_concurrency()));
+    static WorkPool pool(std::max<size_t>(1, usable_cores()));
     return pool;
 }
 
