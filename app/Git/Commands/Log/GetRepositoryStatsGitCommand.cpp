@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Revision/CommitTimes.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Text/UnixTime.h"
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
@@ -185,6 +186,11 @@ GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const QByteAr
         if (parts && !parts->time.empty()) {
             const auto [afterTime, error] = std::from_chars(parts->time.data(), parts->time.data() + parts->time.size(), seconds);
             dated = error == std::errc() && afterTime == parts->time.data() + parts->time.size();
+            if (!dated) { // perhaps a time before 1970 that git wrapped into 64 bits
+                const auto wrapped = unixSeconds(QString::fromLatin1(parts->time.data(), qsizetype(parts->time.size())));
+                dated = wrapped.has_value();
+                seconds = wrapped.value_or(0);
+            }
         } else if (parts) {
             const auto raw = rawDates.find(std::string(parts->sha));
             dated = raw != rawDates.end();
