@@ -279,6 +279,22 @@ std::string TestRepo::commit(const std::string& message, const std::map<std::str
     return revParse("HEAD");
 }
 
+std::string TestRepo::commitAtRawTime(const std::string& message, const std::string& time,
+                                      const std::map<std::string, std::string>& files)
+{
+    for (const auto& [name, content] : files)
+        write(name, content);
+    git({"add", "-A"});
+    const std::string tree = git({"write-tree"}).substr(0, 40);
+    const RunResult head = tryGit({"rev-parse", "-q", "--verify", "HEAD"});
+    const std::string signature = "Early <early@krel.invalid> " + time + "\n";
+    const std::string object = "tree " + tree + "\n" + (head.exitCode == 0 ? "parent " + head.out : "") + "author " +
+                               signature + "committer " + signature + "\n" + message + "\n";
+    const std::string sha = git({"hash-object", "-t", "commit", "-w", "--stdin"}, object).substr(0, 40);
+    git({"update-ref", "HEAD", sha});
+    return sha;
+}
+
 std::string TestRepo::commitFile(const std::string& relative, const std::string& content, const std::string& message)
 {
     return commit(message, {{relative, content}});

@@ -79,6 +79,10 @@ public:
     // Writes the files, stages everything and commits; returns the new commit's id.
     std::string commit(const std::string& message, const std::map<std::string, std::string>& files = {});
     std::string commitFile(const std::string& relative, const std::string& content, const std::string& message);
+    // As `commit`, written by hand so that the author and committer lines hold `time` ("<seconds>
+    // <zone>") as given: git refuses to make a commit dated before 1970. The author is "Early".
+    std::string commitAtRawTime(const std::string& message, const std::string& time,
+                                const std::map<std::string, std::string>& files = {});
     // Commits a symbolic link at `relative` pointing to `target`.
     std::string commitLink(const std::string& relative, const std::string& target, const std::string& message);
     void branch(const std::string& name, const std::string& start = "HEAD");

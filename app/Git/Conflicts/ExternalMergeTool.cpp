@@ -2,21 +2,14 @@
 
 #include "Jobs/JobMonitor.h"
 #include "platform/DesktopApplications.h"
+#include "platform/DetachedChild.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <QFile>
-
 #include <algorithm>
-#include <cstring>
-#include <vector>
-
-#include <csignal>
-#include <spawn.h>
-#include <unistd.h>
 
 namespace krel {
 
@@ -221,29 +214,11 @@ krel::GitResult<std::monostate> startDetached(const QString& program, const QStr
 // all the same, as nothing waits for it.
 krel::GitResult<std::monostate> startChild(const QString& program, const QStringList& arguments, qint64* pid)
 {
-    const QByteArray path = QFile::encodeName(program);
-    std::vector<QByteArray> encoded{path};
-    for (const QString& argument : arguments)
-        encoded.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-    pid_t child = -1;
-    const int failed = posix_spawn(&child, path.constData(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (failed == 0) {
-        *pid = child;
-        return std::monostate();
-    }
-    logError("Cannot start " + program + ": " + QString::fromLocal8Bit(std::strerror(failed)));
-    return ResultError(ResultError::Kind::launchPathIsNotExecutable, "Cannot start " + program + ".");
+    const auto child = DetachedChild::start(program, arguments);
+    if (!child)
+        return ResultError(ResultError::Kind::launchPathIsNotExecutable, "Cannot start " + program + ".");
+    *pid = *child;
+    return std::monostate();
 }
 
 } // namespace

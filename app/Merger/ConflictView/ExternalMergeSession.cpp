@@ -9,13 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSocketNotifier>
-#include <QTimer>
-
-#include <csignal>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace krel {
 
@@ -89,12 +82,6 @@ std::optional<QString> putBack(const QString& output, const QByteArray& working)
     return std::nullopt;
 }
 
-QString exitDescription(int status)
-{
-    return WIFSIGNALED(status) ? QStringLiteral("was stopped by signal %1").arg(WTERMSIG(status))
-                               : QStringLiteral("ended with exit status %1").arg(WEXITSTATUS(status));
-}
-
 } // namespace
 
 void ExternalMergeSession::start(const GitModulePtr& gitModule, const ChangedFile& file, const krel::MergeTool& tool,
@@ -136,36 +123,21 @@ ExternalMergeSession::ExternalMergeSession(QString folder, qint64 pid)
 
 void ExternalMergeSession::watch()
 {
-    pidDescriptor_ = int(::syscall(SYS_pidfd_open, pid_t(pid_), 0));
-    if (pidDescriptor_ >= 0) {
-        auto* notifier = new QSocketNotifier(pidDescriptor_, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &ExternalMergeSession::reap);
-        return;
-    }
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &ExternalMergeSession::reap);
-    timer->start(1000);
+    auto* child = new DetachedChild(pid_, this);
+    connect(child, &DetachedChild::ended, this, &ExternalMergeSession::toolExited);
 }
 
-void ExternalMergeSession::reap()
+void ExternalMergeSession::toolExited(const DetachedChild::Exit& exit)
 {
-    int status = 0;
-    if (folder_.isEmpty() || ::waitpid(pid_t(pid_), &status, WNOHANG) != pid_t(pid_))
-        return;
-    if (pidDescriptor_ >= 0) {
-        ::close(pidDescriptor_);
-        pidDescriptor_ = -1;
-    }
-    const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    if (!failed) {
+    if (exit.succeeded()) {
         toolEnded(std::monostate());
         return;
     }
-    logError("The merge tool for '" + path_ + "' " + exitDescription(status));
+    logError("The merge tool for '" + path_ + "' " + exit.description());
     krel::runOffInterface(
         this, [output = output_, working = working_] { return putBack(output, working); },
-        [this, status](const std::optional<QString>& notPutBack) {
-            const QString ended = "The merge tool " + exitDescription(status);
+        [this, exit](const std::optional<QString>& notPutBack) {
+            const QString ended = "The merge tool " + exit.description();
             toolEnded(ResultError(ResultError::Kind::generic,
                                   notPutBack ? ended + ", and '" + path_ + "' could not be put back as it was: " +
                                                    *notPutBack

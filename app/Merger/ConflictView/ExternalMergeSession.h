@@ -3,6 +3,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
+#include "platform/DetachedChild.h"
 #include "platform/MergeTool.h"
 
 #include <QByteArray>
@@ -38,12 +39,11 @@ signals:
 private:
     ExternalMergeSession(QString folder, qint64 pid);
     void watch();
-    void reap();
+    void toolExited(const krel::DetachedChild::Exit& exit);
     void toolEnded(const krel::GitResult<std::monostate>& outcome);
 
     QString folder_;
     qint64 pid_;
-    int pidDescriptor_ = -1;
     QString path_;
     QString output_;
     QByteArray working_;

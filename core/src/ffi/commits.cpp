@@ -9,8 +9,9 @@ namespace {
 using bt::Result;
 using bt::ffi::until_nul;
 
-// Signature times are read unsigned; one beyond the signed range is held at its top.
-int64_t clamped_time(uint64_t seconds) { return seconds > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(seconds); }
+// Signature times are held in 64 bits as written: one before 1970, written with a sign or as git
+// wraps it, reads negative, as the walks read committer times.
+int64_t signed_time(uint64_t seconds) { return int64_t(seconds); }
 
 struct CommitRepo {
     std::string gitDir;
@@ -45,7 +46,7 @@ extern "C" BtResult bt_get_revision_headers(const char* working_dir_path, const 
         std::vector<BtRevisionHeader> headers;
         headers.reserve(records->size());
         for (const auto& r : *records)
-            headers.push_back(BtRevisionHeader{r.author, clamped_time(r.authorTime), bt::ffi::owned_string(until_nul(r.subject)),
+            headers.push_back(BtRevisionHeader{r.author, signed_time(r.authorTime), bt::ffi::owned_string(until_nul(r.subject)),
                                                uint8_t(r.hasBody ? 1 : 0)});
         out->headers = bt::ffi::copy_items(headers, out->headers_len, out->headers_capacity);
         out->identities = bt::ffi::identity_records(repo->identities, out->identities_len, out->identities_capacity);
@@ -106,7 +107,7 @@ extern "C" BtResult bt_get_stashes(const char* working_dir_path, const char* git
         for (size_t i = 0; i < stashes->size(); ++i) {
             const auto& s = (*stashes)[i];
             records.push_back(BtStash{uint32_t(i), bt::oid_to_bt(s.oid), bt::oid_to_bt(s.parent), s.author,
-                                      clamped_time(s.authorTime), bt::ffi::owned_string(until_nul(s.message))});
+                                      signed_time(s.authorTime), bt::ffi::owned_string(until_nul(s.message))});
         }
         out->stashes = bt::ffi::copy_items(records, out->stashes_len, out->stashes_capacity);
         out->identities = bt::ffi::identity_records(repo->identities, out->identities_len, out->identities_capacity);

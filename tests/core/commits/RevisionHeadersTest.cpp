@@ -124,3 +124,16 @@ TEST(RevisionHeaders, Failures)
     EXPECT_EQ(lastError().rfind("get commits: parse " + broken.substr(0, 40) + " commit header: find commit message separator:", 0), 0u)
         << lastError();
 }
+
+// git prints no time for a commit dated before 1970; its own writer wraps such a time into 64 bits.
+TEST(RevisionHeaders, TimesBefore1970ReadNegative)
+{
+    TestRepo repo;
+    const std::vector<std::string> ids{repo.commitAtRawTime("signed", "-100000000 +0000"),
+                                       repo.commitAtRawTime("wrapped", "18446744073709548016 +0100")};
+    std::vector<Header> headers;
+    ASSERT_EQ(readHeaders(repo, repo.path(), ids, headers).rawValue, BT_OK) << lastError();
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0].time, "-100000000");
+    EXPECT_EQ(headers[1].time, "-3600");
+}

@@ -43,6 +43,10 @@ TEST(CommitText, Signature)
         std::string result; // "identity|time" or the error
     } cases[] = {
         {"author A <a@x> <b@y> 1700000000 +0200\n", "A <a@x> <b@y>|1700000000"},
+        // Before 1970: written with a sign, or as git 2.39 wraps it into 64 bits.
+        {"author A <a@x> -100000000 +0000\n", "A <a@x>|-100000000"},
+        {"author A <a@x> 18446744073709548016 +0100\n", "A <a@x>|-3600"},
+        {"author A <a@x> - +0000\n", "find sigtarure time end"},
         {"author A <a@x>\n", "find time start in '"},
         {"author A <a@x> \n", "find sigtarure time end"},
         {"author A <a@x> 12", "find EOL in '"},
@@ -53,7 +57,7 @@ TEST(CommitText, Signature)
         ParseCursor cursor(c.text);
         auto sig = parse_signature_header(cursor, "author ");
         const std::string got =
-            sig.ok() ? std::string(sig->identity) + "|" + std::to_string(sig->time) : errorOf(sig.error());
+            sig.ok() ? std::string(sig->identity) + "|" + std::to_string(int64_t(sig->time)) : errorOf(sig.error());
         EXPECT_EQ(got.substr(0, c.result.size()), c.result) << c.text;
     }
 }

@@ -131,6 +131,7 @@ TEST(Checkout, DateFromUnixTime)
     for (const Case& c : {Case{"86400", epoch.addDays(1)}, Case{"+5", epoch.addSecs(5)}, Case{"-5", epoch.addSecs(-5)},
                           Case{"", std::nullopt}, Case{" 5", std::nullopt}, Case{"5s", std::nullopt},
                           Case{"12.5", std::nullopt}, Case{"+", std::nullopt},
-                          Case{"99999999999999999999", std::nullopt}})
+                          Case{"99999999999999999999", std::nullopt},
+                          Case{"18446744073709548016", epoch.addSecs(-3600)}})
         EXPECT_EQ(dateFromUnixTime(QString::fromLatin1(c.text)), c.expected) << c.text;
 }

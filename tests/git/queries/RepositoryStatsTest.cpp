@@ -159,10 +159,11 @@ TEST(RepositoryStats, CommitsBefore1970AndPeriodsSoonAfterCountAsGitCountsThem)
     TestRepo repo;
     const std::string tree = repo.git({"mktree"}, "").substr(0, 40);
     std::string parent;
-    for (const auto& [author, seconds] : std::vector<std::pair<std::string, long long>>{
-             {"Ann <ann@x>", -100000000}, {"Bob <bob@x>", 86400}, {"Ann <ann@x>", 3 * 86400 + 3600},
-             {"Cid <cid@x>", 4 * 86400}, {"Ann <ann@x>", 5 * 86400}}) {
-        const std::string stamp = author + " " + std::to_string(seconds) + " +0000\n";
+    // Dan's time is one hour before 1970 as git wraps it into 64 bits.
+    for (const auto& [author, seconds] : std::vector<std::pair<std::string, std::string>>{
+             {"Ann <ann@x>", "-100000000"}, {"Dan <dan@x>", "18446744073709548016"}, {"Bob <bob@x>", "86400"},
+             {"Ann <ann@x>", "262800"}, {"Cid <cid@x>", "345600"}, {"Ann <ann@x>", "432000"}}) {
+        const std::string stamp = author + " " + seconds + " +0000\n";
         const std::string object = "tree " + tree + "\n" + (parent.empty() ? "" : "parent " + parent + "\n") +
                                    "author " + stamp + "committer " + stamp + "\nc\n";
         parent = repo.git({"hash-object", "-t", "commit", "-w", "--stdin"}, object).substr(0, 40);
@@ -178,9 +179,12 @@ TEST(RepositoryStats, CommitsBefore1970AndPeriodsSoonAfterCountAsGitCountsThem)
 
     const auto all = command.execute(*moduleOf(repo), std::nullopt, std::nullopt);
     ASSERT_TRUE(all.ok()) << all.error().description().toStdString();
-    EXPECT_EQ(totals(all.value()), (std::map<std::string, int>{{"Ann", 3}, {"Bob", 1}, {"Cid", 1}}));
+    EXPECT_EQ(totals(all.value()), (std::map<std::string, int>{{"Ann", 3}, {"Bob", 1}, {"Cid", 1}, {"Dan", 1}}));
     EXPECT_EQ(all.value().start, QDateTime(QDate(1966, 10, 1), QTime(0, 0), QTimeZone::utc()));
-    EXPECT_EQ(repo.git({"shortlog", "-sn", "HEAD"}), "     3\tAnn\n     1\tBob\n     1\tCid\n");
+    for (const AuthorStats& author : all.value().authorStats)
+        if (author.name == "Dan")
+            EXPECT_TRUE(author.commitsByDate.contains({QDateTime(QDate(1969, 12, 1), QTime(0, 0), QTimeZone::utc()), 1}));
+    EXPECT_EQ(repo.git({"shortlog", "-sn", "HEAD"}), "     3\tAnn\n     1\tBob\n     1\tCid\n     1\tDan\n");
 
     // From 3 January 1970 to the end of the 6th.
     const auto period = command.execute(*moduleOf(repo), QDateTime::fromSecsSinceEpoch(2 * 86400),

@@ -37,7 +37,9 @@ TEST(RevisionParser, BadEntriesGiveNothingAndAdvance)
     } cases[] = {
         {{sha, "n", "e", "+12", "s"}, 5, true},
         {{QString(40, u'A'), "n", "e", "1", "s"}, 1, false},
-        {{sha, "n", "e", "", "s"}, 4, false},
+        // git prints no time before 1970, or one wrapped into 64 bits.
+        {{sha, "n", "e", "", "s"}, 5, true},
+        {{sha, "n", "e", "18446744073709548016", "s"}, 5, true},
         {{sha, "n", "e", "1.5", "s"}, 4, false},
         {{sha, "n", "e", "12x", "s"}, 4, false},
         {{sha, "n", "e", "1"}, 4, false},

@@ -234,6 +234,50 @@ TEST_F(HistoryTest, FileFolderAndLineHistoriesListWhatGitLists)
     }));
 }
 
+// Commits dated before 1970, as imports of old history hold them: a negative time, for which git
+// prints none, and one that git wraps into 64 bits.
+TEST_F(HistoryTest, CommitsDatedBefore1970ListWithTheirAuthorAndDate)
+{
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "1\n2\n3\n"}});
+    const std::map<std::string, qint64> early{
+        {repo.commitAtRawTime("negative", "-100000000 +0000", {{"f.txt", "1\nTWO\n3\n"}}), -100000000},
+        {repo.commitAtRawTime("wrapped", "18446744073709548016 +0100", {{"f.txt", "1\nTWO\nTHREE\n"}}), -3600}};
+    repo.commit("last", {{"f.txt", "ONE\nTWO\nTHREE\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    // "id author seconds" of each commit git lists, the early ones at the time their commits hold.
+    const auto gitRows = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> rows;
+        for (const std::string& sha : shasOf(repo, args)) {
+            const auto found = early.find(sha);
+            rows.push_back(sha + " " + repo.lines({"show", "-s", "--format=%aN", sha}).front() + " " +
+                           (found == early.end() ? repo.lines({"show", "-s", "--format=%at", sha}).front()
+                                                 : std::to_string(found->second)));
+        }
+        return rows;
+    };
+    const auto shownRows = [](const HistoryWindow& window) {
+        std::vector<std::string> rows;
+        for (const HistoryItemPtr& item : window.model().items()) {
+            const RevisionHeader& header = item->revision.revision()->header();
+            rows.push_back(item->sha().hexString().toStdString() + " " + header.author.name.toStdString() + " " +
+                           (header.authorDate.isValid() ? std::to_string(header.authorDate.toSecsSinceEpoch()) : "none"));
+        }
+        return rows;
+    };
+
+    HistoryWindow* file = openHistory(controller, {FileHistoryMode::File{QStringLiteral("f.txt")}});
+    ASSERT_TRUE(file);
+    EXPECT_EQ(shownRows(*file), gitRows({"log", "--follow", "--format=%H", "--", "f.txt"}));
+
+    shared<HunkHistory>().execute(controller, QStringLiteral("f.txt"), 1, 3);
+    HistoryWindow* hunk = lastWindow<HistoryWindow>();
+    ASSERT_TRUE(hunk && waitFor([hunk] { return hunk->isLoaded(); }));
+    EXPECT_EQ(shownRows(*hunk), gitRows({"log", "-L", "1,3:f.txt", "--format=%H", "--no-patch"}));
+    EXPECT_EQ(hunk->patches().size(), 4);
+}
+
 // A link become a file: the lines' history shows the target going and the file's lines coming.
 TEST_F(HistoryTest, TheLinesOfALinkBecomeAFileShowBothSides)
 {

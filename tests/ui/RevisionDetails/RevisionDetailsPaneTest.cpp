@@ -10,6 +10,7 @@
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
+#include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/ReferencePanelView.h"
 #include "RevisionList/RevisionsHeaderController.h"
@@ -145,6 +146,46 @@ TEST_F(RevisionDetailsPaneTest, CommitTabAgreesWithGit)
     emit tab->parentsTextView()->anchorClicked(QUrl(QString::fromStdString(parent)));
     ASSERT_TRUE(waitForDetails(details, parent));
     EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{idOf(parent)});
+}
+
+// Commits dated before 1970, as imports of old history hold them: a negative time, and one that
+// git wraps into 64 bits. Each is a row of the list and a click shows it, dated in its year.
+TEST_F(RevisionDetailsPaneTest, CommitsDatedBefore1970ShowTheirDates)
+{
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "1\n"}});
+    const std::map<std::string, qint64> early{{repo.commitAtRawTime("negative", "-100000000 +0000"), -100000000},
+                                              {repo.commitAtRawTime("wrapped", "18446744073709548016 +0100"), -3600}};
+    repo.commit("last");
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = detailsOf(controller);
+    ASSERT_TRUE(details);
+    RevisionTableView* table = controller->tableView();
+    const std::vector<std::string> gitShas = repo.lines({"log", "--format=%H"});
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == int(gitShas.size()); }))
+        << table->model()->rowCount();
+    std::vector<std::string> shown;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        shown.push_back(controller->revisionsDataSource().visualGraph()->sha(row).hexString().toStdString());
+    EXPECT_EQ(shown, gitShas);
+    const auto localYear = [](qint64 seconds) {
+        return QString::number(QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().date().year());
+    };
+    for (const auto& [sha, seconds] : early) {
+        SCOPED_TRACE(sha);
+        const int row = int(std::find(shown.begin(), shown.end(), sha) - shown.begin());
+        ASSERT_LT(row, int(shown.size()));
+        const QModelIndex date = table->model()->index(row, RevisionTableModel::Date);
+        // Rows are read as they come into view.
+        EXPECT_TRUE(waitFor([&] { return date.data().toString().contains(localYear(seconds)); }))
+            << date.data().toString().toStdString();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(date).center());
+        ASSERT_TRUE(waitForDetails(details, sha));
+        RevisionSummaryTabController* tab = details->summaryTab();
+        EXPECT_EQ(tab->authorNameLabel()->text(), QStringLiteral("Early"));
+        EXPECT_TRUE(tab->authorDateLabel()->text().contains(localYear(seconds))) << tab->authorDateLabel()->text().toStdString();
+    }
 }
 
 // On the Commit tab the header of two commits is folded away: Tab stopped on its unseen Swap

@@ -294,6 +294,32 @@ TEST_F(SearchTabTest, ABranchWithoutCommitsYetIsSearchedWithoutAnError)
     EXPECT_FALSE(tabOf(controller)->findChild<ErrorWindowController*>());
 }
 
+// Commits dated before 1970: git prints no time for one and wraps the other's into 64 bits. Both
+// are found, with their dates, by a search that lists commits alone and by one that lists files.
+TEST_F(SearchTabTest, CommitsDatedBefore1970AreFoundWithTheirDates)
+{
+    TestRepo old;
+    old.commit("first", {{"f.txt", "1\n"}});
+    const std::map<std::string, qint64> early{
+        {old.commitAtRawTime("negative", "-100000000 +0000", {{"f.txt", "2\n"}}), -100000000},
+        {old.commitAtRawTime("wrapped", "18446744073709548016 +0100", {{"f.txt", "3\n"}}), -3600}};
+    RepositoryController* controller = openTab(old);
+    ASSERT_TRUE(controller);
+    SearchTabController* tab = searchTabOf(controller);
+    showSearchTab(tab);
+    for (const auto& [type, text] : {std::pair{Type::author, QStringLiteral("Early")}, {Type::diffPath, QStringLiteral("f.txt")}}) {
+        ASSERT_TRUE(submit(tab, type, Scope::currentBranch, text));
+        std::map<std::string, qint64> shown;
+        SearchResultsModel* model = tab->resultsModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const Revision& revision = *model->revision(model->index(row, 0)).revision();
+            if (early.contains(revision.sha().hexString().toStdString()))
+                shown[revision.sha().hexString().toStdString()] = revision.header().authorDate.toSecsSinceEpoch();
+        }
+        EXPECT_EQ(shown, early) << text.toStdString();
+    }
+}
+
 TEST_F(SearchTabTest, AnOptionLikeTextIsSearchedAsText)
 {
     SearchTabController* tab = openSearchTab();

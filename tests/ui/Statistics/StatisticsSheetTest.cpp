@@ -75,6 +75,7 @@ TEST_F(StatisticsSheetTest, CommitsBefore1970AndPeriodsSoonAfterCountAsGitCounts
     installWindowCommands();
     TestRepo repo;
     commitAt(repo, "Ann <ann@x>", -100000000); // 31 October 1966
+    repo.commitAtRawTime("wrapped", "18446744073709548016 +0100"); // an hour before 1970, as git writes it
     commitAt(repo, "Bob <bob@x>", 86400);
     commitAt(repo, "Ann <ann@x>", 3 * 86400 + 3600);
     commitAt(repo, "Cid <cid@x>", 4 * 86400);

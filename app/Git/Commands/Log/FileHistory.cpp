@@ -1,6 +1,7 @@
 #include "Git/Commands/Log/FileHistory.h"
 
 #include "Git/Commands/Log/LogNameStatusReader.h"
+#include "Git/Commands/Revision/CommitTimes.h"
 #include "Jobs/Batches.h"
 #include "Runs/GitRequest.h"
 
@@ -32,7 +33,12 @@ GitResult<std::monostate> streamFileHistory(const GitModule& gitModule,
     if (sha)
         args << QStringLiteral("--end-of-options") << sha->hexString();
     args << QStringLiteral("--") << path;
-    Batches<RevisionWithFiles> fresh(batch, interval, maxInterval);
+    Batches<RevisionWithFiles> fresh(
+        [&](std::vector<RevisionWithFiles> commits) {
+            revisions::completeLeftOutDates(gitModule, commits, monitor);
+            batch(std::move(commits));
+        },
+        interval, maxInterval);
     LogNameStatusReader reader(submodules, [&](RevisionWithFiles revision) { fresh.add(std::move(revision)); });
     const auto canceled = [&] { return monitor && monitor->isCanceled(); };
     // The reader thread calls the handler one piece at a time, so nothing here needs a lock.

@@ -1,6 +1,8 @@
 #include "Git/Commands/Log/GetRepositoryStatsGitCommand.h"
 
+#include "Git/Commands/Revision/CommitTimes.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Text/UnixTime.h"
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
@@ -88,9 +90,9 @@ std::optional<LogLine> splitLogLine(std::string_view line)
 }
 
 // The commits whose author time git left out: only their lines start with a space.
-QByteArray undatedCommits(const QByteArray& log)
+std::vector<Sha> undatedCommits(const QByteArray& log)
 {
-    QByteArray shas;
+    std::vector<Sha> shas;
     const auto nextLine = [&](qsizetype from) {
         const qsizetype found = log.indexOf("\n ", from);
         return found < 0 ? found : found + 1;
@@ -101,49 +103,25 @@ QByteArray undatedCommits(const QByteArray& log)
             end = log.size();
         if (const auto parts = splitLogLine(std::string_view(log.constData() + start, size_t(end - start)));
             parts && parts->time.empty())
-            shas.append(parts->sha.data(), qsizetype(parts->sha.size())).append('\n');
+            if (const auto sha = Sha::fromString(QByteArrayView(parts->sha.data(), qsizetype(parts->sha.size()))))
+                shas.push_back(*sha);
         start = nextLine(end);
     }
     return shas;
 }
 
-// The author times of `shas` (one a line) as their commits hold them, a sign included.
-GitResult<GetRepositoryStatsGitCommand::RawDates> rawAuthorDates(const GitModule& gitModule, const QByteArray& shas,
+// The author times of `shas` as their commits hold them, a sign included.
+GitResult<GetRepositoryStatsGitCommand::RawDates> rawAuthorDates(const GitModule& gitModule,
+                                                                 const std::vector<Sha>& shas,
                                                                  const std::shared_ptr<JobMonitor>& stop)
 {
+    const auto times = git::revisions::readCommitTimes(gitModule, shas, stop);
+    if (!times.ok())
+        return times.error();
     GetRepositoryStatsGitCommand::RawDates dates;
-    if (shas.isEmpty())
-        return dates;
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = {QStringLiteral("cat-file"), QStringLiteral("--batch")};
-    request.stdinData = shas;
-    const auto response = request.run({.stop = stop, .out = StreamOutput::bytes()});
-    if (!response.ok())
-        return response.error();
-    const QByteArray& objects = response.value().stdoutData;
-    qsizetype position = 0;
-    while (position < objects.size()) {
-        const qsizetype headerEnd = objects.indexOf('\n', position);
-        if (headerEnd < 0)
-            break;
-        const QList<QByteArray> header = objects.sliced(position, headerEnd - position).split(' ');
-        const qsizetype size = header.size() == 3 ? header[2].toLongLong() : 0;
-        const QByteArray body = objects.mid(headerEnd + 1, size);
-        position = headerEnd + 1 + size + 1;
-        for (const QByteArray& line : body.split('\n')) {
-            if (line.isEmpty())
-                break; // the message follows
-            if (!line.startsWith("author "))
-                continue;
-            const QList<QByteArray> fields = line.sliced(line.lastIndexOf('>') + 1).trimmed().split(' ');
-            bool ok = false;
-            const qint64 seconds = fields.front().toLongLong(&ok);
-            if (ok)
-                dates.emplace(header.front().toStdString(), seconds);
-            break;
-        }
-    }
+    for (const auto& [sha, commitTimes] : times.value())
+        if (commitTimes.author)
+            dates.emplace(sha.hexString().toStdString(), *commitTimes.author);
     return dates;
 }
 
@@ -208,6 +186,11 @@ GitResult<RepositoryStats> GetRepositoryStatsGitCommand::aggregate(const QByteAr
         if (parts && !parts->time.empty()) {
             const auto [afterTime, error] = std::from_chars(parts->time.data(), parts->time.data() + parts->time.size(), seconds);
             dated = error == std::errc() && afterTime == parts->time.data() + parts->time.size();
+            if (!dated) { // perhaps a time before 1970 that git wrapped into 64 bits
+                const auto wrapped = unixSeconds(QString::fromLatin1(parts->time.data(), qsizetype(parts->time.size())));
+                dated = wrapped.has_value();
+                seconds = wrapped.value_or(0);
+            }
         } else if (parts) {
             const auto raw = rawDates.find(std::string(parts->sha));
             dated = raw != rawDates.end();

@@ -1,6 +1,7 @@
 #include "Git/Commands/Log/LineHistory.h"
 
 #include "Git/Commands/Log/RevisionParser.h"
+#include "Git/Commands/Revision/CommitTimes.h"
 #include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::log {
@@ -27,7 +28,10 @@ GitResult<LineHistory> lineHistory(const GitModule& gitModule,
     const auto response = runInModule(gitModule, std::move(args));
     if (!response.ok())
         return response.error();
-    return parseLineHistory(response.value().stdoutText);
+    auto history = parseLineHistory(response.value().stdoutText);
+    if (history.ok())
+        revisions::completeLeftOutDates(gitModule, history.value().first);
+    return history;
 }
 
 GitResult<LineHistory> parseLineHistory(const QString& output)

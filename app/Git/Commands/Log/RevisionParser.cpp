@@ -1,8 +1,7 @@
 #include "Git/Commands/Log/RevisionParser.h"
 
+#include "Git/Text/UnixTime.h"
 #include "platform/Log.h"
-
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -38,16 +37,15 @@ RevisionPtr parseRevisionHeader(const QStringList& entries, qsizetype& position)
     const QString& name = entries[position++];
     const QString& email = entries[position++];
     const QString& dateText = entries[position++];
-    bool ok = false;
-    const qint64 seconds = dateText.toLongLong(&ok);
-    if (dateText.isEmpty() || !ok) {
+    const auto date = dateFromLogTime(dateText);
+    if (!date) {
         logWarning("Cannot parse author date in '" + dateText + "'");
         return nullptr;
     }
     if (position >= entries.size())
         return nullptr;
     const QString& subject = entries[position++];
-    RevisionHeader header{{name, email}, QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()), subject, false};
+    RevisionHeader header{{name, email}, *date, subject, false};
     return std::make_shared<const Revision>(*sha, std::move(header));
 }
 

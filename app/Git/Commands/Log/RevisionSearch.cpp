@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "Git/Commands/Log/RevisionParser.h"
+#include "Git/Commands/Revision/CommitTimes.h"
 #include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
@@ -83,7 +84,12 @@ GitResult<std::monostate> search(const GitModule& gitModule,
                                  std::shared_ptr<JobMonitor> monitor)
 {
     auto canceled = [&] { return monitor && monitor->state() == JobMonitorState::canceled; };
-    LogNameStatusReader reader(submodules, matchCallback);
+    const auto deliver = [&](RevisionWithFiles match) {
+        std::vector<RevisionWithFiles> one{std::move(match)};
+        revisions::completeLeftOutDates(gitModule, one, monitor);
+        matchCallback(std::move(one.front()));
+    };
+    LogNameStatusReader reader(submodules, deliver);
     LineHandler handler;
     if (listsFiles(query.type)) {
         handler = [&](const QString& text) {
@@ -95,7 +101,7 @@ GitResult<std::monostate> search(const GitModule& gitModule,
             if (canceled())
                 return;
             if (auto revision = parseCommitLine(line))
-                matchCallback(RevisionWithFiles(std::move(revision), {}));
+                deliver(RevisionWithFiles(std::move(revision), {}));
         };
     }
     const auto response = runInModule(gitModule, searchArguments(query),

@@ -1,5 +1,6 @@
 #include "Git/Commands/Revision/ReadRevisionDetails.h"
 
+#include "Git/Commands/Revision/CommitTimes.h"
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Text/UnixTime.h"
@@ -29,7 +30,7 @@ GitResult<RevisionDetailsPtr> details(const GitModule& gitModule, const Sha& sha
     if (!response.ok())
         return response.error();
     if (auto details = parseDetails(response.value().stdoutText))
-        return details;
+        return completeLeftOutDates(gitModule, std::move(details));
     return ResultError(ResultError::Kind::parseError, QStringLiteral("Cannot parse revision details"));
 }
 
@@ -57,7 +58,7 @@ GitResult<FullRevisionDetailsPtr> fullDetails(const GitModule& gitModule,
     if (marker < 0)
         return ResultError(
             ResultError::Kind::parseError, "Failed to parse full revision details output: '" + output + "'");
-    const auto details = parseDetails(QStringView(output).left(marker));
+    const auto details = completeLeftOutDates(gitModule, parseDetails(QStringView(output).left(marker)));
     if (!details)
         return ResultError(ResultError::Kind::parseError, QStringLiteral("Failed to parse revision details"));
     auto files = git::revisions::parseChangedFiles(output.mid(marker + markerLength), submodules);
@@ -77,8 +78,8 @@ RevisionDetailsPtr parseDetails(QStringView text)
         logError("Cannot parse revision details output: '" + text.toString() + "'");
         return nullptr;
     }
-    const auto authorDate = dateFromUnixTime(fields[3]);
-    const auto committerDate = dateFromUnixTime(fields[6]);
+    const auto authorDate = dateFromLogTime(fields[3]);
+    const auto committerDate = dateFromLogTime(fields[6]);
     if (!authorDate || !committerDate) {
         logError(QStringLiteral("Cannot parse revision details dates"));
         return nullptr;

@@ -115,6 +115,8 @@ Result<Signature> parse_signature_header(ParseCursor& cursor, std::string_view p
     cursor.set_pos(start + gt + 1);
     if (!cursor.consume_byte(' '))
         return Error("find time start in " + quoted(cursor.error_context()));
+    // A commit dated before 1970 may hold a negative time: git reads one, other tools write it.
+    const bool negative = cursor.consume_byte('-');
     const size_t digits = cursor.pos();
     if (!cursor.take_digits())
         return Error("find sigtarure time end");
@@ -124,6 +126,8 @@ Result<Signature> parse_signature_header(ParseCursor& cursor, std::string_view p
             return Error("signature time does not fit 64 bits");
         signature.time = signature.time * 10 + d;
     }
+    if (negative)
+        signature.time = 0 - signature.time;
     cursor.set_pos(nl + 1);
     return signature;
 }

@@ -18,7 +18,7 @@ namespace bt {
 
 struct Signature {
     std::string_view identity; // "Name <address>": up to and including the line's last ">"
-    uint64_t time = 0;         // the time zone is not read
+    uint64_t time = 0;         // read as signed (two's complement); the time zone is not read
 };
 
 struct CommitTimeAndParents {
