@@ -30,7 +30,8 @@ protected:
         DetachedChild child(*pid, nullptr);
         std::optional<DetachedChild::Exit> exit;
         QObject::connect(&child, &DetachedChild::ended, [&](const DetachedChild::Exit& e) { exit = e; });
-        QTest::qWaitFor([&] { return exit.has_value(); }, 10000);
+        // Empty when the child was not seen to end in time.
+        (void)QTest::qWaitFor([&] { return exit.has_value(); }, 10000);
         return exit;
     }
 

@@ -181,9 +181,11 @@ TEST(RepositoryStats, CommitsBefore1970AndPeriodsSoonAfterCountAsGitCountsThem)
     ASSERT_TRUE(all.ok()) << all.error().description().toStdString();
     EXPECT_EQ(totals(all.value()), (std::map<std::string, int>{{"Ann", 3}, {"Bob", 1}, {"Cid", 1}, {"Dan", 1}}));
     EXPECT_EQ(all.value().start, QDateTime(QDate(1966, 10, 1), QTime(0, 0), QTimeZone::utc()));
-    for (const AuthorStats& author : all.value().authorStats)
-        if (author.name == "Dan")
+    for (const AuthorStats& author : all.value().authorStats) {
+        if (author.name == "Dan") {
             EXPECT_TRUE(author.commitsByDate.contains({QDateTime(QDate(1969, 12, 1), QTime(0, 0), QTimeZone::utc()), 1}));
+        }
+    }
     EXPECT_EQ(repo.git({"shortlog", "-sn", "HEAD"}), "     3\tAnn\n     1\tBob\n     1\tCid\n     1\tDan\n");
 
     // From 3 January 1970 to the end of the 6th.

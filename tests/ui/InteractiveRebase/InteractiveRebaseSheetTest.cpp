@@ -396,9 +396,10 @@ TEST_F(InteractiveRebaseSheetTest, AnAmendCommitReplacesItsTargetsMessageAsGitsO
         EXPECT_NE(written.find("f " + std::string(c.flag) + " " + amend + " "), std::string::npos) << written;
         EXPECT_EQ(history.messages(), c.messages);
         EXPECT_EQ(history.repo.revParse("HEAD^{tree}"), tree);
-        if (std::string(c.flag) == "-C")
+        if (std::string(c.flag) == "-C") {
             EXPECT_EQ(history.repo.git({"log", "--format=%B%x00", history.base + "..HEAD"}),
                       twin.git({"log", "--format=%B%x00", history.base + "..HEAD"}));
+        }
     }
 }
 

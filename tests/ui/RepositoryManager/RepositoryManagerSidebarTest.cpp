@@ -298,7 +298,8 @@ TEST_F(RepositoryManagerSidebarTest, AClearedNameFallsBackToTheFolderName)
     const QString app = makeRepository("src/app");
     list().addRepositories({app}, false);
     list().setAlias(QStringLiteral("Main App"), app);
-    RepositoryManagerSidebarController* sidebar = openManager();
+    // A rescan that rebuilt the outline under the editor would close it before Return came.
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
     ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "Main App").isValid(); }));
     QWidget* window = sidebar->outlineView()->window();
     window->show();
