@@ -473,7 +473,9 @@ CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QS
         case ShellContext::Quote::quotedHereDocument:
             break;
         }
-        return '"' + reference + '"';
+        // An empty value leaves no argument behind, as the bare text would: an unchecked box
+        // without a value must not hand the command an empty argument.
+        return "${" + name + ":+\"" + reference + "\"}";
     });
     // A value that makes a line of the body read as its delimiter would end the body early and
     // run the rest as commands.

@@ -200,6 +200,40 @@ TEST_F(CustomCommandRunTest, DialogValuesAndHostileNamesReachTheScriptVerbatim)
         EXPECT_FALSE(QFile::exists(QString::fromStdString(repo.file(planted)))) << planted;
 }
 
+// The editor stores an empty unchecked value; the option it stands for must then vanish, not
+// reach the program as an empty argument.
+TEST_F(CustomCommandRunTest, AnUncheckedBoxWithAnEmptyValueLeavesNoArgument)
+{
+    openRepository();
+    auto ui = std::make_shared<CustomCommandUI>();
+    ui->controls = {CustomCommandControl::checkBox(QStringLiteral("Stat"), false, QStringLiteral("--stat x"),
+                                                   QString())};
+    ui->buttons = {{QStringLiteral("Run"),
+                    CustomCommandAction::sh(QStringLiteral("printf '<%s>' a $1{value} b > out.txt"), false)}};
+    auto command = std::make_shared<CustomCommand>();
+    command->name = QStringLiteral("Probe");
+    command->ui = ui;
+    const struct {
+        bool check;
+        std::string expected;
+    } cases[] = {{false, "<a><b>"}, {true, "<a><--stat x><b>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        QFile::remove(QString::fromStdString(repo.file("out.txt")));
+        RunCustomCommand::execute(controller, command, environment());
+        auto* dialog = waitForSheet<CustomCommandUIWindowController>();
+        ASSERT_TRUE(dialog);
+        auto* box = static_cast<QCheckBox*>(dialog->controlViews()[0]);
+        if (c.check)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), c.check);
+        QTest::mouseClick(dialog->submitButton, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return fileBytes(repo.file("out.txt")) == c.expected; }));
+        EXPECT_EQ(fileBytes(repo.file("out.txt")), c.expected);
+        EXPECT_TRUE(waitForRefresh(controller));
+    }
+}
+
 TEST_F(CustomCommandRunTest, EscapeClosesADialogWithoutCancelButton)
 {
     openRepository();
