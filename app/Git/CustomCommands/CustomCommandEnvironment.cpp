@@ -185,8 +185,10 @@ std::vector<CustomCommandEnvironment::Variable> CustomCommandEnvironment::variab
             addNumbered(int(n), "{text}", QStringLiteral("TEXT"), p.text, true);
             break;
         case Parameter::Kind::optionalText:
-            if (p.hasValue)
+            if (p.hasValue) {
                 addNumbered(int(n), "{value}", QStringLiteral("VALUE"), p.text, true);
+                list.back().authored = true;
+            }
             break;
         case Parameter::Kind::dummy:
             break;
@@ -457,6 +459,8 @@ CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QS
                 names.append(variable.name);
             return variable.value;
         }
+        if (variable.authored)
+            return variable.value;
         const QString name = "KREL_" + variable.key;
         if (!keys.contains(name)) {
             keys.append(name);

@@ -48,6 +48,9 @@ public:
         QString key; // the child's environment variable is "KREL_" + key
         QString value;
         bool encodable = true;
+        // A check box's value is the command's own text, like its script: a script takes it as
+        // written, so that "--force --quiet" stays two options.
+        bool authored = false;
     };
 
     // A script ready for bash: every variable became a quoted reference to a child variable, or

@@ -201,8 +201,8 @@ TEST_F(CustomCommandRunTest, DialogValuesAndHostileNamesReachTheScriptVerbatim)
 }
 
 // The editor stores an empty unchecked value; the option it stands for must then vanish, not
-// reach the program as an empty argument.
-TEST_F(CustomCommandRunTest, AnUncheckedBoxWithAnEmptyValueLeavesNoArgument)
+// reach the program as an empty argument. A checked value of two options stays two.
+TEST_F(CustomCommandRunTest, ACheckBoxValueReachesTheScriptAsItsOwnWords)
 {
     openRepository();
     auto ui = std::make_shared<CustomCommandUI>();
@@ -216,7 +216,7 @@ TEST_F(CustomCommandRunTest, AnUncheckedBoxWithAnEmptyValueLeavesNoArgument)
     const struct {
         bool check;
         std::string expected;
-    } cases[] = {{false, "<a><b>"}, {true, "<a><--stat x><b>"}};
+    } cases[] = {{false, "<a><b>"}, {true, "<a><--stat><x><b>"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         QFile::remove(QString::fromStdString(repo.file("out.txt")));
