@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 
 namespace krel {
@@ -11,5 +12,13 @@ struct UserIdentity {
 
     friend bool operator==(const UserIdentity&, const UserIdentity&) = default;
 };
+
+// Whether an e-mail reads as one address: git would silently drop angle brackets and line breaks
+// from it, and without an "@" it reaches no one.
+inline bool isPlausibleEmail(const QString& email)
+{
+    static const QRegularExpression address(QStringLiteral("^[^\\s<>]+@[^\\s<>@]+$"));
+    return address.match(email).hasMatch();
+}
 
 } // namespace krel

@@ -7,6 +7,7 @@
 #include "Runs/Environment/GitInstance.h"
 #include "Widgets/Images/GitAvatarImageView.h"
 #include "Widgets/TextFields/HyperlinkTextField.h"
+#include "Widgets/TextFields/NumberField.h"
 #include "platform/Consts.h"
 #include "platform/UserDefaults.h"
 
@@ -289,6 +290,11 @@ void GitPreferencesController::identityEdited(QLineEdit* field)
 void GitPreferencesController::writeIdentity(const QString& key, QLineEdit* field)
 {
     const QString value = field->text().trimmed();
+    // A malformed e-mail is said at the field and not written; the stored one stays.
+    const bool refused = field == email_ && !value.isEmpty() && !isPlausibleEmail(value);
+    markFieldInvalid(field, refused ? std::optional(tr("This is not an e-mail address; it is not saved.")) : std::nullopt);
+    if (refused)
+        return;
     QPointer<GitPreferencesController> self(this);
     // An emptied field removes the key rather than storing an empty identity.
     runOffInterface(

@@ -229,10 +229,16 @@ void RepositorySettingsController::refreshAll()
 
 void RepositorySettingsController::apply(const Snapshot& snapshot)
 {
+    // A refresh while the repository's own identity or template is being typed keeps what was
+    // typed; it is written on Submit as before.
+    const bool keepIdentity = saveLocalIdentityRequired_ && snapshot.localIdentity;
+    const bool keepTemplate = saveCommitTemplateRequired_ && snapshot.localTemplate;
     filling_ = true;
     useGlobalIdentity_->setChecked(!snapshot.localIdentity);
-    name_->setText(snapshot.identity.name);
-    email_->setText(snapshot.identity.email);
+    if (!keepIdentity) {
+        name_->setText(snapshot.identity.name);
+        email_->setText(snapshot.identity.email);
+    }
     name_->setEnabled(snapshot.localIdentity);
     email_->setEnabled(snapshot.localIdentity);
     updateAvatarAction_->cancel();
@@ -241,11 +247,12 @@ void RepositorySettingsController::apply(const Snapshot& snapshot)
     const auto& shown = snapshot.localTemplate ? snapshot.localTemplate : snapshot.globalTemplate;
     useGlobalTemplate_->setChecked(!snapshot.localTemplate);
     templatePath_->setText(shown ? shown->first : QString());
-    template_->setPlainText(shown ? shown->second : QString());
+    if (!keepTemplate)
+        template_->setPlainText(shown ? shown->second : QString());
     template_->setReadOnly(!snapshot.localTemplate);
     filling_ = false;
-    saveLocalIdentityRequired_ = false;
-    saveCommitTemplateRequired_ = false;
+    saveLocalIdentityRequired_ = keepIdentity;
+    saveCommitTemplateRequired_ = keepTemplate;
     finishLoad();
 }
 
@@ -436,6 +443,14 @@ void RepositorySettingsController::submit()
 {
     if (isOperationInProgress())
         return;
+    // A malformed e-mail keeps the sheet open with what was typed; nothing is written.
+    const QString email = email_->text().trimmed();
+    if (saveLocalIdentityRequired_ && !useGlobalIdentity_->isChecked() && !email.isEmpty() && !isPlausibleEmail(email)) {
+        tabs_->setCurrentIndex(0);
+        setStatus(SheetStatus::error, tr("'%1' is not an e-mail address.").arg(email));
+        email_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     ConfigWrite identity = saveLocalIdentityRequired_ ? identityWrite() : nullptr;
     ConfigWrite commitTemplate = saveCommitTemplateRequired_ ? templateWrite() : nullptr;
     setStatus(SheetStatus::inProgress);

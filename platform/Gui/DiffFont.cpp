@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 namespace krel {
 
@@ -21,7 +22,9 @@ QFont DiffFont::of(const UserDefaults& defaults)
 
 void DiffFont::set(UserDefaults& defaults, const QFont& font)
 {
-    defaults.set(PreferenceKey::diffFontName, font.family());
+    // The font dialog offers fontconfig's aliases ("Monospace") beside real families; the family
+    // they stand for is stored, so that it is found again when read.
+    defaults.set(PreferenceKey::diffFontName, QFontInfo(font).family());
     defaults.set(PreferenceKey::diffFontSize, font.pointSizeF());
 }
 

@@ -82,6 +82,26 @@ TEST_F(GitPaneTest, TypedNameReachesTheGlobalConfigurationOnceAfterTheLastKey)
     EXPECT_EQ(globalGitValue("user.email"), "test@krel.invalid\n");
 }
 
+TEST_F(GitPaneTest, AMalformedEmailIsMarkedAndNotWritten)
+{
+    QSignalSpy written(pane, &GitPreferencesController::identityWritten);
+    QLineEdit* email = pane->gitEmailTextField();
+    for (const char* malformed : {"not an email", "ada<ada@krel.invalid>", "ada.krel.invalid"}) {
+        SCOPED_TRACE(malformed);
+        email->selectAll();
+        QTest::keyClicks(email, malformed);
+        ASSERT_TRUE(waitFor([&] { return !email->toolTip().isEmpty(); }));
+        EXPECT_EQ(globalGitValue("user.email"), "test@krel.invalid\n");
+        email->setToolTip(QString());
+    }
+    EXPECT_EQ(written.count(), 0);
+    email->selectAll();
+    QTest::keyClicks(email, "ada@krel.invalid");
+    ASSERT_TRUE(waitFor([&] { return written.count() == 1; }));
+    EXPECT_TRUE(email->toolTip().isEmpty());
+    EXPECT_EQ(globalGitValue("user.email"), "ada@krel.invalid\n");
+}
+
 TEST_F(GitPaneTest, CustomGitNeedsItsLibexecBesideIt)
 {
     TempDir dir;

@@ -8,11 +8,14 @@
 #include "support/TestRepo.h"
 #include "ui/AccessibleActions.h"
 #include "ui/UiApplication.h"
+#include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +257,32 @@ TEST_F(PreferencesPanesTest, EachSwitchWritesItsKeyAndAnnouncesIt)
     pane.dateOrderRadioButton()->click();
     EXPECT_FALSE(defaults.value(PreferenceKey::useTopologicalCommitOrder));
     EXPECT_EQ(changed.count(), 1);
+}
+
+// The panel opens on the fixed font, which fontconfig names by an alias; a size chosen there is kept.
+TEST_F(PreferencesPanesTest, TheDiffFontChosenInItsPanelIsKept)
+{
+    RepositoryList list(std::nullopt, std::nullopt, UserDefaults::standard());
+    GeneralPreferencesController pane(list);
+    pane.show();
+    auto* button = pane.findChild<QPushButton*>("fontButton");
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QFontDialog* panel = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (panel = pane.findChild<QFontDialog*>("fontPanel")) && panel->isVisible(); }));
+    QLineEdit* size = nullptr;
+    for (QLineEdit* field : panel->findChildren<QLineEdit*>()) {
+        if (field->text() == "11")
+            size = field;
+    }
+    ASSERT_TRUE(size);
+    size->selectAll();
+    QTest::keyClicks(size, "14");
+    QPushButton* ok = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    EXPECT_TRUE(pane.fontTextField()->text().endsWith(" - 14.0")) << pane.fontTextField()->text().toStdString();
+    EXPECT_EQ(DiffFont::of(UserDefaults::standard()).pointSizeF(), 14);
 }
 
 TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)

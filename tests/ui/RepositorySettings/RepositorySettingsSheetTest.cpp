@@ -117,6 +117,36 @@ TEST_F(RepositorySettingsSheetTest, CancelKeepsWhatWasStoredAtOnceAndDropsWhatWa
     EXPECT_TRUE(values.signOff);
 }
 
+// Switching a box re-reads the settings, and so does a refresh of the window; neither takes back
+// what is being typed for the repository's own identity and template.
+TEST_F(RepositorySettingsSheetTest, TypedIdentityAndTemplateOutliveARefresh)
+{
+    repo.git({"config", "--local", "user.name", "Local Name"});
+    repo.git({"config", "--local", "user.email", "local@krel.invalid"});
+    auto* sheet = open();
+    ASSERT_TRUE(sheet->usernameTextField()->isEnabled());
+    type(sheet->usernameTextField(), "Typed Name");
+
+    sheet->tabView()->setCurrentIndex(1);
+    QCheckBox* templateBox = sheet->useGlobalCommitTemplateCheckBox();
+    QTest::mouseClick(templateBox, Qt::LeftButton, {}, templateBox->rect().center());
+    waitForRefresh(sheet);
+    EXPECT_EQ(sheet->usernameTextField()->text(), "Typed Name");
+    QPlainTextEdit* view = sheet->commitTemplateTextView();
+    ASSERT_FALSE(view->isReadOnly());
+    view->setFocus();
+    QTest::keyClicks(view, "Typed template");
+
+    sheet->refresh(true);
+    waitForRefresh(sheet);
+    EXPECT_EQ(sheet->usernameTextField()->text(), "Typed Name");
+    EXPECT_EQ(view->toPlainText(), "Typed template");
+    close(sheet, true);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Typed Name\n");
+    EXPECT_EQ(settingsConfig(repo, "user.email"), "local@krel.invalid\n");
+    EXPECT_EQ(fileBytes(repo.gitDir() + "/commit_msg_template.txt"), "Typed template");
+}
+
 // A repository that sets only its own e-mail: the sheet shows that e-mail as the repository's,
 // and giving it a name there keeps the e-mail.
 TEST_F(RepositorySettingsSheetTest, ARepositoryEmailAloneIsShownAsTheRepositorysAndKept)
@@ -182,6 +212,28 @@ TEST_F(RepositorySettingsSheetTest, TypedIdentityReplacesAKeyGivenTwiceAndAFaile
     QFile::remove(QString::fromStdString(lock));
     close(sheet, true);
     EXPECT_EQ(settingsConfig(repo, "user.email"), "new@krel.invalid\n");
+}
+
+TEST_F(RepositorySettingsSheetTest, AMalformedEmailKeepsTheSheetOpenAndWritesNothing)
+{
+    repo.git({"config", "--local", "user.name", "Local Name"});
+    repo.git({"config", "--local", "user.email", "local@krel.invalid"});
+    auto* sheet = open();
+    type(sheet->usernameTextField(), "Typed Name");
+    type(sheet->emailTextField(), "typed at krel");
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        return ended->count() > 0 || (!sheet->statusLabel->isHidden() && !sheet->statusLabel->text().isEmpty());
+    }));
+    ASSERT_EQ(ended->count(), 0);
+    EXPECT_TRUE(sheet->statusLabel->text().contains("typed at krel"));
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Local Name\n");
+    EXPECT_EQ(settingsConfig(repo, "user.email"), "local@krel.invalid\n");
+
+    type(sheet->emailTextField(), "typed@krel.invalid");
+    close(sheet, true);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Typed Name\n");
+    EXPECT_EQ(settingsConfig(repo, "user.email"), "typed@krel.invalid\n");
 }
 
 // Turning the repository's own template off removes every value git holds for it.
