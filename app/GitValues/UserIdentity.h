@@ -13,12 +13,12 @@ struct UserIdentity {
     friend bool operator==(const UserIdentity&, const UserIdentity&) = default;
 };
 
-// Whether an e-mail reads as one address: git would silently drop angle brackets and line breaks
-// from it, and without an "@" it reaches no one.
-inline bool isPlausibleEmail(const QString& email)
+// Whether git keeps an e-mail as typed: it silently drops angle brackets and line breaks from
+// one. Any other address is the user's to choose, and git keeps it.
+inline bool isEmailGitKeeps(const QString& email)
 {
-    static const QRegularExpression address(QStringLiteral("^[^\\s<>]+@[^\\s<>@]+$"));
-    return address.match(email).hasMatch();
+    static const QRegularExpression dropped(QStringLiteral("[<>\\r\\n]"));
+    return !dropped.match(email).hasMatch();
 }
 
 } // namespace krel

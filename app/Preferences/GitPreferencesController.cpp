@@ -291,7 +291,7 @@ void GitPreferencesController::writeIdentity(const QString& key, QLineEdit* fiel
 {
     const QString value = field->text().trimmed();
     // A malformed e-mail is said at the field and not written; the stored one stays.
-    const bool refused = field == email_ && !value.isEmpty() && !isPlausibleEmail(value);
+    const bool refused = field == email_ && !value.isEmpty() && !isEmailGitKeeps(value);
     markFieldInvalid(field, refused ? std::optional(tr("This is not an e-mail address; it is not saved.")) : std::nullopt);
     if (refused)
         return;

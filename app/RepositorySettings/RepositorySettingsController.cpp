@@ -445,7 +445,7 @@ void RepositorySettingsController::submit()
         return;
     // A malformed e-mail keeps the sheet open with what was typed; nothing is written.
     const QString email = email_->text().trimmed();
-    if (saveLocalIdentityRequired_ && !useGlobalIdentity_->isChecked() && !email.isEmpty() && !isPlausibleEmail(email)) {
+    if (saveLocalIdentityRequired_ && !useGlobalIdentity_->isChecked() && !email.isEmpty() && !isEmailGitKeeps(email)) {
         tabs_->setCurrentIndex(0);
         setStatus(SheetStatus::error, tr("'%1' is not an e-mail address.").arg(email));
         email_->setFocus(Qt::OtherFocusReason);

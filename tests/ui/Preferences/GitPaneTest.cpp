@@ -86,7 +86,7 @@ TEST_F(GitPaneTest, AMalformedEmailIsMarkedAndNotWritten)
 {
     QSignalSpy written(pane, &GitPreferencesController::identityWritten);
     QLineEdit* email = pane->gitEmailTextField();
-    for (const char* malformed : {"not an email", "ada<ada@krel.invalid>", "ada.krel.invalid"}) {
+    for (const char* malformed : {"Ada <ada@krel.invalid>", "ada@krel.invalid>"}) {
         SCOPED_TRACE(malformed);
         email->selectAll();
         QTest::keyClicks(email, malformed);

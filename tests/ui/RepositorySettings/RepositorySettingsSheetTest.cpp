@@ -220,13 +220,13 @@ TEST_F(RepositorySettingsSheetTest, AMalformedEmailKeepsTheSheetOpenAndWritesNot
     repo.git({"config", "--local", "user.email", "local@krel.invalid"});
     auto* sheet = open();
     type(sheet->usernameTextField(), "Typed Name");
-    type(sheet->emailTextField(), "typed at krel");
+    type(sheet->emailTextField(), "Typed <typed@krel.invalid>");
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] {
         return ended->count() > 0 || (!sheet->statusLabel->isHidden() && !sheet->statusLabel->text().isEmpty());
     }));
     ASSERT_EQ(ended->count(), 0);
-    EXPECT_TRUE(sheet->statusLabel->text().contains("typed at krel"));
+    EXPECT_TRUE(sheet->statusLabel->text().contains("Typed <typed@krel.invalid>"));
     EXPECT_EQ(settingsConfig(repo, "user.name"), "Local Name\n");
     EXPECT_EQ(settingsConfig(repo, "user.email"), "local@krel.invalid\n");
 
