@@ -84,8 +84,8 @@ void CommitInfoCache::insert(const CommitBatch& batch)
     constexpr size_t kSlotsAhead = 16;
     constexpr size_t kIdsAhead = 8;
     const auto parentsOf = [&](size_t i) {
-        return std::span(batch.parents).subspan(i ? batch.parentEnds[i - 1] : 0,
-                                                batch.parentEnds[i] - (i ? batch.parentEnds[i - 1] : 0));
+        const uint32_t begin = i ? batch.parentEnds[i - 1] : 0;
+        return std::span(batch.parents).subspan(begin, batch.parentEnds[i] - begin);
     };
     for (size_t i = batch.ids.size(); i-- > 0;) {
         if (i >= kSlotsAhead) {
@@ -96,9 +96,8 @@ void CommitInfoCache::insert(const CommitBatch& batch)
         if (i >= kIdsAhead)
             for (const Oid& parent : parentsOf(i - kIdsAhead))
                 index_.prefetch_held(parent);
-        const uint32_t parentBegin = i ? batch.parentEnds[i - 1] : 0;
-        add(batch.ids[i], batch.committerTimes[i], batch.parentEnds[i] - parentBegin,
-            [&](size_t k) -> const Oid& { return batch.parents[parentBegin + k]; });
+        const auto parents = parentsOf(i);
+        add(batch.ids[i], batch.committerTimes[i], parents.size(), [&](size_t k) -> const Oid& { return parents[k]; });
     }
 }
 

@@ -57,25 +57,28 @@ std::vector<uint32_t> DbCommitSource::held_places(const std::vector<Oid>& ids) c
     return cache ? cache->places_of(ids) : std::vector<uint32_t>(ids.size(), OidIndexMap::kNone);
 }
 
+// The cache is held only for moments: a caller that releases it while the reads run stops them.
 Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
     if (db_.commit_graph())
         return success();
-    const auto cache = cache_.lock();
-    if (!cache)
-        return Error::canceled();
     // A cache that holds no more commits than there are starts holds at most their dates: the
     // whole history is still to read, and reading it in pack order beats following parents.
-    if (cache->size() <= starts.size()) {
+    bool fresh = false;
+    if (const auto cache = cache_.lock())
+        fresh = cache->size() <= starts.size();
+    if (fresh) {
         BT_TRY_ASSIGN(const size_t packed, read_packed_commits(db_, cache_, canceled, packPass_));
         if (packed > 0)
             return read_rest_of_packed(starts, canceled);
     }
     BT_TRY_ASSIGN(const size_t reached, read_reachable_commits(db_, cache_, starts, canceled));
-    HeldCommits held = cache->held();
-    // Every commit reached is held, so as many held means no other.
-    const bool onlyReachable = held.count == reached;
-    readAhead_ = ReadAhead{std::move(held), starts, onlyReachable, {}};
+    if (const auto cache = cache_.lock()) {
+        HeldCommits held = cache->held();
+        // Every commit reached is held, so as many held means no other.
+        const bool onlyReachable = held.count == reached;
+        readAhead_ = ReadAhead{std::move(held), starts, onlyReachable, {}};
+    }
     return success();
 }
 
@@ -85,19 +88,26 @@ Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::fun
 Status DbCommitSource::read_rest_of_packed(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
     for (;;) {
-        const auto cache = cache_.lock();
-        if (!cache)
+        HeldCommits held;
+        HeldReach reach;
+        size_t before = 0;
+        if (const auto cache = cache_.lock()) {
+            held = cache->held();
+            reach = reach_held(held, starts, cache->places_of(starts), db_.shallow());
+            before = cache->size();
+        } else {
             return Error::canceled();
-        HeldCommits held = cache->held();
-        HeldReach reach = reach_held(held, starts, cache->places_of(starts), db_.shallow());
+        }
         // A reference to a tree or a blob is no commit to read; the walk passes over it.
         std::erase_if(reach.unheld, [&](const Oid& id) {
             const Result<std::optional<ObjectKind>> kind = db_.packed_kind(id);
             return kind.ok() && *kind && **kind != ObjectKind::Commit;
         });
-        const size_t before = cache->size();
         if (!reach.unheld.empty())
             BT_TRY(read_reachable_commits(db_, cache_, reach.unheld, canceled, true));
+        const auto cache = cache_.lock();
+        if (!cache)
+            return Error::canceled();
         if (reach.unheld.empty() || cache->size() == before) {
             const bool onlyReachable = reach.unheld.empty();
             if (reach.count == held.count)

@@ -256,7 +256,8 @@ TEST(PackReadAhead, CancelDuringTheParallelReadEndsAsCanceled)
     ASSERT_TRUE(db.ok());
     for (const auto& [release, packOrder] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         auto cache = std::make_shared<bt::CommitInfoCache>("test");
-        bt::DbCommitSource source(*db, cache, packOrder ? bt::PackPassSettings{0, 512} : bt::PackPassSettings{});
+        // Pieces of a few bytes: a pass that went on after the cancel would ask many more times.
+        bt::DbCommitSource source(*db, cache, packOrder ? bt::PackPassSettings{0, 64} : bt::PackPassSettings{});
         std::atomic<int> asked{0};
         std::mutex releasing;
         bt::RevisionQuery query;
