@@ -355,14 +355,35 @@ Status CommitIter::push_output(uint32_t node)
     return success();
 }
 
+Result<std::vector<std::optional<CommitIter::GenItem>>> CommitIter::graph_items(const std::vector<Oid>& starts) const
+{
+    if (!graph_)
+        return std::vector<std::optional<GenItem>>(starts.size());
+    // On all workers: tens of thousands of references scatter over the graph's tables, and what
+    // costs is the first touch of each of their pages, which every core can take at once.
+    return ordered_parallel_map<std::optional<GenItem>>(
+        starts.size(), [&](size_t, size_t i) -> Result<std::optional<GenItem>> {
+            const std::optional<uint32_t> position = graph_->position_of(starts[i]);
+            if (!position)
+                return std::optional<GenItem>();
+            BT_TRY_ASSIGN(GenItem item, gen_item(*position));
+            return std::optional<GenItem>(item);
+        });
+}
+
 Status CommitIter::start(const std::vector<Oid>& starts)
 {
     std::vector<GenItem> items;
-    // Looked up in the cache all at once: a repository may have tens of thousands of references.
+    // Looked up all at once: a repository may have tens of thousands of references.
+    auto inGraph = graph_items(starts);
+    if (!inGraph.ok())
+        return std::move(inGraph).error().context("init commit iterator");
     const std::vector<uint32_t> places = held_.count > 0 ? source_.held_places(starts) : std::vector<uint32_t>();
     for (size_t i = 0; i < starts.size(); ++i) {
-        const uint32_t node =
-            i < places.size() && places[i] < held_.count ? graphCount_ + places[i] : node_for(starts[i]);
+        const std::optional<GenItem>& graphItem = (*inGraph)[i];
+        const uint32_t node = graphItem ? graphItem->node
+                              : i < places.size() && places[i] < held_.count ? graphCount_ + places[i]
+                                                                            : node_for(starts[i]);
         if (flags_[node] & Start)
             continue;
         flags_[node] |= Start;
@@ -372,7 +393,7 @@ Status CommitIter::start(const std::vector<Oid>& starts)
                 continue;
             return std::move(st).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
         }
-        auto item = gen_item(node);
+        auto item = graphItem ? Result<GenItem>(*graphItem) : gen_item(node);
         if (!item.ok())
             return std::move(item).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
         items.push_back(*item);

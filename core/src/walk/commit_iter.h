@@ -74,6 +74,8 @@ private:
     Status load_parents(uint32_t node, std::span<const uint32_t> parents);
     Result<GraphKey> key(uint32_t node) const;
     Result<GenItem> gen_item(uint32_t node) const;
+    // Each start's node and key where the graph holds it.
+    Result<std::vector<std::optional<GenItem>>> graph_items(const std::vector<Oid>& starts) const;
     // The node's parents; graph and held nodes share one buffer, valid until the next call.
     Result<std::span<const uint32_t>> parents_of(uint32_t node);
     std::span<const uint32_t> held_parents(uint32_t node);
