@@ -45,6 +45,30 @@ protected:
         return repo;
     }
 
+    // A clone of lfsRepository() pushed to `origin`, made in `folder` with its LFS files left as pointers.
+    static TestRepo cloneWithoutLfsContent(TestRepo& origin, TempDir& folder)
+    {
+        TestRepo repo = lfsRepository();
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.git({"push", "-q", "origin", "HEAD:refs/heads/main"});
+        const std::string clonePath = folder.file("clone");
+        runProgram({"git", "clone", "-q", "-b", "main", "file://" + origin.path(), clonePath}, folder.path(),
+                   {}, {{"GIT_LFS_SKIP_SMUDGE", "1"}});
+        TestRepo clone = TestRepo::at(clonePath);
+        clone.git({"lfs", "install", "--local"});
+        return clone;
+    }
+
+    static int storedObjectCount(TestRepo& repo)
+    {
+        int count = 0;
+        for (QDirIterator it(QString::fromStdString(repo.gitDir() + "/lfs/objects"), QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++count;
+        return count;
+    }
+
     static QStringList rows(const GitLfsStatusController* sheet)
     {
         QStringList rows;
@@ -95,25 +119,11 @@ TEST_F(LfsSheetsTest, TrackPreviewMatchesGitAndTrackingWritesAttributes)
 
 TEST_F(LfsSheetsTest, PullAndFetchFromAFileRemoteFillTheStore)
 {
-    TestRepo repo = lfsRepository();
     TestRepo origin(TestRepo::Kind::Bare);
-    repo.git({"remote", "add", "origin", "file://" + origin.path()});
-    repo.git({"push", "-q", "origin", "HEAD:refs/heads/main"});
     TempDir folder;
-    const std::string clonePath = folder.file("clone");
-    runProgram({"git", "clone", "-q", "-b", "main", "file://" + origin.path(), clonePath}, folder.path(),
-               {}, {{"GIT_LFS_SKIP_SMUDGE", "1"}});
-    TestRepo clone = TestRepo::at(clonePath);
-    clone.git({"lfs", "install", "--local"});
+    TestRepo clone = cloneWithoutLfsContent(origin, folder);
     ASSERT_NE(fileBytes(clone.file("a.bin")).find("oid sha256:"), std::string::npos);
-    const auto storedObjects = [&] {
-        int count = 0;
-        for (QDirIterator it(QString::fromStdString(clone.gitDir() + "/lfs/objects"), QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext(); it.next())
-            ++count;
-        return count;
-    };
+    const auto storedObjects = [&] { return storedObjectCount(clone); };
     RepositoryController* controller = openTab(clone);
     for (const bool pull : {false, true}) {
         if (pull)
@@ -126,6 +136,29 @@ TEST_F(LfsSheetsTest, PullAndFetchFromAFileRemoteFillTheStore)
         EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
         ASSERT_TRUE(jobNamed(controller, pull ? "LFS Pull origin" : "LFS Fetch origin"));
         EXPECT_EQ(storedObjects(), 2);
+        EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
+    }
+}
+
+// git allows a remote named like an option; git-lfs must still take it for the remote.
+TEST_F(LfsSheetsTest, ARemoteNamedLikeAnOptionIsFetchedAndPulledFrom)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TempDir folder;
+    TestRepo clone = cloneWithoutLfsContent(origin, folder);
+    clone.git({"config", "--rename-section", "remote.origin", "remote.-x"});
+    RepositoryController* controller = openTab(clone);
+    for (const bool pull : {false, true}) {
+        if (pull)
+            shared<LfsPull>().execute(controller);
+        else
+            shared<LfsFetch>().execute(controller);
+        auto* sheet = shownSheet<GitLfsTransferController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->remotesPopUpButton->currentText(), "-x");
+        const KrelSheetResult result = submitSheet(sheet);
+        EXPECT_EQ(result.kind(), KrelSheetResult::Kind::success) << (result.error() ? result.error()->stderrText.toStdString() : "");
+        EXPECT_EQ(storedObjectCount(clone), 2);
         EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
     }
 }
