@@ -204,6 +204,39 @@ TEST_F(LfsSheetsTest, StatusListsFiltersLocksAndUnlocks)
     EXPECT_EQ(ended.size(), 1);
 }
 
+// git-lfs quotes these names in its listing while they are only staged; the sheet lists and locks
+// them as they are.
+TEST_F(LfsSheetsTest, StatusListsAndLocksNamesThatGitLfsQuotes)
+{
+    TestRepo repo = lfsRepository();
+    repo.write("\xc3\xa9t\xc3\xa9.bin", "e\n");
+    repo.write("say \"hi\".bin", "q\n");
+    repo.git({"add", "--", "\xc3\xa9t\xc3\xa9.bin", "say \"hi\".bin"});
+    LfsLocksServer server;
+    repo.git({"config", "lfs.url", server.url()});
+    repo.git({"config", "lfs.locksverify", "false"});
+    RepositoryController* controller = openTab(repo);
+    shared<LfsStatus>().execute(controller);
+    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    ASSERT_TRUE(sheet);
+    const QString accented = QString::fromUtf8("\xc3\xa9t\xc3\xa9.bin");
+    ASSERT_TRUE(waitFor([&] { return sheet->model().rowCount() == 4; }, 30000));
+    const QStringList shown = rows(sheet);
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()),
+              (QSet<QString>{"a.bin", "b.bin", accented, "say \"hi\".bin"}));
+
+    const QList<int> row = sheet->model().rowsOf({accented});
+    ASSERT_EQ(row.size(), 1);
+    QTest::mouseClick(sheet->tableView->viewport(), Qt::LeftButton, {},
+                      sheet->tableView->visualRect(sheet->tableView->model()->index(row.front(), 0)).center());
+    QSignalSpy loaded(sheet, &GitLfsStatusController::locksLoaded);
+    QTest::mouseClick(sheet->lockButton, Qt::LeftButton);
+    ASSERT_TRUE(loaded.wait(30000));
+    ASSERT_EQ(server.locks.size(), 1u);
+    EXPECT_EQ(server.locks.begin()->second.path, accented);
+    EXPECT_TRUE(rows(sheet).contains(accented + " me"));
+}
+
 TEST_F(LfsSheetsTest, StatusListsTheFilesOfARemoteWithoutLocks)
 {
     TestRepo repo = lfsRepository();
