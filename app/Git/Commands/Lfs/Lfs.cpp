@@ -64,6 +64,12 @@ GitResult<std::monostate> track(const GitModule& gitModule, const QStringList& p
                                                patterns);
 }
 
+GitResult<std::monostate> trackFile(const GitModule& gitModule, const QString& path)
+{
+    return runOperationInModule(gitModule, {QStringLiteral("lfs"), QStringLiteral("track"), QStringLiteral("--filename"),
+                                            QStringLiteral("--"), path});
+}
+
 GitResult<QStringList> filesMatching(const GitModule& gitModule, const QStringList& patterns,
                                      const std::shared_ptr<JobMonitor>& monitor)
 {
