@@ -90,7 +90,7 @@ QMenu* lfsSubmenu(RepositoryController* repositoryController, const FileListView
             CommandSupport::runGitInOrder(
                 controller,
                 [module = controller->document()->gitModule(), path] {
-                    git::lfs::track(*module, {path});
+                    git::lfs::trackFile(*module, path);
                     return CommandSupport::Outcome(std::monostate{});
                 },
                 statusBits, CommandSupport::always(false));

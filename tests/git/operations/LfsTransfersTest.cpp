@@ -50,7 +50,7 @@ TEST(LfsTransfers, PullFillsTheWorkTreeWithProgress)
     ASSERT_TRUE(result.ok()) << describe(result);
     EXPECT_EQ(fileContents(remote.clone->file("data.bin")), content);
     EXPECT_EQ(remote.clone->git({"status", "--porcelain"}), "");
-    EXPECT_TRUE(monitor->output().contains("git lfs pull origin")) << monitor->output().toStdString();
+    EXPECT_TRUE(monitor->output().contains("git lfs pull -- origin")) << monitor->output().toStdString();
     // git-lfs's own progress lines moved the job along.
     EXPECT_TRUE(monitor->progressMessage().value_or(QString()).contains("data.bin"))
         << monitor->progressMessage().value_or(QString()).toStdString();

@@ -1,5 +1,6 @@
 #include "Git/Commands/Lfs/Lfs.h"
 
+#include "Git/Patch/QuotedPath.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/NumericCompare.h"
@@ -63,6 +64,12 @@ GitResult<std::monostate> track(const GitModule& gitModule, const QStringList& p
                                                patterns);
 }
 
+GitResult<std::monostate> trackFile(const GitModule& gitModule, const QString& path)
+{
+    return runOperationInModule(gitModule, {QStringLiteral("lfs"), QStringLiteral("track"), QStringLiteral("--filename"),
+                                            QStringLiteral("--"), path});
+}
+
 GitResult<QStringList> filesMatching(const GitModule& gitModule, const QStringList& patterns,
                                      const std::shared_ptr<JobMonitor>& monitor)
 {
@@ -94,12 +101,16 @@ GitResult<QStringList> listFiles(const GitModule& gitModule, const std::shared_p
     if (!response.ok())
         return response.error();
     QStringList paths;
-    // "<oid> <* or -> <path>": the path is all after the second blank, blanks included.
+    // "<oid> <* or -> <path>": the path is all after the second blank, blanks included. git-lfs
+    // quotes a path as git does one with a quote, a backslash or a byte beyond ASCII.
     for (const QString& line : response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype first = line.indexOf(u' ');
         const qsizetype second = first < 0 ? -1 : line.indexOf(u' ', first + 1);
-        if (second >= 0)
-            paths << line.mid(second + 1);
+        if (second < 0)
+            continue;
+        const QString path = line.mid(second + 1);
+        const bool quoted = path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"');
+        paths << (quoted ? QuotedPath::unquote(path.mid(1, path.size() - 2).toUtf8()) : path);
     }
     std::ranges::stable_sort(paths, [](const QString& a, const QString& b) {
         return compareNumerically(a, b, Qt::CaseInsensitive) < 0;

@@ -27,6 +27,8 @@ GitResult<std::monostate> prune(const GitModule& gitModule, const std::shared_pt
 
 // Makes git LFS track path patterns (".gitattributes" of the work tree).
 GitResult<std::monostate> track(const GitModule& gitModule, const QStringList& patterns);
+// Makes git LFS track the one file at `path`, its name's "[", "*" and blanks taken literally.
+GitResult<std::monostate> trackFile(const GitModule& gitModule, const QString& path);
 
 // The files of the work tree (tracked, changed, untracked) that ignore-style patterns match:
 // what `track` with the same patterns would cover. Each path once, in git's order; no patterns

@@ -59,7 +59,8 @@ GitResult<QByteArray> smudge(const GitModule& gitModule, const LfsPointer& point
 GitResult<std::monostate> fetch(const GitModule& gitModule, const QString& remote,
                                 const std::shared_ptr<JobMonitor>& monitor)
 {
-    return transfer(gitModule, {QStringLiteral("lfs"), QStringLiteral("fetch"), remote},
+    // git allows a remote named like an option.
+    return transfer(gitModule, {QStringLiteral("lfs"), QStringLiteral("fetch"), QStringLiteral("--"), remote},
                     QStringLiteral("fetching LFS files…"), QStringLiteral("LFS fetch failed"), monitor);
 }
 
@@ -68,7 +69,7 @@ GitResult<std::monostate> pull(const GitModule& gitModule, const std::optional<Q
 {
     QStringList arguments{QStringLiteral("lfs"), QStringLiteral("pull")};
     if (remote)
-        arguments << *remote;
+        arguments << QStringLiteral("--") << *remote;
     return transfer(gitModule, arguments, QStringLiteral("pulling LFS files…"), QStringLiteral("LFS pull failed"),
                     monitor);
 }

@@ -45,6 +45,30 @@ protected:
         return repo;
     }
 
+    // A clone of lfsRepository() pushed to `origin`, made in `folder` with its LFS files left as pointers.
+    static TestRepo cloneWithoutLfsContent(TestRepo& origin, TempDir& folder)
+    {
+        TestRepo repo = lfsRepository();
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.git({"push", "-q", "origin", "HEAD:refs/heads/main"});
+        const std::string clonePath = folder.file("clone");
+        runProgram({"git", "clone", "-q", "-b", "main", "file://" + origin.path(), clonePath}, folder.path(),
+                   {}, {{"GIT_LFS_SKIP_SMUDGE", "1"}});
+        TestRepo clone = TestRepo::at(clonePath);
+        clone.git({"lfs", "install", "--local"});
+        return clone;
+    }
+
+    static int storedObjectCount(TestRepo& repo)
+    {
+        int count = 0;
+        for (QDirIterator it(QString::fromStdString(repo.gitDir() + "/lfs/objects"), QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++count;
+        return count;
+    }
+
     static QStringList rows(const GitLfsStatusController* sheet)
     {
         QStringList rows;
@@ -95,25 +119,11 @@ TEST_F(LfsSheetsTest, TrackPreviewMatchesGitAndTrackingWritesAttributes)
 
 TEST_F(LfsSheetsTest, PullAndFetchFromAFileRemoteFillTheStore)
 {
-    TestRepo repo = lfsRepository();
     TestRepo origin(TestRepo::Kind::Bare);
-    repo.git({"remote", "add", "origin", "file://" + origin.path()});
-    repo.git({"push", "-q", "origin", "HEAD:refs/heads/main"});
     TempDir folder;
-    const std::string clonePath = folder.file("clone");
-    runProgram({"git", "clone", "-q", "-b", "main", "file://" + origin.path(), clonePath}, folder.path(),
-               {}, {{"GIT_LFS_SKIP_SMUDGE", "1"}});
-    TestRepo clone = TestRepo::at(clonePath);
-    clone.git({"lfs", "install", "--local"});
+    TestRepo clone = cloneWithoutLfsContent(origin, folder);
     ASSERT_NE(fileBytes(clone.file("a.bin")).find("oid sha256:"), std::string::npos);
-    const auto storedObjects = [&] {
-        int count = 0;
-        for (QDirIterator it(QString::fromStdString(clone.gitDir() + "/lfs/objects"), QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext(); it.next())
-            ++count;
-        return count;
-    };
+    const auto storedObjects = [&] { return storedObjectCount(clone); };
     RepositoryController* controller = openTab(clone);
     for (const bool pull : {false, true}) {
         if (pull)
@@ -126,6 +136,29 @@ TEST_F(LfsSheetsTest, PullAndFetchFromAFileRemoteFillTheStore)
         EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
         ASSERT_TRUE(jobNamed(controller, pull ? "LFS Pull origin" : "LFS Fetch origin"));
         EXPECT_EQ(storedObjects(), 2);
+        EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
+    }
+}
+
+// git allows a remote named like an option; git-lfs must still take it for the remote.
+TEST_F(LfsSheetsTest, ARemoteNamedLikeAnOptionIsFetchedAndPulledFrom)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TempDir folder;
+    TestRepo clone = cloneWithoutLfsContent(origin, folder);
+    clone.git({"config", "--rename-section", "remote.origin", "remote.-x"});
+    RepositoryController* controller = openTab(clone);
+    for (const bool pull : {false, true}) {
+        if (pull)
+            shared<LfsPull>().execute(controller);
+        else
+            shared<LfsFetch>().execute(controller);
+        auto* sheet = shownSheet<GitLfsTransferController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->remotesPopUpButton->currentText(), "-x");
+        const KrelSheetResult result = submitSheet(sheet);
+        EXPECT_EQ(result.kind(), KrelSheetResult::Kind::success) << (result.error() ? result.error()->stderrText.toStdString() : "");
+        EXPECT_EQ(storedObjectCount(clone), 2);
         EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
     }
 }
@@ -169,6 +202,39 @@ TEST_F(LfsSheetsTest, StatusListsFiltersLocksAndUnlocks)
     QTest::keyClick(sheet->filterTextField->textField(), Qt::Key_Escape);
     QTest::keyClick(sheet->filterTextField->textField(), Qt::Key_Escape);
     EXPECT_EQ(ended.size(), 1);
+}
+
+// git-lfs quotes these names in its listing while they are only staged; the sheet lists and locks
+// them as they are.
+TEST_F(LfsSheetsTest, StatusListsAndLocksNamesThatGitLfsQuotes)
+{
+    TestRepo repo = lfsRepository();
+    repo.write("\xc3\xa9t\xc3\xa9.bin", "e\n");
+    repo.write("say \"hi\".bin", "q\n");
+    repo.git({"add", "--", "\xc3\xa9t\xc3\xa9.bin", "say \"hi\".bin"});
+    LfsLocksServer server;
+    repo.git({"config", "lfs.url", server.url()});
+    repo.git({"config", "lfs.locksverify", "false"});
+    RepositoryController* controller = openTab(repo);
+    shared<LfsStatus>().execute(controller);
+    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    ASSERT_TRUE(sheet);
+    const QString accented = QString::fromUtf8("\xc3\xa9t\xc3\xa9.bin");
+    ASSERT_TRUE(waitFor([&] { return sheet->model().rowCount() == 4; }, 30000));
+    const QStringList shown = rows(sheet);
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()),
+              (QSet<QString>{"a.bin", "b.bin", accented, "say \"hi\".bin"}));
+
+    const QList<int> row = sheet->model().rowsOf({accented});
+    ASSERT_EQ(row.size(), 1);
+    QTest::mouseClick(sheet->tableView->viewport(), Qt::LeftButton, {},
+                      sheet->tableView->visualRect(sheet->tableView->model()->index(row.front(), 0)).center());
+    QSignalSpy loaded(sheet, &GitLfsStatusController::locksLoaded);
+    QTest::mouseClick(sheet->lockButton, Qt::LeftButton);
+    ASSERT_TRUE(loaded.wait(30000));
+    ASSERT_EQ(server.locks.size(), 1u);
+    EXPECT_EQ(server.locks.begin()->second.path, accented);
+    EXPECT_TRUE(rows(sheet).contains(accented + " me"));
 }
 
 TEST_F(LfsSheetsTest, StatusListsTheFilesOfARemoteWithoutLocks)

@@ -5,7 +5,11 @@
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTest>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -78,6 +82,41 @@ TEST_F(IgnorePatternsTest, IgnoringAFileMatchesExactlyItsName)
         EXPECT_EQ(repo.tryGit({"check-ignore", "-q", "--no-index", "--", name}).exitCode, 0) << name;
         for (const char* other : {"a.txt", "stars.txt", "hash.txt"})
             EXPECT_NE(repo.tryGit({"check-ignore", "-q", "--no-index", "--", other}).exitCode, 0) << name << " " << other;
+    }
+}
+
+// The LFS submenu's "Track <name>" item: the file itself becomes an LFS file, no other.
+TEST_F(IgnorePatternsTest, TrackingAFileWithLfsMatchesExactlyItsName)
+{
+    for (const char* name : {"[a].bin", "star*.bin", "sp ace.bin", "-opt.bin", "$(touch ran).bin"}) {
+        TestRepo repo;
+        repo.commit("base", {{"a.bin", "a\n"}, {"stars.bin", "s\n"}});
+        repo.git({"lfs", "install", "--local"});
+        repo.write(name, "new\n");
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view) << name;
+        ASSERT_TRUE(waitFor([&] { return view->repositoryController()->document()->repositoryData() &&
+                                         view->repositoryController()->document()->repositoryData()->gitLfsInitialized &&
+                                         listFile(view, false, QString::fromUtf8(name)); })) << name;
+        openListMenu(view, true, QString::fromUtf8(name));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << name;
+        QAction* lfs = menuItem(*menu, QStringLiteral("LFS"));
+        ASSERT_TRUE(lfs && lfs->menu()) << name;
+        menu->setActiveAction(lfs);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu* submenu = lfs->menu();
+        ASSERT_TRUE(waitFor([&] { return submenu->isVisible(); })) << name;
+        QAction* track = menuItem(*submenu, "Track " + QString::fromUtf8(name));
+        ASSERT_TRUE(track) << name;
+        QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(track).center());
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(repo.file(".gitattributes"))); })) << name;
+        ASSERT_TRUE(waitForJobs(view->repositoryController())) << name;
+        EXPECT_EQ(repo.git({"check-attr", "filter", "--", name}), std::string(name) + ": filter: lfs\n");
+        for (const char* other : {"a.bin", "stars.bin"})
+            EXPECT_EQ(repo.git({"check-attr", "filter", "--", other}), std::string(other) + ": filter: unspecified\n")
+                << name;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(repo.file("ran")))) << name;
     }
 }
 

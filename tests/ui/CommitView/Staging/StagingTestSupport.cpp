@@ -26,7 +26,7 @@ QAction* menuItem(const QMenu& menu, const QString& title)
     return nullptr;
 }
 
-void chooseInListMenu(CommitController* view, bool unstaged, const QString& path, const QString& title)
+void openListMenu(CommitController* view, bool unstaged, const QString& path)
 {
     StageFileViewController* lists = view->stageFileViewController();
     FileListViewController& files =
@@ -40,6 +40,11 @@ void chooseInListMenu(CommitController* view, bool unstaged, const QString& path
     const QPoint position = files.outlineView()->visualRect(row).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, viewport->mapToGlobal(position));
     QApplication::sendEvent(viewport, &event);
+}
+
+void chooseInListMenu(CommitController* view, bool unstaged, const QString& path, const QString& title)
+{
+    openListMenu(view, unstaged, path);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);
     QAction* item = menuItem(*menu, title);

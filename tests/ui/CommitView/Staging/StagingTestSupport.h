@@ -17,6 +17,8 @@ void makeDivergedA(TestRepo& repo);
 
 // The item of `menu` titled `title`, or none.
 QAction* menuItem(const QMenu& menu, const QString& title);
+// The context menu of the list's row of `path`, opened as a right click does.
+void openListMenu(krel::CommitController* view, bool unstaged, const QString& path);
 // Right-clicks the row of `path` in the commit view's list and clicks `title` in the menu that opens.
 void chooseInListMenu(krel::CommitController* view, bool unstaged, const QString& path, const QString& title);
 
