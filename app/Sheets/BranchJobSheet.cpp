@@ -115,8 +115,15 @@ void BranchJobSheet::showEvent(QShowEvent* event)
 
 void BranchJobSheet::cancelSheet()
 {
-    if (!jobRunning_)
+    if (!jobRunning_) {
         KrelSheetController::cancelSheet();
+        return;
+    }
+    if (const auto monitor = cancelableJob_.lock()) {
+        cancelButton->setEnabled(false);
+        setStatus(SheetStatus::inProgress, tr("Canceling…"));
+        monitor->cancel();
+    }
 }
 
 void BranchJobSheet::runInBackground(const QString& name,
@@ -224,11 +231,24 @@ void BranchJobSheet::updateSubmitButton()
 void BranchJobSheet::startJob(const QString& name, uint8_t flags,
                               std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action)
 {
+    scheduleJob(name, flags, false, std::move(action));
+}
+
+void BranchJobSheet::startCancelableJob(const QString& name, uint8_t flags,
+                                        std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action)
+{
+    scheduleJob(name, flags, true, std::move(action));
+}
+
+void BranchJobSheet::scheduleJob(const QString& name, uint8_t flags, bool cancelable,
+                                 std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action)
+{
     longOperationInProgress = true;
     setControlsEnabled(false, contentView());
-    for (QPushButton* button : {submitButton.data(), cancelButton.data()})
-        if (button)
-            button->setEnabled(false);
+    if (submitButton)
+        submitButton->setEnabled(false);
+    if (cancelButton)
+        cancelButton->setEnabled(cancelable);
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (!queue) {
         result = KrelSheetResult::failure(ResultError(
@@ -237,12 +257,18 @@ void BranchJobSheet::startJob(const QString& name, uint8_t flags,
         return;
     }
     jobRunning_ = true;
-    queue->schedule(std::make_shared<Job>(name, flags, [action = std::move(action), handle = handle()](
-                                                           const std::shared_ptr<JobMonitor>& monitor) {
+    auto job = std::make_shared<Job>(name, flags, [action = std::move(action), handle = handle()](
+                                                      const std::shared_ptr<JobMonitor>& monitor) {
         action(handle, monitor);
         // A job may leave its sheet open, for Cancel.
-        handle.post([](BranchJobSheet& sheet) { sheet.jobRunning_ = false; });
-    }));
+        handle.post([](BranchJobSheet& sheet) {
+            sheet.jobRunning_ = false;
+            sheet.cancelableJob_.reset();
+        });
+    });
+    if (cancelable)
+        cancelableJob_ = job->monitor();
+    queue->schedule(std::move(job));
 }
 
 } // namespace krel

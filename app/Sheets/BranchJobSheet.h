@@ -91,6 +91,10 @@ protected:
     // Disables every control, Submit and Cancel included, and schedules the job; without a
     // job queue the sheet ends with an error instead of staying disabled.
     void startJob(const QString& name, uint8_t flags, std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action);
+    // The same, but Cancel (and Escape) stay for stopping the job, whose action then ends the sheet:
+    // for work git undoes itself when stopped. The modal sheet hides the toolbar's own cancel.
+    void startCancelableJob(const QString& name, uint8_t flags,
+                            std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action);
     Handle handle();
     // The sheet's bold title, in its content view.
     QLabel* makeTitleLabel(const QString& text);
@@ -104,9 +108,12 @@ protected:
 
 private:
     void resumeAfterRefusal(const QString& reason);
+    void scheduleJob(const QString& name, uint8_t flags, bool cancelable,
+                     std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action);
 
     bool appeared_ = false;
     bool jobRunning_ = false;
+    std::weak_ptr<JobMonitor> cancelableJob_;
     std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
 };
 

@@ -149,7 +149,8 @@ void AddSubmoduleController::submit()
         return;
     const AddSubmoduleJob job{gitModule_, repositoryUrlTextField->text().trimmed(),
                               folderPathTextField->text().trimmed(), updateSubmoduleCheckbox->isChecked()};
-    startJob(QStringLiteral("Add Submodule"), Job::foreground, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+    // git removes its half-made clone when stopped, so a slow or stuck clone may be given up.
+    startCancelableJob(QStringLiteral("Add Submodule"), Job::foreground, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
         sheet.end(job.run(sheet, monitor));
     });
 }

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace krel {
 
 SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
@@ -169,7 +171,9 @@ qreal SubmoduleDiffView::preferredHeight() const
     qreal height = rows * RevisionTableView::rowHeight + 2 * tableView_->frameWidth() + around;
     if (tableView_->horizontalScrollBar()->isVisible())
         height += tableView_->horizontalScrollBar()->height();
-    return height;
+    // With few rows or none (a submodule just added) the list keeps its own minimum height, and
+    // less room would be taken from the header, drawing its two commits over each other.
+    return std::max<qreal>(height, layout()->minimumSize().height());
 }
 
 bool SubmoduleDiffView::hasVerticalScroller() const

@@ -631,6 +631,37 @@ TEST_F(CommitViewTest, ASubmoduleWithoutItsFolderSaysItIsMissing)
               "The folder of submodule 'my lib' is missing or empty. Update the submodule to check out its recorded commit.");
 }
 
+// The recorded commit was never fetched into the submodule (git's "commits not present"): the pane
+// names it and how to get it, not the commit walk's internal failure.
+TEST_F(CommitViewTest, ASubmoduleLackingItsRecordedCommitNamesIt)
+{
+    SubmoduledRepo fixture("my lib");
+    TestRepo& repo = fixture.repo;
+    fixture.moveSubmodule(1);
+    repo.commit("record a commit the submodule will lose", {});
+    TestRepo submodule = TestRepo::at(repo.file("my lib"));
+    const std::string lost = submodule.lines({"rev-parse", "--short=7", "HEAD"}).front();
+    submodule.git({"reset", "-q", "--hard", "HEAD~1"});
+    submodule.git({"reflog", "expire", "--expire=now", "--all"});
+    submodule.git({"gc", "-q", "--prune=now"});
+    ASSERT_TRUE(repo.lines({"diff", "--submodule"}).front().ends_with("(commits not present)"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    ChangedFileOutlineView* list =
+        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    FallbackView* placeholder = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        placeholder = view->commitDiffView()->findChild<FallbackView*>();
+        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
+    }));
+    EXPECT_EQ(placeholder->subtitleLabel()->text().toStdString(),
+              "Submodule 'my lib' does not have the commit " + lost
+                  + " recorded here. Update the submodule to fetch it.");
+}
+
 // A repository made inside the work tree is one untracked folder to git: it says what it is
 // rather than git's complaint about a file it cannot find.
 TEST_F(CommitViewTest, ARepositoryInsideTheWorkTreeSaysWhatItIs)

@@ -129,6 +129,23 @@ TEST_F(InlineDiffsTest, ExpandAllOnManyFilesOpensEveryDiffInTurn)
     EXPECT_EQ(details->summaryTab()->expandAllFilesButton()->text(), QStringLiteral("Expand All"));
 }
 
+// A just-added submodule has no commits between; its two header rows still get their height
+// instead of being drawn over each other.
+TEST_F(InlineDiffsTest, AnAddedSubmodulesHeaderShowsWhole)
+{
+    SubmoduledRepo fixture("lib");
+    ASSERT_TRUE(showInWindow(fixture.repo, fixture.repo.revParse("HEAD")));
+    clickHeader("lib");
+    SubmoduleDiffView* pane = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        FileDiffView* diff = files->diffView(rowOf("lib"));
+        pane = diff ? diff->findChild<SubmoduleDiffView*>() : nullptr;
+        return pane && pane->isVisible() && std::abs(pane->height() - pane->preferredHeight()) < 1;
+    }));
+    EXPECT_EQ(pane->revisionsDataSource().rowCount(), 0);
+    EXPECT_GE(pane->headerController()->height(), pane->headerController()->sizeHint().height());
+}
+
 // The commits between a submodule's two recorded commits show whole, the last row too.
 TEST_F(InlineDiffsTest, ASubmoduleThatMovedShowsEveryCommitBetween)
 {

@@ -7,6 +7,7 @@
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QDir>
 
@@ -36,6 +37,40 @@ GitResult<RevisionStoragePtr> revisionsBetween(
     return *storage;
 }
 
+// The given commits the submodule's repository lacks, abbreviated: the superproject may record a
+// commit that was never fetched there, or one rewritten away upstream.
+GitResult<QStringList> absentCommits(const GitModule& gitModule, const std::optional<Sha>& src,
+                                     const std::optional<Sha>& dst)
+{
+    std::vector<Sha> wanted;
+    QByteArray input;
+    for (const auto& sha : {src, dst})
+        if (sha) {
+            wanted.push_back(*sha);
+            input += sha->hexString().toLatin1() + '\n';
+        }
+    if (wanted.empty())
+        return QStringList();
+    const auto response =
+        runInModule(gitModule, {QStringLiteral("cat-file"), QStringLiteral("--batch-check=%(objecttype)")}, input);
+    if (!response.ok())
+        return response.error();
+    const QStringList types = response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
+    QStringList absent;
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (qsizetype(i) >= types.size() || types[qsizetype(i)] != QStringLiteral("commit"))
+            absent << wanted[i].shortHexString();
+    return absent;
+}
+
+ResultError absentCommitsError(const QString& path, const QStringList& absent)
+{
+    return ResultError(ResultError::Kind::generic,
+                       "Submodule '" + path + "' does not have " + (absent.size() == 1 ? "the commit " : "the commits ")
+                           + absent.join(QStringLiteral(" and ")) + " recorded here. Update the submodule to fetch "
+                           + (absent.size() == 1 ? "it." : "them."));
+}
+
 } // namespace
 
 GitResult<SubmoduleDiffContent> diff(const GitModulePtr& gitModule, const Sha& src, const Sha& dst,
@@ -43,6 +78,11 @@ GitResult<SubmoduleDiffContent> diff(const GitModulePtr& gitModule, const Sha& s
 {
     const auto srcSha = commitOrNone(src);
     const auto dstSha = commitOrNone(dst);
+    const auto absent = absentCommits(*gitModule, srcSha, dstSha);
+    if (!absent.ok())
+        return absent.error();
+    if (!absent.value().isEmpty())
+        return absentCommitsError(changedFile.path(), absent.value());
     const auto storage = revisionsBetween(gitModule, srcSha, dstSha);
     if (!storage.ok())
         return storage.error();

@@ -296,6 +296,7 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleFromALocalBareRepository)
     EXPECT_EQ(TestRepo::at(repo.file("lib")).lines({"log", "--format=%s"}).front(), "library");
 }
 
+// The sheet's Cancel stops a stuck add: the modal sheet leaves no other way to it.
 TEST_F(WorktreeSheetsTest, CancelledSubmoduleAddUpdatesNothing)
 {
     // A server that takes the connection and never answers holds the add until it is cancelled.
@@ -316,10 +317,15 @@ TEST_F(WorktreeSheetsTest, CancelledSubmoduleAddUpdatesNothing)
         job = loggedJob("Add Submodule");
         return job && silent.hasPendingConnections();
     }));
-    job->monitor()->cancel();
+    EXPECT_FALSE(sheet->repositoryUrlTextField->isEnabled());
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
     EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::cancel);
+    EXPECT_TRUE(job->monitor()->isCanceled());
     EXPECT_EQ(job->monitor()->output().indexOf("submodule update"), -1) << job->monitor()->output().toStdString();
+    // git took back its half-made clone.
+    EXPECT_TRUE(repo.lines({"status", "--porcelain", "--ignored"}).empty());
+    EXPECT_FALSE(std::filesystem::exists(repo.file(".git/modules/lib")));
 }
 
 } // namespace
