@@ -69,7 +69,8 @@ CommitPreferencesController::CommitPreferencesController(QWidget* parent) : QWid
 
     connect(spellChecking_, &QCheckBox::toggled, this,
             [](bool on) { UserDefaults::standard().set(PreferenceKey::enableCommitSpellChecking, on); });
-    connect(pageGuide_, &QCheckBox::clicked, this, [this] {
+    // Toggled, not clicked: assistive tools switch the box without clicking it.
+    connect(pageGuide_, &QCheckBox::toggled, this, [this] {
         storePageGuide();
         showPageGuide();
     });

@@ -339,6 +339,27 @@ TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)
     EXPECT_EQ(column->text(), "70");
 }
 
+// A tool that toggles the page-guide box stores the guide and opens its field, as a click does.
+TEST_F(PreferencesPanesTest, AssistiveToolsSwitchThePageGuide)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(PreferenceKey::pageGuideLinePosition, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
+    window->showPreferencesWindow();
+    window->showPane(QStringLiteral("commit"));
+    auto* pane = qobject_cast<CommitPreferencesController*>(window->activePane());
+    ASSERT_TRUE(pane);
+    for (const auto& [on, stored] : {std::pair{true, 70}, std::pair{false, 0}}) {
+        ASSERT_TRUE(doAccessibleAction(pane->pageGuideAtColumnCheckbox()));
+        EXPECT_EQ(pane->pageGuideAtColumnCheckbox()->isChecked(), on);
+        EXPECT_EQ(pane->pageGuideAtColumnTextField()->isEnabled(), on);
+        EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), stored);
+    }
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
+}
+
 // In the window, a limit typed over another is stored when focus leaves it, Return ends it or the
 // window closes, and only when it is in range; what was stored is what the next start reads.
 TEST_F(PreferencesPanesTest, ASubjectLimitIsStoredWhenItsEditEnds)
