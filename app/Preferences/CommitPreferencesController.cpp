@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -68,13 +69,19 @@ CommitPreferencesController::CommitPreferencesController(QWidget* parent) : QWid
 
     connect(spellChecking_, &QCheckBox::toggled, this,
             [](bool on) { UserDefaults::standard().set(PreferenceKey::enableCommitSpellChecking, on); });
-    connect(pageGuide_, &QCheckBox::clicked, this, [this] {
+    // Toggled, not clicked: assistive tools switch the box without clicking it.
+    connect(pageGuide_, &QCheckBox::toggled, this, [this] {
         storePageGuide();
         showPageGuide();
     });
-    connect(pageGuideColumn_, &QLineEdit::textEdited, this, &CommitPreferencesController::storePageGuide);
-    connect(lowLimit_, &QLineEdit::textEdited, this, &CommitPreferencesController::storeSubjectLimits);
-    connect(highLimit_, &QLineEdit::textEdited, this, &CommitPreferencesController::storeSubjectLimits);
+    // A number is stored once its edit is over: the digits typed on the way to it may be out of
+    // range, or in range but not what the user meant.
+    connect(pageGuideColumn_, &QLineEdit::textEdited, this, [this] { checkPageGuide(); });
+    connect(pageGuideColumn_, &QLineEdit::editingFinished, this, &CommitPreferencesController::storePageGuide);
+    for (QLineEdit* limit : {lowLimit_, highLimit_}) {
+        connect(limit, &QLineEdit::textEdited, this, [this] { checkSubjectLimits(); });
+        connect(limit, &QLineEdit::editingFinished, this, &CommitPreferencesController::storeSubjectLimits);
+    }
     connect(login_, &QPushButton::clicked, this, [this] {
         if (!showAiLogin)
             return;
@@ -105,24 +112,29 @@ void CommitPreferencesController::showPageGuide()
     markFieldInvalid(pageGuideColumn_, std::nullopt);
 }
 
-void CommitPreferencesController::storePageGuide()
+std::optional<int> CommitPreferencesController::checkPageGuide()
 {
-    int column = 0;
-    if (pageGuide_->isChecked()) {
-        const auto typed = wholeNumber(pageGuideColumn_->text());
-        if (!typed || (*typed != 0 && (*typed < pageGuideMinimum || *typed > pageGuideMaximum))) {
-            markFieldInvalid(pageGuideColumn_, tr("The page guide column is 0 (none) or %1 to %2.")
-                                              .arg(pageGuideMinimum)
-                                              .arg(pageGuideMaximum));
-            return;
-        }
-        column = int(*typed);
+    if (!pageGuide_->isChecked()) {
+        markFieldInvalid(pageGuideColumn_, std::nullopt);
+        return 0;
+    }
+    const auto typed = wholeNumber(pageGuideColumn_->text());
+    if (!typed || (*typed != 0 && (*typed < pageGuideMinimum || *typed > pageGuideMaximum))) {
+        markFieldInvalid(pageGuideColumn_,
+                         tr("The page guide column is 0 (none) or %1 to %2.").arg(pageGuideMinimum).arg(pageGuideMaximum));
+        return std::nullopt;
     }
     markFieldInvalid(pageGuideColumn_, std::nullopt);
-    UserDefaults::standard().set(PreferenceKey::pageGuideLinePosition, column);
+    return int(*typed);
 }
 
-void CommitPreferencesController::storeSubjectLimits()
+void CommitPreferencesController::storePageGuide()
+{
+    if (const auto column = checkPageGuide())
+        storeChanged(PreferenceKey::pageGuideLinePosition, *column);
+}
+
+std::optional<std::pair<int, int>> CommitPreferencesController::checkSubjectLimits()
 {
     const auto low = wholeNumber(lowLimit_->text());
     const auto high = wholeNumber(highLimit_->text());
@@ -133,16 +145,40 @@ void CommitPreferencesController::storeSubjectLimits()
     markFieldInvalid(lowLimit_, inRange(low) ? std::nullopt : std::optional(range));
     markFieldInvalid(highLimit_, inRange(high) ? std::nullopt : std::optional(range));
     if (!inRange(low) || !inRange(high))
-        return;
+        return std::nullopt;
     if (*low > *high) {
         const QString order = tr("The first limit is at most the second.");
         markFieldInvalid(lowLimit_, order);
         markFieldInvalid(highLimit_, order);
-        return;
+        return std::nullopt;
     }
+    return std::pair{int(*low), int(*high)};
+}
+
+void CommitPreferencesController::storeSubjectLimits()
+{
+    if (const auto limits = checkSubjectLimits()) {
+        storeChanged(PreferenceKey::commitSubjectLimitLow, limits->first);
+        storeChanged(PreferenceKey::commitSubjectLimitHigh, limits->second);
+    }
+}
+
+void CommitPreferencesController::storeChanged(const Preference<int>& key, int value)
+{
+    // An edit that ends where it began is no change for the editors that follow these keys.
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.set(PreferenceKey::commitSubjectLimitLow, int(*low));
-    defaults.set(PreferenceKey::commitSubjectLimitHigh, int(*high));
+    if (!defaults.contains(key) || defaults.value(key) != value)
+        defaults.set(key, value);
+}
+
+void CommitPreferencesController::hideEvent(QHideEvent* event)
+{
+    // Closing the window or leaving the pane ends an edit that neither Return nor a focus change ended.
+    if (!event->spontaneous()) {
+        storeSubjectLimits();
+        storePageGuide();
+    }
+    QWidget::hideEvent(event);
 }
 
 void CommitPreferencesController::showAiStatus()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Preference.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -14,8 +17,8 @@ class QPushButton;
 namespace krel {
 
 // The Commit pane: spell checking, the two subject-length limits and the page guide of the
-// message editor, and the connection to the hosted AI service. Numbers in range are stored on
-// every key; a number out of range is marked and not stored.
+// message editor, and the connection to the hosted AI service. A number out of range is marked as
+// it is typed; one in range is stored when its edit ends (Return, focus leaving, the pane closing).
 class CommitPreferencesController : public QWidget {
     Q_OBJECT
 public:
@@ -43,10 +46,18 @@ public:
     QPushButton* openAiLogoutButton() const { return logout_; }
     QLabel* openAiStatusLabel() const { return status_; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void showPageGuide();
+    // Marks the field when its number is out of range; the column to store otherwise (0 while the box is off).
+    std::optional<int> checkPageGuide();
     void storePageGuide();
+    // Marks the fields whose numbers are out of range or out of order; the low and high limit otherwise.
+    std::optional<std::pair<int, int>> checkSubjectLimits();
     void storeSubjectLimits();
+    static void storeChanged(const Preference<int>& key, int value);
     void showAiStatus();
     void showLoggedIn(const std::optional<QString>& error);
     void showLoggedOut();

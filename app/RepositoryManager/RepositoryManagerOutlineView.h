@@ -11,6 +11,8 @@ class RepositoryManagerOutlineView : public InputEventHandlerTreeView {
 public:
     explicit RepositoryManagerOutlineView(QWidget* parent = nullptr);
 
+    bool isEditing() const { return state() == EditingState; }
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;

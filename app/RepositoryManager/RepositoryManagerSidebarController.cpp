@@ -90,6 +90,13 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
     outlineView_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     connect(model_, &RepositoryManagerSidebarModel::renamed, this, &RepositoryManagerSidebarController::itemRenamed);
+    connect(outlineView_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        // The view leaves its editing state only after this signal.
+        QTimer::singleShot(0, this, [this] {
+            if (deferredReload_)
+                reloadData(*deferredReload_);
+        });
+    });
     connect(model_, &RepositoryManagerSidebarModel::dropped, this, [this](const QStringList& paths) {
         addRepositories(paths);
         reloadData(true);
@@ -122,6 +129,12 @@ void RepositoryManagerSidebarController::load()
 
 void RepositoryManagerSidebarController::reloadData(bool restoreSelection)
 {
+    // A rebuild would take the row from under an open rename editor, and the typed name with it.
+    if (outlineView_->isEditing()) {
+        deferredReload_ = deferredReload_.value_or(false) || restoreSelection;
+        return;
+    }
+    deferredReload_.reset();
     std::optional<QString> selectedPath;
     if (const QModelIndex current = outlineView_->selectionModel()->currentIndex();
         current.isValid() && outlineView_->selectionModel()->isSelected(current)) {

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QFileDialog;
 class QMenu;
 class QMessageBox;
@@ -78,6 +80,8 @@ private:
     RepositoryManagerHost& host_;
     RepositoryManagerOutlineView* outlineView_;
     RepositoryManagerSidebarModel* model_;
+    // A rebuild asked for while a rename editor was open, run once it closes; whether it restores the selection.
+    std::optional<bool> deferredReload_;
     QPointer<RepositoryDetailsController> details_;
     QItemSelection acceptedSelection_;
     bool restoringExpansion_ = false;

@@ -21,13 +21,25 @@ RemoveWorktreeController::RemoveWorktreeController(GitModulePtr gitModule, Workt
     sheetHeader = makeTitleLabel("Delete worktree '" + (name.isEmpty() ? worktree_.path : name) + "'");
     sheetDescription = new QLabel("Do you want to delete worktree '" + worktree_.path + "'?", contentView());
     sheetDescription->setWordWrap(true);
-    forceCheckbox = new QCheckBox(tr("Delete even with local changes"), contentView());
+    forceCheckbox = new QCheckBox(worktree_.lockReason ? tr("Delete even though it is locked or has local changes")
+                                                       : tr("Delete even with local changes"),
+                                  contentView());
     column->addWidget(sheetHeader);
     column->addWidget(sheetDescription);
     column->addWidget(forceCheckbox);
     column->addStretch(1);
     resize(500, 170);
+    if (!lockWarning().isEmpty())
+        setStatus(SheetStatus::warning, lockWarning());
     warnOfLocalChanges();
+}
+
+QString RemoveWorktreeController::lockWarning() const
+{
+    if (!worktree_.lockReason)
+        return {};
+    return "The worktree is locked" + (worktree_.lockReason->isEmpty() ? QString() : ": " + *worktree_.lockReason)
+           + ". Git deletes it only when forced.";
 }
 
 void RemoveWorktreeController::warnOfLocalChanges()
@@ -40,8 +52,10 @@ void RemoveWorktreeController::warnOfLocalChanges()
             if (!paths.ok() || paths.value().isEmpty() || longOperationInProgress)
                 return;
             const qsizetype count = paths.value().size();
+            const QString locked = lockWarning();
             setStatus(SheetStatus::warning,
-                      "The worktree has " + QString::number(count) + (count == 1 ? " uncommitted file" : " uncommitted files")
+                      (locked.isEmpty() ? QString() : locked + u' ') + "The worktree has " + QString::number(count)
+                          + (count == 1 ? " uncommitted file" : " uncommitted files")
                           + ": git deletes it only with local changes, which are then lost.");
             statusLabel->setToolTip(paths.value().join(u'\n'));
         });
@@ -52,9 +66,10 @@ void RemoveWorktreeController::submit()
     if (longOperationInProgress)
         return;
     startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", Job::logged,
-             [module = gitModule_, path = worktree_.path, force = forceCheckbox->isChecked()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+             [module = gitModule_, path = worktree_.path, force = forceCheckbox->isChecked(),
+              locked = worktree_.lockReason.has_value()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Deleting…"));
-                 const auto removed = git::worktrees::remove(*module, path, force, monitor);
+                 const auto removed = git::worktrees::remove(*module, path, force, locked, monitor);
                  sheet.end(removed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(removed.error()));
              });
 }

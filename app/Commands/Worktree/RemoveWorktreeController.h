@@ -11,7 +11,7 @@ class QLabel;
 
 namespace krel {
 
-// Confirms and deletes one linked worktree, forced when asked; says first when it has changes.
+// Confirms and deletes one linked worktree, forced when asked; says first when it is locked or has changes.
 class RemoveWorktreeController : public BranchJobSheet {
     Q_OBJECT
 public:
@@ -26,6 +26,8 @@ public:
 private:
     // Tells in the status row, once git has looked, what deleting would lose.
     void warnOfLocalChanges();
+    // What the status row says of a locked worktree; empty for one that is not locked.
+    QString lockWarning() const;
 
     const GitModulePtr gitModule_;
     const Worktree worktree_;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace krel {
 
 // One working tree of a repository.
@@ -13,6 +15,8 @@ struct Worktree {
     bool isActive = false; // the worktree the module was opened on
     // Its folder is gone; git still counts its branch as checked out until it is pruned.
     bool isPrunable = false;
+    // Set while it is locked: the reason given to "git worktree lock", possibly empty.
+    std::optional<QString> lockReason;
 
     friend bool operator==(const Worktree&, const Worktree&) = default;
 };

@@ -96,9 +96,17 @@ QString RevisionListGraphPainter::labelText(const Reference& reference)
     return reference.name();
 }
 
-QString RevisionListGraphPainter::stashLabelText(const DecoratedRevision& revision)
+qreal RevisionListGraphPainter::stashLabelWidth(const StashRevision& stash)
 {
-    return revision.revisionVisualGraph->stash(revision.row)->reflogName();
+    return QFontMetricsF(labelFont(false)).horizontalAdvance(stash.reflogName()) + 10 + 20;
+}
+
+qreal RevisionListGraphPainter::stashLabelsWidth(const DecoratedRevision& revision)
+{
+    qreal width = 0;
+    for (const auto& stash : revision.revisionVisualGraph->labelledStashes(revision.row))
+        width += stashLabelWidth(*stash) + labelGap;
+    return width;
 }
 
 QList<DecoratedReference> RevisionListGraphPainter::sortedLabels(const QList<DecoratedReference>& labels, bool compact)
@@ -163,8 +171,9 @@ qreal RevisionListGraphPainter::intrinsicWidth(const DecoratedRevision& revision
 {
     qreal width = laneWidth * qreal(revision.graphInfo.lines.size()) + 4;
     if (revision.revisionVisualGraph->isStash(revision.row)) {
-        width += QFontMetricsF(labelFont(false)).horizontalAdvance(stashLabelText(revision)) + 10 + 20 + 4;
+        width += stashLabelWidth(*revision.revisionVisualGraph->stash(revision.row)) + 4;
     } else {
+        width += stashLabelsWidth(revision);
         const bool compact = compactMode();
         for (const auto& label : revision.references) {
             const bool small = isCompactRemoteLabel(label, revision.references, compact);
@@ -184,7 +193,7 @@ std::shared_ptr<const Branch> RevisionListGraphPainter::branchAt(const Decorated
     qreal left = leftMargin + laneWidth * qreal(revision.graphInfo.lines.size());
     if (revision.aheadBehind != DecoratedRevision::AheadBehindState::None)
         left += 13;
-    left += 2;
+    left += 2 + stashLabelsWidth(revision);
     for (const auto& label : sortedLabels(revision.references, compact)) {
         const bool small = isCompactRemoteLabel(label, revision.references, compact);
         const qreal right = left + labelWidth(label, small) + (small ? compactGap : labelGap);
@@ -292,21 +301,7 @@ void RevisionListGraphPainter::drawLabels(QPainter& painter, const QRectF& area,
 {
     const Theme& theme = Theme::shared();
     if (revision.revisionVisualGraph->isStash(revision.row)) {
-        const QString text = stashLabelText(revision);
-        const qreal width = QFontMetricsF(labelFont(false)).horizontalAdvance(text) + 10 + 20;
-        const QRectF box(area.left() + 2, area.top() + 2, width, area.height() - 4);
-        painter.setPen(QPen(theme.revisionListStashBorderColor.color(palette), 1));
-        painter.setBrush(theme.revisionListStashBackgroundColor.color(palette));
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        const QIcon icon = Theme::image(theme.resourceStash);
-        qreal textLeft = box.left() + 5;
-        if (!icon.isNull()) {
-            icon.paint(&painter, QRect(int(box.left() + 3), int(box.top() + 2), 14, 14));
-            textLeft += 20;
-        }
-        painter.setFont(labelFont(false));
-        painter.setPen(theme.revisionListStashLabelTextColor.color(palette));
-        painter.drawText(QRectF(textLeft, box.top(), width - 5, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+        drawStashLabel(painter, *revision.revisionVisualGraph->stash(revision.row), area.left() + 2, area, palette);
         return;
     }
     qreal start = area.left();
@@ -321,12 +316,37 @@ void RevisionListGraphPainter::drawLabels(QPainter& painter, const QRectF& area,
     }
     const bool compact = compactMode();
     qreal x = 2;
+    for (const auto& stash : revision.revisionVisualGraph->labelledStashes(revision.row)) {
+        drawStashLabel(painter, *stash, start + x, area, palette);
+        x += stashLabelWidth(*stash) + labelGap;
+    }
     for (const auto& label : sortedLabels(revision.references, compact)) {
         const bool small = isCompactRemoteLabel(label, revision.references, compact);
         const qreal width = labelWidth(label, small);
         drawLabel(painter, label, !small, QRectF(start + x, area.top() + 2, width, area.height() - 4), state, palette);
         x += width + (small ? compactGap : labelGap);
     }
+}
+
+void RevisionListGraphPainter::drawStashLabel(QPainter& painter, const StashRevision& stash, qreal left,
+                                              const QRectF& area, const QPalette& palette)
+{
+    const Theme& theme = Theme::shared();
+    const qreal width = stashLabelWidth(stash);
+    const QRectF box(left, area.top() + 2, width, area.height() - 4);
+    painter.setPen(QPen(theme.revisionListStashBorderColor.color(palette), 1));
+    painter.setBrush(theme.revisionListStashBackgroundColor.color(palette));
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    const QIcon icon = Theme::image(theme.resourceStash);
+    qreal textLeft = box.left() + 5;
+    if (!icon.isNull()) {
+        icon.paint(&painter, QRect(int(box.left() + 3), int(box.top() + 2), 14, 14));
+        textLeft += 20;
+    }
+    painter.setFont(labelFont(false));
+    painter.setPen(theme.revisionListStashLabelTextColor.color(palette));
+    painter.drawText(QRectF(textLeft, box.top(), width - 5, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     stash.reflogName());
 }
 
 void RevisionListGraphPainter::drawLabel(QPainter& painter, const DecoratedReference& label, bool drawsText,

@@ -56,7 +56,11 @@ private:
                           const State& state, const QPalette& palette);
     static qreal labelWidth(const DecoratedReference& label, bool compactRemote);
     static QString labelText(const krel::Reference& reference);
-    static QString stashLabelText(const DecoratedRevision& revision);
+    static qreal stashLabelWidth(const krel::StashRevision& stash);
+    // The stash labels a commit row shows before its references, each with its gap.
+    static qreal stashLabelsWidth(const DecoratedRevision& revision);
+    static void drawStashLabel(QPainter& painter, const krel::StashRevision& stash, qreal left, const QRectF& area,
+                               const QPalette& palette);
     static QFont labelFont(bool bold);
 };
 

@@ -64,19 +64,37 @@ void RevisionVisualGraph::appendStashRows(const Sha& commit)
     const auto found = stashes_->stashIndexesByParent().constFind(commit);
     if (found == stashes_->stashIndexesByParent().constEnd())
         return;
-    for (uint32_t k : *found)
-        visibleItems_.push_back(RevisionStorageHandle::make(stashes_->gen(), k, true).val);
+    for (uint32_t k : *found) {
+        // A child comes before its parent, so a stash commit with a row of its own has it by now.
+        if (!stashesOnRevisionRows_.contains(stashes_->items()[k]->sha()))
+            visibleItems_.push_back(RevisionStorageHandle::make(stashes_->gen(), k, true).val);
+    }
+}
+
+void RevisionVisualGraph::appendRevisionRow(size_t index, const QHash<Sha, std::vector<uint32_t>>& stashesByCommit)
+{
+    visibleItems_.push_back(revisionStorage_->handle(index).val);
+    if (stashesByCommit.isEmpty())
+        return;
+    const Sha& commit = revisionStorage_->shas()[index];
+    if (const auto found = stashesByCommit.constFind(commit); found != stashesByCommit.constEnd())
+        stashesOnRevisionRows_.insert(commit, *found);
 }
 
 void RevisionVisualGraph::build(const RepositoryReferences& references, const QSet<Sha>& collapsedRevisions)
 {
     const RevisionStorage& storage = *revisionStorage_;
     visibleItems_.reserve(storage.count());
+    QHash<Sha, std::vector<uint32_t>> stashesByCommit;
+    if (showStashes_) {
+        for (uint32_t k = 0; k < stashes_->items().size(); ++k)
+            stashesByCommit[stashes_->items()[k]->sha()].push_back(k);
+    }
     QSet<Sha> start = startSet(references, collapsedRevisions);
     if (start.isEmpty()) {
         for (size_t i = 0; i < storage.count(); ++i) {
             appendStashRows(storage.shas()[i]);
-            visibleItems_.push_back(storage.handle(i).val);
+            appendRevisionRow(i, stashesByCommit);
         }
         return;
     }
@@ -99,7 +117,7 @@ void RevisionVisualGraph::build(const RepositoryReferences& references, const QS
                 continue;
         }
         appendStashRows(commit);
-        visibleItems_.push_back(storage.handle(i).val);
+        appendRevisionRow(i, stashesByCommit);
         const bool listed = collapsedRevisions.contains(commit);
         if (listed)
             collapsedRows_.insert(int64_t(visibleItems_.size()) - 1);
@@ -111,6 +129,18 @@ void RevisionVisualGraph::build(const RepositoryReferences& references, const QS
                 hidden.insert(commitParents[k]);
         }
     }
+}
+
+std::vector<std::shared_ptr<const StashRevision>> RevisionVisualGraph::labelledStashes(int64_t row) const
+{
+    if (isStash(row))
+        return {stash(row)};
+    std::vector<std::shared_ptr<const StashRevision>> labelled;
+    if (stashesOnRevisionRows_.isEmpty())
+        return labelled;
+    for (uint32_t k : stashesOnRevisionRows_.value(sha(row)))
+        labelled.push_back(stashes_->items()[k]);
+    return labelled;
 }
 
 const Sha& RevisionVisualGraph::sha(int64_t row) const

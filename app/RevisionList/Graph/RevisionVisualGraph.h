@@ -5,6 +5,7 @@
 #include "GitValues/RevisionStorage.h"
 #include "GitValues/Sha.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cstdint>
@@ -16,8 +17,9 @@
 namespace krel {
 
 // The rows a revision list shows: commits that survive the reference filter, the hide list,
-// hidden tags and collapsed merges, with stash rows above their base commits. Never changes
-// once built; a change of any input builds a new one.
+// hidden tags and collapsed merges, with stash rows above their base commits. A stash whose commit
+// a reference keeps in the history has no row of its own: its label goes on that commit's row.
+// Never changes once built; a change of any input builds a new one.
 class RevisionVisualGraph {
 public:
     // Bit 31 of a row item marks a stash row; the rest is a RevisionStorageHandle layout.
@@ -41,6 +43,9 @@ public:
     // The stash of a stash row.
     const std::shared_ptr<const krel::StashRevision>& stash(int64_t row) const { return stashes_->items()[index(row)]; }
 
+    // The stashes whose labels a row shows: a stash row's own, or those made at a commit row's commit.
+    std::vector<std::shared_ptr<const krel::StashRevision>> labelledStashes(int64_t row) const;
+
     const krel::Sha& sha(int64_t row) const;
     std::optional<int64_t> row(const krel::Sha& sha) const;
     // The first row of each id that has one, in the order of `shas`; one pass over the rows.
@@ -54,6 +59,7 @@ private:
     void build(const krel::RepositoryReferences& references, const QSet<krel::Sha>& collapsedRevisions);
     QSet<krel::Sha> startSet(const krel::RepositoryReferences& references, const QSet<krel::Sha>& collapsedRevisions) const;
     void appendStashRows(const krel::Sha& commit);
+    void appendRevisionRow(size_t index, const QHash<krel::Sha, std::vector<uint32_t>>& stashesByCommit);
     std::span<const krel::Sha> storageParents(uint32_t index) const;
 
     krel::RevisionStoragePtr revisionStorage_;
@@ -62,6 +68,8 @@ private:
     bool collapseAllMode_;
     QSet<int64_t> collapsedRows_;
     std::vector<Item> visibleItems_;
+    // The stashes shown on the rows of their own commits, by commit.
+    QHash<krel::Sha, std::vector<uint32_t>> stashesOnRevisionRows_;
 };
 
 using RevisionVisualGraphPtr = std::shared_ptr<const RevisionVisualGraph>;

@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolBar>
@@ -292,13 +294,13 @@ TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)
     struct Case {
         QLineEdit* field;
         const char* text;
-        int low, high; // stored afterwards
+        int low, high; // stored once Return ended the edit
         bool marked;
     };
     QLineEdit* low = pane.commitSubjectLowLimitTextField();
     QLineEdit* high = pane.commitSubjectHighLimitTextField();
     const Case cases[] = {
-        {low, "72", 7, 70, true}, // stored at each key: 7 was in range, 72 is above the high limit
+        {low, "72", 50, 70, true}, // above the high limit; the 7 typed on the way is not stored either
         {low, "40", 40, 70, false},
         {high, "0", 40, 70, true},
         {high, "201", 40, 70, true},
@@ -308,10 +310,13 @@ TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        const int lowBefore = defaults.value(PreferenceKey::commitSubjectLimitLow);
+        const int highBefore = defaults.value(PreferenceKey::commitSubjectLimitHigh);
         c.field->clear();
         QTest::keyClicks(c.field, QString::fromLatin1(c.text));
-        if (!*c.text)
-            emit c.field->textEdited(QString());
+        EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitLow), lowBefore);
+        EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitHigh), highBefore);
+        QTest::keyClick(c.field, Qt::Key_Return);
         EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitLow), c.low);
         EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitHigh), c.high);
         EXPECT_EQ(!c.field->toolTip().isEmpty(), c.marked);
@@ -322,15 +327,92 @@ TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)
     EXPECT_FALSE(guide->isChecked());
     guide->click();
     EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), 70);
-    for (const auto& [text, stored] : {std::pair{"19", 70}, std::pair{"0", 0}, std::pair{"120", 120}, std::pair{"250", 25}}) {
+    for (const auto& [text, stored] : {std::pair{"19", 70}, std::pair{"0", 0}, std::pair{"120", 120}, std::pair{"250", 120}}) {
         SCOPED_TRACE(text);
         column->clear();
         QTest::keyClicks(column, QString::fromLatin1(text));
+        QTest::keyClick(column, Qt::Key_Return);
         EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), stored);
     }
     guide->click();
     EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), 0);
     EXPECT_EQ(column->text(), "70");
+}
+
+// A tool that toggles the page-guide box stores the guide and opens its field, as a click does.
+TEST_F(PreferencesPanesTest, AssistiveToolsSwitchThePageGuide)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(PreferenceKey::pageGuideLinePosition, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
+    window->showPreferencesWindow();
+    window->showPane(QStringLiteral("commit"));
+    auto* pane = qobject_cast<CommitPreferencesController*>(window->activePane());
+    ASSERT_TRUE(pane);
+    for (const auto& [on, stored] : {std::pair{true, 70}, std::pair{false, 0}}) {
+        ASSERT_TRUE(doAccessibleAction(pane->pageGuideAtColumnCheckbox()));
+        EXPECT_EQ(pane->pageGuideAtColumnCheckbox()->isChecked(), on);
+        EXPECT_EQ(pane->pageGuideAtColumnTextField()->isEnabled(), on);
+        EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), stored);
+    }
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
+}
+
+// In the window, a limit typed over another is stored when focus leaves it, Return ends it or the
+// window closes, and only when it is in range; what was stored is what the next start reads.
+TEST_F(PreferencesPanesTest, ASubjectLimitIsStoredWhenItsEditEnds)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(PreferenceKey::commitSubjectLimitLow, 50);
+    defaults.set(PreferenceKey::commitSubjectLimitHigh, 60);
+    // A window an earlier test closed is still waiting to be deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto openCommitPane = [] {
+        PreferencesWindowController* window = PreferencesWindowController::shared();
+        window->showPreferencesWindow();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::mouseClick(window->toolbar()->widgetForAction(window->toolbar()->actions().at(1)), Qt::LeftButton);
+        return qobject_cast<CommitPreferencesController*>(window->activePane());
+    };
+    const auto typeOver = [](QLineEdit* field, const char* text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    };
+    QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
+    CommitPreferencesController* pane = openCommitPane();
+    ASSERT_TRUE(pane);
+    QLineEdit* low = pane->commitSubjectLowLimitTextField();
+
+    typeOver(low, "90");
+    QTest::keyClick(low, Qt::Key_Tab);
+    EXPECT_FALSE(low->hasFocus());
+    EXPECT_FALSE(low->toolTip().isEmpty());
+    EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitLow), 50);
+
+    typeOver(low, "45");
+    EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitLow), 50);
+    QTest::keyClick(low, Qt::Key_Return);
+    EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitLow), 45);
+
+    typeOver(low, "55");
+    EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitLow), 45);
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !window; }));
+
+    UserDefaults reread(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vastrimond"),
+                                  QStringLiteral("Krel")).fileName());
+    EXPECT_EQ(reread.value(PreferenceKey::commitSubjectLimitLow), 55);
+    EXPECT_EQ(reread.value(PreferenceKey::commitSubjectLimitHigh), 60);
+    pane = openCommitPane();
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->commitSubjectLowLimitTextField()->text(), "55");
+    window = PreferencesWindowController::shared();
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
 }
 
 TEST_F(PreferencesPanesTest, TheAiLoginButtonOpensTheServicesLogin)

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -322,6 +323,44 @@ TEST_F(RepositoryManagerSidebarTest, AClearedNameFallsBackToTheFolderName)
         list().setAlias(QStringLiteral("Main App"), app);
         sidebar->reloadData(false);
     }
+}
+
+// A rescan that lands while a name is being typed leaves the editor open: Return still renames,
+// and what the rescan found shows once the rename is done.
+TEST_F(RepositoryManagerSidebarTest, ARescanLandingDuringARenameKeepsTheEditor)
+{
+    list().setSourceDirs({folder("src")});
+    const QString app = makeRepository("src/app");
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "app").isValid(); }));
+    QTreeView* view = sidebar->outlineView();
+    QWidget* window = view->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "app")).center());
+    QTest::keyClick(view, Qt::Key_F2);
+    QPointer<QLineEdit> editor;
+    ASSERT_TRUE(waitFor([&] { return (editor = view->findChild<QLineEdit*>()) && editor->hasFocus(); }));
+    editor->selectAll();
+    QTest::keyClicks(editor, "Main");
+
+    makeRepository("src/lib");
+    bool landed = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&list(), &RepositoryList::dataUpdated, [&landed] { landed = true; });
+    RepositoryScan::rescan(list(), false, sidebar, [] { RepositoryList::shared().postDataUpdated(); });
+    ASSERT_TRUE(waitFor([&] { return landed; }));
+    QObject::disconnect(watch);
+
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClicks(editor, " App");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "Main App").isValid() && rowTitled(sidebar, "lib").isValid(); }));
+    EXPECT_EQ(list().repository(app)->alias, QString("Main App"));
+    QFile stored(FileManagerExtensions::applicationSupportUrl(ApplicationSupportFile::RepositoriesToml).value());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll().contains("Main App"));
 }
 
 // A rescan rebuilds the list, which leaves nothing selected: the page shows its empty state, not

@@ -1,7 +1,9 @@
 #include "RevisionListInputSupport.h"
 #include "support/ShaText.h"
+#include "ui/DrawnPixels.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
 
+#include "Appearance/Theme.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "RepositoryTab/RevisionListInput.h"
 #include "RevisionList/Graph/RevisionListGraphPainter.h"
@@ -170,6 +172,38 @@ TEST_F(RevisionListInputTest, DoubleClicksAndKeysStartTheirCommands)
     selectRows(controller, {mergeRow});
     press(controller, Qt::Key_Return);
     EXPECT_TRUE(recorder->calls.isEmpty());
+}
+
+// A stash that a branch also points at is one row of the list, showing the stash's label and the
+// branch's; the branch label still takes its double-click.
+TEST_F(RevisionListInputTest, AStashABranchPointsAtIsOneRowWithBothLabels)
+{
+    InputFixture f;
+    f.repo.git({"branch", "kept", "stash@{0}"});
+    RepositoryController* controller = openWithActions(f.repo);
+    ASSERT_TRUE(controller);
+    const std::string stash = f.repo.revParse("refs/stash");
+    const int row = rowOfCommit(controller, stash);
+    ASSERT_TRUE(row >= 0 && headerLoaded(controller, row));
+    RevisionTableView* table = controller->tableView();
+    QList<int> rowsOfStash;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+        if (table->model()->index(r, RevisionTableModel::ShaColumn).data().toString().toStdString() == stash.substr(0, 7))
+            rowsOfStash << r;
+    }
+    EXPECT_EQ(rowsOfStash, QList<int>{row});
+
+    const QImage drawn = table->viewport()->grab(table->visualRect(table->model()->index(row, 0))).toImage();
+    const QColor stashLabel = Theme::shared().revisionListStashBackgroundColor.color(table->palette());
+    bool showsStashLabel = false;
+    for (int y = 0; y < drawn.height() && !showsStashLabel; ++y)
+        for (int x = 0; x < drawn.width() && !showsStashLabel; ++x)
+            showsStashLabel = similarColours(drawn.pixelColor(x, y), stashLabel);
+    EXPECT_TRUE(showsStashLabel);
+    const auto onBranch = labelPoint(controller, row, "kept");
+    ASSERT_TRUE(onBranch);
+    doubleClick(controller, *onBranch);
+    EXPECT_EQ(actions->calls, QStringList{"checkoutBranch refs/heads/kept"});
 }
 
 // Right after opening, the list has the keys and Down goes on from the commit it shows selected.

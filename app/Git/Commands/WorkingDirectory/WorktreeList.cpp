@@ -95,7 +95,8 @@ GitResult<std::vector<Worktree>> list(const GitModule& gitModule)
             continue;
         const QString path = QFileInfo(*gitFile).path();
         const bool prunable = !QFileInfo(path).isDir();
-        worktrees.push_back({path, *head, false, !prunable && path == gitModule.path(), prunable});
+        worktrees.push_back({path, *head, false, !prunable && path == gitModule.path(), prunable,
+                             readText(QDir(entry).filePath(QStringLiteral("locked")), &error)});
     }
     std::stable_sort(worktrees.begin(), worktrees.end(), [](const Worktree& a, const Worktree& b) {
         if (a.isPrimary != b.isPrimary)

@@ -12,11 +12,14 @@ GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolut
                                 {.monitor = monitor});
 }
 
-GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force,
-                                       const std::shared_ptr<JobMonitor>& monitor)
+GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force, bool locked,
+                                 const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("worktree"), QStringLiteral("remove")};
     if (force)
+        arguments.append(QStringLiteral("--force"));
+    // Git overrides a lock only when told twice.
+    if (force && locked)
         arguments.append(QStringLiteral("--force"));
     arguments.append(path);
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});

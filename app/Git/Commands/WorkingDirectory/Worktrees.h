@@ -27,9 +27,9 @@ std::optional<QString> gitFileOf(const QString& worktreeGitDirectory);
 GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolutePath, const QString& branch,
                                     const std::shared_ptr<JobMonitor>& monitor);
 
-// `force` removes a worktree with local changes, which are lost.
-GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force,
-                                       const std::shared_ptr<JobMonitor>& monitor);
+// `force` removes a worktree with local changes, which are lost, and a `locked` one too.
+GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force, bool locked,
+                                 const std::shared_ptr<JobMonitor>& monitor);
 
 // Forgets worktrees whose folders are gone. Git keeps locked ones without a word: those fail the
 // prune with a text that names them and their lock reason.

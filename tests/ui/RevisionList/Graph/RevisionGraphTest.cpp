@@ -181,6 +181,39 @@ TEST(RevisionGraph, RowsFollowGitAndEveryEdgeJoinsACommitToItsParents)
     EXPECT_EQ(headRow->references[0].graphColumn, headRow->graphInfo.lineId);
 }
 
+// A stash commit that a branch keeps in the history is shown once, on its commit's row, which
+// carries the stash's label; where the branch is filtered out the stash row comes back.
+TEST(RevisionGraph, AStashABranchKeepsIsLabelledOnItsCommitRow)
+{
+    uiApplication();
+    TestRepo repo;
+    buildHistory(repo);
+    repo.git({"branch", "kept", "stash@{1}"});
+    const Sha kept = sha(repo.revParse("stash@{1}"));
+    const auto rowsShowing = [&](const RevisionVisualGraph& graph) {
+        std::vector<std::pair<bool, QStringList>> rows; // stash row?, labelled stashes
+        for (int64_t r = 0; r < graph.rowCount(); ++r) {
+            if (graph.sha(r) != kept)
+                continue;
+            QStringList names;
+            for (const auto& stash : graph.labelledStashes(r))
+                names << stash->reflogName();
+            rows.emplace_back(graph.isStash(r), names);
+        }
+        return rows;
+    };
+    using Rows = std::vector<std::pair<bool, QStringList>>;
+    Harness plain(repo);
+    EXPECT_EQ(rowsShowing(*plain.source.visualGraph()), (Rows{{false, {"stash@{1}"}}}));
+    const int64_t newest = *plain.source.visualGraph()->row(sha(repo.revParse("stash@{0}")));
+    EXPECT_TRUE(plain.source.visualGraph()->isStash(newest));
+    plain.decorateAll();
+    expectEdgesJoinParents(plain.source);
+
+    Harness filtered(repo, {QStringLiteral("refs/heads/main")});
+    EXPECT_EQ(rowsShowing(*filtered.source.visualGraph()), (Rows{{true, {"stash@{1}"}}}));
+}
+
 TEST(RevisionGraph, LaneCasesOfLinearForkAndOctopus)
 {
     GraphLanes above;
