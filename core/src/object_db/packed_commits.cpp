@@ -16,17 +16,23 @@ namespace {
 // How many pieces are looked at to tell a pack written commits first from one that mixes them
 // with trees and blobs, as fast-import writes.
 constexpr size_t kLayoutSamples = 64;
+// How many objects are looked at to tell which way a pack's history runs.
+constexpr uint32_t kDirectionSamples = 64;
+// A pack that mixes its commits with trees and blobs is read whole only where it holds little
+// besides them: read whole, a pack of large files would cost far more than the commits' own reads.
+constexpr uint64_t kMixedBytesPerCommit = 1024;
 // Pieces whose pages are let go of together once read: the objects' pages would otherwise stay
 // mapped until the pass ends.
-constexpr int64_t kReleaseGroup = 16;
+constexpr size_t kReleaseGroup = 16;
 // How many pieces the readers may run ahead of the piece to be added next.
-constexpr int64_t kReadAhead = 32;
+constexpr size_t kReadAhead = 32;
 
-// The commit section of a pack: the index's positions of the objects in its first pieces,
-// grouped by the piece they start in, each with its object's place in the piece above it, so
-// that a piece sorts into pack order on its own.
+// The part of a pack that holds its commits: the index's positions of the objects in its first
+// pieces (all of them for a mixed pack), grouped by the piece they start in, each with its
+// object's place in the piece above it, so that a piece sorts into pack order on its own.
 struct Chunks {
     uint64_t bytes; // of a piece
+    bool oldestFirst; // the pack's commits run from old to new, as fast-import writes them
     std::vector<uint32_t> begins; // piece k's entries are entries[begins[k] .. begins[k + 1])
     std::vector<uint64_t> entries;
 
@@ -75,7 +81,41 @@ size_t commit_section(const PackFile& pack, const std::vector<uint64_t>& firsts)
     return lo;
 }
 
-// None for a pack that is not laid out commits first, or whose index gives an offset outside it.
+struct Direction {
+    bool oldestFirst;
+    uint32_t commitsSeen; // of the samples
+};
+
+// Which way the pack's history runs, from where a few commits' first parents lie: git writes
+// newest first, fast-import oldest first. None where the samples meet no commit with its parent.
+std::optional<Direction> history_direction(const PackFile& pack)
+{
+    Inflater inflater;
+    std::string head;
+    uint32_t older = 0, newer = 0, commits = 0;
+    for (uint32_t k = 0; k < kDirectionSamples; ++k) {
+        const Result<uint64_t> offset = pack.offset_at(uint32_t(uint64_t(k) * pack.object_count() / kDirectionSamples));
+        if (!offset.ok())
+            return std::nullopt;
+        const Result<bool> commit = pack.read_whole_commit_head_at(*offset, inflater, head);
+        if (!commit.ok() || !*commit)
+            continue;
+        ++commits;
+        const auto parsed = parse_commit_time_and_parents(head);
+        if (!parsed.ok() || parsed->parents.empty())
+            continue;
+        const std::optional<uint32_t> parent = pack.position_of(parsed->parents[0]);
+        const Result<uint64_t> parentOffset = parent ? pack.offset_at(*parent) : Result<uint64_t>(uint64_t(0));
+        if (parent && parentOffset.ok())
+            ++(*parentOffset < *offset ? older : newer);
+    }
+    if (older + newer == 0)
+        return std::nullopt;
+    return Direction{older > newer, commits};
+}
+
+// None for a pack whose commits cannot be told apart cheaply, or whose index gives an offset
+// outside it.
 std::optional<Chunks> chunk_commit_section(const PackFile& pack, uint64_t bytes)
 {
     const uint32_t count = pack.object_count();
@@ -88,10 +128,17 @@ std::optional<Chunks> chunk_commit_section(const PackFile& pack, uint64_t bytes)
         ++sizes[*offset / bytes];
         firsts[*offset / bytes] = std::min(firsts[*offset / bytes], *offset);
     }
-    const size_t section = commit_section(pack, firsts);
-    if (section == 0)
+    const std::optional<Direction> direction = history_direction(pack);
+    if (!direction)
         return std::nullopt;
-    Chunks c{bytes, std::vector<uint32_t>(section + 1), {}};
+    size_t section = commit_section(pack, firsts);
+    if (section == 0) {
+        const uint64_t commits = uint64_t(count) * direction->commitsSeen / kDirectionSamples;
+        if (pack.size() > commits * kMixedBytesPerCommit)
+            return std::nullopt;
+        section = sizes.size();
+    }
+    Chunks c{bytes, direction->oldestFirst, std::vector<uint32_t>(section + 1), {}};
     for (size_t k = 0; k < section; ++k)
         c.begins[k + 1] = c.begins[k] + sizes[k];
     c.entries.resize(c.begins[section]);
@@ -102,14 +149,14 @@ std::optional<Chunks> chunk_commit_section(const PackFile& pack, uint64_t bytes)
     return c;
 }
 
-// Reads the pieces from last to first and adds each piece's commits to the cache in that order
-// once the pieces after it are in.
+// Reads the pieces from the pack's oldest commits to its newest and adds each piece's commits to
+// the cache in that order once the pieces before it are in. A piece's turn is its place in that
+// order.
 class PackPass {
 public:
     PackPass(const PackFile& pack, const Chunks& chunks, const std::weak_ptr<CommitInfoCache>& cache,
              const std::function<bool()>& canceled)
-        : pack_(pack), chunks_(chunks), cache_(cache), canceled_(canceled), ready_(chunks.count()),
-          nextToRead_(int64_t(chunks.count()) - 1), nextToAdd_(int64_t(chunks.count()) - 1)
+        : pack_(pack), chunks_(chunks), cache_(cache), canceled_(canceled), ready_(chunks.count())
     {
     }
 
@@ -124,10 +171,10 @@ public:
                 added_or_stopped_.notify_all();
                 return;
             }
-            const int64_t chunk = nextToRead_.fetch_sub(1, std::memory_order_relaxed);
-            if (chunk < 0 || !wait_for_turn(chunk))
+            const size_t turn = nextToRead_.fetch_add(1, std::memory_order_relaxed);
+            if (turn >= ready_.size() || !wait_for_turn(turn))
                 return;
-            hand_in(size_t(chunk), read(size_t(chunk), inflater));
+            hand_in(turn, read(chunk_of(turn), inflater));
         }
     }
 
@@ -135,11 +182,16 @@ public:
     size_t added() const { return added_; }
 
 private:
+    size_t chunk_of(size_t turn) const { return chunks_.oldestFirst ? turn : chunks_.count() - 1 - turn; }
+
+    // The batch runs from child to parent, as the cache adds a batch last first.
     CommitBatch read(size_t chunk, Inflater& inflater) const
     {
         CommitBatch batch;
         std::string head;
-        const std::vector<uint64_t> entries = chunks_.in_pack_order(chunk);
+        std::vector<uint64_t> entries = chunks_.in_pack_order(chunk);
+        if (chunks_.oldestFirst)
+            std::reverse(entries.begin(), entries.end());
         // The ids lie all over the index: start loading some ahead of the one read.
         constexpr size_t kAhead = 8;
         for (size_t k = 0; k < entries.size(); ++k) {
@@ -159,46 +211,53 @@ private:
     // Adding commits to the cache is one worker's work at a time, and slower than reading them:
     // a reader that ran far ahead would hold the pages and the commits of every piece it read
     // until they were added.
-    bool wait_for_turn(int64_t chunk)
+    bool wait_for_turn(size_t turn)
     {
         std::unique_lock lock(mutex_);
-        added_or_stopped_.wait(lock, [&] { return nextToAdd_ - chunk < kReadAhead || stop_.load(); });
+        added_or_stopped_.wait(lock, [&] { return turn < nextToAdd_ + kReadAhead || stop_.load(); });
         return !stop_.load();
     }
 
     // The worker that hands in the piece next to be added adds it, and any that came before it
     // was their turn; the others go on reading.
-    void hand_in(size_t chunk, CommitBatch batch)
+    void hand_in(size_t turn, CommitBatch batch)
     {
         {
             std::lock_guard lock(mutex_);
-            ready_[chunk] = std::move(batch);
+            ready_[turn] = std::move(batch);
             if (adding_)
                 return;
             adding_ = true;
         }
         for (;;) {
             CommitBatch next;
-            size_t chunk = 0;
+            size_t turn = 0;
             {
                 std::lock_guard lock(mutex_);
-                if (nextToAdd_ < 0 || !ready_[size_t(nextToAdd_)]) {
+                if (nextToAdd_ >= ready_.size() || !ready_[nextToAdd_]) {
                     adding_ = false;
                     return;
                 }
-                chunk = size_t(nextToAdd_--);
-                next = std::move(*ready_[chunk]);
-                ready_[chunk].reset();
+                turn = nextToAdd_++;
+                next = std::move(*ready_[turn]);
+                ready_[turn].reset();
             }
             added_or_stopped_.notify_all();
-            // Every piece above this one is read. Released a group at a time, as each release
+            // Every piece of an earlier turn is read. Released a group at a time, as each release
             // costs every core a flush of its address translations.
-            if (chunk % kReleaseGroup == 0)
-                pack_.release_object_pages((chunk + 1) * chunks_.bytes, (chunk + 1 + kReleaseGroup) * chunks_.bytes);
+            if (turn > 0 && turn % kReleaseGroup == 0)
+                release_pieces(turn - kReleaseGroup, turn);
             if (const std::shared_ptr<CommitInfoCache> cache = cache_.lock())
                 cache->insert(next);
             added_ += next.ids.size();
         }
+    }
+
+    // The pages of the pieces of turns [first, end).
+    void release_pieces(size_t first, size_t end) const
+    {
+        const size_t low = chunks_.oldestFirst ? first : chunk_of(end - 1);
+        pack_.release_object_pages(low * chunks_.bytes, (low + (end - first)) * chunks_.bytes);
     }
 
     const PackFile& pack_;
@@ -210,8 +269,8 @@ private:
     std::mutex mutex_;
     std::condition_variable added_or_stopped_;
     std::vector<std::optional<CommitBatch>> ready_;
-    std::atomic<int64_t> nextToRead_;
-    int64_t nextToAdd_; // below zero once all are added
+    std::atomic<size_t> nextToRead_{0};
+    size_t nextToAdd_ = 0; // the count of pieces once all are added
     bool adding_ = false;
     size_t added_ = 0; // by the adding worker only
 };

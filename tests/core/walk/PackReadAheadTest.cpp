@@ -107,18 +107,24 @@ TestRepo unreachableRepo()
 }
 
 // Blobs, trees and commits one after another in the pack, as fast-import writes them.
-TestRepo fastImportRepo()
+// Each commit writes a file of `fileBytes` letters that hardly compress, after its number.
+TestRepo fastImportRepo(size_t fileBytes)
 {
     TestRepo repo;
     std::string stream;
+    uint32_t noise = 1;
     for (int mark = 1; mark <= 30; ++mark) {
         stream += "commit refs/heads/" + std::string(mark > 20 ? "side" : "main") + "\nmark :" +
                   std::to_string(mark) + "\ncommitter A <a@example.com> " + std::to_string(1000000000 + mark) +
                   " +0000\ndata 1\nc\n";
         if (mark == 21)
             stream += "from :10\n";
-        stream += "M 644 inline f\ndata " + std::to_string(std::to_string(mark).size()) + "\n" + std::to_string(mark) +
-                  "\n\n";
+        std::string file = std::to_string(mark);
+        for (size_t k = 0; k < fileBytes; ++k) {
+            noise = noise * 1103515245u + 12345u;
+            file += char('A' + (noise >> 16) % 58);
+        }
+        stream += "M 644 inline f\ndata " + std::to_string(file.size()) + "\n" + file + "\n\n";
     }
     // Packed however few, and every commit whole.
     repo.git({"-c", "fastimport.unpackLimit=1", "fast-import", "--quiet", "--depth=0"}, stream);
@@ -159,7 +165,7 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
     } cases[] = {{"deltified and loose commits", mixedStoreRepo},
                  {"long headers", longHeaderRepo},
                  {"unreachable commits in the pack", unreachableRepo},
-                 {"a pack written by fast-import", fastImportRepo},
+                 {"a pack written by fast-import", [] { return fastImportRepo(0); }},
                  {"a shallow boundary", shallowPackedRepo}};
     for (const auto& c : cases) {
         for (const bool packOrder : {false, true}) {
@@ -213,15 +219,18 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
     }
 }
 
-// The pass in pack order reads each commit the pack stores whole and leaves deltas to the walk;
-// a pack that mixes commits with trees and blobs, as fast-import writes it, it passes over.
-TEST(PackReadAhead, PackOrderReadsTheWholeCommitsOfAPackWrittenCommitsFirst)
+// The pass in pack order reads each commit the pack stores whole and leaves deltas to the walk,
+// whether git wrote the pack commits first and newest first, or fast-import wrote each commit
+// after its files, oldest first. A pack whose files outweigh its commits it passes over.
+TEST(PackReadAhead, PackOrderReadsTheWholeCommitsOfAPack)
 {
     const struct {
         const char* name;
         TestRepo (*make)();
-        bool commitsFirst;
-    } cases[] = {{"repacked", mixedStoreRepo, true}, {"fast-import", fastImportRepo, false}};
+        bool read;
+    } cases[] = {{"repacked", mixedStoreRepo, true},
+                 {"fast-import", [] { return fastImportRepo(0); }, true},
+                 {"fast-import of large files", [] { return fastImportRepo(4096); }, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo repo = c.make();
@@ -241,7 +250,7 @@ TEST(PackReadAhead, PackOrderReadsTheWholeCommitsOfAPackWrittenCommitsFirst)
             auto cache = std::make_shared<bt::CommitInfoCache>("test");
             const auto read = bt::read_packed_commits(*db, cache, {}, {0, pieceBytes});
             ASSERT_TRUE(read.ok()) << read.error().text();
-            EXPECT_EQ(*read, c.commitsFirst ? wholeCommits : 0u) << pieceBytes;
+            EXPECT_EQ(*read, c.read ? wholeCommits : 0u) << pieceBytes;
             EXPECT_EQ(cache->size(), *read);
         }
     }
