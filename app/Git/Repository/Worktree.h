@@ -16,7 +16,7 @@ struct Worktree {
     // Its folder is gone; git still counts its branch as checked out until it is pruned.
     bool isPrunable = false;
     // Set while it is locked: the reason given to "git worktree lock", possibly empty.
-    std::optional<QString> lockReason;
+    std::optional<QString> lockReason = std::nullopt;
 
     friend bool operator==(const Worktree&, const Worktree&) = default;
 };

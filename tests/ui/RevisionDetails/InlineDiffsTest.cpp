@@ -8,6 +8,7 @@
 #include "Diff/File/SubmoduleDiffView.h"
 #include "Diff/Text/DiffTextView.h"
 #include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsHeaderController.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "support/SubmoduledRepo.h"
 
