@@ -530,6 +530,17 @@ TEST_F(CommitViewTest, DescriptionGrowsWithItsTextUpToTheStateLimit)
     EXPECT_EQ(view->descriptionHeight(), oneLine);
 }
 
+// Waits until the unstaged list shows `rows` files, then clicks the first, as a user picks it.
+bool clickFirstUnstagedFile(CommitController* view, int rows)
+{
+    ChangedFileOutlineView* list =
+        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    if (!waitFor([&] { return list->model()->rowCount() == rows; }))
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    return true;
+}
+
 QStringList stagedPathsOf(CommitController* view)
 {
     QStringList paths;
@@ -648,10 +659,7 @@ TEST_F(CommitViewTest, ASubmoduleLackingItsRecordedCommitNamesIt)
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     ASSERT_TRUE(activateWindowOf(view));
-    ChangedFileOutlineView* list =
-        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
-    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(clickFirstUnstagedFile(view, 1));
     FallbackView* placeholder = nullptr;
     ASSERT_TRUE(waitFor([&] {
         placeholder = view->commitDiffView()->findChild<FallbackView*>();
@@ -880,10 +888,7 @@ TEST_F(CommitViewTest, EntireFileToggleReloadsTheSelectedFilesDiff)
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     ASSERT_TRUE(activateWindowOf(view));
-    ChangedFileOutlineView* list =
-        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
-    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(clickFirstUnstagedFile(view, 1));
     CommitFileDiffView* diff = view->commitDiffView();
     const auto shown = [diff] {
         const auto& content = diff->content();
@@ -914,8 +919,7 @@ TEST_F(CommitViewTest, SpaceOpensTheDiffPopUpWhichFollowsTheList)
     ASSERT_TRUE(activateWindowOf(view));
     ChangedFileOutlineView* list =
         view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
-    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 2; }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(clickFirstUnstagedFile(view, 2));
     const auto shown = [](const FileDiffView* diff) {
         const auto& content = diff->content();
         const auto parsed = content && content->ok()

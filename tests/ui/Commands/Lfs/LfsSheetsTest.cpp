@@ -117,49 +117,34 @@ TEST_F(LfsSheetsTest, TrackPreviewMatchesGitAndTrackingWritesAttributes)
               std::string::npos);
 }
 
+// Also from a remote named like an option, which git allows and git-lfs must still take for the
+// remote.
 TEST_F(LfsSheetsTest, PullAndFetchFromAFileRemoteFillTheStore)
 {
-    TestRepo origin(TestRepo::Kind::Bare);
-    TempDir folder;
-    TestRepo clone = cloneWithoutLfsContent(origin, folder);
-    ASSERT_NE(fileBytes(clone.file("a.bin")).find("oid sha256:"), std::string::npos);
-    const auto storedObjects = [&] { return storedObjectCount(clone); };
-    RepositoryController* controller = openTab(clone);
-    for (const bool pull : {false, true}) {
-        if (pull)
-            shared<LfsPull>().execute(controller);
-        else
-            shared<LfsFetch>().execute(controller);
-        auto* sheet = shownSheet<GitLfsTransferController>(controller);
-        ASSERT_TRUE(sheet);
-        EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
-        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
-        ASSERT_TRUE(jobNamed(controller, pull ? "LFS Pull origin" : "LFS Fetch origin"));
-        EXPECT_EQ(storedObjects(), 2);
-        EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
-    }
-}
-
-// git allows a remote named like an option; git-lfs must still take it for the remote.
-TEST_F(LfsSheetsTest, ARemoteNamedLikeAnOptionIsFetchedAndPulledFrom)
-{
-    TestRepo origin(TestRepo::Kind::Bare);
-    TempDir folder;
-    TestRepo clone = cloneWithoutLfsContent(origin, folder);
-    clone.git({"config", "--rename-section", "remote.origin", "remote.-x"});
-    RepositoryController* controller = openTab(clone);
-    for (const bool pull : {false, true}) {
-        if (pull)
-            shared<LfsPull>().execute(controller);
-        else
-            shared<LfsFetch>().execute(controller);
-        auto* sheet = shownSheet<GitLfsTransferController>(controller);
-        ASSERT_TRUE(sheet);
-        ASSERT_EQ(sheet->remotesPopUpButton->currentText(), "-x");
-        const KrelSheetResult result = submitSheet(sheet);
-        EXPECT_EQ(result.kind(), KrelSheetResult::Kind::success) << (result.error() ? result.error()->stderrText.toStdString() : "");
-        EXPECT_EQ(storedObjectCount(clone), 2);
-        EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
+    for (const QString remote : {"origin", "-x"}) {
+        SCOPED_TRACE(remote.toStdString());
+        TestRepo origin(TestRepo::Kind::Bare);
+        TempDir folder;
+        TestRepo clone = cloneWithoutLfsContent(origin, folder);
+        if (remote != "origin")
+            clone.git({"config", "--rename-section", "remote.origin", "remote." + remote.toStdString()});
+        ASSERT_NE(fileBytes(clone.file("a.bin")).find("oid sha256:"), std::string::npos);
+        RepositoryController* controller = openTab(clone);
+        for (const bool pull : {false, true}) {
+            if (pull)
+                shared<LfsPull>().execute(controller);
+            else
+                shared<LfsFetch>().execute(controller);
+            auto* sheet = shownSheet<GitLfsTransferController>(controller);
+            ASSERT_TRUE(sheet);
+            ASSERT_EQ(sheet->remotesPopUpButton->currentText(), remote);
+            const KrelSheetResult result = submitSheet(sheet);
+            EXPECT_EQ(result.kind(), KrelSheetResult::Kind::success)
+                << (result.error() ? result.error()->stderrText.toStdString() : "");
+            ASSERT_TRUE(jobNamed(controller, (pull ? "LFS Pull " : "LFS Fetch ") + remote));
+            EXPECT_EQ(storedObjectCount(clone), 2);
+            EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
+        }
     }
 }
 
