@@ -69,6 +69,20 @@ protected:
         return count;
     }
 
+    // Points the repository's LFS at the lock server, whose locks it then trusts without asking.
+    static void useLocksServer(TestRepo& repo, const LfsLocksServer& server)
+    {
+        repo.git({"config", "lfs.url", server.url()});
+        repo.git({"config", "lfs.locksverify", "false"});
+    }
+
+    // The LFS status sheet, opened as its menu item does; null when it did not show.
+    GitLfsStatusController* openStatusSheet(RepositoryController* controller)
+    {
+        shared<LfsStatus>().execute(controller);
+        return shownSheet<GitLfsStatusController>(controller);
+    }
+
     static QStringList rows(const GitLfsStatusController* sheet)
     {
         QStringList rows;
@@ -154,11 +168,9 @@ TEST_F(LfsSheetsTest, StatusListsFiltersLocksAndUnlocks)
     LfsLocksServer server;
     server.locks[1] = {"gone.bin", "Alice"};
     server.locks[2] = {"b.bin", "bob"};
-    repo.git({"config", "lfs.url", server.url()});
-    repo.git({"config", "lfs.locksverify", "false"});
+    useLocksServer(repo, server);
     RepositoryController* controller = openTab(repo);
-    shared<LfsStatus>().execute(controller);
-    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    auto* sheet = openStatusSheet(controller);
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { return sheet->model().rowCount() == 3; }, 30000));
     EXPECT_EQ(rows(sheet), (QStringList{"a.bin", "b.bin bob", "gone.bin Alice"}));
@@ -198,11 +210,9 @@ TEST_F(LfsSheetsTest, StatusListsAndLocksNamesThatGitLfsQuotes)
     repo.write("say \"hi\".bin", "q\n");
     repo.git({"add", "--", "\xc3\xa9t\xc3\xa9.bin", "say \"hi\".bin"});
     LfsLocksServer server;
-    repo.git({"config", "lfs.url", server.url()});
-    repo.git({"config", "lfs.locksverify", "false"});
+    useLocksServer(repo, server);
     RepositoryController* controller = openTab(repo);
-    shared<LfsStatus>().execute(controller);
-    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    auto* sheet = openStatusSheet(controller);
     ASSERT_TRUE(sheet);
     const QString accented = QString::fromUtf8("\xc3\xa9t\xc3\xa9.bin");
     ASSERT_TRUE(waitFor([&] { return sheet->model().rowCount() == 4; }, 30000));
@@ -228,8 +238,7 @@ TEST_F(LfsSheetsTest, StatusListsTheFilesOfARemoteWithoutLocks)
     TestRepo origin(TestRepo::Kind::Bare);
     repo.git({"remote", "add", "origin", origin.path()});
     RepositoryController* controller = openTab(repo);
-    shared<LfsStatus>().execute(controller);
-    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    auto* sheet = openStatusSheet(controller);
     ASSERT_TRUE(sheet);
     QSignalSpy failed(sheet, &GitLfsStatusController::failureShown);
     // git-lfs has no locks to ask a local remote for: that is told, the files are listed all the same.
@@ -245,8 +254,7 @@ TEST_F(LfsSheetsTest, AFailedLockShowsOneErrorSheet)
     TestRepo origin(TestRepo::Kind::Bare);
     repo.git({"remote", "add", "origin", origin.path()});
     RepositoryController* controller = openTab(repo);
-    shared<LfsStatus>().execute(controller);
-    auto* sheet = shownSheet<GitLfsStatusController>(controller);
+    auto* sheet = openStatusSheet(controller);
     ASSERT_TRUE(sheet);
     QList<QPointer<KrelSheetController>> shown;
     QObject::connect(sheet, &GitLfsStatusController::failureShown, sheet, [&](KrelSheetController* error) { shown << error; });
