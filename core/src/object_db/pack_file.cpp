@@ -173,11 +173,11 @@ Result<std::optional<Object>> PackFile::find(const Oid& id, Inflater& inflater) 
     return std::optional<Object>(std::move(object));
 }
 
-Result<std::optional<ObjectKind>> PackFile::kind_at(uint64_t offset) const
+Result<std::optional<ObjectKind>> PackFile::kind_at(uint64_t offset, const Piece* copy) const
 {
     uint64_t at = offset;
     for (size_t depth = 0; depth <= MaxDeltaDepth; ++depth) {
-        BT_TRY_ASSIGN(Entry e, read_entry(at));
+        BT_TRY_ASSIGN(Entry e, read_entry_from(at, copy));
         if (e.type == OfsDelta) {
             at = e.baseOffset;
         } else if (e.type == RefDelta) {
@@ -194,22 +194,32 @@ Result<std::optional<ObjectKind>> PackFile::kind_at(uint64_t offset) const
 
 Result<std::optional<ObjectKind>> PackFile::stored_kind_at(uint64_t offset) const
 {
-    BT_TRY_ASSIGN(Entry e, read_entry(offset));
+    BT_TRY_ASSIGN(Entry e, read_entry(offset, whole()));
     if (e.type == OfsDelta || e.type == RefDelta)
         return std::optional<ObjectKind>();
     return std::optional<ObjectKind>(ObjectKind(e.type));
 }
 
-Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
+Result<PackFile::Entry> PackFile::read_entry_from(uint64_t offset, const Piece* copy) const
 {
-    const uint64_t len = pack_.size();
-    const uint8_t* p = pack_.data();
+    if (copy && offset >= copy->start)
+        if (Result<Entry> e = read_entry(offset, *copy); e.ok())
+            return e;
+    return read_entry(offset, whole());
+}
+
+Result<PackFile::Entry> PackFile::read_entry(uint64_t o, const Piece& piece) const
+{
+    // Bytes are read at their place in the piece; what an entry records are pack offsets.
+    const uint64_t len = piece.bytes.size();
+    const auto* p = reinterpret_cast<const uint8_t*>(piece.bytes.data());
+    const uint64_t r = o - piece.start;
     Entry e;
     e.offset = o;
     auto header = [&]() -> Status {
-        if (o > len || len - o < MaxHeaderBytes)
+        if (r > len || len - r < MaxHeaderBytes)
             return Error("read object header at " + n(o));
-        uint8_t c = p[o];
+        uint8_t c = p[r];
         e.type = (c >> 4) & 7;
         e.size = c & 15;
         size_t used = 1;
@@ -217,7 +227,7 @@ Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
         while (c & 0x80) {
             if (used == MaxHeaderBytes)
                 return Error("Read 18 bytes and failed to find a 0-MSB byte. Failed to parse object's variable length");
-            c = p[o + used++];
+            c = p[r + used++];
             const uint64_t group = c & 0x7f;
             if (group && (shift >= 64 || group >> (64 - shift)))
                 return Error("out of range integral type conversion attempted")
@@ -238,13 +248,14 @@ Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
         return std::move(decoded).error().context("Cannot decode object header at " + n(o));
 
     if (e.type == OfsDelta) {
-        uint64_t at = e.dataStart;
+        const uint64_t start = e.dataStart - piece.start;
+        uint64_t at = start;
         if (len - at < MaxHeaderBytes)
             return Error("read negative offset data from ofs-delta object");
         uint8_t c = p[at++];
         uint64_t distance = c & 0x7f;
         while (c & 0x80) {
-            if (at - e.dataStart == MaxHeaderBytes || distance >= (UINT64_MAX >> 7) - 1)
+            if (at - start == MaxHeaderBytes || distance >= (UINT64_MAX >> 7) - 1)
                 return Error("Offset-delta distance at " + n(o) + " does not fit 64 bits");
             c = p[at++];
             distance = ((distance + 1) << 7) | (c & 0x7f);
@@ -253,31 +264,41 @@ Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
             return Error("Detected a offset delta object has an offset of -" + n(distance) + " bytes from " + n(o) +
                          ", which is out of bounds");
         e.baseOffset = o - distance;
-        e.dataStart = at;
+        e.dataStart = piece.start + at;
     } else if (e.type == RefDelta) {
-        if (len - e.dataStart < 20)
+        if (len - (e.dataStart - piece.start) < 20)
             return Error("Detected a ref delta, but failed to read 20 bytes SHA");
-        std::memcpy(e.baseId.data(), p + e.dataStart, 20);
+        std::memcpy(e.baseId.data(), p + (e.dataStart - piece.start), 20);
         e.dataStart += 20;
     }
     return e;
 }
 
-Result<std::string_view> PackFile::entry_input(const Entry& e) const
+Result<std::string_view> PackFile::entry_input(const Entry& e, const Piece& piece) const
 {
-    const uint64_t len = pack_.size();
-    if (e.dataStart > len)
+    const uint64_t len = piece.bytes.size();
+    const uint64_t start = e.dataStart - piece.start;
+    if (start > len)
         return Error("read compressed data of .pack file");
-    const uint64_t available = len - e.dataStart;
+    const uint64_t available = len - start;
     if (e.size / MaxDeflateRatio > available)
         return Error("Object at " + n(e.offset) + " declares " + n(e.size) + " bytes, more than the " +
                      n(available) + " bytes left in the pack can hold");
-    return pack_.bytes().substr(e.dataStart);
+    return piece.bytes.substr(start);
 }
 
-Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) const
+Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater, const Piece* copy) const
 {
-    BT_TRY_ASSIGN(std::string_view input, entry_input(e));
+    // An object that runs past the copy's end is read again from the map.
+    if (copy && e.dataStart >= copy->start && e.dataStart - copy->start <= copy->bytes.size())
+        if (Result<std::string> data = inflate_entry(e, inflater, *copy); data.ok())
+            return data;
+    return inflate_entry(e, inflater, whole());
+}
+
+Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater, const Piece& piece) const
+{
+    BT_TRY_ASSIGN(std::string_view input, entry_input(e, piece));
     if (e.size <= SmallObjectSize) {
         std::string data(size_t(e.size), '\0');
         if (const auto small = small_inflate(input, data.data(), data.size()); small && small->ended &&
@@ -296,10 +317,10 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
     return data;
 }
 
-Status PackFile::inflate_entry_until(const Entry& e, Inflater& inflater, std::string_view lastLine,
-                                     const EarlyLook* early, std::string& data) const
+Status PackFile::inflate_entry_until(const Entry& e, const Piece& piece, Inflater& inflater,
+                                     std::string_view lastLine, const EarlyLook* early, std::string& data) const
 {
-    BT_TRY_ASSIGN(std::string_view input, entry_input(e));
+    BT_TRY_ASSIGN(std::string_view input, entry_input(e, piece));
     data.resize(size_t(std::min(e.size, SmallObjectSize)));
     if (const auto small = small_inflate(input, data.data(), data.size(), early, lastLine)) {
         data.resize(small->produced);
@@ -345,7 +366,7 @@ Status PackFile::inflate_entry_until(const Entry& e, Inflater& inflater, std::st
 Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset, Inflater& inflater,
                                                                  const EarlyLook* early) const
 {
-    BT_TRY_ASSIGN(Entry e, read_entry(offset));
+    BT_TRY_ASSIGN(Entry e, read_entry(offset, whole()));
     if (e.type == OfsDelta || e.type == RefDelta) {
         BT_TRY_ASSIGN(Object object, read_at(offset, inflater));
         if (object.kind != ObjectKind::Commit)
@@ -355,20 +376,31 @@ Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset
     if (e.type != uint8_t(ObjectKind::Commit))
         return std::optional<std::string>();
     std::string head;
-    BT_TRY(inflate_entry_until(e, inflater, "committer ", early, head));
+    BT_TRY(inflate_entry_until(e, whole(), inflater, "committer ", early, head));
     return std::optional<std::string>(std::move(head));
 }
 
-Result<bool> PackFile::read_whole_commit_head_at(uint64_t offset, Inflater& inflater, std::string& head) const
+Result<bool> PackFile::read_whole_commit_head_at(uint64_t offset, Inflater& inflater, std::string& head,
+                                                 const Piece* copy) const
 {
-    BT_TRY_ASSIGN(Entry e, read_entry(offset));
+    // An object that runs past the copy's end is read again from the map.
+    if (copy && offset >= copy->start)
+        if (Result<bool> read = read_whole_commit_head_in(*copy, offset, inflater, head); read.ok())
+            return read;
+    return read_whole_commit_head_in(whole(), offset, inflater, head);
+}
+
+Result<bool> PackFile::read_whole_commit_head_in(const Piece& piece, uint64_t offset, Inflater& inflater,
+                                                 std::string& head) const
+{
+    BT_TRY_ASSIGN(Entry e, read_entry(offset, piece));
     if (e.type != uint8_t(ObjectKind::Commit))
         return false;
-    BT_TRY(inflate_entry_until(e, inflater, "committer ", nullptr, head));
+    BT_TRY(inflate_entry_until(e, piece, inflater, "committer ", nullptr, head));
     return true;
 }
 
-Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater) const
+Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater, const Piece* copy) const
 {
     // Walk down to a stored object (or a cached base), then apply the deltas back up.
     std::vector<Entry> chain;
@@ -381,9 +413,9 @@ Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater) const
             base = *cached;
             break;
         }
-        BT_TRY_ASSIGN(Entry e, read_entry(at));
+        BT_TRY_ASSIGN(Entry e, read_entry_from(at, copy));
         if (e.type != OfsDelta && e.type != RefDelta) {
-            BT_TRY_ASSIGN(base.data, inflate_entry(e, inflater));
+            BT_TRY_ASSIGN(base.data, inflate_entry(e, inflater, copy));
             base.kind = ObjectKind(e.type);
             if (!chain.empty())
                 cache.insert(id_, at, base);
@@ -406,7 +438,7 @@ Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater) const
     while (!chain.empty()) {
         const Entry e = std::move(chain.back());
         chain.pop_back();
-        BT_TRY_ASSIGN(std::string delta, inflate_entry(e, inflater));
+        BT_TRY_ASSIGN(std::string delta, inflate_entry(e, inflater, copy));
         BT_TRY_ASSIGN(base.data, apply_delta(base.data, delta));
         if (!chain.empty())
             cache.insert(id_, e.offset, base);

@@ -19,16 +19,22 @@ namespace bt {
 // read from it at once, each with its own Inflater.
 class PackFile {
 public:
+    // Bytes of the pack from `start` on, copied out of it.
+    struct Piece {
+        uint64_t start = 0;
+        std::string_view bytes;
+    };
+
     // None when the ".pack" file is missing; an index or pack that is not valid is an error.
     static Result<std::optional<PackFile>> open(std::string_view objectsDir, std::string_view baseName);
 
     // None when the index does not list the id.
     Result<std::optional<Object>> find(const Oid& id, Inflater& inflater) const;
-    // The object at a pack offset, delta chains resolved.
-    Result<Object> read_at(uint64_t offset, Inflater& inflater) const;
-    // The kind of the object at a pack offset, read from the headers of its delta chain alone;
-    // none when a base lies outside this pack.
-    Result<std::optional<ObjectKind>> kind_at(uint64_t offset) const;
+    // The object at a pack offset, delta chains resolved; the parts that `copy` holds read from it.
+    Result<Object> read_at(uint64_t offset, Inflater& inflater, const Piece* copy = nullptr) const;
+    // The kind of the object at a pack offset, read from the headers of its delta chain alone
+    // (from `copy` where it holds them); none when a base lies outside this pack.
+    Result<std::optional<ObjectKind>> kind_at(uint64_t offset, const Piece* copy = nullptr) const;
     // The kind of the object stored whole at an offset, from its header alone; none for a delta.
     Result<std::optional<ObjectKind>> stored_kind_at(uint64_t offset) const;
     // Where the pack's bytes end.
@@ -42,8 +48,11 @@ public:
                                                            const EarlyLook* early = nullptr) const;
 
     // The same into `head`, which a reader of many commits keeps for the next, for a commit stored
-    // whole; false for a delta or another kind.
-    Result<bool> read_whole_commit_head_at(uint64_t offset, Inflater& inflater, std::string& head) const;
+    // whole; false for a delta or another kind. Read from `copy` where it holds the object.
+    Result<bool> read_whole_commit_head_at(uint64_t offset, Inflater& inflater, std::string& head,
+                                           const Piece* copy = nullptr) const;
+    // The pack opened again for copying pieces out of it; none when its path now names another file.
+    std::optional<FileReader> reader() const { return pack_.reader(); }
 
     // Lets go of the memory pages of the index and the pack once a pass over them is done.
     void release_pages() const
@@ -86,12 +95,19 @@ public:
 private:
     struct Entry; // a decoded object header
     PackFile() = default;
-    Result<Entry> read_entry(uint64_t offset) const;
-    Result<std::string_view> entry_input(const Entry& entry) const;
-    Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater) const;
+    Piece whole() const { return {0, pack_.bytes()}; }
+    // The header of the object at `offset`, read from a piece that holds it.
+    Result<Entry> read_entry(uint64_t offset, const Piece& piece) const;
+    // The same from `copy` where it holds the header, else from the map.
+    Result<Entry> read_entry_from(uint64_t offset, const Piece* copy) const;
+    Result<std::string_view> entry_input(const Entry& entry, const Piece& piece) const;
+    Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater, const Piece* copy) const;
+    Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater, const Piece& piece) const;
     // Inflates until a line starting with `lastLine` has come out, or to the end of the object.
-    Status inflate_entry_until(const Entry& entry, Inflater& inflater, std::string_view lastLine,
-                               const EarlyLook* early, std::string& data) const;
+    Status inflate_entry_until(const Entry& entry, const Piece& piece, Inflater& inflater,
+                               std::string_view lastLine, const EarlyLook* early, std::string& data) const;
+    Result<bool> read_whole_commit_head_in(const Piece& piece, uint64_t offset, Inflater& inflater,
+                                           std::string& head) const;
 
     timespec idxModified_{};
     MappedFile idx_;

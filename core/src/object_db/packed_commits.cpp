@@ -26,6 +26,14 @@ constexpr uint64_t kMixedBytesPerCommit = 1024;
 constexpr size_t kReleaseGroup = 16;
 // How many pieces the readers may run ahead of the piece to be added next.
 constexpr size_t kReadAhead = 32;
+// Copied beyond a piece's end, for the heads of the commits that start near it.
+constexpr uint64_t kPieceSlack = 4096;
+
+// What a worker keeps from one piece to the next.
+struct Reader {
+    Inflater inflater;
+    std::string copy; // of the piece being read
+};
 
 // The part of a pack that holds its commits: the index's positions of the objects in its first
 // pieces (all of them for a mixed pack), grouped by the piece they start in, each with its
@@ -156,11 +164,12 @@ class PackPass {
 public:
     PackPass(const PackFile& pack, const Chunks& chunks, const std::weak_ptr<CommitInfoCache>& cache,
              const std::function<bool()>& canceled)
-        : pack_(pack), chunks_(chunks), cache_(cache), canceled_(canceled), ready_(chunks.count())
+        : pack_(pack), file_(pack.reader()), chunks_(chunks), cache_(cache), canceled_(canceled),
+          ready_(chunks.count())
     {
     }
 
-    void work(Inflater& inflater)
+    void work(Reader& reader)
     {
         for (;;) {
             if (stop_.load(std::memory_order_relaxed))
@@ -174,7 +183,7 @@ public:
             const size_t turn = nextToRead_.fetch_add(1, std::memory_order_relaxed);
             if (turn >= ready_.size() || !wait_for_turn(turn))
                 return;
-            hand_in(turn, read(chunk_of(turn), inflater));
+            hand_in(turn, read(chunk_of(turn), reader));
         }
     }
 
@@ -184,11 +193,18 @@ public:
 private:
     size_t chunk_of(size_t turn) const { return chunks_.oldestFirst ? turn : chunks_.count() - 1 - turn; }
 
-    // The batch runs from child to parent, as the cache adds a batch last first.
-    CommitBatch read(size_t chunk, Inflater& inflater) const
+    // The batch runs from child to parent, as the cache adds a batch last first. The piece is
+    // copied out of the pack first: read through the map, the pass spent more on the faults and
+    // address translations of the map's pages than on the reads themselves.
+    CommitBatch read(size_t chunk, Reader& reader) const
     {
         CommitBatch batch;
         std::string head;
+        const uint64_t start = chunk * chunks_.bytes;
+        const uint64_t end = std::min(pack_.size(), start + chunks_.bytes + kPieceSlack);
+        PackFile::Piece piece{start, {}};
+        if (file_ && file_->read(start, end - start, reader.copy))
+            piece.bytes = reader.copy;
         std::vector<uint64_t> entries = chunks_.in_pack_order(chunk);
         if (chunks_.oldestFirst)
             std::reverse(entries.begin(), entries.end());
@@ -198,7 +214,8 @@ private:
             if (k + kAhead < entries.size())
                 pack_.prefetch_id(uint32_t(entries[k + kAhead]));
             const auto [offset, position] = chunks_.object(chunk, entries[k]);
-            const Result<bool> commit = pack_.read_whole_commit_head_at(offset, inflater, head);
+            const Result<bool> commit =
+                pack_.read_whole_commit_head_at(offset, reader.inflater, head, piece.bytes.empty() ? nullptr : &piece);
             if (!commit.ok() || !*commit)
                 continue;
             auto parsed = parse_commit_time_and_parents(head);
@@ -261,6 +278,7 @@ private:
     }
 
     const PackFile& pack_;
+    const std::optional<FileReader> file_;
     const Chunks& chunks_;
     const std::weak_ptr<CommitInfoCache>& cache_;
     const std::function<bool()>& canceled_;
@@ -282,7 +300,7 @@ Result<size_t> read_packed_commits(const ObjectDb& db, const std::weak_ptr<Commi
 {
     size_t read = 0;
     const size_t workers = WorkPool::shared().thread_count();
-    std::vector<std::unique_ptr<Inflater>> inflaters(workers);
+    std::vector<std::unique_ptr<Reader>> readers(workers);
     // The first pack listed is the newest: older ones go first, as the commits within a pack do.
     for (auto pack = db.packs().rbegin(); pack != db.packs().rend(); ++pack) {
         if (pack->object_count() < settings.fromObjects)
@@ -294,10 +312,10 @@ Result<size_t> read_packed_commits(const ObjectDb& db, const std::weak_ptr<Commi
             held->reserve(held->size() + chunks->entries.size());
         PackPass pass(*pack, *chunks, cache, canceled);
         WorkPool::shared().run(workers, [&](size_t worker, size_t begin, size_t end) {
-            if (!inflaters[worker])
-                inflaters[worker] = std::make_unique<Inflater>();
+            if (!readers[worker])
+                readers[worker] = std::make_unique<Reader>();
             for (size_t k = begin; k < end; ++k)
-                pass.work(*inflaters[worker]);
+                pass.work(*readers[worker]);
         });
         pack->release_pages();
         if (pass.stopped())

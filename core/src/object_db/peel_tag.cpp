@@ -29,7 +29,7 @@ Result<TagTarget> parse_target(std::string_view text)
 
 } // namespace
 
-Result<Oid> peel_tag(const ObjectDb& db, Inflater& inflater, const Oid& start)
+Result<Oid> peel_tag(const ObjectDb& db, Inflater& inflater, const Oid& start, std::optional<Object> first)
 {
     std::unordered_set<Oid, OidHash> seen;
     Oid id = start;
@@ -39,19 +39,24 @@ Result<Oid> peel_tag(const ObjectDb& db, Inflater& inflater, const Oid& start)
             return Error("tag chain from " + format_oid_hex(start) + " is deeper than " + std::to_string(MaxTagDepth));
         if (!seen.insert(id).second)
             return Error("tag chain from " + format_oid_hex(start) + " loops back to " + hex);
-        // Most references name commits: their kind is in the pack's headers.
-        BT_TRY_ASSIGN(std::optional<ObjectKind> packedKind,
-                      db.packed_kind(id).context("read tag object for " + hex));
-        if (packedKind && *packedKind != ObjectKind::Tag)
+        if (!first) {
+            // Most references name commits: their kind is in the pack's headers.
+            BT_TRY_ASSIGN(std::optional<ObjectKind> packedKind,
+                          db.packed_kind(id).context("read tag object for " + hex));
+            if (packedKind && *packedKind != ObjectKind::Tag)
+                return id;
+            auto object = db.read_object(id, inflater);
+            if (!object.ok())
+                return std::move(object).error().context("read tag object for " + hex);
+            if (!*object)
+                return Error("find object " + hex);
+            first = std::move(**object);
+        }
+        const Object object = std::move(*first);
+        first.reset();
+        if (object.kind != ObjectKind::Tag)
             return id;
-        auto object = db.read_object(id, inflater);
-        if (!object.ok())
-            return std::move(object).error().context("read tag object for " + hex);
-        if (!*object)
-            return Error("find object " + hex);
-        if ((*object)->kind != ObjectKind::Tag)
-            return id;
-        auto target = parse_target((*object)->data);
+        auto target = parse_target(object.data);
         if (!target.ok())
             return std::move(target).error().context("parse tag " + hex);
         if (target->kind != ObjectKind::Tag)

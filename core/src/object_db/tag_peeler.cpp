@@ -13,6 +13,9 @@ namespace {
 // Kinds read by one worker in a row, in pack order: their pages are let go of together.
 constexpr size_t PlacesPerBatch = 64;
 
+// Enough of an object to hold its header, and most tags whole.
+constexpr uint64_t ObjectCopyBytes = 512;
+
 // Touching a page maps the pages around it too (the kernel's fault-around, 64 KB by default),
 // so a batch lets go of whole windows of that size.
 constexpr uint64_t FaultAroundBytes = 64 * 1024;
@@ -97,22 +100,44 @@ std::vector<TagPeeler::Place> TagPeeler::locate(const std::vector<Oid>& ids, std
 
 std::vector<Result<Oid>> TagPeeler::peel_in_pack_order(const std::vector<Oid>& ids, const std::vector<Place>& places)
 {
+    // The headers are copied out of the packs: read through the map, ids spread over a large pack
+    // cost a page fault each, far more than the read.
+    std::vector<bool> holdsPlaces(db_.packs().size());
+    for (const Place& place : places)
+        if (place.pack != NotPacked)
+            holdsPlaces[place.pack] = true;
+    std::vector<std::optional<FileReader>> files(db_.packs().size());
+    for (size_t pack = 0; pack < files.size(); ++pack)
+        if (holdsPlaces[pack])
+            files[pack] = db_.packs()[pack].reader();
     const size_t batches = (places.size() + PlacesPerBatch - 1) / PlacesPerBatch;
     auto peeledBatches = *ordered_parallel_map<std::vector<Result<Oid>>>(batches, [&](size_t worker, size_t b) {
         const Place* begin = places.data() + b * PlacesPerBatch;
         const Place* end = places.data() + std::min(places.size(), (b + 1) * PlacesPerBatch);
         std::vector<Result<Oid>> peeled;
+        std::string bytes;
         for (const Place* place = begin; place != end; ++place) {
             const Oid& id = ids[place->item];
-            // Most ids name commits: the header of their pack entry tells so.
+            std::optional<Object> object;
             if (place->pack != NotPacked) {
-                const auto kind = db_.packs()[place->pack].kind_at(place->offset);
+                const PackFile& pack = db_.packs()[place->pack];
+                const std::optional<FileReader>& file = files[place->pack];
+                const bool copied = file && place->offset < pack.size() &&
+                                    file->read(place->offset, std::min(ObjectCopyBytes, pack.size() - place->offset), bytes);
+                const PackFile::Piece copy{place->offset, bytes};
+                const PackFile::Piece* from = copied ? &copy : nullptr;
+                // Most ids name commits: the header of their pack entry tells so.
+                const auto kind = pack.kind_at(place->offset, from);
                 if (kind.ok() && *kind && **kind != ObjectKind::Tag) {
                     peeled.push_back(id);
                     continue;
                 }
+                // A tag is read from the copy too; a failure is left for the peel to report.
+                if (kind.ok() && *kind)
+                    if (auto read = pack.read_at(place->offset, inflaters_[worker], from); read.ok())
+                        object = std::move(*read);
             }
-            peeled.push_back(peel_tag(db_, inflaters_[worker], id));
+            peeled.push_back(peel_tag(db_, inflaters_[worker], id, std::move(object)));
         }
         release_passed_pages(begin, end);
         return Result<std::vector<Result<Oid>>>(std::move(peeled));

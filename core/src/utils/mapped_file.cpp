@@ -37,6 +37,7 @@ Result<MappedFile> MappedFile::open(const std::string& path)
         return Error("'" + path + "' is not a regular file");
     }
     MappedFile file;
+    file.path_ = path;
     file.size_ = size_t(st.st_size);
     file.modified_ = st.st_mtim;
     file.device_ = uint64_t(st.st_dev);
@@ -68,7 +69,7 @@ void MappedFile::release_pages(size_t begin, size_t end) const
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(other.data_), size_(other.size_), mapped_(other.mapped_), modified_(other.modified_),
+    : path_(std::move(other.path_)), data_(other.data_), size_(other.size_), mapped_(other.mapped_), modified_(other.modified_),
       device_(other.device_), inode_(other.inode_)
 {
     other.data_ = nullptr;
@@ -83,6 +84,38 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
         new (this) MappedFile(std::move(other));
     }
     return *this;
+}
+
+std::optional<FileReader> MappedFile::reader() const
+{
+    if (!mapped_)
+        return std::nullopt;
+    FileReader reader(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (fstat(reader.fd_, &st) != 0 || uint64_t(st.st_dev) != device_ || uint64_t(st.st_ino) != inode_ ||
+        size_t(st.st_size) != size_)
+        return std::nullopt;
+    return reader;
+}
+
+FileReader::~FileReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool FileReader::read(uint64_t offset, size_t count, std::string& out) const
+{
+    out.resize(count);
+    for (size_t done = 0; done < count;) {
+        const ssize_t got = ::pread(fd_, out.data() + done, count - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += size_t(got);
+    }
+    return true;
 }
 
 MappedFile::~MappedFile()

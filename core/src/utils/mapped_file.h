@@ -8,8 +8,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace bt {
+
+// A file opened for reads at offsets.
+class FileReader {
+public:
+    explicit FileReader(int fd) : fd_(fd) {}
+    FileReader(FileReader&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileReader& operator=(FileReader&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~FileReader();
+
+    // `count` bytes from `offset` into `out`; false when the file holds fewer or a read fails.
+    bool read(uint64_t offset, size_t count, std::string& out) const;
+
+private:
+    friend class MappedFile;
+    int fd_;
+};
 
 // A whole file mapped read-only; the descriptor is closed once the map is made.
 class MappedFile {
@@ -32,8 +53,13 @@ public:
     // Lets go of the memory pages that lie wholly inside [begin, end): a later read maps them
     // again from the file. For a pass over a large file that should not stay resident.
     void release_pages(size_t begin, size_t end) const;
+    // The same file opened again for copying pieces of it: a pass over a large file that copies
+    // each piece into one reused buffer spares every page of the map its fault and its first
+    // address translation. None when the path now names another file.
+    std::optional<FileReader> reader() const;
 
 private:
+    std::string path_;
     const char* data_ = nullptr;
     size_t size_ = 0;
     bool mapped_ = false;

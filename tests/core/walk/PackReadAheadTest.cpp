@@ -61,10 +61,14 @@ TestRepo mixedStoreRepo()
     return repo;
 }
 
-// Headers longer than a first read gives: an octopus merge, an author of 700 bytes, and a
+// Headers longer than a first read gives: an octopus merge, an author of 12,000 bytes that do not
+// compress (stored longer than the copy of a piece of the pack reaches past the piece), and a
 // signature header after the committer; a long message; all packed.
 TestRepo longHeaderRepo()
 {
+    std::string author;
+    for (uint32_t x = 1; author.size() < 12000; x = x * 1103515245u + 12345u)
+        author += char('a' + (x >> 16) % 26);
     TestRepo repo;
     repo.commit("base");
     std::vector<std::string> sides;
@@ -77,7 +81,7 @@ TestRepo longHeaderRepo()
     }
     repo.merge(sides, "octopus\n\n" + std::string(3000, 'm'));
     const std::string text = "tree " + repo.revParse("HEAD^{tree}") + "\nparent " + repo.revParse("HEAD") +
-                             "\nauthor " + std::string(700, 'a') + " <a@example.com> 1700009000 +0000\n" +
+                             "\nauthor " + author + " <a@example.com> 1700009000 +0000\n" +
                              "committer C <c@example.com> 1700009100 +0000\n" +
                              "gpgsig -----BEGIN PGP SIGNATURE-----\n " + std::string(900, 's') +
                              "\n -----END PGP SIGNATURE-----\n\nsigned\n";
@@ -229,6 +233,7 @@ TEST(PackReadAhead, PackOrderReadsTheWholeCommitsOfAPack)
         TestRepo (*make)();
         bool read;
     } cases[] = {{"repacked", mixedStoreRepo, true},
+                 {"long headers", longHeaderRepo, true},
                  {"fast-import", [] { return fastImportRepo(0); }, true},
                  {"fast-import of large files", [] { return fastImportRepo(4096); }, false}};
     for (const auto& c : cases) {
