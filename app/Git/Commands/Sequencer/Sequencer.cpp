@@ -17,15 +17,29 @@ bool isEmptyCherryPick(const ResultError& error)
 
 // While git stopped on a pick that came out empty, skips it and goes on; ends on the first
 // other answer. Picks applied before stay applied. A cancelled monitor stops the skipping.
+// `skipped` counts the picks stepped over.
 GitResult<std::monostate> skippingEmptyPicks(const GitModule& gitModule, GitResult<std::monostate> outcome,
-                                             const std::shared_ptr<JobMonitor>& monitor = {})
+                                             const std::shared_ptr<JobMonitor>& monitor = {}, size_t* skipped = nullptr)
 {
     while (!outcome.ok() && isEmptyCherryPick(outcome.error())) {
         if (monitor && monitor->state() == JobMonitorState::canceled)
             return ResultError(ResultError::Kind::canceled);
         outcome = runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--skip")});
+        if (skipped)
+            ++*skipped;
     }
     return outcome;
+}
+
+// Every pick came out empty: git is back where it was, and the user learns why nothing moved.
+ResultError nothingPicked(size_t count)
+{
+    return ResultError(ResultError::Kind::generic,
+                       count == 1 ? QStringLiteral("Nothing was cherry-picked: the commit brings no change that the "
+                                                   "current branch does not already have.")
+                                  : QStringLiteral("Nothing was cherry-picked: the %1 commits bring no change that the "
+                                                   "current branch does not already have.")
+                                        .arg(count));
 }
 
 } // namespace
@@ -42,7 +56,12 @@ GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha
     QStringList arguments = signingCommand(gitModule, QStringLiteral("cherry-pick"), options);
     for (const Sha& sha : revisions)
         arguments << sha.hexString();
-    return skippingEmptyPicks(gitModule, runOperationInModule(gitModule, arguments, {.monitor = monitor}), monitor);
+    size_t skipped = 0;
+    const auto outcome =
+        skippingEmptyPicks(gitModule, runOperationInModule(gitModule, arguments, {.monitor = monitor}), monitor, &skipped);
+    if (outcome.ok() && !revisions.empty() && skipped == revisions.size())
+        return nothingPicked(revisions.size());
+    return outcome;
 }
 
 GitResult<std::monostate> continueCherryPick(const GitModule& gitModule)
