@@ -42,6 +42,15 @@ ResultError nothingPicked(size_t count)
                                         .arg(count));
 }
 
+// The tree the index holds; none when git cannot tell (an unmerged index).
+std::optional<QString> indexTree(const GitModule& gitModule)
+{
+    const auto tree = runInModule(gitModule, {QStringLiteral("write-tree")}, {.silent = true});
+    if (!tree.ok())
+        return std::nullopt;
+    return tree.value().stdoutText.trimmed();
+}
+
 } // namespace
 
 GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha>& revisions, bool noCommit,
@@ -56,10 +65,14 @@ GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha
     QStringList arguments = signingCommand(gitModule, QStringLiteral("cherry-pick"), options);
     for (const Sha& sha : revisions)
         arguments << sha.hexString();
+    // Without a commit git does not stop on an empty pick: only the index shows whether anything came.
+    const std::optional<QString> treeBefore = noCommit ? indexTree(gitModule) : std::nullopt;
     size_t skipped = 0;
     const auto outcome =
         skippingEmptyPicks(gitModule, runOperationInModule(gitModule, arguments, {.monitor = monitor}), monitor, &skipped);
-    if (outcome.ok() && !revisions.empty() && skipped == revisions.size())
+    if (!outcome.ok() || revisions.empty())
+        return outcome;
+    if (skipped == revisions.size() || (treeBefore && indexTree(gitModule) == treeBefore))
         return nothingPicked(revisions.size());
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include "Commands/Branch/CherryPick/CherryPickController.h"
 #include "NotificationBar/NotificationBarController.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -19,9 +20,9 @@ namespace {
 class CherryPickFromListTest : public WithContextMenus<StagingTest> {
 protected:
     // Right-clicks the rows of `revisions` (newest first, as the list shows them), chooses `item`
-    // and submits the sheet it opens.
+    // and submits the sheet it opens, with its commit box switched off unless `commit`.
     void pickFromList(RepositoryController* controller, TestRepo& repo, const std::vector<std::string>& revisions,
-                      const QString& item)
+                      const QString& item, bool commit = true)
     {
         QStringList commits;
         for (const std::string& revision : revisions)
@@ -31,6 +32,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ContextMenusTest::choose(menu, {item}));
         auto* sheet = shownSheet<CherryPickController>(controller);
         ASSERT_TRUE(sheet);
+        if (!commit)
+            QTest::mouseClick(sheet->commitChangesCheckbox, Qt::LeftButton, {},
+                              QPoint(4, sheet->commitChangesCheckbox->height() / 2));
+        ASSERT_EQ(sheet->commitChangesCheckbox->isChecked(), commit);
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
         ASSERT_TRUE(waitForJobs(controller));
@@ -61,17 +66,19 @@ TEST_F(CherryPickFromListTest, PickingChangesTheBranchAlreadyHasSaysSoAndChanges
     struct Case {
         std::vector<std::string> revisions;
         QString item;
+        bool commit;
         const char* told;
     };
-    for (const Case& c : {Case{{"main~1"}, "Cherry-pick Commit…", "the commit brings no change"},
-                          Case{{"topic~2"}, "Cherry-pick Commit…", "the commit brings no change"},
-                          Case{{"main", "main~1"}, "Cherry-pick…", "the 2 commits bring no change"}}) {
+    for (const Case& c : {Case{{"main~1"}, "Cherry-pick Commit…", true, "the commit brings no change"},
+                          Case{{"topic~2"}, "Cherry-pick Commit…", true, "the commit brings no change"},
+                          Case{{"topic~2"}, "Cherry-pick Commit…", false, "the commit brings no change"},
+                          Case{{"main", "main~1"}, "Cherry-pick…", true, "the 2 commits bring no change"}}) {
         SCOPED_TRACE(c.revisions.front());
         PickSources f;
         const std::string head = f.repo.revParse("HEAD");
         RepositoryController* controller = openTab(f.repo);
         ASSERT_TRUE(controller);
-        ASSERT_NO_FATAL_FAILURE(pickFromList(controller, f.repo, c.revisions, c.item));
+        ASSERT_NO_FATAL_FAILURE(pickFromList(controller, f.repo, c.revisions, c.item, c.commit));
         ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
         EXPECT_TRUE(lastErrorText(controller).contains(c.told)) << lastErrorText(controller).toStdString();
         EXPECT_EQ(f.repo.revParse("HEAD"), head);
