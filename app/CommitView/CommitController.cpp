@@ -309,6 +309,8 @@ bool CommitController::canCommit() const
         stateIs<RepositoryState::SquashInProgress>(current) || stateIs<RepositoryState::AmInProgress>(current) ||
         stateIs<RepositoryState::SequencerInProgress>(current))
         return noUnmergedFiles();
+    if (continuesEmptyPick())
+        return true;
     const bool hasStaged =
         !stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().empty();
     return !messageTextView_->string().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
@@ -350,11 +352,22 @@ bool CommitController::commitContinuesOperation() const
         return false;
     if (current->as<RepositoryState::SequencerInProgress>())
         return !amendCheckBox_->isChecked() && !hasTrackedChanges();
+    if (current->as<RepositoryState::CherryPickInProgress>())
+        return continuesEmptyPick();
     if (current->as<RepositoryState::AmInProgress>())
         return true;
     if (const auto* rebase = current->as<RepositoryState::RebaseInProgress>())
         return !rebase->amendSha || (!amendCheckBox_->isChecked() && !hasTrackedChanges());
     return false;
+}
+
+bool CommitController::continuesEmptyPick() const
+{
+    // Without this the button stays disabled and only an abort, which also undoes the picks
+    // already made in a sequence, would end the pick.
+    return stateIs<RepositoryState::CherryPickInProgress>(state()) && !amendCheckBox_->isChecked() &&
+           stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().empty() &&
+           noUnmergedFiles();
 }
 
 void CommitController::repositoryStatusUpdated()
@@ -537,7 +550,8 @@ void CommitController::updateCommitButtonTitle()
     QString title;
     if (rebase && (!rebase->amendSha || (!amend && !hasTrackedChanges())))
         title = tr("Continue Rebase");
-    else if (stateIs<RepositoryState::SequencerInProgress>(current) && !amend && !hasTrackedChanges())
+    else if ((stateIs<RepositoryState::SequencerInProgress>(current) && !amend && !hasTrackedChanges()) ||
+             continuesEmptyPick())
         title = tr("Continue Cherry-Pick");
     else if (stateIs<RepositoryState::AmInProgress>(current))
         title = tr("Continue");
@@ -607,9 +621,11 @@ void CommitController::commit()
         return;
     if (commitContinuesOperation()) {
         const RepositoryState* current = state();
-        ContinueJobs::start(*this, stateIs<RepositoryState::SequencerInProgress>(current) ? ContinueJobs::Kind::cherryPick
-                                   : stateIs<RepositoryState::AmInProgress>(current)      ? ContinueJobs::Kind::am
-                                                                                          : ContinueJobs::Kind::rebase);
+        const bool pick = stateIs<RepositoryState::SequencerInProgress>(current) ||
+                          stateIs<RepositoryState::CherryPickInProgress>(current);
+        ContinueJobs::start(*this, pick                                              ? ContinueJobs::Kind::cherryPick
+                                   : stateIs<RepositoryState::AmInProgress>(current) ? ContinueJobs::Kind::am
+                                                                                     : ContinueJobs::Kind::rebase);
         return;
     }
     const GitModulePtr module = controller->document()->gitModule();

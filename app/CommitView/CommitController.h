@@ -81,6 +81,8 @@ public:
     int maximumDescriptionLines() const;
     // What the button does in this state: a commit, or a continue of the operation git waits on.
     bool commitContinuesOperation() const;
+    // A stopped cherry-pick whose resolution left nothing to commit: going on steps over it.
+    bool continuesEmptyPick() const;
 
     void repositoryStatusUpdated();
     void updateFileLists();

@@ -2,6 +2,7 @@
 
 #include "Commands/CommandPanels.h"
 #include "Commands/Patch/ApplyPatch.h"
+#include "Commands/Patch/ApplyPatchController.h"
 #include "Commands/Patch/CopyAsPatch.h"
 #include "Commands/Patch/ShowSaveAsPatchPanelCommand.h"
 #include "Commands/Patch/StagePatchCommand.h"

@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <sstream>

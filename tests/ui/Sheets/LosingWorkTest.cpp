@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <filesystem>
+
 namespace krel::test {
 namespace {
 
@@ -74,10 +76,11 @@ protected:
     // Chooses a hard reset of main to `target` in the revision list's menu and submits it by keys:
     // the alert that asks before anything is lost, and the sheet.
     static QPointer<QMessageBox> hardResetAlert(RepositoryController* controller, const std::string& target,
-                                                ResetBranchWindowController*& sheet)
+                                                ResetBranchWindowController*& sheet,
+                                                const QString& item = QStringLiteral("Reset 'main' to Here…"))
     {
         ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(target)}),
-                                 {"Reset 'main' to Here…"});
+                                 {item});
         sheet = shownSheet<ResetBranchWindowController>(controller);
         if (!sheet)
             return nullptr;
@@ -231,6 +234,40 @@ TEST_F(LosingWorkTest, AHardResetNamesTheUntrackedFilesTheCommitWouldOverwrite)
     ASSERT_TRUE(waitFor([&] { return repo.revParse("HEAD") == topic; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(fileBytes(repo.file("notes.txt")), "committed\n");
+}
+
+// A branch without a commit yet has no HEAD to compare with: everything staged on it is at stake.
+TEST_F(LosingWorkTest, AHardResetOfABranchWithoutCommitsNamesItsStagedFiles)
+{
+    TestRepo repo;
+    const std::string base = repo.commitFile("a.txt", "a\n", "base");
+    repo.git({"checkout", "-q", "--orphan", "fresh"});
+    repo.git({"rm", "-q", "--cached", "a.txt"});
+    std::filesystem::remove(repo.file("a.txt"));
+    repo.write("new.txt", "staged on the new branch\n");
+    repo.git({"add", "new.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    ResetBranchWindowController* sheet = nullptr;
+    QPointer<QMessageBox> alert = hardResetAlert(controller, base, sheet, QStringLiteral("Reset HEAD to Here…"));
+    ASSERT_TRUE(alert) << (sheet ? sheet->statusLabel->text().toStdString() : std::string());
+    EXPECT_TRUE(alert->informativeText().contains("Uncommitted changes in these files will be lost:\n    new.txt"))
+        << alert->informativeText().toStdString();
+    click(button(alert, "Cancel"));
+    ASSERT_TRUE(closed(alert));
+    EXPECT_FALSE(exists(repo, "HEAD"));
+    EXPECT_EQ(fileBytes(repo.file("new.txt")), "staged on the new branch\n");
+
+    press(sheet, Qt::Key_Return);
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    click(button(alert, "Reset and Discard Changes"));
+    ASSERT_TRUE(waitFor([&] { return exists(repo, "fresh"); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.revParse("fresh"), base);
+    EXPECT_EQ(repo.git({"symbolic-ref", "HEAD"}), "refs/heads/fresh\n");
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
 }
 
 TEST_F(LosingWorkTest, CheckoutThatDiscardsNamesTheFilesFirst)

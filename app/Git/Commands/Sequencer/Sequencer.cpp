@@ -17,15 +17,38 @@ bool isEmptyCherryPick(const ResultError& error)
 
 // While git stopped on a pick that came out empty, skips it and goes on; ends on the first
 // other answer. Picks applied before stay applied. A cancelled monitor stops the skipping.
+// `skipped` counts the picks stepped over.
 GitResult<std::monostate> skippingEmptyPicks(const GitModule& gitModule, GitResult<std::monostate> outcome,
-                                             const std::shared_ptr<JobMonitor>& monitor = {})
+                                             const std::shared_ptr<JobMonitor>& monitor = {}, size_t* skipped = nullptr)
 {
     while (!outcome.ok() && isEmptyCherryPick(outcome.error())) {
         if (monitor && monitor->state() == JobMonitorState::canceled)
             return ResultError(ResultError::Kind::canceled);
         outcome = runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--skip")});
+        if (skipped)
+            ++*skipped;
     }
     return outcome;
+}
+
+// Every pick came out empty: git is back where it was, and the user learns why nothing moved.
+ResultError nothingPicked(size_t count)
+{
+    return ResultError(ResultError::Kind::generic,
+                       count == 1 ? QStringLiteral("Nothing was cherry-picked: the commit brings no change that the "
+                                                   "current branch does not already have.")
+                                  : QStringLiteral("Nothing was cherry-picked: the %1 commits bring no change that the "
+                                                   "current branch does not already have.")
+                                        .arg(count));
+}
+
+// The tree the index holds; none when git cannot tell (an unmerged index).
+std::optional<QString> indexTree(const GitModule& gitModule)
+{
+    const auto tree = runInModule(gitModule, {QStringLiteral("write-tree")}, {.silent = true});
+    if (!tree.ok())
+        return std::nullopt;
+    return tree.value().stdoutText.trimmed();
 }
 
 } // namespace
@@ -42,7 +65,16 @@ GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha
     QStringList arguments = signingCommand(gitModule, QStringLiteral("cherry-pick"), options);
     for (const Sha& sha : revisions)
         arguments << sha.hexString();
-    return skippingEmptyPicks(gitModule, runOperationInModule(gitModule, arguments, {.monitor = monitor}), monitor);
+    // Without a commit git does not stop on an empty pick: only the index shows whether anything came.
+    const std::optional<QString> treeBefore = noCommit ? indexTree(gitModule) : std::nullopt;
+    size_t skipped = 0;
+    const auto outcome =
+        skippingEmptyPicks(gitModule, runOperationInModule(gitModule, arguments, {.monitor = monitor}), monitor, &skipped);
+    if (!outcome.ok() || revisions.empty())
+        return outcome;
+    if (skipped == revisions.size() || (treeBefore && indexTree(gitModule) == treeBefore))
+        return nothingPicked(revisions.size());
+    return outcome;
 }
 
 GitResult<std::monostate> continueCherryPick(const GitModule& gitModule)

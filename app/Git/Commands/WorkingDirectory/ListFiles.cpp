@@ -19,6 +19,18 @@ GitResult<QStringList> listedPaths(const GitModule& gitModule, const QStringList
     return paths;
 }
 
+// What the working tree is compared with: HEAD, or nothing at all while HEAD is unborn.
+GitResult<QString> headOrEmptyTree(const GitModule& gitModule)
+{
+    const auto head = runInModule(gitModule,
+                                  {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                                   QStringLiteral("HEAD^{commit}")},
+                                  {.silent = true});
+    if (head.ok())
+        return QStringLiteral("HEAD");
+    return head.error().exitStatus > 0 ? GitResult<QString>(Sha::emptyTree().hexString()) : head.error();
+}
+
 } // namespace
 
 GitResult<QStringList> trackedFiles(const GitModule& gitModule)
@@ -29,14 +41,20 @@ GitResult<QStringList> trackedFiles(const GitModule& gitModule)
 
 GitResult<QStringList> uncommittedFiles(const GitModule& gitModule)
 {
-    return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("HEAD"), QStringLiteral("--name-only"),
+    const auto base = headOrEmptyTree(gitModule);
+    if (!base.ok())
+        return base.error();
+    return listedPaths(gitModule, {QStringLiteral("diff"), base.value(), QStringLiteral("--name-only"),
                                    QStringLiteral("--no-renames"), QStringLiteral("-z"), QStringLiteral("--")});
 }
 
 GitResult<QStringList> pathsOnlyIn(const GitModule& gitModule, const Sha& target)
 {
+    const auto base = headOrEmptyTree(gitModule);
+    if (!base.ok())
+        return base.error();
     return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
-                                   QStringLiteral("--diff-filter=A"), QStringLiteral("-z"), QStringLiteral("HEAD"),
+                                   QStringLiteral("--diff-filter=A"), QStringLiteral("-z"), base.value(),
                                    target.hexString(), QStringLiteral("--")});
 }
 

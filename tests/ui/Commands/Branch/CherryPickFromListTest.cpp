@@ -1,0 +1,127 @@
+// Cherry-picks chosen in the revision list's menu of a shown tab, their sheet submitted and a
+// stopped pick gone on with from the notification bar and the commit view; git tells what happened.
+
+#include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
+#include "ui/WithContextMenus.h"
+
+#include "Commands/Branch/CherryPick/CherryPickController.h"
+#include "NotificationBar/NotificationBarController.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace krel::test {
+namespace {
+
+class CherryPickFromListTest : public WithContextMenus<StagingTest> {
+protected:
+    // Right-clicks the rows of `revisions` (newest first, as the list shows them), chooses `item`
+    // and submits the sheet it opens, with its commit box switched off unless `commit`.
+    void pickFromList(RepositoryController* controller, TestRepo& repo, const std::vector<std::string>& revisions,
+                      const QString& item, bool commit = true)
+    {
+        QStringList commits;
+        for (const std::string& revision : revisions)
+            commits << QString::fromStdString(repo.revParse(revision));
+        QMenu* menu = ContextMenusTest::openRevisionMenu(controller, commits);
+        ASSERT_TRUE(menu);
+        ASSERT_NO_FATAL_FAILURE(ContextMenusTest::choose(menu, {item}));
+        auto* sheet = shownSheet<CherryPickController>(controller);
+        ASSERT_TRUE(sheet);
+        if (!commit)
+            QTest::mouseClick(sheet->commitChangesCheckbox, Qt::LeftButton, {},
+                              QPoint(4, sheet->commitChangesCheckbox->height() / 2));
+        ASSERT_EQ(sheet->commitChangesCheckbox->isChecked(), commit);
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+    }
+};
+
+// main: base, "a to main" and "two"; topic: "one", "same two" (what main's "two" did) and
+// "a to topic", which conflicts with main.
+struct PickSources {
+    TestRepo repo;
+    PickSources()
+    {
+        repo.commit("base", {{"a.txt", "base\n"}});
+        repo.branch("topic");
+        repo.commit("a to main", {{"a.txt", "main\n"}});
+        repo.commit("two", {{"two.txt", "2\n"}});
+        repo.checkout("topic");
+        repo.commit("one", {{"one.txt", "1\n"}});
+        repo.commit("same two", {{"two.txt", "2\n"}});
+        repo.commit("a to topic", {{"a.txt", "topic\n"}});
+        repo.commit("three", {{"three.txt", "3\n"}});
+        repo.checkout("main");
+    }
+};
+
+TEST_F(CherryPickFromListTest, PickingChangesTheBranchAlreadyHasSaysSoAndChangesNothing)
+{
+    struct Case {
+        std::vector<std::string> revisions;
+        QString item;
+        bool commit;
+        const char* told;
+    };
+    for (const Case& c : {Case{{"main~1"}, "Cherry-pick Commit…", true, "the commit brings no change"},
+                          Case{{"topic~2"}, "Cherry-pick Commit…", true, "the commit brings no change"},
+                          Case{{"topic~2"}, "Cherry-pick Commit…", false, "the commit brings no change"},
+                          Case{{"main", "main~1"}, "Cherry-pick…", true, "the 2 commits bring no change"}}) {
+        SCOPED_TRACE(c.revisions.front());
+        PickSources f;
+        const std::string head = f.repo.revParse("HEAD");
+        RepositoryController* controller = openTab(f.repo);
+        ASSERT_TRUE(controller);
+        ASSERT_NO_FATAL_FAILURE(pickFromList(controller, f.repo, c.revisions, c.item, c.commit));
+        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+        EXPECT_TRUE(lastErrorText(controller).contains(c.told)) << lastErrorText(controller).toStdString();
+        EXPECT_EQ(f.repo.revParse("HEAD"), head);
+        EXPECT_TRUE(f.repo.lines({"status", "--porcelain"}).empty());
+        EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/CHERRY_PICK_HEAD"));
+        EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/sequencer"));
+    }
+}
+
+TEST_F(CherryPickFromListTest, AConflictResolvedToNothingGoesOnWithTheRestOfTheSequence)
+{
+    PickSources f;
+    RepositoryController* controller = openTab(f.repo);
+    ASSERT_TRUE(controller);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(controller, f.repo, {"topic", "topic~1", "topic~3"}, "Cherry-pick…"));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    ASSERT_EQ(f.repo.revParse("CHERRY_PICK_HEAD"), f.repo.revParse("topic~1"));
+    // The user keeps main's side: the pick has nothing left to commit.
+    f.repo.git({"checkout", "--ours", "a.txt"});
+    f.repo.git({"add", "a.txt"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    ASSERT_TRUE(bar);
+    QPushButton* resolve = bar->button(0);
+    ASSERT_TRUE(waitFor([&] { return resolve->isVisible(); }));
+    QTest::mouseClick(resolve, Qt::LeftButton);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+    EXPECT_EQ(view->commitButton()->text().toStdString(), "Continue Cherry-Pick");
+    ASSERT_TRUE(view->commitButton()->isEnabled());
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !view->committingInProgress(); }));
+    ASSERT_TRUE(waitForJobs(controller));
+
+    EXPECT_EQ(errorSheetCount(controller), 1) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(f.repo.lines({"log", "--format=%s", "-3"}), (std::vector<std::string>{"three", "one", "two"}));
+    EXPECT_EQ(fileBytes(f.repo.file("a.txt")), "main\n");
+    EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/CHERRY_PICK_HEAD"));
+    EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/sequencer"));
+}
+
+} // namespace
+} // namespace krel::test
