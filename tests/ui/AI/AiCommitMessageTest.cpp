@@ -207,5 +207,35 @@ TEST_F(AiCommitMessageTest, UndoBringsBackTheTypedMessageAndAFailureKeepsIt)
     UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, false);
 }
 
+// Amending the first commit, which has no parent to compare with: the request carries the
+// commit's whole content, as `git show` has it, instead of ending in git's unknown-revision error.
+TEST_F(AiCommitMessageTest, AmendingTheFirstCommitSendsItsWholeContent)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "first line\n", "First");
+    repo.write("a.txt", "first line\nsecond line\n");
+    repo.git({"add", "a.txt"});
+    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->amendCheckBox()->isChecked() && view->commitMessage() == "First"; }));
+    ASSERT_TRUE(waitForStaging(view));
+
+    ASSERT_NO_FATAL_FAILURE(chooseInMessageMenu(view, "Generate commit message with OpenAI"));
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == "fix: hosted\n\nWhy it changed"; }));
+    EXPECT_FALSE(tabOf(controller)->visibleSheet());
+    ASSERT_EQ(server.requests().size(), 1);
+    const QString prompt = aiPromptOf(server.requests().first());
+    EXPECT_TRUE(prompt.contains("new file mode 100644")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains("+first line\n+second line\n")) << prompt.toStdString();
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, false);
+}
+
 } // namespace
 } // namespace krel::test
