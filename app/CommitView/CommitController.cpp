@@ -37,6 +37,7 @@
 #include "Widgets/TextViews/TextViewHelpers.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -222,6 +223,21 @@ void CommitController::setCommitMessage(const QString& message)
     const CommitMessage parts = CommitMessage::split(message);
     messageTextView_->setString(parts.subject);
     messageDescriptionTextView_->setPlainText(parts.description);
+}
+
+void CommitController::replaceCommitMessage(const QString& message)
+{
+    ++preparedMessageGeneration_;
+    const CommitMessage parts = CommitMessage::split(message);
+    const auto replace = [](QTextEdit* field, const QString& text) {
+        if (field->toPlainText() == text)
+            return;
+        QTextCursor cursor(field->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+    };
+    replace(messageTextView_, parts.subject);
+    replace(messageDescriptionTextView_, parts.description);
 }
 
 void CommitController::showPreparedMessage()

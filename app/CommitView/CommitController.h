@@ -67,6 +67,8 @@ public:
     // The subject, and after a blank line the description when there is one.
     QString commitMessage() const;
     void setCommitMessage(const QString& message);
+    // The same as an edit of the user's: Undo in either field brings back what it held.
+    void replaceCommitMessage(const QString& message);
     // The message git prepared for the operation in progress, else the draft; read off the GUI thread.
     void showPreparedMessage();
     // A commit went in, here or from its error sheet: the message is used up, and the branch goes

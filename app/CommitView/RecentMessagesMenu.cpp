@@ -107,7 +107,7 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
         addItem(menu, itemTitle(message), true, [view, message] {
             if (!view)
                 return;
-            view->setCommitMessage(message);
+            view->replaceCommitMessage(message);
             view->commitButton()->setEnabled(view->canCommit());
         });
 }
@@ -160,7 +160,7 @@ void applyGeneratedMessage(CommitController& commitView, const QString& messageW
         logInfo(QStringLiteral("The generated commit message was not used: the message changed meanwhile"));
         return;
     }
-    commitView.setCommitMessage(generated.value());
+    commitView.replaceCommitMessage(generated.value());
     commitView.commitButton()->setEnabled(commitView.canCommit());
 }
 

@@ -3,11 +3,13 @@
 
 #include "AI/AiPrompts.h"
 #include "CommitView/CommitController.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/RecentMessagesMenu.h"
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
 #include "Jobs/JobQueue.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Window/MainWindow.h"
@@ -39,6 +41,16 @@ protected:
             if (action->text() == title)
                 return action;
         return nullptr;
+    }
+    // Clicks the recent-messages button and `title` in the menu it opens.
+    static void chooseInMessageMenu(CommitController* view, const QString& title)
+    {
+        QTest::mouseClick(view->recentMessagesButton(), Qt::LeftButton);
+        QMenu* menu = view->recentMessagesMenu();
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+        QAction* chosen = item(*menu, title);
+        ASSERT_TRUE(chosen && chosen->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
     }
 
     QApplication& application_ = windowTestApplication();
@@ -134,12 +146,7 @@ TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
     QTest::keyClicks(view->messageTextView(), "Typed");
     ASSERT_EQ(view->commitMessage(), "Typed");
 
-    QTest::mouseClick(view->recentMessagesButton(), Qt::LeftButton);
-    QMenu* menu = view->recentMessagesMenu();
-    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
-    QAction* hosted = item(*menu, "Generate commit message with OpenAI");
-    ASSERT_TRUE(hosted);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(hosted).center());
+    ASSERT_NO_FATAL_FAILURE(chooseInMessageMenu(view, "Generate commit message with OpenAI"));
     ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; }));
     KrelWindowController* tab = tabOf(controller);
     const std::shared_ptr<Job> job = tab->jobQueue()->runningJob("Generate commit message");
@@ -152,6 +159,81 @@ TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
     EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled);
     EXPECT_EQ(view->commitMessage(), "Typed");
     EXPECT_FALSE(tab->visibleSheet());
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, false);
+}
+
+// The generated message replaces the typed one as an edit would: Undo in each field brings back
+// what the user had typed there. A failed request first leaves the typed message as it was.
+TEST_F(AiCommitMessageTest, UndoBringsBackTheTypedMessageAndAFailureKeepsIt)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "First");
+    repo.write("a.txt", "2\n");
+    repo.git({"add", "a.txt"});
+    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    view->messageTextView()->setFocus();
+    QTest::keyClicks(view->messageTextView(), "Typed subject");
+    view->messageDescriptionTextView()->setFocus();
+    QTest::keyClicks(view->messageDescriptionTextView(), "Typed body");
+    ASSERT_EQ(view->commitMessage(), "Typed subject\n\nTyped body");
+
+    KrelWindowController* tab = tabOf(controller);
+    server.setHandler([](const RecordedRequest&) {
+        return CannedReply::json(R"({"error":{"message":"The server had an error"}})", 500);
+    });
+    ASSERT_NO_FATAL_FAILURE(chooseInMessageMenu(view, "Generate commit message with OpenAI"));
+    QPointer<ErrorWindowController> sheet;
+    ASSERT_TRUE(waitFor([&] { return (sheet = qobject_cast<ErrorWindowController*>(tab->visibleSheet())); }));
+    EXPECT_TRUE(sheet->errorTextView()->toPlainText().contains("OpenAI error: The server had an error"));
+    EXPECT_EQ(view->commitMessage(), "Typed subject\n\nTyped body");
+    sheet->close();
+    ASSERT_TRUE(waitFor([&] { return !tab->visibleSheet(); }));
+
+    server.setHandler([](const RecordedRequest&) { return aiAnswer("fix: hosted\n\nWhy it changed"); });
+    ASSERT_NO_FATAL_FAILURE(chooseInMessageMenu(view, "Generate commit message with OpenAI"));
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == "fix: hosted\n\nWhy it changed"; }));
+    view->messageTextView()->setFocus();
+    QTest::keyClick(view->messageTextView(), Qt::Key_Z, Qt::ControlModifier);
+    view->messageDescriptionTextView()->setFocus();
+    QTest::keyClick(view->messageDescriptionTextView(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->commitMessage().toStdString(), "Typed subject\n\nTyped body");
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, false);
+}
+
+// Amending the first commit, which has no parent to compare with: the request carries the
+// commit's whole content, as `git show` has it, instead of ending in git's unknown-revision error.
+TEST_F(AiCommitMessageTest, AmendingTheFirstCommitSendsItsWholeContent)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "first line\n", "First");
+    repo.write("a.txt", "first line\nsecond line\n");
+    repo.git({"add", "a.txt"});
+    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->amendCheckBox()->isChecked() && view->commitMessage() == "First"; }));
+    ASSERT_TRUE(waitForStaging(view));
+
+    ASSERT_NO_FATAL_FAILURE(chooseInMessageMenu(view, "Generate commit message with OpenAI"));
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == "fix: hosted\n\nWhy it changed"; }));
+    EXPECT_FALSE(tabOf(controller)->visibleSheet());
+    ASSERT_EQ(server.requests().size(), 1);
+    const QString prompt = aiPromptOf(server.requests().first());
+    EXPECT_TRUE(prompt.contains("new file mode 100644")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains("+first line\n+second line\n")) << prompt.toStdString();
     UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, false);
 }
 

@@ -146,7 +146,11 @@ GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitM
 
 GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend)
 {
-    return uncommittedPatch(gitModule, stagedPatchArguments(amend));
+    auto patch = uncommittedPatch(gitModule, stagedPatchArguments(amend));
+    if (!amend || patch.ok() || !isUnknownRevision(patch.error()))
+        return patch;
+    // The first commit has no parent: amended, its changes start from nothing.
+    return uncommittedPatch(gitModule, stagedPatchArguments(false) << Sha::emptyTree().hexString());
 }
 
 GitResult<QByteArray> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
