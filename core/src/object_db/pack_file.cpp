@@ -192,9 +192,9 @@ Result<std::optional<ObjectKind>> PackFile::kind_at(uint64_t offset, const Piece
     return Error("Delta chain at " + n(offset) + " is deeper than " + n(MaxDeltaDepth) + " objects");
 }
 
-Result<std::optional<ObjectKind>> PackFile::stored_kind_at(uint64_t offset) const
+Result<std::optional<ObjectKind>> PackFile::stored_kind_at(uint64_t offset, const Piece* copy) const
 {
-    BT_TRY_ASSIGN(Entry e, read_entry(offset, whole()));
+    BT_TRY_ASSIGN(Entry e, read_entry_from(offset, copy));
     if (e.type == OfsDelta || e.type == RefDelta)
         return std::optional<ObjectKind>();
     return std::optional<ObjectKind>(ObjectKind(e.type));

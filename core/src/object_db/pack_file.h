@@ -35,8 +35,9 @@ public:
     // The kind of the object at a pack offset, read from the headers of its delta chain alone
     // (from `copy` where it holds them); none when a base lies outside this pack.
     Result<std::optional<ObjectKind>> kind_at(uint64_t offset, const Piece* copy = nullptr) const;
-    // The kind of the object stored whole at an offset, from its header alone; none for a delta.
-    Result<std::optional<ObjectKind>> stored_kind_at(uint64_t offset) const;
+    // The kind of the object stored whole at an offset, from its header alone (read from `copy`
+    // where it holds it); none for a delta.
+    Result<std::optional<ObjectKind>> stored_kind_at(uint64_t offset, const Piece* copy = nullptr) const;
     // Where the pack's bytes end.
     uint64_t size() const { return pack_.size(); }
 

@@ -40,6 +40,7 @@ struct Reader {
 // object's place in the piece above it, so that a piece sorts into pack order on its own.
 struct Chunks {
     uint64_t bytes; // of a piece
+    uint64_t commits; // estimated: a mixed pack holds other objects too
     bool oldestFirst; // the pack's commits run from old to new, as fast-import writes them
     std::vector<uint32_t> begins; // piece k's entries are entries[begins[k] .. begins[k + 1])
     std::vector<uint64_t> entries;
@@ -140,15 +141,20 @@ std::optional<Chunks> chunk_commit_section(const PackFile& pack, uint64_t bytes)
     if (!direction)
         return std::nullopt;
     size_t section = commit_section(pack, firsts);
+    uint64_t commits = 0;
     if (section == 0) {
-        const uint64_t commits = uint64_t(count) * direction->commitsSeen / kDirectionSamples;
+        commits = uint64_t(count) * direction->commitsSeen / kDirectionSamples;
         if (pack.size() > commits * kMixedBytesPerCommit)
             return std::nullopt;
         section = sizes.size();
+        // Room for a quarter more than the samples say spares the cache a regrowth.
+        commits = std::min<uint64_t>(count, commits + commits / 4);
     }
-    Chunks c{bytes, direction->oldestFirst, std::vector<uint32_t>(section + 1), {}};
+    Chunks c{bytes, commits, direction->oldestFirst, std::vector<uint32_t>(section + 1), {}};
     for (size_t k = 0; k < section; ++k)
         c.begins[k + 1] = c.begins[k] + sizes[k];
+    if (c.commits == 0)
+        c.commits = c.begins[section];
     c.entries.resize(c.begins[section]);
     std::vector<uint32_t> filled(c.begins.begin(), c.begins.end() - 1);
     for (uint32_t position = 0; position < count; ++position)
@@ -205,7 +211,13 @@ private:
         PackFile::Piece piece{start, {}};
         if (file_ && file_->read(start, end - start, reader.copy))
             piece.bytes = reader.copy;
+        const PackFile::Piece* copy = piece.bytes.empty() ? nullptr : &piece;
         std::vector<uint64_t> entries = chunks_.in_pack_order(chunk);
+        // Only commits need their ids: the headers tell which entries they are.
+        std::erase_if(entries, [&](uint64_t entry) {
+            const auto kind = pack_.stored_kind_at(chunks_.object(chunk, entry).offset, copy);
+            return kind.ok() && *kind && **kind != ObjectKind::Commit;
+        });
         if (chunks_.oldestFirst)
             std::reverse(entries.begin(), entries.end());
         // The ids lie all over the index: start loading some ahead of the one read.
@@ -214,8 +226,7 @@ private:
             if (k + kAhead < entries.size())
                 pack_.prefetch_id(uint32_t(entries[k + kAhead]));
             const auto [offset, position] = chunks_.object(chunk, entries[k]);
-            const Result<bool> commit =
-                pack_.read_whole_commit_head_at(offset, reader.inflater, head, piece.bytes.empty() ? nullptr : &piece);
+            const Result<bool> commit = pack_.read_whole_commit_head_at(offset, reader.inflater, head, copy);
             if (!commit.ok() || !*commit)
                 continue;
             auto parsed = parse_commit_time_and_parents(head);
@@ -309,7 +320,7 @@ Result<size_t> read_packed_commits(const ObjectDb& db, const std::weak_ptr<Commi
         if (!chunks)
             continue;
         if (const std::shared_ptr<CommitInfoCache> held = cache.lock())
-            held->reserve(held->size() + chunks->entries.size());
+            held->reserve(held->size() + chunks->commits);
         PackPass pass(*pack, *chunks, cache, canceled);
         WorkPool::shared().run(workers, [&](size_t worker, size_t begin, size_t end) {
             if (!readers[worker])
