@@ -53,6 +53,21 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
     }
 
+    // Logs in to the hosted service and opens `repo` in a tab whose commit view lists the staged
+    // files, its window active; null when it does not come.
+    RepositoryController* openLoggedIn(TestRepo& repo)
+    {
+        if (!OpenAiService::saveKey(Secret("sk-commit")))
+            return nullptr;
+        UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
+        RepositoryController* controller = openTab(repo);
+        CommitController* view = commitViewOf(controller);
+        if (!view || !waitFor([&] { return !listFiles(view, true).empty(); }))
+            return nullptr;
+        view->window()->activateWindow();
+        return QTest::qWaitForWindowActive(view->window()) ? controller : nullptr;
+    }
+
     QApplication& application_ = windowTestApplication();
     RecordingServer server{[](const RecordedRequest&) { return aiAnswer("fix: hosted\n\nWhy it changed"); }};
 };
@@ -128,20 +143,15 @@ TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
     repo.commitFile("a.txt", "1\n", "First");
     repo.write("a.txt", "2\n");
     repo.git({"add", "a.txt"});
-    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
-    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
     RestServiceConnection::setTransferTimeout(std::chrono::milliseconds(60000));
     server.setHandler([](const RecordedRequest&) {
         CannedReply never = aiAnswer("fix: too late");
         never.delayMs = 600000;
         return never;
     });
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openLoggedIn(repo);
+    ASSERT_TRUE(controller);
     CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     view->messageTextView()->setFocus();
     QTest::keyClicks(view->messageTextView(), "Typed");
     ASSERT_EQ(view->commitMessage(), "Typed");
@@ -170,14 +180,9 @@ TEST_F(AiCommitMessageTest, UndoBringsBackTheTypedMessageAndAFailureKeepsIt)
     repo.commitFile("a.txt", "1\n", "First");
     repo.write("a.txt", "2\n");
     repo.git({"add", "a.txt"});
-    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
-    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openLoggedIn(repo);
+    ASSERT_TRUE(controller);
     CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     view->messageTextView()->setFocus();
     QTest::keyClicks(view->messageTextView(), "Typed subject");
     view->messageDescriptionTextView()->setFocus();
@@ -215,14 +220,9 @@ TEST_F(AiCommitMessageTest, AmendingTheFirstCommitSendsItsWholeContent)
     repo.commitFile("a.txt", "first line\n", "First");
     repo.write("a.txt", "first line\nsecond line\n");
     repo.git({"add", "a.txt"});
-    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-commit")));
-    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openLoggedIn(repo);
+    ASSERT_TRUE(controller);
     CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return view->amendCheckBox()->isChecked() && view->commitMessage() == "First"; }));
     ASSERT_TRUE(waitForStaging(view));
