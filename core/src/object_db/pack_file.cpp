@@ -173,6 +173,14 @@ Result<std::optional<Object>> PackFile::find(const Oid& id, Inflater& inflater) 
     return std::optional<Object>(std::move(object));
 }
 
+std::optional<PackFile::Piece> PackFile::copy_piece(const std::optional<FileReader>& file, uint64_t start,
+                                                   uint64_t count, std::string& buffer) const
+{
+    if (!file || start >= size() || !file->read(start, size_t(std::min(count, size() - start)), buffer))
+        return std::nullopt;
+    return Piece{start, buffer};
+}
+
 Result<std::optional<ObjectKind>> PackFile::kind_at(uint64_t offset, const Piece* copy) const
 {
     uint64_t at = offset;
@@ -287,7 +295,7 @@ Result<std::string_view> PackFile::entry_input(const Entry& e, const Piece& piec
     return piece.bytes.substr(start);
 }
 
-Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater, const Piece* copy) const
+Result<std::string> PackFile::inflate_entry_from(const Entry& e, Inflater& inflater, const Piece* copy) const
 {
     // An object that runs past the copy's end is read again from the map.
     if (copy && e.dataStart >= copy->start && e.dataStart - copy->start <= copy->bytes.size())
@@ -415,7 +423,7 @@ Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater, const Piec
         }
         BT_TRY_ASSIGN(Entry e, read_entry_from(at, copy));
         if (e.type != OfsDelta && e.type != RefDelta) {
-            BT_TRY_ASSIGN(base.data, inflate_entry(e, inflater, copy));
+            BT_TRY_ASSIGN(base.data, inflate_entry_from(e, inflater, copy));
             base.kind = ObjectKind(e.type);
             if (!chain.empty())
                 cache.insert(id_, at, base);
@@ -438,7 +446,7 @@ Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater, const Piec
     while (!chain.empty()) {
         const Entry e = std::move(chain.back());
         chain.pop_back();
-        BT_TRY_ASSIGN(std::string delta, inflate_entry(e, inflater, copy));
+        BT_TRY_ASSIGN(std::string delta, inflate_entry_from(e, inflater, copy));
         BT_TRY_ASSIGN(base.data, apply_delta(base.data, delta));
         if (!chain.empty())
             cache.insert(id_, e.offset, base);

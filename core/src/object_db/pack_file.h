@@ -54,6 +54,10 @@ public:
                                            const Piece* copy = nullptr) const;
     // The pack opened again for copying pieces out of it; none when its path now names another file.
     std::optional<FileReader> reader() const { return pack_.reader(); }
+    // Up to `count` bytes from `start`, copied through `file` into `buffer`, which the piece views;
+    // none where the pack ends before `start` or the copy fails.
+    std::optional<Piece> copy_piece(const std::optional<FileReader>& file, uint64_t start, uint64_t count,
+                                    std::string& buffer) const;
 
     // Lets go of the memory pages of the index and the pack once a pass over them is done.
     void release_pages() const
@@ -102,8 +106,9 @@ private:
     // The same from `copy` where it holds the header, else from the map.
     Result<Entry> read_entry_from(uint64_t offset, const Piece* copy) const;
     Result<std::string_view> entry_input(const Entry& entry, const Piece& piece) const;
-    Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater, const Piece* copy) const;
     Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater, const Piece& piece) const;
+    // The same from `copy` where it holds the object, else from the map.
+    Result<std::string> inflate_entry_from(const Entry& entry, Inflater& inflater, const Piece* copy) const;
     // Inflates until a line starting with `lastLine` has come out, or to the end of the object.
     Status inflate_entry_until(const Entry& entry, const Piece& piece, Inflater& inflater,
                                std::string_view lastLine, const EarlyLook* early, std::string& data) const;

@@ -206,12 +206,9 @@ private:
     {
         CommitBatch batch;
         std::string head;
-        const uint64_t start = chunk * chunks_.bytes;
-        const uint64_t end = std::min(pack_.size(), start + chunks_.bytes + kPieceSlack);
-        PackFile::Piece piece{start, {}};
-        if (file_ && file_->read(start, end - start, reader.copy))
-            piece.bytes = reader.copy;
-        const PackFile::Piece* copy = piece.bytes.empty() ? nullptr : &piece;
+        const std::optional<PackFile::Piece> piece =
+            pack_.copy_piece(file_, chunk * chunks_.bytes, chunks_.bytes + kPieceSlack, reader.copy);
+        const PackFile::Piece* copy = piece ? &*piece : nullptr;
         std::vector<uint64_t> entries = chunks_.in_pack_order(chunk);
         // Only commits need their ids: the headers tell which entries they are.
         std::erase_if(entries, [&](uint64_t entry) {

@@ -121,11 +121,9 @@ std::vector<Result<Oid>> TagPeeler::peel_in_pack_order(const std::vector<Oid>& i
             std::optional<Object> object;
             if (place->pack != NotPacked) {
                 const PackFile& pack = db_.packs()[place->pack];
-                const std::optional<FileReader>& file = files[place->pack];
-                const bool copied = file && place->offset < pack.size() &&
-                                    file->read(place->offset, std::min(ObjectCopyBytes, pack.size() - place->offset), bytes);
-                const PackFile::Piece copy{place->offset, bytes};
-                const PackFile::Piece* from = copied ? &copy : nullptr;
+                const std::optional<PackFile::Piece> copy =
+                    pack.copy_piece(files[place->pack], place->offset, ObjectCopyBytes, bytes);
+                const PackFile::Piece* from = copy ? &*copy : nullptr;
                 // Most ids name commits: the header of their pack entry tells so.
                 const auto kind = pack.kind_at(place->offset, from);
                 if (kind.ok() && *kind && **kind != ObjectKind::Tag) {

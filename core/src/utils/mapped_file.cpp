@@ -69,8 +69,8 @@ void MappedFile::release_pages(size_t begin, size_t end) const
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : path_(std::move(other.path_)), data_(other.data_), size_(other.size_), mapped_(other.mapped_), modified_(other.modified_),
-      device_(other.device_), inode_(other.inode_)
+    : path_(std::move(other.path_)), data_(other.data_), size_(other.size_), mapped_(other.mapped_),
+      modified_(other.modified_), device_(other.device_), inode_(other.inode_)
 {
     other.data_ = nullptr;
     other.size_ = 0;
