@@ -226,6 +226,8 @@ TEST_F(AiCommitMessageTest, AmendingTheFirstCommitSendsItsWholeContent)
     QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return view->amendCheckBox()->isChecked() && view->commitMessage() == "First"; }));
     ASSERT_TRUE(waitForStaging(view));
+    // Amend lists the commit's changes afresh; the generators are offered once they are in.
+    ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
 
     ASSERT_NO_FATAL_FAILURE(chooseInMessageMenu(view, "Generate commit message with OpenAI"));
     ASSERT_TRUE(waitFor([&] { return view->commitMessage() == "fix: hosted\n\nWhy it changed"; }));
