@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -18,12 +21,19 @@ class FreshSettings : public ::testing::EmptyTestEventListener {
 public:
     FreshSettings()
     {
-        // Only below a folder the run made for its tests, never a user's own.
+        // Below the folder the run made for its tests; a suite started by hand, outside a run,
+        // gets a folder of its own, so that it neither reads nor clears the user's settings.
         const QByteArray runConfig = qgetenv("XDG_CONFIG_HOME");
-        if (runConfig.isEmpty() || qEnvironmentVariableIsEmpty("KREL_TEST_FIXTURES"))
+        QString own;
+        if (!runConfig.isEmpty() && !qEnvironmentVariableIsEmpty("KREL_TEST_FIXTURES")) {
+            own = QString::fromLocal8Bit(runConfig) + QStringLiteral("/process-%1").arg(::getpid());
+            QDir().mkpath(own);
+        } else if (handStarted_.emplace().isValid()) {
+            own = handStarted_->path();
+            qputenv("XDG_DATA_HOME", QFile::encodeName(own + QStringLiteral("/data")));
+        } else {
             return;
-        const QString own = QString::fromLocal8Bit(runConfig) + QStringLiteral("/process-%1").arg(::getpid());
-        QDir().mkpath(own);
+        }
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(own));
         isolated_ = true;
     }
@@ -42,6 +52,7 @@ public:
     }
 
 private:
+    std::optional<QTemporaryDir> handStarted_;
     bool isolated_ = false;
 };
 
