@@ -4,6 +4,8 @@
 #include "utils/work_pool.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -52,11 +54,22 @@ struct Chunks {
 
     size_t count() const { return begins.size() - 1; }
     Object object(size_t chunk, uint64_t entry) const { return {chunk * bytes + (entry >> 32), uint32_t(entry)}; }
-    // The piece's objects, in the order they lie in the pack.
+    // The piece's objects, in the order they lie in the pack: a byte of their place in the piece
+    // at a time, a counting sort being far cheaper than comparisons for a piece's thousands.
     std::vector<uint64_t> in_pack_order(size_t chunk) const
     {
         std::vector<uint64_t> out(entries.begin() + begins[chunk], entries.begin() + begins[chunk + 1]);
-        std::sort(out.begin(), out.end());
+        std::vector<uint64_t> spare(out.size());
+        for (unsigned shift = 32; shift < 32 + std::bit_width(bytes - 1); shift += 8) {
+            std::array<uint32_t, 257> starts{};
+            for (const uint64_t entry : out)
+                ++starts[(entry >> shift & 0xff) + 1];
+            for (size_t digit = 1; digit < starts.size(); ++digit)
+                starts[digit] += starts[digit - 1];
+            for (const uint64_t entry : out)
+                spare[starts[entry >> shift & 0xff]++] = entry;
+            out.swap(spare);
+        }
         return out;
     }
 };

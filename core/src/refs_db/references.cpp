@@ -55,7 +55,7 @@ Result<std::optional<Listed>> read_loose_file(const std::string& gitDir, int dir
         if (fileName.front() == '.' || (fileName.size() >= 5 && fileName.ends_with(".lock")))
             return std::optional<Listed>();
     }
-    auto bytes = read_whole_file_at(dirFd, path.c_str() + file.nameStart, LooseRefFile);
+    auto bytes = read_listed_file_at(dirFd, path.c_str() + file.nameStart, LooseRefFile);
     if (!bytes.ok() || !is_utf8(*bytes))
         return std::optional<Listed>();
     const std::string_view content = trim_trailing_unicode_whitespace(*bytes);

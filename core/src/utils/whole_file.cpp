@@ -49,25 +49,32 @@ Error too_large(const char* path, const FileKind& kind)
 }
 
 // `openError` is set to errno when the file cannot be opened, so that callers can tell a
-// missing file from a failed read.
-Result<std::string> read_opened(int dirFd, const char* path, const FileKind& kind, int& openError)
+// missing file from a failed read. A file its folder's listing gave as regular is read without
+// asking its type and size again: a link put in its place meanwhile is refused.
+Result<std::string> read_opened(int dirFd, const char* path, const FileKind& kind, int& openError,
+                                bool listedRegular = false)
 {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer; the type is checked before any read.
-    Fd fd(::openat(dirFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Fd fd(::openat(dirFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (listedRegular ? O_NOFOLLOW : 0)));
     if (fd.get() < 0) {
         openError = errno;
         return Error(system_error(openError));
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return Error(system_error(errno));
-    if (!S_ISREG(st.st_mode))
-        return Error("'" + std::string(path) + "' is not a regular file");
-    if (uint64_t(st.st_size) > kind.limit)
-        return too_large(path, kind);
+    // A listed file is expected small: the reads below grow the buffer if it is not.
+    size_t size = 255;
+    if (!listedRegular) {
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0)
+            return Error(system_error(errno));
+        if (!S_ISREG(st.st_mode))
+            return Error("'" + std::string(path) + "' is not a regular file");
+        if (uint64_t(st.st_size) > kind.limit)
+            return too_large(path, kind);
+        size = size_t(st.st_size);
+    }
     // One byte beyond the size, so that a short read marks the end without another call; a file
     // that grows meanwhile is read on, up to the limit.
-    std::string out(size_t(st.st_size) + 1, '\0');
+    std::string out(size + 1, '\0');
     size_t got = 0;
     for (;;) {
         const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
@@ -89,15 +96,16 @@ Result<std::string> read_opened(int dirFd, const char* path, const FileKind& kin
 
 } // namespace
 
-Result<std::string> read_whole_file_at(int dirFd, const char* name, const FileKind& kind)
+Result<std::string> read_listed_file_at(int dirFd, const char* name, const FileKind& kind)
 {
     int openError = 0;
-    return read_opened(dirFd, name, kind, openError);
+    return read_opened(dirFd, name, kind, openError, true);
 }
 
 Result<std::string> read_whole_file(const std::string& path, const FileKind& kind)
 {
-    return read_whole_file_at(AT_FDCWD, path.c_str(), kind);
+    int openError = 0;
+    return read_opened(AT_FDCWD, path.c_str(), kind, openError);
 }
 
 Result<std::optional<std::string>> read_file_if_exists(const std::string& path, const FileKind& kind)

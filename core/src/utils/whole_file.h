@@ -38,9 +38,10 @@ inline constexpr FileKind RepositoryListFile{"repository list", 64 * MiB};
 // limit. Failures hold the system's text or name the path.
 Result<std::string> read_whole_file(const std::string& path, const FileKind& kind);
 
-// The same for `name` in the open directory `dirFd`, which spares the kernel a walk of the whole
-// path for each of thousands of small files.
-Result<std::string> read_whole_file_at(int dirFd, const char* name, const FileKind& kind);
+// The same for `name` in the open directory `dirFd`, which its listing gave as a regular file:
+// spares the kernel a walk of the whole path, and a call for the file's type and size, for each
+// of thousands of small files.
+Result<std::string> read_listed_file_at(int dirFd, const char* name, const FileKind& kind);
 
 // As read_whole_file, with nothing for a path that does not exist.
 Result<std::optional<std::string>> read_file_if_exists(const std::string& path, const FileKind& kind);

@@ -1,10 +1,14 @@
 #include "core/walk/HistoryRepo.h"
 #include "core/LastError.h"
 
+#include "utils/whole_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using krel::test::lastError;
 
@@ -146,6 +150,12 @@ TEST(References, SkippedFilesAndFingerprint)
     writeFile(repo.gitDir() + "/refs/heads/.hidden", head + "\n");
     writeFile(repo.gitDir() + "/refs/heads/x", "ref: refs/heads/main\n");
     writeFile(repo.gitDir() + "/refs/tagsmith", head + "\n");
+    // Files a hostile clone may hold, read at all they would block or never end.
+    const std::string heads = repo.gitDir() + "/refs/heads/";
+    ASSERT_EQ(::mkfifo((heads + "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (heads + "zero").c_str()), 0);
+    writeFile(heads + "huge", head + "\n");
+    ASSERT_EQ(::truncate((heads + "huge").c_str(), off_t(bt::LooseRefFile.limit + 1)), 0);
     Listed after = listRefs(repo);
     ASSERT_EQ(after.status.rawValue, BT_OK) << after.error;
     EXPECT_EQ(after.lines, (std::vector<std::string>{"refs/heads/main " + head + " ", "refs/tagsmith " + head + " "}));
