@@ -61,16 +61,18 @@ void LocalChangesSheet::submit()
 void LocalChangesSheet::startCheckout(const LocalChangesCheckout& checkout, const LocalChangesChoice& choice)
 {
     startJob(jobName(), jobFlags(), [checkout, choice](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+        std::optional<Sha> leftStash;
         if (choice.leaveAsStash) {
             const auto stashed = checkout.leaveAsStash(monitor);
             if (!stashed.ok()) {
                 sheet.end(KrelSheetResult::failure(stashed.error()));
                 return;
             }
+            leftStash = stashed.value();
         }
         if (!sheet.exists())
             return;
-        const auto done = checkout.checkout(choice.mode, choice.force, monitor);
+        const auto done = checkout.checkout(choice.mode, choice.force, monitor, leftStash);
         if (done.ok() || done.error().kind == ResultError::Kind::canceled)
             sheet.end(KrelSheetResult::success());
         else

@@ -28,13 +28,18 @@ QString LocalChangesCheckout::autostashMessage(const QDateTime& now) const
     return "Autostash. Switch from '" + sourceName + "' to '" + targetText + mediumDateShortTime(now);
 }
 
-LocalChangesCheckout::Result LocalChangesCheckout::leaveAsStash(const Monitor& monitor) const
+GitResult<std::optional<Sha>> LocalChangesCheckout::leaveAsStash(const Monitor& monitor) const
 {
     showStatus(QStringLiteral("Stashing…"));
-    const auto stashed = autostash::save(*gitModule, autostashMessage(), monitor);
-    if (!stashed.ok())
-        return stashed.error();
-    return std::monostate();
+    return autostash::save(*gitModule, autostashMessage(), monitor);
+}
+
+ResultError LocalChangesCheckout::popAfterFailure(const Sha& stash, const ResultError& failure,
+                                                  const Monitor& monitor) const
+{
+    showStatus(QStringLiteral("Applying stash…"));
+    const Result popped = autostash::pop(*gitModule, stash, monitor);
+    return popped.ok() ? failure : autostash::keptInStash(stash, failure, popped.error());
 }
 
 void LocalChangesCheckout::updateSubmodulesAfterFailure(const Monitor& monitor) const
@@ -46,7 +51,8 @@ void LocalChangesCheckout::updateSubmodulesAfterFailure(const Monitor& monitor) 
 }
 
 LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mode, bool force,
-                                                            const Monitor& monitor) const
+                                                            const Monitor& monitor,
+                                                            const std::optional<Sha>& leftStash) const
 {
     // A cancel that came while the first stash ran still counts.
     if (!monitor->isCanceled())
@@ -78,8 +84,14 @@ LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mod
             }
             if (index == 0)
                 firstStepFailed();
+            // A failed checkout leaves HEAD where it was, so the local changes go back there
+            // instead of waiting unseen in a stash; this mode's stash is reapplied after any step.
+            ResultError failure = result.error();
+            const std::optional<Sha>& taken = stash || index > 0 ? stash : leftStash;
+            if (taken)
+                failure = popAfterFailure(*taken, failure, monitor);
             updateSubmodulesAfterFailure(monitor);
-            return result.error();
+            return failure;
         }
         if (index == 0)
             firstStepSucceeded();

@@ -63,9 +63,12 @@ public:
     std::function<void()> firstStepFailed = [] {};
     std::function<void()> firstStepSucceeded = [] {};
 
-    // The stash made before the checkout when the user leaves the changes in a stash.
-    Result leaveAsStash(const Monitor& monitor) const;
-    Result checkout(LocalChangesMode mode, bool force, const Monitor& monitor) const;
+    // The stash made before the checkout when the user leaves the changes in a stash; its id,
+    // nothing when there was nothing to stash.
+    GitResult<std::optional<Sha>> leaveAsStash(const Monitor& monitor) const;
+    // `leftStash`: the stash leaveAsStash made, popped back when the checkout itself fails.
+    Result checkout(LocalChangesMode mode, bool force, const Monitor& monitor,
+                    const std::optional<Sha>& leftStash = std::nullopt) const;
 
     QString autostashMessage(const QDateTime& now = QDateTime::currentDateTime()) const;
     // The active branch's name, else the short HEAD id, else nothing.
@@ -73,6 +76,7 @@ public:
 
 private:
     void updateSubmodulesAfterFailure(const Monitor& monitor) const;
+    ResultError popAfterFailure(const Sha& stash, const ResultError& failure, const Monitor& monitor) const;
 };
 
 } // namespace krel

@@ -66,6 +66,13 @@ ResultError keptInStash(const Sha& stash)
                                                        stash.shortHexString() + " (" + stash.hexString() + ").");
 }
 
+ResultError keptInStash(const Sha& stash, const ResultError& failure, const ResultError& popFailure)
+{
+    return ResultError(ResultError::Kind::generic,
+                       failure.description() + "\n\nYour local changes could not be put back and are kept in stash " +
+                           stash.shortHexString() + " (" + stash.hexString() + "):\n\n" + popFailure.description());
+}
+
 } // namespace autostash
 
 } // namespace krel

@@ -27,6 +27,9 @@ GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
                               const std::shared_ptr<JobMonitor>& monitor);
 // The error of a run stopped while its stash still holds the local changes.
 ResultError keptInStash(const Sha& stash);
+// The error of a run that failed and could not pop its stash back: both failures, and where the
+// local changes are.
+ResultError keptInStash(const Sha& stash, const ResultError& failure, const ResultError& popFailure);
 
 } // namespace autostash
 

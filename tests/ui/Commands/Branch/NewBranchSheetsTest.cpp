@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace krel::test {
 namespace {
@@ -157,6 +158,30 @@ TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
     auto* next = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
     EXPECT_EQ(next->branchNameTextField->text(), "topic.lock");
     delete next;
+}
+
+// The changes left in a stash for the new branch come back when git refuses the branch.
+TEST_F(NewBranchSheetsTest, ABranchGitRefusesGivesTheChangesLeftAsStashBack)
+{
+    CloneWithTopic f;
+    f.repo.branch("feat/x");
+    f.repo.write("a.txt", "local\n");
+    UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, true);
+    const auto inputs = inputsOf(f.repo, true);
+    const auto start = localBranchOf(inputs.repositoryReferences, "main");
+    auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    const auto outcome = submit(sheet, [&] {
+        QTest::mouseClick(sheet->localChangesOptionsView->leaveAsStashRadioButton, Qt::LeftButton);
+        QTest::keyClicks(sheet->branchNameTextField, "feat");
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_NE(outcome->error()->description().indexOf("refs/heads/feat/x"), -1)
+        << outcome->error()->description().toStdString();
+    EXPECT_TRUE(f.repo.lines({"stash", "list"}).empty());
+    EXPECT_EQ(fileBytes(f.repo.file("a.txt")), "local\n");
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "main");
+    EXPECT_NE(f.repo.tryGit({"rev-parse", "--verify", "--quiet", "refs/heads/feat"}).exitCode, 0);
 }
 
 TEST(GitReferenceFormatter, ReplacesAsTyped)

@@ -90,6 +90,31 @@ TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
     }
 }
 
+// The retry's stash is popped back when the checkout still fails, here on an untracked file of B.
+TEST_F(CheckoutBranchSheetTest, ACheckoutThatFailsAfterItsStashGivesTheChangesBack)
+{
+    TestRepo repo;
+    repo.commit("base", {{"f.txt", "1\n2\n3\n4\n5\n6\n"}});
+    repo.branch("B");
+    repo.checkout("B");
+    repo.commit("on B", {{"f.txt", "1\n2\n3\n4\n5\nB\n"}, {"n.txt", "theirs\n"}});
+    repo.checkout("main");
+    repo.write("f.txt", "local\n2\n3\n4\n5\n6\n");
+    repo.write("n.txt", "mine\n");
+    const auto inputs = inputsOf(repo, true);
+    auto* sheet = new CheckoutBranchController(inputs, localBranchOf(inputs.repositoryReferences, "B"), nullptr);
+    const auto outcome = submit(sheet, [&] {
+        QTest::mouseClick(sheet->localChangesOptionsView->stashAndReapplyRadioButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_NE(outcome->error()->description().indexOf("n.txt"), -1) << outcome->error()->description().toStdString();
+    EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+    EXPECT_EQ(fileBytes(repo.file("f.txt")), "local\n2\n3\n4\n5\n6\n");
+    EXPECT_EQ(fileBytes(repo.file("n.txt")), "mine\n");
+    EXPECT_EQ(repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "main");
+}
+
 TEST_F(CheckoutBranchSheetTest, FastForwardRetriesWithStashWhenOnlyItWouldOverwrite)
 {
     TestRepo origin(TestRepo::Kind::Bare);
