@@ -219,7 +219,7 @@ QString CommitController::commitMessage() const
 void CommitController::setCommitMessage(const QString& message)
 {
     // A prepared message still being read would replace this one.
-    ++preparedMessageGeneration_;
+    abandonMessageRead();
     const CommitMessage parts = CommitMessage::split(message);
     messageTextView_->setString(parts.subject);
     messageDescriptionTextView_->setPlainText(parts.description);
@@ -227,7 +227,7 @@ void CommitController::setCommitMessage(const QString& message)
 
 void CommitController::replaceCommitMessage(const QString& message)
 {
-    ++preparedMessageGeneration_;
+    abandonMessageRead();
     const CommitMessage parts = CommitMessage::split(message);
     const auto replace = [](QTextEdit* field, const QString& text) {
         if (field->toPlainText() == text)
@@ -251,7 +251,7 @@ void CommitController::showAmendMessage()
     if (!module)
         return;
     amendedSha_.reset();
-    const uint64_t generation = ++preparedMessageGeneration_;
+    const uint64_t generation = startMessageRead();
     runOffInterface(
         this,
         [module] {
@@ -265,8 +265,10 @@ void CommitController::showAmendMessage()
         [this, generation](const std::pair<std::optional<Sha>, QString>& read) {
             if (preparedMessageGeneration_ != generation)
                 return;
+            // What was typed meanwhile is the amend's message.
             amendedSha_ = read.first;
-            setCommitMessage(read.second);
+            if (finishMessageRead())
+                setCommitMessage(read.second);
             updateControls();
         });
 }
@@ -282,15 +284,41 @@ void CommitController::showMessageReadBy(std::function<QString(GitModule&)> read
     const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
         return;
-    const uint64_t generation = ++preparedMessageGeneration_;
+    const uint64_t generation = startMessageRead();
     runOffInterface(
         this, [module, read = std::move(read)] { return read(*module); },
         [this, generation](const QString& message) {
             if (preparedMessageGeneration_ != generation)
                 return;
-            setCommitMessage(message);
+            if (finishMessageRead())
+                setCommitMessage(message);
             updateControls();
         });
+}
+
+uint64_t CommitController::startMessageRead()
+{
+    messageBeforeRead_ = commitMessage();
+    return ++preparedMessageGeneration_;
+}
+
+void CommitController::abandonMessageRead()
+{
+    messageBeforeRead_.reset();
+    ++preparedMessageGeneration_;
+}
+
+bool CommitController::finishMessageRead()
+{
+    const bool untouched = messageReadPending();
+    messageBeforeRead_.reset();
+    return untouched;
+}
+
+bool CommitController::messageReadPending() const
+{
+    // Typing meanwhile makes the fields the user's again.
+    return messageBeforeRead_ && *messageBeforeRead_ == commitMessage();
 }
 
 bool CommitController::canEditMessage() const
@@ -395,12 +423,14 @@ void CommitController::repositoryStatusUpdated()
         // A message of an operation that started or ended is no longer the one being written.
         if (const GitModulePtr module = repositoryController_->document()->gitModule())
             RepositorySettings::saveDraftMessage(*module, QString());
+        stopAmending();
         showPreparedMessage();
     }
     if (stateKind)
         stateKind_ = stateKind;
     if (rebase) {
         if (!rebase->amendSha) {
+            stopAmending();
             showPreparedMessage();
         } else if (rebase->amendSha != rebaseAmendSha_) {
             setAmend(true);
@@ -521,7 +551,7 @@ void CommitController::messageFieldFocusChanged(bool focused)
     const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
     // While amending they hold the last commit's message, kept apart: the draft stays the one for a new commit.
-    if (!focused && module && canEditMessage()) {
+    if (!focused && module && canEditMessage() && !messageReadPending()) {
         if (amendCheckBox_->isChecked())
             keepAmendMessage(*module);
         else
@@ -531,7 +561,7 @@ void CommitController::messageFieldFocusChanged(bool focused)
         const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
         if (focused && inFields) {
             loadCommitTemplate();
-        } else if (!focused && !inFields && canEditMessage() && messageIsEmptyOrTemplate()) {
+        } else if (!focused && !inFields && canEditMessage() && !messageReadPending() && messageIsEmptyOrTemplate()) {
             // An untouched template goes again; the move between the two fields keeps it.
             setCommitMessage(QString());
             updateControls();
@@ -552,7 +582,7 @@ void CommitController::loadCommitTemplate()
         },
         [this](const std::optional<QString>& text) {
             commitTemplate_ = text;
-            if (text && canEditMessage() && commitMessage().isEmpty())
+            if (text && canEditMessage() && !messageReadPending() && commitMessage().isEmpty())
                 setCommitMessage(*text);
             updateControls();
         });
@@ -604,12 +634,20 @@ void CommitController::setAmend(bool on)
     amendCheckBox_->setChecked(on);
 }
 
+void CommitController::stopAmending()
+{
+    setAmend(false);
+    amendedSha_.reset();
+}
+
 void CommitController::amendStateChanged()
 {
     const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (module) {
         if (amendCheckBox_->isChecked()) {
-            RepositorySettings::saveDraftMessage(*module, commitMessage());
+            // Fields still waiting for the draft do not hold it yet.
+            if (!messageReadPending())
+                RepositorySettings::saveDraftMessage(*module, commitMessage());
             showAmendMessage();
         } else {
             // Leaving the amend gives up what was typed for it.

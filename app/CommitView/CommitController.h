@@ -122,6 +122,16 @@ private:
     void showAmendMessage();
     // Stores the message typed for amending, for the commit it was read for.
     void keepAmendMessage(krel::GitModule& module);
+    // A message read off the GUI thread replaces the fields only when they still hold what they
+    // held when it started; until then they are not the user's message, so nothing keeps or
+    // clears them. Any other change of the message abandons the read.
+    uint64_t startMessageRead();
+    void abandonMessageRead();
+    // Whether the read that arrived may replace the fields; the read is over either way.
+    bool finishMessageRead();
+    bool messageReadPending() const;
+    // The message shown is a new commit's: the box follows it.
+    void stopAmending();
     bool messageIsEmptyOrTemplate() const;
     void applyUserDefault(const QString& key);
     void refreshStatus();
@@ -189,6 +199,8 @@ private:
     uint64_t amendedFilesGeneration_ = 0;
     uint64_t diffGeneration_ = 0;
     uint64_t preparedMessageGeneration_ = 0;
+    // What the fields held when the pending message read started; none when no read is pending.
+    std::optional<QString> messageBeforeRead_;
     // The kind of the last state shown: a change of kind brings the new operation's message.
     std::optional<size_t> stateKind_;
 };

@@ -18,6 +18,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
+#include "Jobs/WorkerPool.h"
 #include "Window/KrelWindowController.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Sheets/ErrorWindowController.h"
@@ -25,6 +26,8 @@
 #include "Window/MainWindow.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/Views/FallbackView.h"
+#include "git/GitIs.h"
+#include "support/StubPrograms.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/AccessibleActions.h"
@@ -172,6 +175,16 @@ protected:
         // Timers of one interval fire in the order they were started.
         QTimer::singleShot(150, [&done] { done = true; });
         return waitFor([&done] { return done; });
+    }
+
+    // Runs the event loop until the worker threads are idle and what they handed to the window
+    // has arrived: the reads the view started are in.
+    static bool waitForReads()
+    {
+        if (!waitFor([] { return WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(0)); }))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
     }
 };
 
@@ -430,6 +443,69 @@ TEST_F(CommitViewTest, AnAmendMessageTypedForAnotherCommitIsNotOffered)
     ASSERT_TRUE(activateWindowOf(view));
     QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "second"; })) << view->commitMessage().toStdString();
+}
+
+// HEAD's message arrives from git a while after Amend is ticked. Whatever happened to the fields
+// meanwhile, once it is in they show what the box says (or what the user typed), and the amend
+// commits that.
+TEST_F(CommitViewTest, AmendShowsTheMessageMatchingTheBoxWhenGitAnswersLate)
+{
+    const struct {
+        const char* name;
+        QString typedBefore; // in the subject, which the click on the box leaves
+        QString typedWhileWaiting;
+        bool untickWhileWaiting;
+        QString shown;
+        const char* commits; // after the commit button
+    } cases[] = {
+        {"the focus left the empty subject", "", "", false, "first", "1\n"},
+        {"typed while git was slow", "Plain", " reworded", false, "Plain reworded", "1\n"},
+        {"unticked again", "Plain", "", true, "Plain", "2\n"},
+    };
+    const std::string realGit = GitRunSettings::current().gitInstance.executablePath().toStdString();
+    // Each case on its own, so that one that fails leaves the others to run.
+    const auto amendWhileGitIsSlow = [&](const auto& c) {
+        TestRepo repo;
+        stageBehindHook(repo, "#!/bin/sh\n");
+        TempDir flags;
+        // Holds the read of HEAD's message until the test lets it go.
+        writeScript(flags.file("git"), "case \"$*\" in *'-1 --pretty=%B'*) touch '" + flags.file("held") +
+                                           "'; i=0; while [ ! -e '" + flags.file("go") +
+                                           "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done;; esac\n"
+                                           "exec '" + realGit + "' \"$@\"\n");
+        const GitIs slowLog(QString::fromStdString(flags.file("git")));
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(activateWindowOf(view));
+        CommitHeaderTextView* subject = view->messageTextView();
+        QTest::mouseClick(subject->viewport(), Qt::LeftButton);
+        QTest::keyClicks(subject, c.typedBefore);
+        QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(flags.file("held")); }));
+        ASSERT_TRUE(waitForFocusHandling());
+        if (!c.typedWhileWaiting.isEmpty()) {
+            QTest::mouseClick(subject->viewport(), Qt::LeftButton);
+            QTest::keyClick(subject, Qt::Key_End);
+            QTest::keyClicks(subject, c.typedWhileWaiting);
+        }
+        if (c.untickWhileWaiting)
+            QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+
+        writeFile(flags.file("go"), "");
+        ASSERT_TRUE(waitForReads());
+        EXPECT_EQ(view->commitMessage().toStdString(), c.shown.toStdString());
+        EXPECT_EQ(view->amendCheckBox()->isChecked(), !c.untickWhileWaiting);
+        ASSERT_TRUE(view->commitButton()->isEnabled());
+        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitForCommit(view));
+        EXPECT_EQ(repo.git({"log", "-1", "--format=%B"}), c.shown.toStdString() + "\n\n");
+        EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), c.commits);
+        EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        amendWhileGitIsSlow(c);
+    }
 }
 
 TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)
@@ -800,6 +876,34 @@ TEST_F(CommitViewTest, CherryPickSequenceWithChangesCommitsTheTypedMessage)
     view->commitButton()->click();
     ASSERT_TRUE(waitForCommit(view));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "My own message\n");
+}
+
+// A merge started while Amend is ticked brings its own message, which is a new commit's: the box
+// no longer claims an amend, and the button concludes the merge.
+TEST_F(CommitViewTest, AMergeStartedWhileAmendingUnticksTheBox)
+{
+    TestRepo repo;
+    makeDivergedBranches(repo);
+    repo.checkout("main");
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == "main change"; }));
+
+    repo.tryGit({"merge", "other"});
+    repo.write("a.txt", "merged\n");
+    repo.git({"add", "a.txt"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage().startsWith("Merge branch 'other'"); }))
+        << view->commitMessage().toStdString();
+    EXPECT_FALSE(view->amendCheckBox()->isChecked());
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"rev-parse", "HEAD^2"}), repo.git({"rev-parse", "other"}));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s", "HEAD^"}), "main change\n");
 }
 
 // A rebase stopped on a conflict takes the message fields out of editing; once it is over, what
