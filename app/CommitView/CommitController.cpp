@@ -93,9 +93,12 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     connectFileLists();
     connect(commitDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
     connect(commitDiffView_, &CommitFileDiffView::toggleStageRequested, this,
-            [this](CommitDiffTextView* textView) { LineStaging::toggleStage(repositoryController_, textView); });
-    connect(commitDiffView_, &CommitFileDiffView::discardRequested, this,
-            [this](CommitDiffTextView* textView) { LineStaging::discardSelectedLines(repositoryController_, textView); });
+            [this](CommitDiffTextView* textView) {
+                LineStaging::toggleStage(repositoryController_, textView, shownDiffReader());
+            });
+    connect(commitDiffView_, &CommitFileDiffView::discardRequested, this, [this](CommitDiffTextView* textView) {
+        LineStaging::discardSelectedLines(repositoryController_, textView, shownDiffReader());
+    });
     messageTextView_->placeholder = tr("Subject");
     messageDescriptionTextView_->placeholder = tr("Description");
     messageTextView_->setAccessibleName(messageTextView_->placeholder);
@@ -835,22 +838,35 @@ int CommitController::diffTabWidth() const
 void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
                                 std::function<void(const FileDiffView::Result&)> show)
 {
+    if (auto read = diffReader(file, loadLargeDiff))
+        runOffInterface(this, std::move(read), std::move(show));
+}
+
+std::function<FileDiffView::Result()> CommitController::diffReader(const ChangedFile& file, bool loadLargeDiff) const
+{
     const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
-        return;
+        return nullptr;
     const bool amended = file.staged() && amendCheckBox_->isChecked();
     // Fewer lines stops at 0, but a hunk without context cannot be staged line by line.
     const int contextSize = std::max(1, UserDefaults::standard().value(PreferenceKey::contextSize));
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
     const bool showEntireFile = UserDefaults::standard().value(PreferenceKey::diffShowEntireFile);
-    const auto load = [=] {
+    return [=]() -> FileDiffView::Result {
         if (amended)
             return git::workingDirectory::amendedFileDiff(module, file, contextSize, ignoreWhitespaces, showEntireFile,
                                                           loadLargeDiff);
         return git::workingDirectory::fileDiff(module, file, nullptr, contextSize, ignoreWhitespaces, showEntireFile,
                                                loadLargeDiff, false);
     };
-    runOffInterface(this, load, std::move(show));
+}
+
+std::function<FileDiffView::Result()> CommitController::shownDiffReader() const
+{
+    const auto& shown = commitDiffView_->content();
+    if (!shown || !shown->ok() || !shown->value())
+        return nullptr;
+    return diffReader(shown->value()->changedFile(), true);
 }
 
 void CommitController::connectFileLists()

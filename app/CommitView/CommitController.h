@@ -141,6 +141,10 @@ private:
     void runFilesJob(std::vector<krel::ChangedFile> files, bool stage);
     // The file's diff as the diff pane shows it, loaded off the GUI thread.
     void loadDiff(const krel::ChangedFile& file, bool loadLargeDiff, std::function<void(const FileDiffView::Result&)> show);
+    // Reads the file's diff as the diff pane shows it, with the settings of now; to run off the GUI thread.
+    std::function<FileDiffView::Result()> diffReader(const krel::ChangedFile& file, bool loadLargeDiff) const;
+    // Reads the diff the pane shows again, for the line actions to check that it still holds.
+    std::function<FileDiffView::Result()> shownDiffReader() const;
     // The diff pane's content, also in the pop-up window while that is open.
     void showInDiffPopUp(const std::optional<FileDiffView::Result>& result);
     int diffTabWidth() const;

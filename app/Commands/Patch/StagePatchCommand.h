@@ -18,15 +18,20 @@ class RepositoryController;
 class StagePatchCommand {
 public:
     using Apply = std::function<GitResult<std::monostate>(const GitModule& gitModule, const QByteArray& patch)>;
+    // Whether the diff the patch was made from is still the file's diff; asked off the GUI thread
+    // right before applying, after every earlier change of the queue has landed.
+    using StillShown = std::function<GitResult<bool>()>;
 
     // `partial` is one file's diff reduced to the selection, as built for staging.
-    void execute(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked) const;
+    void execute(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
+                 StillShown stillShown = nullptr) const;
 
     // Hands the exported patch to `apply` off the GUI thread, in order with other quick git
-    // changes, shows its failure (a locked index too unless `quietWhenLocked`) and refreshes as
-    // above whatever the outcome.
+    // changes, unless `stillShown` (when given) says the diff it came from no longer holds: then
+    // nothing is applied and the user is told to choose again. Shows the failure (a locked index
+    // too unless `quietWhenLocked`) and refreshes as above whatever the outcome.
     static void applyAndRefresh(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
-                                Apply apply, bool quietWhenLocked);
+                                Apply apply, bool quietWhenLocked, StillShown stillShown = nullptr);
 };
 
 } // namespace krel

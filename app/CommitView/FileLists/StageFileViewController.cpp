@@ -136,8 +136,13 @@ bool StageFileViewController::fileListsEnabled() const
 
 void StageFileViewController::setFileListsEnabled(bool enabled)
 {
-    unstagedFileListView_->fileListController().outlineView()->setEnabled(enabled);
-    stagedFileListView_->fileListController().outlineView()->setEnabled(enabled);
+    QWidget* unstaged = unstagedFileListView_->fileListController().outlineView();
+    QWidget* staged = stagedFileListView_->fileListController().outlineView();
+    // A focused list hands its focus on as it is disabled: the other list, still enabled, would
+    // take it as if tabbed into and select a file the user never chose for the next key.
+    QWidget* focused = staged->hasFocus() ? staged : unstaged;
+    (focused == staged ? unstaged : staged)->setEnabled(enabled);
+    focused->setEnabled(enabled);
     updateStageButtons();
     updateToggleStageAllButton();
 }

@@ -4,6 +4,7 @@
 #include "Commands/Patch/StagePatchCommand.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Diff/ParsedDiffContent.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <QObject>
@@ -12,32 +13,68 @@ namespace krel {
 
 namespace LineStaging {
 
-void toggleStage(RepositoryController* controller, CommitDiffTextView* textView)
+namespace {
+
+// Both diffs run between the same contents: each side's path, mode and object agree.
+bool haveSameSides(const Diff& a, const Diff& b)
+{
+    return a.oldFilepath == b.oldFilepath && a.newFilepath == b.newFilepath && a.oldFileMode == b.oldFileMode &&
+        a.newFileMode == b.newFileMode && a.srcObject == b.srcObject && a.dstObject == b.dstObject;
+}
+
+// The diff on screen, whose lines the patch holds, against the file's diff of the moment.
+StagePatchCommand::StillShown stillShown(const DiffReader& readAgain, const CommitDiffTextView& textView)
+{
+    const DiffPtr shown = textView.visualPatch() ? textView.visualPatch()->visualDiff.node : nullptr;
+    if (!readAgain || !shown)
+        return nullptr;
+    return [readAgain, shown]() -> GitResult<bool> {
+        const auto again = readAgain();
+        if (!again.ok())
+            return again.error();
+        const auto parsed = std::dynamic_pointer_cast<const ParsedDiffContent>(again.value());
+        return parsed && parsed->diff() && haveSameSides(*parsed->diff(), *shown);
+    };
+}
+
+} // namespace
+
+void toggleStage(RepositoryController* controller, CommitDiffTextView* textView, const DiffReader& readAgain)
 {
     if (!textView)
         return;
     if (textView->isStaged()) {
-        unstageSelectedLines(controller, textView);
+        unstageSelectedLines(controller, textView, readAgain);
         return;
     }
+    const auto check = stillShown(readAgain, *textView);
+    if (!check)
+        return;
     if (const DiffPtr partial = textView->selectionPatch(PartialDiffMode::stage))
-        StagePatchCommand().execute(controller, *partial, textView->isNewOrUntracked());
+        StagePatchCommand().execute(controller, *partial, textView->isNewOrUntracked(), check);
 }
 
-void unstageSelectedLines(RepositoryController* controller, CommitDiffTextView* textView)
+void unstageSelectedLines(RepositoryController* controller, CommitDiffTextView* textView, const DiffReader& readAgain)
 {
     if (!controller || !controller->document()->gitModule() || !textView)
+        return;
+    const auto check = stillShown(readAgain, *textView);
+    if (!check)
         return;
     if (const DiffPtr partial = textView->selectionPatch(PartialDiffMode::unstage))
         StagePatchCommand::applyAndRefresh(controller, *partial, textView->isNewOrUntracked(),
-                                           &git::workingDirectory::unstagePatch, true);
+                                           &git::workingDirectory::unstagePatch, true, check);
 }
 
-void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* textView)
+void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* textView, const DiffReader& readAgain)
 {
     if (!controller || !controller->document()->gitModule() || !textView)
         return;
-    // Taken now: what the user confirms is what was selected when asked.
+    // Taken now: what the user confirms is what was selected when asked, and is discarded only
+    // while the file still holds it.
+    const auto check = stillShown(readAgain, *textView);
+    if (!check)
+        return;
     const DiffPtr partial = textView->selectionPatch(PartialDiffMode::discard);
     const int count = partial ? changedLineCount(*partial) : 0;
     if (count == 0)
@@ -48,9 +85,10 @@ void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* 
     CommandSupport::confirm(controller, QStringLiteral("discardLinesAlert"),
                             QObject::tr("Do you want to discard the changes in the selected lines?"),
                             QObject::tr("You can't undo this action."), button,
-                            [target, partial, isNew = textView->isNewOrUntracked()] {
+                            [target, partial, isNew = textView->isNewOrUntracked(), check] {
                                 StagePatchCommand::applyAndRefresh(target, *partial, isNew,
-                                                                   &git::workingDirectory::applyToWorkingTree, true);
+                                                                   &git::workingDirectory::applyToWorkingTree, true,
+                                                                   check);
                             });
 }
 

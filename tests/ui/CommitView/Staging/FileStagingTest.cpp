@@ -158,6 +158,34 @@ TEST_F(StagingTest, CtrlSInTheStagedListTabbedIntoUnstagesItsFile)
         << repo.git({"status", "--porcelain"});
 }
 
+// Return stages the selected file; the lists, locked while git runs, must not hand the keys to
+// the staged list with a file of its own chosen, which a second Return would then unstage.
+TEST_F(StagingTest, ReturnTwiceInTheUnstagedListNeverUnstagesAnotherFile)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "one\n"}, {"b.txt", "one\n"}, {"r.txt", "one\n"}});
+    repo.write("a.txt", "two\n");
+    repo.write("b.txt", "two\n");
+    repo.write("r.txt", "two\n");
+    repo.git({"add", "r.txt"});
+    CommitController* view = activeCommitViewOf(repo);
+    ASSERT_TRUE(view);
+    StageFileViewController* lists = view->stageFileViewController();
+    QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
+    QWidget* staged = lists->stagedFileListView()->fileListController().outlineView();
+
+    QTest::keyClick(unstaged, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, true, "a.txt").has_value(); }));
+    ASSERT_TRUE(waitForStaging(view));
+    EXPECT_FALSE(lists->stagedFileListView()->hasSelection());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitForStaging(view));
+    // The second Return went to the unstaged list, whichever file it held chosen there.
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-only", "--", "a.txt", "r.txt"}), "a.txt\nr.txt\n")
+        << repo.git({"status", "--porcelain"});
+    EXPECT_NE(QApplication::focusWidget(), staged);
+}
+
 using FileStagingStatusTest = StagingTest;
 
 // A status that lands while the job runs (here: a new untracked file) stays; the job's own read

@@ -2,13 +2,13 @@
 #include "ui/TabWalk.h"
 
 #include "CommitView/FileLists/StageFileViewController.h"
-#include "CommitView/Staging/LineStaging.h"
 #include "Diff/DiffDisplayEvents.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Diff/Text/DiffSelectionStageBar.h"
 #include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "platform/UserDefaults.h"
+#include "Sheets/ErrorWindowController.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -721,10 +721,89 @@ TEST_F(LineStagingTest, DiscardButtonTitleCountsRemovedAndAddedLines)
     const auto views = showDiff(view, "f.txt", 0);
     ASSERT_EQ(views.size(), 1u);
     hover(views.front(), "changed");
-    LineStaging::discardSelectedLines(view->repositoryController(), views.front());
+    views.front()->setFocus();
+    QTest::keyClick(views.front(), Qt::Key_Delete);
     EXPECT_EQ(alertButtonTitle(view->repositoryController(), "discardLinesAlert"), QStringLiteral("Discard 2 Lines"));
     ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardLinesAlert", "Cancel"));
     EXPECT_EQ(lineStagingFileText(repo.file("f.txt")), numberedRows(8, {{4, "changed"}}));
+}
+
+// The shown diff goes stale with the first press: a second press before it is read again must not
+// land the same lines again, which git would place beside their twins in a file of alike lines.
+TEST_F(LineStagingTest, ReturnPressedTwiceBeforeTheDiffIsReadAgainStagesTheGroupOnce)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "x\nx\nx\nx\nx\nx\n", "base");
+    repo.write("f.txt", "x\nx\nx\ny\nx\nx\nx\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto views = showDiff(view, "f.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    hover(views.front(), "y");
+    ASSERT_TRUE(views.front()->stageBar()->isVisibleTo(views.front()));
+    views.front()->setFocus();
+    QTest::keyClick(views.front(), Qt::Key_Return);
+    QTest::keyClick(views.front(), Qt::Key_Return);
+    const std::string once = "x\nx\nx\ny\nx\nx\nx\n";
+    EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) != "x\nx\nx\nx\nx\nx\n"; }));
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(view->repositoryController()) == 1; }));
+    EXPECT_EQ(repo.git({"show", ":f.txt"}), once);
+    EXPECT_EQ(repo.git({"diff"}), "");
+}
+
+// Someone changes the file (its lines, or the index) between the user's choice and the press: the
+// lines chosen in the old diff are applied to nothing, the user is told, and the diff shows the
+// file as it is now.
+TEST_F(LineStagingTest, ALineActionOnADiffThatNoLongerHoldsAppliesNothingAndShowsTheFileAnew)
+{
+    enum class Action { stage, unstage, discard };
+    const std::string base = numberedRows(20);
+    const std::string changed = numberedRows(20, {{3, "first-change"}, {15, "second-change"}});
+    const std::string edited = numberedRows(20, {{3, "first-change"}, {15, "edited-meanwhile"}});
+    for (const Action action : {Action::stage, Action::unstage, Action::discard}) {
+        SCOPED_TRACE(int(action));
+        TestRepo repo;
+        repo.commitFile("f.txt", base, "base");
+        repo.write("f.txt", changed);
+        const bool staged = action == Action::unstage;
+        if (staged)
+            repo.git({"add", "f.txt"});
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        const auto views = showDiff(view, "f.txt", 0, staged);
+        ASSERT_EQ(views.size(), 1u);
+        CommitDiffTextView* textView = views.front();
+        hover(textView, "second-change");
+        ASSERT_TRUE(textView->stageBar()->isVisibleTo(textView));
+        textView->setFocus();
+        // As in a terminal, behind the window's back.
+        const auto editMeanwhile = [&] {
+            repo.write("f.txt", edited);
+            if (staged)
+                repo.git({"add", "f.txt"});
+        };
+        if (action == Action::discard) {
+            QTest::keyClick(textView, Qt::Key_Delete);
+            editMeanwhile();
+            ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardLinesAlert", "Discard 2 Lines"));
+        } else {
+            editMeanwhile();
+            QTest::keyClick(textView, Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitFor([&] { return errorSheetCount(view->repositoryController()) == 1; }));
+        // Said as it is, without the hint for patches git refused.
+        const auto sheets = tabOf(view->repositoryController())->findChildren<ErrorWindowController*>();
+        const QString said = ErrorWindowController::text(sheets.last()->error());
+        EXPECT_TRUE(said.contains("changed after its diff was shown") && !said.contains("whitespace"))
+            << said.toStdString();
+        EXPECT_EQ(lineStagingFileText(repo.file("f.txt")), edited);
+        EXPECT_EQ(repo.git({"show", ":f.txt"}), staged ? edited : base);
+        EXPECT_TRUE(waitFor([&] {
+            CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+            CommitDiffTextView* shown = diff && !diff->commitTextViews().empty() ? diff->commitTextViews().back() : nullptr;
+            return shown && shown->text().contains("edited-meanwhile") && !shown->text().contains("second-change");
+        }));
+    }
 }
 
 } // namespace
