@@ -54,7 +54,8 @@ Error too_large(const char* path, const FileKind& kind)
 Result<std::string> read_opened(int dirFd, const char* path, const FileKind& kind, int& openError,
                                 bool listedRegular = false)
 {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer; the type is checked before any read.
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; the type is checked before any read,
+    // here or by the listing.
     Fd fd(::openat(dirFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (listedRegular ? O_NOFOLLOW : 0)));
     if (fd.get() < 0) {
         openError = errno;

@@ -24,6 +24,12 @@ GitResult<QStringList> stashIds(const GitModule& gitModule)
     return listed.value().stdoutText.split('\n', Qt::SkipEmptyParts);
 }
 
+// How a message names a stash the user may have to find again.
+QString shortAndFullId(const Sha& stash)
+{
+    return stash.shortHexString() + " (" + stash.hexString() + ")";
+}
+
 } // namespace
 
 namespace autostash {
@@ -62,15 +68,15 @@ GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
 
 ResultError keptInStash(const Sha& stash)
 {
-    return ResultError(ResultError::Kind::generic, "Canceled. Your local changes are kept in stash " +
-                                                       stash.shortHexString() + " (" + stash.hexString() + ").");
+    return ResultError(ResultError::Kind::generic,
+                       "Canceled. Your local changes are kept in stash " + shortAndFullId(stash) + ".");
 }
 
 ResultError keptInStash(const Sha& stash, const ResultError& failure, const ResultError& popFailure)
 {
     return ResultError(ResultError::Kind::generic,
                        failure.description() + "\n\nYour local changes could not be put back and are kept in stash " +
-                           stash.shortHexString() + " (" + stash.hexString() + "):\n\n" + popFailure.description());
+                           shortAndFullId(stash) + ":\n\n" + popFailure.description());
 }
 
 } // namespace autostash
