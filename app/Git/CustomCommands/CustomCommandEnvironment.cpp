@@ -251,6 +251,7 @@ public:
 
     struct Scan {
         std::vector<Quote> quotes; // the quoting in force at every position
+        std::vector<bool> arithmetic; // whether bash evaluates the position as arithmetic
         std::map<qsizetype, Delimiter> quotedBodyLines; // start of a quoted body's line: its delimiter
     };
 
@@ -258,7 +259,7 @@ public:
     {
         ShellContext context(script);
         context.run();
-        return {std::move(context.quotes_), std::move(context.quotedBodyLines_)};
+        return {std::move(context.quotes_), std::move(context.arithmetic_), std::move(context.quotedBodyLines_)};
     }
 
     // Whether bash takes `line` for the end of a body that `delimiter` closes.
@@ -273,7 +274,10 @@ private:
     // ')' or '`' ends a command substitution; ']' stands for the "))" of an arithmetic one.
     static constexpr QChar arithmeticCloser = u']';
 
-    explicit ShellContext(const QString& script) : script_(script), quotes_(size_t(script.size()), Quote::none) {}
+    explicit ShellContext(const QString& script)
+        : script_(script), quotes_(size_t(script.size()), Quote::none), arithmetic_(size_t(script.size()), false)
+    {
+    }
 
     QChar at(qsizetype i) const { return i < script_.size() ? script_.at(i) : QChar(); }
 
@@ -291,6 +295,7 @@ private:
             const QChar c = script_.at(i);
             Quote& top = stack_.back();
             quotes_[size_t(i)] = top;
+            arithmetic_[size_t(i)] = !closers_.empty() && closers_.back() == arithmeticCloser;
             if (top == Quote::single) {
                 if (c == u'\'')
                     top = Quote::none;
@@ -324,6 +329,13 @@ private:
                 // A comment runs to the end of its line: an apostrophe in it opens no quote.
                 while (i + 1 < script_.size() && script_.at(i + 1) != u'\n')
                     quotes_[size_t(++i)] = top;
+                continue;
+            }
+            if (c == u'(' && at(i + 1) == u'(' && startsWord(i)) {
+                // The "((…))" command evaluates its text as "$((…))" does.
+                mark(i + 1, i + 2, top);
+                ++i;
+                push(arithmeticCloser);
                 continue;
             }
             if (c == u'<' && at(i + 1) == u'<' && (closers_.empty() || closers_.back() != arithmeticCloser)) {
@@ -432,11 +444,24 @@ private:
 
     const QString& script_;
     std::vector<Quote> quotes_;
+    std::vector<bool> arithmetic_;
     std::vector<Quote> stack_{Quote::none};
     std::vector<QChar> closers_;
     std::vector<Delimiter> pendingDelimiters_;
     std::map<qsizetype, Delimiter> quotedBodyLines_;
 };
+
+// bash evaluates a value in arithmetic again: a name is looked up and its value evaluated, and an
+// array subscript in it runs command substitutions. Digits and letters alone (decimal, 0x and
+// base#digits constants, abbreviated ids after "16#") name none of our variables, which all hold '_'.
+bool isArithmeticConstant(const QString& value)
+{
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'#' ||
+               u == u'+' || u == u'-';
+    });
+}
 
 } // namespace
 
@@ -447,9 +472,10 @@ CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QS
         result.text = script;
         return result;
     }
-    const auto [quotes, quotedBodyLines] = ShellContext::scan(script);
+    const auto [quotes, arithmetic, quotedBodyLines] = ShellContext::scan(script);
     const auto environmentVariables = variables();
     QStringList keys;
+    QStringList notNumbers;
     std::map<qsizetype, QStringList> literalLines; // start of a quoted body's line: the names inserted there
     result.text = expand(script, environmentVariables, [&](const Variable& variable, qsizetype position) {
         if (quotes[size_t(position)] == ShellContext::Quote::quotedHereDocument) {
@@ -461,6 +487,8 @@ CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QS
         }
         if (variable.authored)
             return variable.value;
+        if (arithmetic[size_t(position)] && !isArithmeticConstant(variable.value) && !notNumbers.contains(variable.name))
+            notNumbers.append(variable.name);
         const QString name = "KREL_" + variable.key;
         if (!keys.contains(name)) {
             keys.append(name);
@@ -481,6 +509,13 @@ CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QS
         // without a value must not hand the command an empty argument.
         return "${" + name + ":+\"" + reference + "\"}";
     });
+    if (!notNumbers.isEmpty()) {
+        result.error = "The value of " + notNumbers.join(QStringLiteral(", ")) +
+                       " is not a number, and bash would evaluate it as an expression, so the command does not run.";
+        result.text.clear();
+        result.environment.clear();
+        return result;
+    }
     // A value that makes a line of the body read as its delimiter would end the body early and
     // run the rest as commands.
     for (const auto& [start, names] : literalLines) {

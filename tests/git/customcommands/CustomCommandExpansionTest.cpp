@@ -203,3 +203,43 @@ TEST(CustomCommandExpansion, AValueThatWouldEndAQuotedHereDocumentStopsTheScript
         }
     }
 }
+
+// bash evaluates a value met in arithmetic as an expression, and an array subscript in it runs
+// commands: there only constants go in, and a script that would put anything else there does not run.
+TEST(CustomCommandExpansion, ArithmeticTakesOnlyConstants)
+{
+    TestRepo repo;
+    repo.commit("one", {{"plain", "c\n"}});
+    const QString path = QString::fromStdString(repo.path());
+    const QString hostile = QStringLiteral("a[$(touch q)]");
+    struct Case {
+        const char* what;
+        QString value;
+        QString script;
+        QString output; // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"expansion", hostile, "echo $((${file}+1))", {}},
+        {"command", hostile, "((${file})); echo x", {}},
+        {"for loop", hostile, "for ((i=0; i<${file}; i++)); do :; done", {}},
+        {"quoted in arithmetic", hostile, "echo \"$(( \"${file}\" ))\"", {}},
+        {"a name of ours", "KREL_FILE", "echo $((${file}))", {}},
+        {"a number", "41", "echo $((${file}+1)); ((${file} > 40)) && echo big", "42\nbig\n"},
+        {"a base and digits", "16#ff", "echo $((${file}))", "255\n"},
+        {"outside arithmetic", hostile, "echo \"${file}\" $((1+1)) \"$(echo ${file})\"", hostile + " 2 " + hostile + "\n"},
+    };
+    for (const Case& c : cases) {
+        const auto expanded = CustomCommandEnvironment(moduleAt(path), {Parameter::repositoryFile(c.value)}).expandScript(c.script);
+        if (c.output.isEmpty()) {
+            EXPECT_TRUE(expanded.error.contains("${file}")) << c.what << ": " << expanded.error.toStdString();
+            EXPECT_TRUE(expanded.text.isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(expanded.error.isEmpty()) << c.what << ": " << expanded.error.toStdString();
+        krel::GitRequest request{"/bin/bash", path, {"-c", expanded.text}, expanded.environment, std::nullopt};
+        const auto response = request.run();
+        ASSERT_TRUE(response.ok()) << c.what << ": " << response.error().description().toStdString();
+        EXPECT_EQ(response.value().stdoutText, c.output) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(path).filePath("q")));
+}
