@@ -4,6 +4,7 @@
 #include "Commands/Patch/ApplyPatch.h"
 #include "Commands/Patch/ApplyPatchController.h"
 #include "Commands/Patch/CopyAsPatch.h"
+#include "Commands/Patch/SaveAsPatchController.h"
 #include "Commands/Patch/ShowSaveAsPatchPanelCommand.h"
 #include "Commands/Patch/StagePatchCommand.h"
 #include "Git/Patch/PartialDiff.h"
@@ -13,6 +14,8 @@
 #include "platform/UserDefaults.h"
 #include "ui/PanelStub.h"
 #include "ui/PopupMenus.h"
+#include "ui/RevisionRowMenu.h"
+#include "ui/WithContextMenus.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -210,6 +213,41 @@ TEST_F(PatchCommandsTest, ApplyPatchSaysWhyItRefusesAPath)
     QTest::keyClick(sheet->pathTextField, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return repo.lines({"status", "--porcelain"}) == std::vector<std::string>{"M  a.txt"}; }));
     ASSERT_TRUE(waitForRefresh(controller));
+}
+
+class PatchMenusTest : public WithContextMenus<PatchCommandsTest> {};
+
+// format-patch leaves merge commits out: asked for one, it would write its parent's changes.
+TEST_F(PatchMenusTest, SavingAMergeCommitAsPatchSaysWhyNothingWasSaved)
+{
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.branch("side");
+    repo.git({"checkout", "-q", "side"});
+    repo.commit("side change", {{"b.txt", "b\n"}});
+    repo.git({"checkout", "-q", "main"});
+    repo.commit("main change", {{"a.txt", "a2\n"}});
+    const std::string merge = repo.merge({"side"}, "Merge side");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const TempDir folder;
+    UserDefaults::standard().setRecentPatchDirectory(QString::fromStdString(folder.path()));
+
+    QMenu* menu = openRevisionRowMenu(controller, {QString::fromStdString(merge)});
+    ASSERT_TRUE(menu);
+    QAction* save = shownItem(menu, QStringLiteral("Save as Patch…"));
+    ASSERT_TRUE(save);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(save).center());
+    auto* sheet = shownSheet<SaveAsPatchController>(controller);
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet->savePanel && sheet->savePanel->isVisible(); }));
+    const std::string path = folder.file("merge.patch");
+    sheet->savePanel->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(sheet->savePanel.data())->accept();
+
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(lastErrorText(controller).contains(QStringLiteral("no merge commits"))) << lastErrorText(controller).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
 }
 
 } // namespace

@@ -6,9 +6,20 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "RevisionDetails/RevisionChangedFilesOutlineView.h"
+#include "RevisionDetails/RevisionDetailsController.h"
+#include "RevisionDetails/RevisionFileCommands.h"
+#include "RevisionDetails/RevisionSummaryTabController.h"
+#include "ui/PopupMenus.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QMessageBox>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -124,6 +135,65 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     job->monitor()->cancel();
     ASSERT_TRUE(waitFor([&] { return !slot.taken; }));
     EXPECT_EQ(slot.releases, 1);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+// Reset File To > State Before Commit… of a renamed file, chosen in the Commit tab: the file is
+// as it was before the rename, back under its old name.
+TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBackItsOldName)
+{
+    TestRepo repo;
+    repo.commit("base", {{"old name.txt", "kept content\n"}, {"other.txt", "o\n"}});
+    repo.git({"mv", "old name.txt", "new name.txt"});
+    repo.git({"commit", "-q", "-m", "rename"});
+    const std::string rename = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    installRevisionFileCommands();
+    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(waitFor([&] {
+        return !details->loadFullRevisionDetailsJob() && details->fullRevisionDetails() &&
+               details->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == rename;
+    }));
+    details->tabButton(RevisionDetailsController::commitTab)->click();
+    RevisionChangedFilesOutlineView* files = details->summaryTab()->changedFilesView();
+    const auto& headers = files->headerModel()->headers();
+    const auto row = std::find_if(headers.begin(), headers.end(),
+                                  [](const auto& header) { return header.changedFileObject.path() == "new name.txt"; });
+    ASSERT_NE(row, headers.end());
+    const QPoint position = files->visualRect(files->model()->index(int(row - headers.begin()), 0)).center();
+    bool chosen = false;
+    onPopup(
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));
+            QApplication::sendEvent(files->viewport(), &event);
+        },
+        [&](QMenu* menu) {
+            QAction* resetTo = shownItem(menu, QStringLiteral("Reset File To"));
+            if (!resetTo || !resetTo->menu()) {
+                menu->close();
+                return;
+            }
+            menu->setActiveAction(resetTo);
+            QTest::keyClick(menu, Qt::Key_Right);
+            QMenu* submenu = resetTo->menu();
+            QAction* before = shownItem(submenu, QStringLiteral("State Before Commit…"));
+            if (!before || !waitFor([&] { return submenu->isVisible(); })) {
+                menu->close();
+                return;
+            }
+            QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(before).center());
+            chosen = true;
+        });
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", "Reset File"));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(QString::fromStdString(repo.file("old name.txt"))); }));
+    ASSERT_TRUE(waitForRefresh(controller));
+    // Index and work tree hold both names as the commit before did.
+    for (const std::vector<std::string>& diff : {std::vector<std::string>{"diff", "--name-only", rename + "~"},
+                                                 std::vector<std::string>{"diff", "--cached", "--name-only", rename + "~"}})
+        EXPECT_EQ(repo.git(diff), "") << diff[1];
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 

@@ -33,7 +33,10 @@ QString escapedIgnorePattern(const QString& path)
     while (trailingBlanks > 0 && path[trailingBlanks - 1] == u' ')
         --trailingBlanks;
     QString escaped;
-    escaped.reserve(path.size() * 2);
+    escaped.reserve(path.size() * 2 + 1);
+    // A pattern without a slash would match the name in every folder below as well.
+    if (!path.contains(u'/'))
+        escaped += u'/';
     for (qsizetype i = 0; i < path.size(); ++i) {
         if (special.contains(path[i]) || i >= trailingBlanks)
             escaped += u'\\';

@@ -57,8 +57,8 @@ GitResult<std::monostate> ignore(const GitModule& gitModule, const QString& patt
 // the working tree. The file is replaced in one step and keeps everything it held; one that
 // cannot be read is left alone and reported.
 GitResult<std::monostate> addIgnorePattern(const GitModule& gitModule, const QString& pattern);
-// A path as a pattern that matches exactly that name: every character with a meaning to
-// ignore patterns is escaped.
+// A path as a pattern that matches exactly that file: every character with a meaning to
+// ignore patterns is escaped, and a top-level name is anchored to the top.
 QString escapedIgnorePattern(const QString& path);
 // The files that ignore `patterns` would hide: tracked ones, and untracked ones too with
 // `includeUntracked`. Each path once, in no particular order. Blocks while git runs.

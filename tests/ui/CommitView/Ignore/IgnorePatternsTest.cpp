@@ -64,23 +64,40 @@ TEST_F(IgnorePatternsTest, PreviewListsWhatGitWouldIgnore)
     }
 }
 
-TEST_F(IgnorePatternsTest, IgnoringAFileMatchesExactlyItsName)
+// The Ignore submenu's "Ignore <name>" item: that file is ignored, no other, not even its
+// namesake in a folder below; a tracked one leaves the index.
+TEST_F(IgnorePatternsTest, IgnoringAFileMatchesExactlyThatFile)
 {
-    const char* names[] = {"[a].txt", "star*.txt", "#hash.txt", "!bang.txt", "back\\slash.txt", "trail "};
+    const char* names[] = {"[a].txt", "star*.txt", "#hash.txt", "!bang.txt", "back\\slash.txt", "trail ", " lead.txt",
+                           "spa ce é.txt", "plain.log"};
     for (const char* name : names) {
         TestRepo repo;
-        repo.commit("base", {{"a.txt", "t\n"}, {name, "tracked\n"}});
+        const std::string namesake = std::string("sub/") + name;
+        repo.commit("base", {{"a.txt", "t\n"}, {name, "tracked\n"}, {namesake, "namesake\n"}});
+        repo.write(name, "changed\n");
         repo.write("stars.txt", "s\n");
         repo.write("hash.txt", "h\n");
         CommitController* view = commitViewOf(openTab(repo));
         ASSERT_TRUE(view) << name;
-        IgnoreSubmenus::ignoreFile(view->repositoryController(), QString::fromUtf8(name));
+        ASSERT_TRUE(waitFor([&] { return listFile(view, false, QString::fromUtf8(name)).has_value(); })) << name;
+        openListMenu(view, true, QString::fromUtf8(name));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << name;
+        QAction* ignore = menuItem(*menu, QStringLiteral("Ignore"));
+        ASSERT_TRUE(ignore && ignore->menu()) << name;
+        menu->setActiveAction(ignore);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu* submenu = ignore->menu();
+        ASSERT_TRUE(waitFor([&] { return submenu->isVisible(); })) << name;
+        QAction* item = menuItem(*submenu, "Ignore " + QString::fromUtf8(name));
+        ASSERT_TRUE(item) << name;
+        QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(item).center());
         ASSERT_TRUE(waitFor([&] { return !ignoreFileText(repo).empty(); })) << name;
         ASSERT_TRUE(waitForJobs(view->repositoryController())) << name;
-        // The tracked file left the index and is ignored now; nothing else is.
         EXPECT_EQ(repo.git({"ls-files", "--", std::string(":(literal)") + name}), "") << name;
         EXPECT_EQ(repo.tryGit({"check-ignore", "-q", "--no-index", "--", name}).exitCode, 0) << name;
-        for (const char* other : {"a.txt", "stars.txt", "hash.txt"})
+        EXPECT_EQ(repo.git({"ls-files", "-z", "--", std::string(":(literal)") + namesake}), namesake + '\0') << name;
+        for (const std::string other : {"a.txt", "stars.txt", "hash.txt", namesake.c_str()})
             EXPECT_NE(repo.tryGit({"check-ignore", "-q", "--no-index", "--", other}).exitCode, 0) << name << " " << other;
     }
 }
@@ -143,9 +160,9 @@ TEST_F(IgnorePatternsTest, SheetAppendsThePatternOnANewLine)
 TEST(IgnoreFilesEscaping, EveryPatternCharacterIsEscaped)
 {
     const std::pair<QString, QString> cases[] = {
-        {"dir/a.txt", "dir/a.txt"},     {"[a].txt", "\\[a\\].txt"}, {"*?", "\\*\\?"},
-        {"#x", "\\#x"},                 {"!x", "\\!x"},             {"a\\b", "a\\\\b"},
-        {"trail  ", "trail\\ \\ "},     {"mid dle", "mid dle"},
+        {"dir/a.txt", "dir/a.txt"}, {"[a].txt", "/\\[a\\].txt"}, {"d/*?", "d/\\*\\?"},
+        {"d/#x", "d/\\#x"},         {"d/!x", "d/\\!x"},         {"d/a\\b", "d/a\\\\b"},
+        {"d/trail  ", "d/trail\\ \\ "}, {"mid dle", "/mid dle"},
     };
     for (const auto& [path, pattern] : cases)
         EXPECT_EQ(git::repository::escapedIgnorePattern(path), pattern) << path.toStdString();

@@ -5,6 +5,41 @@
 
 namespace krel::git::revisions {
 
+namespace {
+
+const QString literal = QStringLiteral("--literal-pathspecs");
+const QString separator = QStringLiteral("--");
+
+// Index and work tree of `path` as at `revision`; a path the revision lacks is deleted.
+GitResult<std::monostate> resetPath(const GitModule& gitModule, const QString& path, const QString& revision)
+{
+    const auto reset = runInModule(gitModule, {literal, QStringLiteral("reset"), QStringLiteral("-q"), revision,
+                                               separator, path});
+    if (!reset.ok())
+        return reset.error();
+    // Its message is read below.
+    const auto checkout =
+        runInModuleInEnglish(gitModule, {literal, QStringLiteral("checkout"), revision, separator, path});
+    if (checkout.ok())
+        return std::monostate();
+    const ResultError& error = checkout.error();
+    if (error.kind != ResultError::Kind::gitUnknownError ||
+        !error.stderrText.contains(QLatin1String("did not match any file(s) known to git")))
+        return error;
+    WorkingTreeFile::remove(gitModule, path);
+    return std::monostate();
+}
+
+bool revisionHolds(const GitModule& gitModule, const QString& revision, const QString& path)
+{
+    return runInModule(gitModule, {QStringLiteral("cat-file"), QStringLiteral("-e"), QStringLiteral("--end-of-options"),
+                                   revision + u':' + path},
+                       {.silent = true})
+        .ok();
+}
+
+} // namespace
+
 GitResult<std::monostate> resetFiles(const GitModule& gitModule,
                                      const std::vector<ChangedFile>& changedFiles,
                                      const QString& targetString)
@@ -12,23 +47,15 @@ GitResult<std::monostate> resetFiles(const GitModule& gitModule,
     // reset and checkout take no end-of-options mark here, so a revision must not read as an option.
     if (targetString.startsWith(u'-'))
         return ResultError(ResultError::Kind::generic, "'" + targetString + "' is not a revision");
-    const QString literal = QStringLiteral("--literal-pathspecs");
-    const QString separator = QStringLiteral("--");
     for (const ChangedFile& file : changedFiles) {
-        const auto reset =
-            runInModule(gitModule, {literal, QStringLiteral("reset"), QStringLiteral("-q"), targetString, separator,
-                                    file.path()});
-        if (!reset.ok())
-            return reset.error();
-        const auto checkout =
-            runInModule(gitModule, {literal, QStringLiteral("checkout"), targetString, separator, file.path()});
-        if (checkout.ok())
-            continue;
-        const ResultError& error = checkout.error();
-        if (error.kind != ResultError::Kind::gitUnknownError ||
-            !error.stderrText.contains(QLatin1String("did not match any file(s) known to git")))
-            return error;
-        WorkingTreeFile::remove(gitModule, file.path());
+        if (auto reset = resetPath(gitModule, file.path(), targetString); !reset.ok())
+            return reset;
+        // A renamed file had its old name there: before the rename it comes back under it.
+        const std::optional<QString>& oldPath = file.oldPath();
+        if (oldPath && *oldPath != file.path() && revisionHolds(gitModule, targetString, *oldPath)) {
+            if (auto reset = resetPath(gitModule, *oldPath, targetString); !reset.ok())
+                return reset;
+        }
     }
     return std::monostate();
 }

@@ -13,10 +13,13 @@ GitResult<std::monostate> exportPatch(const GitModule& gitModule, const Sha& dst
     const auto response =
         runInModule(gitModule,
                     QStringList{QStringLiteral("format-patch"), QStringLiteral("--stdout")} +
-                        patchRangeArguments(dst, src, QStringLiteral("-1")),
+                        patchRangeArguments(dst, src),
                     {.out = StreamOutput::bytes()});
     if (!response.ok())
         return response.error();
+    if (response.value().stdoutData.isEmpty())
+        return ResultError(ResultError::Kind::generic,
+                           QStringLiteral("Nothing was saved: a patch holds no merge commits and no commits without changes."));
     // The bytes as git wrote them: a patch of files in other encodings must apply as it was made.
     QString reason;
     if (!writeFileAtomically(filePath, response.value().stdoutData, &reason)) {

@@ -14,7 +14,8 @@ class GitModule;
 namespace krel::git::revisions {
 
 // Writes git's format-patch of `src` (else `dst` alone) to `dst` into a file, byte for byte.
-// The file is replaced atomically and only after git has succeeded.
+// The file is replaced atomically and only after git has succeeded; a range that format-patch
+// leaves empty (merge commits and commits without changes only) fails instead.
 GitResult<std::monostate> exportPatch(const GitModule& gitModule, const Sha& dst,
                                       const std::optional<Sha>& src, const QString& filePath);
 

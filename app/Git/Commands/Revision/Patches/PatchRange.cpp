@@ -2,13 +2,13 @@
 
 namespace krel::git::revisions {
 
-QStringList patchRangeArguments(const Sha& dst, const std::optional<Sha>& src, const QString& singleCommitOption)
+QStringList patchRangeArguments(const Sha& dst, const std::optional<Sha>& src)
 {
     // Everything up to dst but behind src: "src~" names nothing when src is a root commit. With
     // no parent to exclude, "--root" keeps format-patch from reading dst alone as "since dst".
-    if (src)
-        return {QStringLiteral("--root"), dst.hexString(), QStringLiteral("--not"), src->hexString() + "^@"};
-    return {singleCommitOption, dst.hexString()};
+    // A single commit is the range from itself: "-1" would walk past a merge to its parent.
+    return {QStringLiteral("--no-merges"), QStringLiteral("--root"), dst.hexString(), QStringLiteral("--not"),
+            src.value_or(dst).hexString() + "^@"};
 }
 
 } // namespace krel::git::revisions

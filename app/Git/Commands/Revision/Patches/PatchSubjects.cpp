@@ -11,7 +11,7 @@ GitResult<QList<RevisionPtr>> patchSubjects(const GitModule& gitModule, const Sh
     // A NUL between id and subject: no subject can hold it, so every commit keeps its line.
     const auto response = runInModule(gitModule, QStringList{QStringLiteral("log"), QStringLiteral("--no-show-signature"),
                                                              QStringLiteral("--pretty=format:%H%x00%s")} +
-                                                     patchRangeArguments(dst, src, QStringLiteral("--max-count=1")));
+                                                     patchRangeArguments(dst, src));
     if (!response.ok())
         return response.error();
     const QDateTime now = QDateTime::currentDateTimeUtc();
