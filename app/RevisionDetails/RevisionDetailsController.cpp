@@ -10,6 +10,7 @@
 #include "Git/Commands/Revision/FetchFullRevisionDetails.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/JobQueue.h"
+#include "Widgets/Buttons/CheckQuietly.h"
 #include "Widgets/DragAndDrop/DraggableView.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/PreferenceKey.h"
@@ -68,7 +69,7 @@ RevisionDetailsController::RevisionDetailsController(RepositoryController* repos
         button->setText(titles[i]);
         button->setCheckable(true);
         button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [this, i] {
+        connect(button, &QToolButton::toggled, this, [this, i] {
             activate(Tab(i));
             loadFullRevisionDetails();
         });
@@ -156,7 +157,7 @@ void RevisionDetailsController::restoreActiveTab()
 void RevisionDetailsController::activate(Tab tab)
 {
     for (size_t i = 0; i < tabButtons_.size(); ++i)
-        tabButtons_[i]->setChecked(i == size_t(tab));
+        checkQuietly(tabButtons_[i], i == size_t(tab));
     tabView_->setCurrentIndex(int(tab));
     activeTab_ = tab;
     // Restoring the tab on opening a repository must not write the settings file on the way.

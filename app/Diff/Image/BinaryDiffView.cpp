@@ -20,6 +20,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Widgets/Buttons/CheckQuietly.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
@@ -90,7 +91,7 @@ BinaryDiffView::BinaryDiffView(QWidget* parent)
     modes->addWidget(sideBySideButton_);
     modes->addWidget(swipeButton_);
     modes->addWidget(onionSkinButton_);
-    sideBySideButton_->setChecked(true);
+    checkQuietly(sideBySideButton_, true);
 
     sidesLayout_->setContentsMargins(0, 0, 0, 0);
     for (Side side : {oldSide, newSide}) {
@@ -121,9 +122,9 @@ BinaryDiffView::BinaryDiffView(QWidget* parent)
     swipeImageDiffView_->hide();
     onionSkinImageDiffView_->hide();
 
-    connect(sideBySideButton_, &QAbstractButton::clicked, this, &BinaryDiffView::showSideBySideView);
-    connect(swipeButton_, &QAbstractButton::clicked, this, &BinaryDiffView::showSwipe);
-    connect(onionSkinButton_, &QAbstractButton::clicked, this, &BinaryDiffView::showOnionSkinView);
+    connect(sideBySideButton_, &QAbstractButton::toggled, this, &BinaryDiffView::showSideBySideView);
+    connect(swipeButton_, &QAbstractButton::toggled, this, &BinaryDiffView::showSwipe);
+    connect(onionSkinButton_, &QAbstractButton::toggled, this, &BinaryDiffView::showOnionSkinView);
 }
 
 BinaryDiffView::~BinaryDiffView()
@@ -326,9 +327,9 @@ void BinaryDiffView::updateDiffModesVisibility()
 
 void BinaryDiffView::showSideBySideView()
 {
-    sideBySideButton_->setChecked(true);
-    swipeButton_->setChecked(false);
-    onionSkinButton_->setChecked(false);
+    checkQuietly(sideBySideButton_, true);
+    checkQuietly(swipeButton_, false);
+    checkQuietly(onionSkinButton_, false);
     sidesArea_->show();
     swipeImageDiffView_->hide();
     onionSkinImageDiffView_->hide();
@@ -342,13 +343,13 @@ void BinaryDiffView::showMode(QAbstractButton* button)
 {
     const bool swipe = button == swipeButton_;
     if (!sides_[oldSide].imageData || !sides_[newSide].imageData) {
-        // A click toggled the button; the mode stays.
-        button->setChecked(!button->isChecked());
+        // The user toggled the button; the mode stays.
+        checkQuietly(button, !button->isChecked());
         return;
     }
-    sideBySideButton_->setChecked(false);
-    swipeButton_->setChecked(swipe);
-    onionSkinButton_->setChecked(!swipe);
+    checkQuietly(sideBySideButton_, false);
+    checkQuietly(swipeButton_, swipe);
+    checkQuietly(onionSkinButton_, !swipe);
     sidesArea_->hide();
     swipeImageDiffView_->setVisible(swipe);
     onionSkinImageDiffView_->setVisible(!swipe);

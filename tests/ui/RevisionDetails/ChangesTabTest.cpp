@@ -3,6 +3,7 @@
 #include "ui/Commands/Lfs/LfsLocksServer.h"
 #include "ui/PanelStub.h"
 #include "ui/PopupMenus.h"
+#include "ui/AccessibleActions.h"
 
 #include "Commands/CommandPanels.h"
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
@@ -13,7 +14,12 @@
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Diff/File/DiffPopUpWindowController.h"
+#include "Diff/Image/BinaryDiffView.h"
+#include "Diff/Image/Views/OnionSkinImageDiffView.h"
+#include "Diff/Image/Views/SwipeImageDiffView.h"
 #include "Diff/Text/DiffTextView.h"
+#include "Diff/Text/Layouts/FileViewHeaderController.h"
+#include "Diff/Text/Layouts/SideBySideTextDiffView.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "History/Blame/BlameWindow.h"
@@ -25,6 +31,8 @@
 #include "Widgets/Views/FallbackView.h"
 
 #include <QAbstractScrollArea>
+#include <QBuffer>
+#include <QImage>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -478,6 +486,77 @@ TEST_F(ChangesTabTest, EntireFileToggleReloadsTheShownDiff)
         EXPECT_EQ(toggle->isChecked(), on);
         const std::string expected = hunksOf(f.repo.git({"diff", context, f.changes + "^", f.changes, "--", "a.txt"}));
         EXPECT_TRUE(waitFor([&] { return !tab->isLoadingDiff() && shownHunks() == expected; })) << shownHunks();
+    }
+}
+
+// A screen reader's toggle action changes the diff as a click does, never the button alone.
+TEST_F(ChangesTabTest, HeaderTogglesAnswerAnAssistiveToolsToggleAction)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(showDiffInWindow(QStringLiteral("a.txt")));
+    FileViewHeaderController* header = tab->fileDiffView()->headerController();
+    ASSERT_EQ(accessibleActions(header->showEntireFileToggleButton()).value(0), QAccessibleActionInterface::toggleAction());
+    for (const auto& [on, context] : {std::pair{true, "-U100000"}, std::pair{false, "-U3"}}) {
+        ASSERT_TRUE(doAccessibleAction(header->showEntireFileToggleButton()));
+        EXPECT_EQ(header->showEntireFileToggleButton()->isChecked(), on);
+        const std::string expected = hunksOf(f.repo.git({"diff", context, f.changes + "^", f.changes, "--", "a.txt"}));
+        EXPECT_TRUE(waitFor([&] { return !tab->isLoadingDiff() && shownHunks() == expected; })) << shownHunks();
+    }
+    const auto sideBySideShown = [&] {
+        auto* view = tab->fileDiffView()->findChild<SideBySideTextDiffView*>();
+        return view && view->isVisible();
+    };
+    for (const bool on : {true, false}) {
+        ASSERT_TRUE(doAccessibleAction(header->diffLayoutModeToggleButton()));
+        EXPECT_EQ(header->diffLayoutModeToggleButton()->isChecked(), on);
+        EXPECT_TRUE(waitFor([&] { return sideBySideShown() == on; }));
+    }
+}
+
+// The same for the pane's tab buttons and an image diff's mode buttons.
+TEST_F(ChangesTabTest, TabAndImageModeButtonsAnswerAnAssistiveToolsToggleAction)
+{
+    const auto png = [](QColor fill) {
+        QImage image(QSize(6, 4), QImage::Format_ARGB32);
+        image.fill(fill);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    };
+    TestRepo repo;
+    repo.commitFile("img.png", png(Qt::red), "red");
+    repo.commitFile("img.png", png(Qt::blue), "blue");
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    controller->window()->resize(1024, 768);
+    controller->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    ASSERT_TRUE(showCommit(repo.revParse("HEAD")));
+
+    ASSERT_TRUE(doAccessibleAction(details->tabButton(RevisionDetailsController::changesTab)));
+    EXPECT_EQ(details->activeTab(), RevisionDetailsController::changesTab);
+    tab = details->changesTabController();
+    EXPECT_TRUE(tab->isVisible());
+    BinaryDiffView* images = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        images = tab->fileDiffView()->findChild<BinaryDiffView*>();
+        return images && images->isVisible() && images->diffImage().has_value();
+    }));
+    struct Case {
+        QAbstractButton* button;
+        QWidget* shown;
+    };
+    for (const Case& c : {Case{images->swipeButton(), images->swipeImageDiffView()},
+                          Case{images->onionSkinButton(), images->onionSkinImageDiffView()},
+                          Case{images->sideBySideButton(), images->container(BinaryDiffView::oldSide)}}) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        ASSERT_TRUE(doAccessibleAction(c.button));
+        EXPECT_TRUE(c.shown->isVisible());
+        EXPECT_TRUE(c.button->isChecked());
     }
 }
 

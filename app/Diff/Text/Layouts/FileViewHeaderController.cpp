@@ -2,6 +2,7 @@
 
 #include "Appearance/FileTypeIconService.h"
 #include "Diff/DiffDisplayEvents.h"
+#include "Widgets/Buttons/CheckQuietly.h"
 #include "Widgets/Labels/FilepathLabel.h"
 #include "platform/UserDefaults.h"
 
@@ -51,7 +52,7 @@ const krel::Preference<int>& layoutKey(Target target)
     return PreferenceKey::revisionDiffLayoutMode;
 }
 
-// Runs `post` with `flag` set, so that the poster's own handler skips the control just clicked.
+// Runs `post` with `flag` set, so that the poster's own handler skips the control just toggled.
 template <class Post>
 void guarded(bool& flag, Post post)
 {
@@ -98,14 +99,14 @@ FileViewHeaderController::FileViewHeaderController(QWidget* parent)
         if (TextDiffView* view = textDiffView(); view && view->child())
             view->child()->scrollToNextChange();
     });
-    connect(ignoreWhitespaces_, &QToolButton::clicked, this, &FileViewHeaderController::ignoreWhitespacesClicked);
-    connect(showHiddenSymbols_, &QToolButton::clicked, this, &FileViewHeaderController::showHiddenSymbolsClicked);
-    connect(wordWrap_, &QToolButton::clicked, this, &FileViewHeaderController::wordWrapClicked);
+    connect(ignoreWhitespaces_, &QToolButton::toggled, this, &FileViewHeaderController::ignoreWhitespacesToggled);
+    connect(showHiddenSymbols_, &QToolButton::toggled, this, &FileViewHeaderController::showHiddenSymbolsToggled);
+    connect(wordWrap_, &QToolButton::toggled, this, &FileViewHeaderController::wordWrapToggled);
     connect(decrease_, &QToolButton::clicked, this, [this] { changeContextSize(-1); });
     connect(increase_, &QToolButton::clicked, this, [this] { changeContextSize(+1); });
-    connect(showEntireFile_, &QToolButton::clicked, this, &FileViewHeaderController::showEntireFileClicked);
-    connect(layoutMode_, &QToolButton::clicked, this, &FileViewHeaderController::diffLayoutModeClicked);
-    connect(highlightPixels_, &QToolButton::clicked, this, &FileViewHeaderController::highlightPixelsClicked);
+    connect(showEntireFile_, &QToolButton::toggled, this, &FileViewHeaderController::showEntireFileToggled);
+    connect(layoutMode_, &QToolButton::toggled, this, &FileViewHeaderController::diffLayoutModeToggled);
+    connect(highlightPixels_, &QToolButton::toggled, this, &FileViewHeaderController::highlightPixelsToggled);
 
     auto& events = DiffDisplayEvents::shared();
     connect(&events, &DiffDisplayEvents::diffIgnoreWhitespacesChanged, this,
@@ -127,7 +128,7 @@ FileViewHeaderController::FileViewHeaderController(QWidget* parent)
     updateWordWrapButton();
     updateContextSizeButtons();
     if (!layoutModeUpdating_)
-        layoutMode_->setChecked(isSideBySideLayout());
+        checkQuietly(layoutMode_, isSideBySideLayout());
     updateHighlightPixelsButton();
     updateFilePath();
 }
@@ -147,7 +148,7 @@ void FileViewHeaderController::setTarget(Target target)
 {
     target_ = target;
     if (!layoutModeUpdating_)
-        layoutMode_->setChecked(isSideBySideLayout());
+        checkQuietly(layoutMode_, isSideBySideLayout());
     updateContextSizeButtons();
 }
 
@@ -196,19 +197,19 @@ void FileViewHeaderController::updateControlsVisibility()
 void FileViewHeaderController::updateIgnoreWhitespacesButton()
 {
     if (!ignoreWhitespacesUpdating_)
-        ignoreWhitespaces_->setChecked(stored(PreferenceKey::diffIgnoreWhitespaces));
+        checkQuietly(ignoreWhitespaces_, stored(PreferenceKey::diffIgnoreWhitespaces));
 }
 
 void FileViewHeaderController::updateShowHiddenSymbolsButton()
 {
     if (!showHiddenSymbolsUpdating_)
-        showHiddenSymbols_->setChecked(stored(PreferenceKey::diffShowHiddenSymbols));
+        checkQuietly(showHiddenSymbols_, stored(PreferenceKey::diffShowHiddenSymbols));
 }
 
 void FileViewHeaderController::updateLayoutModeAndWordWrapButtons()
 {
     if (!layoutModeUpdating_)
-        layoutMode_->setChecked(isSideBySideLayout());
+        checkQuietly(layoutMode_, isSideBySideLayout());
     updateWordWrapButton();
 }
 
@@ -218,7 +219,7 @@ void FileViewHeaderController::updateWordWrapButton()
         return;
     // Side by side never wraps.
     const bool sideBySide = isSideBySideLayout();
-    wordWrap_->setChecked(!sideBySide && stored(PreferenceKey::diffWordWrapKey));
+    checkQuietly(wordWrap_, !sideBySide && stored(PreferenceKey::diffWordWrapKey));
     wordWrap_->setEnabled(!sideBySide);
 }
 
@@ -235,13 +236,13 @@ void FileViewHeaderController::updateContextSizeButtons()
     decrease_->setEnabled(!entireFile);
     increase_->setEnabled(!entireFile);
     if (!contextSizeUpdating_)
-        showEntireFile_->setChecked(entireFile);
+        checkQuietly(showEntireFile_, entireFile);
 }
 
 void FileViewHeaderController::updateHighlightPixelsButton()
 {
     highlightPixels_->setEnabled(highlightPixelsToggleButtonEnabled_);
-    highlightPixels_->setChecked(highlightPixelsToggleButtonEnabled_ && stored(PreferenceKey::imageDiffHighlightPixels));
+    checkQuietly(highlightPixels_, highlightPixelsToggleButtonEnabled_ && stored(PreferenceKey::imageDiffHighlightPixels));
 }
 
 void FileViewHeaderController::updateFilePath()
@@ -261,21 +262,21 @@ void FileViewHeaderController::updateFilePath()
     filepathLabel_->setOldFilepath(oldFilepath_);
 }
 
-void FileViewHeaderController::ignoreWhitespacesClicked()
+void FileViewHeaderController::ignoreWhitespacesToggled()
 {
     const bool on = ignoreWhitespaces_->isChecked();
     UserDefaults::standard().set(PreferenceKey::diffIgnoreWhitespaces, on);
     guarded(ignoreWhitespacesUpdating_, [&] { emit DiffDisplayEvents::shared().diffIgnoreWhitespacesChanged(on); });
 }
 
-void FileViewHeaderController::showHiddenSymbolsClicked()
+void FileViewHeaderController::showHiddenSymbolsToggled()
 {
     const bool on = showHiddenSymbols_->isChecked();
     UserDefaults::standard().set(PreferenceKey::diffShowHiddenSymbols, on);
     guarded(showHiddenSymbolsUpdating_, [&] { emit DiffDisplayEvents::shared().diffShowHiddenSymbolsChanged(on); });
 }
 
-void FileViewHeaderController::wordWrapClicked()
+void FileViewHeaderController::wordWrapToggled()
 {
     const bool on = wordWrap_->isChecked();
     UserDefaults::standard().set(PreferenceKey::diffWordWrapKey, on);
@@ -291,7 +292,7 @@ void FileViewHeaderController::changeContextSize(int step)
     emit DiffDisplayEvents::shared().diffContextSizeChanged(size);
 }
 
-void FileViewHeaderController::showEntireFileClicked()
+void FileViewHeaderController::showEntireFileToggled()
 {
     if (target_ == Target::hunkHistory)
         return;
@@ -300,14 +301,14 @@ void FileViewHeaderController::showEntireFileClicked()
     guarded(contextSizeUpdating_, [&] { emit DiffDisplayEvents::shared().diffContextSizeChanged(on); });
 }
 
-void FileViewHeaderController::diffLayoutModeClicked()
+void FileViewHeaderController::diffLayoutModeToggled()
 {
     const bool on = layoutMode_->isChecked();
     UserDefaults::standard().set(layoutKey(target_), on ? 1 : 0);
     guarded(layoutModeUpdating_, [&] { emit DiffDisplayEvents::shared().diffLayoutModeChanged(on); });
 }
 
-void FileViewHeaderController::highlightPixelsClicked()
+void FileViewHeaderController::highlightPixelsToggled()
 {
     const bool on = highlightPixels_->isChecked();
     UserDefaults::standard().set(PreferenceKey::imageDiffHighlightPixels, on);

@@ -61,13 +61,13 @@ private:
     void updateHighlightPixelsButton();
     void updateFilePath();
 
-    void ignoreWhitespacesClicked();
-    void showHiddenSymbolsClicked();
-    void wordWrapClicked();
+    void ignoreWhitespacesToggled();
+    void showHiddenSymbolsToggled();
+    void wordWrapToggled();
     void changeContextSize(int step);
-    void showEntireFileClicked();
-    void diffLayoutModeClicked();
-    void highlightPixelsClicked();
+    void showEntireFileToggled();
+    void diffLayoutModeToggled();
+    void highlightPixelsToggled();
 
     TextDiffView::Target target_ = TextDiffView::Target::revision;
     std::optional<QString> filepath_;
