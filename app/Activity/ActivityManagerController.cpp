@@ -139,7 +139,11 @@ ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> j
     const int stored = userDefaults_.value(PreferenceKey::activityManagerViewMode);
     if (QAbstractButton* segment = unsigned(stored) < 4 ? modes_->button(stored) : modes_->button(all))
         segment->setChecked(true);
-    connect(modes_, &QButtonGroup::idClicked, this, [this] { modeChanged(); });
+    // Toggled, not clicked: a screen reader toggles a segment without a click.
+    connect(modes_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            modeChanged();
+    });
     connect(table_, &QTableWidget::itemSelectionChanged, this, [this] {
         for (int row = 0; row < table_->rowCount(); ++row) {
             if (auto* cell = qobject_cast<ActivityManagerTableCellView*>(table_->cellWidget(row, 0)))

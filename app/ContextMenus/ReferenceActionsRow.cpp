@@ -7,6 +7,7 @@
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Widgets/Buttons/CheckQuietly.h"
 
 #include <QToolButton>
 #include <QWidgetAction>
@@ -58,10 +59,11 @@ ReferenceActionsMenuItemView::ReferenceActionsMenuItemView(const QString& name, 
 {
     setObjectName(QStringLiteral("ReferenceActionsMenuItemView"));
     setFixedSize(200, 20);
-    connect(pinButton_, &QToolButton::clicked, this, [this, pinActionHandler] { pinActionHandler(pinButton_); });
-    connect(filterButton_, &QToolButton::clicked, this,
+    // Toggled, not clicked: a screen reader toggles a button without a click.
+    connect(pinButton_, &QToolButton::toggled, this, [this, pinActionHandler] { pinActionHandler(pinButton_); });
+    connect(filterButton_, &QToolButton::toggled, this,
             [this, filterActionHandler] { filterActionHandler(filterButton_, hideButton_); });
-    connect(hideButton_, &QToolButton::clicked, this,
+    connect(hideButton_, &QToolButton::toggled, this,
             [this, hideActionHandler] { hideActionHandler(filterButton_, hideButton_); });
 }
 
@@ -85,12 +87,12 @@ QAction* referenceActionsItem(const MenuContext& context, const ReferencePtr& re
         [controller = context.controller, reference](QToolButton* filter, QToolButton* hide) {
             runFilter(controller, reference, filter->isChecked() ? ReferenceFilterState::Filter : ReferenceFilterState::None);
             if (filter->isChecked())
-                hide->setChecked(false);
+                checkQuietly(hide, false);
         },
         [controller = context.controller, reference](QToolButton* filter, QToolButton* hide) {
             runFilter(controller, reference, hide->isChecked() ? ReferenceFilterState::Hide : ReferenceFilterState::None);
             if (hide->isChecked())
-                filter->setChecked(false);
+                checkQuietly(filter, false);
         });
     auto* item = new QWidgetAction(parent);
     item->setDefaultWidget(view);

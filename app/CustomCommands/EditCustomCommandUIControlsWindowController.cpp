@@ -3,6 +3,7 @@
 #include "CustomCommands/AlertSheetLayout.h"
 #include "CustomCommands/ConfirmRemoval.h"
 #include "CustomCommands/CustomCommandHelpTexts.h"
+#include "Widgets/Buttons/CheckQuietly.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,7 +209,8 @@ EditCustomCommandUIControlsWindowController::EditCustomCommandUIControlsWindowCo
 
     for (QLineEdit* field : {title_, text_, placeholder_, defaultDirectory_, filename_, filter_, checkedValue_, uncheckedValue_})
         connect(field, &QLineEdit::textEdited, this, [this] { applyControlDetails(); });
-    connect(checkedByDefault_, &QCheckBox::clicked, this, [this] { applyControlDetails(); });
+    // Toggled, not clicked: a screen reader toggles the box without a click.
+    connect(checkedByDefault_, &QCheckBox::toggled, this, [this] { applyControlDetails(); });
     connect(kindPopUp_, &QComboBox::activated, this, [this] { controlTypePopUpButtonChanged(); });
     connect(textBoxKindPopUp_, &QComboBox::activated, this, [this] { textBoxTypePopUpButtonChanged(); });
     connect(dialogTypePopUp_, &QComboBox::activated, this, [this] { dialogTypePopUpButtonChanged(); });
@@ -299,7 +301,7 @@ void EditCustomCommandUIControlsWindowController::showControlDetails()
     filter_->setText(c.filter);
     checkedValue_->setText(c.checkedValue.value_or(QString()));
     uncheckedValue_->setText(c.uncheckedValue.value_or(QString()));
-    checkedByDefault_->setChecked(c.defaultValue);
+    checkQuietly(checkedByDefault_, c.defaultValue);
 }
 
 void EditCustomCommandUIControlsWindowController::showTextBoxKind(bool path)

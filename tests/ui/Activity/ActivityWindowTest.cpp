@@ -8,6 +8,7 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRepo.h"
+#include "ui/AccessibleActions.h"
 #include "ui/UiApplication.h"
 
 #include <QAbstractButton>
@@ -115,6 +116,11 @@ TEST_F(ActivityWindowTest, ModesListUserOrBackgroundJobsAndTheStoredModeIsKept)
     EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::activityManagerViewMode), 3);
     ASSERT_EQ(controller.jobs().size(), 1u);
     EXPECT_EQ(controller.jobs().front()->job, backgroundJob);
+    // A screen reader toggles a segment without clicking it.
+    ASSERT_TRUE(doAccessibleAction(controller.viewModeSegmentedControl()->button(2)));
+    EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::activityManagerViewMode), 2);
+    ASSERT_EQ(controller.jobs().size(), 1u);
+    EXPECT_EQ(controller.jobs().front()->job, userJob);
 }
 
 // Opened on an empty mode, the list must not stay squeezed to the width of "No Jobs" once a mode

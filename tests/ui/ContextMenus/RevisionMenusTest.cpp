@@ -6,6 +6,7 @@
 #include "ContextMenus/ReferenceActionsRow.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "ui/AccessibleActions.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -233,6 +234,32 @@ TEST_F(ContextMenusTest, ActionsRowPinsFiltersAndHidesInTheRepositorySettings)
     row = actionsRow(submenu(menu, "develop"));
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->pinButton()->isChecked());
+    menu->hide();
+}
+
+// A screen reader toggles the row's buttons without clicking them.
+TEST_F(ContextMenusTest, ActionsRowAnswersAnAssistiveToolsToggle)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    ASSERT_TRUE(controller);
+    QMenu* menu = openRevisionMenu(controller, {sha("develop")});
+    ASSERT_TRUE(menu);
+    ReferenceActionsMenuItemView* row = actionsRow(submenu(menu, "develop"));
+    ASSERT_TRUE(row);
+    invocations.clear();
+    ASSERT_TRUE(doAccessibleAction(row->hideButton()));
+    ASSERT_TRUE(doAccessibleAction(row->filterButton()));
+    EXPECT_TRUE(row->filterButton()->isChecked());
+    EXPECT_FALSE(row->hideButton()->isChecked());
+    ASSERT_TRUE(doAccessibleAction(row->pinButton()));
+    const std::vector<MenuInvocation> expected = {
+        {"UpdateReferenceFilter", "execute", {"refs/heads/develop", "2", "false"}},
+        {"UpdateReferenceFilter", "execute", {"refs/heads/develop", "1", "false"}},
+        {"PinReference", "execute", {"refs/heads/develop"}},
+    };
+    EXPECT_EQ(invocations, expected);
     menu->hide();
 }
 

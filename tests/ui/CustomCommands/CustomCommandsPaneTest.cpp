@@ -340,6 +340,26 @@ TEST(CustomCommandControlsEditor, TheThirdControlDraggedFirstBecomesNumberOne)
     EXPECT_EQ(editor.outControls, (CustomCommandControls{given[2], given[0], given[1]}));
 }
 
+// A screen reader toggles the box without clicking it; showing another control's value is no toggle.
+TEST(CustomCommandControlsEditor, CheckedByDefaultAnswersAnAssistiveToolsToggle)
+{
+    uiApplication();
+    EditCustomCommandUIControlsWindowController editor(
+        {CustomCommandControl::checkBox("Force", false), CustomCommandControl::checkBox("Quiet", true)});
+    editor.selectRow(0);
+    auto* box = editor.findChild<QCheckBox*>();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(doAccessibleAction(box));
+    editor.selectRow(1);
+    EXPECT_TRUE(box->isChecked());
+    editor.selectRow(0);
+    EXPECT_TRUE(box->isChecked());
+    editor.submit();
+    ASSERT_EQ(editor.outControls.size(), 2u);
+    EXPECT_TRUE(editor.outControls[0]->defaultValue);
+    EXPECT_TRUE(editor.outControls[1]->defaultValue);
+}
+
 TEST(CustomCommandActionEditor, KindsShowTheirDefaultsAndThePathWarning)
 {
     uiApplication();
