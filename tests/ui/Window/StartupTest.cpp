@@ -171,6 +171,23 @@ TEST_F(StartupTest, ASessionFileThatCannotBeReadIsToldOnTheFirstWindowAndKept)
     }
 }
 
+// With every saved repository gone the notice had no window to go on, and the new window said nothing.
+TEST_F(StartupTest, SavedTabsThatAreAllGoneAreNamedOnTheNewWindow)
+{
+    Session session = manager().session;
+    Workspace& work = session.workspaces[session.activeWorkspaceIndex];
+    work.windows = {Window{QRectF(20, 20, 900, 600), false, {QStringLiteral("/no/such/repository")}, 0}};
+    work.activeWindowIndex = 0;
+    session.save();
+
+    launch();
+    ASSERT_EQ(mainWindows().size(), 1u);
+    EXPECT_EQ(tabPaths(mainWindows()[0]), QStringList{QStringLiteral("<manager>")});
+    ErrorWindowController* notice = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (notice = mainWindows()[0]->findChild<ErrorWindowController*>()); }));
+    EXPECT_TRUE(notice->errorTextView()->toPlainText().contains(QStringLiteral("/no/such/repository")));
+}
+
 TEST_F(StartupTest, QuittingWritesTheOpenWindowsAndTabs)
 {
     TestRepo a, b;
