@@ -7,15 +7,17 @@
 
 namespace krel {
 
-void setCorruptFileAside(const QString& path, const QString& what)
+std::optional<QString> setCorruptFileAside(const QString& path, const QString& what)
 {
     const QString aside = path + QStringLiteral(".corrupt-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (QFile::rename(path, aside))
+    if (QFile::rename(path, aside)) {
         logWarning(QStringLiteral("Kept the unreadable ") + what + QStringLiteral(" as '") + aside + u'\'');
-    else
-        logError(QStringLiteral("Cannot move the unreadable ") + what + QStringLiteral(" '") + path +
-                 QStringLiteral("' aside"));
+        return aside;
+    }
+    logError(QStringLiteral("Cannot move the unreadable ") + what + QStringLiteral(" '") + path +
+             QStringLiteral("' aside"));
+    return std::nullopt;
 }
 
 } // namespace krel

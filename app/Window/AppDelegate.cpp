@@ -139,18 +139,24 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
     configureLogging(Logger::instance());
     applyAppearance(userDefaults_.value(PreferenceKey::theme));
     logInfo(welcome(userDefaults_));
+    QString sessionProblem;
+    const std::optional<Session> session = Session::read(&sessionProblem);
     // Restoring the session replaces the windows, so what the launch names opens after it.
-    auto afterSession = [this, arguments, workingDirectory] {
+    auto afterSession = [this, arguments, workingDirectory, sessionProblem] {
         const bool noWindow = WindowManager::shared().managedWindows().empty();
         handleCommandLine(arguments, workingDirectory);
         // After the repositories the launch names: the first-run window must not open behind them.
         if (noWindow)
             openFirstWindow();
+        // Otherwise the user would only find the windows of before missing.
+        if (KrelWindowController* shown = WindowManager::shared().activeWindowController();
+            shown && !sessionProblem.isEmpty())
+            shown->showError(ResultError(ResultError::Kind::generic, sessionProblem));
         launched_ = true;
         for (const auto& request : std::exchange(requestsBeforeLaunch_, {}))
             request();
     };
-    if (const auto session = Session::read()) {
+    if (session) {
         WindowManager::shared().restoreSession(*session, std::nullopt, std::nullopt,
                                                [afterSession](bool) { afterSession(); });
         return;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace krel {
 
@@ -218,6 +219,8 @@ KrelWindowController* WindowManager::openNewWindow(std::optional<QRectF> frame)
     KrelWindowController* controller = registerWindow();
     controller->showRepositoryManager();
     makeMainWindow(controller, frame.value_or(session.lastWindowFrame), fullscreen);
+    if (unshownRestoreNotice_)
+        controller->showError(*std::exchange(unshownRestoreNotice_, std::nullopt));
     return controller;
 }
 
@@ -450,13 +453,17 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
         }
         bringToFront(toMakeKey);
         // A tab that silently went missing would leave the user wondering where it went.
-        KrelWindowController* shown = activeWindowController();
-        if (shown && !notReopened.isEmpty())
-            shown->showError(ResultError(ResultError::Kind::generic,
-                                             QStringLiteral("Some tabs could not be reopened:\n\n") +
-                                                 notReopened.join(u'\n')));
+        if (!notReopened.isEmpty()) {
+            const ResultError notice(ResultError::Kind::generic,
+                                     QStringLiteral("Some tabs could not be reopened:\n\n") + notReopened.join(u'\n'));
+            if (KrelWindowController* shown = activeWindowController())
+                shown->showError(notice);
+            else
+                unshownRestoreNotice_ = notice;
+        }
         if (completion)
             completion(!managedWindows_.empty());
+        unshownRestoreNotice_.reset();
     });
 }
 

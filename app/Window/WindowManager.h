@@ -84,6 +84,9 @@ private:
 
     std::vector<ManagedWindow> managedWindows_;
     std::vector<ClosedWindow> closedWindows_;
+    // Tabs a restore could not reopen while no window was left to say so: the window its caller
+    // opens next says it.
+    std::optional<ResultError> unshownRestoreNotice_;
     bool closeAllInProgress_ = false;
     int opening_ = 0;
 };

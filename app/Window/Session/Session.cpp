@@ -80,15 +80,15 @@ bool Session::save(const QString& path) const
     return true;
 }
 
-std::optional<Session> Session::read()
+std::optional<Session> Session::read(QString* problem)
 {
     const auto& url = sessionFileUrl();
     if (!url)
         return std::nullopt;
-    return read(*url);
+    return read(*url, problem);
 }
 
-std::optional<Session> Session::read(const QString& path)
+std::optional<Session> Session::read(const QString& path, QString* problem)
 {
     QFile file(path);
     // The first start of a new user: nothing has been saved yet.
@@ -96,9 +96,20 @@ std::optional<Session> Session::read(const QString& path)
         logInfo(QStringLiteral("No session file '") + path + QStringLiteral("' yet"));
         return std::nullopt;
     }
+    const auto fail = [&](const QString& reason, bool setAside) {
+        const std::optional<QString> aside =
+            setAside ? setCorruptFileAside(path, QStringLiteral("session file")) : std::nullopt;
+        if (problem) {
+            *problem = QStringLiteral("The windows and tabs of the last session could not be restored: ") + reason;
+            if (aside)
+                *problem += QStringLiteral("\n\nThe file is kept as '") + *aside + u'\'';
+        }
+        return std::nullopt;
+    };
     if (!file.open(QIODevice::ReadOnly)) {
         logError(QStringLiteral("Cannot read the session file '") + path + QStringLiteral("': ") + file.errorString());
-        return std::nullopt;
+        return fail(QStringLiteral("'") + path + QStringLiteral("' cannot be read (") + file.errorString() + u')',
+                    false);
     }
     const QByteArray bytes = file.readAll();
     file.close();
@@ -106,18 +117,16 @@ std::optional<Session> Session::read(const QString& path)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         logError(QStringLiteral("Cannot read the session file '") + path + QStringLiteral("': ") + error.errorString());
-        setCorruptFileAside(path, QStringLiteral("session file"));
-        return std::nullopt;
+        return fail(QStringLiteral("'") + path + QStringLiteral("' is damaged (") + error.errorString() + u')', true);
     }
     if (!document.isObject()) {
         logWarning(QStringLiteral("The session file '") + path + QStringLiteral("' does not hold an object"));
-        setCorruptFileAside(path, QStringLiteral("session file"));
-        return std::nullopt;
+        return fail(QStringLiteral("'") + path + QStringLiteral("' does not hold a session"), true);
     }
     auto session = decode(document.object());
     if (!session) {
         logWarning(QStringLiteral("Cannot decode json '") + QUrl::fromLocalFile(path).toString() + u'\'');
-        setCorruptFileAside(path, QStringLiteral("session file"));
+        return fail(QStringLiteral("'") + path + QStringLiteral("' does not hold a session"), true);
     }
     return session;
 }

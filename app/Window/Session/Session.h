@@ -25,9 +25,10 @@ struct Session {
     void save() const;
     bool save(const QString& path) const;
     // Nothing when there is no usable file. A file that exists but cannot be decoded is renamed
-    // aside (".corrupt-<time>") so that the next save does not destroy it.
-    static std::optional<Session> read();
-    static std::optional<Session> read(const QString& path);
+    // aside (".corrupt-<time>") so that the next save does not destroy it; `problem` then says
+    // so in words for the user. A missing file is no problem: nothing was saved yet.
+    static std::optional<Session> read(QString* problem = nullptr);
+    static std::optional<Session> read(const QString& path, QString* problem = nullptr);
 
     QJsonObject toJson() const;
     static std::optional<Session> decode(const QJsonObject& object);

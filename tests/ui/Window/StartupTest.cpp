@@ -6,14 +6,17 @@
 #include "History/HistoryWindow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/ErrorWindowController.h"
 #include "support/LogCapture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -126,6 +129,63 @@ TEST_F(StartupTest, ASavedSessionIsRestoredInOrderWithoutAnExtraWindow)
             EXPECT_EQ(window->selectedWindow()->gitModule()->path(), path(b));
         }
     }
+}
+
+// A damaged session file used to be set aside with a log line only: the user found the windows of
+// before gone without a word.
+TEST_F(StartupTest, ASessionFileThatCannotBeReadIsToldOnTheFirstWindowAndKept)
+{
+    const QByteArray contents[] = {
+        "",
+        "{\"workspaces\": [{\"name\": \"Home\", \"windows\": [], \"activeWindowIndex\": -1}, {\"na",
+        "\x89PNG garbage \x01\x02",
+        "{\"workspaces\": [{\"name\": \"Home\", \"windows\": [], \"activeWindowIndex\": -1}], "
+        "\"activeWorkspaceIndex\": 0}",
+    };
+    const QDir folder = QFileInfo(sessionFile()).dir();
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.toStdString());
+        for (const QString& aside : folder.entryList({QStringLiteral("session.json.corrupt-*")}))
+            QFile::remove(folder.filePath(aside));
+        QFile file(sessionFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        launch();
+        ASSERT_EQ(mainWindows().size(), 1u);
+        EXPECT_EQ(tabPaths(mainWindows()[0]), QStringList{QStringLiteral("<manager>")});
+        ErrorWindowController* notice = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (notice = mainWindows()[0]->findChild<ErrorWindowController*>()); }));
+        const QString text = notice->errorTextView()->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be restored"))) << text.toStdString();
+        const QStringList asides = folder.entryList({QStringLiteral("session.json.corrupt-*")});
+        ASSERT_EQ(asides.size(), 1);
+        EXPECT_TRUE(text.contains(folder.filePath(asides[0]))) << text.toStdString();
+        QFile kept(folder.filePath(asides[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content);
+        QFile::remove(folder.filePath(asides[0]));
+        manager().closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// With every saved repository gone the notice had no window to go on, and the new window said nothing.
+TEST_F(StartupTest, SavedTabsThatAreAllGoneAreNamedOnTheNewWindow)
+{
+    Session session = manager().session;
+    Workspace& work = session.workspaces[session.activeWorkspaceIndex];
+    work.windows = {Window{QRectF(20, 20, 900, 600), false, {QStringLiteral("/no/such/repository")}, 0}};
+    work.activeWindowIndex = 0;
+    session.save();
+
+    launch();
+    ASSERT_EQ(mainWindows().size(), 1u);
+    EXPECT_EQ(tabPaths(mainWindows()[0]), QStringList{QStringLiteral("<manager>")});
+    ErrorWindowController* notice = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (notice = mainWindows()[0]->findChild<ErrorWindowController*>()); }));
+    EXPECT_TRUE(notice->errorTextView()->toPlainText().contains(QStringLiteral("/no/such/repository")));
 }
 
 TEST_F(StartupTest, QuittingWritesTheOpenWindowsAndTabs)
