@@ -242,10 +242,11 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     for (TooltipTextView* view : {subjectView_, descriptionView_})
         connect(view, &QTextBrowser::anchorClicked, this, [this, view](const QUrl& url) { linkClicked(view, url); });
     for (TooltipTextView* view : {parentsView_, subjectView_, descriptionView_})
-        connect(view, &TooltipTextView::popoverRequested, this, [this](const QString& link, const QRect&, QWidget** popover) {
-            if (const auto sha = Sha::fromString(link))
-                *popover = new RevisionDetailsTooltipController(repositoryController_, *sha, window());
-        });
+        connect(view, &TooltipTextView::popoverRequested, this,
+                [this](const QString& link, const QRect&, MouseTrackingView** popover) {
+                    if (const auto sha = Sha::fromString(link))
+                        *popover = new RevisionDetailsTooltipController(repositoryController_, *sha, window());
+                });
     connect(parentsView_, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { linkClicked(parentsView_, url); });
     refresh();

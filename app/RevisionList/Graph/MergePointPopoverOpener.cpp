@@ -55,10 +55,7 @@ void MergePointPopoverOpener::refreshPopover()
     connect(popover, &MouseTrackingView::mouseExited, this, [this] { schedule(leavePopoverDelayMs); });
     popoverMerge_ = activeMergePoint_;
     toolTipPopover_ = popover;
-    // Beside the point, on its left.
-    popover->adjustSize();
-    popover->move(pointRect_.left() - popover->width(), pointRect_.top());
-    popover->show();
+    popover->showBeside(pointRect_, Qt::LeftEdge);
 }
 
 } // namespace krel

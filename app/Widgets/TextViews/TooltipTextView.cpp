@@ -1,6 +1,7 @@
 #include "Widgets/TextViews/TooltipTextView.h"
 
 #include "GitValues/Sha.h"
+#include "Widgets/Views/MouseTrackingView.h"
 #include "platform/Log.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -139,7 +140,7 @@ void TooltipTextView::showPopover(const QRect& rect, const QString& link)
         logWarning("Cannot parse sha in '" + link + "'");
         return;
     }
-    QWidget* popover = nullptr;
+    MouseTrackingView* popover = nullptr;
     emit popoverRequested(link, QRect(viewport()->mapToGlobal(rect.topLeft()), rect.size()), &popover);
     if (!popover)
         return;
@@ -147,8 +148,7 @@ void TooltipTextView::showPopover(const QRect& rect, const QString& link)
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->installEventFilter(this);
     toolTipPopover_ = popover;
-    popover->move(viewport()->mapToGlobal(rect.bottomLeft()));
-    popover->show();
+    popover->showBeside(QRect(viewport()->mapToGlobal(rect.topLeft()), rect.size()), Qt::BottomEdge);
 }
 
 bool TooltipTextView::eventFilter(QObject* watched, QEvent* event)

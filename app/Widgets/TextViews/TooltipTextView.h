@@ -8,6 +8,8 @@
 
 namespace krel {
 
+class MouseTrackingView;
+
 // A read-only text view as tall as its text whose links open a popover while the pointer rests
 // on them: 750 ms on a link opens it, 150 ms off the link closes it. The view opens no link
 // itself; its owner handles `anchorClicked`.
@@ -35,7 +37,7 @@ public:
 signals:
     // The popover for a link that names a commit, placed below `linkRect` and made by the
     // receiver; left null, none opens.
-    void popoverRequested(const QString& link, const QRect& linkRect, QWidget** popover);
+    void popoverRequested(const QString& link, const QRect& linkRect, MouseTrackingView** popover);
 
 protected:
     void enterEvent(QEnterEvent* event) override;

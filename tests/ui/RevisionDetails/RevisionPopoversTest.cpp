@@ -6,12 +6,16 @@
 #include "RevisionDetails/Popovers/RevisionGraphTooltipController.h"
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "RevisionList/Graph/MergePointPopoverOpener.h"
+#include "RevisionList/Graph/RevisionListGraphPainter.h"
+#include "RevisionList/RevisionTableModel.h"
+#include "RevisionList/RevisionsDataSource.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/Views/MouseTrackingView.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 
 #include <memory>
@@ -165,6 +169,37 @@ TEST_F(RevisionPopoversTest, MergePointOpenerFollowsThePointer)
     emit popover->mouseExited();
     EXPECT_EQ(opener.refreshPopoverTimer().interval(), MergePointPopoverOpener::leavePopoverDelayMs);
     ASSERT_TRUE(waitFor([&] { return !popover; }, 3000));
+}
+
+// Resting the pointer on a merge's point in the list opens its popover, which stays open while
+// the pointer stays and lies on the screen even when the list is at the screen's left edge.
+TEST_F(RevisionPopoversTest, HoveringAMergePointKeepsItsPopoverOpenOnTheScreen)
+{
+    auto& f = popoverRepo();
+    QWidget* window = controller->window();
+    window->move(window->screen()->availableGeometry().topLeft());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    RevisionTableView* table = controller->tableView();
+    const Sha merge = idOf(f.merge);
+    const auto rows = controller->revisionsDataSource().visualGraph()->rows(std::span(&merge, 1));
+    ASSERT_EQ(rows.size(), 1u);
+    const int row = int(rows.front());
+    controller->revisionsDataSource().ensureDecoration(row);
+    const QRect cell = table->visualRect(table->model()->index(row, RevisionTableModel::Subject));
+    const QPoint point = RevisionListGraphPainter::pointRect(*controller->revisionsDataSource().decorated(row), cell.height())
+                             .translated(cell.topLeft())
+                             .center()
+                             .toPoint();
+    QTest::mouseMove(table->viewport(), point);
+    MergePointPopoverOpener* opener = table->mergePopoverOpener();
+    ASSERT_TRUE(waitFor([&] { return opener->toolTipPopover() && opener->toolTipPopover()->isVisible(); }, 3000));
+    QPointer<MouseTrackingView> popover = opener->toolTipPopover();
+    ASSERT_TRUE(waitFor([&] { return !opener->refreshPopoverTimer().isActive(); }, 3000));
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_TRUE(popover->screen()->availableGeometry().contains(popover->frameGeometry()))
+        << popover->frameGeometry().x() << "," << popover->frameGeometry().y();
 }
 
 TEST_F(RevisionPopoversTest, LinkPopoverShowsTheRevisionOrItsError)

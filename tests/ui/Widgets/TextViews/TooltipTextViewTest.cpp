@@ -1,4 +1,5 @@
 #include "Widgets/TextViews/TooltipTextView.h"
+#include "Widgets/Views/MouseTrackingView.h"
 #include "ui/UiApplication.h"
 
 #include <QMouseEvent>
@@ -65,9 +66,9 @@ TEST_F(TooltipTextViewTest, RestingOnALinkArmsTheLongTimerAndLeavingItTheShortOn
 TEST_F(TooltipTextViewTest, PopoverOpensForACommitLinkOnlyAndResetClosesIt)
 {
     int made = 0;
-    QObject::connect(&view, &TooltipTextView::popoverRequested, &view, [&made](const QString&, const QRect&, QWidget** popover) {
+    QObject::connect(&view, &TooltipTextView::popoverRequested, &view, [&made](const QString&, const QRect&, MouseTrackingView** popover) {
         ++made;
-        *popover = new QWidget(nullptr, Qt::ToolTip);
+        *popover = new MouseTrackingView;
     });
     moveTo(17); // the link that names no commit
     view.refreshPopover();
