@@ -191,11 +191,8 @@ void RepositoryController::showSelectedRevisions()
     QList<int> rows;
     for (const QModelIndex& index : tableView_->selectionModel()->selectedRows())
         rows.append(index.row());
-    if (rows.isEmpty()) {
-        // The details would go on showing a commit the list no longer marks.
-        emit noRevisionSelected();
+    if (rows.isEmpty())
         return;
-    }
     std::sort(rows.begin(), rows.end());
     std::vector<Sha> shas;
     for (int row : rows) {

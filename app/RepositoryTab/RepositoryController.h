@@ -96,8 +96,6 @@ public:
 signals:
     // What the details pane is to show for the selected rows.
     void selectedRevisionsShown(std::shared_ptr<const RevisionDiffTarget> target);
-    // The user left no row selected: the details pane is to show none.
-    void noRevisionSelected();
     // The details pane is to show the changes of this file.
     void detailsFileRequested(const QString& path);
     // The revision list (true) or the commit view was brought to the front.

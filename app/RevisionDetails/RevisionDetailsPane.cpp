@@ -20,8 +20,6 @@ RevisionDetailsController* attachRevisionDetails(RepositoryController* repositor
                      [details, repositoryController](std::shared_ptr<const RevisionDiffTarget> target) {
                          details->show(repositoryController->document()->gitModule(), std::move(target));
                      });
-    QObject::connect(repositoryController, &RepositoryController::noRevisionSelected, details,
-                     &RevisionDetailsController::showNoSelection);
     QObject::connect(repositoryController, &RepositoryController::detailsFileRequested, details,
                      &RevisionDetailsController::showChanges);
     QObject::connect(repositoryController->tableView()->mergePopoverOpener(), &MergePointPopoverOpener::popoverRequested,

@@ -230,31 +230,6 @@ TEST_F(RevisionDetailsPaneTest, OnlyTheLastOfQuickSelectionsIsShown)
     EXPECT_FALSE(details->placeholder());
 }
 
-// Control-clicking the one selected row leaves nothing selected, and the pane stops showing it.
-TEST_F(RevisionDetailsPaneTest, DeselectingTheLastRowShowsNoCommit)
-{
-    auto& f = detailsRepo();
-    ASSERT_NO_FATAL_FAILURE(openDetails());
-    RevisionTableView* table = controller->tableView();
-    const auto rowPoint = [&](int row) { return table->visualRect(table->model()->index(row, 2)).center(); };
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
-    ASSERT_TRUE(waitForDetails(details, f.repo.revParse("HEAD~1")));
-
-    QTest::keyPress(table, Qt::Key_Control);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(1));
-    QTest::keyRelease(table, Qt::Key_Control);
-    ASSERT_TRUE(table->selectedRowNumbers().isEmpty());
-    ASSERT_TRUE(details->placeholder());
-    EXPECT_TRUE(details->placeholder()->isVisible());
-    EXPECT_FALSE(details->summaryTab()->isVisible());
-    EXPECT_EQ(details->placeholder()->titleLabel()->text(), QStringLiteral("No Selection"));
-
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(0));
-    ASSERT_TRUE(waitForDetails(details, f.rebased));
-    EXPECT_FALSE(details->placeholder());
-    EXPECT_TRUE(details->summaryTab()->isVisible());
-}
-
 // The load a range starts for the Changes tab loses to a selection made meanwhile.
 TEST_F(RevisionDetailsPaneTest, RangeSwitchesToChangesAndItsSecondLoadIsTracked)
 {
