@@ -4,6 +4,7 @@
 #include "ui/PanelStub.h"
 #include "ui/PopupMenus.h"
 #include "ui/AccessibleActions.h"
+#include "ui/PngBytes.h"
 
 #include "Commands/CommandPanels.h"
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
@@ -31,7 +32,6 @@
 #include "Widgets/Views/FallbackView.h"
 
 #include <QAbstractScrollArea>
-#include <QBuffer>
 #include <QImage>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -516,15 +516,7 @@ TEST_F(ChangesTabTest, HeaderTogglesAnswerAnAssistiveToolsToggleAction)
 // The same for the pane's tab buttons and an image diff's mode buttons.
 TEST_F(ChangesTabTest, TabAndImageModeButtonsAnswerAnAssistiveToolsToggleAction)
 {
-    const auto png = [](QColor fill) {
-        QImage image(QSize(6, 4), QImage::Format_ARGB32);
-        image.fill(fill);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes.toStdString();
-    };
+    const auto png = [](QColor fill) { return pngBytes(solidPicture(fill, 6, 4)).toStdString(); };
     TestRepo repo;
     repo.commitFile("img.png", png(Qt::red), "red");
     repo.commitFile("img.png", png(Qt::blue), "blue");

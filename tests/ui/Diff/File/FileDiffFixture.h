@@ -13,12 +13,11 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "support/ShaText.h"
 #include "support/TestRepo.h"
+#include "ui/PngBytes.h"
 #include "ui/UiApplication.h"
 #include "support/TestWaitsHere.h"
 #include "Jobs/WorkerPool.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -32,16 +31,7 @@ struct FileDiffFixture {
     std::string changeCommit;
     krel::GitModulePtr module;
 
-    static std::string png(QColor fill)
-    {
-        QImage image(4, 3, QImage::Format_ARGB32);
-        image.fill(fill);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes.toStdString();
-    }
+    static std::string png(QColor fill) { return krel::test::pngBytes(krel::test::solidPicture(fill, 4, 3)).toStdString(); }
     static std::string pointer(char digit, int size)
     {
         return "version https://git-lfs.github.com/spec/v1\noid sha256:" + std::string(64, digit) + "\nsize " +

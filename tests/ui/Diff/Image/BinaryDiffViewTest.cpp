@@ -18,11 +18,11 @@
 #include "support/TestRepo.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "ui/PngBytes.h"
 #include "ui/UiApplication.h"
 #include "Jobs/WorkerPool.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,6 +35,8 @@
 using namespace krel;
 
 using krel::test::TempDir;
+using krel::test::pngBytes;
+using krel::test::solidPicture;
 using krel::test::TestRepo;
 using krel::test::waitFor;
 
@@ -42,15 +44,10 @@ namespace {
 
 QByteArray binaryDiffPng(QSize size, QColor fill, std::optional<QPoint> mark = std::nullopt)
 {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(fill);
+    QImage image = solidPicture(fill, size.width(), size.height());
     if (mark)
         image.setPixelColor(*mark, Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 ChangedFile binaryDiffFile(const QString& path)

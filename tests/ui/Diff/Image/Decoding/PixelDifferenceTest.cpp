@@ -1,28 +1,20 @@
 #include "Diff/Image/ByteCountText.h"
 #include "Diff/Image/Decoding/PixelDifference.h"
 #include "support/LogCapture.h"
+#include "ui/PngBytes.h"
 #include "ui/UiApplication.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 
 using namespace krel;
+using krel::test::pngBytes;
 
 namespace {
 
 using PixelSet = std::set<std::pair<int, int>>;
-
-QByteArray pngBytesOf(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage gradientImage(int width, int height, QImage::Format format)
 {
@@ -92,7 +84,7 @@ TEST(PixelDifference, MarksPixelsBeyondTheThreshold)
         if (!c.throughPng && before.depth() == 24) {
             ASSERT_GT(before.bytesPerLine(), c.width * 3); // the rows are padded
         }
-        const auto diff = c.throughPng ? PixelDifference::fromData(pngBytesOf(before), pngBytesOf(after))
+        const auto diff = c.throughPng ? PixelDifference::fromData(pngBytes(before), pngBytes(after))
                                        : PixelDifference::fromImages(before, after);
         ASSERT_TRUE(diff);
         EXPECT_EQ(diff->size(), QSize(c.width, 4));
@@ -105,7 +97,7 @@ TEST(PixelDifference, MarksPixelsBeyondTheThreshold)
 TEST(PixelDifference, IdenticalImagesGiveATransparentImage)
 {
     krel::test::uiApplication();
-    const QByteArray png = pngBytesOf(gradientImage(9, 5, QImage::Format_ARGB32));
+    const QByteArray png = pngBytes(gradientImage(9, 5, QImage::Format_ARGB32));
     const auto diff = PixelDifference::fromData(png, png);
     ASSERT_TRUE(diff);
     EXPECT_EQ(diff->size(), QSize(9, 5));
@@ -151,12 +143,12 @@ TEST(PixelDifference, BandsCoverEveryRow)
 TEST(PixelDifference, NoneForWhatCannotBeCompared)
 {
     krel::test::uiApplication();
-    const QByteArray png = pngBytesOf(gradientImage(4, 4, QImage::Format_ARGB32));
+    const QByteArray png = pngBytes(gradientImage(4, 4, QImage::Format_ARGB32));
     {
         krel::test::LogCapture log(krel::LogLevel::Warning);
         EXPECT_FALSE(PixelDifference::fromData(std::nullopt, png));
         EXPECT_FALSE(PixelDifference::fromData(png, QByteArray("not an image")));
-        EXPECT_FALSE(PixelDifference::fromData(png, pngBytesOf(gradientImage(4, 5, QImage::Format_ARGB32))));
+        EXPECT_FALSE(PixelDifference::fromData(png, pngBytes(gradientImage(4, 5, QImage::Format_ARGB32))));
         EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
     }
     struct Case {
@@ -168,7 +160,7 @@ TEST(PixelDifference, NoneForWhatCannotBeCompared)
                           Case{QImage::Format_RGBA64, "bytesPerPixel: 8"}}) {
         krel::test::LogCapture log(krel::LogLevel::Warning);
         const QImage other = gradientImage(4, 4, QImage::Format_ARGB32).convertToFormat(c.format);
-        EXPECT_FALSE(PixelDifference::fromData(png, pngBytesOf(other)));
+        EXPECT_FALSE(PixelDifference::fromData(png, pngBytes(other)));
         EXPECT_FALSE(PixelDifference::fromImages(other, gradientImage(4, 4, QImage::Format_ARGB32)));
         EXPECT_EQ(log.messages(), QStringList(2, QString("Unknown image format. ") + c.warning));
     }
