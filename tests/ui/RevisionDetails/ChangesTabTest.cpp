@@ -280,10 +280,7 @@ TEST_F(ChangesTabTest, LfsItemsLockAndUnlockTheFile)
     repo.git({"remote", "add", "origin", "https://example.com/o/r.git"});
     repo.git({"config", "lfs.url", server.url()});
     repo.git({"config", "lfs.locksverify", "false"});
-    controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
+    ASSERT_NO_FATAL_FAILURE(openRepository(repo));
     // The tab shows its only commit already: the user opens Changes with its button.
     QToolButton* changesButton = nullptr;
     for (auto* button : details->findChildren<QToolButton*>())
@@ -520,10 +517,7 @@ TEST_F(ChangesTabTest, TabAndImageModeButtonsAnswerAnAssistiveToolsToggleAction)
     TestRepo repo;
     repo.commitFile("img.png", png(Qt::red), "red");
     repo.commitFile("img.png", png(Qt::blue), "blue");
-    controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
+    ASSERT_NO_FATAL_FAILURE(openRepository(repo));
     controller->window()->resize(1024, 768);
     controller->window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
@@ -647,10 +641,7 @@ TEST_F(ChangesTabTest, AnEmptyCommitSaysItHasNoChanges)
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "with a file");
     repo.git({"commit", "-q", "--allow-empty", "-m", "empty"});
-    controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
+    ASSERT_NO_FATAL_FAILURE(openRepository(repo));
     controller->window()->resize(1024, 768);
     controller->window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));

@@ -196,10 +196,7 @@ TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)
     // A repository of its own: the shared one needs more programs than this PATH has.
     TestRepo repo;
     const std::string head = repo.commit("text\n", {{"a.txt", "a\n"}});
-    controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
+    ASSERT_NO_FATAL_FAILURE(openRepository(repo));
     ASSERT_TRUE(showCommit(head));
     tab = details->fileTreeTabController();
     QTest::mouseClick(details->tabButton(RevisionDetailsController::fileTreeTab), Qt::LeftButton);

@@ -74,9 +74,9 @@ protected:
         UserDefaults::standard().set(PreferenceKey::contextSize, 3);
     }
 
-    void openRepository()
+    void openRepository(const TestRepo& repo = revisionTabsRepo().repo)
     {
-        controller = openTab(revisionTabsRepo().repo);
+        controller = openTab(repo);
         ASSERT_TRUE(controller);
         details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
         ASSERT_TRUE(details);
