@@ -7,6 +7,21 @@
 
 namespace krel {
 
+namespace {
+
+// Where the view starts along one axis: before or after the anchor, on the preferred side unless
+// only the other has room, as a popover moves to the other side when its own has none.
+int besideAnchor(int anchorFirst, int anchorLast, int extent, int roomFirst, int roomLast, bool preferBefore)
+{
+    const int before = anchorFirst - extent;
+    const int after = anchorLast + 1;
+    const bool beforeFits = before >= roomFirst;
+    const bool afterFits = after + extent <= roomLast + 1;
+    return (preferBefore ? beforeFits || !afterFits : beforeFits && !afterFits) ? before : after;
+}
+
+} // namespace
+
 MouseTrackingView::MouseTrackingView(QWidget* parent)
     // Not a Qt::Popup: a popup grabs the pointer, so the view that opened it would see the
     // pointer leave at once and close it again before the user could look at it.
@@ -22,30 +37,13 @@ void MouseTrackingView::showBeside(const QRect& anchor, Qt::Edge preferredEdge)
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     const QRect room = (screen ? screen : this->screen())->availableGeometry();
     const QSize size = frameGeometry().size();
-    QPoint position;
-    switch (preferredEdge) {
-    case Qt::LeftEdge:
-    case Qt::RightEdge: {
-        const int left = anchor.left() - size.width();
-        const int right = anchor.right() + 1;
-        const bool leftFits = left >= room.left();
-        const bool rightFits = right + size.width() <= room.right() + 1;
-        // Like a popover, it moves to the other side when its own has no room.
-        const bool onLeft = preferredEdge == Qt::LeftEdge ? leftFits || !rightFits : !rightFits && leftFits;
-        position = QPoint(onLeft ? left : right, anchor.top());
-        break;
-    }
-    case Qt::TopEdge:
-    case Qt::BottomEdge: {
-        const int above = anchor.top() - size.height();
-        const int below = anchor.bottom() + 1;
-        const bool aboveFits = above >= room.top();
-        const bool belowFits = below + size.height() <= room.bottom() + 1;
-        const bool onTop = preferredEdge == Qt::TopEdge ? aboveFits || !belowFits : !belowFits && aboveFits;
-        position = QPoint(anchor.left(), onTop ? above : below);
-        break;
-    }
-    }
+    QPoint position = anchor.topLeft();
+    if (preferredEdge == Qt::LeftEdge || preferredEdge == Qt::RightEdge)
+        position.setX(besideAnchor(anchor.left(), anchor.right(), size.width(), room.left(), room.right(),
+                                   preferredEdge == Qt::LeftEdge));
+    else
+        position.setY(besideAnchor(anchor.top(), anchor.bottom(), size.height(), room.top(), room.bottom(),
+                                   preferredEdge == Qt::TopEdge));
     position.setX(std::clamp(position.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
     position.setY(std::clamp(position.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
     move(position);
