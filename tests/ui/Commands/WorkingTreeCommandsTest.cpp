@@ -6,13 +6,10 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionDetails/RevisionChangedFilesOutlineView.h"
-#include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "ui/PopupMenus.h"
-
-#include <algorithm>
+#include "ui/RevisionDetails/DetailsShown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -152,17 +149,12 @@ TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBack
     installRevisionFileCommands();
     auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
     ASSERT_TRUE(details);
-    ASSERT_TRUE(waitFor([&] {
-        return !details->loadFullRevisionDetailsJob() && details->fullRevisionDetails() &&
-               details->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == rename;
-    }));
+    ASSERT_TRUE(waitForDetails(details, rename));
     details->tabButton(RevisionDetailsController::commitTab)->click();
     RevisionChangedFilesOutlineView* files = details->summaryTab()->changedFilesView();
-    const auto& headers = files->headerModel()->headers();
-    const auto row = std::find_if(headers.begin(), headers.end(),
-                                  [](const auto& header) { return header.changedFileObject.path() == "new name.txt"; });
-    ASSERT_NE(row, headers.end());
-    const QPoint position = files->visualRect(files->model()->index(int(row - headers.begin()), 0)).center();
+    const int row = changedFileRow(*files, QStringLiteral("new name.txt"));
+    ASSERT_GE(row, 0);
+    const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
     bool chosen = false;
     onPopup(
         [&] {

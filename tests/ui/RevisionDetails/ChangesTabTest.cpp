@@ -656,10 +656,7 @@ TEST_F(ChangesTabTest, AnEmptyCommitSaysItHasNoChanges)
         RevisionTableView* table = controller->tableView();
         const QRect rect = table->visualRect(table->model()->index(row, 0));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
-        return waitFor([&] {
-            return details->fullRevisionDetails() && !details->loadFullRevisionDetailsJob() &&
-                   details->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == sha;
-        });
+        return waitForDetails(details, sha);
     };
 
     ASSERT_TRUE(clickRow(0, "HEAD"));

@@ -23,12 +23,10 @@ class InlineDiffsTest : public RevisionTabsTest {
 protected:
     int rowOf(const QString& path) const
     {
-        const auto& headers = files->headerModel()->headers();
-        for (size_t row = 0; row < headers.size(); ++row)
-            if (headers[row].changedFileObject.path() == path)
-                return int(row);
-        ADD_FAILURE() << path.toStdString();
-        return -1;
+        const int row = changedFileRow(*files, path);
+        if (row < 0)
+            ADD_FAILURE() << path.toStdString();
+        return row;
     }
 
     // The repository's tab in a shown window, with the commit's summary on show.

@@ -1,6 +1,7 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 #include "ui/PopupMenus.h"
 #include "ui/TabWalk.h"
+#include "ui/RevisionDetails/DetailsShown.h"
 
 #include "Git/Repository/SubmoduleStorage.h"
 #include "RevisionDetails/RevisionChangedFilesOutlineView.h"
@@ -72,15 +73,6 @@ protected:
     static RevisionDetailsController* detailsOf(RepositoryController* controller)
     {
         return controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    }
-
-    // Waits until the pane shows `sha` with no load left.
-    static bool waitForDetails(RevisionDetailsController* pane, const std::string& sha)
-    {
-        return waitFor([&] {
-            return !pane->loadFullRevisionDetailsJob() && pane->fullRevisionDetails() &&
-                   pane->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == sha;
-        });
     }
 
     // Opens the fixture's tab and waits until the pane shows its head.
@@ -286,13 +278,11 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
     auto menuFor = [&](const std::string& commit, const QString& path) {
         controller->selectRevision(idOf(commit));
         EXPECT_TRUE(waitForDetails(details, commit));
-        const auto& headers = tab->changedFilesView()->headerModel()->headers();
-        const auto row = std::find_if(headers.begin(), headers.end(),
-                                      [&](const auto& header) { return header.changedFileObject.path() == path; });
-        EXPECT_NE(row, headers.end()) << path.toStdString();
+        const int row = changedFileRow(*tab->changedFilesView(), path);
+        EXPECT_GE(row, 0) << path.toStdString();
         tab->changedFilesView()->clearSelection();
         auto menu = std::make_unique<QMenu>();
-        tab->fillFileMenu(menu.get(), int(row - headers.begin()));
+        tab->fillFileMenu(menu.get(), row);
         return menu;
     };
     auto item = [](QMenu* menu, const QString& title) -> QAction* {
@@ -366,12 +356,10 @@ TEST_F(RevisionDetailsPaneTest, FileMenuItemsReachTheirCommands)
     auto& f = detailsRepo();
     ASSERT_NO_FATAL_FAILURE(openDetailsWithFileCommands(f.message));
     RevisionSummaryTabController* tab = details->summaryTab();
-    const auto& headers = tab->changedFilesView()->headerModel()->headers();
-    const auto row = std::find_if(headers.begin(), headers.end(),
-                                  [](const auto& header) { return header.changedFileObject.path() == "a.txt"; });
-    ASSERT_NE(row, headers.end());
+    const int row = changedFileRow(*tab->changedFilesView(), QStringLiteral("a.txt"));
+    ASSERT_GE(row, 0);
     QMenu menu;
-    tab->fillFileMenu(&menu, int(row - headers.begin()));
+    tab->fillFileMenu(&menu, row);
     QHash<QString, QAction*> items;
     for (QAction* action : menu.findChildren<QAction*>())
         items.insert(action->text(), action);
@@ -427,11 +415,9 @@ TEST_F(RevisionDetailsPaneTest, ShowInFileTreeActsOnTheWindowItWasChosenIn)
 
     detached->tabButton(RevisionDetailsController::commitTab)->click();
     RevisionChangedFilesOutlineView* files = detached->summaryTab()->changedFilesView();
-    const auto& headers = files->headerModel()->headers();
-    const auto row = std::find_if(headers.begin(), headers.end(),
-                                  [](const auto& header) { return header.changedFileObject.path() == "new.txt"; });
-    ASSERT_NE(row, headers.end());
-    const QPoint position = files->visualRect(files->model()->index(int(row - headers.begin()), 0)).center();
+    const int row = changedFileRow(*files, QStringLiteral("new.txt"));
+    ASSERT_GE(row, 0);
+    const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
     ASSERT_TRUE(chooseFromPopup(
         [&] {
             QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));

@@ -4,6 +4,7 @@
 // tab opened on it with the details pane waiting for each selection.
 
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/RevisionDetails/DetailsShown.h"
 
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "platform/PreferenceKey.h"
@@ -88,10 +89,7 @@ protected:
     bool showCommit(const std::string& sha)
     {
         controller->selectRevision(idOf(sha));
-        return waitFor([&] {
-            return !details->loadFullRevisionDetailsJob() && details->fullRevisionDetails() &&
-                   details->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == sha;
-        });
+        return waitForDetails(details, sha);
     }
 
     // Shows a target the list cannot select (a range, the work tree) and waits for its details.

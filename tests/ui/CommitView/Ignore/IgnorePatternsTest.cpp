@@ -32,6 +32,25 @@ QStringList sortedLines(QString text)
     return lines;
 }
 
+// Opens the file's menu in the unstaged list, goes into its submenu with the arrow key and clicks
+// the item there, as a user does.
+void chooseInFileSubmenu(CommitController* view, const QString& file, const QString& submenuTitle,
+                         const QString& itemTitle)
+{
+    openListMenu(view, true, file);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction* entry = menuItem(*menu, submenuTitle);
+    ASSERT_TRUE(entry && entry->menu());
+    menu->setActiveAction(entry);
+    QTest::keyClick(menu, Qt::Key_Right);
+    QMenu* submenu = entry->menu();
+    ASSERT_TRUE(waitFor([&] { return submenu->isVisible(); }));
+    QAction* item = menuItem(*submenu, itemTitle);
+    ASSERT_TRUE(item);
+    QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(item).center());
+}
+
 class IgnorePatternsTest : public StagingTest {
 protected:
     static void makeFiles(TestRepo& repo)
@@ -80,18 +99,9 @@ TEST_F(IgnorePatternsTest, IgnoringAFileMatchesExactlyThatFile)
         CommitController* view = commitViewOf(openTab(repo));
         ASSERT_TRUE(view) << name;
         ASSERT_TRUE(waitFor([&] { return listFile(view, false, QString::fromUtf8(name)).has_value(); })) << name;
-        openListMenu(view, true, QString::fromUtf8(name));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu) << name;
-        QAction* ignore = menuItem(*menu, QStringLiteral("Ignore"));
-        ASSERT_TRUE(ignore && ignore->menu()) << name;
-        menu->setActiveAction(ignore);
-        QTest::keyClick(menu, Qt::Key_Right);
-        QMenu* submenu = ignore->menu();
-        ASSERT_TRUE(waitFor([&] { return submenu->isVisible(); })) << name;
-        QAction* item = menuItem(*submenu, "Ignore " + QString::fromUtf8(name));
-        ASSERT_TRUE(item) << name;
-        QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(item).center());
+        ASSERT_NO_FATAL_FAILURE(chooseInFileSubmenu(view, QString::fromUtf8(name), QStringLiteral("Ignore"),
+                                                    "Ignore " + QString::fromUtf8(name)))
+            << name;
         ASSERT_TRUE(waitFor([&] { return !ignoreFileText(repo).empty(); })) << name;
         ASSERT_TRUE(waitForJobs(view->repositoryController())) << name;
         EXPECT_EQ(repo.git({"ls-files", "--", std::string(":(literal)") + name}), "") << name;
@@ -115,18 +125,9 @@ TEST_F(IgnorePatternsTest, TrackingAFileWithLfsMatchesExactlyItsName)
         ASSERT_TRUE(waitFor([&] { return view->repositoryController()->document()->repositoryData() &&
                                          view->repositoryController()->document()->repositoryData()->gitLfsInitialized &&
                                          listFile(view, false, QString::fromUtf8(name)); })) << name;
-        openListMenu(view, true, QString::fromUtf8(name));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu) << name;
-        QAction* lfs = menuItem(*menu, QStringLiteral("LFS"));
-        ASSERT_TRUE(lfs && lfs->menu()) << name;
-        menu->setActiveAction(lfs);
-        QTest::keyClick(menu, Qt::Key_Right);
-        QMenu* submenu = lfs->menu();
-        ASSERT_TRUE(waitFor([&] { return submenu->isVisible(); })) << name;
-        QAction* track = menuItem(*submenu, "Track " + QString::fromUtf8(name));
-        ASSERT_TRUE(track) << name;
-        QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(track).center());
+        ASSERT_NO_FATAL_FAILURE(chooseInFileSubmenu(view, QString::fromUtf8(name), QStringLiteral("LFS"),
+                                                    "Track " + QString::fromUtf8(name)))
+            << name;
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(repo.file(".gitattributes"))); })) << name;
         ASSERT_TRUE(waitForJobs(view->repositoryController())) << name;
         EXPECT_EQ(repo.git({"check-attr", "filter", "--", name}), std::string(name) + ": filter: lfs\n");
