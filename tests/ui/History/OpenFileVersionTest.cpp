@@ -49,16 +49,16 @@ TEST_F(OpenFileVersionTest, TheCopyHandedOverIsPrivateAndCannotRun)
     // No such application: the copy is written, and nothing opens it.
     shared<OpenFileInEditor>().execute(controller, sha(head), QStringLiteral("tool-7f3a.sh"),
                                        QStringLiteral("krel-no-such-application.desktop"));
-    QString copy;
-    ASSERT_TRUE(waitFor([&] {
+    // The copy is written before its mode is narrowed: wait for the mode, not for the file.
+    const auto privateMode = [] {
         QDirIterator found(PrivateTempDir::path(), {QStringLiteral("tool-7f3a.sh")}, QDir::Files,
                            QDirIterator::Subdirectories);
-        if (found.hasNext())
-            copy = found.next();
-        return !copy.isEmpty();
-    }));
-    EXPECT_EQ(QFileInfo(copy).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-              QFile::ReadOwner | QFile::WriteOwner);
+        if (!found.hasNext())
+            return QFileDevice::Permissions();
+        return QFileInfo(found.next()).permissions() & ~(QFile::ReadUser | QFile::WriteUser);
+    };
+    waitFor([&] { return privateMode() == (QFile::ReadOwner | QFile::WriteOwner); });
+    EXPECT_EQ(privateMode(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace
