@@ -42,7 +42,11 @@ std::optional<ResultError> unsupportedFormat(const GitModule& module, const GitC
 
 GitConfigPtr configIn(const QString& gitDirectory)
 {
-    auto config = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config")));
+    // A linked worktree's folder normally has no config of its own: nothing to read, nothing to report.
+    const QString path = QDir(gitDirectory).filePath(QStringLiteral("config"));
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    auto config = GitConfig::read(path);
     return config.ok() ? config.value() : nullptr;
 }
 
