@@ -288,13 +288,16 @@ bool CloneController::isInputValid() const
     self->hideStatus();
     const QString url = urlField->url();
     const QString path = repositoryPathTextField->text();
-    // "parent/" is the parent too: git would clone into the folder that holds the others.
-    if (url.isEmpty() || path.trimmed().isEmpty() || QDir::cleanPath(path) == QDir::cleanPath(cloneDirectory_))
+    if (url.isEmpty())
         return false;
+    // Told before the folder: a refused URL names no repository, so no folder is proposed for it.
     if (const auto refused = git::remotes::refusal(QString(), url)) {
         self->setStatus(SheetStatus::error, *refused);
         return false;
     }
+    // "parent/" is the parent too: git would clone into the folder that holds the others.
+    if (path.trimmed().isEmpty() || QDir::cleanPath(path) == QDir::cleanPath(cloneDirectory_))
+        return false;
     if (!QDir::isAbsolutePath(path)) {
         self->setStatus(SheetStatus::error, tr("The folder must be a full path."));
         return false;

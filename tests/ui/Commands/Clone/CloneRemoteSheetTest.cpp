@@ -84,6 +84,33 @@ TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
     clone->cancelSheet();
 }
 
+TEST_F(CloneRemoteSheetTest, ARefusedUrlSaysWhyBeforeTheFolderIsNamed)
+{
+    QApplication::clipboard()->clear();
+    MainWindow* window = manager().openNewWindow()->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->actions()->action("showCloneSheet")->trigger();
+    CloneController* clone = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        clone = window->findChild<CloneController*>();
+        return clone && clone->isVisible();
+    }));
+    QLineEdit* field = clone->urlField->urlTextField;
+    // Neither names a repository, so no folder is proposed: the reason must show at once.
+    for (const QString url : {QStringLiteral("-uhttps://example.com/team/project.git"),
+                              QStringLiteral("ext::sh -c touch% x")}) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, url);
+        EXPECT_FALSE(clone->submitButton->isEnabled()) << url.toStdString();
+        EXPECT_FALSE(clone->statusLabel->isHidden()) << url.toStdString();
+        EXPECT_NE(clone->statusLabel->text().indexOf("is not a valid remote URL"), -1)
+            << clone->statusLabel->text().toStdString();
+    }
+    clone->cancelSheet();
+}
+
 TEST_F(CloneRemoteSheetTest, TheProtocolInUseKeepsTheUrlAsTyped)
 {
     TempDir target;
