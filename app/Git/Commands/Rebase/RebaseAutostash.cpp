@@ -1,6 +1,11 @@
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 
+#include "GitValues/Sha.h"
+#include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace krel {
 
@@ -24,6 +29,33 @@ std::optional<std::pair<QString, QString>> newestStash(const GitModule& gitModul
     return std::pair{fields[0], fields[1]};
 }
 
+// git refuses some rebases (a pre-rebase hook's veto) only after it stashed the local changes, and
+// then leaves them in its state folder, where neither an abort nor the stash list reaches them.
+// Changes that do not go back cleanly go on the stash list, as git does at the end of a rebase.
+void restoreStrandedAutostash(const GitModule& gitModule)
+{
+    const QDir gitDir(gitModule.gitDirectory());
+    for (const QString& name : {QStringLiteral("rebase-merge"), QStringLiteral("rebase-apply")}) {
+        QDir state(gitDir.filePath(name));
+        QFile autostash(state.filePath(QStringLiteral("autostash")));
+        if (state.exists(QStringLiteral("head-name")) || !autostash.open(QIODevice::ReadOnly))
+            continue;
+        const std::optional<Sha> stash = Sha::fromString(QString::fromLatin1(autostash.readAll()).trimmed());
+        autostash.close();
+        if (!stash)
+            continue;
+        const QString sha = stash->hexString();
+        const auto applied = runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("apply"), sha});
+        // Without the list the folder is the changes' only home: it stays.
+        if (!applied.ok() &&
+            !runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("store"), QStringLiteral("-m"),
+                                     QStringLiteral("autostash"), sha})
+                 .ok())
+            continue;
+        state.removeRecursively();
+    }
+}
+
 } // namespace
 
 GitResult<std::monostate> run(const GitModule& gitModule,
@@ -31,8 +63,10 @@ GitResult<std::monostate> run(const GitModule& gitModule,
 {
     const auto before = newestStash(gitModule);
     auto outcome = run();
-    if (!outcome.ok())
+    if (!outcome.ok()) {
+        restoreStrandedAutostash(gitModule);
         return outcome;
+    }
     const auto after = newestStash(gitModule);
     // git stores what it could not apply under this subject, whatever the language it speaks.
     if (!after || after == before || after->second != QLatin1String("autostash"))

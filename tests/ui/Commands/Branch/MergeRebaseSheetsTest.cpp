@@ -10,6 +10,7 @@
 #include "support/StubPrograms.h"
 #include "ui/WithContextMenus.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
@@ -149,6 +150,33 @@ TEST_F(MergeRebaseSheetsTest, TheChosenModeHoldsWhateverMergeFfTheConfigurationS
             EXPECT_EQ(repo.revParse("HEAD^2"), topic);
         }
     }
+}
+
+// git stashes the changes before a pre-rebase hook may veto the rebase, and a veto left them only
+// in git's state folder: the working tree clean, the stash list empty, no abort possible.
+TEST_F(MergeRebaseSheetsTest, LocalChangesComeBackWhenGitRefusesTheRebaseAfterStashingThem)
+{
+    Diverged f;
+    writeFile(f.repo.path() + "/t.txt", "t\nmine\n");
+    writeScript(f.repo.gitDir() + "/hooks/pre-rebase", "echo 'not today' >&2\nexit 1\n");
+    RepositoryController* controller = openTab(f.repo);
+    ASSERT_TRUE(controller);
+    const QPointer<RebaseController> sheet =
+        sheetFromSidebar<RebaseController>(controller, "main", "Rebase on 'main'…");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    sheet->stashAndReapplyCheckbox->setChecked(false);
+    QTest::mouseClick(sheet->stashAndReapplyCheckbox, Qt::LeftButton);
+    ASSERT_TRUE(sheet->stashAndReapplyCheckbox->isChecked());
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    EXPECT_TRUE(waitForRefresh(controller));
+
+    EXPECT_EQ(errorSheetCount(controller), 1);
+    EXPECT_TRUE(lastErrorText(controller).contains("pre-rebase")) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(fileBytes(f.repo.path() + "/t.txt"), "t\nmine\n");
+    EXPECT_EQ(f.repo.git({"status", "--porcelain"}), " M t.txt\n");
+    EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/rebase-merge"));
 }
 
 } // namespace
