@@ -250,7 +250,8 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
         if (editor.isValid() && editor.toInt() >= 0 && editor.toInt() <= int(ExternalRepositoryEditor::Kind::zedPreview) &&
             repository->document()->gitModule())
             shared<OpenRepositoryInExternalEditor>().execute(
-                repository->document()->gitModule()->path(), ExternalRepositoryEditor(ExternalRepositoryEditor::Kind(editor.toInt())));
+                repository->document()->gitModule()->path(), ExternalRepositoryEditor(ExternalRepositoryEditor::Kind(editor.toInt())),
+                repository);
     } else {
         return false;
     }

@@ -28,6 +28,12 @@ bool OpenFileInEditor::isLaunchable(const QString& path)
 
 void OpenFileInEditor::launch(RepositoryController* controller, const QString& desktopId, const QString& path)
 {
+    // An editor handed a missing file shows an empty document, as if that were the file.
+    if (!QFileInfo::exists(path)) {
+        CommandSupport::explain(controller, QObject::tr("“%1” could not be opened: it is not in the working tree.")
+                                                .arg(QFileInfo(path).fileName()));
+        return;
+    }
     QString failure;
     if (!DesktopApplications::launch(desktopId, {path}, &failure))
         CommandSupport::explain(controller,

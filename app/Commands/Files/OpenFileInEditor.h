@@ -20,7 +20,8 @@ public:
                  const std::optional<QString>& application = std::nullopt) const;
     // Whether the file's type is one that its default handler runs.
     static bool isLaunchable(const QString& path);
-    // Starts the application (a desktop entry id) on the file; when it cannot start, the tab says why.
+    // Starts the application (a desktop entry id) on the file; when the file is not there or the
+    // application cannot start, the tab says why.
     static void launch(RepositoryController* controller, const QString& desktopId, const QString& path);
 };
 

@@ -20,11 +20,13 @@ public:
     void addMenuItems(QMenu* menu, RepositoryController* controller) const;
     // The submodule menu: the folder of exactly one selected submodule.
     void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules) const;
-    // Starts the editor on the folder, detached; false when it is not installed or cannot start.
-    bool execute(const QString& folder, const ExternalRepositoryEditor& editor) const;
+    // Starts the editor on the folder, detached; false when it is not installed or cannot start,
+    // which the tab of `controller` (when given) then says.
+    bool execute(const QString& folder, const ExternalRepositoryEditor& editor,
+                 RepositoryController* controller = nullptr) const;
 
 private:
-    void addItems(QMenu* menu, const QString& folder) const;
+    void addItems(QMenu* menu, RepositoryController* controller, const QString& folder) const;
 };
 
 } // namespace krel

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 
 namespace krel {
@@ -26,7 +27,13 @@ bool OpenRepositoryInTerminal::execute(const QString& folder) const
 
 void OpenRepositoryInTerminal::execute(RepositoryController* controller) const
 {
-    if (controller && controller->document()->gitModule() && !execute(controller->document()->gitModule()->path()))
+    if (controller && controller->document()->gitModule())
+        openReporting(controller, controller->document()->gitModule()->path());
+}
+
+void OpenRepositoryInTerminal::openReporting(RepositoryController* controller, const QString& folder) const
+{
+    if (!execute(folder) && controller)
         CommandSupport::explain(controller, QObject::tr("No terminal application could be started."));
 }
 
@@ -36,7 +43,8 @@ void OpenRepositoryInTerminal::addMenuItems(QMenu* menu, RepositoryController* c
     if (!menu || !controller || !controller->document()->gitModule() || submodules.size() != 1)
         return;
     const QString folder = QDir(controller->document()->gitModule()->path()).filePath(submodules.front().path);
-    menu->addAction(QObject::tr("Open in Terminal"), menu, [this, folder] { execute(folder); });
+    menu->addAction(QObject::tr("Open in Terminal"), menu,
+                    [this, folder, tab = QPointer<RepositoryController>(controller)] { openReporting(tab, folder); });
 }
 
 const std::vector<CommandDescriptor>& OpenRepositoryInTerminal::quickLaunchCommands()

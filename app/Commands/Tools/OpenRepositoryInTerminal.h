@@ -23,6 +23,9 @@ public:
     // The submodule menu's item, for exactly one selected submodule.
     void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules) const;
     static const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+private:
+    void openReporting(RepositoryController* controller, const QString& folder) const;
 };
 
 } // namespace krel

@@ -5,6 +5,7 @@
 #include "ui/Commands/RecordingFileManager.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
+#include "Sheets/ErrorWindowController.h"
 #include "Sidebar/Items/WorktreeSidebarItem.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -187,6 +188,25 @@ TEST_F(ContextMenusTest, ShowInFileManagerReachesTheFileManagerOnTheBus)
     EXPECT_TRUE(waitFor([&] { return !fileManager.shown.isEmpty(); }));
     ASSERT_EQ(fileManager.shown.size(), 1);
     EXPECT_EQ(QUrl(fileManager.shown.front()).toLocalFile(), QString::fromStdString(mainRepo().file("lib")));
+}
+
+TEST_F(ContextMenusTest, OpenInTerminalOfASubmoduleSaysWhenNoTerminalStarts)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    QMenu* menu = openSidebarMenu(sidebar, {"Submodules > lib"});
+    ASSERT_TRUE(menu);
+    {
+        // No terminal on this PATH.
+        const TempDir empty;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(empty.path()));
+        choose(menu, {"Open in Terminal"});
+        qputenv("PATH", path);
+    }
+    const auto errors = [&] { return sidebar->window()->findChildren<ErrorWindowController*>(); };
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    EXPECT_EQ(errors().front()->error().description(), QStringLiteral("No terminal application could be started."));
 }
 
 } // namespace krel::test

@@ -181,12 +181,13 @@ TEST(FileTreeOpen, AnEditorThatCannotStartIsReported)
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                 {"--gtest_filter=FileTreeTabTest.OpenReportsAnEditorThatCannotStart:"
                  "FileListMenusTest.OpenReportsAnEditorThatCannotStart:"
+                 "FileListMenusTest.OpenSaysAFileDeletedFromTheWorkTreeIsNotThere:"
                  "FileListMenusTest.ShowInFileManagerReportsAFileManagerThatCannotStart:"
                  "ToolbarMenusTest.OpenProjectFileReportsAnEditorThatCannotStart"});
     ASSERT_TRUE(child.waitForFinished(240000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.toStdString();
 }
 
 TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)

@@ -217,11 +217,31 @@ TEST_F(ToolbarMenusTest, TheOpenInMenuListsInstalledEditorsQuietlyAndLogsAFailed
     EXPECT_TRUE(waitFor([&] { return fileBytes(openedWith) == repo.path() + "\n"; })) << fileBytes(openedWith);
     EXPECT_TRUE(log.messages().isEmpty());
 
-    // Uninstalled while the menu was open.
+    // Uninstalled while the menu was open: logged, and said on the tab.
     QFile::remove(QString::fromStdString(code));
     item("Open in Visual Studio Code")->trigger();
-    EXPECT_EQ(log.messages(LogLevel::Error),
-              QStringList{"Cannot find runner of external repo editor 'Visual Studio Code'."});
+    EXPECT_EQ(log.messages(LogLevel::Error), (QStringList{"Cannot find runner of external repo editor 'Visual Studio Code'.",
+                                                          "Visual Studio Code is no longer installed."}));
+}
+
+// A launcher that is there but cannot run: the tab says so instead of seeming to do nothing.
+TEST_F(ToolbarMenusTest, AnEditorThatCannotStartIsReportedOnTheTab)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "0", "first");
+    ProgramsOnPath bin;
+    const std::string code = bin.file("code");
+    writeFile(code, "#!/nonexistent/interpreter\n");
+    QFile::setPermissions(QString::fromStdString(code), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QToolButton* openIn = toolbarOf(controller)->openInPopUpButton();
+    ASSERT_TRUE(chooseFromPopup([&] { QTest::mouseClick(openIn, Qt::LeftButton); },
+                                QStringLiteral("Open in Visual Studio Code")));
+    const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    EXPECT_EQ(errors().front()->error().description(),
+              "Visual Studio Code could not be started (" + QString::fromStdString(code) + ").");
 }
 
 TEST_F(ToolbarMenusTest, OpenProjectFileReportsAnEditorThatCannotStart)

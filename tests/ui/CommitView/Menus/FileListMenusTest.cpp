@@ -61,13 +61,16 @@ protected:
         StagingTest::TearDown();
     }
 
-    // What the tab says when `item` of a changed a.txt's menu in the unstaged list is chosen, in
-    // the child process whose applications cannot start.
-    QString failureShownFor(const QString& item)
+    // What the tab says when `item` of a changed (or deleted) a.txt's menu in the unstaged list is
+    // chosen, in the child process whose applications cannot start.
+    QString failureShownFor(const QString& item, bool deleted = false)
     {
         TestRepo repo;
         repo.commit("base", {{"a.txt", "a\n"}});
-        repo.write("a.txt", "b\n");
+        if (deleted)
+            QFile::remove(QString::fromStdString(repo.file("a.txt")));
+        else
+            repo.write("a.txt", "b\n");
         UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
         RepositoryController* controller = openTab(repo);
         CommitController* view = commitViewOf(controller);
@@ -511,6 +514,15 @@ TEST_F(FileListMenusTest, OpenReportsAnEditorThatCannotStart)
     const QString shown = failureShownFor(QStringLiteral("Open"));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be opened: "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
+}
+
+// An editor handed a missing file would show an empty document as if it were the file.
+TEST_F(FileListMenusTest, OpenSaysAFileDeletedFromTheWorkTreeIsNotThere)
+{
+    if (qEnvironmentVariableIsEmpty(brokenEditorVariable))
+        GTEST_SKIP() << "started by FileTreeOpen.AnEditorThatCannotStartIsReported";
+    EXPECT_EQ(failureShownFor(QStringLiteral("Open"), true),
+              QStringLiteral("“a.txt” could not be opened: it is not in the working tree."));
 }
 
 TEST_F(FileListMenusTest, ShowInFileManagerReportsAFileManagerThatCannotStart)
