@@ -34,6 +34,23 @@ protected:
         struct stat info {};
         return stat(path.c_str(), &info) == 0;
     }
+
+    // File › Clone on a new window, with nothing on the clipboard to fill the sheet.
+    CloneController* chooseFileClone()
+    {
+        QApplication::clipboard()->clear();
+        MainWindow* window = manager().openNewWindow()->mainWindow();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        window->actions()->action("showCloneSheet")->trigger();
+        CloneController* clone = nullptr;
+        waitFor([&] {
+            clone = window->findChild<CloneController*>();
+            return clone && clone->isVisible();
+        });
+        return clone && clone->isVisible() ? clone : nullptr;
+    }
 };
 
 TEST_F(CloneRemoteSheetTest, ClipboardCloneCommandOpensTheCloneInATab)
@@ -68,16 +85,8 @@ TEST_F(CloneRemoteSheetTest, ClipboardCloneCommandOpensTheCloneInATab)
 
 TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
 {
-    QApplication::clipboard()->clear();
-    MainWindow* window = manager().openNewWindow()->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->actions()->action("showCloneSheet")->trigger();
-    CloneController* clone = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        clone = window->findChild<CloneController*>();
-        return clone && clone->isVisible();
-    }));
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
     EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == clone->urlField->urlTextField; }));
     QTest::keyClicks(QApplication::focusWidget(), "https://example.org/team/project.git");
     EXPECT_EQ(clone->urlField->urlTextField->text(), "https://example.org/team/project.git");
@@ -86,16 +95,8 @@ TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
 
 TEST_F(CloneRemoteSheetTest, ARefusedUrlSaysWhyBeforeTheFolderIsNamed)
 {
-    QApplication::clipboard()->clear();
-    MainWindow* window = manager().openNewWindow()->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->actions()->action("showCloneSheet")->trigger();
-    CloneController* clone = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        clone = window->findChild<CloneController*>();
-        return clone && clone->isVisible();
-    }));
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
     QLineEdit* field = clone->urlField->urlTextField;
     // Neither names a repository, so no folder is proposed: the reason must show at once.
     for (const QString url : {QStringLiteral("-uhttps://example.com/team/project.git"),
