@@ -137,7 +137,7 @@ void BM_DecodeCommitHeads(benchmark::State& state)
     size_t produced = 0;
     for (auto _ : state)
         for (const auto& [stream, size] : streams)
-            if (const auto small = bt::small_inflate(stream, out, std::min(size, sizeof out), nullptr, "committer "))
+            if (const auto small = bt::small_inflate(stream, out, std::min(size, sizeof out), nullptr, {"committer ", ""}))
                 produced += small->produced;
     state.counters["commits"] = double(streams.size());
     state.counters["ns_per_commit"] = benchmark::Counter(double(streams.size()) * 1e-9,

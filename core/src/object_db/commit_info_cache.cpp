@@ -27,14 +27,40 @@ bool CommitInfoCache::find(const Oid& id, std::vector<Oid>& parents, int64_t& co
 {
     std::shared_lock lock(mutex_);
     const uint32_t at = index_.find(id);
+    if (at == OidIndexMap::kNone || tables_->committerTimes[at] == CommitInfo::UnknownTime)
+        return false;
+    committerTime = tables_->committerTimes[at];
+    parents_at(at, parents);
+    return true;
+}
+
+bool CommitInfoCache::find_parents(const Oid& id, std::vector<Oid>& parents) const
+{
+    std::shared_lock lock(mutex_);
+    const uint32_t at = index_.find(id);
     if (at == OidIndexMap::kNone)
         return false;
+    parents_at(at, parents);
+    return true;
+}
+
+void CommitInfoCache::parents_at(uint32_t at, std::vector<Oid>& parents) const
+{
     const CommitTables& t = *tables_;
     parents.clear();
     for (size_t k = t.parentBegin[at]; k < t.parentBegin[at + 1]; ++k)
         parents.push_back(parent_id(k));
-    committerTime = t.committerTimes[at];
-    return true;
+}
+
+std::vector<Oid> CommitInfoCache::without_time() const
+{
+    std::shared_lock lock(mutex_);
+    std::vector<Oid> out;
+    const CommitTables& t = *tables_;
+    for (size_t at = 0; at < t.ids.size(); ++at)
+        if (t.committerTimes[at] == CommitInfo::UnknownTime)
+            out.push_back(t.ids[at]);
+    return out;
 }
 
 Oid CommitInfoCache::parent_id(size_t at) const
@@ -52,8 +78,10 @@ void CommitInfoCache::add(const Oid& id, int64_t committerTime, size_t parentCou
     CommitTables& t = *tables_;
     const auto place = uint32_t(t.ids.size());
     t.ids.push_back(id);
-    if (index_.insert_unless_held(place) != place) {
+    if (const uint32_t held = index_.insert_unless_held(place); held != place) {
         t.ids.pop_back();
+        if (t.committerTimes[held] == CommitInfo::UnknownTime)
+            t.committerTimes.store(held, committerTime);
         return;
     }
     t.committerTimes.push_back(committerTime);

@@ -18,6 +18,9 @@ namespace bt {
 struct CommitInfo {
     // A commit read from its object has no known generation.
     static constexpr uint64_t UnknownGeneration = 0x7FFFFFFFFFFFFFFFull;
+    // A commit read only as far as its parents: a walk in graph order needs no other dates than
+    // those of its starts, and the rest of the line costs a fair part of a read.
+    static constexpr int64_t UnknownTime = INT64_MIN;
 
     OidList parents;
     uint64_t generation = UnknownGeneration;
@@ -40,7 +43,8 @@ struct CommitBatch {
 // came. Entries never move or change, so a walk reads those it was shown while the cache grows.
 struct CommitTables {
     AppendOnlyTable<Oid> ids;
-    // Commits read from objects have no generation to keep.
+    // Commits read from objects have no generation to keep. A time held as unknown is learnt in
+    // place once read: `load` it.
     AppendOnlyTable<int64_t> committerTimes;
     AppendOnlyTable<uint32_t> parentBegin;
     AppendOnlyTable<uint32_t> parents;
@@ -63,19 +67,24 @@ struct HeldCommits {
 };
 
 // What earlier calls learnt about a repository's commits; shared by every call that passes the
-// same handle. Entries are added, never removed, and never change: a commit's parents and time
-// are fixed by its id. Held flat (ids, times and one parent pool of places in the id table)
+// same handle. Entries are added, never removed, and never change but for a time held as unknown
+// being learnt: a commit's parents and time are fixed by its id. Held flat (ids, times and one parent pool of places in the id table)
 // because a large repository's walk fills it with millions of commits.
 class CommitInfoCache {
 public:
     explicit CommitInfoCache(std::string label);
 
+    // None for a commit whose time is not known yet.
     std::optional<CommitInfo> find(const Oid& id) const;
     // The same into the caller's buffers, for lookups one after another; false when absent.
     bool find(const Oid& id, std::vector<Oid>& parents, int64_t& committerTime) const;
+    // The parents alone, of a commit whose time may be unknown.
+    bool find_parents(const Oid& id, std::vector<Oid>& parents) const;
     void insert(const Oid& id, const CommitInfo& info);
-    // Ids already present are passed over.
+    // Ids already present are passed over, but for a time they were held without.
     void insert(const CommitBatch& batch);
+    // Commits held without their time.
+    std::vector<Oid> without_time() const;
     // Makes room for this many commits in all: growing the index a step at a time moves every
     // entry again at each step.
     void reserve(size_t count);
@@ -93,6 +102,7 @@ private:
     template <class ParentAt>
     void add(const Oid& id, int64_t committerTime, size_t parentCount, ParentAt parentAt);
     Oid parent_id(size_t at) const;
+    void parents_at(uint32_t at, std::vector<Oid>& parents) const;
 
     std::string label_;
     mutable std::shared_mutex mutex_;

@@ -325,16 +325,18 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater, 
     return data;
 }
 
-Status PackFile::inflate_entry_until(const Entry& e, const Piece& piece, Inflater& inflater,
-                                     std::string_view lastLine, const EarlyLook* early, std::string& data) const
+Status PackFile::inflate_entry_until(const Entry& e, const Piece& piece, Inflater& inflater, const LineStop& stop,
+                                     const EarlyLook* early, std::string& data) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e, piece));
     data.resize(size_t(std::min(e.size, SmallObjectSize)));
-    if (const auto small = small_inflate(input, data.data(), data.size(), early, lastLine)) {
+    if (const auto small = small_inflate(input, data.data(), data.size(), early, stop)) {
         data.resize(small->produced);
         if ((small->ended && data.size() == e.size) || small->lastLineOut)
             return success();
     }
+    // Read on to the last line, which the early stop's lines come before.
+    const std::string_view lastLine = stop.lastLine;
     const auto done = [&](std::string_view inflated) {
         for (size_t line = inflated.find(lastLine); line != std::string_view::npos;
              line = inflated.find(lastLine, line + 1))
@@ -384,27 +386,28 @@ Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset
     if (e.type != uint8_t(ObjectKind::Commit))
         return std::optional<std::string>();
     std::string head;
-    BT_TRY(inflate_entry_until(e, whole(), inflater, "committer ", early, head));
+    BT_TRY(inflate_entry_until(e, whole(), inflater, {"committer ", ""}, early, head));
     return std::optional<std::string>(std::move(head));
 }
 
 Result<bool> PackFile::read_whole_commit_head_at(uint64_t offset, Inflater& inflater, std::string& head,
-                                                 const Piece* copy) const
+                                                 const Piece* copy, CommitHeadReach reach) const
 {
     // An object that runs past the copy's end is read again from the map.
     if (copy && offset >= copy->start)
-        if (Result<bool> read = read_whole_commit_head_in(*copy, offset, inflater, head); read.ok())
+        if (Result<bool> read = read_whole_commit_head_in(*copy, offset, inflater, head, reach); read.ok())
             return read;
-    return read_whole_commit_head_in(whole(), offset, inflater, head);
+    return read_whole_commit_head_in(whole(), offset, inflater, head, reach);
 }
 
 Result<bool> PackFile::read_whole_commit_head_in(const Piece& piece, uint64_t offset, Inflater& inflater,
-                                                 std::string& head) const
+                                                 std::string& head, CommitHeadReach reach) const
 {
     BT_TRY_ASSIGN(Entry e, read_entry(offset, piece));
     if (e.type != uint8_t(ObjectKind::Commit))
         return false;
-    BT_TRY(inflate_entry_until(e, piece, inflater, "committer ", nullptr, head));
+    const LineStop stop{"committer ", reach == CommitHeadReach::Parents ? "author " : ""};
+    BT_TRY(inflate_entry_until(e, piece, inflater, stop, nullptr, head));
     return true;
 }
 

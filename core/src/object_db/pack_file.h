@@ -48,10 +48,14 @@ public:
     Result<std::optional<std::string>> read_commit_head_at(uint64_t offset, Inflater& inflater,
                                                            const EarlyLook* early = nullptr) const;
 
+    // How far a commit's head is read: through its committer line, or only until its parents are
+    // out (the author line then begun, or the head read through its committer line after all).
+    enum class CommitHeadReach { Committer, Parents };
     // The same into `head`, which a reader of many commits keeps for the next, for a commit stored
     // whole; false for a delta or another kind. Read from `copy` where it holds the object.
     Result<bool> read_whole_commit_head_at(uint64_t offset, Inflater& inflater, std::string& head,
-                                           const Piece* copy = nullptr) const;
+                                           const Piece* copy = nullptr,
+                                           CommitHeadReach reach = CommitHeadReach::Committer) const;
     // The pack opened again for copying pieces out of it; none when its path now names another file.
     std::optional<FileReader> reader() const { return pack_.reader(); }
     // Up to `count` bytes from `start`, copied through `file` into `buffer`, which the piece views;
@@ -109,11 +113,11 @@ private:
     Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater, const Piece& piece) const;
     // The same from `copy` where it holds the object, else from the map.
     Result<std::string> inflate_entry_from(const Entry& entry, Inflater& inflater, const Piece* copy) const;
-    // Inflates until a line starting with `lastLine` has come out, or to the end of the object.
-    Status inflate_entry_until(const Entry& entry, const Piece& piece, Inflater& inflater,
-                               std::string_view lastLine, const EarlyLook* early, std::string& data) const;
+    // Inflates until the line `stop` asks for, or to the end of the object.
+    Status inflate_entry_until(const Entry& entry, const Piece& piece, Inflater& inflater, const LineStop& stop,
+                               const EarlyLook* early, std::string& data) const;
     Result<bool> read_whole_commit_head_in(const Piece& piece, uint64_t offset, Inflater& inflater,
-                                           std::string& head) const;
+                                           std::string& head, CommitHeadReach reach) const;
 
     timespec idxModified_{};
     MappedFile idx_;

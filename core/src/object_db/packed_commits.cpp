@@ -182,8 +182,8 @@ std::optional<Chunks> chunk_commit_section(const PackFile& pack, uint64_t bytes)
 class PackPass {
 public:
     PackPass(const PackFile& pack, const Chunks& chunks, const std::weak_ptr<CommitInfoCache>& cache,
-             const std::function<bool()>& canceled)
-        : pack_(pack), file_(pack.reader()), chunks_(chunks), cache_(cache), canceled_(canceled),
+             const std::function<bool()>& canceled, const DatesWanted& dates)
+        : pack_(pack), file_(pack.reader()), chunks_(chunks), cache_(cache), canceled_(canceled), dates_(dates),
           ready_(chunks.count())
     {
     }
@@ -219,6 +219,7 @@ private:
     {
         CommitBatch batch;
         std::string head;
+        OidList parents;
         const std::optional<PackFile::Piece> piece =
             pack_.copy_piece(file_, chunk * chunks_.bytes, chunks_.bytes + kPieceSlack, reader.copy);
         const PackFile::Piece* copy = piece ? &*piece : nullptr;
@@ -236,12 +237,19 @@ private:
             if (k + kAhead < entries.size())
                 pack_.prefetch_id(uint32_t(entries[k + kAhead]));
             const auto [offset, position] = chunks_.object(chunk, entries[k]);
-            const Result<bool> commit = pack_.read_whole_commit_head_at(offset, reader.inflater, head, copy);
+            const Oid id = pack_.id_at(position);
+            const auto reach =
+                dates_.wants(id) ? PackFile::CommitHeadReach::Committer : PackFile::CommitHeadReach::Parents;
+            const Result<bool> commit = pack_.read_whole_commit_head_at(offset, reader.inflater, head, copy, reach);
             if (!commit.ok() || !*commit)
                 continue;
+            if (reach == PackFile::CommitHeadReach::Parents && parse_commit_parents(head, parents)) {
+                batch.add(id, CommitInfo::UnknownTime, parents);
+                continue;
+            }
             auto parsed = parse_commit_time_and_parents(head);
             if (parsed.ok())
-                batch.add(pack_.id_at(position), int64_t(parsed->committer_time), parsed->parents);
+                batch.add(id, int64_t(parsed->committer_time), parsed->parents);
         }
         return batch;
     }
@@ -303,6 +311,7 @@ private:
     const Chunks& chunks_;
     const std::weak_ptr<CommitInfoCache>& cache_;
     const std::function<bool()>& canceled_;
+    const DatesWanted& dates_;
     std::atomic<bool> stop_{false};
 
     std::mutex mutex_;
@@ -316,8 +325,18 @@ private:
 
 } // namespace
 
+DatesWanted DatesWanted::of(const std::vector<Oid>& ids)
+{
+    DatesWanted out;
+    out.filter_.assign((size_t(1) << kBits) / 64, 0);
+    for (const Oid& id : ids)
+        out.filter_[key(id) / 64] |= uint64_t(1) << (key(id) % 64);
+    return out;
+}
+
 Result<size_t> read_packed_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& cache,
-                                   const std::function<bool()>& canceled, const PackPassSettings& settings)
+                                   const std::function<bool()>& canceled, const DatesWanted& dates,
+                                   const PackPassSettings& settings)
 {
     size_t read = 0;
     const size_t workers = WorkPool::shared().thread_count();
@@ -331,7 +350,7 @@ Result<size_t> read_packed_commits(const ObjectDb& db, const std::weak_ptr<Commi
             continue;
         if (const std::shared_ptr<CommitInfoCache> held = cache.lock())
             held->reserve(held->size() + chunks->commits);
-        PackPass pass(*pack, *chunks, cache, canceled);
+        PackPass pass(*pack, *chunks, cache, canceled, dates);
         WorkPool::shared().run(workers, [&](size_t worker, size_t begin, size_t end) {
             if (!readers[worker])
                 readers[worker] = std::make_unique<Reader>();

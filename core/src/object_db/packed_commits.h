@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bt {
 
@@ -18,6 +19,8 @@ namespace bt {
 // packs of mostly other objects are passed over, as are deltas, damaged objects and loose
 // commits: a reader that meets those reads them itself. Fails with Error::canceled() once
 // `canceled` (may be empty) answers true or the cache is released. Gives how many commits it read.
+// Commits are read through their committer dates where `dates` wants them, else only as far as
+// their parents, their time held as unknown.
 struct PackPassSettings {
     // Smaller packs are passed over: a walk's own reads are quick enough there.
     uint32_t fromObjects = uint32_t(1) << 16;
@@ -25,7 +28,27 @@ struct PackPassSettings {
     // commits of a large history evenly, large enough that each reads along its pages.
     uint64_t pieceBytes = uint64_t(1) << 18;
 };
+// Whose dates a pass reads: every commit's, or those of a few (a walk in graph order needs only its
+// starts' dates, to order them) and perhaps some others.
+class DatesWanted {
+public:
+    static DatesWanted all() { return DatesWanted(); }
+    static DatesWanted of(const std::vector<Oid>& ids);
+    bool wants(const Oid& id) const
+    {
+        const uint32_t bit = key(id);
+        return filter_.empty() || (filter_[bit / 64] >> (bit % 64) & 1);
+    }
+
+private:
+    static constexpr unsigned kBits = 20;
+    // Ids are evenly spread: their first bits key a filter that fits a core's cache.
+    static uint32_t key(const Oid& id) { return uint32_t(id[0]) << 12 | uint32_t(id[1]) << 4 | id[2] >> 4; }
+    std::vector<uint64_t> filter_; // empty for all
+};
+
 Result<size_t> read_packed_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& cache,
-                                   const std::function<bool()>& canceled, const PackPassSettings& settings = {});
+                                   const std::function<bool()>& canceled, const DatesWanted& dates,
+                                   const PackPassSettings& settings = {});
 
 } // namespace bt

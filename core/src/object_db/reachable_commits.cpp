@@ -213,7 +213,7 @@ private:
         if (!lookInCache_)
             return false;
         const std::shared_ptr<CommitInfoCache> cache = cache_.lock();
-        if (!cache || !cache->find(id, w.found, w.time))
+        if (!cache || !cache->find_parents(id, w.found))
             return false;
         w.parents = OidList();
         for (const Oid& parent : w.found)

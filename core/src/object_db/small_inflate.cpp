@@ -296,14 +296,14 @@ bool read_codes(BitReader& reader, LiteralCode& literals, DistanceCode& distance
 enum class BlockEnd { Ended, OutputFull, LastLineOut, Failed };
 
 // What the decoding loop stops for as its output grows: the early look and, if asked, the end of
-// the last line wanted. Both are due at places set ahead, so that the loop compares one number a
-// symbol; the lines are looked at every few bytes, as a look at every newline costs more than
-// stopping saves.
+// the last line wanted or the start of the first line not wanted. Both are due at places set
+// ahead, so that the loop compares one number a symbol; the lines are looked at every few bytes,
+// as a look at every newline costs more than stopping saves.
 class OutputWatch {
 public:
-    OutputWatch(const EarlyLook* early, std::string_view lastLine)
-        : early_(early), lookAt_(early ? early->at : SIZE_MAX), lastLine_(lastLine),
-          lineCheckAt_(lastLine.empty() ? SIZE_MAX : kLineCheckEvery)
+    OutputWatch(const EarlyLook* early, const LineStop& stop)
+        : early_(early), lookAt_(early ? early->at : SIZE_MAX), stop_(stop),
+          lineCheckAt_(stop.lastLine.empty() && stop.beforeLine.empty() ? SIZE_MAX : kLineCheckEvery)
     {
     }
 
@@ -320,12 +320,12 @@ public:
         lineCheckAt_ = produced + kLineCheckEvery;
         while (const void* found = std::memchr(out + scanned_, '\n', produced - scanned_)) {
             const size_t newline = size_t(static_cast<const char*>(found) - out);
-            if (std::string_view(out + lineStart_, newline - lineStart_).starts_with(lastLine_))
+            if (wanted_last(std::string_view(out + lineStart_, newline - lineStart_)))
                 return true;
             lineStart_ = scanned_ = newline + 1;
         }
         scanned_ = produced;
-        return false;
+        return begun_unwanted(std::string_view(out + lineStart_, produced - lineStart_));
     }
 
 private:
@@ -333,7 +333,16 @@ private:
 
     const EarlyLook* early_;
     size_t lookAt_;
-    std::string_view lastLine_;
+    bool wanted_last(std::string_view line) const
+    {
+        return (!stop_.lastLine.empty() && line.starts_with(stop_.lastLine)) || begun_unwanted(line);
+    }
+    bool begun_unwanted(std::string_view line) const
+    {
+        return !stop_.beforeLine.empty() && line.starts_with(stop_.beforeLine);
+    }
+
+    LineStop stop_;
     size_t lineCheckAt_;
     size_t lineStart_ = 0; // of the line not yet ended
     size_t scanned_ = 0;   // for its newline
@@ -392,9 +401,9 @@ BlockEnd inflate_block(BitReader& reader, const LiteralCode& literals, const Dis
 } // namespace
 
 std::optional<SmallInflated> small_inflate(std::string_view input, char* out, size_t outSize, const EarlyLook* early,
-                                          std::string_view lastLine)
+                                          const LineStop& stop)
 {
-    OutputWatch watch(early, lastLine);
+    OutputWatch watch(early, stop);
     BitReader bits(input);
     uint32_t cmf, flg;
     if (!bits.take(8, cmf) || !bits.take(8, flg))

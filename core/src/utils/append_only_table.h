@@ -3,6 +3,7 @@
 #include "utils/huge_page_allocator.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,16 @@ public:
         }
         segments_[place.segment][place.offset] = value;
         ++size_;
+    }
+
+    // An entry that may change in place once shown, read and changed only through these.
+    T load(size_t index) const
+    {
+        return std::atomic_ref(const_cast<T&>((*this)[index])).load(std::memory_order_relaxed);
+    }
+    void store(size_t index, const T& value)
+    {
+        std::atomic_ref(const_cast<T&>((*this)[index])).store(value, std::memory_order_relaxed);
     }
 
     // Takes back the last entry; only an entry no reader was shown.

@@ -78,7 +78,7 @@ Result<std::vector<CountPair>> get_behind_ahead_counts(CommitSource& source, con
     const bool anyToWalk =
         std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) { return pair.first != pair.second; });
     if (anyToWalk)
-        BT_TRY(source.read_ahead(ids, {}));
+        BT_TRY(source.read_ahead(ids, false, {}));
     CommitIter iter(source, CommitIter::Order::Graph);
     BT_TRY(iter.start(ids).context("iter commits in '" + gitDir + "'"));
 

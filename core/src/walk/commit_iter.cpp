@@ -157,10 +157,26 @@ Result<GraphKey> CommitIter::key(uint32_t node) const
 {
     if (in_graph(node))
         return graph_->key_at(node);
-    if (is_held(node))
-        return GraphKey{kInfiniteGeneration, held_.tables->committerTimes[node - graphCount_]};
+    if (is_held(node)) {
+        int64_t time = held_.tables->committerTimes.load(node - graphCount_);
+        // Read ahead only as far as its parents: the source reads it now and learns it.
+        if (time == CommitInfo::UnknownTime) {
+            BT_TRY_ASSIGN(time, source_.committer_time(id(node)));
+        }
+        return GraphKey{kInfiniteGeneration, time};
+    }
     const uint32_t extra = node - heldEnd_;
     return GraphKey{extraGeneration_[extra], extraTime_[extra]};
+}
+
+// The generation alone: a time may cost a read.
+Result<uint64_t> CommitIter::generation_of(uint32_t node) const
+{
+    if (in_graph(node)) {
+        BT_TRY_ASSIGN(const GraphKey k, graph_->key_at(node));
+        return k.generation;
+    }
+    return is_held(node) ? kInfiniteGeneration : extraGeneration_[node - heldEnd_];
 }
 
 Result<CommitIter::GenItem> CommitIter::gen_item(uint32_t node) const
@@ -291,6 +307,11 @@ Status CommitIter::compute_indegrees(uint64_t cutoff)
             }
             if (!(flags_[p] & Queued)) {
                 flags_[p] |= Queued;
+                // Without a graph the count takes no notice of times, which may be unread.
+                if (!graph_) {
+                    uncounted_.push_back(p);
+                    continue;
+                }
                 auto item = gen_item(p);
                 if (!item.ok())
                     return failed(std::move(item)
@@ -448,10 +469,10 @@ Result<std::optional<uint32_t>> CommitIter::next()
             dateQueue_.pop();
         }
         if (flags_[c] & Start) {
-            auto k = key(c);
-            if (!k.ok())
-                return fail(std::move(k).error().context("get_gen_and_committer_time " + hex(c)));
-            if (auto st = countTo(k->generation); !st.ok())
+            auto generation = generation_of(c);
+            if (!generation.ok())
+                return fail(std::move(generation).error().context("get_gen_and_committer_time " + hex(c)));
+            if (auto st = countTo(*generation); !st.ok())
                 return fail(std::move(st).error());
         }
         if (!(flags_[c] & HasIndegree))
@@ -466,10 +487,10 @@ Result<std::optional<uint32_t>> CommitIter::next()
         return fail(std::move(parents).error().context("get commit parents for " + hex(c)));
     lastParents_.assign(parents->begin(), parents->end());
     for (const uint32_t p : lastParents_) {
-        auto k = key(p);
-        if (!k.ok())
-            return fail(std::move(k).error().context("get_gen_and_committer_time " + hex(p)));
-        if (auto st = countTo(k->generation); !st.ok())
+        auto generation = generation_of(p);
+        if (!generation.ok())
+            return fail(std::move(generation).error().context("get_gen_and_committer_time " + hex(p)));
+        if (auto st = countTo(*generation); !st.ok())
             return fail(std::move(st).error());
         if (!(flags_[p] & HasIndegree))
             return fail(Error("find indegree for " + hex(p)));

@@ -73,6 +73,7 @@ private:
     Status load_info(uint32_t node);
     Status load_parents(uint32_t node, std::span<const uint32_t> parents);
     Result<GraphKey> key(uint32_t node) const;
+    Result<uint64_t> generation_of(uint32_t node) const;
     Result<GenItem> gen_item(uint32_t node) const;
     // Each start's node and key where the graph holds it.
     Result<std::vector<std::optional<GenItem>>> graph_items(const std::vector<Oid>& starts) const;

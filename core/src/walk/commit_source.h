@@ -65,11 +65,13 @@ public:
     // True once the cache behind the source was released: reading the graph then fails as well.
     virtual bool released() const { return false; }
     // Reads ahead, in parallel, the commits a walk of the whole history from `starts` meets,
-    // where that beats looking them up one after another; ends as canceled once `canceled` (may
-    // be empty) says so.
-    virtual Status read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
+    // where that beats looking them up one after another: with every commit's date if
+    // `allDates` (a walk in date order), else at least the starts' ones. Ends as canceled once
+    // `canceled` (may be empty) says so.
+    virtual Status read_ahead(const std::vector<Oid>& starts, bool allDates, const std::function<bool()>& canceled)
     {
         (void)starts;
+        (void)allDates;
         (void)canceled;
         return success();
     }

@@ -45,6 +45,17 @@ Result<std::vector<int64_t>> DbCommitSource::committer_times(const std::vector<O
     return times;
 }
 
+Status DbCommitSource::read_times_not_held()
+{
+    const auto cache = cache_.lock();
+    if (!cache)
+        return Error::canceled();
+    const std::vector<Oid> ids = cache->without_time();
+    if (!ids.empty())
+        BT_TRY(committer_times(ids));
+    return success();
+}
+
 uint32_t DbCommitSource::held_place(const Oid& id) const
 {
     const auto cache = cache_.lock();
@@ -58,7 +69,7 @@ std::vector<uint32_t> DbCommitSource::held_places(const std::vector<Oid>& ids) c
 }
 
 // The cache is held only for moments: a caller that releases it while the reads run stops them.
-Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
+Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, bool allDates, const std::function<bool()>& canceled)
 {
     if (db_.commit_graph())
         return success();
@@ -68,10 +79,15 @@ Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::fun
     if (const auto cache = cache_.lock())
         fresh = cache->size() <= starts.size();
     if (fresh) {
-        BT_TRY_ASSIGN(const size_t packed, read_packed_commits(db_, cache_, canceled, packPass_));
+        const DatesWanted dates = allDates ? DatesWanted::all() : DatesWanted::of(starts);
+        BT_TRY_ASSIGN(const size_t packed, read_packed_commits(db_, cache_, canceled, dates, packPass_));
         if (packed > 0)
             return read_rest_of_packed(starts, canceled);
     }
+    // An earlier walk in graph order may have left dates unread: read them all at once rather
+    // than one by one as this walk meets them.
+    if (allDates)
+        BT_TRY(read_times_not_held());
     BT_TRY_ASSIGN(const size_t reached, read_reachable_commits(db_, cache_, starts, canceled));
     if (const auto cache = cache_.lock()) {
         HeldCommits held = cache->held();

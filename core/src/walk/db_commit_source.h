@@ -28,13 +28,14 @@ public:
     bool released() const override { return cache_.expired(); }
     // Without a commit graph every walk needs each reachable commit's parents before its first
     // commit comes out, so they are read on the work pool first.
-    Status read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled) override;
+    Status read_ahead(const std::vector<Oid>& starts, bool allDates, const std::function<bool()>& canceled) override;
     std::optional<ReadAhead> take_read_ahead() override { return std::exchange(readAhead_, std::nullopt); }
     uint32_t held_place(const Oid& id) const override;
     std::vector<uint32_t> held_places(const std::vector<Oid>& ids) const override;
 
 private:
     Status read_rest_of_packed(const std::vector<Oid>& starts, const std::function<bool()>& canceled);
+    Status read_times_not_held();
 
     const ObjectDb& db_;
     std::weak_ptr<CommitInfoCache> cache_;

@@ -39,7 +39,7 @@ Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitD
 
     // The in-degrees need every commit the starts reach before the first one comes out.
     if (!query.starts.empty())
-        BT_TRY(source.read_ahead(query.starts, query.canceled));
+        BT_TRY(source.read_ahead(query.starts, query.dateOrder, query.canceled));
     CommitIter iter(source, query.dateOrder ? CommitIter::Order::Date : CommitIter::Order::Graph);
     BT_TRY(start_iter(iter, gitDir, query.starts));
 

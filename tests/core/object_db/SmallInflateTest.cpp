@@ -124,28 +124,39 @@ TEST(SmallInflate, TheEarlyLookSeesTheStartWhereverItIsDue)
 }
 
 // Asked for the text through a line, it stops once a line starting so has come out, with zlib's
-// bytes up to there and the checksum left unread; without such a line it reads what fits.
-TEST(SmallInflate, StopsOnceTheLineAskedForIsOut)
+// bytes up to there and the checksum left unread; asked to stop before a line, once such a line
+// has begun, the lines before it whole; without such a line it reads what fits.
+TEST(SmallInflate, StopsAtTheLineAskedFor)
 {
     const std::string text = commitText(5) + std::string(300, 'm') + "\n";
     const std::string stream = deflate(text, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY);
     const struct {
-        std::string_view lastLine;
+        bt::LineStop stop;
         bool stops;
-    } cases[] = {{"committer ", true}, {"tree ", true}, {"mergetag ", false}};
+    } cases[] = {{{"committer ", ""}, true},
+                 {{"tree ", ""}, true},
+                 {{"mergetag ", ""}, false},
+                 {{"committer ", "author "}, true},
+                 {{"", "parent "}, true},
+                 {{"", "mergetag "}, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.lastLine));
+        SCOPED_TRACE(std::string(c.stop.lastLine) + "|" + std::string(c.stop.beforeLine));
         std::string out(text.size(), '\0');
-        const auto result = bt::small_inflate(stream, out.data(), out.size(), nullptr, c.lastLine);
+        const auto result = bt::small_inflate(stream, out.data(), out.size(), nullptr, c.stop);
         ASSERT_TRUE(result);
         out.resize(result->produced);
         EXPECT_EQ(out, text.substr(0, out.size()));
         EXPECT_EQ(result->lastLineOut, c.stops);
         EXPECT_EQ(result->ended, !c.stops);
-        if (c.stops) {
-            const size_t line = text.find(std::string(c.lastLine));
-            EXPECT_GT(out.size(), text.find('\n', line));
-            EXPECT_LT(out.size(), text.size() - 200);
+        if (!c.stops)
+            continue;
+        EXPECT_LT(out.size(), text.size() - 200);
+        if (!c.stop.beforeLine.empty()) {
+            const size_t line = text.find("\n" + std::string(c.stop.beforeLine)) + 1;
+            EXPECT_GE(out.size(), line + c.stop.beforeLine.size());
+            EXPECT_LT(out.size(), text.find('\n', line) + 1) << "the line before which it stops is not read whole";
+        } else {
+            EXPECT_GT(out.size(), text.find('\n', text.find(std::string(c.stop.lastLine))));
         }
     }
 }

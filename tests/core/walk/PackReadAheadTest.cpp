@@ -160,7 +160,9 @@ bool hasDeltifiedCommit(TestRepo& repo)
 // The pass alone leaves the reachable commits in the cache, each with git's parents and committer
 // time (a commit it failed to read would only be read later, one by one, by the walk); the walks
 // then equal git's in both orders. Read along parents, the cache holds the reachable commits
-// alone; read in pack order (here in pieces of a few commits), the others in the pack too.
+// alone; read in pack order (here in pieces of a few commits), the others in the pack too. A walk
+// in graph order reads most commits without their dates: a walk in date order on the cache it
+// left, and one from a single commit, still equal git's.
 TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
 {
     const struct {
@@ -185,7 +187,7 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
             ASSERT_FALSE(db->commit_graph());
             auto cache = std::make_shared<bt::CommitInfoCache>("test");
             const auto starts = oids(allRefTips(repo));
-            ASSERT_TRUE(bt::DbCommitSource(*db, cache, settings).read_ahead(starts, {}).ok());
+            ASSERT_TRUE(bt::DbCommitSource(*db, cache, settings).read_ahead(starts, true, {}).ok());
 
             const auto reachable = repo.lines({"log", "--all", "--format=%H %ct %P"});
             if (packOrder && (c.make == unreachableRepo || c.make == shallowPackedRepo))
@@ -204,20 +206,46 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
                 EXPECT_EQ(mine, line);
             }
 
-            for (bool dateOrder : {false, true}) {
+            const struct {
+                bool dateOrder;
+                bool freshCache;
+            } walks[] = {{false, true}, {true, true}, {false, true}, {true, false}, {false, true}};
+            for (const auto& w : walks) {
+                SCOPED_TRACE(std::string(w.dateOrder ? "date order" : "graph order") +
+                             (w.freshCache ? "" : ", after a walk in graph order"));
                 // In pack order each walk reads afresh: a cache that holds commits already is
                 // read along parents.
-                if (packOrder)
+                if (packOrder && w.freshCache)
                     cache = std::make_shared<bt::CommitInfoCache>("test");
+                if (packOrder && !w.freshCache) {
+                    EXPECT_FALSE(cache->without_time().empty()) << "the walk before read only parents";
+                }
                 bt::DbCommitSource source(*db, cache, settings);
                 bt::RevisionQuery query;
                 query.starts = starts;
-                query.dateOrder = dateOrder;
+                query.dateOrder = w.dateOrder;
                 query.pageSize = 1000;
                 auto list = bt::get_revisions(source, repo.gitDir(), query);
                 ASSERT_TRUE(list.ok()) << list.error().text();
                 EXPECT_EQ(walkedIds(*list),
-                          repo.lines({"rev-list", dateOrder ? "--date-order" : "--topo-order", "--all"}));
+                          repo.lines({"rev-list", w.dateOrder ? "--date-order" : "--topo-order", "--all"}));
+            }
+            // The walk before read the unreachable commits without their dates: one of them as a
+            // start must still come out by its date.
+            if (packOrder && c.make == unreachableRepo) {
+                const std::string gone = repo.git({"rev-list", "-n1", "--reflog", "--not", "--all"}).substr(0, 40);
+                const auto lost = bt::parse_oid(gone);
+                ASSERT_TRUE(lost.ok()) << gone;
+                const auto unknown = cache->without_time();
+                ASSERT_NE(std::find(unknown.begin(), unknown.end(), *lost), unknown.end());
+                bt::DbCommitSource source(*db, cache, settings);
+                bt::RevisionQuery query;
+                query.starts = starts;
+                query.starts.push_back(*lost);
+                query.pageSize = 1000;
+                auto list = bt::get_revisions(source, repo.gitDir(), query);
+                ASSERT_TRUE(list.ok()) << list.error().text();
+                EXPECT_EQ(walkedIds(*list), repo.lines({"rev-list", "--topo-order", "--all", gone}));
             }
         }
     }
@@ -253,7 +281,7 @@ TEST(PackReadAhead, PackOrderReadsTheWholeCommitsOfAPack)
         ASSERT_TRUE(db.ok());
         for (const uint64_t pieceBytes : {uint64_t(512), uint64_t(1) << 20}) {
             auto cache = std::make_shared<bt::CommitInfoCache>("test");
-            const auto read = bt::read_packed_commits(*db, cache, {}, {0, pieceBytes});
+            const auto read = bt::read_packed_commits(*db, cache, {}, bt::DatesWanted::all(), {0, pieceBytes});
             ASSERT_TRUE(read.ok()) << read.error().text();
             EXPECT_EQ(*read, c.read ? wholeCommits : 0u) << pieceBytes;
             EXPECT_EQ(cache->size(), *read);

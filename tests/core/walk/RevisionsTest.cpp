@@ -330,9 +330,10 @@ public:
         : inner_(db, cache), cache_(std::move(cache)), left_(lookups), reading_(reading)
     {
     }
-    bt::Status read_ahead(const std::vector<bt::Oid>& starts, const std::function<bool()>& canceled) override
+    bt::Status read_ahead(const std::vector<bt::Oid>& starts, bool allDates,
+                          const std::function<bool()>& canceled) override
     {
-        return reading_ == Reading::ObjectsReadAhead ? inner_.read_ahead(starts, canceled) : bt::success();
+        return reading_ == Reading::ObjectsReadAhead ? inner_.read_ahead(starts, allDates, canceled) : bt::success();
     }
     std::optional<bt::ReadAhead> take_read_ahead() override { return inner_.take_read_ahead(); }
     uint32_t held_place(const bt::Oid& id) const override { return inner_.held_place(id); }

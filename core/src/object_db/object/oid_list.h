@@ -21,6 +21,11 @@ public:
             rest_.push_back(id);
         ++size_;
     }
+    void clear()
+    {
+        size_ = 0;
+        rest_.clear();
+    }
     std::vector<Oid> to_vector() const
     {
         std::vector<Oid> out;

@@ -132,11 +132,12 @@ Result<Signature> parse_signature_header(ParseCursor& cursor, std::string_view p
     return signature;
 }
 
-Result<CommitTimeAndParents> parse_commit_time_and_parents(std::string_view commit)
+namespace {
+
+// The tree and parent lines, the cursor left after them.
+Status take_tree_and_parents(ParseCursor& cursor, OidList& parents)
 {
-    ParseCursor cursor(commit);
-    CommitTimeAndParents out;
-    take_written_parents(cursor, out.parents);
+    take_written_parents(cursor, parents);
     if (cursor.pos() == 0) {
         BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
         if (!hasTree)
@@ -146,8 +147,25 @@ Result<CommitTimeAndParents> parse_commit_time_and_parents(std::string_view comm
         BT_TRY_ASSIGN(std::optional<Oid> parent, parse_oid_header(cursor, kParentHeader));
         if (!parent)
             break;
-        out.parents.push_back(*parent);
+        parents.push_back(*parent);
     }
+    return success();
+}
+
+} // namespace
+
+bool parse_commit_parents(std::string_view head, OidList& parents)
+{
+    ParseCursor cursor(head);
+    parents.clear();
+    return take_tree_and_parents(cursor, parents).ok() && cursor.input().substr(cursor.pos()).starts_with("author ");
+}
+
+Result<CommitTimeAndParents> parse_commit_time_and_parents(std::string_view commit)
+{
+    ParseCursor cursor(commit);
+    CommitTimeAndParents out;
+    BT_TRY(take_tree_and_parents(cursor, out.parents));
     auto author = skip_header(cursor, "author ");
     if (!author.ok())
         return std::move(author).error().context("author header:\n" + cursor.error_context());

@@ -37,6 +37,9 @@ Result<std::optional<std::string_view>> read_header_value(ParseCursor& cursor, s
 // "<prefix>Name <address> <seconds> <zone>"; a missing prefix is an error.
 Result<Signature> parse_signature_header(ParseCursor& cursor, std::string_view prefix);
 
+// The parents of a commit whose head may end once its author line has begun; false when the head
+// does not show them complete (no author line follows them): the commit is then read on.
+bool parse_commit_parents(std::string_view head, OidList& parents);
 // The parents and committer time of a commit object; nothing after the committer is read.
 Result<CommitTimeAndParents> parse_commit_time_and_parents(std::string_view commit);
 
