@@ -52,15 +52,10 @@ void CommitInfoCache::parents_at(uint32_t at, std::vector<Oid>& parents) const
         parents.push_back(parent_id(k));
 }
 
-std::vector<Oid> CommitInfoCache::without_time() const
+size_t CommitInfoCache::without_time() const
 {
     std::shared_lock lock(mutex_);
-    std::vector<Oid> out;
-    const CommitTables& t = *tables_;
-    for (size_t at = 0; at < t.ids.size(); ++at)
-        if (t.committerTimes[at] == CommitInfo::UnknownTime)
-            out.push_back(t.ids[at]);
-    return out;
+    return withoutTime_;
 }
 
 Oid CommitInfoCache::parent_id(size_t at) const
@@ -80,11 +75,14 @@ void CommitInfoCache::add(const Oid& id, int64_t committerTime, size_t parentCou
     t.ids.push_back(id);
     if (const uint32_t held = index_.insert_unless_held(place); held != place) {
         t.ids.pop_back();
-        if (t.committerTimes[held] == CommitInfo::UnknownTime)
+        if (t.committerTimes[held] == CommitInfo::UnknownTime && committerTime != CommitInfo::UnknownTime) {
             t.committerTimes.store(held, committerTime);
+            --withoutTime_;
+        }
         return;
     }
     t.committerTimes.push_back(committerTime);
+    withoutTime_ += committerTime == CommitInfo::UnknownTime;
     for (size_t k = 0; k < parentCount; ++k) {
         const Oid& parent = parentAt(k);
         // A batch's commits come parent first: most first parents were added just before.

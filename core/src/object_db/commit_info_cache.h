@@ -83,8 +83,8 @@ public:
     void insert(const Oid& id, const CommitInfo& info);
     // Ids already present are passed over, but for a time they were held without.
     void insert(const CommitBatch& batch);
-    // Commits held without their time.
-    std::vector<Oid> without_time() const;
+    // How many commits are held without their time.
+    size_t without_time() const;
     // Makes room for this many commits in all: growing the index a step at a time moves every
     // entry again at each step.
     void reserve(size_t count);
@@ -110,6 +110,7 @@ private:
     BasicOidIndexMap<AppendOnlyTable<Oid>> index_;
     // The ids of parents held as kNone, by their slot (ascending).
     std::vector<std::pair<uint32_t, Oid>> unheld_;
+    size_t withoutTime_ = 0;
 };
 
 } // namespace bt

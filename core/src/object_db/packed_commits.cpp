@@ -348,7 +348,8 @@ Result<size_t> read_packed_commits(const ObjectDb& db, const std::weak_ptr<Commi
         const std::optional<Chunks> chunks = chunk_commit_section(*pack, settings.pieceBytes);
         if (!chunks)
             continue;
-        if (const std::shared_ptr<CommitInfoCache> held = cache.lock())
+        // A cache that holds as many commits already is most likely read again for their dates.
+        if (const std::shared_ptr<CommitInfoCache> held = cache.lock(); held && held->size() < chunks->commits)
             held->reserve(held->size() + chunks->commits);
         PackPass pass(*pack, *chunks, cache, canceled, dates);
         WorkPool::shared().run(workers, [&](size_t worker, size_t begin, size_t end) {

@@ -45,14 +45,15 @@ Result<std::vector<int64_t>> DbCommitSource::committer_times(const std::vector<O
     return times;
 }
 
-Status DbCommitSource::read_times_not_held()
+// Times are held unknown only where a pass in pack order read no further than the parents: a
+// second pass reading dates learns them all far sooner than reading each commit on its own.
+Status DbCommitSource::read_times_not_held(const std::function<bool()>& canceled)
 {
     const auto cache = cache_.lock();
     if (!cache)
         return Error::canceled();
-    const std::vector<Oid> ids = cache->without_time();
-    if (!ids.empty())
-        BT_TRY(committer_times(ids));
+    if (cache->without_time() > 0)
+        BT_TRY(read_packed_commits(db_, cache_, canceled, DatesWanted::all(), packPass_));
     return success();
 }
 
@@ -87,7 +88,7 @@ Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, bool allDates,
     // An earlier walk in graph order may have left dates unread: read them all at once rather
     // than one by one as this walk meets them.
     if (allDates)
-        BT_TRY(read_times_not_held());
+        BT_TRY(read_times_not_held(canceled));
     BT_TRY_ASSIGN(const size_t reached, read_reachable_commits(db_, cache_, starts, canceled));
     if (const auto cache = cache_.lock()) {
         HeldCommits held = cache->held();

@@ -35,7 +35,7 @@ public:
 
 private:
     Status read_rest_of_packed(const std::vector<Oid>& starts, const std::function<bool()>& canceled);
-    Status read_times_not_held();
+    Status read_times_not_held(const std::function<bool()>& canceled);
 
     const ObjectDb& db_;
     std::weak_ptr<CommitInfoCache> cache_;

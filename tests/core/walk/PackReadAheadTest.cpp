@@ -218,7 +218,7 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
                 if (packOrder && w.freshCache)
                     cache = std::make_shared<bt::CommitInfoCache>("test");
                 if (packOrder && !w.freshCache) {
-                    EXPECT_FALSE(cache->without_time().empty()) << "the walk before read only parents";
+                    EXPECT_GT(cache->without_time(), 0u) << "the walk before read only parents";
                 }
                 bt::DbCommitSource source(*db, cache, settings);
                 bt::RevisionQuery query;
@@ -229,6 +229,9 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
                 ASSERT_TRUE(list.ok()) << list.error().text();
                 EXPECT_EQ(walkedIds(*list),
                           repo.lines({"rev-list", w.dateOrder ? "--date-order" : "--topo-order", "--all"}));
+                if (w.dateOrder) {
+                    EXPECT_EQ(cache->without_time(), 0u) << "a walk in date order reads every time first";
+                }
             }
             // The walk before read the unreachable commits without their dates: one of them as a
             // start must still come out by its date.
@@ -236,8 +239,8 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
                 const std::string gone = repo.git({"rev-list", "-n1", "--reflog", "--not", "--all"}).substr(0, 40);
                 const auto lost = bt::parse_oid(gone);
                 ASSERT_TRUE(lost.ok()) << gone;
-                const auto unknown = cache->without_time();
-                ASSERT_NE(std::find(unknown.begin(), unknown.end(), *lost), unknown.end());
+                ASSERT_NE(cache->place_of(*lost), bt::OidIndexMap::kNone);
+                ASSERT_FALSE(cache->find(*lost)) << "held without its time";
                 bt::DbCommitSource source(*db, cache, settings);
                 bt::RevisionQuery query;
                 query.starts = starts;
