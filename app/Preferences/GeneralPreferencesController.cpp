@@ -38,7 +38,6 @@ namespace {
 
 const QString diffExample = QStringLiteral(
     "diff --git krelSrcPrefix/Sources/Greeting.swift krelDstPrefix/Sources/Greeting.swift\n"
-    "index 3b18e51..a1c9f0d 100644\n"
     "--- krelSrcPrefix/Sources/Greeting.swift\n"
     "+++ krelDstPrefix/Sources/Greeting.swift\n"
     "@@ -1,3 +1,3 @@\n"

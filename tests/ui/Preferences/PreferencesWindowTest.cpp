@@ -5,6 +5,7 @@
 #include "Preferences/CommitPreferencesController.h"
 #include "Preferences/GeneralPreferencesController.h"
 #include "Preferences/PreferencesWindowController.h"
+#include "support/LogCapture.h"
 #include "support/TestRepo.h"
 #include "ui/AccessibleActions.h"
 #include "ui/UiApplication.h"
@@ -49,10 +50,13 @@ protected:
     }
 };
 
+// The General pane's diff sample is read as any diff is: opening it logs no warning.
 TEST_F(PreferencesPanesTest, SixPanesAndEachOpeningStartsAtGeneral)
 {
+    LogCapture log(LogLevel::Warning);
     QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
     window->showPreferencesWindow();
+    EXPECT_EQ(log.messages(LogLevel::Warning), QStringList());
     QStringList identifiers;
     for (QAction* item : window->toolbar()->actions())
         identifiers << item->objectName();
