@@ -68,8 +68,9 @@ struct HeldCommits {
 
 // What earlier calls learnt about a repository's commits; shared by every call that passes the
 // same handle. Entries are added, never removed, and never change but for a time held as unknown
-// being learnt: a commit's parents and time are fixed by its id. Held flat (ids, times and one parent pool of places in the id table)
-// because a large repository's walk fills it with millions of commits.
+// being learnt: a commit's parents and time are fixed by its id. Held flat (ids, times and one
+// parent pool of places in the id table) because a large repository's walk fills it with millions
+// of commits.
 class CommitInfoCache {
 public:
     explicit CommitInfoCache(std::string label);

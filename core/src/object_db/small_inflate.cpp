@@ -331,17 +331,19 @@ public:
 private:
     static constexpr size_t kLineCheckEvery = 24;
 
-    const EarlyLook* early_;
-    size_t lookAt_;
+    // A whole line after which nothing more is wanted.
     bool wanted_last(std::string_view line) const
     {
         return (!stop_.lastLine.empty() && line.starts_with(stop_.lastLine)) || begun_unwanted(line);
     }
+    // A line, whole or begun, that is not wanted.
     bool begun_unwanted(std::string_view line) const
     {
         return !stop_.beforeLine.empty() && line.starts_with(stop_.beforeLine);
     }
 
+    const EarlyLook* early_;
+    size_t lookAt_;
     LineStop stop_;
     size_t lineCheckAt_;
     size_t lineStart_ = 0; // of the line not yet ended

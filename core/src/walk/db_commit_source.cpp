@@ -49,10 +49,12 @@ Result<std::vector<int64_t>> DbCommitSource::committer_times(const std::vector<O
 // second pass reading dates learns them all far sooner than reading each commit on its own.
 Status DbCommitSource::read_times_not_held(const std::function<bool()>& canceled)
 {
-    const auto cache = cache_.lock();
-    if (!cache)
+    size_t missing = 0;
+    if (const auto cache = cache_.lock())
+        missing = cache->without_time();
+    else
         return Error::canceled();
-    if (cache->without_time() > 0)
+    if (missing > 0)
         BT_TRY(read_packed_commits(db_, cache_, canceled, DatesWanted::all(), packPass_));
     return success();
 }
