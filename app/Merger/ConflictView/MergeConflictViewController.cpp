@@ -272,7 +272,8 @@ void MergeConflictViewController::resolve()
     resolveButton_->setEnabled(false);
     krel::CommandSupport::runInOrder<krel::GitResult<std::monostate>>(
         [module = gitModule_, file = *changedFile_, version] { return resolveSide(*module, file, version); },
-        // A refresh may replace the panel while git runs: its failure is shown all the same.
+        // A refresh may replace the panel while git runs: its outcome is shown all the same, and a
+        // refresh that began before git was done must be followed by one that sees the file resolved.
         [self = QPointer(this), controller = QPointer(repositoryController_)](krel::GitResult<std::monostate> outcome) {
             if (!outcome.ok()) {
                 if (self)
@@ -283,6 +284,8 @@ void MergeConflictViewController::resolve()
             }
             if (self)
                 self->refreshStatus();
+            else if (controller)
+                krel::CommandSupport::refresh(controller, Subdomain::workingCopy, krel::RefreshSelection::keep(), false);
         });
 }
 

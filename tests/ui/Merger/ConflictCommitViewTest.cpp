@@ -38,6 +38,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <future>
 #include <sstream>
 
 namespace krel::test {
@@ -166,6 +167,40 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
 
 // A rebase offers no Skip of its own: keeping HEAD's side of every conflict and pressing Continue
 // Rebase leaves nothing to commit, so the stopped commit is skipped and the rest applied.
+// The panel may go while git resolves its file (here another file is chosen meanwhile, while
+// git's work waits behind a gate): the file is still shown resolved once git is done.
+TEST_F(ConflictCommitViewTest, AConflictResolvedAfterItsPanelWentIsShownResolved)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "base\n"}});
+    repo.branch("feature");
+    repo.commit("main side", {{"a.txt", "main\n"}});
+    repo.checkout("feature");
+    repo.commit("Feature", {{"a.txt", "feature\n"}});
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+    repo.write("notes.txt", "untracked\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(clickFile(view, "a.txt"));
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(view->commitButton()->isEnabled());
+
+    std::promise<void> gate;
+    CommandSupport::runInOrder<int>([opened = gate.get_future().share()] { opened.wait(); return 0; }, [](int) {});
+    QTest::mouseClick(panel->remoteVersionCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(clickFile(view, "notes.txt"));
+    const bool panelGone = waitFor([&] { return panels(view).isEmpty(); });
+    gate.set_value();
+    ASSERT_TRUE(panelGone);
+    ASSERT_TRUE(waitFor([&] { return unmerged(repo).empty(); })) << unmerged(repo);
+    EXPECT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+}
+
 TEST_F(ConflictCommitViewTest, ContinueAfterKeepingHeadsSideSkipsTheStoppedCommit)
 {
     TestRepo repo;
