@@ -62,6 +62,12 @@ krel::GitResult<std::monostate> resolveSide(const GitModule& gitModule, const Ch
     return git::merge::resolveSubmodule(gitModule, file, *commit);
 }
 
+void refreshWorkingCopy(RepositoryController* controller)
+{
+    if (controller)
+        krel::CommandSupport::refresh(controller, Subdomain::workingCopy, krel::RefreshSelection::keep(), false);
+}
+
 } // namespace
 
 MergeConflictViewController::MergeConflictViewController(krel::RepositoryController* repositoryController,
@@ -247,9 +253,7 @@ void MergeConflictViewController::updateResolveButton()
 
 void MergeConflictViewController::refreshStatus()
 {
-    if (repositoryController_)
-        krel::CommandSupport::refresh(repositoryController_, Subdomain::workingCopy,
-                                      krel::RefreshSelection::keep(), false);
+    refreshWorkingCopy(repositoryController_);
     setAllSelectors(true);
 }
 
@@ -284,8 +288,8 @@ void MergeConflictViewController::resolve()
             }
             if (self)
                 self->refreshStatus();
-            else if (controller)
-                krel::CommandSupport::refresh(controller, Subdomain::workingCopy, krel::RefreshSelection::keep(), false);
+            else
+                refreshWorkingCopy(controller);
         });
 }
 

@@ -165,8 +165,6 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
     EXPECT_TRUE(waitFor([&] { return panels(view).isEmpty(); }));
 }
 
-// A rebase offers no Skip of its own: keeping HEAD's side of every conflict and pressing Continue
-// Rebase leaves nothing to commit, so the stopped commit is skipped and the rest applied.
 // The panel may go while git resolves its file (here another file is chosen meanwhile, while
 // git's work waits behind a gate): the file is still shown resolved once git is done.
 TEST_F(ConflictCommitViewTest, AConflictResolvedAfterItsPanelWentIsShownResolved)
@@ -201,6 +199,8 @@ TEST_F(ConflictCommitViewTest, AConflictResolvedAfterItsPanelWentIsShownResolved
     EXPECT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
 }
 
+// A rebase offers no Skip of its own: keeping HEAD's side of every conflict and pressing Continue
+// Rebase leaves nothing to commit, so the stopped commit is skipped and the rest applied.
 TEST_F(ConflictCommitViewTest, ContinueAfterKeepingHeadsSideSkipsTheStoppedCommit)
 {
     TestRepo repo;
