@@ -76,9 +76,11 @@ template <class F>
 auto with_source(const char* gitDirPath, const BtCommitGraphCache* cache, F&& walk)
     -> decltype(walk(std::declval<bt::CommitSource&>(), std::string()))
 {
-    // A released cache means the caller gave up on the walk (canceled); a missing one is a mistake.
-    if (!cache || !cache->inner)
+    // A missing handle is a mistake; a released one means the caller gave up on the walk.
+    if (!cache)
         return bt::Error("no commit-graph cache handle given");
+    if (!cache->inner)
+        return bt::Error::canceled();
     BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(gitDirPath));
     return walk_commits(repo, bt::ffi::commit_info_cache(cache), walk);
 }

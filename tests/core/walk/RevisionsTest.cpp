@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -315,6 +316,32 @@ TEST(Revisions, StartsAndFailures)
                   .rawValue,
               BT_FAILED);
     EXPECT_EQ(lastError(), "no commit-graph cache handle given");
+}
+
+// A handle released before the call is a caller that gave up: every entry that takes the cache
+// ends as canceled, as a walk running when it goes does.
+TEST(Revisions, CacheReleasedBeforeTheCallIsCanceled)
+{
+    TestRepo repo;
+    const auto commits = linearHistory(repo, 3);
+    BtCommitGraphCache cache = bt_commit_graph_cache_new(repo.gitDir().c_str());
+    bt_commit_graph_cache_free(&cache);
+    const char* dir = repo.gitDir().c_str();
+    const BtOid head = btOid(commits[0]), parent = btOid(commits[1]);
+    BtRevisions revisions{};
+    BtOid found{};
+    BtArray times{};
+    const std::vector<std::pair<const char*, std::function<BtResult()>>> calls = {
+        {"bt_get_revisions", [&] { return bt_get_revisions(dir, &head, 1, false, 100, 1, nullptr, 0, &cache, nullptr, &revisions); }},
+        {"bt_get_revisions_of_commit", [&] { return bt_get_revisions_of_commit(dir, &head, &cache, nullptr, &revisions); }},
+        {"bt_get_revisions_range", [&] { return bt_get_revisions_range(dir, &head, &parent, &cache, &revisions); }},
+        {"bt_find_revision", [&] { return bt_find_revision(dir, &head, &head, 1, &parent, &cache, &found); }},
+        {"bt_get_committer_times", [&] { return bt_get_committer_times(dir, &head, 1, &cache, &times); }},
+    };
+    for (const auto& [name, call] : calls) {
+        EXPECT_EQ(call().rawValue, BT_CANCELED) << name;
+        EXPECT_EQ(lastError(), "canceled") << name;
+    }
 }
 
 namespace {
