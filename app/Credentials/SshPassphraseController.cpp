@@ -63,6 +63,10 @@ void SshPassphraseController::submit()
             }
             if (check.ok()) {
                 setStatus(SheetStatus::warning, tr("Incorrect passphrase"));
+                // Disabled while checked, the field lost the focus to Cancel: typing again and
+                // pressing Return would throw the sheet away instead of trying once more.
+                passwordSecureTextField->selectAll();
+                passwordSecureTextField->setFocus();
             } else {
                 setStatus(SheetStatus::hidden);
                 (new ErrorWindowController(check.error()))->showSheet(this);

@@ -6,10 +6,14 @@
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace krel::test {
 namespace {
@@ -51,6 +55,36 @@ TEST(SshPassphraseSheet, OnlyAPassphraseTheKeyAcceptsIsStored)
     // ssh-keygen got the passphrase through its askpass pipe, never as an argument.
     EXPECT_EQ(watch.leaks(), std::set<std::string>());
     EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+}
+
+// A user who mistypes types again at once and presses Return: that is the next try, never Cancel.
+TEST(SshPassphraseSheet, TypingAgainAfterAWrongPassphraseTriesAgain)
+{
+    uiApplication();
+    TempDir dir;
+    const std::string key = dir.file("id_ed25519");
+    ASSERT_EQ(runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", key}, dir.path()).exitCode, 0);
+    const QString keyPath = QString::fromStdString(key);
+    QWidget window;
+    window.show();
+    auto* sheet = new SshPassphraseController(QStringLiteral("id_ed25519"), keyPath);
+    std::optional<KrelSheetResult::Kind> ended;
+    QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                     [&](KrelSheetController* sheet) { ended = sheet->result.kind(); });
+    bool failed = false;
+    QObject::connect(sheet, &SshPassphraseController::checkFailed, [&] { failed = true; });
+    sheet->showSheet(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->passwordSecureTextField; }));
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wrong one"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return failed; }));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(passphrase));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return ended.has_value(); }));
+    EXPECT_EQ(*ended, KrelSheetResult::Kind::success);
+    EXPECT_EQ(secretToolLookup(QStringLiteral("Krel.ssh.") + keyPath, keyPath), QByteArray::fromStdString(passphrase));
 }
 
 } // namespace
