@@ -13,27 +13,40 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace krel::test {
 namespace {
 
-TEST(SshPassphraseSheet, OnlyAPassphraseTheKeyAcceptsIsStored)
-{
-    uiApplication();
+// A key locked with the test passphrase, and its sheet over a shown window.
+class SshPassphraseSheet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uiApplication();
+        const std::string key = dir.file("id_ed25519");
+        ASSERT_EQ(runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", key}, dir.path()).exitCode, 0);
+        keyPath = QString::fromStdString(key);
+        window = std::make_unique<QWidget>();
+        window->show();
+        sheet = new SshPassphraseController(QStringLiteral("id_ed25519"), keyPath);
+    }
+
     TempDir dir;
-    const std::string key = dir.file("id_ed25519");
-    ASSERT_EQ(runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", key}, dir.path()).exitCode, 0);
-    const QString keyPath = QString::fromStdString(key);
-    QWidget window;
-    window.show();
-    auto* sheet = new SshPassphraseController(QStringLiteral("id_ed25519"), keyPath);
+    QString keyPath;
+    std::unique_ptr<QWidget> window; // made once the application is
+    SshPassphraseController* sheet = nullptr;
+};
+
+TEST_F(SshPassphraseSheet, OnlyAPassphraseTheKeyAcceptsIsStored)
+{
     QPointer<SshPassphraseController> alive(sheet);
     bool succeeded = false;
     QObject::connect(sheet, &KrelSheetController::sheetEnded, [&](KrelSheetController* ended) {
         succeeded = ended->result.kind() == KrelSheetResult::Kind::success;
     });
-    sheet->showSheet(&window);
+    sheet->showSheet(window.get());
     EXPECT_EQ(sheet->informativeLabel->text(), QStringLiteral("Enter passphrase for SSH key 'id_ed25519'"));
 
     bool failed = false;
@@ -58,22 +71,14 @@ TEST(SshPassphraseSheet, OnlyAPassphraseTheKeyAcceptsIsStored)
 }
 
 // A user who mistypes types again at once and presses Return: that is the next try, never Cancel.
-TEST(SshPassphraseSheet, TypingAgainAfterAWrongPassphraseTriesAgain)
+TEST_F(SshPassphraseSheet, TypingAgainAfterAWrongPassphraseTriesAgain)
 {
-    uiApplication();
-    TempDir dir;
-    const std::string key = dir.file("id_ed25519");
-    ASSERT_EQ(runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", key}, dir.path()).exitCode, 0);
-    const QString keyPath = QString::fromStdString(key);
-    QWidget window;
-    window.show();
-    auto* sheet = new SshPassphraseController(QStringLiteral("id_ed25519"), keyPath);
     std::optional<KrelSheetResult::Kind> ended;
     QObject::connect(sheet, &KrelSheetController::sheetEnded,
-                     [&](KrelSheetController* sheet) { ended = sheet->result.kind(); });
+                     [&](KrelSheetController* done) { ended = done->result.kind(); });
     bool failed = false;
     QObject::connect(sheet, &SshPassphraseController::checkFailed, [&] { failed = true; });
-    sheet->showSheet(&window);
+    sheet->showSheet(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->passwordSecureTextField; }));
 
