@@ -2,6 +2,7 @@
 
 #include "Appearance/ApplicationResources.h"
 #include "Appearance/ThemedIconEngine.h"
+#include "platform/Consts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +17,14 @@ QColor withAlpha(QColor c, double alpha)
 {
     c.setAlphaF(c.alphaF() * alpha);
     return c;
+}
+
+std::vector<ThemeColor> namedColors(const QStringList& names)
+{
+    std::vector<ThemeColor> colors;
+    for (const QString& name : names)
+        colors.push_back(ThemeColor::named(name));
+    return colors;
 }
 
 ThemeColor label()
@@ -185,6 +194,8 @@ Theme::Theme()
     , revisionListBisectGoodBorderColor(ThemeColor::named(QStringLiteral("ReferenceLabelBisectGoodBorderColor")))
     , revisionListBisectBadBackgroundColor(ThemeColor::named(QStringLiteral("ReferenceLabelBisectBadBackgroundColor")))
     , revisionListBisectBadBorderColor(ThemeColor::named(QStringLiteral("ReferenceLabelBisectBadBorderColor")))
+    , referenceLabelBorderColors(namedColors(Consts::referenceLabelBorderColorNames()))
+    , referenceLabelBackgroundColors(namedColors(Consts::referenceLabelBackgroundColorNames()))
     , syntaxColorComment(ThemeColor::named(QStringLiteral("SyntaxCommentColor")))
     , syntaxColorString(ThemeColor::named(QStringLiteral("SyntaxStringColor")))
     , syntaxColorKeyword(ThemeColor::named(QStringLiteral("SyntaxKeywordColor")))
