@@ -2,7 +2,6 @@
 
 #include "Appearance/Theme.h"
 
-#include <QFontDatabase>
 
 namespace krel {
 
@@ -32,16 +31,6 @@ const QPixmap& InterfaceConstants::pullRequestIcon()
 {
     static const QPixmap image = icon(QStringLiteral("PullRequestIcon"));
     return image;
-}
-
-const QFont& InterfaceConstants::fixedPitchFont()
-{
-    static const QFont font = [] {
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setPointSize(12);
-        return fixed;
-    }();
-    return font;
 }
 
 } // namespace krel
