@@ -2,7 +2,6 @@
 
 #include "Appearance/ApplicationResources.h"
 #include "Appearance/ThemedIconEngine.h"
-#include "platform/Consts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,14 +16,6 @@ QColor withAlpha(QColor c, double alpha)
 {
     c.setAlphaF(c.alphaF() * alpha);
     return c;
-}
-
-std::vector<ThemeColor> namedColors(const QStringList& names)
-{
-    std::vector<ThemeColor> colors;
-    for (const QString& name : names)
-        colors.push_back(ThemeColor::named(name));
-    return colors;
 }
 
 ThemeColor label()
@@ -194,8 +185,6 @@ Theme::Theme()
     , revisionListBisectGoodBorderColor(ThemeColor::named(QStringLiteral("ReferenceLabelBisectGoodBorderColor")))
     , revisionListBisectBadBackgroundColor(ThemeColor::named(QStringLiteral("ReferenceLabelBisectBadBackgroundColor")))
     , revisionListBisectBadBorderColor(ThemeColor::named(QStringLiteral("ReferenceLabelBisectBadBorderColor")))
-    , referenceLabelBorderColors(namedColors(Consts::referenceLabelBorderColorNames()))
-    , referenceLabelBackgroundColors(namedColors(Consts::referenceLabelBackgroundColorNames()))
     , syntaxColorComment(ThemeColor::named(QStringLiteral("SyntaxCommentColor")))
     , syntaxColorString(ThemeColor::named(QStringLiteral("SyntaxStringColor")))
     , syntaxColorKeyword(ThemeColor::named(QStringLiteral("SyntaxKeywordColor")))

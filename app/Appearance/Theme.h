@@ -7,8 +7,6 @@
 #include <QPalette>
 #include <QString>
 
-#include <vector>
-
 namespace krel {
 
 // The one shared set of colours, line attributes and image names the views take their look from.
@@ -110,9 +108,6 @@ public:
     const ThemeColor revisionListBisectGoodBorderColor;
     const ThemeColor revisionListBisectBadBackgroundColor;
     const ThemeColor revisionListBisectBadBorderColor;
-    // The labels of branches take the colour of their graph column, modulo nine.
-    const std::vector<ThemeColor> referenceLabelBorderColors;
-    const std::vector<ThemeColor> referenceLabelBackgroundColors;
     const ThemeColor syntaxColorComment;
     const ThemeColor syntaxColorString;
     const ThemeColor syntaxColorKeyword;

@@ -6,6 +6,7 @@
 #include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
 #include "Git/Text/NumericCompare.h"
+#include "platform/Consts.h"
 #include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 
@@ -19,6 +20,15 @@ namespace krel {
 
 namespace {
 
+std::vector<ThemeColor> namedColors(const QStringList& names)
+{
+    std::vector<ThemeColor> colors;
+    for (const QString& name : names)
+        colors.push_back(ThemeColor::named(name));
+    return colors;
+}
+
+// Branch labels take the colour of their graph column.
 QColor columnColor(const std::vector<ThemeColor>& colors, int column, const QPalette& palette)
 {
     return colors[size_t(column) % colors.size()].color(palette);
@@ -335,8 +345,10 @@ void RevisionListGraphPainter::drawLabel(QPainter& painter, const DecoratedRefer
     const bool active = isActive(label);
     if (asLocal(label) || asRemote(label)) {
         const int column = label.graphColumn.value_or(0);
-        background = columnColor(theme.referenceLabelBackgroundColors, column, palette);
-        border = columnColor(theme.referenceLabelBorderColors, column, palette);
+        static const std::vector<ThemeColor> backgrounds = namedColors(Consts::referenceLabelBackgroundColorNames());
+        static const std::vector<ThemeColor> borders = namedColors(Consts::referenceLabelBorderColorNames());
+        background = columnColor(backgrounds, column, palette);
+        border = columnColor(borders, column, palette);
         if (!active)
             icon = label.icon;
     } else if (dynamic_cast<const Tag*>(reference)) {
