@@ -4,13 +4,13 @@
 #include "CustomCommands/CustomCommandHelpTexts.h"
 #include "Git/CustomCommands/CustomCommandVariables.h"
 #include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,9 +92,7 @@ EditCustomCommandActionWindowController::EditCustomCommandActionWindowController
     showOutputContainer_ = row(content, QString(), showOutput_);
     script_ = new QPlainTextEdit;
     script_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    code.setPointSize(11);
-    script_->setFont(code);
+    script_->setFont(DesignConsts::messageEditorFont());
     shContainer_ = row(content, QString(), script_);
     urlField_ = new QLineEdit;
     urlContainer_ = row(content, tr("URL:"), urlField_);

@@ -24,6 +24,7 @@
 #include "Widgets/Menus/ContextMenuRows.h"
 #include "Widgets/TextViews/DecoratedText.h"
 #include "Widgets/TextViews/TooltipTextView.h"
+#include "platform/Gui/DesignConsts.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -200,9 +201,7 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     descriptionBox_ = new QFrame(page);
     descriptionBox_->setFrameShape(QFrame::StyledPanel);
     descriptionView_ = new TooltipTextView(descriptionBox_);
-    QFont descriptionFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    descriptionFont.setPointSize(11);
-    descriptionView_->setFont(descriptionFont);
+    descriptionView_->setFont(DesignConsts::messageEditorFont());
     setThemeColor(descriptionView_, QPalette::Text, Theme::shared().commitDetailsDescriptionTextColor);
     auto* descriptionLayout = new QVBoxLayout(descriptionBox_);
     descriptionLayout->addWidget(descriptionView_);

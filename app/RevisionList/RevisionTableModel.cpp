@@ -1,6 +1,7 @@
 #include "RevisionList/RevisionTableModel.h"
 
 #include "Appearance/Theme.h"
+#include "platform/Gui/DesignConsts.h"
 
 #include <QFont>
 #include <QLocale>
@@ -141,12 +142,7 @@ QVariant RevisionTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return text(*row, index.column());
     case Qt::ToolTipRole: return index.column() == Subject && row->revisionHeader ? row->revisionHeader->message : QVariant();
-    case Qt::FontRole: {
-        QFont font;
-        font.setPixelSize(12);
-        font.setBold(row->isHead);
-        return font;
-    }
+    case Qt::FontRole: return row->isHead ? DesignConsts::monospacedDigitBoldFont() : DesignConsts::monospacedDigitFont();
     case Qt::ForegroundRole:
         return row->isReachable ? QVariant() : QVariant(Theme::shared().secondaryLabelColor.color(palette_));
     case DecoratedRevisionRole: return QVariant::fromValue(static_cast<void*>(row));

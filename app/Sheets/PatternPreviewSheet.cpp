@@ -1,6 +1,6 @@
 #include "Sheets/PatternPreviewSheet.h"
 
-#include "Appearance/InterfaceConstants.h"
+#include "platform/Gui/DesignConsts.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Jobs/OffInterface.h"
@@ -24,7 +24,7 @@ PatternPreviewSheet::PatternPreviewSheet(GitModulePtr gitModule, QString initial
     addApplicationIcon();
     patternTextView = new QPlainTextEdit(contentView());
     patternTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    patternTextView->setFont(InterfaceConstants::fixedPitchFont());
+    patternTextView->setFont(DesignConsts::messageEditorFont());
     previewTextView = new QPlainTextEdit(contentView());
     previewTextView->setReadOnly(true);
     patternTextView->setAccessibleName(prompt);

@@ -26,7 +26,9 @@
 #include "Widgets/Menus/ClearMenu.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
+#include "platform/Consts.h"
 
+#include <QDesktopServices>
 #include <QMenu>
 #include <QPointer>
 
@@ -69,7 +71,7 @@ void addLeanBranchingItems(QMenu* menu, RepositoryController& controller, const 
     if (!main)
         return;
     menu->addSeparator();
-    addHeaderItem(menu, QStringLiteral("   Lean Branching"));
+    addHeaderItem(menu, QStringLiteral("   Lean Branching"), [] { QDesktopServices::openUrl(Consts::leanBranchingHelpUrl()); });
     addCommandItem(menu, &controller, "Start Branch on '" + main->name() + "'…", true,
                    [main](RepositoryController* c) { shared<LeanBranchingStart>().execute(c, main); });
     const bool onMain = current && current->fullReference() == localMain->fullReference();

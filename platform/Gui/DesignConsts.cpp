@@ -6,16 +6,18 @@ namespace krel {
 
 namespace {
 
-QFont systemFont(double points, QFont::Weight weight)
+// The design's sizes are in logical pixels (its points), the unit of the fixed row heights these
+// fonts are drawn in.
+QFont systemFont(int pixels, QFont::Weight weight)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(points);
+    font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
 }
 
 // The system UI fonts of Linux desktops draw digits at a fixed width already.
-QFont digitFont(double points, QFont::Weight weight) { return systemFont(points, weight); }
+QFont digitFont(int pixels, QFont::Weight weight) { return systemFont(pixels, weight); }
 
 } // namespace
 
@@ -24,6 +26,7 @@ QFont DesignConsts::sidebarFont() { return digitFont(13, QFont::Normal); }
 
 QFont DesignConsts::messageEditorFont()
 {
+    // Editors follow the desktop's text size, as the other text views do.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(11);
     return font;

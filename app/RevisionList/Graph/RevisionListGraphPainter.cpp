@@ -6,6 +6,8 @@
 #include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
 #include "Git/Text/NumericCompare.h"
+#include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 
 #include <QFontMetricsF>
@@ -13,40 +15,23 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <array>
 
 namespace krel {
 
 namespace {
 
-const std::array<QColor, 9>& graphColors()
+std::vector<ThemeColor> namedColors(const QStringList& names)
 {
-    static const std::array<QColor, 9> colors{QColor(255, 149, 2),  QColor(255, 204, 0),   QColor(255, 59, 48),
-                                             QColor(162, 132, 94), QColor(100, 218, 56),  QColor(28, 173, 248),
-                                             QColor(203, 115, 225), QColor(142, 142, 145), QColor(255, 41, 104)};
+    std::vector<ThemeColor> colors;
+    for (const QString& name : names)
+        colors.push_back(ThemeColor::named(name));
     return colors;
 }
 
-const ThemeColor& labelBackground(int i)
+// Branch labels take the colour of their graph column.
+QColor columnColor(const std::vector<ThemeColor>& colors, int column, const QPalette& palette)
 {
-    static const std::vector<ThemeColor> colors = [] {
-        std::vector<ThemeColor> out;
-        for (int k = 0; k < 9; ++k)
-            out.push_back(ThemeColor::named(QStringLiteral("ReferenceLabelBackgroundColor%1").arg(k)));
-        return out;
-    }();
-    return colors[size_t(i % 9)];
-}
-
-const ThemeColor& labelBorder(int i)
-{
-    static const std::vector<ThemeColor> colors = [] {
-        std::vector<ThemeColor> out;
-        for (int k = 0; k < 9; ++k)
-            out.push_back(ThemeColor::named(QStringLiteral("ReferenceLabelBorderColor%1").arg(k)));
-        return out;
-    }();
-    return colors[size_t(i % 9)];
+    return colors[size_t(column) % colors.size()].color(palette);
 }
 
 const LocalBranch* asLocal(const DecoratedReference& label) { return dynamic_cast<const LocalBranch*>(label.reference.get()); }
@@ -69,7 +54,11 @@ constexpr qreal compactWidth = 20;
 
 } // namespace
 
-QColor RevisionListGraphPainter::graphColor(uint8_t id) { return graphColors()[id % 9]; }
+QColor RevisionListGraphPainter::graphColor(uint8_t id)
+{
+    const auto& colors = DesignConsts::graphColors();
+    return colors[id % colors.size()];
+}
 
 bool RevisionListGraphPainter::isMerge(const DecoratedRevision& revision)
 {
@@ -83,10 +72,7 @@ QRectF RevisionListGraphPainter::pointRect(const DecoratedRevision& revision, qr
 
 QFont RevisionListGraphPainter::labelFont(bool bold)
 {
-    QFont font;
-    font.setPixelSize(12);
-    font.setBold(bold);
-    return font;
+    return bold ? DesignConsts::monospacedDigitBoldFont() : DesignConsts::monospacedDigitFont();
 }
 
 QString RevisionListGraphPainter::labelText(const Reference& reference)
@@ -359,8 +345,10 @@ void RevisionListGraphPainter::drawLabel(QPainter& painter, const DecoratedRefer
     const bool active = isActive(label);
     if (asLocal(label) || asRemote(label)) {
         const int column = label.graphColumn.value_or(0);
-        background = labelBackground(column).color(palette);
-        border = labelBorder(column).color(palette);
+        static const std::vector<ThemeColor> backgrounds = namedColors(Consts::referenceLabelBackgroundColorNames());
+        static const std::vector<ThemeColor> borders = namedColors(Consts::referenceLabelBorderColorNames());
+        background = columnColor(backgrounds, column, palette);
+        border = columnColor(borders, column, palette);
         if (!active)
             icon = label.icon;
     } else if (dynamic_cast<const Tag*>(reference)) {

@@ -3,6 +3,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 
 #include "Appearance/Theme.h"
+#include "platform/Gui/DesignConsts.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -55,9 +56,7 @@ SidebarCellDelegate::SidebarCellDelegate(SidebarOutlineView* view) : QStyledItem
 
 QFont SidebarCellDelegate::titleFont(bool emphasised)
 {
-    QFont font = QApplication::font();
-    font.setWeight(emphasised ? QFont::Black : QFont::Normal);
-    return font;
+    return emphasised ? DesignConsts::sidebarHeavyFont() : DesignConsts::sidebarFont();
 }
 
 QSize SidebarCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -15,19 +15,12 @@ namespace {
 const QString moreLinesMarker = QStringLiteral(" \u21A9");
 const QString ellipsis = QStringLiteral("\u2026");
 
-// Sized in pixels like the revision table's rows, so that emphasis changes weight, not size.
-QFont sized(QFont font, int pixels)
-{
-    font.setPixelSize(pixels);
-    return font;
-}
-
 DecoratedText::Attributes makeAttributes(const QPalette& palette)
 {
     const Theme& theme = Theme::shared();
     DecoratedText::Attributes attributes;
-    attributes.subjectPrefix.setFont(sized(krel::DesignConsts::monospacedDigitSemiboldFont(), 12));
-    attributes.moreLinesMarker.setFont(sized(krel::DesignConsts::smallSystemFont(), 10));
+    attributes.subjectPrefix.setFont(krel::DesignConsts::monospacedDigitSemiboldFont());
+    attributes.moreLinesMarker.setFont(krel::DesignConsts::smallSystemFont());
     attributes.moreLinesMarker.setForeground(theme.secondaryLabelColor.color(palette));
     attributes.searchMatch.setBackground(theme.revisionSearchHighlightingBackgroundColor.color(palette));
     attributes.searchMatch.setForeground(theme.revisionSearchHighlightingFontColor.color(palette));

@@ -7,6 +7,9 @@
 #include "ui/Screenshots.h"
 #include "RevisionListRepository.h"
 #include "ui/UiApplication.h"
+#include "Appearance/ThemeColor.h"
+#include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -182,6 +185,45 @@ TEST(RevisionTable, ClickOnAMergePointTogglesIt)
     const QPointF point = RevisionListGraphPainter::pointRect(*decorated, cell.height()).center() + cell.topLeft();
     QTest::mouseClick(t.view.viewport(), Qt::LeftButton, {}, point.toPoint());
     EXPECT_EQ(requested, QList<Sha>{merge});
+}
+
+namespace {
+
+bool cellShows(const QImage& image, const QRect& cell, const QColor& color)
+{
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixelColor(x, y).rgb() == color.rgb())
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(RevisionTable, RowsAreDrawnInTheDesignsFontsAndColours)
+{
+    uiApplication();
+    TestRepo repo;
+    buildBranches(repo);
+    TableHarness t(repo);
+    t.view.setPalette(lightPalette());
+    t.view.show();
+    ASSERT_TRUE(waitFor([&] { return t.headersLoaded(); }));
+    const int fixRow = int(*t.source.visualGraph()->row(sha(repo.revParse("fix"))));
+    const QFont head = t.model.index(1, 0).data(Qt::FontRole).value<QFont>();
+    EXPECT_EQ(head, DesignConsts::monospacedDigitBoldFont());
+    EXPECT_EQ(head.pixelSize(), 12);
+    EXPECT_EQ(t.model.index(fixRow, 0).data(Qt::FontRole).value<QFont>(), DesignConsts::monospacedDigitFont());
+
+    // The open fix branch: its commit point in its lane's colour, its label in its column's.
+    const DecoratedRevision& fix = *t.model.decoratedRow(fixRow);
+    ASSERT_EQ(fix.references.size(), 1);
+    ASSERT_TRUE(fix.references[0].graphColumn);
+    const QImage image = t.view.viewport()->grab().toImage();
+    const QRect cell = t.view.visualRect(t.model.index(fixRow, RevisionTableModel::Subject));
+    EXPECT_TRUE(cellShows(image, cell, DesignConsts::graphColors()[fix.graphInfo.lineId % 9]));
+    const QString label = Consts::referenceLabelBackgroundColorNames()[*fix.references[0].graphColumn % 9];
+    EXPECT_TRUE(cellShows(image, cell, ThemeColor::named(label).color(lightPalette())));
 }
 
 TEST(RevisionTable, ScreenshotsInLightAndDarkPalettes)

@@ -7,6 +7,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
+#include "platform/Gui/DesignConsts.h"
 
 #include <QToolButton>
 #include <QTreeView>
@@ -76,6 +77,22 @@ TEST_F(SidebarTest, RowsAgreeWithGit)
     const SidebarItem* mainWorktree = sidebarRow(sidebar, "Worktrees > " + worktrees.value(0));
     ASSERT_TRUE(mainWorktree);
     EXPECT_EQ(childTitles(mainWorktree), worktrees.mid(1));
+}
+
+TEST_F(SidebarTest, RowsAreSetInTheDesignsFonts)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    const auto fontOf = [&](const QString& path) {
+        return sidebar->model()->indexOf(sidebarRow(sidebar, path)).data(Qt::FontRole).value<QFont>();
+    };
+    // The current branch stands out by its weight only.
+    const QFont current = fontOf("Branches > feature > login");
+    const QFont other = fontOf("Branches > feature > a");
+    EXPECT_EQ(current, DesignConsts::sidebarHeavyFont());
+    EXPECT_EQ(other, DesignConsts::sidebarFont());
+    EXPECT_EQ(current.pixelSize(), 13);
+    EXPECT_EQ(other.pixelSize(), 13);
 }
 
 TEST_F(SidebarTest, RowOrders)

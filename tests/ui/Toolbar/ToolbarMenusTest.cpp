@@ -1,6 +1,8 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 #include "ui/BrokenEditor.h"
 #include "ui/PopupMenus.h"
+#include "ui/Accounts/OpenedUrls.h"
+#include "ui/Commands/LeanSyncFixture.h"
 
 #include "GitValues/StashRevision.h"
 #include "Sheets/ErrorWindowController.h"
@@ -8,6 +10,8 @@
 #include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Menus/HeaderMenuItem.h"
+#include "platform/Consts.h"
 #include "support/LogCapture.h"
 #include "support/StubPrograms.h"
 
@@ -129,6 +133,29 @@ TEST_F(ToolbarMenusTest, TheBranchMenuHasAGitFlowSectionOnlyWithGitFlowSettings)
                                QStringLiteral("Start Release…"),   QStringLiteral("Start Hotfix…"),
                                QStringLiteral("Finish 'feature/x'…")};
     EXPECT_EQ(layout(opened(toolbar, menu)), expected);
+}
+
+TEST_F(ToolbarMenusTest, TheLeanBranchingHeaderOpensItsHelpPage)
+{
+    auto f = LeanSyncFixture::make({});
+    RepositoryController* controller = openTab(*f->clone);
+    ASSERT_TRUE(controller);
+    OpenedUrls browser;
+    DropdownButton* button = toolbarOf(controller)->branchDropdownButton();
+    bool clicked = false;
+    ASSERT_TRUE(onPopup([&] { button->showMenu(); }, [&](QMenu* menu) {
+        for (QAction* item : menu->actions())
+            if (auto* header = qobject_cast<HeaderMenuItem*>(item); header && item->text() == "   Lean Branching")
+                if (auto* help = header->defaultWidget()->findChild<QToolButton*>()) {
+                    QTest::mouseClick(help, Qt::LeftButton);
+                    clicked = true;
+                }
+        if (!clicked)
+            menu->close();
+    }));
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(browser.urls, QList<QUrl>{Consts::leanBranchingHelpUrl()});
+    EXPECT_FALSE(button->menu()->isVisible());
 }
 
 TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRunAtOnce)

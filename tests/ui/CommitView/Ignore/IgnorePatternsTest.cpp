@@ -4,6 +4,7 @@
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
+#include "platform/Gui/DesignConsts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -149,6 +150,8 @@ TEST_F(IgnorePatternsTest, SheetAppendsThePatternOnANewLine)
     auto* sheet = new AddGitIgnorePatternController(controller->document()->gitModule(), "*.log");
     QSignalSpy ended(sheet, &KrelSheetController::sheetEnded);
     sheet->showSheet(tabOf(controller));
+    // Patterns are typed in the font of the other message editors.
+    EXPECT_EQ(sheet->patternTextView->font(), DesignConsts::messageEditorFont());
     sheet->patternTextView->setPlainText("*.log\n#keep\n");
     sheet->submit();
     ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }));
