@@ -284,6 +284,33 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
     EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/release/1.0"}).exitCode, 1);
 }
 
+// A tag message of two lines, typed with Return between them, and the release finished with
+// Ctrl+Return from the message.
+TEST_F(FlowSheetsTest, CtrlReturnInTheTagMessageFinishesTheRelease)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    configureGitFlow(repo);
+    repo.git({"checkout", "-q", "-b", "release/2.0", "develop"});
+    auto* sheet = finishSheet(moduleOf(repo), GitFlowBranchKind::release, "release/2.0");
+    const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                     [outcome](KrelSheetController* ended) { *outcome = ended->result; });
+    sheet->showSheet(tab);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::mouseClick(sheet->messageTextView->viewport(), Qt::LeftButton);
+    QTest::keyClicks(sheet->messageTextView, "Second");
+    QTest::keyClick(sheet->messageTextView, Qt::Key_Return);
+    QTest::keyClicks(sheet->messageTextView, "release");
+    ASSERT_FALSE(outcome->has_value()) << "Return alone starts a new line";
+    QTest::keyClick(sheet->messageTextView, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    ASSERT_TRUE(waitFor([&] { return outcome->has_value(); }, gitFlowTimeoutMs));
+    expectSuccess(*outcome);
+    const std::string object = repo.git({"cat-file", "-p", "2.0"});
+    EXPECT_EQ(object.substr(object.find("\n\n") + 2), "Second\nrelease\n");
+}
+
 // main pushed to origin with upstream; the local main branch may then move on its own.
 struct LeanRepo {
     TestRepo origin{TestRepo::Kind::Bare};

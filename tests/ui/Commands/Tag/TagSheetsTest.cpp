@@ -204,6 +204,34 @@ TEST_F(TagSheetsTest, TheMessageReachesTheTagAsTyped)
     ASSERT_TRUE(waitForRefresh(controller));
 }
 
+// Return in the message starts a new line; Ctrl+Return submits, once the name allows it.
+TEST_F(TagSheetsTest, CtrlReturnInTheMessageCreatesTheTag)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<CreateTagController> sheet = openCreateTagSheet(tabOf(controller)->mainWindow());
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
+    typeText(sheet->tagMessageTextView, QStringLiteral("Ready\nfor use"));
+    QTest::keyClick(sheet->tagMessageTextView, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet) << "no name yet: Submit is disabled and so is its key";
+    EXPECT_EQ(sheet->tagMessageTextView->toPlainText(), "Ready\nfor use");
+
+    sheet->tagNameTextField->setFocus();
+    QTest::keyClicks(sheet->tagNameTextField, "v3");
+    QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), sheet->tagMessageTextView);
+    QTest::keyClick(sheet->tagMessageTextView, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    ASSERT_TRUE(waitFor([&] { return TwoRemotes::hasTag(repo, "v3"); }));
+    const std::string object = repo.git({"cat-file", "-p", "v3"});
+    EXPECT_EQ(object.substr(object.find("\n\n") + 2), "Ready\nfor use\n");
+    ASSERT_TRUE(waitForRefresh(controller));
+}
+
 TEST_F(TagSheetsTest, ASigningThatFailsCreatesNoTagAndSaysWhy)
 {
     ThrowawayGpgKey key;
