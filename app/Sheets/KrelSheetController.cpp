@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -221,11 +222,27 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         deleteLater();
     }, Qt::SingleShotConnection);
     LinkLabelKeys::install(this);
+    addSubmitShortcut();
     orderTabsAsShown();
     open();
     focusFirstTextField();
     if (critical)
         raise();
+}
+
+void KrelSheetController::addSubmitShortcut()
+{
+    // Return in a multi-line field starts a new line, so such a sheet submits with Ctrl+Return.
+    const auto editable = [](const auto* view) { return !view->isReadOnly(); };
+    const auto plain = findChildren<QPlainTextEdit*>();
+    const auto rich = findChildren<QTextEdit*>();
+    if (!submitButton || (std::none_of(plain.begin(), plain.end(), editable) && std::none_of(rich.begin(), rich.end(), editable)))
+        return;
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(Qt::CTRL | key), this), &QShortcut::activated, this, [this] {
+            if (submitButton && submitButton->isEnabled() && submitButton->isVisibleTo(this))
+                submitButton->click();
+        });
 }
 
 void KrelSheetController::giveKeysBack()

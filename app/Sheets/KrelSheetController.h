@@ -84,6 +84,8 @@ private:
     // Tab goes through the fields as they read, top to bottom, then Cancel, then Submit; the keys
     // start in the first field, else on Submit.
     void orderTabsAsShown();
+    // Ctrl+Return (or Enter) clicks Submit, while enabled, in a sheet with a multi-line field.
+    void addSubmitShortcut();
     // The nearest window still shown beneath the ended sheet gets the keys.
     void giveKeysBack();
 

@@ -7,10 +7,12 @@
 #include "Toolbar/ToolbarManager.h"
 #include "Sheets/SheetEvents.h"
 #include "Window/Session/Session.h"
+#include "Widgets/Labels/ColorLabelView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -117,12 +119,27 @@ void MainWindow::updateTab(KrelWindowController* controller)
         return;
     tabs_->setTabText(index, controller->title());
     tabs_->setTabToolTip(index, controller->tabToolTip());
+    tabColorLabel(index)->setDirty(controller->isDirty());
     // Only the texts: treating a content change as a new selection would refresh the
     // repository again, and every refresh changes the content.
     if (controller == selectedWindow()) {
         setWindowTitle(controller->title());
         actions_->validate(controller);
     }
+}
+
+ColorLabelView* MainWindow::tabColorLabel(int index)
+{
+    // The side the close button leaves free.
+    QTabBar* bar = tabs_->tabBar();
+    const auto closeSide = QTabBar::ButtonPosition(bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+    const auto side = closeSide == QTabBar::LeftSide ? QTabBar::RightSide : QTabBar::LeftSide;
+    auto* label = qobject_cast<ColorLabelView*>(bar->tabButton(index, side));
+    if (!label) {
+        label = new ColorLabelView(bar);
+        bar->setTabButton(index, side, label);
+    }
+    return label;
 }
 
 void MainWindow::selectionChanged()

@@ -10,6 +10,7 @@ class QToolBar;
 
 namespace krel {
 
+class ColorLabelView;
 class KrelWindowController;
 class ToolbarManager;
 class WindowActions;
@@ -53,6 +54,8 @@ protected:
 private:
     void place(const QRect& geometry);
     void updateTab(KrelWindowController* controller);
+    // The tab's mark of a dirty work tree, made on first use.
+    ColorLabelView* tabColorLabel(int index);
     void selectionChanged();
 
     QTabWidget* tabs_ = nullptr;

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace krel {
@@ -52,9 +51,6 @@ GitFlowFinishController::GitFlowFinishController(GitModulePtr gitModule, GitFlow
         column->addWidget(fieldLabel(tr("Tag message:"), messageTextView));
         column->addWidget(messageTextView, 1);
     }
-    if (kind_ == GitFlowBranchKind::hotfix)
-        for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-            connect(new QShortcut(QKeySequence(Qt::CTRL | key), this), &QShortcut::activated, this, [this] { submit(); });
     column->addStretch(1);
     resize(500, kind_ == GitFlowBranchKind::feature ? 200 : 320);
     refresh(false);

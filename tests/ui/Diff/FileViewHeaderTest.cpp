@@ -13,7 +13,7 @@ using namespace krel;
 using namespace krel::test::difftext;
 namespace Key = krel::PreferenceKey;
 
-// Fewer context lines stops at 0; more from 0 gives 1, like every other step.
+// Fewer context lines stops at 0; as diffs show at least one line, more from 0 gives 2.
 TEST(FileViewHeader, ContextSizeSteps)
 {
     DiffDisplayDefaults defaults;
@@ -24,7 +24,7 @@ TEST(FileViewHeader, ContextSizeSteps)
         int stored;
         bool more;
         int expected;
-    } cases[] = {{1, false, 0}, {0, false, 0}, {0, true, 1}, {3, true, 4}, {3, false, 2}, {-2, true, 1}};
+    } cases[] = {{1, false, 0}, {0, false, 0}, {0, true, 2}, {3, true, 4}, {3, false, 2}, {-2, true, 2}};
     for (const auto& c : cases) {
         krel::UserDefaults::standard().set(Key::contextSize, c.stored);
         (c.more ? header.increaseVisibleLinesButton() : header.decreaseVisibleLinesButton())->click();

@@ -7,11 +7,13 @@
 #include "Jobs/JobQueue.h"
 #include "Jobs/JobMonitor.h"
 #include "Window/MainWindow.h"
+#include "Widgets/Labels/ColorLabelView.h"
 
 #include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
@@ -252,24 +254,40 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     EXPECT_TRUE(manager().managedWindows().empty());
 }
 
+// The tab shows a grey dot while the work tree has changes, and nothing once it is clean.
 TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
 {
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     KrelWindowController* tab = tabOf(controller);
+    QTabBar* bar = tab->mainWindow()->tabWidget()->tabBar();
+    const auto marker = [&]() -> ColorLabelView* {
+        const int index = tab->mainWindow()->tabWidget()->indexOf(tab);
+        for (const auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (auto* label = qobject_cast<ColorLabelView*>(bar->tabButton(index, side)))
+                return label;
+        return nullptr;
+    };
+    const auto centre = [](QWidget* label) { return label->grab().toImage().pixelColor(4, 4); };
+    ASSERT_TRUE(marker());
     EXPECT_FALSE(tab->isDirty());
+    EXPECT_EQ(centre(marker()).alpha(), 0) << "a clean tab shows no dot";
 
     repo.write("a.txt", "edited\n");
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(controller->document()->isWorkingDirectoryDirty);
     EXPECT_TRUE(tab->isDirty());
+    ASSERT_TRUE(marker()->isVisible());
+    EXPECT_EQ(centre(marker()), QColor(Qt::lightGray));
+    EXPECT_EQ(marker()->accessibleName(), "Uncommitted changes");
 
     // A refresh the file monitor started may still hold the index lock for its status.
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"checkout", "--", "a.txt"}).exitCode == 0; }));
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_FALSE(tab->isDirty());
+    EXPECT_EQ(centre(marker()).alpha(), 0);
 }
 
 TEST_F(RepositoryRefreshTest, SwitchingViewsRefreshesInTheirOrder)

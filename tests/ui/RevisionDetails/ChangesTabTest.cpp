@@ -486,6 +486,24 @@ TEST_F(ChangesTabTest, EntireFileToggleReloadsTheShownDiff)
     }
 }
 
+// A diff shows at least one line of context: "+" after "−" reached 0 shows one line more, not
+// the same diff again.
+TEST_F(ChangesTabTest, MoreContextAfterNoneShowsTwoLines)
+{
+    auto& f = revisionTabsRepo();
+    UserDefaults::standard().set(PreferenceKey::contextSize, 1);
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    FileViewHeaderController* header = tab->fileDiffView()->headerController();
+    for (const auto& [button, context] : {std::pair{header->decreaseVisibleLinesButton(), "-U1"},
+                                          std::pair{header->increaseVisibleLinesButton(), "-U2"}}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        const std::string expected = hunksOf(f.repo.git({"diff", context, f.changes + "^", f.changes, "--", "a.txt"}));
+        EXPECT_TRUE(waitFor([&] { return !tab->isLoadingDiff() && shownHunks() == expected; })) << context << shownHunks();
+    }
+}
+
 // A screen reader's toggle action changes the diff as a click does, never the button alone.
 TEST_F(ChangesTabTest, HeaderTogglesAnswerAnAssistiveToolsToggleAction)
 {

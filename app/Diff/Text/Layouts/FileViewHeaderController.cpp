@@ -285,9 +285,9 @@ void FileViewHeaderController::wordWrapToggled()
 
 void FileViewHeaderController::changeContextSize(int step)
 {
-    // Fewer stops at 0; more from 0 gives 1, one line more like every other step.
-    const int current = std::max(stored(PreferenceKey::contextSize), 0);
-    const int size = step < 0 ? std::max(current, 1) - 1 : current + 1;
+    // Diffs show at least one line of context, so 0 reads as 1: more from 0 gives 2, one line
+    // more than is shown.
+    const int size = std::max(stored(PreferenceKey::contextSize), 1) + step;
     UserDefaults::standard().set(PreferenceKey::contextSize, size);
     emit DiffDisplayEvents::shared().diffContextSizeChanged(size);
 }

@@ -182,6 +182,7 @@ TEST_F(TagSheetsTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
     ASSERT_TRUE(waitForRefresh(controller));
 }
 
+// Return in the message starts a new line; Ctrl+Return there submits, once the name allows it.
 TEST_F(TagSheetsTest, TheMessageReachesTheTagAsTyped)
 {
     TestRepo repo;
@@ -190,13 +191,21 @@ TEST_F(TagSheetsTest, TheMessageReachesTheTagAsTyped)
     ASSERT_TRUE(controller);
     QPointer<CreateTagController> sheet = openCreateTagSheet(tabOf(controller)->mainWindow());
     ASSERT_TRUE(sheet);
-    QTest::keyClicks(sheet->tagNameTextField, "v2.0");
     QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
     // A line that starts with "#" is the user's text, not a comment git may drop.
     const QString message = QStringLiteral("Zweite Ausgabe: Größe ändern, 日本語\n\n#42 fixed the crash\n  - indented point");
     typeText(sheet->tagMessageTextView, message);
     ASSERT_EQ(sheet->tagMessageTextView->toPlainText(), message);
-    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    QTest::keyClick(sheet->tagMessageTextView, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet) << "without a name Submit is disabled, and so is its key";
+    EXPECT_EQ(sheet->tagMessageTextView->toPlainText(), message);
+
+    sheet->tagNameTextField->setFocus();
+    QTest::keyClicks(sheet->tagNameTextField, "v2.0");
+    QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), sheet->tagMessageTextView);
+    QTest::keyClick(sheet->tagMessageTextView, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return !sheet; }));
     ASSERT_TRUE(waitFor([&] { return TwoRemotes::hasTag(repo, "v2.0"); }));
     const std::string object = repo.git({"cat-file", "-p", "v2.0"});
