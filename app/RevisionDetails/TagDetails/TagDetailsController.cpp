@@ -59,10 +59,9 @@ TagDetailsController::TagDetailsController(GitModulePtr gitModule, std::shared_p
     grid->addWidget(tagDetailsTextView_, 4, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     resize(560, 420);
-    if (submitButton)
-        submitButton->setText(tr("OK"));
-    if (cancelButton)
-        cancelButton->hide();
+    createStatusRow();
+    submitButton->setText(tr("OK"));
+    cancelButton->hide();
 }
 
 QString TagDetailsController::formattedTagDate(const QDateTime& date)

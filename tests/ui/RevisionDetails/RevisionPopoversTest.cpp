@@ -246,7 +246,13 @@ TEST_F(RevisionPopoversTest, TagSheetShowsWhatGitStores)
                   QString::fromStdString(object.substr(object.find("\n\n") + 2)).trimmed());
         EXPECT_EQ(sheet->tagDetailsTextView()->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_FALSE(sheet->taggerDateLabel()->text().isEmpty());
-        sheet->cancelSheet();
+        // The sheet has only OK, and OK closes it.
+        QPointer<TagDetailsController> shown(sheet);
+        ASSERT_TRUE(sheet->submitButton && sheet->submitButton->isVisible());
+        EXPECT_EQ(sheet->submitButton->text(), QStringLiteral("OK"));
+        EXPECT_FALSE(sheet->cancelButton->isVisible());
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
     }
     {
         auto* sheet = new TagDetailsController(controller->document()->gitModule(), tagNamed("light"));

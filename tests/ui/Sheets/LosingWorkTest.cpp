@@ -338,6 +338,29 @@ TEST_F(LosingWorkTest, DiscardingAnUntrackedFileSaysItIsDeletedForGood)
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
 }
 
+// Return in the alert answers Cancel: a key pressed by habit throws nothing away.
+TEST_F(LosingWorkTest, ReturnInTheDiscardAlertKeepsTheChanges)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.write("a.txt", "mine\n");
+    CommitController* view = listedCommitView(repo, 1);
+    ASSERT_TRUE(view);
+
+    QAbstractItemView* outline =
+        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      outline->visualRect(outline->model()->index(0, 0)).center());
+    press(outline, Qt::Key_Delete);
+    QPointer<QMessageBox> alert = lossAlert(view->repositoryController(), "discardFilesAlert");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
+    press(alert, Qt::Key_Return);
+    ASSERT_TRUE(closed(alert));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), " M a.txt\n");
+}
+
 // A folder made where a tracked file was deleted: git would delete the folder, with files the
 // user never chose, to restore the file.
 TEST_F(LosingWorkTest, DiscardingAFileAFolderNowReplacesKeepsTheFolder)
