@@ -37,7 +37,7 @@ QString describe(const QStringList& changedFiles, const QStringList& untrackedFi
 }
 
 void ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
-         const QString& confirmTitle, std::function<void()> onConfirm, bool confirmIsDefault)
+         const QString& confirmTitle, std::function<void()> onConfirm)
 {
     if (!parent)
         return;
@@ -46,7 +46,7 @@ void ask(QWidget* parent, const QString& objectName, const QString& message, con
     alert->setInformativeText(details);
     QPushButton* go = alert->addButton(confirmTitle, QMessageBox::AcceptRole);
     QPushButton* cancel = alert->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(confirmIsDefault ? go : cancel);
+    alert->setDefaultButton(cancel);
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(alert, &QMessageBox::finished, alert, [alert, go, onConfirm = std::move(onConfirm)] {

@@ -15,8 +15,8 @@ QString describe(const QStringList& changedFiles, const QStringList& untrackedFi
                  const QStringList& overwrittenFiles = {});
 
 // A window-modal alert on `parent`; `onConfirm` runs only when its first button is chosen.
-// Unless told, Cancel is the default button, so that Return loses nothing.
+// Cancel is the default button and has the focus, so that Return or Space loses nothing.
 void ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
-         const QString& confirmTitle, std::function<void()> onConfirm, bool confirmIsDefault = false);
+         const QString& confirmTitle, std::function<void()> onConfirm);
 
 } // namespace krel::LossConfirmation
