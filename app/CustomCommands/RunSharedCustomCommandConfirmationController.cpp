@@ -62,6 +62,9 @@ RunSharedCustomCommandConfirmationController::RunSharedCustomCommandConfirmation
     connect(checkBox_, &QCheckBox::toggled, this, [this](bool on) { trustThisRepository = on; });
     frame.body()->addWidget(checkBox_);
     submitButton->setText(tr("Run"));
+    // Running what a repository brought trusts it: Return answers Cancel.
+    submitButton->setDefault(false);
+    cancelButton->setDefault(true);
 }
 
 } // namespace krel

@@ -13,8 +13,8 @@
 #include "Jobs/WorkerPool.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "Sheets/LossConfirmation.h"
 #include "Widgets/Layout/BusyIndicator.h"
-#include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "platform/Log.h"
@@ -329,7 +329,8 @@ void RebaseInteractiveController::cancelAsking(std::function<void()> canceled)
     // One question at a time: a second leave while it is open answers nothing new.
     if (auto* open = findChild<QMessageBox*>(); open && open->isVisible())
         return;
-    showConfirmationAlert(this, tr("Do you really want to cancel Interactive Rebase?"),
+    // The edited list is work: Return or Space keeps it.
+    LossConfirmation::ask(this, QStringLiteral("cancelRebaseAlert"), tr("Do you really want to cancel Interactive Rebase?"),
                           tr("All your changes will be discarded."), tr("Yes"), cancel);
 }
 

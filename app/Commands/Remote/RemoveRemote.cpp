@@ -4,8 +4,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Remotes/Remotes.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 
 namespace krel {
 
@@ -17,29 +16,21 @@ constexpr Subdomain remoteRemovalChanges{Subdomain::remotes, Subdomain::revision
 
 void RemoveRemote::execute(RepositoryController* controller, RemotePtr remote) const
 {
-    QWidget* tab = CommandSupport::tabOf(controller);
-    if (!controller || !controller->document()->gitModule() || !remote || !tab)
+    if (!controller || !controller->document()->gitModule() || !remote)
         return;
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString(),
-                                  "Are you sure you want to delete reference to remote '" + remote->name() + "'?",
-                                  QMessageBox::NoButton, tab);
-    alert->setObjectName(QStringLiteral("removeRemoteAlert"));
-    alert->setInformativeText("Do you want to delete '" + remote->name() + "'?");
-    QPushButton* remove = alert->addButton(QObject::tr("Delete"), QMessageBox::AcceptRole);
-    alert->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(remove);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<RepositoryController> target(controller);
-    QObject::connect(alert, &QMessageBox::finished, alert, [alert, remove, target, remote] {
-        if (alert->clickedButton() != remove || !target)
-            return;
-        CommandSupport::runGitInOrder(
-            target, [module = target->document()->gitModule(), remote] { return git::remotes::remove(*module, *remote); },
-            remoteRemovalChanges,
-            CommandSupport::always(true));
-    });
-    alert->open();
+    CommandSupport::confirm(controller, QStringLiteral("removeRemoteAlert"),
+                            "Are you sure you want to delete reference to remote '" + remote->name() + "'?",
+                            "Do you want to delete '" + remote->name() + "'?", QObject::tr("Delete"), [target, remote] {
+                                if (!target)
+                                    return;
+                                CommandSupport::runGitInOrder(
+                                    target,
+                                    [module = target->document()->gitModule(), remote] {
+                                        return git::remotes::remove(*module, *remote);
+                                    },
+                                    remoteRemovalChanges, CommandSupport::always(true));
+                            });
 }
 
 } // namespace krel

@@ -196,8 +196,11 @@ TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitche
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete reference to remote 'origin'?"));
         alert->setObjectName(QString());
+        // Return answers Cancel: the remote, its settings and its branches stay.
+        if (!confirm)
+            QTest::keyClick(alert, Qt::Key_Return);
         for (QAbstractButton* button : alert->buttons()) {
-            if (button->text() == (confirm ? QStringLiteral("Delete") : QStringLiteral("Cancel")))
+            if (confirm && button->text() == QStringLiteral("Delete"))
                 button->click();
         }
         if (confirm)

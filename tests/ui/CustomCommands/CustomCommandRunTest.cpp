@@ -303,7 +303,11 @@ TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileC
             ASSERT_TRUE(sheet) << step.what;
             EXPECT_EQ(sheet->commandTextView()->toPlainText(), "echo x >> ran.txt");
             sheet->trustThisRepositoryCheckbox()->setChecked(step.trust);
-            step.confirm ? sheet->submit() : sheet->cancel();
+            // Return answers Cancel: running a repository's command is never the default.
+            if (step.confirm)
+                sheet->submit();
+            else
+                QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet, Qt::Key_Return);
         }
         if (step.runsAfter > 0) {
             EXPECT_TRUE(waitFor([&] { return runs() == step.runsAfter; })) << step.what;

@@ -470,9 +470,12 @@ TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
             auto* alert = sheet.findChild<QMessageBox*>();
             ASSERT_TRUE(alert);
             EXPECT_EQ(alert->text(), "Do you really want to cancel Interactive Rebase?");
-            // Dismissed first: the list stays open.
-            alert->reject();
+            // Return answers Cancel: the changed list stays open.
+            QPointer<QMessageBox> dismissed = alert;
+            QTest::keyClick(alert, Qt::Key_Return);
+            EXPECT_TRUE(waitFor([&] { return !dismissed; }));
             EXPECT_TRUE(sheet.isTodoListLoaded() && sheet.submitButton->isEnabled());
+            EXPECT_EQ(sheet.todoList().at(3)->command, Command::drop);
             QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
             alert = sheet.findChild<QMessageBox*>();
             ASSERT_TRUE(alert);

@@ -338,27 +338,30 @@ TEST_F(LosingWorkTest, DiscardingAnUntrackedFileSaysItIsDeletedForGood)
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
 }
 
-// Return in the alert answers Cancel: a key pressed by habit throws nothing away.
-TEST_F(LosingWorkTest, ReturnInTheDiscardAlertKeepsTheChanges)
+// Return or Space in a discard alert answers Cancel: the keys the hands are on never throw work away.
+TEST_F(LosingWorkTest, ReturnOrSpaceInTheDiscardAlertKeepsTheChanges)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "base");
-    repo.write("a.txt", "mine\n");
+    repo.write("a.txt", "changed\n");
     CommitController* view = listedCommitView(repo, 1);
     ASSERT_TRUE(view);
 
-    QAbstractItemView* outline =
-        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      outline->visualRect(outline->model()->index(0, 0)).center());
-    press(outline, Qt::Key_Delete);
-    QPointer<QMessageBox> alert = lossAlert(view->repositoryController(), "discardFilesAlert");
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
-    press(alert, Qt::Key_Return);
-    ASSERT_TRUE(closed(alert));
-    EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
-    EXPECT_EQ(repo.git({"status", "--porcelain"}), " M a.txt\n");
+    QAbstractItemView* outline = view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        const QModelIndex first = outline->model()->index(0, 0);
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->visualRect(first).center());
+        press(outline, Qt::Key_Delete);
+        QPointer<QMessageBox> alert = lossAlert(view->repositoryController(), "discardFilesAlert");
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(alert->focusWidget());
+        press(key == Qt::Key_Space ? alert->focusWidget() : alert.data(), key);
+        ASSERT_TRUE(closed(alert));
+        ASSERT_TRUE(waitForJobs(view->repositoryController()));
+        EXPECT_EQ(repo.git({"status", "--porcelain"}), " M a.txt\n");
+        EXPECT_EQ(fileBytes(repo.file("a.txt")), "changed\n");
+    }
 }
 
 // A folder made where a tracked file was deleted: git would delete the folder, with files the
