@@ -726,7 +726,8 @@ int sideLineRow(MergeTextView* view, const QString& text)
 {
     for (int row = 0; row < view->rowCount(); ++row) {
         const MergeConflictView::Line* line = view->lineAtRow(row);
-        if (line && dynamic_cast<MergeConflict::SelectableLine*>(line->origin.get()) && line->origin->text().trimmed() == text)
+        if (line && dynamic_cast<MergeConflict::SelectableLine*>(line->origin.get())
+            && line->origin->text().trimmed() == text)
             return row;
     }
     return -1;

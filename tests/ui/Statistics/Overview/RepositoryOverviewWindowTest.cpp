@@ -2,23 +2,24 @@
 #include "Statistics/Overview/CommitsCountDataSource.h"
 #include "Statistics/DateRangeButton.h"
 #include "Statistics/Overview/OverviewAuthorsTab.h"
+#include "Statistics/Overview/OverviewCommitRowDelegate.h"
 #include "Statistics/Overview/OverviewCommitsModel.h"
 #include "Statistics/Overview/OverviewCommitsTab.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Widgets/Views/FallbackView.h"
 #include "support/Processes.h"
-#include "Statistics/Overview/OverviewCommitRowDelegate.h"
 #include "ui/Avatars/AvatarServer.h"
 #include "ui/Screenshots.h"
 #include "ui/Statistics/StatisticsFixtures.h"
 #include "ui/UiApplication.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHelpEvent>
-#include <QTableView>
-#include <QToolTip>
 #include <QLabel>
 #include <QPointer>
+#include <QTableView>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,9 @@ TEST(RepositoryOverviewWindow, CommitRowsShowTheAuthorsAvatarNamedInItsTooltip)
     QTableView* table = window->commitsTab()->tableView();
     ASSERT_EQ(table->model()->rowCount(), 2);
     ASSERT_TRUE(waitFor([&] { return window->commitsTab()->model()->header(1) != nullptr; }));
-    const auto avatarOf = [&](int row) { return OverviewCommitRowDelegate::avatarRect(table->visualRect(table->model()->index(row, 0))); };
+    const auto avatarOf = [&](int row) {
+        return OverviewCommitRowDelegate::avatarRect(table->visualRect(table->model()->index(row, 0)));
+    };
 
     // Newest first: the unknown author's long subject, then the known author's commit.
     EXPECT_TRUE(waitFor([&] { return showsColour(table->viewport(), avatarOf(1), Qt::red); }));
