@@ -6,13 +6,13 @@
 #include "Git/Text/DateText.h"
 #include "History/Common/HistoryTexts.h"
 #include "History/HistoryListModel.h"
+#include "Widgets/Views/ToolTipText.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace krel {
 
@@ -149,10 +149,7 @@ bool HistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
         text = openInWindowToolTip(historyShortId(item->sha()));
     else if (avatarRect(option.rect, item->kind == HistoryItem::Kind::folderRevision).contains(event->pos()))
         text = authorToolTip(item->revision.revision()->header().author);
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPos(), text, view);
+    showToolTipText(event->globalPos(), text, view);
     return true;
 }
 

@@ -333,7 +333,7 @@ void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed)
 
 void MergerContentController::afterChoice(const MergeConflict::Chunk* changed)
 {
-    // Only the chosen conflict changed: the other rows stay, and move when its height changed.
+    // Only the chunk of the choice changed: the other rows stay, and move when its height changed.
     reloadChunk(changed);
     updateSelectAllCheckboxStates();
     logInfo(mergeStatusText());

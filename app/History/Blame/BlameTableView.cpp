@@ -4,11 +4,11 @@
 #include "History/Blame/BlameRowDelegate.h"
 #include "History/Blame/BlameTableModel.h"
 #include "History/Common/HistoryTexts.h"
+#include "Widgets/Views/ToolTipText.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -156,10 +156,7 @@ bool BlameTableView::viewportEvent(QEvent* event)
             else if (avatar.contains(help->pos()))
                 text = authorToolTip(item->revision->header().author);
         }
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, viewport());
+        showToolTipText(help->globalPos(), text, viewport());
         return true;
     }
     return QTableView::viewportEvent(event);

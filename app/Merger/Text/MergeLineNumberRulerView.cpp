@@ -25,10 +25,16 @@ bool MergeLineNumberRulerView::isSourcePane() const
     return mergeTextView()->mode() != MergeConflictPart::merged && qobject_cast<MergeSourceTextView*>(textView());
 }
 
-bool MergeLineNumberRulerView::isConflictLine(int row) const
+const MergeConflictView::Line* MergeLineNumberRulerView::selectableLineAt(int row) const
 {
     const MergeConflictView::Line* line = mergeTextView()->lineAtRow(row);
-    if (!line || !dynamic_cast<const MergeConflict::SelectableLine*>(line->origin.get()))
+    return line && dynamic_cast<const MergeConflict::SelectableLine*>(line->origin.get()) ? line : nullptr;
+}
+
+bool MergeLineNumberRulerView::isConflictLine(int row) const
+{
+    const MergeConflictView::Line* line = selectableLineAt(row);
+    if (!line)
         return false;
     const auto parent = line->origin->parentChunk.lock();
     return dynamic_cast<const MergeConflict::ConflictChunk*>(parent.get());
@@ -124,11 +130,12 @@ void MergeLineNumberRulerView::mousePressEvent(QMouseEvent* event)
     auto* source = qobject_cast<MergeSourceTextView*>(textView());
     if (event->button() != Qt::LeftButton || !isSourcePane() || !source->mergeConflictView())
         return;
-    const int row = rowAt(event->position());
-    // Only conflict lines: git's own merge of the other regions is not the ruler's to change.
-    if (!isConflictLine(row))
+    // Any line of a side may be taken or dropped, also one git merged by itself; shared lines
+    // are not a side's.
+    const MergeConflictView::Line* line = selectableLineAt(rowAt(event->position()));
+    if (!line)
         return;
-    source->toggleLine(*source->lineAtRow(row));
+    source->toggleLine(*line);
     update();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Diff/Text/Code/LineNumberRulerView.h"
+#include "Git/Conflicts/MergeConflictView.h"
 
 #include <optional>
 
@@ -10,7 +11,7 @@ class MergeTextView;
 
 // The numbers of a merge pane from its own table, so alignment rows stay unnumbered; beside a
 // source pane also the control for single conflict lines: a marker on the lines taken into the
-// result, another under the mouse, and a click that takes or drops the line.
+// result, another under the mouse, and a click that takes or drops a line of either side.
 class MergeLineNumberRulerView : public LineNumberRulerView {
     Q_OBJECT
 public:
@@ -20,7 +21,7 @@ public:
     int totalNumberOfDigits() const { return totalNumberOfDigits_; }
     // A chosen line of a conflict.
     bool isLineSelected(int row) const;
-    // A row whose line the ruler may take or drop: a side line of a conflict.
+    // A row whose line the ruler marks: a side line of a conflict.
     bool isConflictLine(int row) const;
     using LineNumberRulerView::setNeedsUpdateRulerThickness;
 
@@ -37,6 +38,8 @@ private:
     MergeTextView* mergeTextView() const;
     bool isSourcePane() const;
     int rowAt(QPointF position) const;
+    // The row's line when it is a side's own (a click takes or drops it), else null.
+    const MergeConflictView::Line* selectableLineAt(int row) const;
     void drawMarker(QPainter& painter, qreal top, const QColor& color) const;
 
     std::optional<int> mouseOverItem_;

@@ -1,6 +1,7 @@
 #include "Statistics/Overview/OverviewAuthorsTab.h"
 
 #include "Git/Text/DateText.h"
+#include "History/Common/HistoryTexts.h"
 #include "Widgets/Images/GitAvatarImageView.h"
 
 #include <QGridLayout>
@@ -20,7 +21,7 @@ QWidget* authorRow(const OverviewAuthorsTab::Author& author, int allCommits, QWi
     grid->setContentsMargins(0, 2, 0, 2);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
-    const QString identity = author.author.name + " <" + author.author.email + ">";
+    const QString identity = authorToolTip(author.author);
     auto* avatar = new GitAvatarImageView(row);
     avatar->setFixedSize(16, 16);
     avatar->setUser(author.author);

@@ -49,8 +49,6 @@ QVariant OverviewCommitsModel::data(const QModelIndex& index, int role) const
         return found->message.section(u'\n', 0, 0);
     case authorDateRole:
         return mediumDate(found->authorDate.toLocalTime().date());
-    case Qt::ToolTipRole:
-        return found->author.name + " <" + found->author.email + ">";
     default:
         return {};
     }

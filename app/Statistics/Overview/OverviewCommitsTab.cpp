@@ -1,9 +1,11 @@
 #include "Statistics/Overview/OverviewCommitsTab.h"
 
+#include "Avatars/AuthorAvatars.h"
 #include "Commands/Revision/CopyRevisionInfo.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Statistics/Overview/OverviewCommitRowDelegate.h"
 #include "Statistics/Overview/OverviewCommitsModel.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 
@@ -11,53 +13,22 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace krel {
 
-namespace {
-
-// Subject on the left, cut at the tail; author date on the right in the secondary colour.
-class CommitRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
-        QFont dateFont = option.font;
-        dateFont.setPointSizeF(11);
-        const QString date = index.data(OverviewCommitsModel::authorDateRole).toString();
-        const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date);
-        const QRect row = option.rect.adjusted(4, 0, -4, 0);
-        painter->setFont(dateFont);
-        painter->setPen(option.palette.color(QPalette::PlaceholderText));
-        painter->drawText(row, Qt::AlignRight | Qt::AlignVCenter, date);
-        QFont subjectFont = option.font;
-        subjectFont.setPointSizeF(12);
-        painter->setFont(subjectFont);
-        painter->setPen(option.palette.color(QPalette::Text));
-        const QRect subject = row.adjusted(0, 0, -dateWidth - 4, 0);
-        painter->drawText(subject, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(subjectFont).elidedText(index.data().toString(), Qt::ElideRight, subject.width()));
-        painter->restore();
-    }
-};
-
-} // namespace
-
 OverviewCommitsTab::OverviewCommitsTab(krel::RepositoryController* repositoryController, QWidget* parent)
     : QWidget(parent), repositoryController_(repositoryController), model_(new OverviewCommitsModel(this)),
       table_(new QTableView(this))
 {
+    auto* avatars = new AuthorAvatars(this);
+    connect(avatars, &AuthorAvatars::changed, table_->viewport(), qOverload<>(&QWidget::update));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table_);
     table_->setModel(model_);
-    table_->setItemDelegate(new CommitRowDelegate(table_));
+    table_->setItemDelegate(new OverviewCommitRowDelegate(*model_, *avatars, table_));
     table_->horizontalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();

@@ -207,7 +207,7 @@ TEST_F(SideBySideMergeSheetTest, ChoicesByRulerButtonAndCheckboxResolveAsGitMerg
     EXPECT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
     EXPECT_EQ(merger->mergeStatusLabel()->toolTip(), "Resolved 1 conflict of 3");
     EXPECT_FALSE(merger->allRemoteCheckbox()->isOn());
-    // Clicking a line git merged by itself changes nothing.
+    // Clicking a line both sides share changes nothing.
     const QString before = merger->resultTextView()->text();
     clickRuler(merger->localTextView(), 0);
     EXPECT_EQ(merger->resultTextView()->text(), before);
@@ -719,6 +719,59 @@ TEST_F(SideBySideMergeSheetTest, ResolveWritesNothingOverAFileResolvedOrAbortedM
         EXPECT_EQ(repo.git({"status", "--porcelain"}), c.status);
         manager().closeAllWindows();
     }
+}
+
+// The first row of a source pane showing `text` as a line of one side (not a shared line).
+int sideLineRow(MergeTextView* view, const QString& text)
+{
+    for (int row = 0; row < view->rowCount(); ++row) {
+        const MergeConflictView::Line* line = view->lineAtRow(row);
+        if (line && dynamic_cast<MergeConflict::SelectableLine*>(line->origin.get())
+            && line->origin->text().trimmed() == text)
+            return row;
+    }
+    return -1;
+}
+
+// A ruler click takes or drops any line of a side, also one git merged by itself.
+TEST_F(SideBySideMergeSheetTest, RulerClicksTakeOrDropLinesGitMergedByItself)
+{
+    TestRepo repo;
+    const auto text = [](const std::string& third, const std::string& twelfth) {
+        std::string out;
+        for (int line = 1; line <= 15; ++line)
+            out += (line == 3 ? third : line == 12 ? twelfth : "line " + std::to_string(line)) + "\n";
+        return out;
+    };
+    repo.mergeConflicting("f", text("base 3", "base 12"), text("L3", "base 12"), text("R3", "R12"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    MergeTextView* local = merger->localTextView();
+    MergeTextView* remote = merger->remoteTextView();
+    ASSERT_TRUE(merger->resultTextView()->text().contains("R12\n"));
+
+    // Drop the remote line git took, then take it again; keep the old local line instead.
+    const int remoteRow = sideLineRow(remote, "R12");
+    ASSERT_GE(remoteRow, 0);
+    clickRuler(remote, remoteRow);
+    EXPECT_FALSE(merger->resultTextView()->text().contains("R12"));
+    clickRuler(remote, remoteRow);
+    EXPECT_TRUE(merger->resultTextView()->text().contains("R12\n"));
+    clickRuler(remote, remoteRow);
+    const int localRow = sideLineRow(local, "base 12");
+    ASSERT_GE(localRow, 0);
+    clickRuler(local, localRow);
+    clickRuler(local, conflictRow(local, 0));
+    EXPECT_EQ(merger->mergeStatusLabel()->text(), " 1/1 ");
+
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    EXPECT_EQ(fileBytes(repo.file("f")), text("L3", "base 12"));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "M  f\n");
 }
 
 // In a file of CR LF lines a click after a line's end put the caret between CR and LF: what was

@@ -2,18 +2,24 @@
 #include "Statistics/Overview/CommitsCountDataSource.h"
 #include "Statistics/DateRangeButton.h"
 #include "Statistics/Overview/OverviewAuthorsTab.h"
+#include "Statistics/Overview/OverviewCommitRowDelegate.h"
 #include "Statistics/Overview/OverviewCommitsModel.h"
 #include "Statistics/Overview/OverviewCommitsTab.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Widgets/Views/FallbackView.h"
 #include "support/Processes.h"
+#include "ui/Avatars/AvatarServer.h"
 #include "ui/Screenshots.h"
 #include "ui/Statistics/StatisticsFixtures.h"
 #include "ui/UiApplication.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTableView>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +150,49 @@ TEST(RepositoryOverviewWindow, EscapeAndCtrlWCloseIt)
         EXPECT_TRUE(waitFor([&] { return !window || !window->isVisible(); }));
         delete window.data();
     }
+}
+
+TEST(RepositoryOverviewWindow, CommitRowsShowTheAuthorsAvatarNamedInItsTooltip)
+{
+    uiApplication();
+    const UserIdentity known{QStringLiteral("Known Author"), AvatarServer::uniqueEmail(QStringLiteral("known"))};
+    const UserIdentity unknown{QStringLiteral("Unknown Author"), AvatarServer::uniqueEmail(QStringLiteral("unknown"))};
+    AvatarServer avatars({{known.email, Qt::red}});
+    const auto identity = [](const UserIdentity& user) { return (user.name + " <" + user.email + ">").toStdString(); };
+    const std::string longSubject = "commit 2 " + std::string(300, 'x');
+    TestRepo repo = datedRepository({{identity(known), overviewSeconds(2024, 1, 15, 9), "a.c"},
+                                     {identity(unknown), overviewSeconds(2024, 2, 3, 14), "a.c"}});
+    repo.git({"commit", "-q", "--amend", "-m", longSubject});
+    auto* window = RepositoryOverviewWindow::open(nullptr, statisticsModuleOf(repo));
+    QPointer<RepositoryOverviewWindow> guard(window);
+    window->resize(900, 600);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return window->data() != nullptr; }));
+    ASSERT_EQ(window->commitsTab()->filepath(), "a.c");
+    QTableView* table = window->commitsTab()->tableView();
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    ASSERT_TRUE(waitFor([&] { return window->commitsTab()->model()->header(1) != nullptr; }));
+    const auto avatarOf = [&](int row) {
+        return OverviewCommitRowDelegate::avatarRect(table->visualRect(table->model()->index(row, 0)));
+    };
+
+    // Newest first: the unknown author's long subject, then the known author's commit.
+    EXPECT_TRUE(waitFor([&] { return showsColour(table->viewport(), avatarOf(1), Qt::red); }));
+    EXPECT_TRUE(waitFor([&] { return showsInitials(table->viewport(), avatarOf(0), unknown); }));
+
+    const auto toolTipAt = [&](QPoint at) {
+        QToolTip::hideText();
+        QHelpEvent event(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(toolTipAt(avatarOf(1).center()), QString::fromStdString(identity(known)));
+    EXPECT_EQ(toolTipAt(avatarOf(0).center()), QString::fromStdString(identity(unknown)));
+    // A subject cut short shows in full over itself; the date has no tooltip.
+    const QRect row0 = table->visualRect(table->model()->index(0, 0));
+    EXPECT_EQ(toolTipAt(QPoint(row0.left() + 40, row0.center().y())), QString::fromStdString(longSubject));
+    EXPECT_EQ(toolTipAt(QPoint(row0.right() - 5, row0.center().y())), QString());
+    QToolTip::hideText();
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return !guard; }));
 }
