@@ -339,11 +339,12 @@ CustomCommandsPreferencesController::~CustomCommandsPreferencesController()
     waitUntilSaved();
 }
 
+// What the pane's host does next (a refresh after the repository settings) reads the files.
 void CustomCommandsPreferencesController::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
-        startSave();
+        waitUntilSaved();
 }
 
 // The global list changes at once, for the menus; its file and the repository's follow once

@@ -27,8 +27,7 @@ class CustomCommandUIControlsButton;
 
 // Where the user creates, edits and removes custom commands: the global ones, or in local mode
 // one repository's shared and local ones. Edits change the list at once; the files are written on
-// a worker soon after typing pauses, and at once when the pane is hidden, destroyed or the
-// application quits.
+// a worker soon after typing pauses; hiding or destroying the pane, or quitting, waits for them.
 class CustomCommandsPreferencesController : public QWidget {
     Q_OBJECT
 public:

@@ -208,7 +208,6 @@ TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
 
     show();
     host->hide();
-    pane->waitUntilSaved();
     EXPECT_FALSE(QFile::exists(sharedFile)) << "leaving without a change writes nothing";
     EXPECT_FALSE(QFile::exists(localFile));
 
@@ -218,7 +217,6 @@ TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
     EXPECT_EQ(pane->locationLabel()->text(), ".krel/custom-commands.json");
     QTest::keyClicks(pane->detailsNameTextField(), "!");
     host->hide();
-    pane->waitUntilSaved();
     const auto read = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0]->name, "a shared");
@@ -237,7 +235,6 @@ TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
     }
     EXPECT_EQ(pane->locationLabel()->text(), ".git/krel/custom-commands.json");
     host->hide();
-    pane->waitUntilSaved();
     EXPECT_FALSE(QFile::exists(sharedFile));
     const auto local = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
     ASSERT_EQ(local.size(), 3u);
@@ -276,7 +273,6 @@ TEST_F(CustomCommandsPaneTest, AScreenReaderSetsWhereACommandIsStoredAndItsType)
     pane->selectRow(2);
     ASSERT_TRUE(doAccessibleAction(pane->referenceTargetButton(CustomCommand::ReferenceTarget::tag)));
     host->hide();
-    pane->waitUntilSaved();
     const auto read = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[2]->referenceTargets,
