@@ -9,13 +9,12 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Widgets/Views/ListTable.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -183,30 +182,24 @@ void AccountsWindowController::removeAccount()
     if (row < 0 || row >= accounts_.size())
         return;
     const AccountPtr account = accounts_[row];
-    auto* alert = new QMessageBox(this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    alert->setText("Are you sure you want to delete '" + account->serverUrl().toString() + "' account?");
-    alert->setInformativeText("Do you want to delete '" + displayName(account->serviceType()) + "' account?");
-    QPushButton* logOut = alert->addButton(tr("Log out"), QMessageBox::AcceptRole);
-    alert->addButton(QMessageBox::Cancel);
+    // Logging out deletes the token from the keyring: Return keeps it.
+    QMessageBox* alert = showConfirmationAlert(
+        this, "Are you sure you want to delete '" + account->serverUrl().toString() + "' account?",
+        "Do you want to delete '" + displayName(account->serviceType()) + "' account?", tr("Log out"),
+        [this, account, row] {
+            // Deleting the credentials talks to the Secret Service.
+            runOffInterface(this, [manager = &accountManager_, account] { manager->logOut(*account); }, [this, row] {
+                refresh(false);
+                if (!accounts_.isEmpty())
+                    select(std::max(0, row - 1));
+                // Polling of the account ends now, not at the next tick: its items and, without
+                // another polled account, the tray icon go.
+                notifications_.refresh();
+                emit loggedOut();
+            });
+        },
+        AlertDefault::cancel);
     alert->setObjectName(QStringLiteral("logOutAlert"));
-    connect(alert, &QMessageBox::finished, this, [this, alert, logOut, account, row] {
-        if (alert->clickedButton() != logOut)
-            return;
-        // Deleting the credentials talks to the Secret Service.
-        runOffInterface(this, [manager = &accountManager_, account] { manager->logOut(*account); }, [this, row] {
-            refresh(false);
-            if (!accounts_.isEmpty())
-                select(std::max(0, row - 1));
-            // Polling of the account ends now, not at the next tick: its items and, without
-            // another polled account, the tray icon go.
-            notifications_.refresh();
-            emit loggedOut();
-        });
-    });
-    alert->open();
 }
 
 } // namespace krel

@@ -10,6 +10,7 @@
 #include "Git/CustomCommands/CustomCommandVariables.h"
 #include "platform/Consts.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,8 +145,14 @@ CustomCommandPtr CustomCommandsPreferencesController::newCommand(Target target)
     return command;
 }
 
-CustomCommandsPreferencesController::CustomCommandsPreferencesController(QWidget* parent) : QWidget(parent)
+// Long enough to take a word typed at any speed in one write.
+constexpr double saveDelaySeconds = 0.3;
+
+CustomCommandsPreferencesController::CustomCommandsPreferencesController(QWidget* parent)
+    : QWidget(parent), saveSoon_(saveDelaySeconds, [this] { startSave(); })
 {
+    // The process ends without unwinding: what waits for a write is written first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &CustomCommandsPreferencesController::waitUntilSaved);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     table_ = new QTableWidget(0, 3, this);
@@ -327,18 +334,58 @@ void CustomCommandsPreferencesController::viewWillAppear()
     locationContainer_->show();
 }
 
-// Each change is written at once, so that a crash or a kill loses nothing.
-void CustomCommandsPreferencesController::saveCommands()
+CustomCommandsPreferencesController::~CustomCommandsPreferencesController()
 {
-    CustomCommands sorted = customCommands;
-    sortByName(sorted);
+    waitUntilSaved();
+}
+
+// What the pane's host does next (a refresh after the repository settings) reads the files.
+void CustomCommandsPreferencesController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        waitUntilSaved();
+}
+
+// The global list changes at once, for the menus; its file and the repository's follow once
+// typing pauses, so that a crash loses at most the last moment of typing.
+void CustomCommandsPreferencesController::scheduleSave()
+{
+    saveRequired = true;
     if (!localMode) {
         CustomCommandManager& owner = manager ? *manager : CustomCommandManager::shared();
-        owner.customCommands = sorted;
-        CustomCommandManager::save(sorted, owner.globalPath(), false);
-    } else if (gitModule) {
-        CustomCommandManager::saveRepositoryCommands(sorted, *gitModule);
+        owner.customCommands = customCommands;
+        sortByName(owner.customCommands);
     }
+    saveSoon_.schedule();
+}
+
+// The files are encoded here, where the commands are edited, and written in order on a worker.
+void CustomCommandsPreferencesController::startSave()
+{
+    if (!saveRequired || (localMode && !gitModule))
+        return;
+    saveRequired = false;
+    CustomCommands sorted = customCommands;
+    sortByName(sorted);
+    std::vector<CustomCommandManager::FileWrite> files;
+    if (!localMode) {
+        const CustomCommandManager& owner = manager ? *manager : CustomCommandManager::shared();
+        if (auto write = CustomCommandManager::fileWrite(sorted, owner.globalPath(), false))
+            files.push_back(std::move(*write));
+    } else {
+        files = CustomCommandManager::repositoryFileWrites(sorted, *gitModule);
+    }
+    writes_.start([files = std::move(files)] {
+        for (const auto& file : files)
+            file.perform();
+    });
+}
+
+void CustomCommandsPreferencesController::waitUntilSaved()
+{
+    startSave();
+    writes_.waitForDone();
 }
 
 void CustomCommandsPreferencesController::reloadTable()
@@ -492,7 +539,7 @@ void CustomCommandsPreferencesController::updateUIButtonsEnabled()
 void CustomCommandsPreferencesController::edited()
 {
     applyDetails();
-    saveCommands();
+    scheduleSave();
 }
 
 void CustomCommandsPreferencesController::applyDetails()
@@ -559,7 +606,7 @@ void CustomCommandsPreferencesController::addCustomCommand(Target target)
     const auto found = std::find_if(customCommands.begin(), customCommands.end(),
                                      [&](const CustomCommandPtr& c) { return *c == *command; });
     selectRow(int(found - customCommands.begin()));
-    saveCommands();
+    scheduleSave();
 }
 
 void CustomCommandsPreferencesController::removeSelectedItem()
@@ -572,7 +619,7 @@ void CustomCommandsPreferencesController::removeSelectedItem()
             return;
         customCommands.erase(customCommands.begin() + row);
         reloadTable();
-        saveCommands();
+        scheduleSave();
         // the details follow the table before anything else is applied
         showSelection();
     });

@@ -3,6 +3,8 @@
 #include "Git/CustomCommands/CustomCommand.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
+#include "Jobs/WorkerTasks.h"
+#include "platform/DelayedAction.h"
 
 #include <QWidget>
 
@@ -24,12 +26,13 @@ class CustomCommandActionButton;
 class CustomCommandUIControlsButton;
 
 // Where the user creates, edits and removes custom commands: the global ones, or in local mode
-// one repository's shared and local ones. Edits change the list at once; the files are written
-// when the pane is hidden.
+// one repository's shared and local ones. Edits change the list at once; the files are written on
+// a worker soon after typing pauses; hiding or destroying the pane, or quitting, waits for them.
 class CustomCommandsPreferencesController : public QWidget {
     Q_OBJECT
 public:
     explicit CustomCommandsPreferencesController(QWidget* parent = nullptr);
+    ~CustomCommandsPreferencesController() override;
 
     static inline const QString preferencesIdentifier = QStringLiteral("customactions");
     static inline const QString preferencesTitle = QStringLiteral("Custom Commands");
@@ -41,8 +44,12 @@ public:
     RepositoryDataPtr repositoryData;
     CustomCommands customCommands;
     CustomCommandPtr selectedCustomCommand;
+    // Edits not yet handed to a worker for writing.
+    bool saveRequired = false;
 
     void viewWillAppear();
+    // Writes what is pending and waits until every write of the pane has reached its file.
+    void waitUntilSaved();
 
     void addCustomCommand(CustomCommand::Target target);
     void removeSelectedItem();
@@ -73,6 +80,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct UIButtonRow {
@@ -83,7 +91,8 @@ private:
     };
 
     void buildDetails(QWidget* box);
-    void saveCommands();
+    void scheduleSave();
+    void startSave();
     void reloadTable();
     void fillRow(int row);
     void showSelection();
@@ -127,6 +136,8 @@ private:
     CustomCommandUIControlsButton* controlsButton_;
     UIButtonRow uiButtons_[2];
     bool showing_ = false;
+    DelayedAction<void> saveSoon_;
+    WorkerTasks writes_{true};
 };
 
 } // namespace krel

@@ -114,30 +114,45 @@ CustomCommands CustomCommandManager::load(const QString& path, bool shared)
 
 void CustomCommandManager::save(const CustomCommands& commands, const std::optional<QString>& path, bool removeIfEmpty)
 {
-    logInfo(QStringLiteral("Saving custom commands"));
+    if (const auto write = fileWrite(commands, path, removeIfEmpty))
+        write->perform();
+}
+
+std::optional<CustomCommandManager::FileWrite> CustomCommandManager::fileWrite(const CustomCommands& commands,
+                                                                             const std::optional<QString>& path,
+                                                                             bool removeIfEmpty)
+{
     if (!path)
-        return;
-    if (isProtected(*path)) {
-        logError("Custom commands in '" + urlText(*path) +
+        return std::nullopt;
+    if (removeIfEmpty && commands.empty())
+        return FileWrite{*path, std::nullopt};
+    auto data = CustomCommandJson::encode(commands);
+    if (!data)
+        return std::nullopt;
+    return FileWrite{*path, std::move(*data)};
+}
+
+void CustomCommandManager::FileWrite::perform() const
+{
+    logInfo(QStringLiteral("Saving custom commands"));
+    if (isProtected(path)) {
+        logError("Custom commands in '" + urlText(path) +
                  "' are kept as they are: the file cannot be read or was written by a newer version");
         return;
     }
-    const auto data = CustomCommandJson::encode(commands);
-    if (!data)
-        return;
     QString error;
-    if (!removeIfEmpty || !commands.empty()) {
-        if (!QDir().mkpath(QFileInfo(*path).absolutePath()))
-            logError("CreateDirectory failed: " + QFileInfo(*path).absolutePath());
-        if (writeFileAtomically(*path, *data, &error))
+    if (bytes) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            logError("CreateDirectory failed: " + QFileInfo(path).absolutePath());
+        if (writeFileAtomically(path, *bytes, &error))
             return;
     } else {
-        QFile file(*path);
+        QFile file(path);
         if (!file.exists() || file.remove())
             return;
         error = file.errorString();
     }
-    logError("Cannot write custom commands to '" + urlText(*path) + "'");
+    logError("Cannot write custom commands to '" + urlText(path) + "'");
     logError(error);
 }
 
@@ -151,14 +166,25 @@ CustomCommands CustomCommandManager::loadRepositoryCommands(const GitModule& mod
 
 void CustomCommandManager::saveRepositoryCommands(const CustomCommands& commands, const GitModule& module)
 {
+    for (const FileWrite& write : repositoryFileWrites(commands, module))
+        write.perform();
+}
+
+std::vector<CustomCommandManager::FileWrite> CustomCommandManager::repositoryFileWrites(const CustomCommands& commands,
+                                                                                       const GitModule& module)
+{
     CustomCommands local;
     CustomCommands shared;
     for (const auto& command : commands)
         (command->shared ? shared : local).push_back(command);
-    save(local, localFilePath(module), true);
-    if (std::any_of(shared.begin(), shared.end(), [](const auto& c) { return c->isFromNewerVersion(); }))
-        return;
-    save(shared, sharedFilePath(module), true);
+    std::vector<FileWrite> writes;
+    if (auto write = fileWrite(local, localFilePath(module), true))
+        writes.push_back(std::move(*write));
+    if (std::none_of(shared.begin(), shared.end(), [](const auto& c) { return c->isFromNewerVersion(); })) {
+        if (auto write = fileWrite(shared, sharedFilePath(module), true))
+            writes.push_back(std::move(*write));
+    }
+    return writes;
 }
 
 CustomCommands CustomCommandManager::commands(const RepositoryData& data, CustomCommand::Target target) const

@@ -7,7 +7,8 @@
 namespace krel {
 
 QMessageBox* showConfirmationAlert(QWidget* window, const QString& message, const QString& informativeText,
-                                   const QString& confirmTitle, std::function<void()> confirmed)
+                                   const QString& confirmTitle, std::function<void()> confirmed,
+                                   AlertDefault defaultButton)
 {
     auto* alert = new QMessageBox(window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
@@ -16,8 +17,8 @@ QMessageBox* showConfirmationAlert(QWidget* window, const QString& message, cons
     alert->setText(message);
     alert->setInformativeText(informativeText);
     QPushButton* confirm = alert->addButton(confirmTitle, QMessageBox::AcceptRole);
-    alert->addButton(QMessageBox::Cancel);
-    alert->setDefaultButton(confirm);
+    QPushButton* cancel = alert->addButton(QMessageBox::Cancel);
+    alert->setDefaultButton(defaultButton == AlertDefault::confirm ? confirm : cancel);
     QObject::connect(alert, &QMessageBox::finished, alert, [alert, confirm, confirmed = std::move(confirmed)] {
         if (alert->clickedButton() == confirm && confirmed)
             confirmed();

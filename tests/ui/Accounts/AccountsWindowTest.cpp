@@ -136,6 +136,16 @@ TEST_F(AccountsWindowTest, LoggingOutDropsTheEntryAndItsTokenAndSelectsTheRowAbo
     auto* alert = accounts->findChild<QMessageBox*>("logOutAlert");
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "Are you sure you want to delete '" + server_.url().toString() + "' account?");
+    // The token would be gone from the keyring: Return answers Cancel.
+    QSignalSpy answered(alert, &QMessageBox::buttonClicked);
+    QTest::keyClick(alert, Qt::Key_Return);
+    ASSERT_EQ(answered.size(), 1);
+    EXPECT_EQ(answered[0][0].value<QAbstractButton*>()->text(), "Cancel");
+    QPointer<QMessageBox> gone(alert);
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); }));
+    accounts->removeAccount();
+    alert = accounts->findChild<QMessageBox*>("logOutAlert");
+    ASSERT_TRUE(alert);
     for (QAbstractButton* button : alert->buttons())
         if (button->text() == "Log out")
             button->click();

@@ -19,9 +19,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,7 @@ TEST_F(CustomCommandsPaneTest, FiveTargetsGiveTheGlobalFileAndEditsKeepTheComman
     for (Target target : {Target::repository, Target::revision, Target::reference, Target::file, Target::submodule})
         pane->addCustomCommand(target);
     EXPECT_EQ(pane->selectedCustomCommand->name, "Submodule Custom Command");
+    pane->waitUntilSaved();
 
     const char* expected = R"([{"version": 2},
       {"name": "Branch Custom Command", "target": "reference", "referenceTargets": ["localBranch", "remoteBranch"],
@@ -128,6 +132,37 @@ TEST_F(CustomCommandsPaneTest, FiveTargetsGiveTheGlobalFileAndEditsKeepTheComman
     EXPECT_EQ(paneJson(paneFileBytes(path)), paneJson(expected));
     EXPECT_EQ(manager.customCommands.size(), 6u);
     host->hide();
+}
+
+// Typing costs no write per key: the file follows once typing pauses, and what is still pending
+// when the pane goes is written before it is gone.
+TEST_F(CustomCommandsPaneTest, TypingIsWrittenOnceItPausesAndWhatIsLeftWhenThePaneGoes)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("custom-commands.json"));
+    CustomCommandManager manager(path);
+    pane->manager = &manager;
+    show();
+    pane->addCustomCommand(Target::repository);
+    QTest::keyClicks(pane->detailsNameTextField(), " kept");
+    EXPECT_FALSE(QFile::exists(path)) << "written while typing";
+    EXPECT_EQ(manager.customCommands.at(0)->name, "Repository Custom Command kept");
+    const auto writtenName = [&] {
+        const CustomCommands written = CustomCommandManager::load(path, false);
+        return written.size() == 1 ? written[0]->name : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return writtenName() == "Repository Custom Command kept"; }));
+    EXPECT_TRUE(pane->isVisible());
+
+    // Quitting ends the process without unwinding: the pending write comes first.
+    QTest::keyClicks(pane->detailsNameTextField(), "!");
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_EQ(writtenName(), "Repository Custom Command kept!");
+
+    QTest::keyClicks(pane->detailsNameTextField(), "?");
+    host.reset();
+    EXPECT_EQ(writtenName(), "Repository Custom Command kept!?");
 }
 
 // A long address is cut at its head to the button's width, again whenever the window is resized.
@@ -260,6 +295,18 @@ TEST_F(CustomCommandsPaneTest, AfterARemovalEditsFollowTheTableSelection)
     auto* alert = openSheet<QMessageBox>();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "Do you want to remove the selected custom command?");
+    // Removing cannot be undone: Return answers Cancel.
+    QSignalSpy answered(alert, &QMessageBox::buttonClicked);
+    QTest::keyClick(alert, Qt::Key_Return);
+    ASSERT_EQ(answered.size(), 1);
+    EXPECT_EQ(answered[0][0].value<QAbstractButton*>()->text(), "Cancel");
+    EXPECT_EQ(pane->customCommands.size(), 2u);
+    QPointer<QMessageBox> gone(alert);
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); }));
+
+    pane->removeSelectedItem();
+    alert = openSheet<QMessageBox>();
+    ASSERT_TRUE(alert);
     for (QAbstractButton* button : alert->buttons()) {
         if (button->text() == "Remove")
             button->click();

@@ -170,11 +170,13 @@ TEST_F(PreferencesPanesTest, CustomCommandsAreWrittenWhileTheWindowIsStillOpen)
     add->menu()->actions().at(0)->trigger();
     QTest::keyClicks(pane->detailsNameTextField(), " kept");
 
-    // Nothing waits for the window to close: a crash now loses nothing.
-    const CustomCommands written = CustomCommandManager::load(*file, false);
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0]->name, "Repository Custom Command kept");
+    // Nothing waits for the window to close: once typing pauses, a crash loses nothing.
     EXPECT_EQ(CustomCommandManager::shared().customCommands.size(), 1u);
+    ASSERT_TRUE(waitFor([&] {
+        const CustomCommands written = CustomCommandManager::load(*file, false);
+        return written.size() == 1 && written[0]->name == "Repository Custom Command kept";
+    }));
+    EXPECT_TRUE(window->isVisible());
 
     window->close();
     CustomCommandManager::shared().customCommands.clear();

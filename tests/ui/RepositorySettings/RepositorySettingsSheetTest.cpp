@@ -1,3 +1,5 @@
+#include "CustomCommands/CustomCommandsPreferencesController.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Repository/RepositorySettings.h"
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -376,4 +379,22 @@ TEST_F(RepositorySettingsSheetTest, FailedKeyListingShowsInTheBoxAndTheSheetStay
 }
 
 } // namespace
+// The tab's refresh reads the command files as the sheet ends: what was typed is in them by then.
+TEST_F(RepositorySettingsSheetTest, CustomCommandsTypedJustBeforeOkAreInTheirFilesWhenTheSheetEnds)
+{
+    auto* sheet = open();
+    CustomCommandsPreferencesController* pane = sheet->customCommandsViewController();
+    sheet->tabView()->setCurrentWidget(pane);
+    ASSERT_TRUE(pane->isVisible());
+    pane->addCustomCommand(CustomCommand::Target::repository);
+    QTest::keyClicks(pane->detailsNameTextField(), " typed");
+    QStringList readAtEnd;
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [&] {
+        for (const auto& command : CustomCommandManager::loadRepositoryCommands(*module))
+            readAtEnd << command->name;
+    });
+    close(sheet, true);
+    EXPECT_EQ(readAtEnd, QStringList{"Repository Custom Command typed"});
+}
+
 } // namespace krel::test
