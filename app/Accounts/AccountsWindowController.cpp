@@ -190,7 +190,8 @@ void AccountsWindowController::removeAccount()
     alert->setText("Are you sure you want to delete '" + account->serverUrl().toString() + "' account?");
     alert->setInformativeText("Do you want to delete '" + displayName(account->serviceType()) + "' account?");
     QPushButton* logOut = alert->addButton(tr("Log out"), QMessageBox::AcceptRole);
-    alert->addButton(QMessageBox::Cancel);
+    // Logging out deletes the account's token: Return and Space keep it.
+    alert->setDefaultButton(alert->addButton(QMessageBox::Cancel));
     alert->setObjectName(QStringLiteral("logOutAlert"));
     connect(alert, &QMessageBox::finished, this, [this, alert, logOut, account, row] {
         if (alert->clickedButton() != logOut)

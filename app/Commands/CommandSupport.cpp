@@ -126,8 +126,7 @@ Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& s
 void confirm(RepositoryController* controller, const QString& objectName, const QString& message,
              const QString& informativeText, const QString& confirmTitle, std::function<void()> onConfirm)
 {
-    LossConfirmation::ask(tabOf(controller), objectName, message, informativeText, confirmTitle, std::move(onConfirm),
-                          true);
+    LossConfirmation::ask(tabOf(controller), objectName, message, informativeText, confirmTitle, std::move(onConfirm));
 }
 
 void copyText(const QString& text)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "GitValues/GitResult.h"
+#include "Git/Repository/GitModule.h"
+#include "GitValues/Sha.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -14,9 +19,13 @@ namespace krel::LossConfirmation {
 QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles,
                  const QStringList& overwrittenFiles = {});
 
+// The uncommitted changes a hard reset (to `target`, else to HEAD) throws away, named as
+// `describe` names them; empty when nothing would be lost. Runs git: not on the GUI thread.
+GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target = std::nullopt);
+
 // A window-modal alert on `parent`; `onConfirm` runs only when its first button is chosen.
-// Unless told, Cancel is the default button, so that Return loses nothing.
+// Cancel is the default button and has the keys, so that neither Return nor Space loses anything.
 void ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
-         const QString& confirmTitle, std::function<void()> onConfirm, bool confirmIsDefault = false);
+         const QString& confirmTitle, std::function<void()> onConfirm);
 
 } // namespace krel::LossConfirmation

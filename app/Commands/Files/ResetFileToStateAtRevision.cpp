@@ -59,8 +59,7 @@ void ResetFileToStateAtRevision::execute(RepositoryController* controller, const
                     return git::revisions::resetFiles(*module, files, revision);
                 },
                 Subdomain::all, CommandSupport::dataFirstWhileListShown(target));
-        },
-        true);
+        });
 }
 
 } // namespace krel
