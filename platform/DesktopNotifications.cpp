@@ -28,7 +28,8 @@ void DesktopNotifications::notify(const QString& title, const QString& body, con
                                   std::function<void(std::optional<QString>)> done)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << QStringLiteral("Krel") << uint(0) << QString() << title << body
+    // A server's body may hold markup; text from a hosting service must show as written.
+    call << QStringLiteral("Krel") << uint(0) << QString() << title << body.toHtmlEscaped()
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << QVariantMap() << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, userInfo, done](QDBusPendingCallWatcher* w) {

@@ -5,6 +5,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/KrelSheetController.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Jobs/CredentialRedactor.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Jobs/WorkerTasks.h"
@@ -44,6 +45,27 @@ void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection 
     controller->document()->refresh(std::move(selection), dataFirst);
 }
 
+namespace {
+
+// The activity window reads how a job ended from its monitor: work that failed before git ran,
+// or whose git run kept its errors from the monitor, says so there too, with the reason.
+void recordFailure(JobMonitor& monitor, const Outcome& outcome)
+{
+    if (outcome.ok() || monitor.isCanceled())
+        return;
+    if (outcome.error().kind == ResultError::Kind::canceled) {
+        monitor.setState(JobMonitorState::canceled);
+        return;
+    }
+    const QString reason = CredentialRedactor::redact(outcome.error().description()).trimmed();
+    if (!reason.isEmpty() && !monitor.output().contains(reason))
+        monitor.appendOutput(reason + u'\n');
+    if (monitor.state() != JobMonitorState::failed)
+        monitor.fail(QStringLiteral("failed"));
+}
+
+} // namespace
+
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
                                  JobCompletion completion, uint8_t flags)
 {
@@ -54,6 +76,7 @@ std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString
         name, flags,
         [work = std::move(work), completion = std::move(completion), target](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<Outcome>(work(monitor));
+            recordFailure(*monitor, *outcome);
             QMetaObject::invokeMethod(
                 qApp, [completion, target, outcome, monitor] { completion(target.data(), *outcome, *monitor); },
                 Qt::QueuedConnection);

@@ -66,6 +66,18 @@ bool stateIs(const RepositoryState* state)
 {
     return state && state->as<Case>();
 }
+
+bool hasStagedFiles(const StageFileViewController& lists)
+{
+    return !lists.stagedFileListView()->fileListController().dataSource().changedFiles().empty();
+}
+
+// Between the picks of a sequence with nothing staged to commit first, the button goes on with
+// the next pick: changes left unstaged elsewhere do not stop git from going on.
+bool continuesPickSequence(const RepositoryState* state, bool amend, const StageFileViewController& lists)
+{
+    return stateIs<RepositoryState::SequencerInProgress>(state) && !amend && !hasStagedFiles(lists);
+}
 } // namespace
 
 CommitController::CommitController(RepositoryController* repositoryController, QWidget* parent)
@@ -352,15 +364,16 @@ bool CommitController::canCommit() const
     const RepositoryState* current = state();
     if (!current || stageJob_ || committingInProgress_)
         return false;
-    if (stateIs<RepositoryState::MergeInProgress>(current) || stateIs<RepositoryState::RebaseInProgress>(current) ||
-        stateIs<RepositoryState::SquashInProgress>(current) || stateIs<RepositoryState::AmInProgress>(current) ||
-        stateIs<RepositoryState::SequencerInProgress>(current))
+    const bool hasSubject = !messageTextView_->string().trimmed().isEmpty();
+    // git refuses a merge's commit without a message.
+    if (stateIs<RepositoryState::MergeInProgress>(current) || stateIs<RepositoryState::SquashInProgress>(current))
+        return hasSubject && noUnmergedFiles();
+    if (stateIs<RepositoryState::RebaseInProgress>(current) || stateIs<RepositoryState::AmInProgress>(current) ||
+        continuesPickSequence(state(), amendCheckBox_->isChecked(), *stageFileViewController_))
         return noUnmergedFiles();
     if (continuesEmptyPick())
         return true;
-    const bool hasStaged =
-        !stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().empty();
-    return !messageTextView_->string().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
+    return hasSubject && (hasStagedFiles(*stageFileViewController_) || amendCheckBox_->isChecked());
 }
 
 bool CommitController::hasTrackedChanges() const
@@ -398,7 +411,7 @@ bool CommitController::commitContinuesOperation() const
     if (!current)
         return false;
     if (current->as<RepositoryState::SequencerInProgress>())
-        return !amendCheckBox_->isChecked() && !hasTrackedChanges();
+        return continuesPickSequence(state(), amendCheckBox_->isChecked(), *stageFileViewController_);
     if (current->as<RepositoryState::CherryPickInProgress>())
         return continuesEmptyPick();
     if (current->as<RepositoryState::AmInProgress>())
@@ -413,8 +426,7 @@ bool CommitController::continuesEmptyPick() const
     // Without this the button stays disabled and only an abort, which also undoes the picks
     // already made in a sequence, would end the pick.
     return stateIs<RepositoryState::CherryPickInProgress>(state()) && !amendCheckBox_->isChecked() &&
-           stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().empty() &&
-           noUnmergedFiles();
+           !hasStagedFiles(*stageFileViewController_) && noUnmergedFiles();
 }
 
 void CommitController::repositoryStatusUpdated()
@@ -599,8 +611,7 @@ void CommitController::updateCommitButtonTitle()
     QString title;
     if (rebase && (!rebase->amendSha || (!amend && !hasTrackedChanges())))
         title = tr("Continue Rebase");
-    else if ((stateIs<RepositoryState::SequencerInProgress>(current) && !amend && !hasTrackedChanges()) ||
-             continuesEmptyPick())
+    else if (continuesPickSequence(current, amend, *stageFileViewController_) || continuesEmptyPick())
         title = tr("Continue Cherry-Pick");
     else if (stateIs<RepositoryState::AmInProgress>(current))
         title = tr("Continue");
@@ -933,8 +944,9 @@ void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
         files.empty() || stageJob_)
         return;
-    if (stage && !StageFilesJob::conflictsResolved(controller->document()->gitModule()->path(), files)) {
-        QApplication::beep();
+    if (const auto unresolved = stage ? StageFilesJob::unresolvedConflict(controller->document()->gitModule()->path(), files)
+                                      : std::nullopt) {
+        CommandSupport::explain(controller, *unresolved);
         return;
     }
     auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
@@ -1003,8 +1015,8 @@ void CommitController::stageSelectedFiles()
 
 void CommitController::toggleStageAll()
 {
-    if (stageFileViewController_->unstagedFileListView()->isEmpty() &&
-        !stageFileViewController_->stagedFileListView()->isEmpty())
+    if (stageFileViewController_->unstagedFileListView()->showsNoFiles() &&
+        !stageFileViewController_->stagedFileListView()->showsNoFiles())
         unstageAll();
     else
         stageAll();
@@ -1012,7 +1024,7 @@ void CommitController::toggleStageAll()
 
 void CommitController::unstageAll()
 {
-    unstage(stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles());
+    unstage(stageFileViewController_->stagedFileListView()->fileListController().dataSource().filteredChangedFiles());
 }
 
 void CommitController::stageAll()
@@ -1020,9 +1032,15 @@ void CommitController::stageAll()
     RepositoryController* controller = repositoryController_;
     if (!controller || !controller->document()->gitModule())
         return;
-    const auto& unstaged = stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles();
-    if (!StageFilesJob::conflictsResolved(controller->document()->gitModule()->path(), unstaged)) {
-        QApplication::beep();
+    FileListViewController& list = stageFileViewController_->unstagedFileListView()->fileListController();
+    // Under a filter only what it shows is staged, as when staging a folder it shows.
+    if (!list.filterString().isEmpty()) {
+        stage(list.dataSource().filteredChangedFiles());
+        return;
+    }
+    const auto& unstaged = list.dataSource().changedFiles();
+    if (const auto unresolved = StageFilesJob::unresolvedConflict(controller->document()->gitModule()->path(), unstaged)) {
+        CommandSupport::explain(controller, *unresolved);
         return;
     }
     CommandSupport::runGitInOrder(
@@ -1032,7 +1050,7 @@ void CommitController::stageAll()
 
 void CommitController::stageAllUnstagedFiles()
 {
-    stage(stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles());
+    stage(stageFileViewController_->unstagedFileListView()->fileListController().dataSource().filteredChangedFiles());
 }
 
 void CommitController::openWithDefaultApplication(const std::vector<const FileListViewItem*>& items)

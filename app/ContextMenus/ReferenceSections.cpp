@@ -87,10 +87,11 @@ void addPushItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr&
 }
 
 void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
-                         const RemoteBranchPtr& upstream, bool isAhead, const RemoteList& remotes)
+                         const RemoteBranchPtr& upstream, const RemoteList& remotes)
 {
     if (!context.data || remotes.empty())
         return;
+    const bool isAhead = CreatePullRequestCommand::hasCommitsUpstreamLacks(*context.data, *branch);
     const auto source = [&](const Remote& remote) {
         return CreatePullRequestCommand::sourceBranch(*branch, upstream.get(), remote);
     };

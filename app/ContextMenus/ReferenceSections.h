@@ -29,9 +29,9 @@ namespace ReferenceSections {
 void addPushItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch, const RemoteList& remotes);
 
 // Create a pull request for a local branch, pushing it first when the remote lacks its commits.
-// `upstream`: the branch's upstream or null; `isAhead` is read only with an upstream.
+// `upstream`: the branch's upstream or null.
 void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
-                         const RemoteBranchPtr& upstream, bool isAhead, const RemoteList& remotes);
+                         const RemoteBranchPtr& upstream, const RemoteList& remotes);
 
 // "Create Pull Request on <remote>…" for a remote branch, when its hosting service has the page.
 void addRemoteBranchPullRequestItem(QMenu* menu, const MenuContext& context, const RemoteBranchPtr& branch,

@@ -68,8 +68,7 @@ void addBranchActions(QMenu* menu, const MenuContext& context, const std::shared
                 SharedItems::addPullItem(menu, context, "Pull '" + upstream->name() + "'", upstream);
         }
         ReferenceSections::addPushItems(menu, context, local, context.remotes());
-        ReferenceSections::addPullRequestItems(menu, context, local, upstream, context.isInFrontOfUpstream(*local),
-                                               context.remotes());
+        ReferenceSections::addPullRequestItems(menu, context, local, upstream, context.remotes());
     }
     if (current && current->sha() != branch->sha()) {
         addMenuSeparator(menu);

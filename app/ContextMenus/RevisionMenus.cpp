@@ -56,7 +56,9 @@ RevisionRow commandRow(const DecoratedRevision& row)
             graph.isStash(row.row)};
 }
 
-void addCopyItems(QMenu* menu, const MenuContext& context, const std::vector<RevisionPtr>& revisions)
+// `rows`: the list's rows of `revisions`, whose headers may not have arrived yet; none for stashes.
+void addCopyItems(QMenu* menu, const MenuContext& context, const std::vector<RevisionPtr>& revisions,
+                  const std::vector<int64_t>& rows = {})
 {
     addCommandItem(menu, QStringLiteral("Copy Commit SHA"), context.controller,
                    {"CopyRevisionSha", "execute", describeArguments(revisions)},
@@ -64,7 +66,16 @@ void addCopyItems(QMenu* menu, const MenuContext& context, const std::vector<Rev
                    QKeySequence(Qt::CTRL | Qt::Key_C));
     makeAlternate(addCommandItem(menu, QStringLiteral("Copy Commit Info"), context.controller,
                                  {"CopyRevisionInfo", "execute", describeArguments(revisions)},
-                                 [revisions](RepositoryController*) { shared<CopyRevisionInfo>().execute(revisions); },
+                                 [revisions, rows](RepositoryController* tab) {
+                                     if (rows.empty()) {
+                                         shared<CopyRevisionInfo>().execute(revisions);
+                                         return;
+                                     }
+                                     // As the keyboard's copy: rows whose page has not arrived are read first.
+                                     tab->revisionsDataSource().withRevisions(rows, [](std::vector<RevisionPtr> read) {
+                                         shared<CopyRevisionInfo>().execute(read);
+                                     });
+                                 },
                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
 }
 
@@ -117,16 +128,18 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
     ReferenceSections::addCustomCommandItems(
         menu, context, CustomCommand::Target::revision, [](const CustomCommand&) { return true; },
         CustomCommandEnvironment::Parameter::revision(revision->sha()));
-    addCopyItems(menu, context, {revision});
+    addCopyItems(menu, context, {revision}, {row.row});
 }
 
 void addSeveralRevisionItems(QMenu* menu, const MenuContext& context, const std::vector<DecoratedRevisionPtr>& rows)
 {
     std::vector<RevisionRow> commandRows;
     std::vector<RevisionPtr> revisions;
+    std::vector<int64_t> rowNumbers;
     for (const DecoratedRevisionPtr& row : rows) {
         commandRows.push_back(commandRow(*row));
         revisions.push_back(revisionOf(*row));
+        rowNumbers.push_back(row->row);
     }
     const QStringList arguments = describeArguments(revisions);
     addCommandSection(menu, context.controller, QStringLiteral("RebaseInteractive"), arguments, [&](QMenu* at) {
@@ -155,7 +168,7 @@ void addSeveralRevisionItems(QMenu* menu, const MenuContext& context, const std:
                 {}, range.has_value());
     }
     addMenuSeparator(menu);
-    addCopyItems(menu, context, revisions);
+    addCopyItems(menu, context, revisions, rowNumbers);
 }
 
 void addStashRowItems(QMenu* menu, const MenuContext& context, const std::vector<DecoratedRevisionPtr>& rows)

@@ -81,7 +81,7 @@ void addSingleLocalBranchItems(QMenu* menu, const MenuContext& context, const Lo
             SharedItems::addPullItem(menu, context, "Pull '" + upstream->name() + "'", upstream);
     }
     ReferenceSections::addPushItems(menu, context, branch, remotes);
-    ReferenceSections::addPullRequestItems(menu, context, branch, upstream, context.isInFrontOfUpstream(*branch), remotes);
+    ReferenceSections::addPullRequestItems(menu, context, branch, upstream, remotes);
     addMenuSeparator(menu);
     const bool isCurrent = current && *current == *branch;
     SharedItems::addMergeAndRebaseItems(menu, context, branch, !isCurrent);

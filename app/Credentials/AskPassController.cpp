@@ -1,5 +1,6 @@
 #include "Credentials/AskPassController.h"
 
+#include "Sheets/SafeAnswer.h"
 #include "Credentials/AskPassRequest.h"
 #include "platform/Log.h"
 
@@ -93,11 +94,7 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
         rememberInKeychainCheckBox->hide();
         submitButton->setText(tr("Yes"));
         cancelButton->setText(tr("No"));
-        // Trusting a host is never the default answer, not even with the focus on Yes.
-        submitButton->setDefault(false);
-        submitButton->setAutoDefault(false);
-        cancelButton->setDefault(true);
-        cancelButton->setFocus();
+        makeCancelTheSafeAnswer(*this);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 
 #include "RepositoryManager/AlertSheetText.h"
+#include "Sheets/SafeAnswer.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@ OpenRepositoryAlertController::OpenRepositoryAlertController(QString repositoryP
                                             tr("The '") + repositoryPath_ + tr("' directory is not a git repository"));
     layout->addStretch(1);
     submitButton->setText(tr("Initialize Repository"));
+    // A folder opened by mistake must not become a repository by a key pressed out of habit.
+    makeCancelTheSafeAnswer(*this);
     resize(520, 170);
 }
 

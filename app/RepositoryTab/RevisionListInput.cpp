@@ -1,6 +1,7 @@
 #include "RepositoryTab/RevisionListInput.h"
 
 #include "RepositoryTab/RepositoryController.h"
+#include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RevisionListActions.h"
 #include "RevisionList/RevisionCopy.h"
 #include "RevisionList/RevisionTableView.h"
@@ -141,6 +142,21 @@ void RevisionListInput::copySelection(bool withMessages)
             RevisionCopy::toClipboard(withMessages ? RevisionCopy::infoText(revisions)
                                                    : RevisionCopy::shaText(revisions));
         });
+}
+
+void RevisionListInput::withSelectedCommit(std::function<void(GitPointPtr)> then)
+{
+    const RevisionTableView* table = controller_.tableView();
+    const QList<int> rows = table->selectedRowNumbers();
+    RevisionsDataSource& source = controller_.revisionsDataSource();
+    if (!table->hasFocus() || rows.size() != 1 || !source.decorated(rows.front())
+        || source.visualGraph()->isStash(rows.front())) {
+        then(nullptr);
+        return;
+    }
+    source.withRevisions({rows.front()}, [then = std::move(then)](std::vector<RevisionPtr> revisions) {
+        then(std::make_shared<const RevisionPoint>(std::move(revisions.front())));
+    });
 }
 
 } // namespace krel

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Git/Refs/GitPoint.h"
+
 #include <QList>
+
+#include <functional>
 
 class QKeyEvent;
 
@@ -24,6 +28,9 @@ public:
     void moveLeft(int row);
     void openSelection(const QList<int>& rows);
     void copySelection(bool withMessages);
+    // Hands `then` the one selected commit, its header loaded, while the list has the keys; else
+    // none at once. The new branch and tag keys start there, as the commit's own menu does.
+    void withSelectedCommit(std::function<void(GitPointPtr)> then);
 
 private:
     // The selected row the arrow keys act on: the current one, else the first selected.

@@ -327,7 +327,11 @@ void SearchTabController::clearResults()
 
 void SearchTabController::updateResultsLabel()
 {
-    resultsLabel_->setText(QStringLiteral("%1 results").arg(model_->revisionCount()));
+    const int count = model_->revisionCount();
+    // git stops at the cap: more commits may match than the list holds.
+    resultsLabel_->setText(count >= git::log::maxSearchResults
+                               ? QStringLiteral("%1 results (the search stops at %1)").arg(count)
+                               : QStringLiteral("%1 results").arg(count));
 }
 
 void SearchTabController::setSearchInProgress(bool inProgress)

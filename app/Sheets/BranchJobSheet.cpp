@@ -1,16 +1,12 @@
 #include "Sheets/BranchJobSheet.h"
 
 #include "Sheets/LossConfirmation.h"
-#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace krel {
@@ -168,26 +164,12 @@ BranchJobSheet::LossAssessment BranchJobSheet::uncommittedChangesLoss(GitModuleP
 {
     return [gitModule = std::move(gitModule), message = std::move(message), confirmTitle = std::move(confirmTitle),
             target]() -> GitResult<std::optional<Loss>> {
-        const auto files = git::workingDirectory::uncommittedFiles(*gitModule);
-        if (!files.ok())
-            return files.error();
-        QStringList overwritten;
-        if (target) {
-            // git replaces an untracked file where the commit has one, without a word.
-            const auto arriving = git::workingDirectory::pathsOnlyIn(*gitModule, *target);
-            if (!arriving.ok())
-                return arriving.error();
-            const QSet<QString> changed(files.value().cbegin(), files.value().cend());
-            const QDir workTree(gitModule->workTree());
-            for (const QString& path : arriving.value()) {
-                const QFileInfo file(workTree.filePath(path));
-                if ((file.exists() || file.isSymLink()) && !changed.contains(path))
-                    overwritten << path;
-            }
-        }
-        if (files.value().isEmpty() && overwritten.isEmpty())
+        const auto details = LossConfirmation::describeUncommittedChanges(*gitModule, target);
+        if (!details.ok())
+            return details.error();
+        if (details.value().isEmpty())
             return std::optional<Loss>();
-        return std::optional<Loss>(Loss{message, LossConfirmation::describe(files.value(), {}, overwritten), confirmTitle});
+        return std::optional<Loss>(Loss{message, details.value(), confirmTitle});
     };
 }
 

@@ -310,8 +310,9 @@ void KrelSheetController::orderTabsAsShown()
     order.push_back(submitButton);
     for (size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // A sheet whose Cancel is the safe answer (see SafeAnswer) starts there.
     if (!anyField)
-        submitButton->setFocus();
+        (cancelButton->isDefault() ? cancelButton : submitButton)->setFocus();
 }
 
 void KrelSheetController::setMainMenuItemsEnabled(bool enabled)

@@ -1,6 +1,11 @@
 #include "Sheets/LossConfirmation.h"
 
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSet>
 #include <QPushButton>
 
 namespace krel::LossConfirmation {
@@ -34,6 +39,28 @@ QString describe(const QStringList& changedFiles, const QStringList& untrackedFi
         if (!part.isEmpty())
             named << part;
     return named.join(QStringLiteral("\n\n"));
+}
+
+GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target)
+{
+    const auto files = git::workingDirectory::uncommittedFiles(gitModule);
+    if (!files.ok())
+        return files.error();
+    QStringList overwritten;
+    if (target) {
+        // git replaces an untracked file where the commit has one, without a word.
+        const auto arriving = git::workingDirectory::pathsOnlyIn(gitModule, *target);
+        if (!arriving.ok())
+            return arriving.error();
+        const QSet<QString> changed(files.value().cbegin(), files.value().cend());
+        const QDir workTree(gitModule.workTree());
+        for (const QString& path : arriving.value()) {
+            const QFileInfo file(workTree.filePath(path));
+            if ((file.exists() || file.isSymLink()) && !changed.contains(path))
+                overwritten << path;
+        }
+    }
+    return describe(files.value(), {}, overwritten);
 }
 
 void ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,

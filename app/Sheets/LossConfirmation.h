@@ -1,9 +1,14 @@
 #pragma once
 
+#include "GitValues/GitResult.h"
+#include "Git/Repository/GitModule.h"
+#include "GitValues/Sha.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -13,6 +18,10 @@ namespace krel::LossConfirmation {
 // files deleted for good and those overwritten (at most ten of each, then how many more).
 QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles,
                  const QStringList& overwrittenFiles = {});
+
+// The uncommitted changes a hard reset (to `target`, else to HEAD) throws away, named as
+// `describe` names them; empty when nothing would be lost. Runs git: not on the GUI thread.
+GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target = std::nullopt);
 
 // A window-modal alert on `parent`; `onConfirm` runs only when its first button is chosen.
 // Cancel is the default button and has the focus, so that Return or Space loses nothing.

@@ -1,5 +1,6 @@
 #include "Window/MainMenu.h"
 
+#include "Window/CloseTabQuestion.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Window/AppDelegate.h"
 #include "Window/EditMenu.h"
@@ -85,8 +86,7 @@ void MainMenu::build(MainWindow* window)
     file->addSeparator();
     addActions(file, actions, {"showCloneSheet", "showCreateNewRepositorySheet", nullptr});
     file->addAction(QObject::tr("Close Tab"), QKeySequence::Close, window, [window] {
-        if (auto* selected = window->selectedWindow())
-            selected->closeWindow();
+        closeTabAsking(window->selectedWindow());
     });
 
     QMenu* edit = addMenu(bar, QObject::tr("&Edit"));

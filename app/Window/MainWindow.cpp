@@ -1,5 +1,6 @@
 #include "Window/MainWindow.h"
 
+#include "Window/CloseTabQuestion.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainMenu.h"
 #include "Window/WindowActions.h"
@@ -62,8 +63,7 @@ MainWindow::MainWindow()
     });
     tabs_->setCornerWidget(newTab, Qt::TopRightCorner);
     connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) {
-        if (auto* controller = qobject_cast<KrelWindowController*>(tabs_->widget(index)))
-            controller->closeWindow();
+        closeTabAsking(qobject_cast<KrelWindowController*>(tabs_->widget(index)));
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { selectionChanged(); });
     setCentralWidget(tabs_);

@@ -21,12 +21,14 @@
 #include "Commands/Tag/CreateTag.h"
 #include "Commands/Worktree/AddWorktree.h"
 #include "Git/Refs/RepositoryReferences.h"
+#include "RepositoryTab/RevisionListInput.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSplitter>
 
 namespace krel {
@@ -230,10 +232,20 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
             shared<Push>().execute(repository);
     } else if (base == QLatin1String("saveStash")) {
         shared<SaveStash>().execute(repository, direct);
-    } else if (base == QLatin1String("createNewBranch") || base == QLatin1String("showCreateBranchSheet")) {
+    } else if (base == QLatin1String("createNewBranch")) {
         shared<CreateBranch>().execute(repository);
-    } else if (base == QLatin1String("showCreateTagSheet")) {
-        shared<CreateTag>().execute(repository);
+    } else if (base == QLatin1String("showCreateBranchSheet") || base == QLatin1String("showCreateTagSheet")) {
+        // The keys the selected commit's menu names start at that commit, not at HEAD.
+        const bool tag = base == QLatin1String("showCreateTagSheet");
+        QPointer<RepositoryController> tab(repository);
+        repository->revisionListInput().withSelectedCommit([tab, tag](GitPointPtr point) {
+            if (!tab)
+                return;
+            if (tag)
+                shared<CreateTag>().execute(tab, std::move(point));
+            else
+                shared<CreateBranch>().execute(tab, std::move(point));
+        });
     } else if (base == QLatin1String("showAddWorktreeSheet")) {
         shared<AddWorktree>().execute(repository);
     } else if (base == QLatin1String("toggleReferenceFilter")) {

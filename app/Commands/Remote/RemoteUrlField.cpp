@@ -68,6 +68,8 @@ RemoteUrlField::RemoteUrlField(KrelSheetController* sheet) : QWidget(sheet->cont
     connect(urlTextField, &QLineEdit::textEdited, this, &RemoteUrlField::urlEdited);
     connect(testConnectionUrlLabel, &QLabel::linkActivated, this, [this] { testConnection(sheet_->jobQueue()); });
     connect(cancelTestButton, &QPushButton::clicked, this, &RemoteUrlField::cancelTest);
+    // Escape or the close box ends the sheet while git may still be connecting.
+    connect(sheet_, &QDialog::finished, this, &RemoteUrlField::cancelTest);
     for (QAction* item : {httpsMenuItem.data(), sshMenuItem.data()}) {
         connect(item, &QAction::triggered, this, [this, item] {
             urlTextField->setText(item->text());

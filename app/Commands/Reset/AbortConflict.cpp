@@ -10,6 +10,7 @@
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Sheets/LossConfirmation.h"
 
 #include <type_traits>
 #include <variant>
@@ -113,34 +114,57 @@ void AbortConflict::execute(RepositoryController* controller, const RepositorySt
     if (!alert)
         return;
     QPointer<RepositoryController> target(controller);
-    const bool rebase = state.as<RepositoryState::RebaseInProgress>() != nullptr;
-    CommandSupport::confirm(
-        controller, QStringLiteral("abortConflictAlert"), alert->message, alert->informativeText, alert->button,
-        [target, module = controller->document()->gitModule(), state, rebase, submodules] {
-            CommandSupport::runInOrder<AbortOutcome>(
-                [module, state, rebase] {
-                    AbortOutcome outcome = runAbortOperation(*module, state);
-                    // An abandoned rebase ends the sync that was waiting on it.
-                    if (rebase) {
-                        const LeanSyncDirectory sync(*module);
-                        if (sync.exists())
-                            sync.remove();
-                    }
-                    return outcome;
-                },
-                [target, rebase, submodules](AbortOutcome outcome) {
-                    if (!target)
-                        return;
-                    if (!outcome.ok()) {
-                        target->document()->showError(outcome.error());
-                    } else {
-                        // The draft belongs to the operation only once it is really gone.
-                        CommitDraft::clearSavedDraft(target);
-                        if (rebase)
-                            CommitDraft::clearEditor(target);
-                    }
-                    updateSubmodulesAfterAbort(target, submodules);
-                });
+    const auto* rebasing = state.as<RepositoryState::RebaseInProgress>();
+    const bool rebase = rebasing != nullptr;
+    const auto ask = [target, alert = *alert](const QString& lost, std::function<void()> onConfirm) {
+        if (target)
+            CommandSupport::confirm(target, QStringLiteral("abortConflictAlert"), alert.message,
+                                    lost.isEmpty() ? alert.informativeText : alert.informativeText + "\n\n" + lost,
+                                    alert.button, std::move(onConfirm));
+    };
+    const auto abort = [target, module = controller->document()->gitModule(), state, rebase, submodules] {
+        CommandSupport::runInOrder<AbortOutcome>(
+            [module, state, rebase] {
+                AbortOutcome outcome = runAbortOperation(*module, state);
+                // An abandoned rebase ends the sync that was waiting on it.
+                if (rebase) {
+                    const LeanSyncDirectory sync(*module);
+                    if (sync.exists())
+                        sync.remove();
+                }
+                return outcome;
+            },
+            [target, rebase, submodules](AbortOutcome outcome) {
+                if (!target)
+                    return;
+                if (!outcome.ok()) {
+                    target->document()->showError(outcome.error());
+                } else {
+                    // The draft belongs to the operation only once it is really gone.
+                    CommitDraft::clearSavedDraft(target);
+                    if (rebase)
+                        CommitDraft::clearEditor(target);
+                }
+                updateSubmodulesAfterAbort(target, submodules);
+            });
+    };
+    if (!rebase) {
+        ask({}, abort);
+        return;
+    }
+    // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
+    const std::optional<Sha> original = rebasing->local ? std::optional(rebasing->local->sha()) : std::nullopt;
+    CommandSupport::runInOrder<GitResult<QString>>(
+        [module = controller->document()->gitModule(), original] {
+            return LossConfirmation::describeUncommittedChanges(*module, original);
+        },
+        [target, ask, abort](GitResult<QString> lost) {
+            if (!target)
+                return;
+            if (!lost.ok())
+                target->document()->showError(lost.error());
+            else
+                ask(lost.value(), abort);
         });
 }
 

@@ -18,6 +18,8 @@ public:
     void update(std::vector<krel::ChangedFile> files, bool restoreSelection, bool animated);
     void selectPreviousFile() { controller_->selectPreviousFile(); }
     bool isEmpty() const { return controller_->dataSource().changedFiles().empty(); }
+    // Nothing left under the filter (nothing at all without one).
+    bool showsNoFiles() const { return controller_->dataSource().filteredChangedFiles().empty(); }
     bool hasSelection() const;
 
 signals:

@@ -49,6 +49,8 @@ StageFileViewController::StageFileViewController(QMenu* unstagedContextMenu, QMe
     connect(filterPanel_, &SlidingFilterPanel::filterChanged, this, [this](const QString& text) {
         unstagedFileListView_->fileListController().setFilterString(text);
         stagedFileListView_->fileListController().setFilterString(text);
+        updateStageButtons();
+        updateToggleStageAllButton();
     });
     connect(filterPanel_, &SlidingFilterPanel::closed, this, [this] { focusList(unstagedFileListView_); });
 
@@ -231,14 +233,21 @@ void StageFileViewController::toggleFilterPanel()
     filterPanel_->toggle();
 }
 
+QString StageFileViewController::allFilesTitle(bool stage) const
+{
+    if (unstagedFileListView_->fileListController().filterString().isEmpty())
+        return stage ? tr("Stage All") : tr("Unstage All");
+    return stage ? tr("Stage Shown Files") : tr("Unstage Shown Files");
+}
+
 void StageFileViewController::updateStageButtons()
 {
     const bool enabled = fileListsEnabled();
     if (optionKeyPressed_) {
-        stageButton_->setText(tr("Stage All"));
-        unstageButton_->setText(tr("Unstage All"));
-        unstageButton_->setEnabled(enabled && !stagedFileListView_->isEmpty());
-        stageButton_->setEnabled(enabled && !unstagedFileListView_->isEmpty());
+        stageButton_->setText(allFilesTitle(true));
+        unstageButton_->setText(allFilesTitle(false));
+        unstageButton_->setEnabled(enabled && !stagedFileListView_->showsNoFiles());
+        stageButton_->setEnabled(enabled && !unstagedFileListView_->showsNoFiles());
     } else {
         stageButton_->setText(tr("Stage"));
         unstageButton_->setText(tr("Unstage"));
@@ -250,18 +259,18 @@ void StageFileViewController::updateStageButtons()
 void StageFileViewController::updateToggleStageAllButton()
 {
     const Theme& theme = Theme::shared();
-    if (!unstagedFileListView_->isEmpty()) {
+    if (!unstagedFileListView_->showsNoFiles()) {
         toggleStageAllButton_->setEnabled(fileListsEnabled());
         toggleStageAllButton_->setIcon(Theme::image(theme.resourceStageAll));
         toggleStageAllButton_->setProperty("imageName", theme.resourceStageAll);
-        toggleStageAllButton_->setToolTip(tr("Stage All"));
-        toggleStageAllButton_->setAccessibleName(tr("Stage All"));
-    } else if (!stagedFileListView_->isEmpty()) {
+        toggleStageAllButton_->setToolTip(allFilesTitle(true));
+        toggleStageAllButton_->setAccessibleName(allFilesTitle(true));
+    } else if (!stagedFileListView_->showsNoFiles()) {
         toggleStageAllButton_->setEnabled(fileListsEnabled());
         toggleStageAllButton_->setIcon(Theme::image(theme.resourceUnstageAll));
         toggleStageAllButton_->setProperty("imageName", theme.resourceUnstageAll);
-        toggleStageAllButton_->setToolTip(tr("Unstage All"));
-        toggleStageAllButton_->setAccessibleName(tr("Unstage All"));
+        toggleStageAllButton_->setToolTip(allFilesTitle(false));
+        toggleStageAllButton_->setAccessibleName(allFilesTitle(false));
     } else {
         toggleStageAllButton_->setEnabled(false);
     }

@@ -38,6 +38,8 @@ public:
     FilterTextField* filterTextField() const { return filterPanel_->filterTextField(); }
 
     bool fileListsEnabled() const;
+    // "Stage All" and "Unstage All" act on the files the filter shows: their titles say so.
+    QString allFilesTitle(bool stage) const;
     void setFileListsEnabled(bool enabled);
     std::vector<const FileListViewItem*> selectedItems() const;
     void update(std::vector<krel::ChangedFile> unstaged, std::vector<krel::ChangedFile> staged);

@@ -165,7 +165,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
                     FileListCommands::discard(slot, target, files);
             }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
         menu->addSeparator();
-        addItem(menu, QObject::tr("Stage All"), true, [lists] {
+        addItem(menu, fileLists.allFilesTitle(true), true, [lists] {
             if (lists)
                 emit lists->stageAllRequested();
         }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
@@ -175,7 +175,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
                 emit lists->unstageRequested(files);
         }, QKeySequence(Qt::CTRL | Qt::Key_S));
         menu->addSeparator();
-        addItem(menu, QObject::tr("Unstage All"), true, [lists] {
+        addItem(menu, fileLists.allFilesTitle(false), true, [lists] {
             if (lists)
                 emit lists->unstageAllRequested();
         }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));

@@ -3,7 +3,6 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "platform/Log.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -99,7 +98,7 @@ void StageFilesJob::complete(RepositoryController* controller, const Snapshot& s
                                       result.stamp);
 }
 
-bool StageFilesJob::conflictsResolved(const QString& workTree, const std::vector<ChangedFile>& files)
+std::optional<QString> StageFilesJob::unresolvedConflict(const QString& workTree, const std::vector<ChangedFile>& files)
 {
     for (const ChangedFile& file : files) {
         if (file.changeType() != ChangedFile::ChangeType::unmerged)
@@ -113,12 +112,10 @@ bool StageFilesJob::conflictsResolved(const QString& workTree, const std::vector
             const QString text = decoder(data);
             resolved = !decoder.hasError() && !data.contains('\0') && !text.contains(QStringLiteral("<<<<<"));
         }
-        if (!resolved) {
-            logInfo(file.path() + QStringLiteral(" contains unresolved conflicts and will not be staged"));
-            return false;
-        }
+        if (!resolved)
+            return "'" + file.path() + "' still contains conflict markers. Resolve its conflicts before staging it.";
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace krel

@@ -51,9 +51,9 @@ public:
     // status refresh.
     static void complete(krel::RepositoryController* controller, const Snapshot& snapshot, const Result& result);
 
-    // False, with the reason logged, when an unmerged file among `files` still holds conflict
-    // markers or cannot be read as text.
-    static bool conflictsResolved(const QString& workTree, const std::vector<krel::ChangedFile>& files);
+    // Why `files` may not be staged yet: an unmerged file among them still holds conflict markers
+    // or cannot be read as text. Nothing when they may.
+    static std::optional<QString> unresolvedConflict(const QString& workTree, const std::vector<krel::ChangedFile>& files);
 
 private:
     static Result readPaths(const Snapshot& snapshot, QStringList paths, const std::shared_ptr<krel::JobMonitor>& monitor);

@@ -100,6 +100,31 @@ TEST(Remote, ReadsRemoteSectionsSortedWithTheirAccounts)
     EXPECT_EQ(remotes[2].account(), jane); // user names match ignoring case
 }
 
+TEST(Remote, AWebRemoteOnAnotherPortOfTheHostIsNotTheAccounts)
+{
+    const RemoteAccount plain{nullptr, T::GitLab, QUrl("https://git.example"), "ann", "git.example"};
+    const RemoteAccount ported{nullptr, T::GitLab, QUrl("https://code.example:8443"), "ann", "code.example"};
+    const struct {
+        const char* url;
+        bool hasAccount;
+    } cases[] = {
+        {"https://git.example/o/r.git", true},
+        {"https://git.example:443/o/r.git", true},
+        {"https://git.example:8080/o/r.git", false},
+        {"http://git.example:8080/o/r.git", false},
+        {"ssh://git@git.example:2222/o/r.git", true},
+        {"git@git.example:o/r.git", true},
+        {"https://code.example:8443/o/r.git", true},
+        {"https://code.example:9443/o/r.git", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto remotes = Remote::readRemotes({{"remote", "origin", {{"url", c.url}}}}, {plain, ported});
+        ASSERT_EQ(remotes.size(), 1);
+        EXPECT_EQ(remotes[0].account().has_value(), c.hasAccount);
+    }
+}
+
 TEST(Remote, EqualityCoversUrlFlagAndAccount)
 {
     const RemoteAccount jane{nullptr, T::GitHub, QUrl("https://github.com"), "jane", "github.com"};

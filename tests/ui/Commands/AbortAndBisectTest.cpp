@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -155,6 +156,41 @@ TEST_F(AbortAndBisectTest, AbortedMergeKeepsUntouchedChangesAsTheAlertSays)
     EXPECT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.git({"status", "--porcelain"}), " M a.txt\n");
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+}
+
+// Aborting a rebase resets the work tree to the original branch: the edits made at an edit stop
+// are named before they go, and Return keeps them.
+TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\n"}});
+    repo.commitFile("a.txt", "a2\n", "second");
+    const std::string head = repo.revParse("HEAD");
+    repo.git({"-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-q", "-i", "HEAD~1"});
+    repo.write("b.txt", "edited at the stop\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitFor([bar] { return bar->abortButton()->isVisible() && bar->maximumHeight() == bar->targetHeight(); }));
+    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); }));
+    EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.\n\n"
+                                        "Uncommitted changes in these files will be lost:\n    b.txt");
+    QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    if (alert)
+        alert->setObjectName({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inProgress(repo));
+    EXPECT_EQ(fileBytes(repo.file("b.txt")), "edited at the stop\n");
+
+    ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
+    ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.revParse("HEAD"), head);
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
 }
 
 // A stash applied over staged work stops on a conflict; the bar's Abort puts the conflicted file

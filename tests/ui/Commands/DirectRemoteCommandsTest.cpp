@@ -11,7 +11,9 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +108,55 @@ TEST_F(DirectRemoteCommandsTest, ShiftTakesPushWithAnUpstreamToTheRemoteWithoutI
         EXPECT_EQ(errorSheetCount(controller), 0);
         EXPECT_TRUE(openedSheets.isEmpty());
     }
+}
+
+// Closing a tab while its push runs asks first, Cancel being the default: the push would go on
+// with nothing left to show how it ends.
+TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.commitFile("b.txt", "two\n", "second");
+    writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 30\n");
+    std::filesystem::permissions(remote.bare.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<KrelWindowController> tab = tabOf(controller);
+    MainWindow* window = tab->mainWindow();
+    ASSERT_TRUE(shared<Push>().runPushJob(controller));
+    std::shared_ptr<Job> push;
+    ASSERT_TRUE(waitFor([&] {
+        const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
+        push = running.empty() ? nullptr : running.front();
+        return push && push->monitor()->output().contains("push");
+    }));
+    const auto pressCloseTab = [&] {
+        window->activateWindow();
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QPointer<QMessageBox> alert;
+        waitFor([&] { return (alert = tab->findChild<QMessageBox*>("closeRunningTabAlert")) && alert->isVisible(); });
+        if (alert)
+            alert->setObjectName({});
+        return alert;
+    };
+
+    QPointer<QMessageBox> alert = pressCloseTab();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->text().contains("is still running")) << alert->text().toStdString();
+    QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(window->tabWindows().contains(tab.data()));
+
+    alert = pressCloseTab();
+    ASSERT_TRUE(alert);
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Close Tab")
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !tab; }));
+    push->monitor()->cancel();
+    EXPECT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
 }
 
 TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWithTwo)

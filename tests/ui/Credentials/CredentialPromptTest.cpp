@@ -288,7 +288,16 @@ TEST_F(SshPromptTest, ReturnDoesNotTrustAHostAndAStoredPassphraseThatFailsIsAske
     AskPassController* prompt = nextPrompt(job);
     ASSERT_TRUE(prompt);
     ASSERT_EQ(prompt->requestMode(), AskPassController::RequestMode::hostKeyConfirmation);
-    QTest::keyClick(prompt, Qt::Key_Return);
+    QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
+    expectCanceled(controller, job);
+    EXPECT_EQ(fileBytes(dir_.file("known_hosts")), "");
+    // Space presses the button with the keys: No, too.
+    job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    ASSERT_EQ(prompt->requestMode(), AskPassController::RequestMode::hostKeyConfirmation);
+    QTest::keyClick(prompt->focusWidget(), Qt::Key_Space);
     expectCanceled(controller, job);
     EXPECT_EQ(fileBytes(dir_.file("known_hosts")), "");
 

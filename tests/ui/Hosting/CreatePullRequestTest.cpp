@@ -4,6 +4,8 @@
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Login/GitHubEnterpriseLoginController.h"
 #include "Commands/Remote/Push/CreatePullRequestCommand.h"
+#include "Git/Remotes/UpstreamStatusCache.h"
+#include "Git/Repository/RepositoryData.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
@@ -141,6 +143,36 @@ TEST_F(CreatePullRequestTest, ABranchUnderAnotherNameGoesToItsUpstreamAndEachPag
     ASSERT_EQ(pages.urls.size(), 2);
     EXPECT_EQ(pages.urls[1], QUrl("https://github.com/bob/tool/compare/mine?expand=1"));
     EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+// Ahead and behind at once: the page waits for a push, and git's refusal is shown instead of a
+// page that lacks the local commit.
+TEST_F(CreatePullRequestTest, ADivergedBranchIsPushedBeforeItsPageAndARefusalOpensNone)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    TestRepo other = otherClone(remote, folder);
+    other.commitFile("c.txt", "theirs\n", "theirs");
+    other.git({"push", "-q", "origin", "main"});
+    repo.git({"fetch", "-q", "origin"});
+    repo.commitFile("b.txt", "mine\n", "mine");
+    ASSERT_EQ(trimmed(repo.git({"rev-list", "--left-right", "--count", "main...origin/main"})), "1\t1");
+    const std::string theirs = trimmed(remote.bare.git({"rev-parse", "main"}));
+    RepositoryController* controller = open(repo, remote);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitFor([&] {
+        const RepositoryDataPtr& data = controller->document()->repositoryData();
+        return data && data->upstreamStatus && data->upstreamStatus->upstreamStatusCache().contains("refs/heads/main");
+    }));
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > main"}),
+                             {"Push and Create Pull Request on 'origin'..."});
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 1);
+    EXPECT_TRUE(pages.urls.isEmpty());
+    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "main"})), theirs);
 }
 
 // A self-hosted server is known only through its account: one added while the tab is open gives

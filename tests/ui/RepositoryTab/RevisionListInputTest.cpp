@@ -2,6 +2,7 @@
 #include "support/ShaText.h"
 #include "ui/DrawnPixels.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/WithContextMenus.h"
 
 #include "Appearance/Theme.h"
 #include "Git/Diff/RevisionDiffTarget.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSplitter>
 #include <QGuiApplication>
 
@@ -294,6 +297,44 @@ TEST_F(RevisionListInputTest, CopyWaitsForHeadersNotLoadedYet)
     const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2], QString::fromStdString(ids[250].substr(0, 7)) + " - Commit 9");
+}
+
+using RevisionListMenuTest = WithContextMenus<RevisionListInputTest>;
+
+// The menu's copy of several commits reads the headers not loaded yet, as the keyboard's does.
+TEST_F(RevisionListMenuTest, TheMenusCopyOfSeveralCommitsWaitsForHeadersNotLoadedYet)
+{
+    TestRepo repo;
+    std::string stream;
+    for (int i = 0; i < 260; ++i)
+        stream += "commit refs/heads/main\ncommitter C <c@e> " + std::to_string(1700000000 + i)
+            + " +0000\ndata <<END\nCommit " + std::to_string(i) + "\nEND\n\n";
+    repo.git({"fast-import", "--quiet"}, stream);
+    repo.git({"reset", "-q", "--hard", "main"});
+    RepositoryController* controller = openWithActions(repo);
+    ASSERT_TRUE(controller);
+    const std::vector<std::string> ids = repo.lines({"rev-list", "--topo-order", "main"});
+    // Rows of the second header page have not been read yet.
+    ASSERT_LE(controller->revisionsDataSource().decoratedRevisions().size(), 250u);
+    selectRows(controller, {0, 250});
+
+    QGuiApplication::clipboard()->clear();
+    RevisionTableView* table = controller->tableView();
+    const QPoint point = table->visualRect(table->model()->index(0, RevisionTableModel::Subject)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, table->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(table->viewport(), &event);
+    auto* menu = table->findChild<QMenu*>(QStringLiteral("RevisionListContextMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction* copyInfo = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->text() == "Copy Commit Info")
+            copyInfo = item;
+    ASSERT_TRUE(copyInfo);
+    copyInfo->trigger();
+    menu->hide();
+    ASSERT_TRUE(waitFor([&] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              ids[0].substr(0, 7) + " - Commit 259\n" + ids[250].substr(0, 7) + " - Commit 9");
 }
 
 TEST_F(RevisionListInputTest, ArrowsWalkAndFoldMerges)

@@ -415,6 +415,26 @@ TEST_F(SearchTabTest, CancelStopsALongDiffContentSearch)
     EXPECT_EQ(tab->resultsLabel()->text(), "0 results (cancelled)");
 }
 
+// git finds more than the list holds: the label says the list is cut.
+TEST_F(SearchTabTest, ASearchCutAtItsCapSaysSo)
+{
+    TestRepo many;
+    std::string stream;
+    for (int i = 0; i < 1118; ++i)
+        stream += "commit refs/heads/main\ncommitter C <c@e> " + std::to_string(1700000000 + i)
+            + " +0000\ndata <<END\nmatch " + std::to_string(i) + "\nEND\n\n";
+    many.git({"fast-import", "--quiet"}, stream);
+    many.git({"reset", "-q", "--hard", "main"});
+    ASSERT_EQ(many.lines({"log", "--format=%H", "--grep=match"}).size(), 1118u);
+    RepositoryController* controller = openTab(many);
+    ASSERT_TRUE(controller);
+    SearchTabController* tab = searchTabOf(controller);
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("match")));
+    EXPECT_EQ(results(tab).size(), 1000u);
+    EXPECT_EQ(tab->resultsLabel()->text(), "1000 results (the search stops at 1000)");
+}
+
 TEST_F(SearchTabTest, AFailedSearchShowsGitsErrorInsteadOfNoResults)
 {
     SearchTabController* tab = openSearchTab();

@@ -11,10 +11,23 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
+#include "Accounts/AccountsWindowController.h"
+#include "Diff/File/CommitFileDiffView.h"
+#include "Diff/Text/CommitDiffTextView.h"
+#include "RepositoryManager/OpenRepositoryAlertController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "WindowCommands/ShowOpenRepositorySheetCommand.h"
+#include "WindowCommands/WindowCommands.h"
+#include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/WithContextMenus.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -93,7 +106,30 @@ protected:
     {
         return repo.tryGit({"rev-parse", "--verify", "--quiet", reference}).exitCode == 0;
     }
+
+    // The unstaged diff of `path` shown in the commit view with the lines from `first` to `last`
+    // selected; null when it did not show.
+    static CommitDiffTextView* selectedLines(CommitController* view, const QString& path, const QString& first,
+                                             const QString& last)
+    {
+        view->stageFileViewController()->unstagedFileListView()->fileListController().select(path);
+        CommitDiffTextView* textView = nullptr;
+        waitFor([&] {
+            CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+            textView = diff && !diff->commitTextViews().empty() ? diff->commitTextViews().back() : nullptr;
+            return textView && textView->text().contains(last);
+        });
+        if (textView)
+            textView->setSelection(textView->text().indexOf(first), textView->text().indexOf(last) + 2);
+        return textView;
+    }
 };
+
+// A key goes where the keys are, as on the screen.
+void pressWhereTheKeysAre(QWidget* window, Qt::Key key)
+{
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
+}
 
 TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
 {
@@ -388,6 +424,110 @@ TEST_F(LosingWorkTest, DiscardingAFileAFolderNowReplacesKeepsTheFolder)
     EXPECT_TRUE(lastErrorText(view->repositoryController()).contains("'notes' is now a folder"));
     EXPECT_EQ(fileBytes(repo.file("notes/today.txt")), "only copy\n");
     EXPECT_EQ(repo.git({"status", "--porcelain", "-uall"}), " D notes\n?? notes/today.txt\n");
+}
+
+// Neither Return nor Space may destroy work or trust anything: the safe button is the default and
+// has the keys. Each alert is answered once with each key, and the repository (or the account
+// list) is asked afterwards.
+TEST_F(LosingWorkTest, ReturnAndSpaceInAnAlertThatLosesWorkChooseTheSafeAnswer)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\n"}, {"f.txt", "one\ntwo\n"}});
+    repo.write("a.txt", "a changed\n");
+    repo.write("b.txt", "b changed\n");
+    repo.write("f.txt", "one\nadd-a\nadd-b\ntwo\n");
+    repo.write("notes.txt", "only copy\n");
+    const std::string status = repo.git({"status", "--porcelain"});
+    CommitController* view = listedCommitView(repo, 4);
+    ASSERT_TRUE(view);
+    RepositoryController* controller = view->repositoryController();
+    KrelWindowController* tab = tabOf(controller);
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    QAbstractItemView* outline = list.outlineView();
+    const TempDir folder;
+    const std::string plain = folder.file("plain");
+    QDir().mkpath(QString::fromStdString(plain));
+    installWindowCommands();
+    SharedAccounts accounts;
+    accounts.add(RemoteType::GitHubEnterprise, QUrl("http://127.0.0.1:1"), "ann", std::nullopt);
+    QPointer<AccountsWindowController> accountsWindow;
+
+    struct Case {
+        const char* alert;
+        std::function<QWidget*()> open;
+    };
+    const Case cases[] = {
+        {"Discard 2 Lines",
+         [&]() -> QWidget* {
+             CommitDiffTextView* lines = selectedLines(view, "f.txt", "add-a", "add-b");
+             if (!lines)
+                 return nullptr;
+             QTest::keyClick(lines, Qt::Key_Delete);
+             return lossAlert(controller, "discardLinesAlert");
+         }},
+        {"Discard Changes in 3 Files",
+         [&]() -> QWidget* {
+             const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
+                 QTest::mouseClick(outline->viewport(), Qt::LeftButton, modifiers,
+                                   outline->visualRect(list.dataSource().index(row, 0)).center());
+             };
+             clickRow(0, Qt::NoModifier);
+             clickRow(2, Qt::ShiftModifier);
+             press(outline, Qt::Key_Delete);
+             return lossAlert(controller, "discardFilesAlert");
+         }},
+        {"Discard an untracked file",
+         [&]() -> QWidget* {
+             list.select(QStringLiteral("notes.txt"));
+             press(outline, Qt::Key_Delete);
+             return lossAlert(controller, "discardFilesAlert");
+         }},
+        {"Initialize Repository",
+         [&]() -> QWidget* {
+             shared<ShowOpenRepositorySheetCommand>().openFolder(tab, QString::fromStdString(plain));
+             OpenRepositoryAlertController* shown = nullptr;
+             waitFor([&] {
+                 for (auto* sheet : tab->findChildren<OpenRepositoryAlertController*>())
+                     if (sheet->isVisible())
+                         shown = sheet;
+                 return shown != nullptr;
+             });
+             return shown;
+         }},
+        {"Log out",
+         [&]() -> QWidget* {
+             if (!accountsWindow) {
+                 QMenu* menu = tab->mainWindow()->menuBar()->actions().front()->menu();
+                 for (QAction* item : menu->actions())
+                     if (item->text() == "Accounts…")
+                         item->trigger();
+                 waitFor([&] { return (accountsWindow = tab->findChild<AccountsWindowController*>()) && accountsWindow->isVisible(); });
+             }
+             if (!accountsWindow)
+                 return nullptr;
+             accountsWindow->tableView()->selectRow(0);
+             QTest::mouseClick(accountsWindow->removeButton(), Qt::LeftButton);
+             QMessageBox* alert = nullptr;
+             waitFor([&] { return (alert = accountsWindow->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); });
+             if (alert)
+                 alert->setObjectName({});
+             return alert;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(std::string(c.alert) + (key == Qt::Key_Return ? " / Return" : " / Space"));
+            QPointer<QWidget> alert = c.open();
+            ASSERT_TRUE(alert);
+            pressWhereTheKeysAre(alert, key);
+            ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+            ASSERT_TRUE(waitForJobs(controller));
+            EXPECT_EQ(repo.git({"status", "--porcelain"}), status);
+            EXPECT_EQ(fileBytes(repo.file("notes.txt")), "only copy\n");
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(plain + "/.git")));
+            EXPECT_EQ(AccountManager::shared().accounts().size(), 1);
+        }
+    }
 }
 
 } // namespace

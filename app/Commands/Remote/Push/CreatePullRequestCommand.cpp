@@ -47,11 +47,16 @@ bool CreatePullRequestCommand::needsPush(const RepositoryController& controller,
     if (!tracksBranchOf(branch, remote))
         return true;
     const auto& data = controller.document()->repositoryData();
-    if (!data || !data->upstreamStatus)
+    return data && hasCommitsUpstreamLacks(*data, branch);
+}
+
+bool CreatePullRequestCommand::hasCommitsUpstreamLacks(const RepositoryData& data, const LocalBranch& branch)
+{
+    if (!data.upstreamStatus)
         return false;
-    const auto& statuses = data->upstreamStatus->upstreamStatusCache();
+    const auto& statuses = data.upstreamStatus->upstreamStatusCache();
     const auto status = statuses.constFind(branch.fullReference());
-    return status != statuses.constEnd() && status->ahead > 0 && status->behind == 0;
+    return status != statuses.constEnd() && status->ahead > 0;
 }
 
 void CreatePullRequestCommand::execute(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote)

@@ -11,6 +11,7 @@
 namespace krel {
 
 class RepositoryController;
+struct RepositoryData;
 
 // Opens a branch's create-pull-request page of a remote in the browser, pushing the branch
 // first as a job when the remote lacks its commits.
@@ -36,6 +37,10 @@ public:
     static std::optional<QUrl> pageUrl(const Remote& remote, const QString& sourceBranch);
     // Whether opening the page for `remote` needs a push first.
     static bool needsPush(const RepositoryController& controller, const LocalBranch& branch, const Remote& remote);
+    // Whether the branch has commits its upstream lacks, from the loaded counts: also when the
+    // upstream has others, so that a diverged branch is pushed (and git says why it cannot be)
+    // before a page without those commits opens.
+    static bool hasCommitsUpstreamLacks(const RepositoryData& data, const LocalBranch& branch);
 };
 
 } // namespace krel

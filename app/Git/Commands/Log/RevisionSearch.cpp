@@ -47,7 +47,7 @@ RevisionPtr parseCommitLine(QString line)
 QStringList searchArguments(const RevisionSearchQuery& query)
 {
     QStringList args{QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
-                     QStringLiteral("--no-show-signature"), QStringLiteral("--max-count=1000")};
+                     QStringLiteral("--no-show-signature"), "--max-count=" + QString::number(maxSearchResults)};
     const QString& text = query.searchString;
     switch (query.type) {
     case Type::message:

@@ -16,7 +16,9 @@
 namespace krel::git::log {
 
 // The search tab's search: commits whose message, author, changed text or changed paths match,
-// at most 1000, each reported as soon as git has printed it. Cancelling the monitor stops git.
+// at most `maxSearchResults`, each reported as soon as git has printed it. Cancelling the monitor
+// stops git.
+constexpr int maxSearchResults = 1000;
 
 // Called on the thread that reads git's output.
 using MatchCallback = std::function<void(RevisionWithFiles)>;

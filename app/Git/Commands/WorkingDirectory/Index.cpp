@@ -7,8 +7,31 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 namespace krel::git::workingDirectory {
+
+namespace {
+
+// The tracked files gone from the work tree whose deletion is not staged yet.
+GitResult<QSet<QString>> unstagedDeletions(const GitModule& gitModule)
+{
+    const auto response = runInModule(gitModule,
+                                      {QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("ls-files"),
+                                       QStringLiteral("--deleted"), QStringLiteral("-z")},
+                                      {.out = StreamOutput::bytes()});
+    if (!response.ok())
+        return response.error();
+    QSet<QString> paths;
+    for (const QByteArray& path : response.value().stdoutData.split('\0'))
+        if (!path.isEmpty())
+            paths.insert(QString::fromUtf8(path));
+    return paths;
+}
+
+} // namespace
 
 GitResult<std::monostate> stageAll(const GitModule& gitModule)
 {
@@ -27,6 +50,21 @@ GitResult<std::monostate> stage(const GitModule& gitModule, const std::vector<Ch
     paths.reserve(qsizetype(files.size()));
     for (const ChangedFile& file : files)
         paths << file.path();
+    // A deletion staged since the list was read (by a Return whose status has not arrived yet, or
+    // in a terminal) matches nothing any more, and git would refuse the whole run for it.
+    const QDir workTree(gitModule.workTree());
+    const auto gone = [&](const QString& path) {
+        const QFileInfo file(workTree.filePath(path));
+        return !file.exists() && !file.isSymLink();
+    };
+    if (std::any_of(paths.cbegin(), paths.cend(), gone)) {
+        const auto unstaged = unstagedDeletions(gitModule);
+        if (!unstaged.ok())
+            return unstaged.error();
+        paths.removeIf([&](const QString& path) { return gone(path) && !unstaged.value().contains(path); });
+        if (paths.isEmpty())
+            return std::monostate();
+    }
     StageProcessOutputHandler handler(monitor, paths);
     auto options = IndexLockRetry::options(handler.output());
     options.out = StreamOutput::lines([&handler](const QString& line) { handler.handleStdout(line); });

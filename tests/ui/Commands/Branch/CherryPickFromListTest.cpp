@@ -123,5 +123,46 @@ TEST_F(CherryPickFromListTest, AConflictResolvedToNothingGoesOnWithTheRestOfTheS
     EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/sequencer"));
 }
 
+// After the middle pick's conflict is committed, git goes on with the sequence although another
+// tracked file has changes nobody staged; so does the button.
+TEST_F(CherryPickFromListTest, ASequenceGoesOnAfterItsConflictWithUnrelatedChangesLeftUnstaged)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "base\n"}, {"b.txt", "b\n"}});
+    repo.branch("side");
+    repo.commit("a to main", {{"a.txt", "main\n"}});
+    repo.checkout("side");
+    repo.commit("first", {{"c.txt", "c\n"}});
+    repo.commit("a to side", {{"a.txt", "side\n"}});
+    repo.commit("last", {{"d.txt", "d\n"}});
+    repo.checkout("main");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(controller, repo, {"side", "side~1", "side~2"}, "Cherry-pick…"));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    ASSERT_EQ(repo.revParse("CHERRY_PICK_HEAD"), repo.revParse("side~1"));
+    repo.git({"checkout", "--theirs", "a.txt"});
+    repo.git({"add", "a.txt"});
+    repo.write("b.txt", "mine, not for the picks\n");
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    controller->showCommitView(false);
+    controller->refreshAll();
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Commit 1 File" && view->commitButton()->isEnabled(); }));
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "a to side\n"; }));
+    ASSERT_TRUE(waitForJobs(controller));
+
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Continue Cherry-Pick"; }))
+        << view->commitButton()->text().toStdString();
+    ASSERT_TRUE(view->commitButton()->isEnabled());
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/sequencer"); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"log", "--format=%s", "-3"}), (std::vector<std::string>{"last", "a to side", "first"}));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), " M b.txt\n");
+    EXPECT_EQ(errorSheetCount(controller), 1) << lastErrorText(controller).toStdString();
+}
+
 } // namespace
 } // namespace krel::test

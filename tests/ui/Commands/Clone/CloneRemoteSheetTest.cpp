@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -312,6 +313,28 @@ TEST_F(CloneRemoteSheetTest, ConnectionTestAlwaysEndsAndComesBackToIdle)
     EXPECT_TRUE(sheet->cancelButton->isEnabled());
     EXPECT_TRUE(sheet->remoteNameTextField->isEnabled());
     sheet->cancelSheet();
+}
+
+// Escape during a connection test ends the sheet and the git it started, so that nothing asks
+// for the gone sheet's remote later.
+TEST_F(CloneRemoteSheetTest, EscapeDuringAConnectionTestEndsTheTest)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QPointer<CloneController> clone = chooseFileClone();
+    ASSERT_TRUE(clone);
+    RemoteUrlField* field = clone->urlField;
+    QTest::keyClicks(field->urlTextField, QStringLiteral("git://127.0.0.1:%1/project.git").arg(silent.serverPort()));
+    emit field->testConnectionUrlLabel->linkActivated("test");
+    ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections() || silent.waitForNewConnection(10); }));
+    QTcpSocket* connection = silent.nextPendingConnection();
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(field->isTesting());
+    QTest::keyClick(clone->focusWidget() ? clone->focusWidget() : clone.data(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !clone || !clone->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] {
+        return connection->state() == QAbstractSocket::UnconnectedState || connection->waitForDisconnected(10);
+    })) << "git still connects for the closed sheet";
 }
 
 TEST_F(CloneRemoteSheetTest, SubmitThatCannotScheduleItsJobEndsWithAnError)

@@ -3,6 +3,8 @@
 
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
+#include "Activity/ActivityManagerController.h"
+#include "Activity/JobItem.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/EditRemoteController.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -134,6 +137,41 @@ TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
     QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
     EXPECT_EQ(configValue(repo, "remote.upstream.url"), url.toStdString());
+}
+
+// A job refused before git ran has failed all the same: the activity window says so, and why.
+TEST_F(TypedInputTest, ARefusedAddRemoteShowsAsFailedInTheActivityWindow)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    TestRepo bare(TestRepo::Kind::Bare);
+    EditRemoteController* sheet = addRemoteSheet(repo);
+    ASSERT_TRUE(sheet);
+    retype(sheet->urlField->urlTextField, QString::fromStdString("file://" + bare.path()));
+    retype(sheet->remoteNameTextField, "my remote");
+    QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
+    ASSERT_EQ(errorShown(sheet), "'my remote' is not a valid remote name");
+
+    QPointer<ActivityManagerController> activity =
+        ActivityManagerController::present(sheet->parentWidget(), sheet->jobQueue());
+    const auto scope = qScopeGuard([&] {
+        if (activity)
+            activity->close();
+    });
+    int row = -1;
+    ASSERT_TRUE(waitFor([&] {
+        activity->refresh(false);
+        for (size_t i = 0; i < activity->jobs().size(); ++i)
+            if (activity->jobs()[i]->job->name() == "Add remote 'my remote'")
+                row = int(i);
+        return row >= 0;
+    }));
+    activity->selectRow(row);
+    EXPECT_TRUE(activity->jobs()[size_t(row)]->isFailed);
+    EXPECT_EQ(activity->selectedJobStatusTextField()->text(), "failed");
+    EXPECT_TRUE(activity->selectedJobOutputTextView()->toPlainText().contains("'my remote' is not a valid remote name"))
+        << activity->selectedJobOutputTextView()->toPlainText().toStdString();
+    EXPECT_TRUE(repo.lines({"remote"}).empty());
 }
 
 // Editing a remote's URL and name together: a name git refuses is refused before the URL is

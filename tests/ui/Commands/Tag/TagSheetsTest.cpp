@@ -1,12 +1,15 @@
 #include "support/TestWaitsHere.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Commands/BranchSheetTestSupport.h"
+#include "ui/RepositoryTab/RevisionListInputSupport.h"
 
 #include "Commands/Tag/CreateTagController.h"
 #include "Credentials/AskPassController.h"
 #include "Commands/Tag/RemoveTagController.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/GitConfig.h"
+#include "RevisionList/RevisionTableModel.h"
+#include "RevisionList/RevisionTableView.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "support/HelperBus.h"
@@ -145,6 +148,48 @@ TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
         ASSERT_TRUE(waitFor([&] { return !sheet; }));
         ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "-q", "--verify", c.reference}).exitCode == 0; }));
         EXPECT_EQ(repo.revParse(std::string(c.reference) + "^{commit}"), repo.revParse("HEAD"));
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+}
+
+// With a commit selected in the list, the keys its menu names start at that commit, not at HEAD.
+TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagStartAtTheCommitSelectedInTheList)
+{
+    TestRepo repo;
+    const std::string base = repo.commitFile("a.txt", "a\n", "base");
+    repo.commitFile("a.txt", "b\n", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    RevisionTableView* table = controller->tableView();
+    const struct {
+        Qt::Key key;
+        const char* typed;
+        const char* reference;
+    } cases[] = {{Qt::Key_T, "v-base", "refs/tags/v-base"}, {Qt::Key_B, "from-base", "refs/heads/from-base"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const int row = rowOfCommit(controller, base);
+        ASSERT_GE(row, 0);
+        const QModelIndex index = table->model()->index(row, RevisionTableModel::Subject);
+        table->scrollTo(index);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(index).center());
+        ASSERT_TRUE(waitFor([&] { return table->hasFocus() && table->selectedRowNumbers() == QList<int>{row}; }));
+        QTest::keyClick(table, c.key, Qt::ControlModifier | Qt::ShiftModifier);
+        QPointer<KrelSheetController> sheet;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = window->findChild<KrelSheetController*>();
+            return sheet && sheet->isVisible();
+        }));
+        auto* field = qobject_cast<QLineEdit*>(sheet->focusWidget());
+        ASSERT_TRUE(field);
+        QTest::keyClicks(field, c.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !sheet; }));
+        ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "-q", "--verify", c.reference}).exitCode == 0; }));
+        EXPECT_EQ(repo.revParse(std::string(c.reference) + "^{commit}"), base);
         ASSERT_TRUE(waitForRefresh(controller));
     }
 }

@@ -3,6 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "CommitView/Staging/StageFilesJob.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
+#include "Sheets/ErrorWindowController.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Git/Status/RepositoryStatus.h"
 #include "platform/UserDefaults.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QSettings>
 
@@ -226,23 +228,102 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     EXPECT_FALSE(listFile(view, false, "mod.txt"));
 }
 
-TEST_F(FileStagingStatusTest, UnresolvedConflictIsNotStaged)
+// Return on a file that still holds conflict markers says why nothing is staged; a merge's
+// commit needs a message, as git does.
+TEST_F(FileStagingStatusTest, AnUnresolvedConflictSaysWhyAndAMergeNeedsItsMessage)
 {
     TestRepo conflicted;
     makeDivergedA(conflicted);
     conflicted.tryGit({"merge", "main"});
-    CommitController* conflictView = commitViewOf(openTab(conflicted));
-    ASSERT_TRUE(conflictView);
-    const auto file = listFile(conflictView, false, "a.txt");
-    ASSERT_TRUE(file);
-    conflictView->stage({*file});
-    EXPECT_FALSE(conflictView->stageJob());
+    CommitController* view = activeCommitViewOf(conflicted);
+    ASSERT_TRUE(view);
+    RepositoryController* controller = view->repositoryController();
+    QWidget* unstaged = view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    QTest::keyClick(unstaged, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_EQ(lastErrorText(controller), "'a.txt' still contains conflict markers. Resolve its conflicts before staging it.");
+    EXPECT_FALSE(view->stageJob());
     EXPECT_EQ(conflicted.git({"diff", "--cached", "--name-status"}), "U\ta.txt\n");
+    QPointer<ErrorWindowController> error = tabOf(controller)->findChildren<ErrorWindowController*>().last();
+    QTest::keyClick(error->focusWidget() ? error->focusWidget() : error.data(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !error; }));
 
     conflicted.write("a.txt", "resolved\n");
-    conflictView->stage({*file});
-    ASSERT_TRUE(waitForStaging(conflictView));
+    unstaged->activateWindow();
+    unstaged->setFocus();
+    QTest::keyClick(unstaged, Qt::Key_Return);
+    ASSERT_TRUE(waitForStaging(view));
     EXPECT_EQ(conflicted.git({"diff", "--cached", "--name-status"}), "M\ta.txt\n");
+
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+    QTest::keyClick(view->messageTextView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view->messageTextView(), Qt::Key_Delete);
+    ASSERT_TRUE(view->messageTextView()->string().isEmpty());
+    EXPECT_FALSE(view->commitButton()->isEnabled());
+    QTest::keyClicks(view->messageTextView(), "Merge main");
+    ASSERT_TRUE(view->commitButton()->isEnabled());
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return conflicted.git({"log", "-1", "--format=%s%n%p"}).find(' ') != std::string::npos; }));
+    EXPECT_EQ(conflicted.git({"log", "-1", "--format=%s"}), "Merge main\n");
+}
+
+// A deletion staged since the list was read (in a large tree by a quick second Return before the
+// status arrived; here in a terminal) is not staged again: git's index decides, nothing fails,
+// and the other file chosen is staged.
+TEST_F(FileStagingStatusTest, ReturnOnADeletionStagedMeanwhileActsOnWhatGitHasNow)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\n"}});
+    repo.remove("a.txt");
+    repo.write("b.txt", "changed\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = activeCommitViewOf(repo);
+    ASSERT_TRUE(view);
+    RepositoryController* controller = view->repositoryController();
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    QAbstractItemView* outline = list.outlineView();
+    ASSERT_EQ(list.dataSource().rowCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, row == 0 ? Qt::NoModifier : Qt::ShiftModifier,
+                          outline->visualRect(list.dataSource().index(row, 0)).center());
+    ASSERT_EQ(outline->selectionModel()->selectedRows().size(), 2);
+    repo.git({"rm", "-q", "--cached", "a.txt"});
+
+    QTest::keyClick(outline, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, true, "b.txt").has_value(); }));
+    ASSERT_TRUE(waitForStaging(view));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "D  a.txt\nM  b.txt\n");
+}
+
+// Under the list's filter, Stage All stages the files it shows, as staging a folder it shows
+// does, and the button says so; Unstage All likewise.
+TEST_F(FileStagingStatusTest, StageAllUnderTheFilterStagesTheShownFilesAndSaysSo)
+{
+    TestRepo repo;
+    repo.commit("base", {{"app.txt", "1\n"}, {"apple.txt", "1\n"}, {"readme.txt", "1\n"}});
+    for (const char* file : {"app.txt", "apple.txt", "readme.txt"})
+        repo.write(file, "2\n");
+    CommitController* view = activeCommitViewOf(repo);
+    ASSERT_TRUE(view);
+    StageFileViewController* lists = view->stageFileViewController();
+    QWidget* unstaged = lists->unstagedFileListView()->fileListController().outlineView();
+    QTest::keyClick(unstaged, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(lists->isFilterPanelOpen());
+    QTest::keyClicks(QApplication::focusWidget(), "app");
+    ASSERT_TRUE(waitFor([&] { return lists->toggleStageAllButton()->toolTip() == "Stage Shown Files"; }))
+        << lists->toggleStageAllButton()->toolTip().toStdString();
+    QTest::mouseClick(lists->toggleStageAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, true, "apple.txt").has_value(); }));
+    ASSERT_TRUE(waitForStaging(view));
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "app.txt\napple.txt\n");
+
+    // The unstaged list shows nothing under the filter now; the button unstages what it shows.
+    ASSERT_TRUE(waitFor([&] { return lists->toggleStageAllButton()->toolTip() == "Unstage Shown Files"; }));
+    QTest::mouseClick(lists->toggleStageAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !listFile(view, true, "apple.txt").has_value(); }));
+    ASSERT_TRUE(waitForStaging(view));
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "");
 }
 
 TEST(StageFilesJobNames, CountAndPlural)

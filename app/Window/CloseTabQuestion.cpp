@@ -1,0 +1,34 @@
+#include "Window/CloseTabQuestion.h"
+
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Sheets/LossConfirmation.h"
+#include "Window/KrelWindowController.h"
+
+#include <QPointer>
+
+namespace krel {
+
+void closeTabAsking(KrelWindowController* tab)
+{
+    if (!tab)
+        return;
+    std::vector<std::shared_ptr<Job>> running;
+    if (tab->jobQueue())
+        running = tab->jobQueue()->jobLogItems([](const Job& job) {
+            return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
+        });
+    if (running.empty()) {
+        tab->closeWindow();
+        return;
+    }
+    QPointer<KrelWindowController> target(tab);
+    LossConfirmation::ask(tab, QStringLiteral("closeRunningTabAlert"), "'" + running.front()->name() + "' is still running.",
+                          QStringLiteral("Closing the tab does not stop it, but nothing will show how it ends."),
+                          QStringLiteral("Close Tab"), [target] {
+                              if (target)
+                                  target->closeWindow();
+                          });
+}
+
+} // namespace krel

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace krel {
+
+class KrelWindowController;
+
+// Closes the tab, asking first while work it started still runs: closing does not stop the work,
+// but the tab that would show how it ends goes. Cancel is the default.
+void closeTabAsking(KrelWindowController* tab);
+
+} // namespace krel
