@@ -1,4 +1,5 @@
 #include "LaunchSupport.h"
+#include "VirtualDisplay.h"
 
 #include <sstream>
 
@@ -25,6 +26,29 @@ TEST_F(LaunchTest, ASecondLaunchFromElsewhereOpensItsFolderInTheRunningInstance)
     TempDir elsewhere;
     launchAgain({QStringLiteral("../") + nameOf(other.path())}, QString::fromStdString(elsewhere.path()));
     ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(other.path()) + QStringLiteral("' data")));
+    EXPECT_EQ(quitAndReadSessionTabs(running), (QStringList{canonical(first.path()), canonical(other.path())}));
+}
+
+// A launch from the desktop menu that the running instance takes over ends without a window of
+// its own: the instance ends the launch's startup notification, or the desktop keeps its busy
+// cursor until it gives up.
+TEST_F(LaunchTest, ALaunchHandedOverEndsItsStartupNotification)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ready());
+    environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment_.insert(QStringLiteral("DISPLAY"), display.name());
+    TestRepo first, other;
+    first.commitFile("a.txt", "1", "first");
+    other.commitFile("b.txt", "2", "other");
+    QProcess* running = launch({canonical(first.path())}, QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(first.path()) + QStringLiteral("' data")));
+
+    environment_.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("krel-menu launch_TIME42"));
+    launchAgain({canonical(other.path())}, QString::fromStdString(home_.path()));
+    EXPECT_TRUE(waitFor([&] {
+        return display.startupMessages().contains(QByteArrayLiteral("remove: ID=\"krel-menu launch_TIME42\""));
+    }, 30000)) << QByteArrayList(display.startupMessages()).join('\n').toStdString();
     EXPECT_EQ(quitAndReadSessionTabs(running), (QStringList{canonical(first.path()), canonical(other.path())}));
 }
 
