@@ -78,6 +78,25 @@ TEST_F(LaunchTest, SeveralFoldersAreLoggedFirstThenOpenedInOrderAndANonRepositor
               (QStringList{canonical(a.path()), canonical(b.path()), canonical(c.path())}));
 }
 
+// A clone link clicked in the browser with Krel not running: the restored tab fills while the
+// clone sheet is open, not only once it closes.
+TEST_F(LaunchTest, AColdLaunchWithACloneUrlStillLoadsTheRestoredTab)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "x", "commit");
+    QProcess* first = launch({canonical(repo.path())}, QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitForOutput(first, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
+    ASSERT_EQ(quitAndReadSessionTabs(first), QStringList{canonical(repo.path())});
+
+    output_.clear();
+    QProcess* cold = launch({QStringLiteral("x-github-client://openRepo/https://127.0.0.1:9/none.git")},
+                            QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitForOutput(cold, QStringLiteral("Clone requested for 'https://127.0.0.1:9/none.git'")));
+    EXPECT_TRUE(waitForOutput(cold, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")))
+        << output(cold).toStdString();
+    EXPECT_EQ(quitAndReadSessionTabs(cold), QStringList{canonical(repo.path())});
+}
+
 TEST_F(LaunchTest, ALaterLaunchThatNamesNoRepositoryFailsAndSaysWhy)
 {
     TestRepo repo(TestRepo::Kind::Normal), bare(TestRepo::Kind::Bare);
