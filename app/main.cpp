@@ -18,6 +18,7 @@
 #include "WindowCommands/WindowCommands.h"
 #include "Window/RepositoryViewExtensions.h"
 #include "platform/ChildProcessGroups.h"
+#include "platform/Gui/StartupNotification.h"
 #include "platform/Log.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
@@ -84,9 +85,12 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Read before the application object takes it from the environment: a launch handed over ends
+    // the desktop's startup notification through the instance that takes it.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     // A later launch hands over before it pays for the application object.
     if (!hasOptions(arguments)) {
-        const HandOver handOver = handOverToRunningInstance(serviceName, workingDirectory, arguments);
+        const HandOver handOver = handOverToRunningInstance(serviceName, workingDirectory, arguments, startupId);
         if (handOver.status != HandOver::Status::noInstance)
             return launchOutcome(handOver.status, handOver.message);
     }
@@ -96,11 +100,13 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Krel"));
     QApplication::setApplicationVersion(QStringLiteral(KREL_VERSION));
     QApplication::setWindowIcon(Theme::image(Theme::shared().resourceApplicationIcon));
+    // The desktop entry names the application, its icon among them, where the desktop asks.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.Vastrimond.Krel"));
     // Closing the last window leaves the application running; a new launch brings it back.
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance(serviceName);
-    switch (instance.claim(workingDirectory, app.arguments())) {
+    switch (instance.claim(workingDirectory, app.arguments(), startupId)) {
     case SingleInstance::Claim::owned:
         break;
     case SingleInstance::Claim::handedOver:
@@ -129,10 +135,19 @@ int main(int argc, char* argv[])
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
-                     [&delegate](const QString& workingDirectory, const QStringList& arguments, const DelayedBusReply& reply) {
-                         delegate.whenLaunched([&delegate, workingDirectory, arguments, reply] {
+                     [&delegate](const QString& workingDirectory, const QStringList& arguments,
+                                 const QByteArray& startupId, const DelayedBusReply& reply) {
+                         delegate.whenLaunched([&delegate, workingDirectory, arguments, startupId, reply] {
                              delegate.handleOpenRequest(workingDirectory, arguments,
-                                                        [reply](const QString& failure) { reply.send({failure}); });
+                                                        [reply, startupId](const QString& failure) {
+                                                            reply.send({failure});
+                                                            // Once the window the launch asked for is forward.
+                                                            QTimer::singleShot(0, [startupId] {
+                                                                QWidget* shown = QApplication::activeWindow();
+                                                                completeStartup(startupId,
+                                                                                shown ? shown->windowHandle() : nullptr);
+                                                            });
+                                                        });
                          });
                      });
     QObject::connect(&instance, &SingleInstance::launcherRequested, &delegate,

@@ -14,7 +14,7 @@ namespace krel {
 
 namespace {
 
-GVariant* requestParameters(const QString& workingDirectory, const QStringList& arguments)
+GVariant* requestParameters(const QString& workingDirectory, const QStringList& arguments, const QByteArray& startupId)
 {
     std::vector<QByteArray> texts;
     for (const QString& argument : arguments)
@@ -23,7 +23,7 @@ GVariant* requestParameters(const QString& workingDirectory, const QStringList& 
     for (const QByteArray& text : texts)
         strings.push_back(text.constData());
     strings.push_back(nullptr); // the list's end
-    return g_variant_new("(s^as)", workingDirectory.toUtf8().constData(), strings.data());
+    return g_variant_new("(s^ass)", workingDirectory.toUtf8().constData(), strings.data(), startupId.constData());
 }
 
 bool nameHasNoOwner(const GError* error)
@@ -35,7 +35,7 @@ bool nameHasNoOwner(const GError* error)
 } // namespace
 
 HandOver handOverToRunningInstance(const QString& serviceName, const QString& workingDirectory,
-                                   const QStringList& arguments)
+                                   const QStringList& arguments, const QByteArray& startupId)
 {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -48,7 +48,7 @@ HandOver handOverToRunningInstance(const QString& serviceName, const QString& wo
     for (;;) {
         GVariant* reply = g_dbus_connection_call_sync(
             bus, serviceName.toUtf8().constData(), "/", "com.Vastrimond.Krel", "openRequest",
-            requestParameters(workingDirectory, arguments), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+            requestParameters(workingDirectory, arguments, startupId), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
             int(std::max<qint64>(deadline.remainingTime(), 1)), nullptr, &error);
         if (reply) {
             const gchar* failure = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,8 @@ struct HandOver {
 // application object (which costs more than the whole hand-over). An instance that quits while
 // the request is on its way drops the name without answering; the request then goes to whoever
 // owns the name next, or comes back as `noInstance`.
+// `startupId` is the desktop's startup notification of this launch, which the instance ends.
 HandOver handOverToRunningInstance(const QString& serviceName, const QString& workingDirectory,
-                                   const QStringList& arguments);
+                                   const QStringList& arguments, const QByteArray& startupId);
 
 } // namespace krel

@@ -32,7 +32,8 @@ void SingleInstance::release()
     bus.unregisterObject(objectPath);
 }
 
-SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, const QStringList& arguments)
+SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, const QStringList& arguments,
+                                            const QByteArray& startupId)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -52,7 +53,7 @@ SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, con
     if (exported)
         bus.unregisterObject(objectPath);
     // Another launch owns the name: it may have been a moment ahead of this one.
-    const HandOver handOver = handOverToRunningInstance(serviceName_, workingDirectory, arguments);
+    const HandOver handOver = handOverToRunningInstance(serviceName_, workingDirectory, arguments, startupId);
     switch (handOver.status) {
     case HandOver::Status::opened:
         return Claim::handedOver;
@@ -61,7 +62,7 @@ SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, con
         return Claim::refused;
     case HandOver::Status::noInstance:
         // It quit in the meantime.
-        return claim(workingDirectory, arguments);
+        return claim(workingDirectory, arguments, startupId);
     case HandOver::Status::noAnswer:
         break;
     }
@@ -69,9 +70,10 @@ SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, con
     return Claim::failed;
 }
 
-QString SingleInstance::openRequest(const QString& workingDirectory, const QStringList& arguments)
+QString SingleInstance::openRequest(const QString& workingDirectory, const QStringList& arguments,
+                                    const QString& startupId)
 {
-    emit openRequested(workingDirectory, arguments, delayedReply());
+    emit openRequested(workingDirectory, arguments, startupId.toUtf8(), delayedReply());
     return {};
 }
 

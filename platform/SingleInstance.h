@@ -29,8 +29,9 @@ public:
     explicit SingleInstance(QString serviceName = QStringLiteral("com.Vastrimond.Krel"), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // `arguments` as this launch got them, the program first.
-    Claim claim(const QString& workingDirectory, const QStringList& arguments);
+    // `arguments` as this launch got them, the program first; `startupId` the desktop's startup
+    // notification of this launch, ended by the instance that takes it over.
+    Claim claim(const QString& workingDirectory, const QStringList& arguments, const QByteArray& startupId);
     const QString& serviceName() const { return serviceName_; }
     const QString& handOverMessage() const { return handOverMessage_; }
     // Gives the name up, so that a launch from now on starts an instance of its own instead of
@@ -44,9 +45,10 @@ public:
     void setTodoListHandler(HelperHandler handler) { todoListHandler_ = std::move(handler); }
 
 public slots:
-    // A later launch: its working directory and its arguments, the program first. Answered once
-    // carried out: empty, or why what it names could not be opened.
-    Q_SCRIPTABLE QString openRequest(const QString& workingDirectory, const QStringList& arguments);
+    // A later launch: its working directory, its arguments (the program first) and its startup
+    // notification's id. Answered once carried out: empty, or why what it names could not be opened.
+    Q_SCRIPTABLE QString openRequest(const QString& workingDirectory, const QStringList& arguments,
+                                     const QString& startupId);
     // The askpass helper: answered with the response's name and its text.
     Q_SCRIPTABLE QString askPasswdRequest(const QString& token, const QString& request, QString& response);
     // The command-line launcher: answered "handled" once carried out, else with why it failed.
@@ -56,7 +58,8 @@ public slots:
 
 signals:
     // The receiver sends the answer, a text as `openRequest` describes it, through `reply`.
-    void openRequested(const QString& workingDirectory, const QStringList& arguments, const krel::DelayedBusReply& reply);
+    void openRequested(const QString& workingDirectory, const QStringList& arguments, const QByteArray& startupId,
+                       const krel::DelayedBusReply& reply);
     void launcherRequested(const QString& request, const krel::DelayedBusReply& reply);
 
 private:

@@ -134,7 +134,7 @@ public:
     const QString resourceKeyIcon = QStringLiteral("KeyIcon");
     const QString resourceGitIcon = QStringLiteral("GitIcon");
     // The application's own icon: windows and the sheets' top-left corner.
-    const QString resourceApplicationIcon = QStringLiteral("RepositoryIcon");
+    const QString resourceApplicationIcon = QStringLiteral("icon_128x128");
     const QString resourceJobManager = QStringLiteral("JobManagerIcon");
     const QString resourceCustomCommands = QStringLiteral("CustomCommandsIcon");
     const QString resourceCommitPreferences = QStringLiteral("CommitPreferencesIcon");

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <condition_variable>
 #include <mutex>
@@ -34,6 +35,14 @@ QString CommandLineLauncher::installPath()
 QString CommandLineLauncher::launcherPath()
 {
     return AppResources::resourcePath(launcherName);
+}
+
+QString CommandLineLauncher::commandFromElsewhere()
+{
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("krel"));
+    if (found.isEmpty() || QFileInfo(found).absoluteFilePath() == QFileInfo(installPath()).absoluteFilePath())
+        return {};
+    return found;
 }
 
 std::optional<int> CommandLineLauncher::installedVersion(const QString& path, std::chrono::milliseconds timeout)

@@ -15,6 +15,9 @@ public:
     static QString installPath();
     // The launcher program beside the application.
     static QString launcherPath();
+    // A `krel` command the PATH already has from elsewhere (a distribution's package puts one in
+    // /usr/bin); empty when there is none or only ours.
+    static QString commandFromElsewhere();
 
     // The version a program at `path` prints for "--version"; nothing when there is no file,
     // it prints no whole number, cannot start, or has not answered within `timeout` (it is then

@@ -203,12 +203,25 @@ void IntegrationPreferencesController::probeLauncher()
     probed_ = false;
     const int generation = ++probeGeneration_;
     QPointer<IntegrationPreferencesController> self(this);
+    struct Found {
+        std::optional<int> version;
+        bool ours = true;
+    };
     runOffInterface(
-        this, [] { return CommandLineLauncher::installedVersion(CommandLineLauncher::installPath()); },
-        [self, generation](const std::optional<int>& version) {
+        this,
+        [] {
+            if (auto version = CommandLineLauncher::installedVersion(CommandLineLauncher::installPath()))
+                return Found{version, true};
+            const QString elsewhere = CommandLineLauncher::commandFromElsewhere();
+            if (elsewhere.isEmpty())
+                return Found{};
+            return Found{CommandLineLauncher::installedVersion(elsewhere), false};
+        },
+        [self, generation](const Found& found) {
             if (!self || generation != self->probeGeneration_)
                 return;
-            self->showLauncher(version);
+            self->launcherIsOurs_ = found.ours;
+            self->showLauncher(found.version);
             self->probed_ = true;
             emit self->probed();
         });
@@ -220,7 +233,7 @@ void IntegrationPreferencesController::showLauncher(std::optional<int> version)
     if (version)
         installedLabel_->setText(tr("Krel CLI v%1 installed.").arg(*version));
     install_->setVisible(!version);
-    uninstall_->setVisible(version.has_value());
+    uninstall_->setVisible(version.has_value() && launcherIsOurs_);
     launcherVersion_ = version;
     // The dark grey of the light appearance would vanish on a dark window.
     const QColor boldColor = Theme::isDark(palette()) ? palette().color(QPalette::WindowText) : QColor(81, 81, 81);

@@ -78,6 +78,8 @@ private:
     bool filled_ = false;
     bool probed_ = false;
     std::optional<int> launcherVersion_;
+    // The command found is the link this pane made, which it may remove.
+    bool launcherIsOurs_ = true;
     int probeGeneration_ = 0;
 };
 

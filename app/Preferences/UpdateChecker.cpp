@@ -133,14 +133,15 @@ void UpdateChecker::replied(QNetworkReply* reply, const QString& currentVersion)
     if (reply_ != reply)
         return; // cancelled or replaced
     reply_ = nullptr;
-    UserDefaults::standard().set(PreferenceKey::lastUpdateCheckTime,
-                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     if (reply->error() != QNetworkReply::NoError) {
         const QString error = QStringLiteral("Cannot check for updates: ") + reply->errorString();
         logWarning(error);
         emit finished({Result::Kind::failed, {}, {}, error});
         return;
     }
+    // Only a check that reached the feed counts as the last one.
+    UserDefaults::standard().set(PreferenceKey::lastUpdateCheckTime,
+                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     emit finished(evaluate(reply->readAll(), currentVersion));
 }
 

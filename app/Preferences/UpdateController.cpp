@@ -1,5 +1,6 @@
 #include "Preferences/UpdateController.h"
 
+#include "Preferences/AutomaticUpdateChecks.h"
 #include "platform/Consts.h"
 #include "platform/UserDefaults.h"
 
@@ -24,7 +25,8 @@ UpdateController& UpdateController::shared()
 }
 
 UpdateController::UpdateController(QObject* parent)
-    : QObject(parent), site(Consts::websiteUrl()), currentVersion(QCoreApplication::applicationVersion())
+    : QObject(parent), site(Consts::websiteUrl()), currentVersion(QCoreApplication::applicationVersion()),
+      applicationDirectory(QCoreApplication::applicationDirPath())
 {
     automaticTimer_.setSingleShot(true);
     connect(&automaticTimer_, &QTimer::timeout, this, [this] {
@@ -35,6 +37,10 @@ UpdateController::UpdateController(QObject* parent)
     connect(&checker_, &UpdateChecker::finished, this, [this](const UpdateChecker::Result& result) {
         const bool answer = userAsked_ || result.kind == UpdateChecker::Result::Kind::newer;
         userAsked_ = false;
+        // A failed check is not stored as the last one; the next waits an interval all the same,
+        // so that an unreachable feed is not asked again at once.
+        if (result.kind == UpdateChecker::Result::Kind::failed)
+            lastFailure_ = QDateTime::currentDateTimeUtc();
         if (answer && result.kind != UpdateChecker::Result::Kind::canceled)
             show(result);
         scheduleNextCheck();
@@ -62,17 +68,32 @@ void UpdateController::startAutomaticChecks()
     scheduleNextCheck();
 }
 
+bool UpdateController::automaticChecksOn() const
+{
+    return automaticUpdateChecksOn(UserDefaults::standard(), applicationDirectory);
+}
+
+std::optional<int> UpdateController::nextAutomaticCheckInMs() const
+{
+    if (!automaticTimer_.isActive())
+        return std::nullopt;
+    return automaticTimer_.remainingTime();
+}
+
 void UpdateController::scheduleNextCheck()
 {
     automaticTimer_.stop();
     UserDefaults& defaults = UserDefaults::standard();
-    if (!defaults.value(PreferenceKey::automaticallyCheckForUpdates))
+    if (!automaticChecksOn())
         return;
     // At most once an hour, whatever the stored interval says.
     const qint64 interval = qint64(std::max(3600.0, defaults.value(PreferenceKey::updateCheckInterval))) * 1000;
     qint64 wait = 0;
-    if (const auto last = defaults.value(PreferenceKey::lastUpdateCheckTime)) {
-        const QDateTime lastCheck = QDateTime::fromString(*last, Qt::ISODate);
+    const auto stored = defaults.value(PreferenceKey::lastUpdateCheckTime);
+    QDateTime lastCheck = stored ? QDateTime::fromString(*stored, Qt::ISODate) : QDateTime();
+    if (lastFailure_.isValid() && !(lastCheck.isValid() && lastCheck > lastFailure_))
+        lastCheck = lastFailure_;
+    if (stored || lastFailure_.isValid()) {
         const qint64 elapsed = lastCheck.isValid() ? lastCheck.msecsTo(QDateTime::currentDateTimeUtc()) : interval;
         // A last check in the future (a clock set back) waits one interval.
         wait = elapsed < 0 ? interval : std::max<qint64>(0, interval - elapsed);

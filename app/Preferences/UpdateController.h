@@ -2,10 +2,13 @@
 
 #include "Preferences/UpdateChecker.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -25,10 +28,15 @@ public:
     // Where the feeds live and which version runs; the makers' site and this build by default.
     QUrl site;
     QString currentVersion;
+    // Where the application is installed: a package's install leaves the checks off by default.
+    QString applicationDirectory;
 
     void checkForUpdates();
     // Checks whenever the interval has passed since the last check, while automatic checks are on.
     void startAutomaticChecks();
+    bool automaticChecksOn() const;
+    // How long until the next automatic check; nothing while none is planned.
+    std::optional<int> nextAutomaticCheckInMs() const;
     // The window of the last check; nothing before one was shown.
     QDialog* window() const { return window_; }
 
@@ -42,6 +50,7 @@ private:
 
     UpdateChecker checker_;
     QTimer automaticTimer_;
+    QDateTime lastFailure_;
     bool userAsked_ = false;
     QPointer<QDialog> window_;
     QPointer<QLabel> message_;

@@ -1,5 +1,6 @@
 #include "Preferences/UpdatesPreferencesController.h"
 
+#include "Preferences/UpdateController.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -40,7 +41,7 @@ UpdatesPreferencesController::UpdatesPreferencesController(QWidget* parent) : QW
     layout->addStretch(1);
     setMinimumWidth(420);
 
-    automatic_->setChecked(defaults.value(PreferenceKey::automaticallyCheckForUpdates));
+    automatic_->setChecked(UpdateController::shared().automaticChecksOn());
     interval_->setCurrentIndex(interval_->findData(intervalClass(defaults.value(PreferenceKey::updateCheckInterval))));
     channel_->setCurrentIndex(defaults.value(PreferenceKey::applicationUpdateChannel) == 1 ? 0 : 1);
     showLastCheck();

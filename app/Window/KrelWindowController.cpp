@@ -304,8 +304,11 @@ void KrelWindowController::newWindowForTab()
 
 void KrelWindowController::windowDidBecomeMain()
 {
-    // A tab that is still loading keeps its load; the activation's refresh follows it.
-    if (!visibleSheet() && content_ == Content::repository && repositoryController_)
+    // A tab that is still loading keeps its load; the activation's refresh follows it. A tab that
+    // never loaded loads behind a sheet too (the clone sheet of a launch's URL): nothing under the
+    // sheet shows its data yet, and it would stay empty until the sheet closes.
+    const bool repository = content_ == Content::repository && repositoryController_;
+    if (repository && (!visibleSheet() || !repositoryController_->document()->repositoryData()))
         repositoryController_->refreshAllAfterRunning();
     else
         refreshContent();

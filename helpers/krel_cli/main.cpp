@@ -2,6 +2,7 @@
 // directory, or starts the application with the same request when none answers.
 
 #include "common/ApplicationCall.h"
+#include "Window/Launch/CliCommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +40,7 @@ void printHelp()
         "    krel commit\t\tsame as 'krel status'",
         "    krel log\t\topen current repository in Krel and show the revision list view",
         "    krel log [-- path]\topen current repository in Krel and show file history",
-        "\n    krel --help\t\tshow this help",
+        "\n    krel -h, --help\tshow this help",
         "    krel --version\tshow version of Krel CLI helper",
         "\nOptions:",
         "    --git-dir=/path/to/repository \t run command from a different directory",
@@ -93,7 +94,7 @@ int main(int argc, char* argv[])
             printLine(QString::number(version));
             return 0;
         }
-        if (argument == QLatin1String("--help")) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             printHelp();
             return 0;
         }
@@ -110,6 +111,14 @@ int main(int argc, char* argv[])
                                       QStringLiteral("': it holds a separator of the request"));
             return 2;
         }
+    }
+    // A folder that is not there is told here, in the terminal, and no window is troubled with it.
+    const QStringList params = arguments.mid(1);
+    const QString folder = QDir::cleanPath(
+        krel::CliCommand::resolveWorkingDirectory(params, workingDirectory, krel::CliCommand::parseCommandType(params).type));
+    if (!QFileInfo(folder).isDir()) {
+        krel::helpers::printError(QStringLiteral("krel: no such folder: ") + folder);
+        return 1;
     }
     if (verbose)
         printLine(QStringLiteral("Krel CLI v%1").arg(version));

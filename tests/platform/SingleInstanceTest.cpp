@@ -22,11 +22,11 @@ TEST(SingleInstanceTest, ASecondLaunchHandsItsWorkingDirectoryAndArgumentsToTheF
         GTEST_SKIP() << "no session bus";
     const QString name = QStringLiteral("com.Vastrimond.KrelTest%1").arg(QCoreApplication::applicationPid());
     SingleInstance first(name);
-    ASSERT_EQ(first.claim(QStringLiteral("/"), {}), SingleInstance::Claim::owned);
+    ASSERT_EQ(first.claim(QStringLiteral("/"), {}, {}), SingleInstance::Claim::owned);
     QList<QStringList> requests;
     QObject::connect(&first, &SingleInstance::openRequested,
-                     [&](const QString& workingDirectory, const QStringList& arguments) {
-                         requests.append(QStringList{workingDirectory} + arguments);
+                     [&](const QString& workingDirectory, const QStringList& arguments, const QByteArray& startupId) {
+                         requests.append(QStringList{workingDirectory} + arguments << QString::fromUtf8(startupId));
                      });
 
     // The second instance calls the first over the bus; run that call on a connection of its own.
@@ -35,9 +35,10 @@ TEST(SingleInstanceTest, ASecondLaunchHandsItsWorkingDirectoryAndArgumentsToTheF
     QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/"), QStringLiteral("com.Vastrimond.Krel"),
                                                        QStringLiteral("openRequest"));
     const QStringList arguments{QStringLiteral("krel"), QStringLiteral("../project")};
-    call << QStringLiteral("/home/user/src") << arguments;
+    call << QStringLiteral("/home/user/src") << arguments << QStringLiteral("launcher-42_TIME99");
     other.send(call);
     EXPECT_TRUE(QTest::qWaitFor([&] { return requests.size() == 1; }, 60000));
-    EXPECT_EQ(requests.value(0), QStringList{QStringLiteral("/home/user/src")} + arguments);
+    EXPECT_EQ(requests.value(0),
+              QStringList{QStringLiteral("/home/user/src")} + arguments << QStringLiteral("launcher-42_TIME99"));
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }

@@ -22,7 +22,7 @@ public:
     HelperBus() : name_(QStringLiteral("com.Vastrimond.Krel.test%1").arg(::getpid()))
     {
         instance_ = std::make_unique<SingleInstance>(name_);
-        EXPECT_EQ(instance_->claim(QDir::currentPath(), {}), SingleInstance::Claim::owned);
+        EXPECT_EQ(instance_->claim(QDir::currentPath(), {}, {}), SingleInstance::Claim::owned);
         serveHelperRequests(*instance_);
     }
 

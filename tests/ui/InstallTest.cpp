@@ -39,6 +39,27 @@ TEST_F(InstallTest, TheDesktopEntryIconAndAppStreamDataPassTheirValidators)
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(staged("share/icons/hicolor/scalable/apps/com.Vastrimond.Krel.svg"))));
 }
 
+// A desktop whose file manager sets no default for folders takes the first entry that names them:
+// installing Krel must not make it the handler of every folder, yet it stays the one for its URLs.
+TEST_F(InstallTest, InstallingClaimsTheUrlSchemesButNotFolders)
+{
+    const std::string share = staged("share");
+    const RunResult database = runProgram({"update-desktop-database", share + "/applications"}, destDir_.path());
+    ASSERT_EQ(database.exitCode, 0) << database.err;
+    TempDir home;
+    const std::map<std::string, std::string> desktop{{"HOME", home.path()},
+                                                     {"XDG_CONFIG_HOME", home.file("config")},
+                                                     {"XDG_DATA_HOME", home.file("data")},
+                                                     {"XDG_CONFIG_DIRS", home.file("etc")},
+                                                     {"XDG_DATA_DIRS", share},
+                                                     {"XDG_CURRENT_DESKTOP", ""}};
+    const auto defaultFor = [&](const std::string& type) {
+        return runProgram({"xdg-mime", "query", "default", type}, destDir_.path(), {}, desktop).out;
+    };
+    EXPECT_EQ(defaultFor("inode/directory"), "");
+    EXPECT_EQ(defaultFor("x-scheme-handler/x-github-client"), "com.Vastrimond.Krel.desktop\n");
+}
+
 TEST_F(InstallTest, TheShellCommandStartsTheInstalledKrelWhoseGitFindsItsHelpers)
 {
     TestRepo repo;

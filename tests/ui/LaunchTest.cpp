@@ -1,4 +1,5 @@
 #include "LaunchSupport.h"
+#include "VirtualDisplay.h"
 
 #include <sstream>
 
@@ -28,6 +29,29 @@ TEST_F(LaunchTest, ASecondLaunchFromElsewhereOpensItsFolderInTheRunningInstance)
     EXPECT_EQ(quitAndReadSessionTabs(running), (QStringList{canonical(first.path()), canonical(other.path())}));
 }
 
+// A launch from the desktop menu that the running instance takes over ends without a window of
+// its own: the instance ends the launch's startup notification, or the desktop keeps its busy
+// cursor until it gives up.
+TEST_F(LaunchTest, ALaunchHandedOverEndsItsStartupNotification)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ready());
+    environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment_.insert(QStringLiteral("DISPLAY"), display.name());
+    TestRepo first, other;
+    first.commitFile("a.txt", "1", "first");
+    other.commitFile("b.txt", "2", "other");
+    QProcess* running = launch({canonical(first.path())}, QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(first.path()) + QStringLiteral("' data")));
+
+    environment_.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("krel-menu launch_TIME42"));
+    launchAgain({canonical(other.path())}, QString::fromStdString(home_.path()));
+    EXPECT_TRUE(waitFor([&] {
+        return display.startupMessages().contains(QByteArrayLiteral("remove: ID=\"krel-menu launch_TIME42\""));
+    }, 30000)) << QByteArrayList(display.startupMessages()).join('\n').toStdString();
+    EXPECT_EQ(quitAndReadSessionTabs(running), (QStringList{canonical(first.path()), canonical(other.path())}));
+}
+
 TEST_F(LaunchTest, SeveralFoldersAreLoggedFirstThenOpenedInOrderAndANonRepositoryOpensNothing)
 {
     TestRepo a, b, c;
@@ -52,6 +76,25 @@ TEST_F(LaunchTest, SeveralFoldersAreLoggedFirstThenOpenedInOrderAndANonRepositor
     ASSERT_TRUE(waitForOutput(running, QStringLiteral("is not a Git repository")));
     EXPECT_EQ(quitAndReadSessionTabs(running),
               (QStringList{canonical(a.path()), canonical(b.path()), canonical(c.path())}));
+}
+
+// A clone link clicked in the browser with Krel not running: the restored tab fills while the
+// clone sheet is open, not only once it closes.
+TEST_F(LaunchTest, AColdLaunchWithACloneUrlStillLoadsTheRestoredTab)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "x", "commit");
+    QProcess* first = launch({canonical(repo.path())}, QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitForOutput(first, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
+    ASSERT_EQ(quitAndReadSessionTabs(first), QStringList{canonical(repo.path())});
+
+    output_.clear();
+    QProcess* cold = launch({QStringLiteral("x-github-client://openRepo/https://127.0.0.1:9/none.git")},
+                            QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitForOutput(cold, QStringLiteral("Clone requested for 'https://127.0.0.1:9/none.git'")));
+    EXPECT_TRUE(waitForOutput(cold, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")))
+        << output(cold).toStdString();
+    EXPECT_EQ(quitAndReadSessionTabs(cold), QStringList{canonical(repo.path())});
 }
 
 TEST_F(LaunchTest, ALaterLaunchThatNamesNoRepositoryFailsAndSaysWhy)

@@ -88,6 +88,32 @@ TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)
     EXPECT_TRUE(QString::fromUtf8(refused->readAll()).contains(QStringLiteral("holds a separator")));
 }
 
+// The shell gets its answer in the terminal alone: help and a missing folder neither start Krel
+// nor open a window in it.
+TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
+{
+    TempDir plain;
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-h")}, 0, "usage: krel"},
+        {{QStringLiteral("--help")}, 0, "usage: krel"},
+        {{QStringLiteral("bogus")}, 1, "krel: no such folder: "},
+        {{QStringLiteral("-C"), QStringLiteral("missing"), QStringLiteral("status")}, 1, "krel: no such folder: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess* answered = launch(c.arguments, canonical(plain.path()), launcher());
+        ASSERT_TRUE(waitFor([answered] { return answered->state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(answered->exitCode(), c.exitCode);
+        // Had it started Krel, Krel would still run in its place.
+        EXPECT_TRUE(QString::fromUtf8(answered->readAll()).contains(QString::fromUtf8(c.said)));
+    }
+}
+
 TEST_F(LauncherTest, ALaunchThatCannotStartKrelFails)
 {
     TempDir alone;

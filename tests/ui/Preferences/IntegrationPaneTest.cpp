@@ -136,6 +136,29 @@ TEST(IntegrationPane, LauncherProbeReadsTheVersionAndGivesUpAfterTwoSeconds)
     }
 }
 
+// A package puts `krel` in /usr/bin: the pane says it is there and offers no second one, and
+// nothing to remove that is not its own.
+TEST(IntegrationPane, ACommandOnThePathFromElsewhereIsShownAndNotOfferedAgain)
+{
+    isolateGitEnvironment();
+    uiApplication();
+    QFile::remove(CommandLineLauncher::installPath());
+    TempDir bin;
+    writeFile(bin.file("krel"), "#!/bin/sh\necho 4\n");
+    QFile(QString::fromStdString(bin.file("krel"))).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.path()) + ':' + path);
+    IntegrationPreferencesController pane;
+    pane.show();
+    const bool probed = waitFor([&] { return pane.isProbed(); });
+    qputenv("PATH", path);
+    ASSERT_TRUE(probed);
+    EXPECT_TRUE(pane.krelCliInstalledLabel()->isVisible());
+    EXPECT_EQ(pane.krelCliInstalledLabel()->text(), "Krel CLI v4 installed.");
+    EXPECT_FALSE(pane.installKrelCliButton()->isVisible());
+    EXPECT_FALSE(pane.uninstallKrelCliButton()->isVisible());
+}
+
 TEST(IntegrationPane, InstallsTheLauncherForTheUserAndLeavesForeignFilesAlone)
 {
     isolateGitEnvironment();

@@ -134,6 +134,42 @@ TEST_F(UpdatesTest, AskingDuringASilentAutomaticCheckStillAnswers)
     EXPECT_EQ(controller.window()->findChild<QPushButton*>("closeButton")->text(), "Close");
 }
 
+// A check that did not reach the feed is not the last check: the pane keeps showing the last one
+// that did, and the next automatic check still waits an interval instead of asking again at once.
+TEST_F(UpdatesTest, AFailedCheckIsNotShownAsTheLastAndTheNextWaits)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    UserDefaults::standard().set(PreferenceKey::automaticallyCheckForUpdates, true);
+    checkAgainst(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    EXPECT_FALSE(UserDefaults::standard().value(PreferenceKey::lastUpdateCheckTime).has_value());
+    UpdatesPreferencesController pane;
+    EXPECT_EQ(pane.lastUpdateCheckTextField()->text(), "never");
+    const std::optional<int> next = controller.nextAutomaticCheckInMs();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_GT(*next, 3000 * 1000);
+}
+
+// apt updates an install from the package: there Krel asks no feed until the user turns the
+// checks on, and the pane shows them off.
+TEST_F(UpdatesTest, AnInstallFromThePackageLeavesTheChecksOffUntilTurnedOn)
+{
+    TempDir installed;
+    writeFile(installed.file("installed-by-package"), "apt\n");
+    QTcpServer feed;
+    ASSERT_TRUE(feed.listen(QHostAddress::LocalHost));
+    controller.site = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(feed.serverPort()));
+    controller.applicationDirectory = QString::fromStdString(installed.path());
+    EXPECT_FALSE(controller.automaticChecksOn());
+    controller.startAutomaticChecks();
+    EXPECT_FALSE(controller.nextAutomaticCheckInMs().has_value());
+
+    UserDefaults::standard().set(PreferenceKey::automaticallyCheckForUpdates, true);
+    EXPECT_TRUE(waitFor([&] { return feed.hasPendingConnections(); }));
+}
+
 TEST_F(UpdatesTest, FeedsAreReadByTheirNewestVersion)
 {
     using Kind = UpdateChecker::Result::Kind;
