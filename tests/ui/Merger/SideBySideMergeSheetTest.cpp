@@ -771,7 +771,8 @@ TEST_F(SideBySideMergeSheetTest, RulerClicksTakeOrDropLinesGitMergedByItself)
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitForSheetEnd(sheet));
     EXPECT_EQ(fileBytes(repo.file("f")), text("L3", "base 12"));
-    EXPECT_EQ(repo.git({"status", "--porcelain"}), "M  f\n");
+    // Resolved and staged; what was chosen is the local file, so nothing differs from HEAD.
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
 }
 
 // In a file of CR LF lines a click after a line's end put the caret between CR and LF: what was
