@@ -197,8 +197,11 @@ TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitche
         EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete reference to remote 'origin'?"));
         alert->setObjectName(QString());
         // Return answers Cancel: the remote, its settings and its branches stay.
-        if (!confirm)
+        if (!confirm) {
             QTest::keyClick(alert, Qt::Key_Return);
+            ASSERT_TRUE(alert->clickedButton());
+            EXPECT_EQ(alert->clickedButton()->text(), QStringLiteral("Cancel"));
+        }
         for (QAbstractButton* button : alert->buttons()) {
             if (confirm && button->text() == QStringLiteral("Delete"))
                 button->click();
