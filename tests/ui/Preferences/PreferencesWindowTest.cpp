@@ -47,6 +47,8 @@ protected:
     {
         isolateGitEnvironment();
         uiApplication();
+        // The window an earlier test closed goes now, not while this test waits for something.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
