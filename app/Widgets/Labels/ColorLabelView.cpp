@@ -19,8 +19,6 @@ void ColorLabelView::setColor(std::optional<QColor> color)
 void ColorLabelView::setDirty(bool dirty)
 {
     isDirty_ = dirty;
-    // Heard by a screen reader, which cannot see the dot.
-    setAccessibleName(dirty ? tr("Uncommitted changes") : QString());
     update();
 }
 

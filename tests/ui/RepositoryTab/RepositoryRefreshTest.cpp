@@ -268,10 +268,14 @@ TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
                 return label;
         return nullptr;
     };
-    const auto centre = [](QWidget* label) { return label->grab().toImage().pixelColor(4, 4); };
+    // The centre against a corner, which the dot never covers.
+    const auto centre = [&] {
+        const QImage image = marker()->grab().toImage();
+        return std::pair{image.pixelColor(4, 4), image.pixelColor(0, 0)};
+    };
     ASSERT_TRUE(marker());
     EXPECT_FALSE(tab->isDirty());
-    EXPECT_EQ(centre(marker()).alpha(), 0) << "a clean tab shows no dot";
+    EXPECT_EQ(centre().first, centre().second) << "a clean tab shows no dot";
 
     repo.write("a.txt", "edited\n");
     controller->refreshAll();
@@ -279,15 +283,15 @@ TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
     EXPECT_TRUE(controller->document()->isWorkingDirectoryDirty);
     EXPECT_TRUE(tab->isDirty());
     ASSERT_TRUE(marker()->isVisible());
-    EXPECT_EQ(centre(marker()), QColor(Qt::lightGray));
-    EXPECT_EQ(marker()->accessibleName(), "Uncommitted changes");
+    EXPECT_EQ(centre().first, QColor(Qt::lightGray));
+    EXPECT_NE(centre().second, QColor(Qt::lightGray));
 
     // A refresh the file monitor started may still hold the index lock for its status.
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"checkout", "--", "a.txt"}).exitCode == 0; }));
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_FALSE(tab->isDirty());
-    EXPECT_EQ(centre(marker()).alpha(), 0);
+    EXPECT_EQ(centre().first, centre().second);
 }
 
 TEST_F(RepositoryRefreshTest, SwitchingViewsRefreshesInTheirOrder)

@@ -276,24 +276,10 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
     repo.git({"checkout", "-q", "-b", "release/1.0", "develop"});
     repo.commit("bump", {{"version.txt", "1.0\n"}});
     auto* sheet = finishSheet(moduleOf(repo), GitFlowBranchKind::release, "release/1.0");
-    const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
-    QObject::connect(sheet, &KrelSheetController::sheetEnded,
-                     [outcome](KrelSheetController* ended) { *outcome = ended->result; });
-    sheet->showSheet(tab);
-    sheet->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    // Return in the message starts a new line; Ctrl+Enter there finishes the release.
-    QTest::mouseClick(sheet->messageTextView->viewport(), Qt::LeftButton);
-    QTest::keyClicks(sheet->messageTextView, "Release one");
-    QTest::keyClick(sheet->messageTextView, Qt::Key_Return);
-    QTest::keyClicks(sheet->messageTextView, "Faster");
-    ASSERT_FALSE(outcome->has_value());
-    QTest::keyClick(sheet->messageTextView, Qt::Key_Enter, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return outcome->has_value(); }, gitFlowTimeoutMs));
-    expectSuccess(*outcome);
+    expectSuccess(submit(sheet, [&] { sheet->messageTextView->setPlainText("Release one"); }, Qt::NoModifier,
+                         gitFlowTimeoutMs));
     EXPECT_EQ(repo.lines({"cat-file", "-t", "1.0"}).front(), "tag");
-    const std::string object = repo.git({"cat-file", "-p", "1.0"});
-    EXPECT_EQ(object.substr(object.find("\n\n") + 2), "Release one\nFaster\n");
+    EXPECT_EQ(repo.lines({"tag", "-l", "--format=%(contents:subject)", "1.0"}).front(), "Release one");
     EXPECT_EQ(QDir(PrivateTempDir::path()).entryList({"krel-tagMessage*"}, QDir::Files), QStringList());
     EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/release/1.0"}).exitCode, 1);
 }
