@@ -4,6 +4,7 @@
 #include "CommitView/Staging/StageFilesJob.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "Sheets/ErrorWindowController.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Git/Status/RepositoryStatus.h"
 #include "platform/UserDefaults.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QSettings>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
