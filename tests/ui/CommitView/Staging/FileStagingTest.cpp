@@ -265,7 +265,7 @@ TEST_F(FileStagingStatusTest, AnUnresolvedConflictSaysWhyAndAMergeNeedsItsMessag
     QTest::keyClicks(view->messageTextView(), "Merge main");
     ASSERT_TRUE(view->commitButton()->isEnabled());
     QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return conflicted.git({"log", "-1", "--format=%s%n%p"}).find(' ') != std::string::npos; }));
+    ASSERT_TRUE(waitFor([&] { return conflicted.git({"log", "-1", "--format=%p"}).find(' ') != std::string::npos; }));
     EXPECT_EQ(conflicted.git({"log", "-1", "--format=%s"}), "Merge main\n");
 }
 
