@@ -16,7 +16,10 @@ void closeTabAsking(KrelWindowController* tab)
     std::vector<std::shared_ptr<Job>> running;
     if (tab->jobQueue())
         running = tab->jobQueue()->jobLogItems([](const Job& job) {
-            return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
+            // A push reaches others and may be refused: its end must be seen. Local work ends unseen
+            // safely (a commit's message, say, is kept by the commit view).
+            return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged
+                   && job.name().startsWith(QLatin1String("Push"));
         });
     if (running.empty()) {
         tab->closeWindow();

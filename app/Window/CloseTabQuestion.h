@@ -4,7 +4,7 @@ namespace krel {
 
 class KrelWindowController;
 
-// Closes the tab, asking first while work it started still runs: closing does not stop the work,
+// Closes the tab, asking first while a push it started still runs: closing does not stop the push,
 // but the tab that would show how it ends goes. Cancel is the default.
 void closeTabAsking(KrelWindowController* tab);
 

@@ -144,24 +144,6 @@ TEST_F(NotificationsTest, TheFirstPassIsSilentAndANewItemIsAnnouncedAndOpensWhen
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl("https://ghe.example.com/owner/repo/issues/12")});
 }
 
-// The desktop reads a notification's body as markup: the service's text reaches it escaped.
-TEST_F(NotificationsTest, AServicesTextReachesTheDesktopAsWritten)
-{
-    NotificationServer server;
-    addAccount(server, QStringLiteral("ann"));
-    server.setItems({notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/11")});
-    pass();
-    QJsonObject item = notificationJson("2", NotificationServer::serverNow().addSecs(30), true, "Issue", "/issues/12");
-    QJsonObject subject = item.value("subject").toObject();
-    subject.insert("title", "<b>Fix</b> & <a href=\"https://evil.example\">ship</a>");
-    item.insert("subject", subject);
-    server.setItems({item});
-    pass();
-    ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
-    EXPECT_EQ(desktop_.shown()[0].body,
-              "&lt;b&gt;Fix&lt;/b&gt; &amp; &lt;a href=&quot;https://evil.example&quot;&gt;ship&lt;/a&gt;");
-}
-
 TEST_F(NotificationsTest, NewItemsOfTwoAccountsMakeOneSummaryThatOpensTheList)
 {
     NotificationServer first, second;

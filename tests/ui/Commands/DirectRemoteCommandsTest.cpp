@@ -132,8 +132,9 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
         return push && push->monitor()->output().contains("push");
     }));
     const auto pressCloseTab = [&] {
-        window->activateWindow();
-        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        for (QAction* item : window->findChildren<QAction*>())
+            if (item->text() == "Close Tab")
+                item->trigger();
         QPointer<QMessageBox> alert;
         waitFor([&] { return (alert = tab->findChild<QMessageBox*>("closeRunningTabAlert")) && alert->isVisible(); });
         if (alert)

@@ -4,6 +4,7 @@
 #include "CommitView/Staging/StageFilesJob.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "Sheets/ErrorWindowController.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Git/Status/RepositoryStatus.h"
 #include "platform/UserDefaults.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QSettings>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -263,7 +265,7 @@ TEST_F(FileStagingStatusTest, AnUnresolvedConflictSaysWhyAndAMergeNeedsItsMessag
     QTest::keyClicks(view->messageTextView(), "Merge main");
     ASSERT_TRUE(view->commitButton()->isEnabled());
     QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return conflicted.git({"log", "-1", "--format=%s%n%p"}).find(' ') != std::string::npos; }));
+    ASSERT_TRUE(waitFor([&] { return conflicted.git({"log", "-1", "--format=%p"}).find(' ') != std::string::npos; }));
     EXPECT_EQ(conflicted.git({"log", "-1", "--format=%s"}), "Merge main\n");
 }
 
