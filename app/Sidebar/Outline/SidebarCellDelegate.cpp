@@ -9,9 +9,21 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace krel {
 
 namespace {
+
+// The rows are set in the design's fonts, sized in pixels; a font of the desktop is sized in points.
+QFont scaled(QFont font, qreal factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
 
 void drawButton(QPainter* painter, const QRect& rect, SidebarCell::Button button, bool on, const QColor& color)
 {
@@ -79,9 +91,8 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     painter->save();
     if (cell.kind == SidebarCell::Kind::header) {
-        QFont font = opt.font;
+        QFont font = scaled(opt.font, 0.9);
         font.setBold(true);
-        font.setPointSizeF(font.pointSizeF() * 0.9);
         painter->setFont(font);
         painter->setPen(Theme::shared().sidebarHeaderTextColor.color(opt.palette));
         painter->drawText(rest, Qt::AlignVCenter | Qt::AlignLeft, opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, rest.width()));
@@ -95,8 +106,7 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     rest.setRight(rest.right() - cell.buttonsWidth(hovered));
     if (!cell.badge.isEmpty()) {
-        QFont font = opt.font;
-        font.setPointSizeF(font.pointSizeF() * 0.85);
+        const QFont font = scaled(opt.font, 0.85);
         const QFontMetrics metrics(font);
         const int width = metrics.horizontalAdvance(cell.badge) + 10;
         const QRect badge(rest.right() - width, rest.top() + 3, width, rest.height() - 6);
