@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
-
 namespace krel::git::workingDirectory {
 
 namespace {
@@ -51,17 +49,20 @@ GitResult<std::monostate> stage(const GitModule& gitModule, const std::vector<Ch
     for (const ChangedFile& file : files)
         paths << file.path();
     // A deletion staged since the list was read (by a Return whose status has not arrived yet, or
-    // in a terminal) matches nothing any more, and git would refuse the whole run for it.
-    const QDir workTree(gitModule.workTree());
-    const auto gone = [&](const QString& path) {
-        const QFileInfo file(workTree.filePath(path));
-        return !file.exists() && !file.isSymLink();
-    };
-    if (std::any_of(paths.cbegin(), paths.cend(), gone)) {
+    // in a terminal) matches nothing any more, and git would refuse the whole run for it. Only files
+    // the list showed as deleted are looked at: any other missing path is git's to refuse.
+    QSet<QString> listedDeletions;
+    for (const ChangedFile& file : files) {
+        // Joined by hand: QDir takes a name starting with ':' for a resource.
+        const QFileInfo onDisk(gitModule.workTree() + u'/' + file.path());
+        if (file.workingDirectoryStatus() == ChangedFile::Status::deleted && !onDisk.exists() && !onDisk.isSymLink())
+            listedDeletions.insert(file.path());
+    }
+    if (!listedDeletions.isEmpty()) {
         const auto unstaged = unstagedDeletions(gitModule);
         if (!unstaged.ok())
             return unstaged.error();
-        paths.removeIf([&](const QString& path) { return gone(path) && !unstaged.value().contains(path); });
+        paths.removeIf([&](const QString& path) { return listedDeletions.contains(path) && !unstaged.value().contains(path); });
         if (paths.isEmpty())
             return std::monostate();
     }
