@@ -1,6 +1,10 @@
 #include "LaunchSupport.h"
 
 #include "support/StubPrograms.h"
+#include "Appearance/Theme.h"
+
+#include <QIcon>
+#include <QImage>
 
 namespace krel::test {
 namespace {
@@ -37,6 +41,16 @@ TEST_F(InstallTest, TheDesktopEntryIconAndAppStreamDataPassTheirValidators)
     EXPECT_NE(text.find("x-scheme-handler/x-github-client;x-scheme-handler/sourcetree;"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=com.Vastrimond.Krel\n"), std::string::npos) << text;
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(staged("share/icons/hicolor/scalable/apps/com.Vastrimond.Krel.svg"))));
+}
+
+// Menus and launchers show the installed icon; the windows show the same picture.
+TEST_F(InstallTest, TheWindowsShowTheInstalledIcon)
+{
+    const QIcon installed(QString::fromStdString(staged("share/icons/hicolor/scalable/apps/com.Vastrimond.Krel.svg")));
+    const QIcon shown = Theme::image(Theme::shared().resourceApplicationIcon);
+    ASSERT_FALSE(installed.isNull());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixmap(64, 64).toImage(), installed.pixmap(64, 64).toImage());
 }
 
 // A desktop whose file manager sets no default for folders takes the first entry that names them:

@@ -266,15 +266,21 @@ TEST_F(RevisionListInputTest, HomeAndEndSelectTheEndsAndTabLeavesTheList)
     EXPECT_EQ(table->selectedRowNumbers(), QList<int>{2});
 }
 
-TEST_F(RevisionListInputTest, CopyWaitsForHeadersNotLoadedYet)
+// 260 commits: more than the first page of headers the list reads.
+void commitMoreThanAHeaderPage(TestRepo& repo)
 {
-    TestRepo repo;
     std::string stream;
     for (int i = 0; i < 260; ++i)
         stream += "commit refs/heads/main\ncommitter C <c@e> " + std::to_string(1700000000 + i)
             + " +0000\ndata <<END\nCommit " + std::to_string(i) + "\nEND\n\n";
     repo.git({"fast-import", "--quiet"}, stream);
     repo.git({"reset", "-q", "--hard", "main"});
+}
+
+TEST_F(RevisionListInputTest, CopyWaitsForHeadersNotLoadedYet)
+{
+    TestRepo repo;
+    commitMoreThanAHeaderPage(repo);
     RepositoryController* controller = openWithActions(repo);
     ASSERT_TRUE(controller);
     // Rows of the second header page have not been read yet.
@@ -305,12 +311,7 @@ using RevisionListMenuTest = WithContextMenus<RevisionListInputTest>;
 TEST_F(RevisionListMenuTest, TheMenusCopyOfSeveralCommitsWaitsForHeadersNotLoadedYet)
 {
     TestRepo repo;
-    std::string stream;
-    for (int i = 0; i < 260; ++i)
-        stream += "commit refs/heads/main\ncommitter C <c@e> " + std::to_string(1700000000 + i)
-            + " +0000\ndata <<END\nCommit " + std::to_string(i) + "\nEND\n\n";
-    repo.git({"fast-import", "--quiet"}, stream);
-    repo.git({"reset", "-q", "--hard", "main"});
+    commitMoreThanAHeaderPage(repo);
     RepositoryController* controller = openWithActions(repo);
     ASSERT_TRUE(controller);
     const std::vector<std::string> ids = repo.lines({"rev-list", "--topo-order", "main"});
