@@ -1,12 +1,12 @@
 #include "Sheets/LossConfirmation.h"
 
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Widgets/Layout/ConfirmationAlert.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSet>
-#include <QPushButton>
 
 namespace krel::LossConfirmation {
 
@@ -68,19 +68,10 @@ void ask(QWidget* parent, const QString& objectName, const QString& message, con
 {
     if (!parent)
         return;
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, parent);
+    QMessageBox* alert = showConfirmationAlert(parent, message, details, confirmTitle, std::move(onConfirm),
+                                               AlertDefault::cancel);
+    alert->setIcon(QMessageBox::Warning);
     alert->setObjectName(objectName);
-    alert->setInformativeText(details);
-    QPushButton* go = alert->addButton(confirmTitle, QMessageBox::AcceptRole);
-    QPushButton* cancel = alert->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(cancel);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(alert, &QMessageBox::finished, alert, [alert, go, onConfirm = std::move(onConfirm)] {
-        if (alert->clickedButton() == go)
-            onConfirm();
-    });
-    alert->open();
 }
 
 } // namespace krel::LossConfirmation
