@@ -289,15 +289,18 @@ TEST_F(GitRuns, CancelLetsGitRemoveItsIndexLock)
     namespace fs = std::filesystem;
     const fs::path hook = repo.gitDir() + "/hooks/pre-commit";
     fs::create_directories(hook.parent_path());
-    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nsleep 60\n");
+    // The cancel waits for the hook: git makes the lock file a moment before it arms the signal
+    // handler that removes it, and a signal in between would leave the lock behind.
+    repo.write(".git/hooks/pre-commit", "#!/bin/sh\n: > .git/hook-started\nsleep 60\n");
     fs::permissions(hook, fs::perms::owner_all);
     repo.write("a.txt", "changed\n");
     const fs::path lock = repo.gitDir() + "/index.lock";
+    const fs::path hookStarted = repo.gitDir() + "/hook-started";
 
     const auto monitor = std::make_shared<JobMonitor>();
     bool locked = false;
     std::thread cancel([&] {
-        locked = waitFor([&] { return fs::exists(lock); }, std::chrono::seconds(30));
+        locked = waitFor([&] { return fs::exists(hookStarted); }, std::chrono::seconds(30)) && fs::exists(lock);
         monitor->cancel();
     });
     const auto result = request(repo, {"commit", "-a", "-m", "second"}).run({.monitor = monitor, .silent = true});
