@@ -315,7 +315,8 @@ void GeneralPreferencesController::deleteSourceDir(int row)
                               const int selected = int(std::min<qsizetype>(index, sourceDirs_.size() - 1));
                               selectRow(selected);
                               storeSourceDirs(sourceDirs_.value(selected));
-                          });
+                          },
+                          AlertDefault::cancel);
 }
 
 void GeneralPreferencesController::chooseDirectory(const QString& start,

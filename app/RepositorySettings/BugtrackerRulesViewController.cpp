@@ -393,7 +393,8 @@ void BugtrackerRulesViewController::removeSelectedBugtrackerItem()
                               if (!bugtrackers_.isEmpty())
                                   selectRow(0);
                               showSelection();
-                          });
+                          },
+                          AlertDefault::cancel);
 }
 
 std::optional<QString> BugtrackerRulesViewController::saveRules()

@@ -177,7 +177,8 @@ QMessageBox* ConfigureWorkspacesController::confirmDeleteWorkspace(int row)
                                      reloadTable();
                                      selectRow(std::min(row, int(rows_.size()) - 1));
                                      isDirty_ = true;
-                                 });
+                                 },
+                                 AlertDefault::cancel);
 }
 
 void ConfigureWorkspacesController::fillMenu(QMenu* menu, int row)

@@ -21,12 +21,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -220,6 +222,23 @@ TEST_F(PreferencesPanesTest, SourceFoldersReachTheRepositoryListInNumericOrder)
     const int otherRow = int(pane.sourceDirs().indexOf(root + "/alpha/"));
     ASSERT_GE(otherRow, 0);
     EXPECT_TRUE(pane.tableView()->item(otherRow, 0)->toolTip().isEmpty());
+
+    // Deleting a folder asks first; Return, or Space on the focused button, keeps it.
+    pane.show();
+    const QStringList listed = pane.sourceDirs();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        pane.deleteSrcDirButton()->click();
+        QPointer<QMessageBox> asked;
+        ASSERT_TRUE(waitFor([&] {
+            asked = pane.findChild<QMessageBox*>();
+            return asked && asked->isVisible();
+        }));
+        ASSERT_TRUE(asked->focusWidget());
+        QTest::keyClick(key == Qt::Key_Space ? asked->focusWidget() : asked.data(), key);
+        ASSERT_TRUE(waitFor([&] { return !asked || !asked->isVisible(); }));
+        EXPECT_EQ(pane.sourceDirs(), listed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(PreferencesPanesTest, EachSwitchWritesItsKeyAndAnnouncesIt)

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -102,6 +104,17 @@ TEST_F(BugtrackerRulesTabTest, SubmitMovesARuleBetweenFilesAndKeepsBrokenRulesAs
     auto& again = *sheet->bugtrackerRulesViewController();
     again.selectRow(2);
     ASSERT_EQ(again.tableView()->item(2, 0)->text(), "Broken");
+    // Return, or Space on the focused button, keeps the rule.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        again.removeSelectedBugtrackerItem();
+        QPointer<QMessageBox> asked;
+        ASSERT_TRUE(waitFor([&] { return (asked = host->findChild<QMessageBox*>()) && asked->isVisible(); }));
+        ASSERT_TRUE(asked->focusWidget());
+        QTest::keyClick(key == Qt::Key_Space ? asked->focusWidget() : asked.data(), key);
+        ASSERT_TRUE(waitFor([&] { return !asked || !asked->isVisible(); }));
+        EXPECT_EQ(again.bugtrackers().size(), 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     again.removeSelectedBugtrackerItem();
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitFor([&] { return (alert = host->findChild<QMessageBox*>()) && alert->isVisible(); }));

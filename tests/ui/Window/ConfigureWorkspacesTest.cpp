@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -71,6 +73,15 @@ TEST_F(ConfigureWorkspacesTest, OrderRenamingAddingAndDeleting)
     rename(sheet, 0, "   ");
     EXPECT_EQ(namesIn(sheet), (QStringList{"Work 2", "Work 9", "Work 10"}));
 
+    // Return, or Space on the focused button, keeps the workspace.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        sheet->deleteButton()->click();
+        QPointer<QMessageBox> asked = visibleAlert(sheet);
+        ASSERT_TRUE(asked && asked->focusWidget());
+        QTest::keyClick(key == Qt::Key_Space ? asked->focusWidget() : asked.data(), key);
+        ASSERT_TRUE(waitFor([&] { return !asked || !asked->isVisible(); }));
+        EXPECT_EQ(namesIn(sheet), (QStringList{"Work 2", "Work 9", "Work 10"}));
+    }
     sheet->deleteButton()->click();
     QMessageBox* alert = visibleAlert(sheet);
     ASSERT_TRUE(alert);
