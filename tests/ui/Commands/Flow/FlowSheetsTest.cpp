@@ -11,6 +11,7 @@
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "support/TestWaitsHere.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace krel::test {
 namespace {
@@ -276,8 +278,19 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
     repo.git({"checkout", "-q", "-b", "release/1.0", "develop"});
     repo.commit("bump", {{"version.txt", "1.0\n"}});
     auto* sheet = finishSheet(moduleOf(repo), GitFlowBranchKind::release, "release/1.0");
-    expectSuccess(submit(sheet, [&] { sheet->messageTextView->setPlainText("Release one"); }, Qt::NoModifier,
-                         gitFlowTimeoutMs));
+    // Return in the message starts a new line; Ctrl+Return there finishes.
+    const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                     [outcome](KrelSheetController* ended) { *outcome = ended->result; });
+    sheet->showSheet(tab);
+    // The window manager gives a new sheet the keys; the offscreen platform needs asking.
+    QApplication::setActiveWindow(sheet);
+    QTest::mouseClick(sheet->messageTextView->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), sheet->messageTextView);
+    QTest::keyClicks(sheet->messageTextView, "Release one");
+    QTest::keyClick(sheet->messageTextView, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return outcome->has_value(); }, gitFlowTimeoutMs));
+    expectSuccess(*outcome);
     EXPECT_EQ(repo.lines({"cat-file", "-t", "1.0"}).front(), "tag");
     EXPECT_EQ(repo.lines({"tag", "-l", "--format=%(contents:subject)", "1.0"}).front(), "Release one");
     EXPECT_EQ(QDir(PrivateTempDir::path()).entryList({"krel-tagMessage*"}, QDir::Files), QStringList());
