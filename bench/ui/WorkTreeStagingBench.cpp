@@ -3,11 +3,10 @@
 // the lists get, as the user starts it. bench/compare/work-tree-staging times git's own command
 // for each beside it.
 
-#include "ui/BenchApplication.h"
+#include "ui/BenchRepository.h"
 #include "CommitView/Staging/StageFilesJob.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
-#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Status/RepositoryStatus.h"
 #include "Jobs/JobMonitor.h"
@@ -17,26 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 using namespace krel;
 
 namespace {
 
 GitModulePtr monorepo(benchmark::State& state)
 {
-    const char* path = std::getenv("BENCH_MONOREPO");
-    if (!path) {
-        state.SkipWithError("BENCH_MONOREPO is not set");
-        return nullptr;
-    }
-    benchApplication();
-    const auto module = git::repository::open(QString::fromLocal8Bit(path));
-    if (!module.ok()) {
-        state.SkipWithError("BENCH_MONOREPO is not a repository");
-        return nullptr;
-    }
-    return module.value();
+    return benchRepository(state, "BENCH_MONOREPO");
 }
 
 void git(const GitModule& module, const QStringList& arguments)

@@ -10,19 +10,9 @@
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace krel::test {
 namespace {
-
-std::string contentOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A git that runs the real one and keeps what reaches it: the pathspecs `git reset` reads and the
 // arguments of each `git status`, a line each.
@@ -82,7 +72,7 @@ TEST_F(StagingTest, UnstagingAFolderGivesGitTheFolderUnlessTheFilterHidesSomeOfI
         ASSERT_TRUE(waitFor([&] { return !listFile(view, true, "d*/a.txt").has_value(); }));
         ASSERT_TRUE(waitForStaging(view));
         EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), c.stagedAfter);
-        EXPECT_EQ(contentOf(git.pathspecs()), c.pathspecs);
+        EXPECT_EQ(fileBytes(git.pathspecs()), c.pathspecs);
     }
 }
 
@@ -120,10 +110,10 @@ TEST_F(StagingTest, StagingOneFileByKeyReadsOnlyItsOwnStatus)
         ASSERT_TRUE(waitForStaging(view));
         EXPECT_EQ(listFile(view, true, c.stagedAs)->changeType(), c.type);
         EXPECT_FALSE(listFile(view, false, c.file));
-        const QString runs = QString::fromStdString(contentOf(git.statusRuns()));
+        const QString runs = QString::fromStdString(fileBytes(git.statusRuns()));
         for (const QString& run : runs.split(u'\n', Qt::SkipEmptyParts))
             EXPECT_TRUE(run.contains(" -- ")) << "a whole status: " << run.toStdString();
-        EXPECT_FALSE(contentOf(git.statusRuns()).empty());
+        EXPECT_FALSE(fileBytes(git.statusRuns()).empty());
     }
 }
 
