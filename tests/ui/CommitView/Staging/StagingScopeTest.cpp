@@ -46,8 +46,8 @@ TEST_F(StagingTest, UnstagingAFolderGivesGitTheFolderUnlessTheFilterHidesSomeOfI
         std::string pathspecs; // what reached `git reset`, NUL-separated
         std::string stagedAfter;
     } cases[] = {
-        {"whole folder", "", std::string("d*/\0", 4), "dz/c.txt\n"},
-        {"under a filter", "a.txt", std::string("d*/a.txt\0", 9), "d*/new.txt\nd*/sub/b.txt\ndz/c.txt\n"},
+        {"whole folder", "", "d*/", "dz/c.txt\n"},
+        {"under a filter", "a.txt", "d*/a.txt", "d*/new.txt\nd*/sub/b.txt\ndz/c.txt\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,7 +57,7 @@ TEST_F(StagingTest, UnstagingAFolderGivesGitTheFolderUnlessTheFilterHidesSomeOfI
             repo.write(file, "2\n");
         repo.git({"add", "-A"});
         const LoggingGit git;
-        CommitController* view = activeCommitViewOf(repo);
+        CommitController* view = commitViewOf(openTab(repo));
         ASSERT_TRUE(view);
         StageFileViewController* lists = view->stageFileViewController();
         if (!c.filter.isEmpty()) {
