@@ -10,19 +10,21 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
-// The repository $BENCH_REPO names, opened; null (and the benchmark skipped) without one.
-inline krel::GitModulePtr benchRepository(benchmark::State& state)
+// The repository $BENCH_REPO (or the variable named) names, opened; null (and the benchmark
+// skipped) without one.
+inline krel::GitModulePtr benchRepository(benchmark::State& state, const std::string& variable = "BENCH_REPO")
 {
-    const char* path = std::getenv("BENCH_REPO");
+    const char* path = std::getenv(variable.c_str());
     if (!path) {
-        state.SkipWithError("BENCH_REPO is not set");
+        state.SkipWithError((variable + " is not set").c_str());
         return nullptr;
     }
     benchApplication();
     const auto module = krel::git::repository::open(QString::fromLocal8Bit(path));
     if (!module.ok()) {
-        state.SkipWithError("BENCH_REPO is not a repository");
+        state.SkipWithError((variable + " is not a repository").c_str());
         return nullptr;
     }
     return module.value();

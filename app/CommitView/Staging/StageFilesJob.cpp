@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Status/RepositoryStatus.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <QFile>
@@ -22,13 +23,27 @@ bool isUnmergedPair(const ChangedFile& file)
         (x == Status::unmerged && (y == Status::added || y == Status::deleted || y == Status::unmerged));
 }
 
-// New, deleted and unmerged files change more of the status than their own line.
-bool needsWholeStatus(const std::vector<ChangedFile>& files)
+bool anyUnmerged(const std::vector<ChangedFile>& files)
 {
     return std::any_of(files.begin(), files.end(), [](const ChangedFile& file) {
-        return file.changeType() == ChangedFile::ChangeType::added ||
-            file.changeType() == ChangedFile::ChangeType::deleted || isUnmergedPair(file);
+        return file.changeType() == ChangedFile::ChangeType::unmerged || isUnmergedPair(file);
     });
+}
+
+// A new file staged may pair with a staged deletion into a rename, and a deletion with a staged
+// new file: those lines are read again with the files, which spares a whole status.
+QStringList renamePartners(const std::vector<ChangedFile>& status, const std::vector<ChangedFile>& files)
+{
+    const auto has = [&files](ChangedFile::ChangeType type) {
+        return std::any_of(files.begin(), files.end(), [type](const ChangedFile& file) { return file.changeType() == type; });
+    };
+    const bool added = has(ChangedFile::ChangeType::added);
+    const bool deleted = has(ChangedFile::ChangeType::deleted);
+    QStringList partners;
+    for (const ChangedFile& file : status)
+        if ((added && file.status() == Status::deleted) || (deleted && file.status() == Status::added))
+            partners << file.path();
+    return partners;
 }
 
 } // namespace
@@ -43,19 +58,26 @@ StageFilesJob::Result StageFilesJob::stage(const Snapshot& snapshot, const std::
 {
     Result result;
     result.git = git::workingDirectory::stage(*snapshot.gitModule, snapshot.files, monitor);
-    if (!result.git.ok() || snapshot.files.size() > partialRefreshLimit || needsWholeStatus(snapshot.files))
+    if (!result.git.ok() || snapshot.files.size() > partialRefreshLimit || anyUnmerged(snapshot.files))
         return result;
     QStringList paths;
     for (const ChangedFile& file : snapshot.files)
         paths.append(file.path());
+    if (snapshot.repositoryStatus)
+        paths += renamePartners(snapshot.repositoryStatus->changedFiles, snapshot.files);
+    if (size_t(paths.size()) > partialRefreshLimit)
+        return result;
+    paths.removeDuplicates();
     return readPaths(snapshot, std::move(paths), monitor);
 }
 
 StageFilesJob::Result StageFilesJob::unstage(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor)
 {
     Result result;
+    static const std::vector<ChangedFile> noStatus;
+    const auto& status = snapshot.repositoryStatus ? snapshot.repositoryStatus->changedFiles : noStatus;
     result.git = snapshot.amend ? git::workingDirectory::unstageAmended(*snapshot.gitModule, snapshot.files, monitor)
-                                : git::workingDirectory::unstage(*snapshot.gitModule, snapshot.files, monitor);
+                                : git::workingDirectory::unstage(*snapshot.gitModule, snapshot.files, monitor, status);
     if (!result.git.ok() || snapshot.files.size() > partialRefreshLimit)
         return result;
     QStringList paths;

@@ -20,8 +20,8 @@ class JobMonitor;
 class RepositoryController;
 
 // The work of staging or unstaging whole files from the commit view, on the job's thread, and
-// how the tab learns of it: up to a thousand plain files have their status read again and merged
-// in the same job; more, or new, deleted and unmerged ones, need the whole status read again.
+// how the tab learns of it: up to a thousand files have their status read again and merged in the
+// same job; more, or unmerged ones, need the whole status read again.
 class StageFilesJob {
 public:
     static constexpr size_t partialRefreshLimit = 1000;

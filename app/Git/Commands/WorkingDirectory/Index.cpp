@@ -4,6 +4,7 @@
 #include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
 #include "Git/Commands/WorkingTreeFile.h"
 #include "Git/Repository/ModuleRun.h"
+#include "Git/Text/FolderPathspecs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,22 @@ GitResult<QSet<QString>> unstagedDeletions(const GitModule& gitModule)
     for (const QByteArray& path : response.value().stdoutData.split('\0'))
         if (!path.isEmpty())
             paths.insert(QString::fromUtf8(path));
+    return paths;
+}
+
+// The paths of `status` whose index entry may differ from HEAD: what a reset of their folder
+// would touch.
+QStringList indexChanges(const std::vector<ChangedFile>& status)
+{
+    QStringList paths;
+    for (const ChangedFile& file : status) {
+        if (!file.staged() && file.changeType() != ChangedFile::ChangeType::unmerged &&
+            file.workingDirectoryStatus() != ChangedFile::Status::added)
+            continue;
+        paths << file.path();
+        if (file.oldPath())
+            paths << *file.oldPath();
+    }
     return paths;
 }
 
@@ -78,7 +95,7 @@ GitResult<std::monostate> stage(const GitModule& gitModule, const std::vector<Ch
 }
 
 GitResult<std::monostate> unstage(const GitModule& gitModule, const std::vector<ChangedFile>& files,
-                                  const std::shared_ptr<JobMonitor>& monitor)
+                                  const std::shared_ptr<JobMonitor>& monitor, const std::vector<ChangedFile>& status)
 {
     if (files.empty())
         return std::monostate();
@@ -104,11 +121,15 @@ GitResult<std::monostate> unstage(const GitModule& gitModule, const std::vector<
         response = runInModule(gitModule, arguments, nulSeparatedPaths(newFiles), options);
     }
     if (response.ok() && !resetList.isEmpty()) {
+        // New files are out of the index already; they only count towards whole folders.
+        QStringList pathspecs = folderPathspecs(resetList + newFiles, indexChanges(status));
+        const QSet<QString> removed(newFiles.cbegin(), newFiles.cend());
+        pathspecs.removeIf([&removed](const QString& spec) { return removed.contains(spec); });
         // A file named "*" is that file, not every file.
         const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("reset"),
                                     QStringLiteral("HEAD"), QStringLiteral("--pathspec-from-file=-"),
                                     QStringLiteral("--pathspec-file-nul"), QStringLiteral("--")};
-        response = runInModule(gitModule, arguments, nulSeparatedPaths(resetList), options);
+        response = runInModule(gitModule, arguments, nulSeparatedPaths(pathspecs), options);
     }
     return IndexLockRetry::finish(response, handler, QStringLiteral("unstage failed"), QStringLiteral("unstaged"));
 }

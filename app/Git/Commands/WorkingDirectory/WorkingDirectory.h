@@ -29,8 +29,11 @@ GitResult<std::monostate> stage(const GitModule& gitModule, const std::vector<Ch
                                 const std::shared_ptr<JobMonitor>& monitor);
 // Takes whole files out of the index again: new files leave it, the others go back to HEAD.
 // Works before the first commit as long as only new files are given; waits out a held index lock.
+// Given the status the files were chosen from, a folder all of whose changes are chosen goes to
+// git as the folder.
 GitResult<std::monostate> unstage(const GitModule& gitModule, const std::vector<ChangedFile>& files,
-                                  const std::shared_ptr<JobMonitor>& monitor);
+                                  const std::shared_ptr<JobMonitor>& monitor,
+                                  const std::vector<ChangedFile>& status = {});
 // Unstages files while the last commit is being amended: their index entries go back to what
 // the commit before it holds (object and mode), and files that commit lacks leave the index.
 // Only staged files that carry the object they had before (`treeIsh`) and a mode count; waits
