@@ -87,7 +87,6 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
     emailTextField_->setPlaceholderText(tr("E-mail"));
     sourceDirsWarningIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     sourceDirsWarningIcon_->setToolTip(sourceDirsWarning_->text());
-    sourceDirsWarning_->setWordWrap(true);
     sourceDirsPathControl_->setAccessibleName(tr("Source folder"));
     sourceDirsPathControl_->setSelectedPath(proposedSourceFolder());
     connect(sourceDirsPathControl_, &PathPopUpButton::pathChosen, this,
@@ -119,6 +118,8 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
     buttons->addWidget(cancelButton_);
     buttons->addWidget(finishButton_);
     auto* layout = new QVBoxLayout(this);
+    // The window grows to show the warning when it appears, rather than clip it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(title);
     layout->addLayout(form);
     layout->addWidget(explanation);

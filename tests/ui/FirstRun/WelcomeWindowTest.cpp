@@ -174,6 +174,9 @@ TEST_F(WelcomeWindowTest, TheHomeFolderIsNeverOfferedAndIsRefusedAsItIsChosen)
     ASSERT_NO_FATAL_FAILURE(chooseSourceFolder(welcome, QDir::homePath()));
     EXPECT_TRUE(welcome->sourceDirsWarning()->isVisibleTo(welcome));
     EXPECT_EQ(welcome->sourceDirsWarning()->text(), "Home directory cannot be used as a source directory");
+    QLabel* warning = welcome->sourceDirsWarning();
+    EXPECT_TRUE(waitFor([&] { return warning->size().expandedTo(warning->sizeHint()) == warning->size(); }))
+        << "the warning is clipped";
     EXPECT_FALSE(welcome->finishButton()->isEnabled());
     for (const auto& [name, email] : {std::pair{"Ada", "ada@example.com"}, std::pair{"", ""}}) {
         welcome->userNameTextField()->setText(name);
