@@ -25,9 +25,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -47,6 +45,19 @@ bool isHomeDirectory(const QString& path)
     return QDir::cleanPath(path) == QDir::cleanPath(QDir::homePath());
 }
 
+// The home folder is never a source folder: a folder where repositories are usually kept is
+// offered instead, or none, and the user chooses one.
+QString proposedSourceFolder()
+{
+    const QDir home = QDir::home();
+    for (const char* name : {"src", "source", "Source", "projects", "Projects", "code", "Code", "dev", "Developer", "git",
+                             "repos", "workspace"}) {
+        if (QFileInfo(home.filePath(QLatin1String(name))).isDir())
+            return home.filePath(QLatin1String(name));
+    }
+    return {};
+}
+
 } // namespace
 
 WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, RepositoryList& repositoryList,
@@ -58,6 +69,7 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
       emailTextField_(new QLineEdit(this)),
       sourceDirsPathControl_(new PathPopUpButton(this)),
       sourceDirsWarningIcon_(new QLabel(this)),
+      sourceDirsWarning_(new QLabel(tr("Home directory cannot be used as a source directory"), this)),
       cancelButton_(new QPushButton(tr("Cancel"), this)),
       finishButton_(new QPushButton(tr("Finish"), this)),
       busyProgressIndicator_(new BusyIndicator(this))
@@ -74,8 +86,9 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
     userNameTextField_->setPlaceholderText(tr("Full Name"));
     emailTextField_->setPlaceholderText(tr("E-mail"));
     sourceDirsWarningIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    sourceDirsWarningIcon_->setToolTip(tr("Home directory cannot be used as a source directory"));
-    sourceDirsPathControl_->setSelectedPath(QDir::homePath());
+    sourceDirsWarningIcon_->setToolTip(sourceDirsWarning_->text());
+    sourceDirsPathControl_->setAccessibleName(tr("Source folder"));
+    sourceDirsPathControl_->setSelectedPath(proposedSourceFolder());
     connect(sourceDirsPathControl_, &PathPopUpButton::pathChosen, this,
             &WelcomeWindowController::updateSourceDirectoryState);
 
@@ -86,8 +99,6 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
 
     finishButton_->setDefault(true);
     connect(cancelButton_, &QPushButton::clicked, this, &WelcomeWindowController::quit);
-    // Repository windows the launch named open after this one; it stays in front of them.
-    qApp->installEventFilter(this);
     connect(finishButton_, &QPushButton::clicked, this, &WelcomeWindowController::finishButtonClicked);
 
     auto* folderRow = new QHBoxLayout;
@@ -97,6 +108,7 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
     form->addRow(tr("Name:"), userNameTextField_);
     form->addRow(tr("E-mail:"), emailTextField_);
     form->addRow(tr("Source folder:"), folderRow);
+    form->addRow(QString(), sourceDirsWarning_);
     auto* explanation = new QLabel(tr("Krel looks for your repositories in the source folder."), this);
     explanation->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
@@ -106,6 +118,8 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
     buttons->addWidget(cancelButton_);
     buttons->addWidget(finishButton_);
     auto* layout = new QVBoxLayout(this);
+    // The window grows to show the warning when it appears, rather than clip it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(title);
     layout->addLayout(form);
     layout->addWidget(explanation);
@@ -151,41 +165,37 @@ void WelcomeWindowController::readGlobalIdentity()
 void WelcomeWindowController::updateSourceDirectoryState()
 {
     const QString path = sourceDirsPathControl_->selectedPath();
-    finishButton_->setEnabled(!path.isEmpty() && !completing_);
-    sourceDirsWarningIcon_->setVisible(isHomeDirectory(path));
+    const bool home = isHomeDirectory(path);
+    // Refused while it is chosen, not once Finish is pressed.
+    finishButton_->setEnabled(!path.isEmpty() && !home && !completing_);
+    sourceDirsWarningIcon_->setVisible(home);
+    sourceDirsWarning_->setVisible(home);
 }
 
 void WelcomeWindowController::finishButtonClicked()
 {
     const QString folder = sourceDirsPathControl_->selectedPath();
-    if (folder.isEmpty() || completing_)
+    if (folder.isEmpty() || isHomeDirectory(folder) || completing_)
         return;
     const QString userName = userNameTextField_->text().trimmed();
     const QString email = emailTextField_->text().trimmed();
     if (!userName.isEmpty() && !email.isEmpty()) {
-        if (isHomeDirectory(folder)) {
-            showAlert(tr("Home directory cannot be used as a source directory"), tr("Please choose a subfolder instead"),
-                      false);
-            return;
-        }
         completeSetup(userName, email, folder);
         return;
     }
     showAlert(tr("Are you sure you want to proceed with incomplete user identity?"),
-              tr("You can change this later in Krel preferences"), true);
+              tr("You can change this later in Krel preferences"));
     connect(alert_, &QMessageBox::finished, this, [this, userName, email, folder](int answer) {
         if (answer == QMessageBox::Yes)
             completeSetup(userName, email, folder);
     });
 }
 
-void WelcomeWindowController::showAlert(const QString& message, const QString& informative, bool question)
+void WelcomeWindowController::showAlert(const QString& message, const QString& informative)
 {
-    auto* alert = new QMessageBox(QMessageBox::Warning, message, message,
-                                  question ? QMessageBox::Yes | QMessageBox::Cancel : QMessageBox::Ok, this);
+    auto* alert = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Yes | QMessageBox::Cancel, this);
     alert->setInformativeText(informative);
-    // It answers this window alone. Modal, it would block the repository window this one is kept
-    // above too, and a window manager that raised that window hid the alert that blocked it.
+    // It answers this window alone: modal, it would block a repository window beside it too.
     alert->setWindowModality(Qt::NonModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     setInputEnabled(false);
@@ -236,26 +246,6 @@ void WelcomeWindowController::setInputEnabled(bool enabled)
         control->setEnabled(enabled);
     if (enabled)
         updateSourceDirectoryState();
-}
-
-bool WelcomeWindowController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (auto* main = qobject_cast<QMainWindow*>(watched); main && event->type() == QEvent::Show) {
-        QTimer::singleShot(0, this, [this, main = QPointer(main)] {
-            if (!isVisible() || !main)
-                return;
-            // Window managers keep a transient window above its parent, whatever is mapped later.
-            // X11 ones read the parent only as a window is mapped, so this one is mapped again.
-            if (windowHandle() && main->windowHandle() && windowHandle()->transientParent() != main->windowHandle()) {
-                windowHandle()->setTransientParent(main->windowHandle());
-                hide();
-                show();
-            }
-            raise();
-            activateWindow();
-        });
-    }
-    return false;
 }
 
 void WelcomeWindowController::keyPressEvent(QKeyEvent* event)

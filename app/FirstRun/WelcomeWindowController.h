@@ -26,10 +26,11 @@ public:
     QLineEdit* emailTextField() const { return emailTextField_; }
     PathPopUpButton* sourceDirsPathControl() const { return sourceDirsPathControl_; }
     QLabel* sourceDirsWarningIcon() const { return sourceDirsWarningIcon_; }
+    QLabel* sourceDirsWarning() const { return sourceDirsWarning_; }
     QPushButton* cancelButton() const { return cancelButton_; }
     QPushButton* finishButton() const { return finishButton_; }
     BusyIndicator* busyProgressIndicator() const { return busyProgressIndicator_; }
-    // The question or refusal shown over the window, while it is up.
+    // The question shown over the window, while it is up.
     QMessageBox* alert() const;
 
     void finishButtonClicked();
@@ -43,13 +44,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void readGlobalIdentity();
     void useValidGit();
-    void showAlert(const QString& message, const QString& informative, bool question);
+    void showAlert(const QString& message, const QString& informative);
     void completeSetup(const QString& userName, const QString& email, const QString& sourceDirectory);
     void setInputEnabled(bool enabled);
     void quit();
@@ -61,6 +61,7 @@ private:
     QLineEdit* emailTextField_;
     PathPopUpButton* sourceDirsPathControl_;
     QLabel* sourceDirsWarningIcon_;
+    QLabel* sourceDirsWarning_;
     QPushButton* cancelButton_;
     QPushButton* finishButton_;
     BusyIndicator* busyProgressIndicator_;

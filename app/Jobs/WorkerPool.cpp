@@ -1,7 +1,9 @@
 #include "Jobs/WorkerPool.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace krel {
 
@@ -40,8 +42,19 @@ void WorkerPool::dispatch(std::unique_lock<std::mutex>& lock)
     } else if (threads_ < maxThreads_) {
         ++threads_;
         ++starting_;
+        std::erase_if(workers_, [](QThread* worker) {
+            if (!worker->isFinished())
+                return false;
+            delete worker;
+            return true;
+        });
+        // A thread Qt did not start ends its event dispatcher among the thread-local destructors,
+        // after GLib may have dropped the thread's main-context stack: GLib then reports a pop
+        // without a push. A QThread ends its dispatcher before that.
+        QThread* worker = QThread::create([this] { work(); });
+        workers_.push_back(worker);
         lock.unlock();
-        std::thread([this] { work(); }).detach();
+        worker->start();
     }
 }
 
@@ -52,7 +65,7 @@ void WorkerPool::work()
     for (;;) {
         while (tasks_.empty()) {
             ++idle_;
-            const auto status = wake_.wait_for(lock, std::chrono::seconds(30));
+            const auto status = wake_.wait_for(lock, idleTime_);
             --idle_;
             waking_ = false; // whoever wakes, the next wake-up may be sent
             if (status == std::cv_status::timeout && tasks_.empty()) {

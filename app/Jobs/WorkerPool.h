@@ -5,15 +5,24 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
+
+class QThread;
 
 namespace krel {
 
 // The process-wide threads that run jobs. Jobs mostly wait on git, so the pool grows up to a
 // generous limit, but it wakes only as many threads as there is work, which keeps scheduling
-// cheap when many small jobs arrive at once. Idle threads end after a while.
+// cheap when many small jobs arrive at once. Idle threads end after `idleTime`.
 class WorkerPool {
 public:
     static WorkerPool& shared();
+
+    // Never destroyed while its threads run.
+    explicit WorkerPool(int maxThreads, std::chrono::milliseconds idleTime = std::chrono::seconds(30))
+        : maxThreads_(maxThreads), idleTime_(idleTime) {}
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
 
     void start(std::function<void()> task);
     // Waits until no task is queued or running; false when `timeout` passed first. Called before
@@ -21,7 +30,6 @@ public:
     bool waitUntilIdle(std::chrono::milliseconds timeout);
 
 private:
-    explicit WorkerPool(int maxThreads) : maxThreads_(maxThreads) {}
     void work();
     void dispatch(std::unique_lock<std::mutex>& lock);
 
@@ -30,7 +38,10 @@ private:
     std::condition_variable becameIdle_;
     std::deque<std::function<void()>> tasks_;
     const int maxThreads_;
+    const std::chrono::milliseconds idleTime_;
     int threads_ = 0;
+    // Tasks use Qt event loops, so workers are QThreads: an ended one is deleted as the next starts.
+    std::vector<QThread*> workers_;
     int idle_ = 0;
     int starting_ = 0;
     int busy_ = 0; // tasks queued or running

@@ -110,12 +110,22 @@ void ToolbarManager::runsWindowAction(QToolButton* button, const QString& action
     connect(sheet, &QAction::changed, button, update);
     connect(direct, &QAction::changed, button, update);
     update();
-    // A click with the alternate key takes the form without a sheet.
+    // A click with the alternate key takes the form without a sheet; the tooltip and the button's
+    // own menu say so, since nothing on the button shows it.
+    button->setToolTip(withKey(sheet) + u'\n' + tr("Shift+Click: %1").arg(withKey(direct)));
+    button->setContextMenuPolicy(Qt::ActionsContextMenu);
+    button->addActions({sheet, direct});
     connect(button, &QToolButton::clicked, this, [sheet, direct] {
         QAction* chosen = QGuiApplication::keyboardModifiers() == alternateModifier ? direct : sheet;
         if (chosen->isEnabled())
             chosen->trigger();
     });
+}
+
+QString ToolbarManager::withKey(const QAction* action)
+{
+    const QString key = action->shortcut().toString(QKeySequence::NativeText);
+    return key.isEmpty() ? action->text() : action->text() + QStringLiteral(" (") + key + u')';
 }
 
 void ToolbarManager::triggersAction(QAbstractButton* button, QAction* windowAction)

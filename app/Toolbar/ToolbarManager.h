@@ -39,8 +39,10 @@ public:
 private:
     QWidget* captioned(const QString& identifier, QWidget* control, const QString& label);
     QWidget* fetchPullPushControl();
-    // A click runs the window's action, or with Alt its form without a sheet.
+    // A click runs the window's action, or with Shift its form without a sheet.
     void runsWindowAction(QToolButton* button, const QString& action);
+    // "Fetch… (Ctrl+Shift+F)": an action's title with its key, as the menu shows it.
+    static QString withKey(const QAction* action);
     QToolButton* plainButton(const QString& image);
     DropdownButton* dropdownButton(const QString& image, const QString& action);
     QToolButton* popUpButton(const QString& image);

@@ -144,10 +144,15 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
     // Restoring the session replaces the windows, so what the launch names opens after it.
     auto afterSession = [this, arguments, workingDirectory, sessionProblem] {
         const bool noWindow = WindowManager::shared().managedWindows().empty();
-        handleCommandLine(arguments, workingDirectory);
-        // After the repositories the launch names: the first-run window must not open behind them.
-        if (noWindow)
-            openFirstWindow();
+        const bool firstRun = noWindow && RepositoryList::shared().sourceDirs().isEmpty();
+        // A first start on a repository shows that repository alone; the first-run window comes
+        // when the launch opened nothing, rather than over the window the user asked for.
+        handleCommandLine(arguments, workingDirectory, [this, firstRun](const QString&) {
+            if (firstRun && WindowManager::shared().managedWindows().empty())
+                showWelcomeWindow();
+        });
+        if (noWindow && !firstRun)
+            openMainWindow();
         // Otherwise the user would only find the windows of before missing.
         if (KrelWindowController* shown = WindowManager::shared().activeWindowController();
             shown && !sessionProblem.isEmpty())
@@ -170,14 +175,6 @@ void AppDelegate::whenLaunched(std::function<void()> request)
         request();
     else
         requestsBeforeLaunch_.push_back(std::move(request));
-}
-
-void AppDelegate::openFirstWindow()
-{
-    if (RepositoryList::shared().sourceDirs().isEmpty())
-        showWelcomeWindow();
-    else
-        openMainWindow();
 }
 
 void AppDelegate::openMainWindow()

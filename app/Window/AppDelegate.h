@@ -101,8 +101,6 @@ private:
     void terminate();
     void openInOrder(QStringList paths, QStringList failures, Answer answer);
     void welcomeCompleted();
-    // The first window: a main window once a source folder is set, else the first-run window.
-    void openFirstWindow();
     // A new main window, which shows the clone a launch asked for before any window was open.
     void openMainWindow();
     void updateOpenRecentMenu(QMenu* menu);

@@ -1,7 +1,6 @@
 #include "Window/MainMenu.h"
 
 #include "Window/CloseTabQuestion.h"
-#include "Widgets/Menus/AlternateMenuItems.h"
 #include "Window/AppDelegate.h"
 #include "Window/EditMenu.h"
 #include "Window/KrelWindowController.h"
@@ -104,19 +103,10 @@ void MainMenu::build(MainWindow* window)
     rebuildOnOpening(view);
 
     QMenu* repository = addMenu(bar, QObject::tr("&Repository"), "repositoryMenu");
-    for (const char* name : {"showFetchSheet", "showPullSheet", "showPushSheet", "saveStash"}) {
-        repository->addAction(actions->action(QString::fromLatin1(name)));
-        // The menu hides its alternate items, and a hidden action is disabled: the toolbar's
-        // alternate click uses the window action itself, so the menu gets an item of its own.
-        QAction* direct = actions->action(QString::fromLatin1(name) + QStringLiteral("Alternate"));
-        QAction* item = repository->addAction(direct->text(), direct, &QAction::trigger);
-        item->setObjectName(direct->objectName());
-        QObject::connect(direct, &QAction::changed, item, [item, direct] { item->setEnabled(direct->isEnabled()); });
-        item->setEnabled(direct->isEnabled());
-        makeAlternate(item);
-    }
+    // Each sheet's work without the sheet is an item of its own: no modifier shows it here.
     addActions(repository, actions,
-               {nullptr, "showCreateBranchSheet",
+               {"showFetchSheet", "showFetchSheetAlternate", "showPullSheet", "showPullSheetAlternate", "showPushSheet",
+                "showPushSheetAlternate", "saveStash", "saveStashAlternate", nullptr, "showCreateBranchSheet",
                 "showCreateTagSheet", "showQuickLaunchCheckout", "showAddWorktreeSheet", "applyPatch", "bisectStart",
                 nullptr});
     rebuildOnOpening(addSubmenu(repository, QObject::tr("Git LFS"), "gitLfsMenu"));
@@ -126,7 +116,6 @@ void MainMenu::build(MainWindow* window)
                 "showRepositorySettingsSheet", "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet",
                 "showBenchmarkSheet"});
     rebuildOnOpening(repository);
-    enableAlternates(repository);
 
     QMenu* help = addMenu(bar, QObject::tr("&Help"));
     help->addAction(QObject::tr("Krel Website"), app, [app] { app->openUrl(Consts::websiteUrl()); });

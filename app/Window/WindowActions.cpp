@@ -60,10 +60,10 @@ const ActionSpec actionSpecs[] = {
     {"showPushSheet", "Push…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_P).toCombined())},
     {"saveStash", "Stash…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_S).toCombined()),
      int((Qt::CTRL | Qt::SHIFT | Qt::Key_H).toCombined())},
-    // What the menus show while the alternate key is held: the same work without its sheet.
-    {"showFetchSheetAlternate", "Fetch"},
-    {"showPullSheetAlternate", "Pull"},
-    {"showPushSheetAlternate", "Push"},
+    // The same work without its sheet. Shift already belongs to the sheets' keys, so Alt joins it.
+    {"showFetchSheetAlternate", "Fetch", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F).toCombined())},
+    {"showPullSheetAlternate", "Pull", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_L).toCombined())},
+    {"showPushSheetAlternate", "Push", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_P).toCombined())},
     {"saveStashAlternate", "Stash"},
     {"showCommitView", "Local Changes", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_1).toCombined())},
     {"showAllCommitsView", "All Commits", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_2).toCombined())},
@@ -228,7 +228,9 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
     } else if (base == QLatin1String("showPullSheet")) {
         shared<Pull>().execute(repository, nullptr, direct);
     } else if (base == QLatin1String("showPushSheet")) {
-        if (!direct || !shared<Push>().runPushJob(repository))
+        if (direct)
+            shared<Push>().pushAtOnce(repository);
+        else
             shared<Push>().execute(repository);
     } else if (base == QLatin1String("saveStash")) {
         shared<SaveStash>().execute(repository, direct);

@@ -1,6 +1,8 @@
 // The shell command "krel": asks the running application to open the repository of the current
-// directory, or starts the application with the same request when none answers.
+// directory, or starts the application apart from the shell with the same request when none
+// answers.
 
+#include "DetachedLaunch.h"
 #include "common/ApplicationCall.h"
 #include "Window/Launch/CliCommand.h"
 
@@ -8,12 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -63,7 +60,6 @@ QString applicationPath()
     return QFileInfo(path).isExecutable() ? path : QString();
 }
 
-// Replaces this process by the application with the request as its only argument; returns only on failure.
 int launchApplication(const QString& request, bool verbose)
 {
     const QString path = applicationPath();
@@ -73,12 +69,7 @@ int launchApplication(const QString& request, bool verbose)
     }
     if (verbose)
         printLine(QStringLiteral("Found Krel instance: '") + path + u'\'');
-    const QByteArray program = QFile::encodeName(path);
-    const QByteArray argument = request.toLocal8Bit();
-    std::vector<char*> argv{const_cast<char*>(program.constData()), const_cast<char*>(argument.constData()), nullptr};
-    ::execv(program.constData(), argv.data());
-    krel::helpers::printError(QStringLiteral("Could not start Krel: ") + QString::fromLocal8Bit(std::strerror(errno)));
-    return 1;
+    return krel::helpers::launchDetached(path, request, verbose);
 }
 
 } // namespace

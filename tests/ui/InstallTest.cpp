@@ -84,8 +84,12 @@ TEST_F(InstallTest, TheShellCommandStartsTheInstalledKrelWhoseGitFindsItsHelpers
     writeScript(hookDir.file("hook"), "env > '" + environmentFile + "'\nexit 1\n");
     repo.git({"config", "core.fsmonitor", hookDir.file("hook")});
 
-    QProcess* running = launch({QStringLiteral("status")}, canonical(repo.path()), QString::fromStdString(staged("bin/krel")));
-    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
+    QProcess* shell = launch({QStringLiteral("status")}, canonical(repo.path()), QString::fromStdString(staged("bin/krel")));
+    ASSERT_TRUE(waitFor([shell] { return shell->state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(shell->exitCode(), 0) << shell->readAll().toStdString();
+    const qint64 running = owningInstance();
+    ASSERT_GT(running, 0);
+    ASSERT_TRUE(waitForLog(QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
     ASSERT_TRUE(waitFor([&] { return fileBytes(environmentFile).find("GIT_ASKPASS=") != std::string::npos; }, 30000));
 
     const std::string helpers = QFileInfo(QString::fromStdString(staged("libexec/krel"))).canonicalFilePath().toStdString();

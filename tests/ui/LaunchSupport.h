@@ -5,6 +5,9 @@
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace krel::test {
 
@@ -47,6 +53,9 @@ protected:
                 process->waitForFinished(10000);
             }
         }
+        for (const qint64 pid : detached_)
+            ::kill(pid_t(pid), SIGKILL);
+        QDBusConnection::disconnectFromBus(QStringLiteral("launch-test"));
         bus_.kill();
         bus_.waitForFinished(10000);
     }
@@ -93,6 +102,42 @@ protected:
         output(process);
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0) << output_.toStdString();
+        return sessionTabs();
+    }
+    // The instance that owns the application's name on this test's bus, which the test did not
+    // start itself; 0 for none. It is killed at the end of the test.
+    qint64 owningInstance()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(environment_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                                                            QStringLiteral("launch-test"));
+        const QDBusReply<uint> pid = bus.interface()->servicePid(QStringLiteral("com.Vastrimond.Krel"));
+        if (!pid.isValid())
+            return 0;
+        detached_.push_back(pid.value());
+        return pid.value();
+    }
+    // Quits an instance the test did not start as a logout does; the repository tabs of its session.
+    QStringList quitAndReadSessionTabs(qint64 pid)
+    {
+        ::kill(pid_t(pid), SIGTERM);
+        // Not our child: once it ended it is gone or a zombie for its new parent to reap.
+        EXPECT_TRUE(waitFor([pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        }, 20000));
+        return sessionTabs();
+    }
+    QString logText() const
+    {
+        QFile file(QString::fromStdString(home_.file("XDG_STATE_HOME/com.Vastrimond.Krel/Logs/Krel.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    bool waitForLog(const QString& text)
+    {
+        return waitFor([&] { return logText().contains(text); }, 30000);
+    }
+    QStringList sessionTabs()
+    {
         QFile file(QString::fromStdString(home_.file("XDG_DATA_HOME/com.Vastrimond.Krel/session.json")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QJsonObject session = QJsonDocument::fromJson(file.readAll()).object();
@@ -111,6 +156,7 @@ protected:
     QProcess bus_;
     QProcessEnvironment environment_;
     std::vector<std::unique_ptr<QProcess>> launched_;
+    std::vector<qint64> detached_;
     QString output_;
 };
 

@@ -64,6 +64,9 @@ const std::vector<CommandDescriptor>& Fetch::quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Fetch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
              shared<Fetch>().execute(controller, nullptr, false);
+         }},
+        {QStringLiteral("Fetch"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<Fetch>().execute(controller, nullptr, true);
          }}};
     return commands;
 }

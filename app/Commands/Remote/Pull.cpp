@@ -127,6 +127,9 @@ const std::vector<CommandDescriptor>& Pull::quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Pull…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
              shared<Pull>().execute(controller, nullptr, false);
+         }},
+        {QStringLiteral("Pull"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<Pull>().execute(controller, nullptr, true);
          }}};
     return commands;
 }

@@ -19,19 +19,18 @@ PathPopUpButton::PathPopUpButton(QWidget* parent)
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setMenu(new QMenu(this));
     connect(menu(), &QMenu::aboutToShow, this, &PathPopUpButton::menuNeedsUpdate);
-    setSelectedPath(QDir::homePath());
+    setSelectedPath(QString());
 }
 
 QString PathPopUpButton::selectedPath() const
 {
-    const QVariant path = selected_ ? selected_->data() : QVariant();
-    return path.typeId() == QMetaType::QString ? path.toString() : QDir::homePath();
+    return selected_ ? selected_->data().toString() : QString();
 }
 
 void PathPopUpButton::setSelectedPath(const QString& path)
 {
     menu()->clear();
-    select(addPathItem(path));
+    select(path.isEmpty() ? nullptr : addPathItem(path));
 }
 
 QAction* PathPopUpButton::addPathItem(const QString& path, QAction* before)
@@ -52,8 +51,8 @@ void PathPopUpButton::select(QAction* item)
     for (QAction* action : menu()->actions())
         action->setChecked(action == item);
     selected_ = item;
-    setText(item->text());
-    setIcon(item->icon());
+    setText(item ? item->text() : tr("Choose…"));
+    setIcon(item ? item->icon() : Theme::image(Theme::shared().resourceFolder));
 }
 
 void PathPopUpButton::menuNeedsUpdate()
@@ -63,7 +62,7 @@ void PathPopUpButton::menuNeedsUpdate()
     menu()->clear();
     menu()->addAction(tr("Choose…"), this, &PathPopUpButton::chooseCustomPath);
     menu()->addSeparator();
-    QAction* current = addPathItem(path);
+    QAction* current = path.isEmpty() ? nullptr : addPathItem(path);
     if (!recentPaths.isEmpty()) {
         menu()->addSeparator();
         krel::addHeaderItem(menu(), tr("Recent"));

@@ -17,7 +17,7 @@ public:
 
     // Set by the embedding view; never added to, sorted or stored here.
     QStringList recentPaths;
-    // The chosen folder, the home folder when none is.
+    // The chosen folder; empty, with the button reading "Choose…", when none is.
     QString selectedPath() const;
     void setSelectedPath(const QString& path);
 

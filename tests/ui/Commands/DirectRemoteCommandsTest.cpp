@@ -7,9 +7,14 @@
 #include "Commands/Remote/Push/Push.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Jobs/JobQueue.h"
+#include "QuickLaunch/CommandTextField.h"
+#include "QuickLaunch/QuickLaunch.h"
+#include "QuickLaunch/QuickLaunchListModel.h"
+#include "QuickLaunch/QuickLaunchWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "ui/PopupMenus.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -18,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -57,43 +64,89 @@ protected:
     }
 };
 
-// Shift-click on the toolbar's Push.
-void shiftClickToolbarPush(MainWindow* window)
+QToolButton* toolbarPush(MainWindow* window)
 {
     auto* button = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
-    ASSERT_TRUE(button && button->isEnabled());
+    return button && button->isEnabled() ? button : nullptr;
+}
+
+// The ways a user takes the push without its sheet, each from the window.
+void shiftClickToolbarPush(MainWindow* window)
+{
+    QToolButton* button = toolbarPush(window);
+    ASSERT_TRUE(button);
     QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
 }
 
-// Shift in the open Repository menu turns its sheet items into their sheet-less forms.
-void shiftChooseMenuPush(MainWindow* window)
+void rightClickToolbarPush(MainWindow* window)
+{
+    QToolButton* button = toolbarPush(window);
+    ASSERT_TRUE(button);
+    const QPoint at = button->rect().center();
+    ASSERT_TRUE(chooseFromPopup([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &event);
+    }, QStringLiteral("Push")));
+}
+
+// The Repository menu shows the push without its sheet beside Push…, with its key.
+void chooseMenuPush(MainWindow* window)
 {
     auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
     ASSERT_TRUE(menu);
-    menu->popup(QPoint(0, 0));
-    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
-    const auto visibleTitles = [menu] {
+    ASSERT_TRUE(onPopup([&] { menu->popup(QPoint(0, 0)); }, [](QMenu* shown) {
         QStringList titles;
-        for (const QAction* item : menu->actions())
+        for (const QAction* item : shown->actions())
             if (item->isVisible() && !item->isSeparator())
                 titles << item->text();
-        return titles.mid(0, 4);
-    };
-    EXPECT_EQ(visibleTitles(), (QStringList{"Fetch…", "Pull…", "Push…", "Stash…"}));
-    QTest::keyPress(menu, Qt::Key_Shift);
-    EXPECT_EQ(visibleTitles(), (QStringList{"Fetch", "Pull", "Push", "Stash"}));
-    QAction* push = nullptr;
-    for (QAction* item : menu->actions())
-        if (item->isVisible() && item->text() == "Push")
-            push = item;
-    ASSERT_TRUE(push && push->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(push).center());
+        EXPECT_EQ(titles.mid(0, 8), (QStringList{"Fetch…", "Fetch", "Pull…", "Pull", "Push…", "Push", "Stash…", "Stash"}));
+        QAction* push = shownItem(shown, QStringLiteral("Push"));
+        if (!push || !push->isEnabled()) {
+            ADD_FAILURE() << "no enabled Push item";
+            shown->close();
+            return;
+        }
+        EXPECT_EQ(push->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_P));
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(push).center());
+    }));
 }
 
-TEST_F(DirectRemoteCommandsTest, ShiftTakesPushWithAnUpstreamToTheRemoteWithoutItsSheet)
+void pressPushKey(MainWindow* window)
 {
-    // The menu first: a Shift-click leaves Shift down as far as the next menu can tell.
-    for (const auto& [way, choose] : {std::pair{"menu", &shiftChooseMenuPush}, std::pair{"toolbar", &shiftClickToolbarPush}}) {
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+}
+
+void quickLaunchPush(MainWindow* window)
+{
+    QuickLaunch::install();
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QuickLaunchWindowController* palette = QuickLaunch::current();
+    ASSERT_TRUE(palette);
+    QLineEdit* query = palette->commandTextField()->queryTextField();
+    QTest::keyClicks(query, QStringLiteral("push"));
+    const auto selectedTitle = [palette] {
+        const CommandProviderItem* item = palette->model()->item(palette->selectedRow());
+        return item ? item->title : QString();
+    };
+    // Both forms are offered; the one without the sheet is chosen with the arrow keys.
+    ASSERT_TRUE(waitFor([&] { return selectedTitle().startsWith(QStringLiteral("Push")); }));
+    for (int step = 0; step < 2 && selectedTitle() != QStringLiteral("Push"); ++step)
+        QTest::keyClick(query, Qt::Key_Down);
+    ASSERT_EQ(selectedTitle(), QStringLiteral("Push"));
+    QTest::keyClick(query, Qt::Key_Return);
+}
+
+TEST_F(DirectRemoteCommandsTest, EveryWayToPushWithoutTheSheetPushesToTheUpstreamsRemote)
+{
+    const struct {
+        const char* way;
+        void (*take)(MainWindow*);
+    } ways[] = {{"menu item", &chooseMenuPush},
+                {"toolbar Shift-click", &shiftClickToolbarPush},
+                {"toolbar right-click", &rightClickToolbarPush},
+                {"key", &pressPushKey},
+                {"quick launch", &quickLaunchPush}};
+    for (const auto& [way, take] : ways) {
         SCOPED_TRACE(way);
         Remote remote;
         TempDir folder;
@@ -102,11 +155,31 @@ TEST_F(DirectRemoteCommandsTest, ShiftTakesPushWithAnUpstreamToTheRemoteWithoutI
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
         recordSheets();
-        ASSERT_NO_FATAL_FAILURE(choose(tabOf(controller)->mainWindow()));
+        ASSERT_NO_FATAL_FAILURE(take(tabOf(controller)->mainWindow()));
+        ASSERT_TRUE(waitFor([&] { return trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})) == head; }));
         ASSERT_TRUE(waitForJobs(controller));
-        EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
         EXPECT_EQ(errorSheetCount(controller), 0);
         EXPECT_TRUE(openedSheets.isEmpty());
+    }
+}
+
+// Nothing on the segments shows the Shift-click: their tooltips name it, with both keys.
+TEST_F(DirectRemoteCommandsTest, TheToolbarSegmentsTellTheirShiftClickAndKeys)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QToolBar* toolbar = tabOf(controller)->mainWindow()->toolbar();
+    const std::pair<const char*, const char*> segments[] = {
+        {"showFetchSheet", "Fetch… (Ctrl+Shift+F)\nShift+Click: Fetch (Ctrl+Alt+Shift+F)"},
+        {"showPullSheet", "Pull… (Ctrl+Shift+L)\nShift+Click: Pull (Ctrl+Alt+Shift+L)"},
+        {"showPushSheet", "Push… (Ctrl+Shift+P)\nShift+Click: Push (Ctrl+Alt+Shift+P)"},
+    };
+    for (const auto& [name, tip] : segments) {
+        auto* segment = toolbar->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(segment) << name;
+        EXPECT_EQ(segment->toolTip(), QString::fromUtf8(tip));
     }
 }
 

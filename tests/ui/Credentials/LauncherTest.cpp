@@ -1,6 +1,8 @@
 #include "Window/Launch/CliCommand.h"
 #include "ui/LaunchSupport.h"
 
+#include <unistd.h>
+
 namespace krel::test {
 namespace {
 
@@ -46,37 +48,52 @@ protected:
     static QString launcher() { return QFileInfo(QStringLiteral(KREL_EXECUTABLE)).path() + QStringLiteral("/krel_cli"); }
 };
 
-TEST_F(LauncherTest, TheLauncherStartsKrelThenHandsLaterRequestsToIt)
+// From a shell with no Krel running, the launcher starts Krel apart from the shell and gives the
+// prompt back: Krel has a session of its own and writes nothing to the terminal.
+TEST_F(LauncherTest, TheLauncherStartsKrelApartFromTheShellThenHandsLaterRequestsToIt)
 {
     TestRepo first, second;
     first.commitFile("a.txt", "1", "first");
     second.commitFile("b.txt", "2", "second");
-    QProcess* running = launch({QStringLiteral("--verbose"), QStringLiteral("status")}, canonical(first.path()), launcher());
-    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(first.path()) + QStringLiteral("' data")));
-    EXPECT_TRUE(output(running).contains(QStringLiteral("Didn't receive a response. Starting a new Krel instance")));
+    QProcess* launcherRun = launch({QStringLiteral("--verbose"), QStringLiteral("status")}, canonical(first.path()), launcher());
+    ASSERT_TRUE(waitFor([launcherRun] { return launcherRun->state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(launcherRun->exitCode(), 0);
+    const QString said = QString::fromUtf8(launcherRun->readAll());
+    EXPECT_TRUE(said.contains(QStringLiteral("Didn't receive a response. Starting a new Krel instance"))) << said.toStdString();
+    const qint64 krel = owningInstance();
+    ASSERT_GT(krel, 0);
+    EXPECT_EQ(::getsid(pid_t(krel)), pid_t(krel));
+    for (const char* stream : {"0", "1", "2"})
+        EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/").arg(krel) + QLatin1String(stream)), "/dev/null") << stream;
+    ASSERT_TRUE(waitForLog(QStringLiteral("Refresh '") + nameOf(first.path()) + QStringLiteral("' data")));
+    EXPECT_FALSE(said.contains(QStringLiteral("Refresh '"))) << "the log went to the terminal";
 
     QProcess* later = launch({QStringLiteral("--verbose"), QStringLiteral("log")}, canonical(second.path()), launcher());
     ASSERT_TRUE(waitFor([later] { return later->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(later->exitCode(), 0);
-    const QString said = QString::fromUtf8(later->readAll());
-    EXPECT_TRUE(said.contains(QStringLiteral("Response received.\nRequest successfully handled.\n"))) << said.toStdString();
-    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(second.path()) + QStringLiteral("' data")));
-    EXPECT_EQ(quitAndReadSessionTabs(running), (QStringList{canonical(first.path()), canonical(second.path())}));
+    const QString answered = QString::fromUtf8(later->readAll());
+    EXPECT_TRUE(answered.contains(QStringLiteral("Response received.\nRequest successfully handled.\n"))) << answered.toStdString();
+    ASSERT_TRUE(waitForLog(QStringLiteral("Refresh '") + nameOf(second.path()) + QStringLiteral("' data")));
+    EXPECT_EQ(quitAndReadSessionTabs(krel), (QStringList{canonical(first.path()), canonical(second.path())}));
 }
 
 TEST_F(LauncherTest, AFolderWithoutARepositoryFailsTheLauncherAndIsToldInTheInstance)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "1", "first");
-    QProcess* running = launch({}, canonical(repo.path()), launcher());
-    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
+    QProcess* started = launch({}, canonical(repo.path()), launcher());
+    ASSERT_TRUE(waitFor([started] { return started->state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(started->exitCode(), 0);
+    const qint64 krel = owningInstance();
+    ASSERT_GT(krel, 0);
+    ASSERT_TRUE(waitForLog(QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
 
     TempDir plain;
     QProcess* refused = launch({QStringLiteral("log")}, canonical(plain.path()), launcher());
     ASSERT_TRUE(waitFor([refused] { return refused->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(refused->exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(refused->readAll()).contains(QStringLiteral("is not a Git repository")));
-    EXPECT_EQ(quitAndReadSessionTabs(running), QStringList{canonical(repo.path())});
+    EXPECT_EQ(quitAndReadSessionTabs(krel), QStringList{canonical(repo.path())});
 }
 
 TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)

@@ -4,6 +4,8 @@
 #include "Sidebar/SidebarController.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Widgets/Menus/PathPopUpButton.h"
+#include "ui/PopupMenus.h"
+#include "ui/Widgets/PanelDriver.h"
 #include "ui/Window/WindowTestSupport.h"
 
 #include <QDir>
@@ -49,11 +51,15 @@ protected:
         RepositoryList::shared().reset();
         savedGlobalConfig_ = qgetenv("GIT_CONFIG_GLOBAL");
         qputenv("GIT_CONFIG_GLOBAL", QByteArray::fromStdString(home_.file("gitconfig")));
+        // The folders the window offers are looked for in the home folder.
+        savedHome_ = qgetenv("HOME");
+        qputenv("HOME", QByteArray::fromStdString(home_.path()));
         writeFile(home_.file("gitconfig"), "");
     }
     void TearDown() override
     {
         qputenv("GIT_CONFIG_GLOBAL", savedGlobalConfig_);
+        qputenv("HOME", savedHome_);
         WindowTest::TearDown();
     }
     static QString supportFile(const char* name)
@@ -75,23 +81,37 @@ protected:
         EXPECT_TRUE(waitFor(shown));
         return AppDelegate::instance().welcomeWindowController();
     }
-    // Started on a folder before the first run was done, with a full identity in the global
-    // config: the folder's window and the first-run window show together.
-    WelcomeWindowController* launchOverARepository()
+    // The first-run window up, with a full identity in the global config, when a later launch
+    // from a shell opens a repository: the repository's window shows beside it.
+    WelcomeWindowController* openRepositoryBesideIt()
     {
         const std::string repository = home_.file("src/project");
         EXPECT_EQ(runProgram({"git", "init", "-q", repository}, home_.path()).exitCode, 0);
         writeFile(home_.file("gitconfig"), "[user]\n\tname = Ada\n\temail = ada@example.com\n");
-        AppDelegate::instance().applicationDidFinishLaunching(
-            {QStringLiteral("krel"), QString::fromStdString(repository)}, QString::fromStdString(home_.path()));
-        WelcomeWindowController* welcome = nullptr;
-        const bool shown = waitFor([&] {
-            return mainWindows().size() == 1 && (welcome = AppDelegate::instance().welcomeWindowController());
-        });
-        // The identity arrives after the window; without it Finish asks first.
-        if (!shown || !waitFor([&] { return welcome->emailTextField()->text() == "ada@example.com"; }))
+        WelcomeWindowController* welcome = launch();
+        if (!welcome || !waitFor([&] { return welcome->emailTextField()->text() == "ada@example.com"; }))
             return nullptr;
-        return welcome;
+        AppDelegate::instance().handleOpenRequest(QString::fromStdString(home_.path()),
+                                                  {QStringLiteral("krel"), QString::fromStdString(repository)}, {});
+        return waitFor([&] { return mainWindows().size() == 1 && mainWindows()[0]->isVisible(); }) ? welcome : nullptr;
+    }
+    // Chooses `folder` as the user does: the path control's menu, Choose…, the folder chooser.
+    static void chooseSourceFolder(WelcomeWindowController* welcome, const QString& folder)
+    {
+        // The chooser runs modally from the menu item: it is answered once it shows.
+        QTimer panelWatch;
+        QObject::connect(&panelWatch, &QTimer::timeout, [&] {
+            if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                panelWatch.stop();
+                panel->setDirectory(folder);
+                acceptPanel(panel);
+            }
+        });
+        panelWatch.start(10);
+        PathPopUpButton* control = welcome->sourceDirsPathControl();
+        ASSERT_TRUE(chooseFromPopup([&] { QTest::mouseClick(control, Qt::LeftButton); }, QStringLiteral("Choose…")));
+        EXPECT_FALSE(panelWatch.isActive()) << "no folder chooser";
+        EXPECT_EQ(control->selectedPath(), folder);
     }
     static QMessageBox* waitForAlert(WelcomeWindowController* welcome)
     {
@@ -101,6 +121,7 @@ protected:
 
     TempDir home_;
     QByteArray savedGlobalConfig_;
+    QByteArray savedHome_;
 };
 
 TEST_F(WelcomeWindowTest, TheIdentityAndFolderAreStoredAndScannedBeforeTheFirstMainWindow)
@@ -114,25 +135,12 @@ TEST_F(WelcomeWindowTest, TheIdentityAndFolderAreStoredAndScannedBeforeTheFirstM
     EXPECT_TRUE(mainWindows().empty());
     ASSERT_TRUE(waitFor([&] { return welcome->userNameTextField()->text() == "Ada"; }));
     EXPECT_EQ(welcome->emailTextField()->text(), "");
-    EXPECT_EQ(welcome->sourceDirsPathControl()->selectedPath(), QDir::homePath());
-    EXPECT_TRUE(welcome->sourceDirsWarningIcon()->isVisibleTo(welcome));
-    EXPECT_TRUE(welcome->finishButton()->isEnabled());
-
-    // A full identity never takes the home folder.
-    welcome->emailTextField()->setText("ada@example.com");
-    welcome->finishButton()->click();
-    QMessageBox* refusal = waitForAlert(welcome);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->text(), "Home directory cannot be used as a source directory");
-    EXPECT_EQ(refusal->informativeText(), "Please choose a subfolder instead");
-    refusal->button(QMessageBox::Ok)->click();
-    EXPECT_TRUE(RepositoryList::shared().sourceDirs().isEmpty());
-    EXPECT_EQ(globalConfig("user.email"), "");
-
+    // The folder where the repositories are kept is offered, not the home folder.
     const QString source = QString::fromStdString(home_.file("src"));
-    welcome->sourceDirsPathControl()->setSelectedPath(source);
-    welcome->updateSourceDirectoryState();
+    EXPECT_EQ(welcome->sourceDirsPathControl()->selectedPath(), source);
     EXPECT_FALSE(welcome->sourceDirsWarningIcon()->isVisibleTo(welcome));
+    EXPECT_TRUE(welcome->finishButton()->isEnabled());
+    welcome->emailTextField()->setText("ada@example.com");
     // What the list holds when the first main window shows.
     FirstMainWindowWatch watch;
     qApp->installEventFilter(&watch);
@@ -152,16 +160,52 @@ TEST_F(WelcomeWindowTest, TheIdentityAndFolderAreStoredAndScannedBeforeTheFirstM
     EXPECT_TRUE(QString::fromStdString(fileBytes(supportFile("repositories.toml").toStdString())).contains(source + "/"));
 }
 
-// Finish is drawn as the default button: Return in a field presses it.
-TEST_F(WelcomeWindowTest, ReturnInAFieldPressesFinish)
+// Nothing where repositories are usually kept: nothing is offered and Finish waits for a folder.
+// The home folder is refused as it is chosen, whatever the identity, and nothing is stored.
+TEST_F(WelcomeWindowTest, TheHomeFolderIsNeverOfferedAndIsRefusedAsItIsChosen)
 {
     WelcomeWindowController* welcome = launch();
     ASSERT_TRUE(welcome);
-    ASSERT_TRUE(waitFor([&] { return welcome->finishButton()->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    EXPECT_EQ(welcome->sourceDirsPathControl()->selectedPath(), QString());
+    EXPECT_EQ(welcome->sourceDirsPathControl()->text(), "Choose…");
+    EXPECT_FALSE(welcome->finishButton()->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(chooseSourceFolder(welcome, QDir::homePath()));
+    EXPECT_TRUE(welcome->sourceDirsWarning()->isVisibleTo(welcome));
+    EXPECT_EQ(welcome->sourceDirsWarning()->text(), "Home directory cannot be used as a source directory");
+    QLabel* warning = welcome->sourceDirsWarning();
+    EXPECT_TRUE(waitFor([&] { return warning->size().expandedTo(warning->sizeHint()) == warning->size(); }))
+        << "the warning is clipped";
+    EXPECT_FALSE(welcome->finishButton()->isEnabled());
+    for (const auto& [name, email] : {std::pair{"Ada", "ada@example.com"}, std::pair{"", ""}}) {
+        welcome->userNameTextField()->setText(name);
+        welcome->emailTextField()->setText(email);
+        QTest::keyClick(welcome->emailTextField(), Qt::Key_Return);
+        EXPECT_FALSE(welcome->alert());
+    }
+    EXPECT_TRUE(RepositoryList::shared().sourceDirs().isEmpty());
+
+    const QString projects = QString::fromStdString(home_.file("Projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    ASSERT_NO_FATAL_FAILURE(chooseSourceFolder(welcome, projects));
+    EXPECT_FALSE(welcome->sourceDirsWarning()->isVisibleTo(welcome));
+    ASSERT_TRUE(welcome->finishButton()->isEnabled());
+    welcome->userNameTextField()->setText("Ada");
+    welcome->emailTextField()->setText("ada@example.com");
+    QTest::mouseClick(welcome->finishButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    EXPECT_EQ(RepositoryList::shared().sourceDirs(), QStringList{projects + "/"});
+}
+
+// Finish is drawn as the default button: Return in a field presses it.
+TEST_F(WelcomeWindowTest, ReturnInAFieldPressesFinish)
+{
     const QString source = QString::fromStdString(home_.file("src"));
     QDir().mkpath(source);
-    welcome->sourceDirsPathControl()->setSelectedPath(source);
-    welcome->updateSourceDirectoryState();
+    WelcomeWindowController* welcome = launch();
+    ASSERT_TRUE(welcome);
+    ASSERT_TRUE(waitFor([&] { return welcome->finishButton()->isEnabled(); }));
     for (QLineEdit* field : {welcome->userNameTextField(), welcome->emailTextField()})
         field->clear();
     QTest::keyClicks(welcome->userNameTextField(), "Ada");
@@ -175,6 +219,8 @@ TEST_F(WelcomeWindowTest, ReturnInAFieldPressesFinish)
 
 TEST_F(WelcomeWindowTest, AnIncompleteIdentityIsConfirmedAndWritesOnlyWhatWasGiven)
 {
+    const QString source = QString::fromStdString(home_.file("code"));
+    QDir().mkpath(source);
     WelcomeWindowController* welcome = launch();
     ASSERT_TRUE(welcome);
     welcome->userNameTextField()->setText("   ");
@@ -188,7 +234,6 @@ TEST_F(WelcomeWindowTest, AnIncompleteIdentityIsConfirmedAndWritesOnlyWhatWasGiv
     EXPECT_TRUE(welcome->finishButton()->isEnabled());
     EXPECT_TRUE(RepositoryList::shared().sourceDirs().isEmpty());
 
-    // Confirmed, even the home folder is taken.
     welcome->finishButton()->click();
     question = waitForAlert(welcome);
     ASSERT_TRUE(question);
@@ -196,7 +241,7 @@ TEST_F(WelcomeWindowTest, AnIncompleteIdentityIsConfirmedAndWritesOnlyWhatWasGiv
     ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
     EXPECT_EQ(globalConfig("user.email"), "solo@example.com\n");
     EXPECT_EQ(runProgram({"git", "config", "--global", "user.name"}, home_.path()).exitCode, 1);
-    EXPECT_EQ(RepositoryList::shared().sourceDirs(), QStringList{QDir::homePath() + "/"});
+    EXPECT_EQ(RepositoryList::shared().sourceDirs(), QStringList{source + "/"});
 }
 
 TEST_F(WelcomeWindowTest, CancelQuitsAndKeepsAUsableGitChoice)
@@ -252,24 +297,29 @@ TEST_F(WelcomeWindowTest, CtrlQQuits)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(WelcomeWindowTest, OverARepositoryItComesFirstAndCancelKeepsTheRepositoryOpen)
+// The first-run window comes when a first start opened nothing.
+TEST_F(WelcomeWindowTest, AFirstStartOnAFolderWithoutARepositoryShowsTheFirstRun)
+{
+    TempDir plain;
+    ASSERT_TRUE(launch({QString::fromStdString(plain.path())}));
+    EXPECT_TRUE(mainWindows().empty());
+}
+
+// A first start on a repository shows that repository alone, in front, and not the first-run
+// window over it.
+TEST_F(WelcomeWindowTest, AFirstStartOnARepositoryOpensItAloneInFront)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
-    QPointer<WelcomeWindowController> welcome = launch({QString::fromStdString(repo.path())});
-    ASSERT_TRUE(welcome);
-    ASSERT_TRUE(waitFor([&] { return !mainWindows().empty() && mainWindows()[0]->isVisible(); }));
-    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == welcome; })) << "the first-run window is in front";
-
-    // Cancel closes it alone: the loop below ends with 7 unless the application quits first.
-    QObject::connect(welcome, &QObject::destroyed, [] {
-        QTimer::singleShot(0, [] { QApplication::exit(7); });
-    });
-    QTimer::singleShot(0, welcome, [welcome] { welcome->cancelButton()->click(); });
-    EXPECT_EQ(QApplication::exec(), 7) << "Cancel quit the application";
-    EXPECT_FALSE(welcome);
-    ASSERT_EQ(mainWindows().size(), 1u);
-    EXPECT_TRUE(mainWindows()[0]->isVisible());
+    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel"), QString::fromStdString(repo.path())},
+                                                           QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1 && mainWindows()[0]->isVisible(); }));
+    MainWindow* window = mainWindows()[0];
+    RepositoryController* controller = window->selectedWindow() ? window->selectedWindow()->repositoryController() : nullptr;
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData() != nullptr; }));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_FALSE(AppDelegate::instance().welcomeWindowController());
 }
 
 TEST_F(WelcomeWindowTest, WithASourceFolderStartAndReopenOpenAMainWindow)
@@ -287,16 +337,16 @@ TEST_F(WelcomeWindowTest, WithASourceFolderStartAndReopenOpenAMainWindow)
     EXPECT_TRUE(mainWindows().empty());
 }
 
-// Started on a folder before the first run was done: the folder's window and the welcome show
-// together, and the manager that Finish opens must not hide the folder's window.
+// A repository a later launch opens while the first-run window is up comes in front of it, and
+// the manager that Finish opens does not hide it.
 TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
 {
-    WelcomeWindowController* welcome = launchOverARepository();
+    WelcomeWindowController* welcome = openRepositoryBesideIt();
     ASSERT_TRUE(welcome);
     MainWindow* first = mainWindows().front();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first));
+    EXPECT_TRUE(welcome->isVisible());
 
-    welcome->sourceDirsPathControl()->setSelectedPath(QString::fromStdString(home_.file("src")));
-    welcome->updateSourceDirectoryState();
     ASSERT_TRUE(waitFor([&] { return welcome->finishButton()->isEnabled(); }));
     welcome->finishButton()->click();
     ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 2; }));
@@ -305,52 +355,36 @@ TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
     EXPECT_NE(manager->geometry().topLeft(), first->geometry().topLeft());
 }
 
-// What an X11 window manager learns of the first-run window: whether it is a transient window,
-// and of which parent, both read as the window is mapped.
-struct MappedTransientParent : QObject {
-    QWindow* parent = nullptr;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const WelcomeWindowController* welcome = AppDelegate::instance().welcomeWindowController();
-        if (event->type() == QEvent::Show && welcome && watched == welcome->windowHandle()
-            && welcome->windowHandle()->type() == Qt::Dialog)
-            parent = welcome->windowHandle()->transientParent();
-        return false;
-    }
-};
-
-// The repository window the launch named showed after this one: clicking it must not bury the
-// first-run window, whose refusal the user still has to answer.
-TEST_F(WelcomeWindowTest, ItIsMappedAboveTheRepositoryWindowBesideIt)
+TEST_F(WelcomeWindowTest, CancelBesideARepositoryWindowClosesTheFirstRunAlone)
 {
-    MappedTransientParent mapped;
-    qApp->installEventFilter(&mapped);
-    WelcomeWindowController* welcome = launchOverARepository();
+    QPointer<WelcomeWindowController> welcome = openRepositoryBesideIt();
     ASSERT_TRUE(welcome);
-    MainWindow* window = mainWindows().front();
-    EXPECT_TRUE(waitFor([&] { return mapped.parent == window->windowHandle(); }));
-    EXPECT_TRUE(welcome->isVisible());
-    qApp->removeEventFilter(&mapped);
+    // Cancel closes it alone: the loop below ends with 7 unless the application quits first.
+    QObject::connect(welcome, &QObject::destroyed, [] {
+        QTimer::singleShot(0, [] { QApplication::exit(7); });
+    });
+    QTimer::singleShot(0, welcome, [welcome] { welcome->cancelButton()->click(); });
+    EXPECT_EQ(QApplication::exec(), 7) << "Cancel quit the application";
+    EXPECT_FALSE(welcome);
+    ASSERT_EQ(mainWindows().size(), 1u);
+    EXPECT_TRUE(mainWindows()[0]->isVisible());
 }
 
-// Its refusal answers the first-run window alone: the repository window beside it stays usable.
-TEST_F(WelcomeWindowTest, ARefusalLeavesTheRepositoryWindowBesideItUsable)
+// Its question answers the first-run window alone: the repository window beside it stays usable.
+TEST_F(WelcomeWindowTest, ItsQuestionLeavesTheRepositoryWindowBesideItUsable)
 {
-    WelcomeWindowController* welcome = launchOverARepository();
+    WelcomeWindowController* welcome = openRepositoryBesideIt();
     ASSERT_TRUE(welcome);
-    // As when the repository window shows after this one: it is kept above that window.
     MainWindow* window = mainWindows().front();
-    window->hide();
-    window->show();
-    ASSERT_TRUE(waitFor([&] { return welcome->windowHandle()->transientParent() == window->windowHandle(); }));
     KrelWindowController* tab = window->selectedWindow();
     ASSERT_TRUE(tab && tab->sidebar());
     RepositoryController* controller = tab->repositoryController();
     ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData() != nullptr; }));
 
-    welcome->finishButton()->click(); // the home folder
-    QMessageBox* refusal = waitForAlert(welcome);
-    ASSERT_TRUE(refusal);
+    welcome->emailTextField()->clear();
+    welcome->finishButton()->click();
+    QMessageBox* question = waitForAlert(welcome);
+    ASSERT_TRUE(question);
     EXPECT_FALSE(welcome->finishButton()->isEnabled());
     QTreeView* navigation = tab->sidebar()->navigation()->outlineView();
     const QModelIndex title = navigation->model()->index(0, 0);
@@ -361,7 +395,7 @@ TEST_F(WelcomeWindowTest, ARefusalLeavesTheRepositoryWindowBesideItUsable)
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
         EXPECT_TRUE(waitFor([&] { return controller->isCommitViewHidden() != localChanges; })) << localChanges;
     }
-    refusal->button(QMessageBox::Ok)->click();
+    question->button(QMessageBox::Cancel)->click();
     EXPECT_TRUE(welcome->finishButton()->isEnabled());
 }
 

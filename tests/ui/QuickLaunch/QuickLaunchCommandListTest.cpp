@@ -33,8 +33,9 @@ TEST_F(QuickLaunchCommandListTest, PlainRepositoryListsItsCommandsByName)
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
     const QStringList expected{"Accounts…", "Apply Patch…", "Benchmark…", "Bisect", "Blame…", "Checkout Branch", "Create Branch…",
-                               "Create Tag…", "Delete Branch…", "Delete Tag…", "Fast-forward", "Fetch…", "File History…",
-                               "Git Flow: Initialize…", "Merge…", "Pull…", "Push…", "Rebase…", "Rename Branch…",
+                               "Create Tag…", "Delete Branch…", "Delete Tag…", "Fast-forward", "Fetch", "Fetch…", "File History…",
+                               "Git Flow: Initialize…", "Merge…", "Pull", "Pull…", "Push", "Push…", "Rebase…",
+                               "Rename Branch…",
                                "Repository Settings…", "Repository Statistics…", "Repository Treemap…",
                                "Rescan repositories…", "Reveal in File Manager", "SSH Keys…", "Save Stash…",
                                "Switch Workspace", "Terminal"};

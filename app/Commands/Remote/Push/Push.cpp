@@ -58,11 +58,20 @@ bool Push::runPushJob(RepositoryController* controller) const
     return true;
 }
 
+void Push::pushAtOnce(RepositoryController* controller) const
+{
+    if (!runPushJob(controller))
+        execute(controller);
+}
+
 const std::vector<CommandDescriptor>& Push::quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Push…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
              shared<Push>().execute(controller);
+         }},
+        {QStringLiteral("Push"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<Push>().pushAtOnce(controller);
          }}};
     return commands;
 }

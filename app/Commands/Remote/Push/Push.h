@@ -16,6 +16,8 @@ public:
     // False when no push target can be told (then the caller shows the sheet); true when the job
     // was scheduled or the view is in no tab.
     bool runPushJob(RepositoryController* controller) const;
+    // The push without the sheet, or the sheet where no target can be told.
+    void pushAtOnce(RepositoryController* controller) const;
     static const std::vector<CommandDescriptor>& quickLaunchCommands();
 };
 

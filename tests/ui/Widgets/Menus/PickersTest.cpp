@@ -117,6 +117,9 @@ TEST(Pickers, PathPopUpShowsHomeOnceAndCancelChangesNothing)
     uiApplication();
     TempDir other;
     PathPopUpButton button;
+    EXPECT_EQ(button.selectedPath(), QString());
+    EXPECT_EQ(button.text(), "Choose…");
+    button.setSelectedPath(QDir::homePath());
     button.recentPaths = { QDir::homePath(), QString::fromStdString(other.path()) };
     button.menuNeedsUpdate();
     button.menuNeedsUpdate(); // reopening
