@@ -21,7 +21,7 @@
 #include "Widgets/Views/InputEventHandlerTreeView.h"
 #include "support/Processes.h"
 #include "support/StubPrograms.h"
-#include "platform/UserDefaults.h"
+#include "ui/ChosenGit.h"
 #include "ui/PopupMenus.h"
 
 #include <QContextMenuEvent>
@@ -598,22 +598,14 @@ TEST_F(HistoryTest, LineHistoryShowsItsProgressWhileGitRunsAndCancelOrClosingSto
     HistoryFixture fixture;
     RepositoryController* controller = openTab(fixture.repo);
     ASSERT_TRUE(controller);
+    // Prints git's answer, then holds on until stopped.
     TempDir dir;
-    const std::string prefix = dir.path() + "/held git";
     const std::string answered = dir.file("answered");
-    std::filesystem::create_directories(prefix + "/bin");
-    std::filesystem::create_directories(prefix + "/libexec");
-    std::filesystem::create_directory_symlink("/usr/lib/git-core", prefix + "/libexec/git-core");
-    writeScript(prefix + "/bin/git", "case \" $* \" in *\" -L \"*)\n"
-                                     "  /usr/bin/git \"$@\"; touch '" + answered + "'\n"
-                                     "  while :; do sleep 0.05; done;;\n"
-                                     "esac\n"
-                                     "exec /usr/bin/git \"$@\"\n");
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setGitInstance(GitInstanceType::custom(QString::fromStdString(prefix + "/bin/git")));
-    const std::shared_ptr<void> systemGitAfterwards(nullptr, [&defaults](void*) {
-        defaults.setGitInstance(GitInstanceType::system());
-    });
+    const ChosenGit git("case \" $* \" in *\" -L \"*)\n"
+                        "  /usr/bin/git \"$@\"; touch '" + answered + "'\n"
+                        "  while :; do sleep 0.05; done;;\n"
+                        "esac\n");
+    const std::string& prefix = git.prefix();
 
     const struct {
         const char* stop;

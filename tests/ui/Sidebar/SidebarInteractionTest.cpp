@@ -15,8 +15,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
-#include "support/StubPrograms.h"
-#include "platform/UserDefaults.h"
+#include "ui/ChosenGit.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -252,22 +251,13 @@ TEST_F(SidebarTest, ASubmoduleTabShowsAtOnceAndFillsInWhenGitAnswers)
     SidebarItem* submodule = sidebarRow(sidebar, "Submodules > lib");
     ASSERT_TRUE(submodule);
     TempDir dir;
-    const std::string prefix = dir.path() + "/held git";
     const std::string asked = dir.file("asked"), release = dir.file("release");
-    std::filesystem::create_directories(prefix + "/bin");
-    std::filesystem::create_directories(prefix + "/libexec");
-    std::filesystem::create_directory_symlink("/usr/lib/git-core", prefix + "/libexec/git-core");
-    writeScript(prefix + "/bin/git", "case \" $* \" in *\" submodule status \"*)\n"
-                                     "  touch '" + asked + "'\n"
-                                     "  while [ ! -e '" + release + "' ]; do sleep 0.05; done;;\n"
-                                     "esac\n"
-                                     "exec /usr/bin/git \"$@\"\n");
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setGitInstance(GitInstanceType::custom(QString::fromStdString(prefix + "/bin/git")));
-    const std::shared_ptr<void> restore(nullptr, [&](void*) {
-        writeFile(release, "");
-        defaults.setGitInstance(GitInstanceType::system());
-    });
+    const ChosenGit git("case \" $* \" in *\" submodule status \"*)\n"
+                        "  touch '" + asked + "'\n"
+                        "  while [ ! -e '" + release + "' ]; do sleep 0.05; done;;\n"
+                        "esac\n");
+    // Let go before the system's git is chosen again, also when a check fails.
+    const std::shared_ptr<void> letGo(nullptr, [&](void*) { writeFile(release, ""); });
     MainWindow* window = tabOf(sidebar->repositoryController())->mainWindow();
     const qsizetype tabsBefore = window->tabWindows().size();
 
