@@ -23,7 +23,7 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTest>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -72,14 +72,15 @@ void BM_LatencyEndAfterFreshLoad(benchmark::State& state)
         tab->show();
         RevisionTableView* table = tab->repositoryController()->tableView();
         waitUntil([&] { return table->isVisible() && table->model()->rowCount() > 0; });
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+        table->selectRow(1);
         table->setFocus();
         QCoreApplication::processEvents();
         PaintWatch watch(table->viewport());
         rows = double(table->model()->rowCount());
         state.ResumeTiming();
         const double cpuBefore = threadCpuMs();
-        QTest::keyClick(table, Qt::Key_End);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(table, &press);
         waitUntil([&] { return watch.painted; });
         cpu += threadCpuMs() - cpuBefore;
         state.PauseTiming();
