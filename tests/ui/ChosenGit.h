@@ -1,11 +1,11 @@
 #pragma once
 
-// A git of the test's own as the application's chosen git: a script that runs some shell lines
+// A git of the test's own as the one every git run starts: a script that runs some shell lines
 // of the test's before the system's git, so that a test can hold git back while it looks at the
-// window. The system's git is chosen again when the object goes.
+// window. The git run before is chosen again when the object goes.
 
+#include "Runs/Environment/GitRunSettings.h"
 #include "support/StubPrograms.h"
-#include "platform/UserDefaults.h"
 
 #include <filesystem>
 #include <string>
@@ -21,9 +21,11 @@ public:
         std::filesystem::create_directories(prefix_ + "/libexec");
         std::filesystem::create_directory_symlink("/usr/lib/git-core", prefix_ + "/libexec/git-core");
         writeScript(prefix_ + "/bin/git", before + "exec /usr/bin/git \"$@\"\n");
-        UserDefaults::standard().setGitInstance(GitInstanceType::custom(QString::fromStdString(prefix_ + "/bin/git")));
+        GitRunSettings chosen = saved_;
+        chosen.gitInstance = GitInstance::custom(QString::fromStdString(prefix_ + "/bin/git"));
+        GitRunSettings::set(chosen);
     }
-    ~ChosenGit() { UserDefaults::standard().setGitInstance(GitInstanceType::system()); }
+    ~ChosenGit() { GitRunSettings::set(saved_); }
     ChosenGit(const ChosenGit&) = delete;
     ChosenGit& operator=(const ChosenGit&) = delete;
 
@@ -31,6 +33,7 @@ public:
     const std::string& prefix() const { return prefix_; }
 
 private:
+    GitRunSettings saved_ = GitRunSettings::current();
     TempDir dir_;
     std::string prefix_ = dir_.path() + "/chosen git";
 };
