@@ -21,6 +21,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Labels/FilepathLabel.h"
+#include "Widgets/Layout/BusyIndicator.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"
 #include "platform/UserDefaults.h"
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -64,6 +66,8 @@ HistoryWindow::HistoryWindow(const FileHistoryWindowInput& input, QWidget* paren
     , list_(new InputEventHandlerTreeView(this))
     , fallbackView_(new FallbackView(this))
     , diffView_(new HistoryDiffView(this))
+    , loadingIndicator_(new BusyIndicator(this))
+    , cancelLoadButton_(new QPushButton(tr("Cancel"), this))
 {
     setWindowTitle(QFileInfo(modePath()).fileName() + " - History");
     auto* header = new QHBoxLayout;
@@ -72,6 +76,8 @@ HistoryWindow::HistoryWindow(const FileHistoryWindowInput& input, QWidget* paren
     header->addWidget(pathLabel_, 1);
     header->addWidget(targetReferenceIcon_);
     header->addWidget(targetReferenceLabel_);
+    header->addWidget(loadingIndicator_);
+    header->addWidget(cancelLoadButton_);
 
     auto* listSide = new QStackedWidget;
     listSide->addWidget(list_);
@@ -91,6 +97,15 @@ HistoryWindow::HistoryWindow(const FileHistoryWindowInput& input, QWidget* paren
 
     targetReferenceIcon_->hide();
     targetReferenceLabel_->hide();
+    // git may search for seconds before the first commit: the window says so from its first frame.
+    loadingIndicator_->setAccessibleName(tr("Loading history"));
+    loadingIndicator_->startAnimation();
+    cancelLoadButton_->setAutoDefault(false);
+    connect(cancelLoadButton_, &QPushButton::clicked, this, [this] {
+        if (historyJob_)
+            historyJob_->monitor()->cancel();
+        loadingEnded();
+    });
     diffView_->setRepositoryController(repositoryController_);
 
     auto* avatars = new AuthorAvatars(this);
@@ -146,8 +161,10 @@ QString HistoryWindow::modePath() const
 
 void HistoryWindow::loadHistory()
 {
-    if (!repositoryController_ || !repositoryController_->document()->repositoryData() || !gitModule_)
+    if (!repositoryController_ || !repositoryController_->document()->repositoryData() || !gitModule_) {
+        loadingEnded();
         return;
+    }
     showFilePath(fileIcon_, pathLabel_, modePath());
     if (targetReference_) {
         const bool tag = std::dynamic_pointer_cast<const Tag>(targetReference_) != nullptr;
@@ -165,15 +182,14 @@ void HistoryWindow::loadHistory()
         [self, module = gitModule_, mode = mode_, start, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             GitResult<std::monostate> read = std::monostate();
             if (const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&mode.value)) {
-                auto history =
-                    git::log::lineHistory(*module, hunk->path, hunk->firstLine, hunk->lastLine, start);
-                if (history.ok())
-                    postToWindow<HistoryWindow>(self, [history = std::move(history.value())](HistoryWindow& window) mutable {
-                        window.patches_ = std::move(history.second);
-                        window.revisionsArrived(std::move(history.first));
+                read = git::log::streamLineHistory(
+                    *module, hunk->path, hunk->firstLine, hunk->lastLine, start, monitor,
+                    [self](git::log::LineHistory batch) {
+                        postToWindow<HistoryWindow>(self, [batch = std::move(batch)](HistoryWindow& window) mutable {
+                            window.patches_.append(batch.second);
+                            window.revisionsArrived(std::move(batch.first));
+                        });
                     });
-                else
-                    read = history.error();
             } else {
                 const QString path = std::visit([](const auto& m) { return m.path; }, mode.value);
                 read = git::log::streamFileHistory(
@@ -226,8 +242,16 @@ void HistoryWindow::revisionsArrived(std::vector<RevisionWithFiles> revisions)
 
 void HistoryWindow::historyEnded()
 {
-    loaded_ = true;
+    loadingEnded();
     selectArrivedRow();
+}
+
+void HistoryWindow::loadingEnded()
+{
+    loaded_ = true;
+    loadingIndicator_->stopAnimation();
+    loadingIndicator_->hide();
+    cancelLoadButton_->hide();
 }
 
 void HistoryWindow::selectArrivedRow()
@@ -254,7 +278,7 @@ void HistoryWindow::showLoadError(const ResultError& error)
     fallbackView_->setSubtitle(error.kind == ResultError::Kind::gitUnknownError ? error.stderrText
                                                                                : error.description());
     static_cast<QStackedWidget*>(fallbackView_->parentWidget())->setCurrentWidget(fallbackView_);
-    loaded_ = true;
+    loadingEnded();
 }
 
 HistoryItem* HistoryWindow::itemToSelect(const std::optional<Sha>& sha) const

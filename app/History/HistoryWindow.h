@@ -13,8 +13,10 @@
 
 class QLabel;
 class QMenu;
+class QPushButton;
 
 namespace krel {
+class BusyIndicator;
 class FallbackView;
 class FilepathLabel;
 class InputEventHandlerTreeView;
@@ -29,7 +31,7 @@ class RevisionTimelineView;
 // The history of a file, a folder or some lines of a file: its revisions in a list beside the
 // diff of the selected one (or of two selected ones, in a file's history), over a timeline. The
 // history is read once, in a job of the window's own queue, its rows shown as git lists them; so
-// is each diff.
+// is each diff. A spinner and Cancel show while git reads; Cancel or closing the window stops git.
 class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,8 @@ public:
     HistoryDiffView* diffView() const { return diffView_; }
     RevisionTimelineView* timeline() const { return timeline_; }
     FallbackView* fallbackView() const { return fallbackView_; }
+    BusyIndicator* loadingIndicator() const { return loadingIndicator_; }
+    QPushButton* cancelLoadButton() const { return cancelLoadButton_; }
     const QStringList& patches() const { return patches_; }
     const std::vector<HistoryItem*>& selectedRevisions() const { return selectedRevisions_; }
     bool isLoaded() const { return loaded_; }
@@ -67,6 +71,8 @@ private:
     void loadHistory();
     void revisionsArrived(std::vector<RevisionWithFiles> revisions);
     void historyEnded();
+    // Finished, failed or cancelled: the spinner and Cancel go.
+    void loadingEnded();
     // The row asked for once it arrived, else the newest one once the history ended.
     void selectArrivedRow();
     void showLoadError(const ResultError& error);
@@ -97,6 +103,8 @@ private:
     InputEventHandlerTreeView* list_;
     FallbackView* fallbackView_;
     HistoryDiffView* diffView_;
+    BusyIndicator* loadingIndicator_;
+    QPushButton* cancelLoadButton_;
 };
 
 } // namespace krel

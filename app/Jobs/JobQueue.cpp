@@ -21,8 +21,7 @@ void JobQueue::schedule(const std::shared_ptr<Job>& job)
         }
     }
     job->setStatus(Job::Status::pending);
-    if (logged)
-        emit jobLogChanged();
+    emit jobsChanged();
     WorkerPool::shared().start([self = shared_from_this(), job, ticket] { self->run(job, ticket); });
 }
 
@@ -37,7 +36,7 @@ void JobQueue::run(const std::shared_ptr<Job>& job, uint64_t ticket)
         runningJobs_.erase(ticket);
     }
     job->setStatus(Job::Status::finished);
-    emit jobLogChanged();
+    emit jobsChanged();
 }
 
 std::shared_ptr<Job> JobQueue::runningJob(const QString& name) const

@@ -35,8 +35,8 @@ public:
     uint32_t jobLogVersion() const { return jobLogVersion_.load(std::memory_order_relaxed); }
 
 signals:
-    // A job entered the log or a job ended; emitted on the thread that scheduled or ran it.
-    void jobLogChanged();
+    // A job was scheduled or ended; emitted on the thread that scheduled or ran it.
+    void jobsChanged();
 
 private:
     JobQueue() = default;

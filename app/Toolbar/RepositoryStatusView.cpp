@@ -8,6 +8,7 @@
 #include "Git/Remotes/UpstreamStatusCache.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Widgets/Layout/BusyIndicator.h"
 #include "Widgets/Layout/ThinProgressIndicator.h"
@@ -131,7 +132,27 @@ RepositoryStatusView::RepositoryStatusView(ToolbarHost& host, QWidget* parent) :
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(refreshInterval);
     connect(refreshTimer_, &QTimer::timeout, this, &RepositoryStatusView::refreshTimerTick);
-    refreshTimer_->start();
+}
+
+void RepositoryStatusView::followSelectedTab()
+{
+    for (const QMetaObject::Connection& connection : tabConnections_)
+        disconnect(connection);
+    tabConnections_.clear();
+    Tab tab;
+    if (host_.selectedTab(tab)) {
+        const auto refresh = [this] { update(); };
+        // Announced from worker threads; the connection queues it to this thread.
+        if (tab.jobQueue)
+            tabConnections_.push_back(connect(tab.jobQueue.get(), &JobQueue::jobsChanged, this, refresh));
+        if (tab.repositoryController) {
+            const RepositoryDocument* document = tab.repositoryController->document();
+            tabConnections_.push_back(connect(document, &RepositoryDocument::repositoryDataReplaced, this, refresh));
+            tabConnections_.push_back(connect(document, &RepositoryDocument::repositoryDataUpdated, this, refresh));
+            tabConnections_.push_back(connect(document, &RepositoryDocument::titleChanged, this, refresh));
+        }
+    }
+    update();
 }
 
 bool RepositoryStatusView::isWindowVisible() const
@@ -161,10 +182,18 @@ void RepositoryStatusView::setBusy(bool busy)
 void RepositoryStatusView::update()
 {
     Tab tab;
-    if (!host_.selectedTab(tab) || !tab.jobQueue)
+    const bool hasQueue = host_.selectedTab(tab) && tab.jobQueue;
+    const bool running = hasQueue && tab.jobQueue->runningJobCount() != 0;
+    const bool jobShown = hasQueue && tab.jobQueue->activeJob();
+    // Only a job's progress changes without a signal; a finished job's message stays for a while.
+    if (running || jobShown)
+        refreshTimer_->start();
+    else
+        refreshTimer_->stop();
+    if (!hasQueue)
         return;
-    setBusy(tab.jobQueue->runningJobCount() != 0);
-    if (tab.jobQueue->activeJob()) {
+    setBusy(running);
+    if (jobShown) {
         showJob(tab);
     } else {
         cancelJobButton_->hide();
@@ -345,12 +374,20 @@ void RepositoryStatusView::enterEvent(QEnterEvent* event)
 {
     hovered_ = true;
     QWidget::enterEvent(event);
+    update();
 }
 
 void RepositoryStatusView::leaveEvent(QEvent* event)
 {
     hovered_ = false;
     QWidget::leaveEvent(event);
+    update();
+}
+
+void RepositoryStatusView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    update();
 }
 
 } // namespace krel

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -17,8 +18,9 @@ class BusyIndicator;
 class ClickableTextField;
 
 // The centre of the main toolbar: the repository's name, branch and behind/ahead counts, or
-// the job the window runs with its message, progress and Cancel. It polls its window every
-// 0.2 s while the window is visible; nothing pushes changes to it.
+// the job the window runs with its message, progress and Cancel. It follows a running job's
+// progress every 0.2 s while the window is visible; otherwise it sleeps until the selected tab's
+// jobs or data change, so an idle window never wakes.
 class RepositoryStatusView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     RepositoryStatusView(ToolbarHost& host, QWidget* parent = nullptr);
 
     void update();
+    // The window selected another tab or the tab changed what it shows: follow that tab's jobs and data.
+    void followSelectedTab();
     void setBusy(bool busy);
     void cancelActiveJob();
     // The window's jobs in a popover, refreshed while it is open.
@@ -55,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     using Tab = ToolbarHost::Tab;
@@ -80,6 +85,7 @@ private:
     BusyIndicator* busyIndicator_;
     ThinProgressIndicator* progressBar_;
     QTimer* refreshTimer_;
+    std::vector<QMetaObject::Connection> tabConnections_;
     std::optional<double> shownProgress_;
 };
 

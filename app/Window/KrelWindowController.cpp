@@ -17,10 +17,13 @@
 #include "Window/MainWindow.h"
 #include "Window/RepositoryViewExtensions.h"
 #include "Window/WindowManager.h"
+#include "Widgets/Layout/BusyIndicator.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -168,6 +171,30 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
     RepositoryList::shared().markOpened(gitModule_->path());
     RepositoryList::shared().save();
     emit contentChanged();
+}
+
+void KrelWindowController::showOpening(const QString& title)
+{
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    layout->addStretch();
+    auto* indicator = new BusyIndicator(page);
+    indicator->setAccessibleName(tr("Opening"));
+    layout->addWidget(indicator);
+    layout->addWidget(new QLabel(tr("Opening %1\u2026").arg(title), page));
+    layout->addStretch();
+    // The repository's views replace the page once it is open.
+    splitView_->addWidget(page);
+    indicator->startAnimation();
+    openingIndicator_ = indicator;
+    title_ = title;
+    setWindowTitle(title_);
+    emit contentChanged();
+}
+
+bool KrelWindowController::isOpening() const
+{
+    return openingIndicator_ != nullptr;
 }
 
 RepositoryDocument* KrelWindowController::newRepositoryDocument()

@@ -73,6 +73,10 @@ public:
     void windowDidLoad();
     virtual void showRepositoryManager();
     virtual void showRepository(GitModulePtr module, bool refresh);
+    // A tab whose repository is still being opened: its name and a spinner, until
+    // showRepository fills it in.
+    void showOpening(const QString& title);
+    bool isOpening() const;
     // `userRequested` for the Refresh action: its failures are shown, not only logged.
     void refreshContent(bool userRequested = false) override;
     virtual void updateTabColorLabel(bool isDirty);
@@ -106,6 +110,7 @@ private:
 
     std::shared_ptr<JobQueue> jobQueue_;
     QSplitter* splitView_ = nullptr;
+    QPointer<QWidget> openingIndicator_;
     Content content_ = Content::empty;
     GitModulePtr gitModule_;
     QPointer<RepositoryController> repositoryController_;

@@ -5,6 +5,7 @@
 #include "Window/MainMenu.h"
 #include "Window/WindowActions.h"
 #include "Window/WindowManager.h"
+#include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Sheets/SheetEvents.h"
 #include "Window/Session/Session.h"
@@ -125,6 +126,7 @@ void MainWindow::updateTab(KrelWindowController* controller)
     if (controller == selectedWindow()) {
         setWindowTitle(controller->title());
         actions_->validate(controller);
+        toolbarManager_->statusView()->followSelectedTab();
     }
 }
 
@@ -147,6 +149,7 @@ void MainWindow::selectionChanged()
     auto* selected = selectedWindow();
     setWindowTitle(selected ? selected->title() : QStringLiteral("Krel"));
     actions_->validate(selected);
+    toolbarManager_->statusView()->followSelectedTab();
     if (selected && isActiveWindow())
         selected->windowDidBecomeMain();
 }

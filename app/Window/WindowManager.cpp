@@ -89,6 +89,13 @@ WindowManager& WindowManager::shared()
                     asking->showError(opened.error());
             });
         };
+        RepositoryTabs::showOpening = [manager](const QString& path, GitModulePtr after) {
+            manager->showOpening(path, after);
+        };
+        RepositoryTabs::dropOpening = [manager](const QString& path) {
+            if (const QPointer<KrelWindowController> tab = manager->takeOpening(path))
+                tab->closeWindow();
+        };
         RepositoryTabs::closeFirstShowing = [manager](const QString& path) {
             for (const ManagedWindow& m : manager->managedWindows_) {
                 if (m.windowController->gitModule() && m.windowController->gitModule()->path() == path) {
@@ -252,21 +259,58 @@ KrelWindowController* WindowManager::windowController(const krel::GitModule& mod
 
 void WindowManager::openRepository(const QString& path, GitModulePtr after, OpenCompletion completion)
 {
-    openModules({path}, [this, after, completion](std::vector<OpenModuleResult> results) {
+    openModules({path}, [this, path, after, completion](std::vector<OpenModuleResult> results) {
+        const QPointer<KrelWindowController> opening = takeOpening(path);
         const OpenModuleResult& opened = results.front();
         if (!opened.ok()) {
             logError(opened.error().description());
+            if (opening)
+                opening->closeWindow();
             if (completion)
                 completion(OpenResult(opened.error()));
             return;
         }
-        showOpened(opened.value(), after, completion);
+        showOpened(opened.value(), after, completion, opening);
     });
 }
 
-void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion)
+void WindowManager::showOpening(const QString& path, const GitModulePtr& after)
+{
+    if (const auto found = openingTabs_.find(path); found != openingTabs_.end() && found->second)
+        return;
+    for (const ManagedWindow& m : managedWindows_)
+        if (m.windowController->gitModule() && m.windowController->gitModule()->path() == path)
+            return;
+    KrelWindowController* afterController = after ? windowController(*after) : nullptr;
+    if (!afterController || !afterController->mainWindow())
+        return;
+    KrelWindowController* tab = registerWindow();
+    afterController->mainWindow()->addTab(tab, afterController);
+    tab->showOpening(QFileInfo(path).fileName());
+    bringToFront(tab);
+    openingTabs_[path] = tab;
+}
+
+QPointer<KrelWindowController> WindowManager::takeOpening(const QString& path)
+{
+    const auto found = openingTabs_.find(path);
+    if (found == openingTabs_.end())
+        return nullptr;
+    const QPointer<KrelWindowController> tab = found->second;
+    openingTabs_.erase(found);
+    return tab;
+}
+
+void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion,
+                               KrelWindowController* opening)
 {
     KrelWindowController* chosen = windowController(*module);
+    if (opening && chosen) {
+        opening->closeWindow();
+    } else if (opening) {
+        chosen = opening;
+        chosen->showRepository(module, true);
+    }
     KrelWindowController* afterController = after ? windowController(*after) : nullptr;
     if (!chosen && afterController && afterController->mainWindow()) {
         chosen = registerWindow();

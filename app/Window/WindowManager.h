@@ -12,6 +12,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -76,7 +77,11 @@ private:
     SheetHost* activeTab() const override;
     std::vector<SheetHost*> tabs() const override;
     void windowClosing(KrelWindowController* controller);
-    void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion);
+    // `opening`: the tab showOpening made for the module's path, filled in unless another shows it.
+    void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion,
+                    KrelWindowController* opening = nullptr);
+    void showOpening(const QString& path, const GitModulePtr& after);
+    QPointer<KrelWindowController> takeOpening(const QString& path);
     MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);
     static void bringToFront(KrelWindowController* controller);
     // Opens the paths in order on a worker, then hands the results to `place` on the GUI thread.
@@ -89,6 +94,8 @@ private:
     std::optional<ResultError> unshownRestoreNotice_;
     bool closeAllInProgress_ = false;
     int opening_ = 0;
+    // Tabs shown at once for repositories still being opened, by the path asked for.
+    std::map<QString, QPointer<KrelWindowController>> openingTabs_;
 };
 
 } // namespace krel

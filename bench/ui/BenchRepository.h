@@ -30,6 +30,14 @@ inline krel::GitModulePtr benchRepository(benchmark::State& state, const std::st
     return module.value();
 }
 
+// The file of $BENCH_REPO whose history is measured: $BENCH_FILE, else one of every
+// bench/make-repo history.
+inline QString benchFile()
+{
+    const QByteArray file = qgetenv("BENCH_FILE");
+    return file.isEmpty() ? QStringLiteral("src/dir0/file0.txt") : QString::fromLocal8Bit(file);
+}
+
 // Runs the event loop until `done` holds. It sleeps between events, so the wait takes no CPU
 // from the work it waits for (processEvents with a time limit never sleeps); the tick wakes it
 // for a condition that no event announces.

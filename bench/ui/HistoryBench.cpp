@@ -131,12 +131,6 @@ void BM_BlameGitOfADeepFile(benchmark::State& state)
 }
 BENCHMARK(BM_BlameGitOfADeepFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-QString benchFile()
-{
-    const QByteArray file = qgetenv("BENCH_FILE");
-    return file.isEmpty() ? QStringLiteral("src/dir0/file0.txt") : QString::fromLocal8Bit(file);
-}
-
 // From the command to the first rows and to the whole list.
 void historyWindowRows(benchmark::State& state, const QString& repository, const krel::FileHistoryMode& mode)
 {

@@ -33,4 +33,13 @@ std::vector<std::string> processCommandLines()
     return lines;
 }
 
+int processesNaming(const std::string& text)
+{
+    int count = 0;
+    for (const std::string& commandLine : processCommandLines())
+        if (commandLine.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
 } // namespace krel::test

@@ -17,4 +17,7 @@ std::vector<std::filesystem::path> processFolders();
 // Command lines of the processes running now, NUL after each argument.
 std::vector<std::string> processCommandLines();
 
+// How many processes running now name `text` in their command line.
+int processesNaming(const std::string& text);
+
 } // namespace krel::test

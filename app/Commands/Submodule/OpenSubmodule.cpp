@@ -14,10 +14,15 @@ namespace krel {
 
 namespace {
 
+QString folderOf(const GitModulePtr& parent, const Submodule& submodule)
+{
+    return QDir(parent->path()).filePath(submodule.path);
+}
+
 void openTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodules)
 {
     for (const Submodule& submodule : submodules) {
-        const QString folder = QDir(parent->path()).filePath(submodule.path);
+        const QString folder = folderOf(parent, submodule);
         QMetaObject::invokeMethod(
             qApp,
             [folder, parent] {
@@ -28,6 +33,14 @@ void openTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodul
     }
 }
 
+// The tabs shown for submodules that will not be opened after all.
+void dropTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodules)
+{
+    if (RepositoryTabs::dropOpening)
+        for (const Submodule& submodule : submodules)
+            RepositoryTabs::dropOpening(folderOf(parent, submodule));
+}
+
 } // namespace
 
 void OpenSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules) const
@@ -35,6 +48,10 @@ void OpenSubmodule::execute(RepositoryController* controller, const std::vector<
     if (!controller || !controller->document()->gitModule() || submodules.empty())
         return;
     const GitModulePtr parent = controller->document()->gitModule();
+    // git's answers take a while on a large submodule: its tab shows at once and fills in later.
+    if (RepositoryTabs::showOpening)
+        for (const Submodule& submodule : submodules)
+            RepositoryTabs::showOpening(folderOf(parent, submodule), parent);
     using Split = std::pair<std::vector<Submodule>, std::vector<Submodule>>;
     QPointer<RepositoryController> target(controller);
     // Asking git which are initialised must not hold up the menu.
@@ -48,16 +65,21 @@ void OpenSubmodule::execute(RepositoryController* controller, const std::vector<
         },
         [target, parent](Split split) {
             openTabs(parent, split.first);
-            if (split.second.empty() || !target)
+            if (split.second.empty())
                 return;
+            if (!target) {
+                dropTabs(parent, split.second);
+                return;
+            }
             shared<UpdateSubmodule>().execute(
                 target, split.second, [target, parent, pending = split.second](const CommandSupport::Outcome& outcome) {
-                    if (!target)
-                        return;
-                    if (!outcome.ok())
-                        target->document()->showError(outcome.error());
-                    else
+                    if (outcome.ok()) {
                         openTabs(parent, pending);
+                        return;
+                    }
+                    dropTabs(parent, pending);
+                    if (target)
+                        target->document()->showError(outcome.error());
                 });
         });
 }

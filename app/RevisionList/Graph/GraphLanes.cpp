@@ -1,5 +1,7 @@
 #include "RevisionList/Graph/GraphLanes.h"
 
+#include <algorithm>
+
 namespace krel {
 
 GraphInfo GraphLanes::layoutRow(const GraphLanes& previous, const Sha& sha, std::span<const Sha> parents)
@@ -9,6 +11,9 @@ GraphInfo GraphLanes::layoutRow(const GraphLanes& previous, const Sha& sha, std:
     std::vector<GraphLine>& out = info.lines;
     bool found = false;
     const auto& above = previous.lines_;
+    // One allocation per row: a wide graph grew each row's segments several times, and a jump to
+    // the end of a long history lays out every row above it.
+    out.reserve(above.size() + std::max<size_t>(parents.size(), 1));
     for (size_t i = 0; i < above.size(); ++i) {
         const Line& lane = above[i];
         const auto top = uint8_t(i);

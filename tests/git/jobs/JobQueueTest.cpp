@@ -18,10 +18,10 @@ void waitUntil(const std::function<bool()>& done)
 }
 
 // Counts the queue's announcements, on whichever thread they come.
-std::shared_ptr<std::atomic<int>> logChanges(const JobQueue& queue)
+std::shared_ptr<std::atomic<int>> jobChanges(const JobQueue& queue)
 {
     auto count = std::make_shared<std::atomic<int>>(0);
-    QObject::connect(&queue, &JobQueue::jobLogChanged, [count] { ++*count; });
+    QObject::connect(&queue, &JobQueue::jobsChanged, [count] { ++*count; });
     return count;
 }
 
@@ -30,7 +30,7 @@ std::shared_ptr<std::atomic<int>> logChanges(const JobQueue& queue)
 TEST(JobQueue, ManyJobsAllFinish)
 {
     const auto queue = JobQueue::create();
-    const auto changes = logChanges(*queue);
+    const auto changes = jobChanges(*queue);
     std::atomic<int> ran{0};
     std::vector<std::shared_ptr<Job>> jobs;
     for (int i = 0; i < 200; ++i) {
@@ -50,19 +50,20 @@ TEST(JobQueue, ManyJobsAllFinish)
     EXPECT_EQ(logged.front(), jobs[199]);
     EXPECT_EQ(logged.back(), jobs[150]);
     waitUntil([&] { return changes->load() >= 400; }); // announced after the status changed
-    EXPECT_EQ(changes->load(), 400);                    // each entered the log and each ended
+    EXPECT_EQ(changes->load(), 400);                    // each was scheduled and each ended
 }
 
 TEST(JobQueue, UnloggedJobsLeaveTheLogAlone)
 {
     const auto queue = JobQueue::create();
-    const auto changes = logChanges(*queue);
+    const auto changes = jobChanges(*queue);
     auto job = std::make_shared<Job>(QStringLiteral("refresh"), 0, [](const std::shared_ptr<JobMonitor>&) {});
     queue->schedule(job);
     waitUntil([&] { return job->status() == Job::Status::finished; });
     EXPECT_TRUE(queue->jobLogItems([](const Job&) { return true; }).empty());
-    waitUntil([&] { return changes->load() >= 1; });
-    EXPECT_EQ(changes->load(), 1);
+    // The status view's spinner follows background jobs too.
+    waitUntil([&] { return changes->load() >= 2; });
+    EXPECT_EQ(changes->load(), 2);
 }
 
 TEST(JobQueue, RunningJobsByNameAndActiveJob)

@@ -130,6 +130,35 @@ TEST(LineHistory, SplitsPerCommit)
     EXPECT_FALSE(git::log::lineHistory(*module, "missing.txt", 1, 1).ok());
 }
 
+// Read as git prints them, the commits and their diffs are those of git's whole answer.
+TEST(LineHistory, StreamedCommitsAreThoseOfTheWholeAnswer)
+{
+    TestRepo repo;
+    repo.commit("one", {{"f.txt", "a\nb\nc\nd\n"}});
+    repo.commit("two", {{"f.txt", "a\nB\nc\nd\n\n"}});
+    repo.commit("three", {{"f.txt", "a\nB\nC\nd\n\n"}});
+    const auto module = moduleOf(repo);
+    std::vector<git::log::LineHistory> batches;
+    const auto read = git::log::streamLineHistory(*module, "f.txt", 2, 5, std::nullopt, nullptr,
+                                                  [&](git::log::LineHistory batch) { batches.push_back(std::move(batch)); },
+                                                  0, 0);
+    ASSERT_TRUE(read.ok()) << read.error().description().toStdString();
+    const auto whole = git::log::parseLineHistory(QString::fromStdString(repo.git(
+        {"log", "--no-show-signature",
+         "--pretty=format:--KrelRevisionHeaderStart--%n%H%n%aN%n%aE%n%at%n%s%n--KrelRevisionHeaderEnd--", "-L",
+         "2,5:f.txt"})));
+    ASSERT_TRUE(whole.ok());
+    ASSERT_EQ(batches.size(), 3u) << "one delivery per commit without a wait between them";
+    QStringList diffs;
+    std::vector<RevisionWithFiles> commits;
+    for (auto& [batchCommits, batchDiffs] : batches) {
+        diffs.append(batchDiffs);
+        commits.insert(commits.end(), batchCommits.begin(), batchCommits.end());
+    }
+    EXPECT_EQ(diffs, whole.value().second);
+    EXPECT_EQ(ids(commits), ids(whole.value().first));
+}
+
 TEST(LineHistory, Parse)
 {
     const QString start = "--KrelRevisionHeaderStart--\n";

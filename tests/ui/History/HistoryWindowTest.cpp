@@ -15,10 +15,13 @@
 #include "History/Common/RevisionTimelineView.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Diff/Text/DiffTextView.h"
+#include "Widgets/Layout/BusyIndicator.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"
+#include "support/Processes.h"
 #include "support/StubPrograms.h"
+#include "ui/ChosenGit.h"
 #include "ui/PopupMenus.h"
 
 #include <QContextMenuEvent>
@@ -28,6 +31,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMenu>
+#include <QPushButton>
 
 #include <filesystem>
 #include <map>
@@ -583,6 +587,58 @@ TEST_F(HistoryTest, EscapeAndCtrlWCloseTheWindow)
         EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
         // The tab the window was opened from stays.
         EXPECT_TRUE(controller->window());
+    }
+}
+
+// git's line history can search for seconds on a long history: the window shows that it works
+// while git runs, and its Cancel or its closing stops git. The git here prints its answer and then
+// holds on until the test lets it go.
+TEST_F(HistoryTest, LineHistoryShowsItsProgressWhileGitRunsAndCancelOrClosingStopsGit)
+{
+    HistoryFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    // Prints git's answer, then holds on until stopped.
+    TempDir dir;
+    const std::string answered = dir.file("answered");
+    const ChosenGit git("case \" $* \" in *\" -L \"*)\n"
+                        "  /usr/bin/git \"$@\"; touch '" + answered + "'\n"
+                        "  while :; do sleep 0.05; done;;\n"
+                        "esac\n");
+    const std::string& prefix = git.prefix();
+
+    const struct {
+        const char* stop;
+        std::function<void(HistoryWindow&)> act;
+    } ways[] = {
+        {"Cancel", [](HistoryWindow& window) { QTest::mouseClick(window.cancelLoadButton(), Qt::LeftButton); }},
+        {"closing",
+         [](HistoryWindow& window) {
+             window.activateWindow();
+             ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }));
+             QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_W));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.stop);
+        std::filesystem::remove(answered);
+        shared<HunkHistory>().execute(controller, QStringLiteral("dir/c.txt"), 1, 2);
+        QPointer<HistoryWindow> window = lastWindow<HistoryWindow>();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(answered); }));
+        EXPECT_TRUE(window->loadingIndicator()->isVisible());
+        EXPECT_TRUE(window->loadingIndicator()->isAnimating());
+        EXPECT_TRUE(window->cancelLoadButton()->isVisible());
+        EXPECT_FALSE(window->isLoaded());
+        ASSERT_GE(processesNaming(prefix), 1);
+
+        way.act(*window);
+        EXPECT_TRUE(waitFor([&] { return processesNaming(prefix) == 0; }));
+        if (window) {
+            EXPECT_FALSE(window->loadingIndicator()->isVisible());
+            EXPECT_FALSE(window->cancelLoadButton()->isVisible());
+            EXPECT_TRUE(window->fallbackView()->isHidden());
+        }
     }
 }
 

@@ -13,7 +13,9 @@
 #include "Sidebar/Outline/SidebarCell.h"
 #include "Sidebar/Outline/SidebarModel.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
+#include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
+#include "ui/ChosenGit.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -238,6 +240,43 @@ TEST_F(SidebarTest, DoubleClickOnASubmoduleOpensItsTab)
     EXPECT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
     RepositoryTabs::open = open;
     EXPECT_EQ(opened, QStringList{QString::fromStdString(repo().path() + "/lib")});
+}
+
+// git may take a while to answer for a large submodule: its tab shows at once, with a spinner,
+// and fills in once git has answered. The git here holds its answer back until the test lets it go.
+TEST_F(SidebarTest, ASubmoduleTabShowsAtOnceAndFillsInWhenGitAnswers)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    SidebarItem* submodule = sidebarRow(sidebar, "Submodules > lib");
+    ASSERT_TRUE(submodule);
+    TempDir dir;
+    const std::string asked = dir.file("asked"), release = dir.file("release");
+    const ChosenGit git("case \" $* \" in *\" submodule status \"*)\n"
+                        "  touch '" + asked + "'\n"
+                        "  while [ ! -e '" + release + "' ]; do sleep 0.05; done;;\n"
+                        "esac\n");
+    // Let go before the system's git is chosen again, also when a check fails.
+    const std::shared_ptr<void> letGo(nullptr, [&](void*) { writeFile(release, ""); });
+    MainWindow* window = tabOf(sidebar->repositoryController())->mainWindow();
+    const qsizetype tabsBefore = window->tabWindows().size();
+
+    const QModelIndex index = sidebar->model()->indexOf(submodule);
+    sidebar->outlineView()->scrollTo(index);
+    QTest::mouseDClick(sidebar->outlineView()->viewport(), Qt::LeftButton, {}, sidebar->outlineView()->visualRect(index).center());
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(asked); }));
+    ASSERT_EQ(window->tabWindows().size(), tabsBefore + 1);
+    KrelWindowController* opened = window->selectedWindow();
+    ASSERT_TRUE(opened && opened != tabOf(sidebar->repositoryController()));
+    EXPECT_TRUE(opened->isOpening());
+    EXPECT_EQ(opened->title(), QStringLiteral("lib"));
+
+    writeFile(release, "");
+    ASSERT_TRUE(waitFor([&] { return opened->gitModule() != nullptr; }));
+    EXPECT_EQ(opened->gitModule()->path().toStdString(), repo().path() + "/lib");
+    EXPECT_FALSE(opened->isOpening());
+    EXPECT_EQ(window->tabWindows().size(), tabsBefore + 1);
+    opened->closeWindow();
 }
 
 TEST_F(SidebarTest, ToolTipTellsOfARemovedUpstream)

@@ -81,8 +81,7 @@ TEST_F(StatusViewTest, TheBranchShowsItsCountsAgainstItsUpstreamAsGitCountsThem)
     local.git({"symbolic-ref", "HEAD", "refs/heads/loose"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    view->update();
-    EXPECT_EQ(view->selectBranchButton()->text(), QStringLiteral("loose"));
+    EXPECT_TRUE(waitFor([&] { return view->selectBranchButton()->text() == QStringLiteral("loose"); }));
     EXPECT_EQ(view->behindAheadLabel()->text(), QString());
 
     // An '&' in the name is shown, not taken as a keyboard mnemonic.
@@ -116,16 +115,6 @@ std::string makeLargeBareRepository(const TempDir& dir)
     stream += "commit refs/heads/main\ncommitter A <a@example.com> 0 +0000\ndata 5\nlarge\n" + tree + "\n";
     EXPECT_EQ(runProgram({"git", "fast-import", "--quiet"}, path, stream).exitCode, 0);
     return path;
-}
-
-// Processes whose command line names `text`.
-int processesNaming(const std::string& text)
-{
-    int count = 0;
-    for (const std::string& commandLine : processCommandLines())
-        if (commandLine.find(text) != std::string::npos)
-            ++count;
-    return count;
 }
 
 TEST_F(StatusViewTest, AFetchJobShowsItsProgressAndIsCanceledFromTheView)
@@ -315,16 +304,32 @@ TEST_F(StatusViewTest, ALongTitleIsCutAtItsEnd)
     EXPECT_GT(ink(0, third), 2 * ink(2 * third, image.width()) + 10) << "the start is not the heavy part";
 }
 
-TEST_F(StatusViewTest, TicksRunOnlyWhileTheWindowShows)
+// An idle window must not wake five times a second; a job wakes the view and its end lets it sleep.
+TEST_F(StatusViewTest, TheViewTicksOnlyWhileAJobRuns)
 {
-    KrelWindowController* tab = manager().openNewWindow();
+    TestRepo repo;
+    repo.commitFile("a.txt", "1", "one");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* tab = tabOf(controller);
     RepositoryStatusView* view = tab->mainWindow()->toolbarManager()->statusView();
-    EXPECT_TRUE(view->refreshTimer()->isActive());
     EXPECT_EQ(view->refreshTimer()->interval(), RepositoryStatusView::refreshInterval);
-    ASSERT_TRUE(waitFor([&] { return view->titleLabel()->text() == QStringLiteral("Welcome to Krel!"); }));
+    ASSERT_TRUE(waitFor([&] { return tab->jobQueue()->runningJobCount() == 0 && !view->refreshTimer()->isActive(); }));
+    EXPECT_EQ(view->titleLabel()->text(), tab->title());
+
+    std::atomic<bool> release{false};
+    auto job = std::make_shared<Job>(QStringLiteral("Long Work"), Job::logged | Job::activatable | Job::shownAtOnce,
+                                     [&release](const std::shared_ptr<JobMonitor>&) { holdJobUntil(release); });
+    tab->jobQueue()->schedule(job);
+    ASSERT_TRUE(waitFor([&] { return view->titleLabel()->text() == QStringLiteral("Long Work"); }));
+    EXPECT_TRUE(view->refreshTimer()->isActive());
+    EXPECT_FALSE(view->busyIndicator()->isHidden());
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return view->titleLabel()->text() == tab->title(); }));
+    EXPECT_TRUE(view->busyIndicator()->isHidden());
+    EXPECT_FALSE(view->refreshTimer()->isActive());
+
     tab->mainWindow()->showMinimized();
-    EXPECT_FALSE(view->isWindowVisible());
-    tab->mainWindow()->hide();
     EXPECT_FALSE(view->isWindowVisible());
 }
 

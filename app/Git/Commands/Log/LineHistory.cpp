@@ -2,7 +2,10 @@
 
 #include "Git/Commands/Log/RevisionParser.h"
 #include "Git/Commands/Revision/CommitTimes.h"
-#include "Git/Repository/ModuleRun.h"
+#include "Jobs/Batches.h"
+#include "Runs/GitRequest.h"
+
+#include <iterator>
 
 namespace krel::git::log {
 
@@ -18,6 +21,22 @@ GitResult<LineHistory> lineHistory(const GitModule& gitModule,
                                    int firstLine, int lastLine,
                                    const std::optional<Sha>& sha)
 {
+    LineHistory all;
+    const auto read = streamLineHistory(gitModule, path, firstLine, lastLine, sha, nullptr, [&](LineHistory batch) {
+        std::move(batch.first.begin(), batch.first.end(), std::back_inserter(all.first));
+        all.second.append(batch.second);
+    });
+    if (!read.ok())
+        return read.error();
+    return all;
+}
+
+GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QString& path, int firstLine,
+                                            int lastLine, const std::optional<Sha>& sha,
+                                            const std::shared_ptr<JobMonitor>& monitor,
+                                            const std::function<void(LineHistory)>& batch, int interval,
+                                            int maxInterval)
+{
     QStringList args{QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
                      QStringLiteral("--no-show-signature"),
                      QStringLiteral("--pretty=format:--KrelRevisionHeaderStart--%n%H%n%aN%n%aE%n%at%n%s%n"
@@ -25,13 +44,50 @@ GitResult<LineHistory> lineHistory(const GitModule& gitModule,
                      QStringLiteral("-L"), QStringLiteral("%1,%2:%3").arg(firstLine).arg(lastLine).arg(path)};
     if (sha)
         args << sha->hexString();
-    const auto response = runInModule(gitModule, std::move(args));
+    Batches<LineHistory> fresh(
+        [&](std::vector<LineHistory> entries) {
+            LineHistory history;
+            for (LineHistory& entry : entries) {
+                std::move(entry.first.begin(), entry.first.end(), std::back_inserter(history.first));
+                history.second.append(entry.second);
+            }
+            revisions::completeLeftOutDates(gitModule, history.first, monitor);
+            batch(std::move(history));
+        },
+        interval, maxInterval);
+    // One commit's text at a time, parsed once the next one starts or git ends.
+    QString entry;
+    std::optional<ResultError> parseError;
+    const auto finishEntry = [&](bool followed) {
+        if (entry.isEmpty() || parseError)
+            return;
+        // The line feed before the next commit's header separates the two; it is no part of the diff.
+        if (followed && entry.endsWith(u'\n'))
+            entry.chop(1);
+        auto parsed = parseLineHistory(std::exchange(entry, QString()));
+        if (parsed.ok())
+            fresh.add(std::move(parsed.value()));
+        else
+            parseError = parsed.error();
+    };
+    const auto canceled = [&] { return monitor && monitor->isCanceled(); };
+    const GitRequest request{.currentDir = gitModule.path(), .command = std::move(args)};
+    const auto response = request.run({.monitor = monitor, .out = StreamOutput::lines([&](const QString& line) {
+                                           if (canceled())
+                                               return;
+                                           if (line == headerStart)
+                                               finishEntry(true);
+                                           entry += line;
+                                       })});
+    if (canceled())
+        return ResultError(ResultError::Kind::canceled);
     if (!response.ok())
         return response.error();
-    auto history = parseLineHistory(response.value().stdoutText);
-    if (history.ok())
-        revisions::completeLeftOutDates(gitModule, history.value().first);
-    return history;
+    finishEntry(false);
+    if (parseError)
+        return *parseError;
+    fresh.flush();
+    return std::monostate();
 }
 
 GitResult<LineHistory> parseLineHistory(const QString& output)

@@ -4,12 +4,16 @@
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
+#include "Jobs/JobMonitor.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace krel::git::log {
@@ -21,6 +25,15 @@ using LineHistory = std::pair<std::vector<RevisionWithFiles>, QStringList>;
 // `firstLine` and `lastLine` count from 1; `sha`: the commit to start from, HEAD when none.
 GitResult<LineHistory> lineHistory(const GitModule& gitModule, const QString& path, int firstLine,
                                    int lastLine, const std::optional<Sha>& sha = std::nullopt);
+// The same as git finds them: git takes seconds on a long history, and its first commits need
+// not wait for the rest. `batch` (on the reading thread) gets the commits read since its last
+// call, first after `interval` ms, then after twice as long each time up to `maxInterval`, and
+// the rest at the end. A cancelled `monitor` stops git.
+GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QString& path, int firstLine,
+                                            int lastLine, const std::optional<Sha>& sha,
+                                            const std::shared_ptr<JobMonitor>& monitor,
+                                            const std::function<void(LineHistory)>& batch, int interval = 100,
+                                            int maxInterval = 1600);
 GitResult<LineHistory> parseLineHistory(const QString& output);
 
 } // namespace krel::git::log
