@@ -176,6 +176,17 @@ void AccountsWindowController::updateToken(const AccountPtr& account)
     emit sheetShown(sheet);
 }
 
+void AccountsWindowController::updateToken(const TokenAccount& account)
+{
+    for (const AccountPtr& listed : accounts_) {
+        if (listed->serverUrl() == account.server && listed->username() == account.username) {
+            selectAccount(listed);
+            updateToken(listed);
+            return;
+        }
+    }
+}
+
 void AccountsWindowController::removeAccount()
 {
     const int row = tableView_->selectionModel()->hasSelection() ? tableView_->currentRow() : -1;

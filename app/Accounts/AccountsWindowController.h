@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Accounts/List/Account.h"
+#include "GitValues/ResultError.h"
 #include "Sheets/KrelSheetController.h"
 
 class QStackedWidget;
@@ -31,6 +32,8 @@ public:
     void addService(AddSheetOpening opening = AddSheetOpening::byTheUser);
     // The account's login sheet over this one, renewing its token.
     void updateToken(const AccountPtr& account);
+    // The same for the listed account that signs `account` in, selected first.
+    void updateToken(const TokenAccount& account);
 
     const QList<AccountPtr>& accounts() const { return accounts_; }
     QTableWidget* tableView() const { return tableView_; }

@@ -155,7 +155,7 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
         KeychainManager::removeSshPassphrase(request.keyPath);
         note = QStringLiteral("The passphrase stored in the keyring did not open the key: it is forgotten.");
     } else if (const auto answer = loadKeychainCredentials(request)) {
-        rememberStoredAnswer(request, *args);
+        rememberStoredAnswer(request, *answer, *args);
         send(*answer, *args, reply);
         return;
     }
@@ -169,8 +169,16 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
                               [request, args = *args, reply, note] { showAskPassSheet(request, args, reply, note); });
 }
 
-void HandleAskPassCommand::rememberStoredAnswer(const AskPassRequest& request, const AskPassRequestArgs& args)
+void HandleAskPassCommand::rememberStoredAnswer(const AskPassRequest& request, const Answer& answer,
+                                                const AskPassRequestArgs& args)
 {
+    // The account keeps its token: only the user can tell whether to renew it.
+    if (answer.account) {
+        CredentialRuns::tokenGiven(args.runId, *answer.account);
+        if (answer.refused)
+            CredentialRuns::forgetOnRefusal(args.runId, answer.refused);
+        return;
+    }
     switch (request.kind) {
     case AskPassRequest::Kind::sshPassphrase:
         passphrasesGiven().add(args, request.keyPath);
