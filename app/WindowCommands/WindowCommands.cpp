@@ -1,5 +1,6 @@
 #include "WindowCommands/WindowCommands.h"
 
+#include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/List/AccountManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
@@ -41,7 +42,10 @@ AccountsWindowController* showAccounts(KrelWindowController* window)
     auto* accounts = new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared());
     // The clone sheet goes over the accounts window, itself a sheet of the tab.
     QObject::connect(accounts, &AccountsWindowController::cloneRequested, accounts,
-                     [accounts](const QString& url) { shared<ShowCloneSheetCommand>().execute(accounts, url); });
+                     [accounts](const QString& url) {
+                         shared<ShowCloneSheetCommand>().execute(accounts, url, std::nullopt,
+                                                                 accounts->accountDetailsController()->account);
+                     });
     // The tab's remotes take up the accounts added or removed meanwhile.
     QObject::connect(accounts, &KrelSheetController::sheetEnded, window, [window] { window->refreshContent(); });
     accounts->showSheet(window);

@@ -42,7 +42,7 @@ std::optional<QString> repositoryName(const QString& url)
 } // namespace
 
 CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
-    : KrelSheetController(parent), defaultUrl_(input.url)
+    : KrelSheetController(parent), defaultUrl_(input.url), selectedAccount_(input.account)
 {
     setWindowTitle(tr("Clone"));
     const QStringList sources = RepositoryList::shared().sourceDirs();
@@ -103,6 +103,8 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     repositoryPathTextField->setText(cloneDirectory_);
     fillParentDirectories();
     refresh(true);
+    if (selectedAccount_)
+        updateAccountRepositories();
 }
 
 void CloneController::showEvent(QShowEvent* event)
