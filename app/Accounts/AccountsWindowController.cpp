@@ -86,6 +86,19 @@ QString AccountsWindowController::title(const Account& account)
     }
 }
 
+bool AccountsWindowController::hasTwin(const Account& account, const QList<AccountPtr>& listed)
+{
+    return std::any_of(listed.begin(), listed.end(), [&account](const AccountPtr& other) {
+        return other.get() != &account && other->serviceType() == account.serviceType() &&
+               other->username().compare(account.username(), Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString AccountsWindowController::title(const Account& account, const QList<AccountPtr>& listed)
+{
+    return hasTwin(account, listed) ? account.serverUrl().toString() : title(account);
+}
+
 void AccountsWindowController::refresh(bool keepInput)
 {
     if (keepInput)
@@ -101,13 +114,7 @@ void AccountsWindowController::reloadTable()
     tableView_->setRowCount(int(accounts_.size()));
     for (int row = 0; row < accounts_.size(); ++row) {
         const Account& account = *accounts_[row];
-        // Two rows that would read the same tell their servers apart.
-        const bool twin = std::any_of(accounts_.begin(), accounts_.end(), [&account](const AccountPtr& other) {
-            return other.get() != &account && other->serviceType() == account.serviceType() &&
-                   other->username().compare(account.username(), Qt::CaseInsensitive) == 0;
-        });
-        auto* name = new QTableWidgetItem(Theme::image(iconName(account.serviceType())),
-                                          twin ? account.serverUrl().toString() : title(account));
+        auto* name = new QTableWidgetItem(Theme::image(iconName(account.serviceType())), title(account, accounts_));
         tableView_->setItem(row, 0, name);
         tableView_->setItem(row, 1, new QTableWidgetItem(account.username()));
     }

@@ -44,6 +44,10 @@ public:
 
     // The row's title: the server for self-hosted kinds, else the service's name.
     static QString title(const Account& account);
+    // Whether another of `listed` has the same kind and user name, and so would read the same.
+    static bool hasTwin(const Account& account, const QList<AccountPtr>& listed);
+    // The row's title among `listed`: the server for an account with a twin.
+    static QString title(const Account& account, const QList<AccountPtr>& listed);
 
 signals:
     // A log-out finished and the list was re-read (tests).

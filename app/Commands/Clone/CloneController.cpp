@@ -1,5 +1,6 @@
 #include "Commands/Clone/CloneController.h"
 
+#include "Accounts/AccountsWindowController.h"
 #include "Accounts/List/AccountManager.h"
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
@@ -145,8 +146,11 @@ void CloneController::updateAccountsMenu()
         accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
     for (int i = 0; i < accounts.size(); ++i) {
         const Account& account = *accounts[i];
+        // Accounts of one kind and user name tell their servers apart, as in the accounts window.
+        const QString service = AccountsWindowController::hasTwin(account, accounts) ? account.serverUrl().toString()
+                                                                                     : displayName(account.serviceType());
         accountsPopUpButton->addItem(Theme::image(iconName(account.serviceType())),
-                                     displayName(account.serviceType()) + " (" + account.username() + ")", i);
+                                     service + " (" + account.username() + ")", i);
         if (selectedAccount_ && selectedAccount_->sameAs(account))
             selected = accountsPopUpButton->count() - 1;
     }

@@ -411,5 +411,31 @@ TEST_F(SshPromptTest, ReturnDoesNotTrustAHostAndAStoredPassphraseThatFailsIsAske
               runProgram({"git", "rev-parse", "main"}, dir_.file("remote.git")).out.substr(0, 40));
 }
 
+// A mistyped passphrase: ssh asks again, and the question says why it is back.
+TEST_F(SshPromptTest, AMistypedPassphraseIsAskedAgainWithAHint)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    ASSERT_EQ(prompt->requestMode(), AskPassController::RequestMode::hostKeyConfirmation);
+    QTest::mouseClick(prompt->submitButton, Qt::LeftButton);
+    prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    EXPECT_FALSE(prompt->statusLabel->isVisible());
+    answer(prompt, "not the passphrase");
+    prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->statusLabel->isVisible());
+    EXPECT_TRUE(prompt->statusLabel->text().contains("did not open the key")) << prompt->statusLabel->text().toStdString();
+    answer(prompt, passphrase);
+    ASSERT_TRUE(finished(job));
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::succeeded);
+    EXPECT_EQ(work_.revParse("refs/remotes/origin/main"),
+              runProgram({"git", "rev-parse", "main"}, dir_.file("remote.git")).out.substr(0, 40));
+}
+
 } // namespace
 } // namespace krel::test
