@@ -7,6 +7,7 @@
 
 #include "BasicAuthRemote.h"
 #include "Accounts/AccountsWindowController.h"
+#include "Activity/ActivityManagerController.h"
 #include "Accounts/Login/LoginSheet.h"
 #include "WindowCommands/WindowCommands.h"
 #include "ui/Accounts/AccountsTestSupport.h"
@@ -285,6 +286,32 @@ TEST_F(HttpPromptTest, FetchingAllRemotesReportsARefusalBesideACancelledPrompt)
     EXPECT_TRUE(text.contains("Authentication failed")) << text.toStdString();
     EXPECT_FALSE(text.contains("wrong")) << text.toStdString();
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+// The activity list, opened over the question and closed again, hands the keys back to it.
+TEST_F(HttpPromptTest, ThePromptGetsTheKeysBackAfterTheActivityListClosed)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
+    MainWindow* window = tabOf(controller)->mainWindow();
+    ASSERT_TRUE(doAccessibleAction(window->toolbarManager()->statusView()->showActivityManagerButton()));
+    QPointer<ActivityManagerController> list;
+    ASSERT_TRUE(waitFor([&] { return (list = window->findChild<ActivityManagerController*>()) && list->isVisible(); }));
+    QTest::keyClick(list.data(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !list || !list->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return QApplication::activeWindow() == prompt && QApplication::focusWidget() == prompt->inputTextField;
+    }));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(user));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    answer(nextPrompt(job), password);
+    ASSERT_TRUE(finished(job));
+    EXPECT_TRUE(fetched());
 }
 
 TEST_F(HttpPromptTest, CancellingTheFetchClosesItsOpenPrompt)
