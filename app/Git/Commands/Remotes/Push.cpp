@@ -163,9 +163,10 @@ GitResult<std::monostate> runPush(const GitModule& gitModule, const QStringList&
     if (!remoterun::isExitFailure(response.error()))
         return response.error();
     const QString stderrText = handler.stderrText();
-    return remoterun::connectionErrorOr(response.error(), stderrText, failure == PushFailure::errorOutput
-                        ? ResultError::gitUnknownError({}, stderrText, response.error().exitStatus)
-                        : ResultError(ResultError::Kind::gitCallbackUnknownError, handler.fullOutput()));
+    return remoterun::connectionErrorOr(response.error(), stderrText,
+                                        failure == PushFailure::errorOutput
+                                            ? ResultError::gitUnknownError({}, stderrText, response.error().exitStatus)
+                                            : ResultError(ResultError::Kind::gitCallbackUnknownError, handler.fullOutput()));
 }
 
 } // namespace krel::git::remotes

@@ -120,7 +120,8 @@ GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const Loca
         monitor->fail(QStringLiteral("pull failed"));
         if (!remoterun::isExitFailure(response.error()))
             return response.error();
-        return remoterun::connectionErrorOr(response.error(), handler.stderrText(),
+        return remoterun::connectionErrorOr(
+            response.error(), handler.stderrText(),
             ResultError::gitUnknownError({}, handler.stderrText(), response.error().exitStatus));
     }
     monitor->update(100, QStringLiteral("everything is up to date"), JobMonitorState::succeeded);
