@@ -271,10 +271,11 @@ void ErrorWindowController::firstButtonClicked()
         break;
     case Kind::connectionError: {
         SheetHost* tab = host();
+        const std::optional<TokenAccount> account = error_.refusedToken;
         result = KrelSheetResult::cancel();
         endSheet();
-        if (tab && error_.refusedToken)
-            updateAccountToken(tab, *error_.refusedToken);
+        if (tab && account && updateAccountToken)
+            updateAccountToken(tab, *account);
         break;
     }
     case Kind::tagMismatch:
