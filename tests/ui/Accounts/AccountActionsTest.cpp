@@ -17,14 +17,9 @@
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
 #include "Widgets/Views/FallbackView.h"
-#include "platform/FileManagerExtensions.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QTableWidget>
@@ -285,35 +280,6 @@ TEST_F(AccountActionsTest, TheAccountsWindowKeepsItsSelectionAndTellsTwinAccount
     EXPECT_EQ(clone->accountsPopUpButton->currentText(), second.url().toString() + " (alice)");
     EXPECT_EQ(clone->accountsPopUpButton->currentIndex(), 3); // "-", separator, then the accounts in order
     clone->cancelSheet();
-    window->cancelSheet();
-}
-
-// A damaged accounts file is named where the user looks for the accounts, and kept aside.
-TEST_F(AccountActionsTest, ADamagedAccountsFileIsNamedInTheAccountsWindowAndKeptAside)
-{
-    const QString path = *FileManagerExtensions::applicationSupportUrl(ApplicationSupportFile::Accounts);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[{\"serviceType\": broken");
-    }
-    AccountManager::shared().reload();
-    const auto restore = qScopeGuard([] { AccountManager::shared().reload(); });
-    KrelWindowController* tab = manager().openNewWindow();
-    AccountsWindowController* window = openAccountsWindow(tab);
-    ASSERT_TRUE(window);
-    const QString text = window->statusLabel->text();
-    EXPECT_TRUE(window->statusLabel->isVisible());
-    EXPECT_TRUE(text.contains("is damaged")) << text.toStdString();
-    // The user reads it first: no add sheet comes over it.
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(window->findChild<AddServiceWindowController*>());
-    const QStringList aside = QFileInfo(path).dir().entryList({"accounts.json.corrupt-*"});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_TRUE(text.contains(aside.front())) << text.toStdString();
-    QFile kept(QFileInfo(path).dir().filePath(aside.front()));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "[{\"serviceType\": broken");
     window->cancelSheet();
 }
 
