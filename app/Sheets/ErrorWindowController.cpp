@@ -166,8 +166,8 @@ QString ErrorWindowController::text(const ResultError& error)
         if (error.refusedToken)
             text += "\n\nThe server refused the token of the account '" + error.refusedToken->username + "' on " +
                     error.refusedToken->server.toString() +
-                    ". Krel keeps it in the keyring but no longer sends it to git, which asks you instead: "
-                    "update the account's token to fix this.";
+                    ". Krel keeps the token in the keyring but no longer gives it to git, which asks you "
+                    "instead until you renew the token with Update Token….";
         else if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic)
             text += QStringLiteral("\n\nIf the password or passphrase was wrong, try again: Krel asks for it. One "
                                    "stored in the keyring that the server refused has been forgotten; a new one is "
