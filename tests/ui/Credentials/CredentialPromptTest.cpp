@@ -267,7 +267,7 @@ TEST_F(HttpPromptTest, FetchingAllRemotesReportsARefusalBesideACancelledPrompt)
 {
     QUrl refused(QString::fromStdString(server_->url("remote.git")));
     refused.setUserName(QString::fromStdString(user));
-    refused.setPassword(QStringLiteral("wrong"));
+    refused.setPassword(QStringLiteral("Zq9-outdated"));
     work_.git({"remote", "remove", "origin"});
     work_.git({"remote", "add", "first", refused.toString().toStdString()});
     work_.git({"remote", "add", "second", server_->url("remote.git")});
@@ -284,7 +284,7 @@ TEST_F(HttpPromptTest, FetchingAllRemotesReportsARefusalBesideACancelledPrompt)
     ASSERT_TRUE(error);
     const QString text = error->errorTextView()->toPlainText();
     EXPECT_TRUE(text.contains("Authentication failed")) << text.toStdString();
-    EXPECT_FALSE(text.contains("wrong")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Zq9-outdated")) << text.toStdString();
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
 }
 
