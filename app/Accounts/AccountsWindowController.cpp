@@ -198,7 +198,7 @@ void AccountsWindowController::updateToken(const AccountPtr& account)
     emit sheetShown(sheet);
 }
 
-void AccountsWindowController::updateToken(const TokenAccount& account)
+void AccountsWindowController::updateTokenOf(const TokenAccount& account)
 {
     for (const AccountPtr& listed : accounts_) {
         if (listed->serverUrl() == account.server && listed->username() == account.username) {

@@ -33,7 +33,7 @@ public:
     // The account's login sheet over this one, renewing its token.
     void updateToken(const AccountPtr& account);
     // The same for the listed account that signs `account` in, selected first.
-    void updateToken(const TokenAccount& account);
+    void updateTokenOf(const TokenAccount& account);
 
     const QList<AccountPtr>& accounts() const { return accounts_; }
     QTableWidget* tableView() const { return tableView_; }

@@ -85,7 +85,7 @@ void installWindowCommands()
     });
     ErrorWindowController::updateAccountToken = [](SheetHost* tab, const TokenAccount& account) {
         if (auto* window = dynamic_cast<KrelWindowController*>(tab))
-            showAccounts(window)->updateToken(account);
+            showAccounts(window)->updateTokenOf(account);
     };
     WindowActions::setHandler(QStringLiteral("showConfigureSshKeysSheet"), [](KrelWindowController* window) {
         if (window)
