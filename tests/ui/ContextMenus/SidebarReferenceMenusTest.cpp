@@ -7,6 +7,7 @@
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
+#include "Sidebar/Outline/SidebarModel.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 
 #include "Commands/Checkout/CheckoutRevisionController.h"
@@ -15,6 +16,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QRadioButton>
 

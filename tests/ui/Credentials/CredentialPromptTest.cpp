@@ -6,6 +6,7 @@
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
 #include "BasicAuthRemote.h"
+#include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Activity/ActivityManagerController.h"
 #include "Accounts/Login/LoginSheet.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace krel::test {
