@@ -17,14 +17,12 @@
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
 #include "Widgets/Views/FallbackView.h"
-#include "platform/FileManagerExtensions.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QTableWidget>
@@ -306,9 +304,10 @@ TEST_F(AccountActionsTest, ANewAccountSaysWhatIsWrongWithItsAddressAndFetchesIts
     QListView* tiles = add->collectionView;
     const QModelIndex gitea = tiles->model()->index(2, 0);
     ASSERT_EQ(gitea.data().toString(), "Gitea");
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
     QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
     GiteaLoginController* login = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (login = add->findChild<GiteaLoginController*>()) && login->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return (login = tab->mainWindow()->findChild<GiteaLoginController*>()) && login->isVisible(); }));
 
     const QString address = server.url().toString();
     struct Case {
@@ -340,27 +339,15 @@ TEST_F(AccountActionsTest, ANewAccountSaysWhatIsWrongWithItsAddressAndFetchesIts
     window->cancelSheet();
 }
 
-// A damaged accounts file met in the accounts window. The suite keeps its accounts in a folder of
-// its own: suites that run beside it share the run's.
-class DamagedAccountsFileTest : public WindowTest {
-public:
-    static void SetUpTestSuite()
-    {
-        data_.emplace();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data_->path()));
-    }
-    static void TearDownTestSuite() { data_.reset(); }
-
-private:
-    static inline std::optional<QTemporaryDir> data_;
-};
+// A damaged accounts file met in the accounts window.
+class DamagedAccountsFileTest : public WindowTest {};
 
 const QByteArray damaged = "[{\"serviceType\": broken";
 
 // Where the user looks for the accounts the damage is named, and the file is kept aside.
 TEST_F(DamagedAccountsFileTest, TheAccountsWindowNamesTheDamageAndTheFileIsKeptAside)
 {
-    const QString path = *FileManagerExtensions::applicationSupportUrl(ApplicationSupportFile::Accounts);
+    const QString path = *AccountManager::shared().path();
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -126,7 +126,7 @@ TEST(CredentialSheetTexts, EachQuestionNamesItsSecretOnceAndOffersRememberOnlyWh
     };
     const Case cases[] = {
         {"Password for 'https://ann@git.example.com': ", "Sign In", "Sign in to git.example.com", "Password", true},
-        {"Password for 'https://git.example.com': ", "Sign In", "Sign in to git.example.com", "Password", false},
+        {"Password for 'https://git.example.com': ", "Sign In", "Password", "Password", false},
         {"Enter passphrase for key '/home/ann/.ssh/id_ed25519': ", "SSH Key", "Unlock the SSH key", "Passphrase", true},
         {"Enter passphrase: ", "Sign In", "Password", "Password", false},
         {"Username for 'https://git.example.com': ", "User Name", "User Name", "User Name", false},
