@@ -21,7 +21,6 @@ public:
     explicit AccountManager(std::optional<QString> path);
 
     QList<AccountPtr> accounts() const;
-    const std::optional<QString>& path() const { return path_; }
     // Takes the place of the account with the same server and exact user name, else appends.
     // The caller saves.
     void addOrReplace(const AccountPtr& account);

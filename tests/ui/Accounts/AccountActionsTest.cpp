@@ -17,6 +17,7 @@
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
 #include "Widgets/Views/FallbackView.h"
+#include "platform/FileManagerExtensions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -347,7 +348,7 @@ const QByteArray damaged = "[{\"serviceType\": broken";
 // Where the user looks for the accounts the damage is named, and the file is kept aside.
 TEST_F(DamagedAccountsFileTest, TheAccountsWindowNamesTheDamageAndTheFileIsKeptAside)
 {
-    const QString path = *AccountManager::shared().path();
+    const QString path = *FileManagerExtensions::applicationSupportUrl(ApplicationSupportFile::Accounts);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
