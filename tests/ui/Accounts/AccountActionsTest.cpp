@@ -17,7 +17,6 @@
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
 #include "Widgets/Views/FallbackView.h"
-#include "platform/FileManagerExtensions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -348,21 +347,20 @@ const QByteArray damaged = "[{\"serviceType\": broken";
 // Where the user looks for the accounts the damage is named, and the file is kept aside.
 TEST_F(DamagedAccountsFileTest, TheAccountsWindowNamesTheDamageAndTheFileIsKeptAside)
 {
-    const QString path = *FileManagerExtensions::applicationSupportUrl(ApplicationSupportFile::Accounts);
+    // A list of its own: suites running beside this one share the run's.
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("accounts.json"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);
     }
-    AccountManager::shared().reload();
-    installWindowCommands();
+    AccountManager accounts(path);
+    RemoteServiceNotificationManager notifications(accounts);
     KrelWindowController* tab = manager().openNewWindow();
-    QMenu* application = tab->mainWindow()->menuBar()->actions().front()->menu();
-    for (QAction* item : application->actions())
-        if (item->text() == "Accounts…")
-            item->trigger();
-    AccountsWindowController* window = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (window = tab->findChild<AccountsWindowController*>()) && window->isVisible(); }));
+    auto* window = new AccountsWindowController(accounts, notifications);
+    window->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
     const QString text = window->statusLabel->text();
     EXPECT_TRUE(window->statusLabel->isVisible());
     EXPECT_TRUE(text.contains("is damaged")) << text.toStdString();
@@ -376,7 +374,6 @@ TEST_F(DamagedAccountsFileTest, TheAccountsWindowNamesTheDamageAndTheFileIsKeptA
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
     window->cancelSheet();
-    AccountManager::shared().reload();
 }
 
 } // namespace
