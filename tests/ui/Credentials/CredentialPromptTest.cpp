@@ -116,6 +116,15 @@ protected:
         const auto sheets = tabOf(controller)->findChildren<ErrorWindowController*>();
         return sheets.isEmpty() ? nullptr : sheets.last();
     }
+    // Fetch… from the menu, up to ssh's question whether to trust the host; null prompt: it never came.
+    std::pair<std::shared_ptr<Job>, AskPassController*> fetchToHostKeyQuestion(RepositoryController* controller)
+    {
+        auto job = fetchFromMenu(controller);
+        AskPassController* prompt = job ? nextPrompt(job) : nullptr;
+        if (prompt && prompt->requestMode() != AskPassController::RequestMode::hostKeyConfirmation)
+            prompt = nullptr;
+        return {job, prompt};
+    }
     // A prompt the user turned down: the fetch ends cancelled, with no error to read.
     static void expectCanceled(RepositoryController* controller, const std::shared_ptr<Job>& job)
     {
@@ -445,11 +454,8 @@ TEST_F(SshPromptTest, AMistypedPassphraseIsAskedAgainWithAHint)
 {
     RepositoryController* controller = openTab(work_);
     ASSERT_TRUE(controller);
-    auto job = fetchFromMenu(controller);
-    ASSERT_TRUE(job);
-    AskPassController* prompt = nextPrompt(job);
+    auto [job, prompt] = fetchToHostKeyQuestion(controller);
     ASSERT_TRUE(prompt);
-    ASSERT_EQ(prompt->requestMode(), AskPassController::RequestMode::hostKeyConfirmation);
     QTest::mouseClick(prompt->submitButton, Qt::LeftButton);
     prompt = nextPrompt(job);
     ASSERT_TRUE(prompt);
