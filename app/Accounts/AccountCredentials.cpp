@@ -52,7 +52,10 @@ std::optional<HandleAskPassCommand::Answer> answer(const AskPassRequest& request
             logDebug("The account of '" + account->serverUrl().toString() + "' does not serve '" + url.toString() + "'.");
             continue;
         }
-        // An account without a token leaves the question to the remembered passwords.
+        // An account without a token, or whose token the server turned down, leaves the question
+        // to the remembered passwords and the user.
+        if (account->tokenRefused())
+            return std::nullopt;
         const auto& authentication = account->connection()->authentication();
         const auto token = authentication ? authentication->token() : std::nullopt;
         if (!token)
@@ -60,7 +63,12 @@ std::optional<HandleAskPassCommand::Answer> answer(const AskPassRequest& request
         logDebug("Using the account '" + account->username() + "' of " + account->host() + '.');
         if (request.kind == AskPassRequest::Kind::repositoryUsername)
             return HandleAskPassCommand::Answer{AskPassMessages::usernameResponse, account->username()};
-        return HandleAskPassCommand::Answer{AskPassMessages::passwordResponse, token->reveal()};
+        return HandleAskPassCommand::Answer{AskPassMessages::passwordResponse, token->reveal(),
+                                            TokenAccount{account->serverUrl(), account->username()},
+                                            [refused = std::weak_ptr<Account>(account)] {
+                                                if (const AccountPtr held = refused.lock())
+                                                    held->setTokenRefused();
+                                            }};
     }
     return std::nullopt;
 }

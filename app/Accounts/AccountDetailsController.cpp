@@ -159,7 +159,9 @@ void AccountDetailsController::updateView()
     enableNotificationsCheckBox->setVisible(account->notificationService() != nullptr);
     setStatusImage(Qt::gray);
     statusLabel->setText(QStringLiteral("Updating..."));
-    accountRepositoriesController->setAccount(account);
+    // The list loads when it shows, and again each time it is switched to.
+    if (tabView->currentWidget() == accountRepositoriesController)
+        accountRepositoriesController->setAccount(account);
 
     const AccountPtr requested = account;
     // The token comes from the keychain and the profile from the network: neither on the GUI thread.
@@ -200,6 +202,8 @@ void AccountDetailsController::activateRepositoriesView()
     accountNavButton->setChecked(false);
     repositoriesNavButton->setChecked(true);
     tabView->setCurrentIndex(1);
+    if (account)
+        accountRepositoriesController->setAccount(account);
 }
 
 void AccountDetailsController::enableNotificationsChanged()

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace krel {
 
 AccountsWindowController::AccountsWindowController(AccountManager& accounts,
@@ -63,9 +65,12 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
 
     accounts_ = accountManager_.accounts();
     reloadTable();
+    const QString loadError = accountManager_.loadError();
+    if (!loadError.isEmpty())
+        setStatus(SheetStatus::error, loadError);
     if (!accounts_.isEmpty())
         select(0);
-    else
+    else if (loadError.isEmpty()) // the user reads first why the list is empty
         QTimer::singleShot(0, this, [this] { addService(AddSheetOpening::byItself); });
 }
 
@@ -79,6 +84,19 @@ QString AccountsWindowController::title(const Account& account)
     default:
         return displayName(account.serviceType());
     }
+}
+
+bool AccountsWindowController::hasTwin(const Account& account, const QList<AccountPtr>& listed)
+{
+    return std::any_of(listed.begin(), listed.end(), [&account](const AccountPtr& other) {
+        return other.get() != &account && other->serviceType() == account.serviceType() &&
+               other->username().compare(account.username(), Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString AccountsWindowController::title(const Account& account, const QList<AccountPtr>& listed)
+{
+    return hasTwin(account, listed) ? account.serverUrl().toString() : title(account);
 }
 
 void AccountsWindowController::refresh(bool keepInput)
@@ -96,7 +114,7 @@ void AccountsWindowController::reloadTable()
     tableView_->setRowCount(int(accounts_.size()));
     for (int row = 0; row < accounts_.size(); ++row) {
         const Account& account = *accounts_[row];
-        auto* name = new QTableWidgetItem(Theme::image(iconName(account.serviceType())), title(account));
+        auto* name = new QTableWidgetItem(Theme::image(iconName(account.serviceType())), title(account, accounts_));
         tableView_->setItem(row, 0, name);
         tableView_->setItem(row, 1, new QTableWidgetItem(account.username()));
     }
@@ -140,7 +158,8 @@ void AccountsWindowController::addService(AddSheetOpening opening)
 {
     auto* sheet = new AddServiceWindowController(accountManager_);
     QPointer<AccountsWindowController> self(this);
-    connect(sheet, &KrelSheetController::sheetEnded, this, [self, sheet, opening] {
+    const AccountPtr selected = details_->account;
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, sheet, opening, selected] {
         if (!self)
             return;
         self->refresh(false);
@@ -149,7 +168,10 @@ void AccountsWindowController::addService(AddSheetOpening opening)
             self->endSheet();
             return;
         }
-        self->selectAccount(sheet->outAccount);
+        self->selectAccount(sheet->outAccount ? sheet->outAccount : selected);
+        // A new account with notifications is polled at once, not at the next tick.
+        if (sheet->outAccount)
+            self->notifications_.refresh();
     });
     sheet->showSheet(this);
     emit sheetShown(sheet);
@@ -174,6 +196,17 @@ void AccountsWindowController::updateToken(const AccountPtr& account)
     });
     sheet->showSheet(this);
     emit sheetShown(sheet);
+}
+
+void AccountsWindowController::updateTokenOf(const TokenAccount& account)
+{
+    for (const AccountPtr& listed : accounts_) {
+        if (listed->serverUrl() == account.server && listed->username() == account.username) {
+            selectAccount(listed);
+            updateToken(listed);
+            return;
+        }
+    }
 }
 
 void AccountsWindowController::removeAccount()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Accounts/List/Account.h"
+#include "GitValues/ResultError.h"
 #include "Sheets/KrelSheetController.h"
 
 class QStackedWidget;
@@ -31,6 +32,8 @@ public:
     void addService(AddSheetOpening opening = AddSheetOpening::byTheUser);
     // The account's login sheet over this one, renewing its token.
     void updateToken(const AccountPtr& account);
+    // The same for the listed account that signs `account` in, selected first.
+    void updateTokenOf(const TokenAccount& account);
 
     const QList<AccountPtr>& accounts() const { return accounts_; }
     QTableWidget* tableView() const { return tableView_; }
@@ -41,6 +44,10 @@ public:
 
     // The row's title: the server for self-hosted kinds, else the service's name.
     static QString title(const Account& account);
+    // Whether another of `listed` has the same kind and user name, and so would read the same.
+    static bool hasTwin(const Account& account, const QList<AccountPtr>& listed);
+    // The row's title among `listed`: the server for an account with a twin.
+    static QString title(const Account& account, const QList<AccountPtr>& listed);
 
 signals:
     // A log-out finished and the list was re-read (tests).

@@ -7,6 +7,7 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
@@ -167,6 +169,22 @@ ActivityManagerController* ActivityManagerController::present(QWidget* anchor, s
     controller->move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - controller->width() / 2, anchor->height())));
     controller->show();
     return controller;
+}
+
+void ActivityManagerController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A question that came up while the list was open gets the keys back, not the window it blocks.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    QTimer::singleShot(0, modal, [modal = QPointer<QWidget>(modal)] {
+        if (!modal || !modal->isVisible())
+            return;
+        modal->activateWindow();
+        if (QWidget* field = modal->focusWidget())
+            field->setFocus(Qt::PopupFocusReason);
+    });
 }
 
 int ActivityManagerController::mode() const

@@ -52,6 +52,9 @@ public:
     const std::vector<std::shared_ptr<JobItem>>& jobs() const { return jobs_; }
     QTimer* refreshTimer() const { return refreshTimer_; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void mergeJobLog();
     void insertRow(int row, const std::shared_ptr<JobItem>& item);

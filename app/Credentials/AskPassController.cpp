@@ -79,13 +79,25 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
         inputTextField->setFocus();
         break;
     case RequestMode::repositoryPassword:
-    case RequestMode::genericPassword:
-        messageLabel->setText(tr("Password"));
-        inputLabel->setText(tr("Password"));
+    case RequestMode::genericPassword: {
+        const AskPassRequest request = AskPassRequest::parse(arguments);
+        const bool passphrase = request.kind == AskPassRequest::Kind::sshPassphrase;
+        // Said once, in the field's label; the heading says what it opens.
+        const QString host = request.url.host();
+        setWindowTitle(passphrase ? tr("SSH Key") : tr("Sign In"));
+        messageLabel->setText(passphrase       ? tr("Unlock the SSH key")
+                              : host.isEmpty() ? tr("Password")
+                                               : tr("Sign in to %1").arg(host));
+        inputLabel->setText(passphrase ? tr("Passphrase") : tr("Password"));
         inputLabel->setBuddy(inputSecureTextField);
         inputTextField->hide();
+        // Only a passphrase of a named key, or a password with a user name, has a place in the keyring.
+        rememberInKeychainCheckBox->setVisible(passphrase || request.kind == AskPassRequest::Kind::internetPassword);
+        if (passphrase)
+            rememberInKeychainCheckBox->setText(tr("Remember passphrase in keychain"));
         inputSecureTextField->setFocus();
         break;
+    }
     case RequestMode::hostKeyConfirmation:
         messageLabel->setText(tr("Unknown Host Key"));
         inputLabel->hide();

@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSet>
+#include <QHash>
 #include <QWidget>
 
 #include <mutex>
@@ -77,20 +77,22 @@ std::optional<HandleAskPassCommand::Answer> passwordFromKeychain(const QString& 
     return std::nullopt;
 }
 
-// The ssh processes a stored passphrase was given to, by key: ssh asks the same process again
-// only when the passphrase did not open the key.
+// The ssh processes a passphrase was given to, by key: ssh asks the same process again only when
+// the passphrase did not open the key.
 class PassphrasesGiven {
 public:
-    // Whether the stored passphrase was given to this process for this key before.
-    bool seenBefore(const AskPassRequestArgs& args, const QString& keyPath)
+    enum class From { keyring, user };
+    // Where the passphrase given to this process for this key before came from, if one was.
+    std::optional<From> givenBefore(const AskPassRequestArgs& args, const QString& keyPath)
     {
         std::lock_guard lock(mutex_);
-        return given_.contains(key(args, keyPath));
+        const auto found = given_.find(key(args, keyPath));
+        return found == given_.end() ? std::nullopt : std::optional(*found);
     }
-    void add(const AskPassRequestArgs& args, const QString& keyPath)
+    void add(const AskPassRequestArgs& args, const QString& keyPath, From from)
     {
         std::lock_guard lock(mutex_);
-        given_.insert(key(args, keyPath));
+        given_.insert(key(args, keyPath), from);
     }
 
 private:
@@ -99,7 +101,7 @@ private:
         return args.runId + u' ' + QString::number(args.askingProcessId) + u' ' + keyPath;
     }
     std::mutex mutex_;
-    QSet<QString> given_;
+    QHash<QString, From> given_;
 };
 
 PassphrasesGiven& passphrasesGiven()
@@ -151,11 +153,16 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
     }
     const AskPassRequest request = AskPassRequest::parse(args->arguments);
     QString note;
-    if (request.kind == AskPassRequest::Kind::sshPassphrase && passphrasesGiven().seenBefore(*args, request.keyPath)) {
+    const auto givenBefore = request.kind == AskPassRequest::Kind::sshPassphrase
+                                 ? passphrasesGiven().givenBefore(*args, request.keyPath)
+                                 : std::nullopt;
+    if (givenBefore == PassphrasesGiven::From::keyring) {
         KeychainManager::removeSshPassphrase(request.keyPath);
         note = QStringLiteral("The passphrase stored in the keyring did not open the key: it is forgotten.");
+    } else if (givenBefore == PassphrasesGiven::From::user) {
+        note = QStringLiteral("That passphrase did not open the key. Try again.");
     } else if (const auto answer = loadKeychainCredentials(request)) {
-        rememberStoredAnswer(request, *args);
+        rememberStoredAnswer(request, *answer, *args);
         send(*answer, *args, reply);
         return;
     }
@@ -169,11 +176,19 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
                               [request, args = *args, reply, note] { showAskPassSheet(request, args, reply, note); });
 }
 
-void HandleAskPassCommand::rememberStoredAnswer(const AskPassRequest& request, const AskPassRequestArgs& args)
+void HandleAskPassCommand::rememberStoredAnswer(const AskPassRequest& request, const Answer& answer,
+                                                const AskPassRequestArgs& args)
 {
+    // The account keeps its token: only the user can tell whether to renew it.
+    if (answer.account) {
+        CredentialRuns::tokenGiven(args.runId, *answer.account);
+        if (answer.refused)
+            CredentialRuns::forgetOnRefusal(args.runId, answer.refused);
+        return;
+    }
     switch (request.kind) {
     case AskPassRequest::Kind::sshPassphrase:
-        passphrasesGiven().add(args, request.keyPath);
+        passphrasesGiven().add(args, request.keyPath, PassphrasesGiven::From::keyring);
         break;
     case AskPassRequest::Kind::internetPassword:
         // As git's own credential helpers do: a password the server refused is erased.
@@ -254,6 +269,8 @@ void HandleAskPassCommand::sendAskPassValue(const QString& value, const AskPassR
     }
     // Kept only once the server took it: a mistyped secret must not answer every later run. Noted
     // before the answer goes, since the run may end as soon as it has it.
+    if (request.kind == AskPassRequest::Kind::sshPassphrase)
+        passphrasesGiven().add(args, request.keyPath, PassphrasesGiven::From::user);
     if (remember && request.kind == AskPassRequest::Kind::sshPassphrase)
         CredentialRuns::storeOnSuccess(args.runId, "ssh " + request.keyPath, [keyPath = request.keyPath, value] {
             KeychainManager::setSshPassphrase(keyPath, value);

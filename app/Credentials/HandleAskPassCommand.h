@@ -2,13 +2,13 @@
 
 #include "Credentials/AskPassMessages.h"
 #include "Credentials/AskPassRequest.h"
+#include "GitValues/ResultError.h"
 #include "platform/DelayedBusReply.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
-
 
 namespace krel {
 
@@ -21,6 +21,9 @@ public:
     struct Answer {
         QString response; // one of AskPassMessages' names
         QString value;
+        // A hosting account's token: the account, and what becomes of it once the server refused it.
+        std::optional<TokenAccount> account;
+        std::function<void()> refused;
     };
 
     static HandleAskPassCommand& shared();
@@ -47,7 +50,7 @@ public:
 private:
     static void handle(const QString& text, const DelayedBusReply& reply);
     // What a stored answer commits to: a refused one is forgotten.
-    static void rememberStoredAnswer(const AskPassRequest& request, const AskPassRequestArgs& args);
+    static void rememberStoredAnswer(const AskPassRequest& request, const Answer& answer, const AskPassRequestArgs& args);
     static void send(const Answer& answer, const AskPassRequestArgs& args, const DelayedBusReply& reply);
 };
 

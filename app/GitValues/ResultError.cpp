@@ -63,10 +63,12 @@ ResultError ResultError::gitCommitFailed(std::shared_ptr<const GitModule> gitMod
     return e;
 }
 
-ResultError ResultError::connection(std::shared_ptr<const ConnectionError> error)
+ResultError ResultError::connection(std::shared_ptr<const ConnectionError> error,
+                                    std::optional<TokenAccount> refusedToken)
 {
     ResultError e(Kind::connectionError);
     e.connectionError = std::move(error);
+    e.refusedToken = std::move(refusedToken);
     return e;
 }
 

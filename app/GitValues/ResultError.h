@@ -5,13 +5,21 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace krel {
 
 class GitModule;
 class Remote;
+
+// A hosting account, as git was given its token.
+struct TokenAccount {
+    QUrl server;
+    QString username;
+};
 
 // The application's single error value; `description()` is what the error sheet and the log show.
 class ResultError {
@@ -58,7 +66,8 @@ public:
                                        std::shared_ptr<const GitModule> gitModule, QStringList paths);
     static ResultError gitCommitFailed(std::shared_ptr<const GitModule> gitModule, QString message, bool amend,
                                        bool commitAndPush, QString error);
-    static ResultError connection(std::shared_ptr<const ConnectionError> error);
+    static ResultError connection(std::shared_ptr<const ConnectionError> error,
+                                  std::optional<TokenAccount> refusedToken = std::nullopt);
     static ResultError changesAreTooLarge(qint64 fileSize);
     // A foreign error caught at a boundary, kept as its own description.
     static ResultError unknownException(QString errorDescription);
@@ -79,6 +88,8 @@ public:
     bool commitAndPush = false;
     QString error;        // gitCommitFailed
     std::shared_ptr<const ConnectionError> connectionError;
+    // The account whose token the server turned down during the run.
+    std::optional<TokenAccount> refusedToken;
     qint64 fileSize = 0;
 };
 

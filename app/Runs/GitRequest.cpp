@@ -118,9 +118,18 @@ GitResponse GitRequest::run(const RunOptions& options) const
             const auto ending = status == 0                    ? CredentialRuns::Ending::succeeded
                                 : output.credentialsRefused() ? CredentialRuns::Ending::refused
                                                               : CredentialRuns::Ending::failed;
-            if (CredentialRuns::end(runId, ending))
+            const CredentialRuns::Ended ended = CredentialRuns::end(runId, ending);
+            // A refusal beside the cancelled prompt (another remote of the same fetch) is a
+            // failure the user must still read.
+            if (ended.canceled && ending != CredentialRuns::Ending::refused)
                 return userCanceled(options, output);
-            return outcome(*this, options, status, output);
+            GitResponse response = outcome(*this, options, status, output);
+            if (!response.ok() && ended.refusedToken) {
+                ResultError error = response.error();
+                error.refusedToken = ended.refusedToken;
+                return error;
+            }
+            return response;
         }
         if (options.beforeRetry)
             options.beforeRetry();

@@ -163,7 +163,12 @@ QString ErrorWindowController::text(const ResultError& error)
         return error.error;
     case Kind::connectionError: {
         QString text = error.description();
-        if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic)
+        if (error.refusedToken)
+            text += "\n\nThe server refused the token of the account '" + error.refusedToken->username + "' on " +
+                    error.refusedToken->server.toString() +
+                    ". Krel keeps the token in the keyring but no longer gives it to git, which asks you "
+                    "instead until you renew the token with Update Token….";
+        else if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic)
             text += QStringLiteral("\n\nIf the password or passphrase was wrong, try again: Krel asks for it. One "
                                    "stored in the keyring that the server refused has been forgotten; a new one is "
                                    "kept only once the server accepts it.");
@@ -199,6 +204,8 @@ QString ErrorWindowController::repairTitle(const ResultError& error, bool commit
         return commitHooks ? QStringLiteral("Skip pre-commit hooks and commit") : QString();
     case Kind::repositoryIsLocked:
         return QStringLiteral("Remove .git/index.lock");
+    case Kind::connectionError:
+        return error.refusedToken ? QStringLiteral("Update Token…") : QString();
     default:
         return {};
     }
@@ -262,6 +269,15 @@ void ErrorWindowController::firstButtonClicked()
     case Kind::repositoryIsLocked:
         removeIndexLock();
         break;
+    case Kind::connectionError: {
+        SheetHost* tab = host();
+        const std::optional<TokenAccount> account = error_.refusedToken;
+        result = KrelSheetResult::cancel();
+        endSheet();
+        if (tab && account && updateAccountToken)
+            updateAccountToken(tab, *account);
+        break;
+    }
     case Kind::tagMismatch:
         forceFetch();
         break;
@@ -294,7 +310,8 @@ bool ErrorWindowController::canRepair(const ResultError& error)
 {
     const bool identity = error.kind == ResultError::Kind::gitCommitFailed && error.error.contains(identityMissing);
     return !(error.kind == ResultError::Kind::tagMismatch && !error.remote) &&
-           !(identity && !setUpIdentity);
+           !(identity && !setUpIdentity) &&
+           !(error.kind == ResultError::Kind::connectionError && !updateAccountToken);
 }
 
 void ErrorWindowController::forceFetch()

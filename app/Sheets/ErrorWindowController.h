@@ -41,6 +41,8 @@ public:
     // The identity set-up of a commit that git refused for want of a name: it opens the tab's
     // repository settings, and is offered only once the application has set it.
     static inline std::function<void(SheetHost* tab)> setUpIdentity;
+    // The accounts window over the tab, renewing the account's token; offered once set.
+    static inline std::function<void(SheetHost* tab, const TokenAccount& account)> updateAccountToken;
     // What the tab does once the commit without hooks went in: its commit view lets go of the
     // message, pushes when the commit was to be pushed, and shows.
     static inline std::function<void(SheetHost* tab, bool push)> committedWithoutHooks;

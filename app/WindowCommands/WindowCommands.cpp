@@ -1,5 +1,6 @@
 #include "WindowCommands/WindowCommands.h"
 
+#include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/List/AccountManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
@@ -36,6 +37,21 @@ void onRepository(const char* action, std::function<void(KrelWindowController*, 
     });
 }
 
+AccountsWindowController* showAccounts(KrelWindowController* window)
+{
+    auto* accounts = new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared());
+    // The clone sheet goes over the accounts window, itself a sheet of the tab.
+    QObject::connect(accounts, &AccountsWindowController::cloneRequested, accounts,
+                     [accounts](const QString& url) {
+                         shared<ShowCloneSheetCommand>().execute(accounts, url, std::nullopt,
+                                                                 accounts->accountDetailsController()->account);
+                     });
+    // The tab's remotes take up the accounts added or removed meanwhile.
+    QObject::connect(accounts, &KrelSheetController::sheetEnded, window, [window] { window->refreshContent(); });
+    accounts->showSheet(window);
+    return accounts;
+}
+
 } // namespace
 
 void installWindowCommands()
@@ -64,16 +80,13 @@ void installWindowCommands()
     WindowActions::setHandler(QStringLiteral("showCreateNewRepositorySheet"),
                               [](KrelWindowController* window) { shared<ShowCreateRepositorySheetCommand>().execute(window); });
     WindowActions::setHandler(QStringLiteral("showAccountsSheet"), [](KrelWindowController* window) {
-        if (!window)
-            return;
-        auto* accounts = new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared());
-        // The clone sheet goes over the accounts window, itself a sheet of the tab.
-        QObject::connect(accounts, &AccountsWindowController::cloneRequested, accounts,
-                         [accounts](const QString& url) { shared<ShowCloneSheetCommand>().execute(accounts, url); });
-        // The tab's remotes take up the accounts added or removed meanwhile.
-        QObject::connect(accounts, &KrelSheetController::sheetEnded, window, [window] { window->refreshContent(); });
-        accounts->showSheet(window);
+        if (window)
+            showAccounts(window);
     });
+    ErrorWindowController::updateAccountToken = [](SheetHost* tab, const TokenAccount& account) {
+        if (auto* window = dynamic_cast<KrelWindowController*>(tab))
+            showAccounts(window)->updateTokenOf(account);
+    };
     WindowActions::setHandler(QStringLiteral("showConfigureSshKeysSheet"), [](KrelWindowController* window) {
         if (window)
             (new ConfigureSshKeysController(UserDefaults::standard()))->showSheet(window);

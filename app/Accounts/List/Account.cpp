@@ -201,6 +201,18 @@ void Account::setEnableNotifications(bool enable)
     enableNotifications_ = enable;
 }
 
+bool Account::tokenRefused() const
+{
+    std::lock_guard lock(lock_);
+    return tokenRefused_;
+}
+
+void Account::setTokenRefused()
+{
+    std::lock_guard lock(lock_);
+    tokenRefused_ = true;
+}
+
 std::optional<QDateTime> Account::notificationsUpdatedAt() const
 {
     std::lock_guard lock(lock_);

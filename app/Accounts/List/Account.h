@@ -19,7 +19,7 @@ enum class RestServiceAuthenticationType { accessToken, oAuth };
 
 // One signed-in hosting account with its ready connection and service client. Its file form
 // holds no secret: the authentication keeps those in the keychain. Only the two notification
-// fields change after creation; they are guarded by the account's own lock.
+// fields and the token's refusal change after creation; they are guarded by the account's own lock.
 class Account {
 public:
     // Null when `serverUrl` has no host.
@@ -49,6 +49,10 @@ public:
     std::optional<QDateTime> notificationsUpdatedAt() const;
     void setNotificationsUpdatedAt(const std::optional<QDateTime>& date);
 
+    // The server turned the token down for git; a renewed token makes a new account.
+    bool tokenRefused() const;
+    void setTokenRefused();
+
     // Only these kinds keep their notification switch in the file.
     static bool hasNotifications(RemoteType type);
     // Same service, server and exact user name.
@@ -70,6 +74,7 @@ private:
     mutable std::mutex lock_;
     bool enableNotifications_ = false;
     std::optional<QDateTime> notificationsUpdatedAt_;
+    bool tokenRefused_ = false;
 };
 
 using AccountPtr = std::shared_ptr<Account>;

@@ -29,9 +29,19 @@ AccountManager::AccountManager(std::optional<QString> path) : path_(std::move(pa
 
 void AccountManager::reload()
 {
-    auto loaded = loadAccounts();
+    QString error;
+    auto loaded = loadAccounts(error);
     std::lock_guard lock(mutex_);
     accounts_ = loaded.value_or(QList<AccountPtr>());
+    loadError_ = error;
+    // What could not be read nor moved aside stays where it is.
+    unreadableInPlace_ = !error.isEmpty() && path_ && QFileInfo::exists(*path_);
+}
+
+QString AccountManager::loadError() const
+{
+    std::lock_guard lock(mutex_);
+    return loadError_;
 }
 
 QList<AccountPtr> AccountManager::accounts() const
@@ -85,6 +95,10 @@ void AccountManager::save() const
 {
     if (!path_)
         return;
+    if (std::lock_guard lock(mutex_); unreadableInPlace_) {
+        logError("Not saving the accounts over the unreadable '" + *path_ + "'");
+        return;
+    }
     const auto data = encode(accounts());
     if (!data)
         return;
@@ -99,26 +113,27 @@ void AccountManager::save() const
         QFile::setPermissions(*path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-std::optional<QList<AccountPtr>> AccountManager::loadAccounts() const
+std::optional<QList<AccountPtr>> AccountManager::loadAccounts(QString& error) const
 {
     if (!path_ || !QFileInfo::exists(*path_))
         return std::nullopt;
     QFile file(*path_);
     if (!file.open(QIODevice::ReadOnly)) {
         logError(file.errorString());
+        error = "The accounts could not be read from '" + *path_ + "': " + file.errorString();
         return std::nullopt;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     file.close();
     // Saving over an unreadable file would lose every account it still holds.
-    if (error.error != QJsonParseError::NoError) {
-        logError(error.errorString());
-        setCorruptFileAside(*path_, QStringLiteral("accounts file"));
-        return std::nullopt;
-    }
-    if (!document.isArray()) {
-        setCorruptFileAside(*path_, QStringLiteral("accounts file"));
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        if (parseError.error != QJsonParseError::NoError)
+            logError(parseError.errorString());
+        const auto aside = setCorruptFileAside(*path_, QStringLiteral("accounts file"));
+        error = "The accounts file '" + *path_ + "' is damaged, so no account is listed. " +
+                (aside ? "It was kept as '" + *aside + "'; add the accounts again."
+                       : QStringLiteral("It could not be moved aside, so Krel saves no account over it."));
         return std::nullopt;
     }
     UserDefaults& defaults = UserDefaults::standard();

@@ -29,6 +29,8 @@ public:
     void save() const;
     // Reads the file again; an unreadable one is moved aside and gives an empty list.
     void reload();
+    // Why the last reading found no accounts in a file that was there; empty when it read.
+    QString loadError() const;
 
     // Whether an account of the kind signs `username` in to the server at `server`, however its
     // address was written.
@@ -41,11 +43,14 @@ public:
     static std::optional<QByteArray> encode(const QList<AccountPtr>& accounts);
 
 private:
-    std::optional<QList<AccountPtr>> loadAccounts() const;
+    // The accounts, else nothing with why, when there is a file that could not be read.
+    std::optional<QList<AccountPtr>> loadAccounts(QString& error) const;
 
     std::optional<QString> path_;
     mutable std::mutex mutex_;
     QList<AccountPtr> accounts_;
+    QString loadError_;
+    bool unreadableInPlace_ = false;
 };
 
 } // namespace krel

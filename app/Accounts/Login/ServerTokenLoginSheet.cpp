@@ -11,11 +11,10 @@ ServerTokenLoginSheet::ServerTokenLoginSheet(AccountPtr account, const std::opti
     : LoginSheet(std::move(account), parent)
 {
     serverUrlTextField = addTextField(tr("Server URL:"), false, QStringLiteral("https://"));
-    // Sign In stays off for plain http to another machine; without a word the user cannot tell why.
+    // Without a word the user cannot tell why Sign In stays off.
     connect(serverUrlTextField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const QUrl typed(text, QUrl::StrictMode);
-        if (typed.scheme().toLower() == u"http" && !typed.host().isEmpty() && !serverUrl())
-            setStatus(SheetStatus::warning, tr("Use an https:// address: over http the token would cross the network unencrypted."));
+        if (const QString problem = ServerAddress::problem(text); !problem.isEmpty())
+            setStatus(SheetStatus::warning, problem);
     });
     serverUrlTextField->setText(initialServerUrl ? initialServerUrl->toString() : QString());
     accessTokenTextField = addTextField(tr("Access Token:"), true);

@@ -42,6 +42,7 @@ QVariant NotificationListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return item->repositoryFullName;
     case TitleRole:
+    case Qt::ToolTipRole: // the card may cut the title short
         return item->title;
     case TargetIdRole:
         return targetIdText(*item);

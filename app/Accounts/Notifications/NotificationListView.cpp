@@ -18,7 +18,8 @@ namespace krel {
 
 NotificationListView::NotificationListView(RemoteServiceNotificationManager& manager, QWidget* parent)
     : QWidget(parent, Qt::Popup), manager_(manager), model_(new NotificationListModel(manager, this)),
-      tableView_(new QListView(this)), refreshButton_(new QToolButton(this)), busyIndicator_(new QProgressBar(this))
+      tableView_(new QListView(this)), refreshButton_(new QToolButton(this)), busyIndicator_(new QProgressBar(this)),
+      errorLabel_(new QLabel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(360, 420);
@@ -35,6 +36,11 @@ NotificationListView::NotificationListView(RemoteServiceNotificationManager& man
     header->addWidget(busyIndicator_);
     header->addWidget(refreshButton_);
     layout->addLayout(header);
+    errorLabel_->setWordWrap(true);
+    errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorLabel_->setTextFormat(Qt::PlainText);
+    errorLabel_->setAccessibleName(tr("Refresh errors"));
+    layout->addWidget(errorLabel_);
     tableView_->setModel(model_);
     // A loader per opening tries again what failed before; what came in stays in the manager's cache.
     auto* avatars = new UrlImageLoader(this, manager.avatarCache());
@@ -47,9 +53,18 @@ NotificationListView::NotificationListView(RemoteServiceNotificationManager& man
 
     connect(refreshButton_, &QToolButton::clicked, &manager, &RemoteServiceNotificationManager::refresh);
     connect(&manager, &RemoteServiceNotificationManager::isUpdatingChanged, this, &NotificationListView::updateBusyState);
+    connect(&manager, &RemoteServiceNotificationManager::notificationsChanged, this, &NotificationListView::updateErrors);
     // A single click opens; the second click of a double click lands on a closed list.
     connect(tableView_, &QListView::clicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
     updateBusyState();
+    updateErrors();
+}
+
+void NotificationListView::updateErrors()
+{
+    const QStringList& errors = manager_.errors();
+    errorLabel_->setText(errors.isEmpty() ? QString() : "Could not refresh:\n" + errors.join(u'\n'));
+    errorLabel_->setVisible(!errors.isEmpty());
 }
 
 void NotificationListView::updateBusyState()

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QListView;
 class QProgressBar;
 class QToolButton;
@@ -22,9 +23,11 @@ public:
     QListView* tableView() const { return tableView_; }
     QToolButton* refreshButton() const { return refreshButton_; }
     QProgressBar* busyIndicator() const { return busyIndicator_; }
+    QLabel* errorLabel() const { return errorLabel_; }
     NotificationListModel* model() const { return model_; }
 
     void updateBusyState();
+    void updateErrors();
     void openRow(int row);
 
 private:
@@ -33,6 +36,7 @@ private:
     QListView* tableView_;
     QToolButton* refreshButton_;
     QProgressBar* busyIndicator_;
+    QLabel* errorLabel_;
 };
 
 } // namespace krel

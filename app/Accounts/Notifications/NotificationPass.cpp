@@ -6,16 +6,26 @@
 
 namespace krel {
 
-NotificationPass NotificationPass::run(const QList<AccountPtr>& accounts)
+QString NotificationPass::key(const Account& account)
+{
+    return account.serverUrl().toString() + u' ' + account.username();
+}
+
+NotificationPass NotificationPass::run(const QList<AccountPtr>& accounts, const ByAccount& before)
 {
     NotificationPass pass;
     for (const AccountPtr& account : accounts) {
         const NotificationGitService* service = account->notificationService();
         if (!service)
             continue;
+        const QString accountKey = key(*account);
         const auto page = service->firstNotificationPage();
         if (!page.ok()) {
-            logError(page.error().description());
+            const QString error = page.error().description();
+            logError(error);
+            pass.errors << account->username() + " on " + account->serverUrl().toString() + ": " + error;
+            pass.byAccount.insert(accountKey, before.value(accountKey));
+            pass.notifications += before.value(accountKey);
             continue;
         }
         const auto stamp = account->notificationsUpdatedAt();
@@ -24,8 +34,9 @@ NotificationPass NotificationPass::run(const QList<AccountPtr>& accounts)
                 ++pass.newCount;
                 pass.lastNew = item;
             }
-            pass.notifications.append(item);
         }
+        pass.byAccount.insert(accountKey, page.value().items);
+        pass.notifications += page.value().items;
         account->setNotificationsUpdatedAt(page.value().serverDate.value_or(QDateTime::currentDateTimeUtc()));
     }
     std::stable_sort(pass.notifications.begin(), pass.notifications.end(),

@@ -81,8 +81,8 @@ void RemoteServiceNotificationManager::refresh()
     setUpdating(true);
     logInfo(QStringLiteral("Refresh Notifications…"));
     QPointer<RemoteServiceNotificationManager> self(this);
-    processingQueue_.start([self, selected] {
-        const NotificationPass pass = NotificationPass::run(selected);
+    processingQueue_.start([self, selected, before = byAccount_] {
+        const NotificationPass pass = NotificationPass::run(selected, before);
         QMetaObject::invokeMethod(qApp, [self, pass] {
             if (self)
                 self->complete(pass);
@@ -94,6 +94,8 @@ void RemoteServiceNotificationManager::complete(const NotificationPass& pass)
 {
     passRunning_ = false;
     notifications_ = pass.notifications;
+    byAccount_ = pass.byAccount;
+    errors_ = pass.errors;
     if (pass.newCount > 0) {
         accounts_.save();
         showStatusItem();
@@ -113,12 +115,15 @@ void RemoteServiceNotificationManager::complete(const NotificationPass& pass)
 
 void RemoteServiceNotificationManager::markAsRead(const QString& id)
 {
-    for (RemoteServiceNotification& notification : notifications_) {
-        if (notification.id == id) {
-            notification.unread = false;
-            return;
-        }
-    }
+    const auto markIn = [&id](QList<RemoteServiceNotification>& list) {
+        for (RemoteServiceNotification& notification : list)
+            if (notification.id == id)
+                notification.unread = false;
+    };
+    markIn(notifications_);
+    // Kept for an account whose next pass fails.
+    for (auto& items : byAccount_)
+        markIn(items);
 }
 
 void RemoteServiceNotificationManager::setActive(bool active)

@@ -38,6 +38,8 @@ public:
     void markAsRead(const QString& id);
 
     const QList<RemoteServiceNotification>& notifications() const { return notifications_; }
+    // Why the last pass could not refresh some accounts; empty when all answered.
+    const QStringList& errors() const { return errors_; }
     bool isUpdating() const { return isUpdating_; }
     bool isActive() const { return isActive_; }
     QSystemTrayIcon* statusItem() const { return statusItem_; }
@@ -71,6 +73,8 @@ private:
     QSystemTrayIcon* statusItem_ = nullptr;
     QPointer<NotificationListView> popover_;
     QList<RemoteServiceNotification> notifications_;
+    NotificationPass::ByAccount byAccount_;
+    QStringList errors_;
     std::shared_ptr<ImageCache> avatarCache_;
     bool isActive_ = false;
     bool isUpdating_ = false;

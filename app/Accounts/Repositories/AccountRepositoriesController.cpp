@@ -8,6 +8,7 @@
 #include "Widgets/Views/FallbackView.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
@@ -45,9 +46,14 @@ AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
     tableView->setItemDelegate(delegate);
     fallbackView = new FallbackView(this);
     fallbackView->hide();
+    connect(fallbackView, &FallbackView::buttonClicked, this, &AccountRepositoriesController::loadRepositories);
     stack->addWidget(tableView);
     stack->addWidget(fallbackView);
     layout->addLayout(stack, 1);
+    limitNote = new QLabel(this);
+    limitNote->setWordWrap(true);
+    limitNote->hide();
+    layout->addWidget(limitNote);
 
     connect(starredRadioButton, &QRadioButton::toggled, this, [this] {
         if (account_)
@@ -100,7 +106,9 @@ void AccountRepositoriesController::setAccount(const AccountPtr& account)
 
 void AccountRepositoriesController::loadRepositories()
 {
+    listShown_ = false;
     showFallback(tr("Loading repositories..."));
+    limitNote->hide();
     userRepositoriesRadioButton->setEnabled(false);
     starredRadioButton->setEnabled(false);
     allRepositories_.clear();
@@ -116,6 +124,7 @@ void AccountRepositoriesController::loadRepositories()
     struct Loaded {
         QList<GitServiceRepository> repositories;
         std::optional<RestServiceError> failure;
+        bool cut = false; // more pages were left
     };
     runOffInterface(
         this,
@@ -130,6 +139,7 @@ void AccountRepositoriesController::loadRepositories()
                 }
                 loaded.repositories.append(result.value());
             }
+            loaded.cut = !loaded.failure && !loading->isCanceled() && pages->hasNext();
             return loaded;
         },
         [this, loading](const Loaded& loaded) {
@@ -139,6 +149,11 @@ void AccountRepositoriesController::loadRepositories()
                 showLoadResult(false, loaded.failure->description());
             } else {
                 allRepositories_ = loaded.repositories;
+                if (loaded.cut)
+                    limitNote->setText(tr("Only the first %1 repositories are listed; clone any other one by its "
+                                           "URL.")
+                                            .arg(allRepositories_.size()));
+                limitNote->setVisible(loaded.cut);
                 showLoadResult(true);
             }
         });
@@ -148,18 +163,21 @@ void AccountRepositoriesController::showLoadResult(bool success, const QString& 
 {
     userRepositoriesRadioButton->setEnabled(true);
     starredRadioButton->setEnabled(true);
+    listShown_ = success;
     if (success) {
-        fallbackView->hide();
         updateItems();
     } else {
-        showFallback("Unable to load repositories.\n" + errorText);
+        showFallback(tr("Unable to load repositories."), errorText, tr("Retry"));
     }
     emit loaded();
 }
 
-void AccountRepositoriesController::showFallback(const QString& text)
+void AccountRepositoriesController::showFallback(const QString& title, const std::optional<QString>& detail,
+                                                 const std::optional<QString>& button)
 {
-    fallbackView->setTitle(text);
+    fallbackView->setTitle(title);
+    fallbackView->setSubtitle(detail);
+    fallbackView->setButtonTitle(button);
     fallbackView->show();
     // Both share the area: the text goes over the (empty) list.
     fallbackView->raise();
@@ -169,6 +187,14 @@ void AccountRepositoriesController::updateItems()
 {
     model_->starred = starredRadioButton->isChecked();
     model_->setItems(RemoteRepositoryItems::build(allRepositories_, filterTextField->text(), model_->starred));
+    // While loading or failed, the fallback already says why the list is empty.
+    if (!listShown_)
+        return;
+    const QString filter = filterTextField->text().trimmed();
+    if (!model_->items().isEmpty())
+        fallbackView->hide();
+    else
+        showFallback(filter.isEmpty() ? tr("No repositories") : tr("No repositories match “%1”").arg(filter));
 }
 
 void AccountRepositoriesController::selectionChanged()

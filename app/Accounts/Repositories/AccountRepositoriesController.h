@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QListView;
 class QRadioButton;
@@ -36,6 +37,8 @@ public:
     bool showCloneButton() const;
     // Loads the account's repositories; the last account set wins.
     void setAccount(const AccountPtr& account);
+    // Loads them again, as switching the list or Retry does.
+    void loadRepositories();
     const AccountPtr& account() const { return account_; }
     const QList<GitServiceRepository>& allRepositories() const { return allRepositories_; }
     const QList<RemoteRepositoryItem>& items() const;
@@ -51,6 +54,8 @@ public:
     QPointer<QRadioButton> starredRadioButton;
     QPointer<QListView> tableView;
     QPointer<FallbackView> fallbackView;
+    // Says that the list stops short of all the account's repositories.
+    QPointer<QLabel> limitNote;
 
 signals:
     void repositorySelected(const krel::GitServiceRepository& repository);
@@ -61,9 +66,9 @@ signals:
     void loaded();
 
 private:
-    void loadRepositories();
     void showLoadResult(bool success, const QString& errorText = {});
-    void showFallback(const QString& text);
+    void showFallback(const QString& title, const std::optional<QString>& detail = std::nullopt,
+                      const std::optional<QString>& button = std::nullopt);
     void selectionChanged();
     void cloneRepository(const GitServiceRepository& repository);
 
@@ -73,6 +78,8 @@ private:
     UrlImageLoader* avatars_;
     // The newest load; a newer one or closing the view stops it.
     std::shared_ptr<JobMonitor> loading_;
+    // The loaded list is up, rather than a load's progress or failure.
+    bool listShown_ = false;
 };
 
 } // namespace krel

@@ -1,5 +1,6 @@
 #include "Commands/Clone/CloneController.h"
 
+#include "Accounts/AccountsWindowController.h"
 #include "Accounts/List/AccountManager.h"
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
@@ -42,7 +43,7 @@ std::optional<QString> repositoryName(const QString& url)
 } // namespace
 
 CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
-    : KrelSheetController(parent), defaultUrl_(input.url)
+    : KrelSheetController(parent), defaultUrl_(input.url), selectedAccount_(input.account)
 {
     setWindowTitle(tr("Clone"));
     const QStringList sources = RepositoryList::shared().sourceDirs();
@@ -103,6 +104,8 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     repositoryPathTextField->setText(cloneDirectory_);
     fillParentDirectories();
     refresh(true);
+    if (selectedAccount_)
+        updateAccountRepositories();
 }
 
 void CloneController::showEvent(QShowEvent* event)
@@ -143,8 +146,11 @@ void CloneController::updateAccountsMenu()
         accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
     for (int i = 0; i < accounts.size(); ++i) {
         const Account& account = *accounts[i];
+        // Accounts of one kind and user name tell their servers apart, as in the accounts window.
+        const QString service = AccountsWindowController::hasTwin(account, accounts) ? account.serverUrl().toString()
+                                                                                     : displayName(account.serviceType());
         accountsPopUpButton->addItem(Theme::image(iconName(account.serviceType())),
-                                     displayName(account.serviceType()) + " (" + account.username() + ")", i);
+                                     service + " (" + account.username() + ")", i);
         if (selectedAccount_ && selectedAccount_->sameAs(account))
             selected = accountsPopUpButton->count() - 1;
     }

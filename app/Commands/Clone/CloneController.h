@@ -17,10 +17,12 @@ namespace krel {
 class AccountRepositoriesController;
 class RemoteUrlField;
 
-// Where the clone sheet starts: a repository address and the folder to clone into.
+// Where the clone sheet starts: a repository address, the folder to clone into, and the account
+// the address came from.
 struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
+    AccountPtr account;
 };
 
 // Clones a repository URL into a new folder as a job of the window, then opens the clone.

@@ -4,12 +4,13 @@
 
 namespace krel {
 
-void ShowCloneSheetCommand::execute(QWidget* window, std::optional<QString> url, std::optional<QString> folder) const
+void ShowCloneSheetCommand::execute(QWidget* window, std::optional<QString> url, std::optional<QString> folder,
+                                    AccountPtr account) const
 {
     if (!window)
         return;
     // The sheet opens the clone as a tab itself.
-    (new CloneController(CloneSheetInput{std::move(url), std::move(folder)}))->showSheet(window);
+    (new CloneController(CloneSheetInput{std::move(url), std::move(folder), std::move(account)}))->showSheet(window);
 }
 
 } // namespace krel

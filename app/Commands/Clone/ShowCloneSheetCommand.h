@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Accounts/List/Account.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,11 +10,11 @@ class QWidget;
 
 namespace krel {
 
-// Opens the clone sheet on a window, with a repository address and folder to start from.
+// Opens the clone sheet on a window, with a repository address, folder and account to start from.
 class ShowCloneSheetCommand {
 public:
     void execute(QWidget* window, std::optional<QString> url = std::nullopt,
-                 std::optional<QString> folder = std::nullopt) const;
+                 std::optional<QString> folder = std::nullopt, AccountPtr account = nullptr) const;
 };
 
 } // namespace krel

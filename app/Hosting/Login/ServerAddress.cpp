@@ -18,6 +18,23 @@ std::optional<QUrl> parse(const QString& text)
     return url;
 }
 
+QString problem(const QString& text)
+{
+    if (text.isEmpty() || parse(text))
+        return {};
+    if (text.trimmed() != text)
+        return QStringLiteral("Remove the spaces before and after the address.");
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (scheme.isEmpty() || !text.contains(QLatin1String("://")))
+        return QStringLiteral("Begin the address with https://, as in https://git.example.com.");
+    if (scheme == u"http" && !url.host().isEmpty())
+        return QStringLiteral("Use an https:// address: over http the token would cross the network unencrypted.");
+    if (scheme != u"https" && scheme != u"http")
+        return QStringLiteral("Use an https:// address.");
+    return QStringLiteral("Type the server's address, as in https://git.example.com.");
+}
+
 std::optional<QUrl> parseEnterprise(const QString& text)
 {
     QString trimmed = text;

@@ -12,6 +12,8 @@ namespace krel {
 namespace ServerAddress {
 
 std::optional<QUrl> parse(const QString& text);
+// Why `parse` refuses the text, for the user; empty for an accepted or empty text.
+QString problem(const QString& text);
 // GitHub Enterprise Server: one trailing "/" dropped; scheme and host in lower case, the path
 // as typed.
 std::optional<QUrl> parseEnterprise(const QString& text);

@@ -1,6 +1,29 @@
 #include "Hosting/Rest/RestServiceError.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace krel {
+
+namespace {
+
+// The server's own words where its error names them, else what it sent, shortened.
+QString jsonErrorText(const QJsonValue& document)
+{
+    const QJsonObject object = document.toObject();
+    for (const char* key : {"message", "error_description", "error"}) {
+        if (const QJsonValue value = object.value(QLatin1String(key)); value.isString() && !value.toString().isEmpty())
+            return value.toString();
+    }
+    QString text = QString::fromUtf8(document.isArray() ? QJsonDocument(document.toArray()).toJson(QJsonDocument::Compact)
+                                                        : QJsonDocument(object).toJson(QJsonDocument::Compact));
+    constexpr int longest = 300;
+    if (text.size() > longest)
+        text = text.left(longest) + u'…';
+    return "The server answered: " + text;
+}
+
+} // namespace
 
 RestServiceError RestServiceError::withText(Kind kind, QString text)
 {
@@ -43,7 +66,7 @@ QString RestServiceError::description() const
     case Kind::remoteServiceError:
         return text_;
     case Kind::remoteServiceJsonError:
-        return QStringLiteral("Error: raw json error");
+        return jsonErrorText(document_);
     case Kind::unknown:
         return "Error: " + text_;
     case Kind::alreadyExists:

@@ -15,6 +15,7 @@ struct Run {
     std::map<QString, std::function<void()>> stores;
     std::vector<std::function<void()>> forgets;
     std::vector<std::function<void()>> endings;
+    std::optional<TokenAccount> token;
     bool canceled = false;
 };
 
@@ -61,6 +62,15 @@ void forgetOnRefusal(const QString& runId, std::function<void()> forget)
         run->forgets.push_back(std::move(forget));
 }
 
+void tokenGiven(const QString& runId, const TokenAccount& account)
+{
+    if (runId.isEmpty())
+        return;
+    std::lock_guard lock(mutex);
+    if (Run* run = live(runId))
+        run->token = account;
+}
+
 void promptCanceled(const QString& runId)
 {
     if (runId.isEmpty())
@@ -84,7 +94,7 @@ void whenEnded(const QString& runId, std::function<void()> ended)
     ended();
 }
 
-bool end(const QString& runId, Ending ending)
+Ended end(const QString& runId, Ending ending)
 {
     Run run;
     {
@@ -101,7 +111,11 @@ bool end(const QString& runId, Ending ending)
     }
     for (const auto& ended : run.endings)
         ended();
-    return run.canceled && ending != Ending::succeeded;
+    Ended ended;
+    ended.canceled = run.canceled && ending != Ending::succeeded;
+    if (ending == Ending::refused)
+        ended.refusedToken = run.token;
+    return ended;
 }
 
 bool isRefusal(const QString& errorLine)

@@ -9,7 +9,7 @@ ResultError GitFailure::classify(const ResultError& error, const QString& stream
         return error;
     const QString& err = error.kind == ResultError::Kind::gitUnknownError ? error.stderrText : streamedStderr;
     if (const auto connection = ConnectionError::from(err))
-        return ResultError::connection(connection);
+        return ResultError::connection(connection, error.refusedToken);
     if (isLockedIndexLine(err))
         return ResultError(ResultError::Kind::repositoryIsLocked, err);
     if (err.contains(QLatin1String("would be overwritten by checkout")))

@@ -41,7 +41,7 @@ TEST_F(OpenAiServiceTest, AnswersAndFailuresReadAsTheUserSeesThem)
         {"empty choices", CannedReply::json(R"({"choices":[]})"), false, "Parse Error: OpenAiResponse json. Contact support"},
         {"array", CannedReply::json("[1]"), false, "Parse Error: The result is not a json object. Contact support"},
         {"bad key", CannedReply::json(R"({"error":{"message":"bad key"}})", 401), false, "OpenAI error: bad key"},
-        {"number message", CannedReply::json(R"({"error":{"message":5}})", 400), false, "Error: raw json error"},
+        {"number message", CannedReply::json(R"({"error":{"message":5}})", 400), false, R"(The server answered: {"error":{"message":5}})"},
         {"not JSON", notJson, false, "Cannot parse JSON in server response"},
         {"401 without body", unauthorizedEmpty, false, "HTTP Error 401"},
         {"dropped", dropped, false, "Could not connect to server"},

@@ -1,6 +1,9 @@
 #include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/AddServiceWindowController.h"
+#include "Accounts/Login/GiteaLoginController.h"
+#include "Accounts/List/AccountManager.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
@@ -13,8 +16,16 @@
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QLabel>
+#include <QTableWidget>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -22,7 +33,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <atomic>
 
 namespace krel::test {
 namespace {
@@ -37,6 +51,16 @@ QAction* applicationMenuItem(KrelWindowController* tab, const QString& title)
         if (item->text() == title)
             return item;
     return nullptr;
+}
+
+// Accounts… from the application menu of a new window; the accounts window once it shows.
+AccountsWindowController* openAccountsWindow(KrelWindowController* tab)
+{
+    installWindowCommands();
+    applicationMenuItem(tab, "Accounts…")->trigger();
+    AccountsWindowController* window = nullptr;
+    waitFor([&] { return (window = tab->findChild<AccountsWindowController*>()) && window->isVisible(); });
+    return window;
 }
 
 TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
@@ -144,6 +168,211 @@ TEST_F(AccountActionsTest, TheAccountsWindowClonesAnAccountsRepositoryIntoTheTab
     QTest::keyClick(clone->repositoryPathTextField, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return tab->gitModule() && tab->gitModule()->path() == folder; }, 60000));
     EXPECT_EQ(TestRepo::at(target.file("project")).revParse("HEAD"), served.seed.revParse("HEAD"));
+    window->cancelSheet();
+}
+
+// The repository list loads each time its tab is switched to, offers Retry with the whole error,
+// and says why it is empty or short.
+TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWhatItShows)
+{
+    std::atomic<int> mode{0}; // 0 fails, 1 one repository, 2 pages without end
+    const QString longError = "The repository service is down for maintenance until the database migration "
+                              "that started this morning has finished; please try again later. [end]";
+    RecordingServer server([&](const RecordedRequest& request) {
+        if (!request.path.endsWith("/user/repos"))
+            return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"ann"})" : "[]");
+        if (mode == 0)
+            return CannedReply::json(jsonText(QJsonObject{{"message", longError}}), 503);
+        if (mode == 1)
+            return CannedReply::json(jsonText(QJsonArray{gitHubRepositoryJson("project")}));
+        const int size = request.query.queryItemValue("per_page").toInt();
+        const int page = request.query.queryItemValue("page").toInt();
+        return CannedReply::json(jsonText(repositoryArray(size, &gitHubRepositoryJson, page * size)));
+    });
+    const auto repositoryRequests = [&] {
+        const auto requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const RecordedRequest& request) { return request.path.endsWith("/user/repos"); });
+    };
+    SharedAccounts accounts;
+    accounts.add(RemoteType::GitHubEnterprise, server.url(), "ann", "t");
+    KrelWindowController* tab = manager().openNewWindow();
+    AccountsWindowController* window = openAccountsWindow(tab);
+    ASSERT_TRUE(window);
+    AccountDetailsController* details = window->accountDetailsController();
+    AccountRepositoriesController* list = details->accountRepositoriesController;
+    QSignalSpy loads(list, &AccountRepositoriesController::loaded);
+    QTest::mouseClick(details->repositoriesNavButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loads.size() == 1; }, 15000));
+    EXPECT_EQ(list->fallbackView->titleLabel()->text(), "Unable to load repositories.");
+    EXPECT_TRUE(list->fallbackView->subtitleLabel()->text().contains(longError))
+        << list->fallbackView->subtitleLabel()->text().toStdString();
+    EXPECT_TRUE(list->fallbackView->subtitleLabel()->wordWrap());
+    ASSERT_TRUE(list->fallbackView->button()->isVisible());
+    EXPECT_EQ(list->fallbackView->button()->text(), "Retry");
+
+    mode = 1;
+    QTest::mouseClick(list->fallbackView->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loads.size() == 2; }, 15000));
+    EXPECT_EQ(list->items().size(), 2); // the owner and its repository
+    EXPECT_FALSE(list->fallbackView->isVisible());
+    QTest::keyClicks(list->filterTextField, "zzz");
+    EXPECT_TRUE(list->items().isEmpty());
+    EXPECT_TRUE(list->fallbackView->isVisible());
+    EXPECT_EQ(list->fallbackView->titleLabel()->text(), "No repositories match “zzz”");
+    list->filterTextField->clear();
+
+    // Away and back: loaded again, and cut at its limit with a word.
+    mode = 2;
+    const auto before = repositoryRequests();
+    QTest::mouseClick(details->accountNavButton, Qt::LeftButton);
+    QTest::mouseClick(details->repositoriesNavButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loads.size() == 3; }, 30000));
+    EXPECT_EQ(repositoryRequests() - before, AccountRepositoriesController::maxPages);
+    ASSERT_TRUE(list->limitNote->isVisible());
+    EXPECT_TRUE(list->limitNote->text().contains(QString::number(list->allRepositories().size())))
+        << list->limitNote->text().toStdString();
+    window->cancelSheet();
+}
+
+// Thinking better of adding an account keeps the one shown; rows that would read the same name
+// their servers; the clone sheet opened from an account's repository starts on that account.
+TEST_F(AccountActionsTest, TheAccountsWindowKeepsItsSelectionAndTellsTwinAccountsApart)
+{
+    RecordingServer first([](const RecordedRequest& request) {
+        return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"alice"})" : "[]");
+    });
+    RecordingServer second([](const RecordedRequest& request) {
+        if (request.path.endsWith("/user/repos"))
+            return CannedReply::json(jsonText(QJsonArray{gitHubRepositoryJson("project")}));
+        return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"alice"})" : "[]");
+    });
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, first.url(), "alice", "t1");
+    const AccountPtr other = accounts.add(RemoteType::Gitea, second.url(), "alice", "t2");
+    accounts.add(RemoteType::Gitea, second.url(), "bob", "t3");
+    KrelWindowController* tab = manager().openNewWindow();
+    AccountsWindowController* window = openAccountsWindow(tab);
+    ASSERT_TRUE(window);
+    QTableWidget* table = window->tableView();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->item(0, 0)->text(), first.url().toString());
+    EXPECT_EQ(table->item(1, 0)->text(), second.url().toString());
+    EXPECT_EQ(table->item(2, 0)->text(), "Gitea");
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 1)).center());
+    ASSERT_EQ(window->accountDetailsController()->account, other);
+    QTest::mouseClick(window->addButton(), Qt::LeftButton);
+    QPointer<AddServiceWindowController> add;
+    ASSERT_TRUE(waitFor([&] { return (add = window->findChild<AddServiceWindowController*>()) && add->isVisible(); }));
+    QTest::keyClick(add->focusWidget() ? add->focusWidget() : add.data(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !add || !add->isVisible(); }));
+    EXPECT_EQ(window->accountDetailsController()->account, other);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_TRUE(window->removeButton()->isEnabled());
+
+    AccountDetailsController* details = window->accountDetailsController();
+    QTest::mouseClick(details->repositoriesNavButton, Qt::LeftButton);
+    AccountRepositoriesController* list = details->accountRepositoriesController;
+    ASSERT_TRUE(waitFor([&] { return list->items().size() == 2; }, 15000));
+    const QRect button = RepositoryRowDelegate::cloneButtonRect(list->tableView->visualRect(list->tableView->model()->index(1, 0)));
+    QTest::mouseClick(list->tableView->viewport(), Qt::LeftButton, {}, button.center());
+    CloneController* clone = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (clone = window->findChild<CloneController*>()) && clone->isVisible(); }));
+    EXPECT_EQ(clone->selectedAccount(), other);
+    EXPECT_EQ(clone->accountsPopUpButton->currentText(), second.url().toString() + " (alice)");
+    EXPECT_EQ(clone->accountsPopUpButton->currentIndex(), 3); // "-", separator, then the accounts in order
+    clone->cancelSheet();
+    window->cancelSheet();
+}
+
+// Signing in to a Gitea server from the accounts window: the address field says why Sign In
+// stays off, and the new account's notifications are fetched as soon as it is added.
+TEST_F(AccountActionsTest, ANewAccountSaysWhatIsWrongWithItsAddressAndFetchesItsNotificationsAtOnce)
+{
+    RecordingServer server([](const RecordedRequest& request) {
+        if (request.path == "/api/v1/user")
+            return CannedReply::json(R"({"login":"alice","avatar_url":""})");
+        return CannedReply::json("[]");
+    });
+    SharedAccounts accounts; // logs the new account out at the end
+    KrelWindowController* tab = manager().openNewWindow();
+    installWindowCommands();
+    applicationMenuItem(tab, "Accounts…")->trigger();
+    AddServiceWindowController* add = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (add = tab->findChild<AddServiceWindowController*>()) && add->isVisible(); }));
+    QListView* tiles = add->collectionView;
+    const QModelIndex gitea = tiles->model()->index(2, 0);
+    ASSERT_EQ(gitea.data().toString(), "Gitea");
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
+    QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
+    GiteaLoginController* login = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (login = tab->mainWindow()->findChild<GiteaLoginController*>()) && login->isVisible(); }));
+
+    const QString address = server.url().toString();
+    struct Case {
+        QString typed;
+        const char* says;
+    };
+    for (const Case& c : {Case{" " + address, "Remove the spaces"}, Case{address.mid(7), "Begin the address with https://"}}) {
+        login->serverUrlTextField->setFocus();
+        login->serverUrlTextField->selectAll();
+        QTest::keyClicks(login->serverUrlTextField, c.typed);
+        EXPECT_FALSE(login->submitButton->isEnabled()) << c.typed.toStdString();
+        EXPECT_TRUE(login->statusLabel->isVisible() && login->statusLabel->text().contains(c.says))
+            << c.typed.toStdString() << ": " << login->statusLabel->text().toStdString();
+    }
+    login->serverUrlTextField->selectAll();
+    QTest::keyClicks(login->serverUrlTextField, address);
+    EXPECT_FALSE(login->statusLabel->isVisible());
+    QTest::keyClicks(login->accessTokenTextField, "tok");
+    QTest::keyClick(login->accessTokenTextField, Qt::Key_Return);
+    AccountsWindowController* window = tab->findChild<AccountsWindowController*>();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return window->accounts().size() == 1; }, 15000));
+    EXPECT_EQ(window->accounts().front()->username(), "alice");
+    EXPECT_TRUE(waitFor([&] {
+        const auto requests = server.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const RecordedRequest& request) { return request.path == "/api/v1/notifications"; });
+    }, 15000));
+    window->cancelSheet();
+}
+
+// A damaged accounts file met in the accounts window.
+class DamagedAccountsFileTest : public WindowTest {};
+
+const QByteArray damaged = "[{\"serviceType\": broken";
+
+// Where the user looks for the accounts the damage is named, and the file is kept aside.
+TEST_F(DamagedAccountsFileTest, TheAccountsWindowNamesTheDamageAndTheFileIsKeptAside)
+{
+    // A list of its own: suites running beside this one share the run's.
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("accounts.json"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    AccountManager accounts(path);
+    RemoteServiceNotificationManager notifications(accounts);
+    KrelWindowController* tab = manager().openNewWindow();
+    auto* window = new AccountsWindowController(accounts, notifications);
+    window->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    const QString text = window->statusLabel->text();
+    EXPECT_TRUE(window->statusLabel->isVisible());
+    EXPECT_TRUE(text.contains("is damaged")) << text.toStdString();
+    // The user reads it first: no add sheet comes over it.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->findChild<AddServiceWindowController*>());
+    const QStringList aside = QFileInfo(path).dir().entryList({"accounts.json.corrupt-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(text.contains(aside.front())) << text.toStdString();
+    QFile kept(QFileInfo(path).dir().filePath(aside.front()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
     window->cancelSheet();
 }
 

@@ -18,10 +18,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QTest>
 
 namespace krel::test {
@@ -53,6 +56,8 @@ public:
               if (request.path.endsWith(QStringLiteral(".png")))
                   return CannedReply{404, {}, "text/plain"};
               std::lock_guard lock(mutex_);
+              if (failure_)
+                  return CannedReply::json(*failure_, 500);
               CannedReply reply = CannedReply::json(QJsonDocument(items_).toJson(QJsonDocument::Compact));
               reply.delayMs = delayMs_;
               reply.headers.append({"Date", QLocale::c()
@@ -69,6 +74,12 @@ public:
         items_ = std::move(items);
         delayMs_ = delayMs;
     }
+    // Answers every listing with a 500 and this JSON body; nothing answers again.
+    void setFailure(std::optional<QByteArray> body)
+    {
+        std::lock_guard lock(mutex_);
+        failure_ = std::move(body);
+    }
     QUrl url(const QString& path = QString()) const { return server_.url(path); }
     qsizetype requestCount() const { return server_.requests().size(); }
     qsizetype requestsFor(const QString& path) const
@@ -81,6 +92,7 @@ public:
 private:
     std::mutex mutex_;
     QJsonArray items_;
+    std::optional<QByteArray> failure_;
     int delayMs_ = 0;
     RecordingServer server_;
 };
@@ -244,6 +256,63 @@ TEST_F(NotificationsTest, RowsShowTheRepositorysAvatarAndReopeningDownloadsOnlyW
     EXPECT_TRUE(showsColour(viewport, avatarAt(0), Qt::red));
     EXPECT_TRUE(waitFor([&] { return server.requestsFor("/other.png") == 2; }));
     EXPECT_EQ(server.requestsFor("/owner.png"), 1);
+}
+
+// The server's text is plain text to the desktop's notification daemon, which reads markup.
+TEST_F(NotificationsTest, AnAnnouncedTitleReachesTheDesktopAsPlainText)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    pass();
+    QJsonObject item = notificationJson("1", NotificationServer::serverNow().addSecs(30), true, "Issue", "/issues/1");
+    item["subject"] = QJsonObject{{"title", "<b>Ship</b> it & <a href=\"x\">go</a>"}, {"type", "Issue"},
+                                  {"url", "https://ghe.example.com/api/v3/repos/owner/repo/issues/1"}};
+    server.setItems({item});
+    pass();
+    ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
+    EXPECT_EQ(desktop_.shown()[0].body, "&lt;b&gt;Ship&lt;/b&gt; it &amp; &lt;a href=&quot;x&quot;&gt;go&lt;/a&gt;");
+}
+
+// Refreshed from the list itself: a server that fails leaves the items there and says why; the
+// card's whole title is in its tooltip.
+TEST_F(NotificationsTest, ARefreshThatFailsKeepsTheItemsAndSaysWhy)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    const QString longTitle = "A title far too long for the card, which cuts it at the width of the list: " +
+                              QString(80, u'x') + " end";
+    QJsonObject item = notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/1");
+    item["subject"] = QJsonObject{{"title", longTitle}, {"type", "Issue"},
+                                  {"url", "https://ghe.example.com/api/v3/repos/owner/repo/issues/1"}};
+    server.setItems({item});
+    pass();
+    manager_.showNotificationsPopover();
+    NotificationListView* list = manager_.notificationPopover();
+    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    EXPECT_FALSE(list->errorLabel()->isVisible());
+
+    server.setFailure(R"({"message":"Maintenance until noon"})");
+    QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_TRUE(list->errorLabel()->isVisible());
+    const QString error = list->errorLabel()->text();
+    EXPECT_TRUE(error.contains("ann on " + server.url().toString())) << error.toStdString();
+    EXPECT_TRUE(error.contains("Maintenance until noon")) << error.toStdString();
+
+    QListView* view = list->tableView();
+    const QPoint row = view->visualRect(list->model()->index(0)).center();
+    QHelpEvent help(QEvent::ToolTip, row, view->viewport()->mapToGlobal(row));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    EXPECT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), longTitle);
+    QToolTip::hideText();
+
+    server.setFailure(std::nullopt);
+    QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
+    EXPECT_FALSE(list->errorLabel()->isVisible());
+    EXPECT_EQ(list->model()->rowCount(), 1);
 }
 
 } // namespace

@@ -6,6 +6,12 @@
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
 #include "BasicAuthRemote.h"
+#include "Accounts/AccountDetailsController.h"
+#include "Accounts/AccountsWindowController.h"
+#include "Activity/ActivityManagerController.h"
+#include "Accounts/Login/LoginSheet.h"
+#include "WindowCommands/WindowCommands.h"
+#include "ui/Accounts/AccountsTestSupport.h"
 #include "Credentials/AskPassController.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/FetchWindowController.h"
@@ -28,6 +34,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace krel::test {
@@ -41,8 +48,8 @@ protected:
         isolateGitEnvironment();
     }
 
-    // Fetch… from the window's menu, submitted with Return.
-    std::shared_ptr<Job> fetchFromMenu(RepositoryController* controller)
+    // Fetch… from the window's menu, submitted with Return; `allRemotes` ticks "Fetch all remotes".
+    std::shared_ptr<Job> fetchFromMenu(RepositoryController* controller, bool allRemotes = false)
     {
         KrelWindowController* tab = tabOf(controller);
         auto* item = tab->mainWindow()->findChild<QAction*>(QStringLiteral("showFetchSheet"));
@@ -54,6 +61,8 @@ protected:
         auto* sheet = shownSheet<FetchWindowController>(controller);
         if (!sheet)
             return nullptr;
+        if (allRemotes != sheet->fetchAllRemotesCheckbox->isChecked())
+            QTest::mouseClick(sheet->fetchAllRemotesCheckbox, Qt::LeftButton);
         QTest::keyClick(sheet, Qt::Key_Return);
         std::shared_ptr<Job> job;
         EXPECT_TRUE(waitFor([&] {
@@ -106,6 +115,15 @@ protected:
         QCoreApplication::processEvents();
         const auto sheets = tabOf(controller)->findChildren<ErrorWindowController*>();
         return sheets.isEmpty() ? nullptr : sheets.last();
+    }
+    // Fetch… from the menu, up to ssh's question whether to trust the host; null prompt: it never came.
+    std::pair<std::shared_ptr<Job>, AskPassController*> fetchToHostKeyQuestion(RepositoryController* controller)
+    {
+        auto job = fetchFromMenu(controller);
+        AskPassController* prompt = job ? nextPrompt(job) : nullptr;
+        if (prompt && prompt->requestMode() != AskPassController::RequestMode::hostKeyConfirmation)
+            prompt = nullptr;
+        return {job, prompt};
     }
     // A prompt the user turned down: the fetch ends cancelled, with no error to read.
     static void expectCanceled(RepositoryController* controller, const std::shared_ptr<Job>& job)
@@ -186,6 +204,61 @@ TEST_F(HttpPromptTest, APasswordIsKeptOnlyOnceTheServerTookItAndARefusedOneIsFor
     EXPECT_TRUE(nextPrompt(job));
 }
 
+// The server no longer takes the account's token: the account keeps it, git asks the user
+// instead of being sent it again, and the error leads to renewing it.
+TEST_F(HttpPromptTest, AnAccountsRefusedTokenIsKeptNotSentAgainAndTheErrorLeadsToUpdateToken)
+{
+    installAccountsOnce();
+    installWindowCommands();
+    SharedAccounts accounts;
+    QUrl root(QString::fromStdString(server_->url("")));
+    root.setPath(QString());
+    const AccountPtr account =
+        accounts.add(RemoteType::Gitea, root, QString::fromStdString(user), QStringLiteral("tok-outdated"));
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    EXPECT_FALSE(nextPrompt(job));
+    ASSERT_TRUE(finished(job));
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::failed);
+    ErrorWindowController* error = errorSheet(controller);
+    ASSERT_TRUE(error);
+    const QString text = error->errorTextView()->toPlainText();
+    EXPECT_TRUE(text.contains("refused the token of the account '" + QString::fromStdString(user) + "'"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("has been forgotten")) << text.toStdString();
+    const auto token = account->connection()->authentication()->token();
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->reveal(), "tok-outdated");
+
+    ASSERT_TRUE(waitFor([&] { return error->firstButton()->isVisible(); }));
+    EXPECT_EQ(error->firstButton()->text(), "Update Token…");
+    QTest::mouseClick(error->firstButton(), Qt::LeftButton);
+    AccountsWindowController* accountsWindow = nullptr;
+    LoginSheet* login = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        accountsWindow = tabOf(controller)->mainWindow()->findChild<AccountsWindowController*>();
+        login = accountsWindow ? accountsWindow->findChild<LoginSheet*>() : nullptr;
+        return login && login->isVisible();
+    }));
+    EXPECT_EQ(login->account(), account);
+    EXPECT_EQ(accountsWindow->accountDetailsController()->account, account);
+    login->cancelSheet();
+    accountsWindow->cancelSheet();
+
+    // The next fetch asks, and the password typed gets through.
+    job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    answer(prompt, user);
+    answer(nextPrompt(job), password);
+    ASSERT_TRUE(finished(job));
+    EXPECT_TRUE(fetched());
+}
+
 TEST_F(HttpPromptTest, CancellingThePromptCancelsTheFetchWithoutATechnicalError)
 {
     RepositoryController* controller = openTab(work_);
@@ -197,6 +270,59 @@ TEST_F(HttpPromptTest, CancellingThePromptCancelsTheFetchWithoutATechnicalError)
     QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
     expectCanceled(controller, job);
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+// One remote's server turns the login down, the next one's prompt is cancelled: the failure is
+// what the user reads, not a quiet cancel.
+TEST_F(HttpPromptTest, FetchingAllRemotesReportsARefusalBesideACancelledPrompt)
+{
+    QUrl refused(QString::fromStdString(server_->url("remote.git")));
+    refused.setUserName(QString::fromStdString(user));
+    refused.setPassword(QStringLiteral("Zq9-outdated"));
+    work_.git({"remote", "remove", "origin"});
+    work_.git({"remote", "add", "first", refused.toString().toStdString()});
+    work_.git({"remote", "add", "second", server_->url("remote.git")});
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto job = fetchFromMenu(controller, true);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
+    ASSERT_TRUE(finished(job));
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::failed);
+    ErrorWindowController* error = errorSheet(controller);
+    ASSERT_TRUE(error);
+    const QString text = error->errorTextView()->toPlainText();
+    EXPECT_TRUE(text.contains("Authentication failed")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Zq9-outdated")) << text.toStdString();
+    EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+// The activity list, opened over the question and closed again, hands the keys back to it.
+TEST_F(HttpPromptTest, ThePromptGetsTheKeysBackAfterTheActivityListClosed)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
+    MainWindow* window = tabOf(controller)->mainWindow();
+    ASSERT_TRUE(doAccessibleAction(window->toolbarManager()->statusView()->showActivityManagerButton()));
+    QPointer<ActivityManagerController> list;
+    ASSERT_TRUE(waitFor([&] { return (list = window->findChild<ActivityManagerController*>()) && list->isVisible(); }));
+    QTest::keyClick(list.data(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !list || !list->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return QApplication::activeWindow() == prompt && QApplication::focusWidget() == prompt->inputTextField;
+    }));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(user));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    answer(nextPrompt(job), password);
+    ASSERT_TRUE(finished(job));
+    EXPECT_TRUE(fetched());
 }
 
 TEST_F(HttpPromptTest, CancellingTheFetchClosesItsOpenPrompt)
@@ -319,6 +445,29 @@ TEST_F(SshPromptTest, ReturnDoesNotTrustAHostAndAStoredPassphraseThatFailsIsAske
     EXPECT_EQ(job->monitor()->state(), JobMonitorState::succeeded);
     EXPECT_NE(fileBytes(dir_.file("known_hosts")), "");
     EXPECT_EQ(storedPassphrase(), QByteArray(passphrase.c_str()));
+    EXPECT_EQ(work_.revParse("refs/remotes/origin/main"),
+              runProgram({"git", "rev-parse", "main"}, dir_.file("remote.git")).out.substr(0, 40));
+}
+
+// A mistyped passphrase: ssh asks again, and the question says why it is back.
+TEST_F(SshPromptTest, AMistypedPassphraseIsAskedAgainWithAHint)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto [job, prompt] = fetchToHostKeyQuestion(controller);
+    ASSERT_TRUE(prompt);
+    QTest::mouseClick(prompt->submitButton, Qt::LeftButton);
+    prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    EXPECT_FALSE(prompt->statusLabel->isVisible());
+    answer(prompt, "not the passphrase");
+    prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->statusLabel->isVisible());
+    EXPECT_TRUE(prompt->statusLabel->text().contains("did not open the key")) << prompt->statusLabel->text().toStdString();
+    answer(prompt, passphrase);
+    ASSERT_TRUE(finished(job));
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::succeeded);
     EXPECT_EQ(work_.revParse("refs/remotes/origin/main"),
               runProgram({"git", "rev-parse", "main"}, dir_.file("remote.git")).out.substr(0, 40));
 }

@@ -12,6 +12,7 @@
 #include "ui/Window/WindowTestSupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -110,6 +111,38 @@ TEST_F(CredentialSheetTest, AWrongPasswordACancelAndABackgroundRunFailAtOnce)
         EXPECT_EQ(asked, c.asks);
     }
     EXPECT_EQ(secretToolLookup(QString::fromStdString(service()), QString::fromStdString(user)), QByteArray());
+}
+
+// Each question says once what it asks for, and offers to remember only what has a place to go.
+TEST(CredentialSheetTexts, EachQuestionNamesItsSecretOnceAndOffersRememberOnlyWhereItCanBeKept)
+{
+    windowTestApplication();
+    struct Case {
+        const char* prompt;
+        const char* title;
+        const char* heading;
+        const char* label;
+        bool remember;
+    };
+    const Case cases[] = {
+        {"Password for 'https://ann@git.example.com': ", "Sign In", "Sign in to git.example.com", "Password", true},
+        {"Password for 'https://git.example.com': ", "Sign In", "Password", "Password", false},
+        {"Enter passphrase for key '/home/ann/.ssh/id_ed25519': ", "SSH Key", "Unlock the SSH key", "Passphrase", true},
+        {"Enter passphrase: ", "Sign In", "Password", "Password", false},
+        {"Username for 'https://git.example.com': ", "User Name", "User Name", "User Name", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        QWidget host;
+        host.show();
+        auto* sheet = new AskPassController({QStringLiteral("/usr/libexec/krel/krel_askpasswd"), c.prompt});
+        sheet->showSheet(&host);
+        EXPECT_EQ(sheet->windowTitle(), c.title);
+        EXPECT_EQ(sheet->messageLabel->text(), c.heading);
+        EXPECT_EQ(sheet->inputLabel->text(), c.label);
+        EXPECT_EQ(sheet->rememberInKeychainCheckBox->isVisible(), c.remember);
+        sheet->cancelSheet();
+    }
 }
 
 } // namespace

@@ -158,8 +158,8 @@ TEST_F(HostingServices, ErrorBodiesBecomeEachServicesTexts)
     const QList<Case> cases {
         { serviceOn<GitHubService>(server, false), R"({"message":"Bad credentials"})",
             "GitHub error: Bad credentials" },
-        { serviceOn<GitHubService>(server, false), R"([1])", "Error: raw json error" },
-        { serviceOn<GiteaService>(server), R"({"message":"token is required"})", "Gittea error: token is required" },
+        { serviceOn<GitHubService>(server, false), R"([1])", "The server answered: [1]" },
+        { serviceOn<GiteaService>(server), R"({"message":"token is required"})", "Gitea error: token is required" },
         { gitlab, R"({"message":"401 Unauthorized","error":"x"})", "GitLab error: 401 Unauthorized" },
         { gitlab, R"({"error":"insufficient_scope","scope":"api"})", "Required privileges: api" },
         { gitlab, R"({"error":"insufficient_scope"})", "Required privileges: " },

@@ -133,12 +133,12 @@ TEST_F(RestConnection, StatusesBecomeTheirErrors)
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(text(path), expected) << path.toStdString();
 
-    // Without a service's own mapping a JSON error document keeps the fixed text.
+    // Without a service's own mapping a JSON error document still reads as the server's words.
     const auto base = std::make_shared<RestServiceBase>(std::make_shared<RestServiceConnection>(server.url()));
     const auto raw = base->requestJsonObject({ HttpMethod::GET, "/401json", {}, {} });
     ASSERT_FALSE(raw.ok());
     EXPECT_EQ(raw.error().kind(), RestServiceError::Kind::remoteServiceJsonError);
-    EXPECT_EQ(raw.error().description(), "Error: raw json error");
+    EXPECT_EQ(raw.error().description(), "Bad credentials");
 }
 
 TEST_F(RestConnection, UnreachableAndStalledServersFailAndTricklesComplete)

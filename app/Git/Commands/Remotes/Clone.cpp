@@ -57,7 +57,7 @@ GitResult<std::monostate> clone(const QString& url, bool recurseSubmodules, cons
     if (!remoterun::isExitFailure(response.error()))
         return response.error();
     const QString stderrText = handler.stderrText();
-    return remoterun::connectionErrorOr(stderrText,
+    return remoterun::connectionErrorOr(response.error(), stderrText,
                                         ResultError::gitUnknownError({}, stderrText, response.error().exitStatus));
 }
 

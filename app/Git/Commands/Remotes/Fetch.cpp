@@ -68,9 +68,9 @@ GitResult<std::monostate> fetch(const std::shared_ptr<const GitModule>& gitModul
     monitor->fail(remoterun::failureMessage(stderrText, QStringLiteral("Fetch failed")));
     const bool tagClash =
         target.kind == FetchTarget::Kind::remote && stderrText.contains(QLatin1String("would clobber existing tag"));
-    return remoterun::connectionErrorOr(
-        stderrText, tagClash ? ResultError::tagMismatch({}, stderrText, gitModule, target.remote)
-                             : ResultError::gitUnknownError({}, stderrText, response.error().exitStatus));
+    return remoterun::connectionErrorOr(response.error(), stderrText,
+                                        tagClash ? ResultError::tagMismatch({}, stderrText, gitModule, target.remote)
+                                                 : ResultError::gitUnknownError({}, stderrText, response.error().exitStatus));
 }
 
 } // namespace krel::git::remotes

@@ -76,10 +76,10 @@ GitResult<std::monostate> pull(const std::shared_ptr<const GitModule>& gitModule
         return response.error();
     const int status = response.error().exitStatus;
     const QString stdoutText = handler.stdoutText();
-    return remoterun::connectionErrorOr(
-        stderrText, stderrText.contains(QLatin1String("would clobber existing tag"))
-                        ? ResultError::tagMismatch(stdoutText, stderrText, gitModule, remote)
-                        : ResultError::gitUnknownError(stdoutText, stderrText, status));
+    return remoterun::connectionErrorOr(response.error(), stderrText,
+                                        stderrText.contains(QLatin1String("would clobber existing tag"))
+                                            ? ResultError::tagMismatch(stdoutText, stderrText, gitModule, remote)
+                                            : ResultError::gitUnknownError(stdoutText, stderrText, status));
 }
 
 } // namespace krel::git::remotes

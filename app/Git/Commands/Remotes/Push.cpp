@@ -89,7 +89,7 @@ GitResult<std::monostate> push(const GitModule& gitModule, const Remote& remote,
         monitor->fail(*rejected + " rejected");
     else
         monitor->fail(remoterun::failureMessage(stderrText, QStringLiteral("Push failed")));
-    return remoterun::connectionErrorOr(stderrText,
+    return remoterun::connectionErrorOr(response.error(), stderrText,
                                         ResultError(ResultError::Kind::gitCallbackUnknownError, handler.fullOutput()));
 }
 
@@ -163,10 +163,10 @@ GitResult<std::monostate> runPush(const GitModule& gitModule, const QStringList&
     if (!remoterun::isExitFailure(response.error()))
         return response.error();
     const QString stderrText = handler.stderrText();
-    return remoterun::connectionErrorOr(
-        stderrText, failure == PushFailure::errorOutput
-                        ? ResultError::gitUnknownError({}, stderrText, response.error().exitStatus)
-                        : ResultError(ResultError::Kind::gitCallbackUnknownError, handler.fullOutput()));
+    return remoterun::connectionErrorOr(response.error(), stderrText,
+                                        failure == PushFailure::errorOutput
+                                            ? ResultError::gitUnknownError({}, stderrText, response.error().exitStatus)
+                                            : ResultError(ResultError::Kind::gitCallbackUnknownError, handler.fullOutput()));
 }
 
 } // namespace krel::git::remotes

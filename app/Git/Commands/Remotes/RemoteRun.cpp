@@ -61,10 +61,11 @@ QString failureMessage(const QString& stderrText, const QString& fallback)
     return fallback;
 }
 
-ResultError connectionErrorOr(const QString& stderrText, ResultError otherwise)
+ResultError connectionErrorOr(const ResultError& run, const QString& stderrText, ResultError otherwise)
 {
+    otherwise.refusedToken = run.refusedToken;
     if (const auto connection = ConnectionError::from(redacted(stderrText)))
-        return ResultError::connection(connection);
+        return ResultError::connection(connection, run.refusedToken);
     if (otherwise.kind == ResultError::Kind::bug && otherwise.exitStatus > 0)
         otherwise = ResultError::gitUnknownError(QString(), stderrText, otherwise.exitStatus);
     otherwise.stdoutText = redacted(otherwise.stdoutText);

@@ -33,8 +33,9 @@ std::optional<QString> firstCapture(const QString& text, const QString& pattern)
 QString failureMessage(const QString& stderrText, const QString& fallback);
 
 // The connection problem in git's error output, else `otherwise`; git's texts lose their credentials.
-// A bare exit status (the lines went to a handler) becomes git's own message.
-ResultError connectionErrorOr(const QString& stderrText, ResultError otherwise);
+// A bare exit status (the lines went to a handler) becomes git's own message. What the run knew
+// of a refused account token (`run`, the run's own error) goes along.
+ResultError connectionErrorOr(const ResultError& run, const QString& stderrText, ResultError otherwise);
 
 QString redacted(const QString& text);
 

@@ -121,7 +121,7 @@ GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const Loca
         if (!remoterun::isExitFailure(response.error()))
             return response.error();
         return remoterun::connectionErrorOr(
-            handler.stderrText(),
+            response.error(), handler.stderrText(),
             ResultError::gitUnknownError({}, handler.stderrText(), response.error().exitStatus));
     }
     monitor->update(100, QStringLiteral("everything is up to date"), JobMonitorState::succeeded);

@@ -98,7 +98,7 @@ GitResult<std::monostate> add(const GitModule& gitModule, const QString& url, co
     if (added.ok())
         return std::monostate();
     if (remoterun::isExitFailure(added.error()))
-        return remoterun::connectionErrorOr(handler.stderrText(), added.error());
+        return remoterun::connectionErrorOr(added.error(), handler.stderrText(), added.error());
     return added.error();
 }
 

@@ -99,7 +99,7 @@ RestResult<NotificationPage> GiteaService::firstNotificationPage() const
 
 RestServiceError GiteaService::parseServiceError(const QJsonValue& document) const
 {
-    return messageError(document, QStringLiteral("Gittea error: "));
+    return messageError(document, QStringLiteral("Gitea error: "));
 }
 
 } // namespace krel
