@@ -469,8 +469,12 @@ TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
             QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
             auto* alert = sheet.findChild<QMessageBox*>();
             ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->text(), "Do you really want to cancel Interactive Rebase?");
-            // Return answers Cancel: the changed list stays open.
+            EXPECT_EQ(alert->text(), "Cancel the interactive rebase?");
+            QStringList titles;
+            for (QAbstractButton* button : alert->buttons())
+                titles << button->text();
+            EXPECT_EQ(titles, (QStringList{"Cancel Rebase", "Keep Editing"}));
+            // Return answers Keep Editing: the changed list stays open.
             QPointer<QMessageBox> dismissed = alert;
             QTest::keyClick(alert, Qt::Key_Return);
             EXPECT_TRUE(waitFor([&] { return !dismissed; }));
@@ -480,7 +484,7 @@ TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
             alert = sheet.findChild<QMessageBox*>();
             ASSERT_TRUE(alert);
             for (QAbstractButton* button : alert->buttons())
-                if (button->text() == "Yes")
+                if (button->text() == "Cancel Rebase")
                     button->click();
         }, false);
         expectSuccess(outcome);
@@ -527,11 +531,11 @@ TEST_F(InteractiveRebaseSheetTest, CtrlQWithAChangedListAsksAndQuitsOnlyOnYes)
             auto* alert = sheet ? sheet->findChild<QMessageBox*>() : nullptr;
             if (!alert || !alert->isVisible())
                 return false;
-            EXPECT_EQ(alert->text(), "Do you really want to cancel Interactive Rebase?");
+            EXPECT_EQ(alert->text(), "Cancel the interactive rebase?");
             if (!yes)
                 alert->reject();
             for (QAbstractButton* button : alert->buttons())
-                if (yes && button->text() == "Yes")
+                if (yes && button->text() == "Cancel Rebase")
                     button->click();
             return true;
         });
