@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -237,15 +238,21 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
              EXPECT_FALSE(reword->isEnabled());
              QTest::keyClick(subject, Qt::Key_Return, Qt::ControlModifier);
              ASSERT_TRUE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
-             // A line git would drop as a comment: refused, and the button says why.
+             // A line git would drop as a comment: refused, and said beside the field.
              QTest::keyClicks(subject, "B");
+             QLabel* problem = sheet.rewordPopover->problemLabel();
+             EXPECT_FALSE(problem->isVisible());
              QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(description, "#12 is fixed");
              EXPECT_FALSE(reword->isEnabled());
-             EXPECT_TRUE(reword->toolTip().contains("\"#\""));
+             EXPECT_TRUE(problem->isVisible());
+             EXPECT_EQ(problem->text(), "git drops the lines that start with \"#\" in this rebase: change them to reword.");
+             // Read whole, not cut to the width it first had.
+             EXPECT_GE(problem->height(), problem->heightForWidth(problem->width()));
              QTest::keyClick(description, Qt::Key_Home);
              QTest::keyClicks(description, "Fixes ");
              ASSERT_TRUE(reword->isEnabled());
+             EXPECT_FALSE(problem->isVisible());
              QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
