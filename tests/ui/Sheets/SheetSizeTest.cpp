@@ -10,6 +10,7 @@
 #include "Credentials/AskPassController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 
 #include <QCheckBox>
 #include <QLabel>
