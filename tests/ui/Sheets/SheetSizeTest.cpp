@@ -69,10 +69,12 @@ TEST_F(SheetSizeTest, RowsAndMessagesThatComeAndGoLeaveTheSheetAsItWas)
     branch->checkoutCheckbox->setChecked(false);
     ASSERT_TRUE(shown(branch, tab));
     const int unticked = settledHeight(branch);
-    QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton);
+    // On the box itself: the row is wider than its text.
+    const QPoint box(8, branch->checkoutCheckbox->height() / 2);
+    QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton, {}, box);
     ASSERT_TRUE(branch->checkoutCheckbox->isChecked());
     EXPECT_GT(settledHeight(branch), unticked);
-    QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton);
+    QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton, {}, box);
     EXPECT_EQ(settledHeight(branch), unticked);
     close(branch);
 

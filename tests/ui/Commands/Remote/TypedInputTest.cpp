@@ -187,7 +187,7 @@ TEST_F(TypedInputTest, ARefusedAddRemoteShowsAsFailedInTheActivityWindow)
     ASSERT_TRUE(waitFor([&] {
         activity->refresh(false);
         for (size_t i = 0; i < activity->jobs().size(); ++i)
-            if (activity->jobs()[i]->job->name() == "Add remote 'mine'")
+            if (activity->jobs()[i]->job->name() == "Add remote 'mine'" && activity->jobs()[i]->isFailed)
                 row = int(i);
         return row >= 0;
     }));
