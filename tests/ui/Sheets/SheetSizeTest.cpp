@@ -75,7 +75,7 @@ TEST_F(SheetSizeTest, RowsAndMessagesThatComeAndGoLeaveTheSheetAsItWas)
     ASSERT_TRUE(branch->checkoutCheckbox->isChecked());
     EXPECT_GT(settledHeight(branch), unticked);
     QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton, {}, box);
-    EXPECT_EQ(settledHeight(branch), unticked);
+    EXPECT_TRUE(waitFor([&] { return branch->height() == unticked; })) << branch->height() << " != " << unticked;
     close(branch);
 
     const auto references = referencesOf(*moduleOf(repo));

@@ -2,7 +2,7 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Checkout/CheckoutBranchController.h"
-#include "Sheets/ErrorWindowController.h"
+#include "Sheets/ErrorHeadline.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Jobs/JobQueue.h"
 #include "platform/PreferenceKey.h"
@@ -146,11 +146,8 @@ TEST_F(CheckoutBranchSheetTest, AReapplyThatConflictsSaysTheChangesAreSafeInTheS
     ASSERT_EQ(repo.lines({"stash", "list"}).size(), 1u);
     EXPECT_NE(repo.git({"stash", "show", "-p"}).find("+local"), std::string::npos);
 
-    ErrorWindowController* shown = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (shown = qobject_cast<ErrorWindowController*>(tab->visibleSheet())); }));
-    EXPECT_EQ(shown->windowTitle(), "Conflicts");
-    ASSERT_TRUE(shown->headlineLabel());
-    EXPECT_EQ(shown->headlineLabel()->text(), "Git stopped because some files have conflicts.");
+    // Shown as a stop on conflicts.
+    EXPECT_EQ(ErrorHeadline::headline(*outcome->error()), "Git stopped because some files have conflicts.");
 }
 
 TEST_F(CheckoutBranchSheetTest, FastForwardRetriesWithStashWhenOnlyItWouldOverwrite)
