@@ -330,8 +330,13 @@ void RebaseInteractiveController::cancelAsking(std::function<void()> canceled)
     if (auto* open = findChild<QMessageBox*>(); open && open->isVisible())
         return;
     // The edited list is work: Return or Space keeps it.
-    LossConfirmation::ask(this, QStringLiteral("cancelRebaseAlert"), tr("Do you really want to cancel Interactive Rebase?"),
-                          tr("All your changes will be discarded."), tr("Yes"), cancel);
+    // "Cancel" would answer a question about cancelling either way.
+    if (QMessageBox* alert = LossConfirmation::ask(this, QStringLiteral("cancelRebaseAlert"),
+                                                   tr("Cancel the interactive rebase?"),
+                                                   tr("Your changes to the list are discarded and the branch stays as "
+                                                      "it was."),
+                                                   tr("Cancel Rebase"), cancel))
+        alert->button(QMessageBox::Cancel)->setText(tr("Keep Editing"));
 }
 
 void RebaseInteractiveController::cancelInteractiveRebase()

@@ -8,6 +8,7 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Sheets/ErrorHeadline.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -58,6 +60,19 @@ QString withLeaseHint(const QString& output)
                                    "prepared: someone else pushed to it.\nkrel: the force push was refused so that "
                                    "their commits are not lost.\nkrel: fetch, look at their commits, then pull or "
                                    "push again.");
+}
+
+// With the merge's autostash git names `git stash pop`, but the changes wait outside the stash list
+// and come back by themselves: popping would take someone else's stash, or fail.
+QString withAutostashHint(const QString& output)
+{
+    const QString gitHint = QStringLiteral("When finished, apply stashed changes with `git stash pop`");
+    if (!output.contains(gitHint))
+        return output;
+    QStringList lines = output.split(u'\n');
+    lines.removeAll(gitHint);
+    return lines.join(u'\n') + QStringLiteral("\nkrel: your local changes were set aside; git puts them back once "
+                                              "the merge is committed or aborted.");
 }
 
 bool isGitFlowShFlagsFailure(const ResultError& error)
@@ -104,10 +119,28 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     const bool bisectResult = git::bisect::isFoundCulprit(error_);
     if (!bisectResult)
         logError(error_.description());
-    setWindowTitle(bisectResult ? tr("Bisect Result") : tr("Error"));
+    const bool conflicts = ErrorHeadline::stoppedOnConflicts(error_);
+    setWindowTitle(bisectResult ? tr("Bisect Result") : conflicts ? tr("Conflicts") : tr("Error"));
     resize(560, 320);
 
     auto* layout = new QVBoxLayout(contentView());
+    const QString headline = bisectResult ? QString() : ErrorHeadline::headline(error_);
+    if (!headline.isEmpty()) {
+        headlineLabel_ = new QLabel(headline, contentView());
+        headlineLabel_->setObjectName(QStringLiteral("errorHeadline"));
+        headlineLabel_->setWordWrap(true);
+        headlineLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QFont bold = headlineLabel_->font();
+        bold.setBold(true);
+        headlineLabel_->setFont(bold);
+        layout->addWidget(headlineLabel_);
+    }
+    if (conflicts) {
+        auto* nextSteps = new QLabel(ErrorHeadline::nextStepsAfterConflicts(), contentView());
+        nextSteps->setObjectName(QStringLiteral("errorNextSteps"));
+        nextSteps->setWordWrap(true);
+        layout->addWidget(nextSteps);
+    }
     errorTextView_ = new QTextEdit(contentView());
     errorTextView_->setReadOnly(true);
     errorTextView_->setAccessibleName(tr("Error details"));
@@ -156,7 +189,7 @@ QString ErrorWindowController::text(const ResultError& error)
         return xcodeMessage();
     case Kind::gitUnknownError:
     case Kind::tagMismatch:
-        return withLeaseHint(joinLines(error.stdoutText, error.stderrText));
+        return withAutostashHint(withLeaseHint(joinLines(error.stdoutText, error.stderrText)));
     case Kind::gitCallbackUnknownError:
         return withLeaseHint(error.text);
     case Kind::gitCommitFailed:

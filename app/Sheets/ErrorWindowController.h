@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QTextEdit;
 
@@ -23,6 +24,8 @@ public:
 
     const ResultError& error() const { return error_; }
     QTextEdit* errorTextView() const { return errorTextView_; }
+    // What went wrong in one sentence; none where the details read as one already.
+    QLabel* headlineLabel() const { return headlineLabel_; }
     QPushButton* firstButton() const { return firstButton_; }
 
     // The text shown for an error, and the title of its repair button (empty: none). The
@@ -71,6 +74,7 @@ private:
     static bool canRepair(const ResultError& error);
 
     ResultError error_;
+    QLabel* headlineLabel_ = nullptr;
     QTextEdit* errorTextView_ = nullptr;
     QPushButton* firstButton_ = nullptr;
     bool loaded_ = false;

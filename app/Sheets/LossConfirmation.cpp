@@ -63,15 +63,16 @@ GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const 
     return describe(files.value(), {}, overwritten);
 }
 
-void ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
-         const QString& confirmTitle, std::function<void()> onConfirm)
+QMessageBox* ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
+                 const QString& confirmTitle, std::function<void()> onConfirm)
 {
     if (!parent)
-        return;
+        return nullptr;
     QMessageBox* alert = showConfirmationAlert(parent, message, details, confirmTitle, std::move(onConfirm),
                                                AlertDefault::cancel);
     alert->setIcon(QMessageBox::Warning);
     alert->setObjectName(objectName);
+    return alert;
 }
 
 } // namespace krel::LossConfirmation

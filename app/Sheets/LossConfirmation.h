@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace krel::LossConfirmation {
@@ -25,7 +26,7 @@ GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const 
 
 // A window-modal alert on `parent`; `onConfirm` runs only when its first button is chosen.
 // Cancel is the default button and has the focus, so that Return or Space loses nothing.
-void ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
+QMessageBox* ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
          const QString& confirmTitle, std::function<void()> onConfirm);
 
 } // namespace krel::LossConfirmation

@@ -73,6 +73,10 @@ void writeArchivedMessage(const QString& sha, const QString& messageFile)
 {
     const QString archivePath = QFileInfo(messageFile).absolutePath() + QStringLiteral("/rebase-merge/krel-message-archive");
     QFile archive(archivePath);
+    // A rebase the application prepared no messages for (a plain rebase) has no archive: git's
+    // message stays, and git's output gets no line about it.
+    if (!archive.exists())
+        return;
     const QJsonDocument document =
         archive.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(archive.readAll()) : QJsonDocument();
     if (!document.isObject()) {

@@ -180,6 +180,7 @@ TEST_F(RebaseEditorHelperTest, AsMessageEditorTheArchivedMessageOfTheLastStepIsW
         std::string file; // the file git hands over, below the git directory
         std::string expected;
         const char* diagnostic; // expected on standard error, or empty
+        enum Archive { messages, none, broken } archiveState = messages;
     };
     const Case cases[] = {
         {"pick then reword", "p " + a + " one\nr " + b + " two\n", "COMMIT_EDITMSG", "message b", ""},
@@ -189,13 +190,18 @@ TEST_F(RebaseEditorHelperTest, AsMessageEditorTheArchivedMessageOfTheLastStepIsW
         {"merges recreated", "label onto\np " + a + "\n", "COMMIT_EDITMSG", "from git\n", ""},
         {"unknown commit", "p " + std::string(40, 'c') + "\n", "COMMIT_EDITMSG", "from git\n", "Write message for"},
         {"unknown file", "p " + a + "\n", "OTHER_FILE", "message a", "Unknown file to edit"},
+        // A plain rebase prepares no messages: git's output carries nothing about it.
+        {"no archive", "p " + a + "\n", "COMMIT_EDITMSG", "from git\n", "", Case::none},
+        {"unreadable archive", "p " + a + "\n", "COMMIT_EDITMSG", "from git\n", "Cant encode", Case::broken},
     };
     const QJsonObject archive{{text(a), QStringLiteral("message a")}, {text(b), QStringLiteral("message b")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir gitDir;
         writeFile(gitDir.file("rebase-merge/done"), c.done);
-        writeFile(gitDir.file("rebase-merge/krel-message-archive"), QJsonDocument(archive).toJson().toStdString());
+        if (c.archiveState != Case::none)
+            writeFile(gitDir.file("rebase-merge/krel-message-archive"),
+                      c.archiveState == Case::broken ? "not a list" : QJsonDocument(archive).toJson().toStdString());
         writeFile(gitDir.file(c.file), "from git\n");
         // Without the application: this role never calls it.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -204,6 +210,8 @@ TEST_F(RebaseEditorHelperTest, AsMessageEditorTheArchivedMessageOfTheLastStepIsW
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(fileBytes(gitDir.file(c.file)), c.expected);
         EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.diagnostic))) << result.err.toStdString();
+        if (!*c.diagnostic)
+            EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     }
 }
 

@@ -57,6 +57,8 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     accountsPopUpButton = new QComboBox(contentView());
     accountsPopUpButton->setIconSize(QSize(16, 16));
+    // The account reads whole: "Gitea (alice, …)" was cut at the width of the first item.
+    accountsPopUpButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     accountRepositoriesController = new AccountRepositoriesController(contentView());
     accountRepositoriesController->setFixedHeight(300);
     accountRepositoriesController->hide();
@@ -90,7 +92,12 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     });
     connect(urlField, &RemoteUrlField::testReset, this, [this] { refresh(true); });
     connect(urlField, &RemoteUrlField::testFinished, this, &CloneController::updateSubmitButton);
-    connect(repositoryPathTextField, &QLineEdit::textEdited, this, &CloneController::updateSubmitButton);
+    connect(repositoryPathTextField, &QLineEdit::textEdited, this, [this] {
+        // Typed again, even the same folder is looked at again: it may have been emptied meanwhile.
+        folderAsked_.clear();
+        folderChecked_.clear();
+        updateSubmitButton();
+    });
     connect(parentDirectoryPopUp, &QComboBox::activated, this,
             [this](int index) { setCloneDirectory(parentDirectoryPopUp->itemData(index).toString()); });
     connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] {
@@ -308,7 +315,40 @@ bool CloneController::isInputValid() const
         self->setStatus(SheetStatus::error, tr("The folder must be a full path."));
         return false;
     }
+    const QString destination = QDir::cleanPath(path);
+    if (folderChecked_ != destination) {
+        self->checkFolder(destination);
+        return false;
+    }
+    if (folderProblem_) {
+        self->setStatus(SheetStatus::error, *folderProblem_);
+        return false;
+    }
     return true;
+}
+
+void CloneController::checkFolder(const QString& destination)
+{
+    if (folderAsked_ == destination)
+        return;
+    folderAsked_ = destination;
+    runOffInterface(
+        this,
+        [destination]() -> std::optional<QString> {
+            // git's own refusal, told while the sheet still holds what was typed.
+            const QFileInfo existing(destination);
+            if (existing.exists() &&
+                !(existing.isDir() && QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)))
+                return tr("This folder already exists and is not empty.");
+            return std::nullopt;
+        },
+        [this, destination](const std::optional<QString>& problem) {
+            if (destination != folderAsked_)
+                return;
+            folderChecked_ = destination;
+            folderProblem_ = problem;
+            updateSubmitButton();
+        });
 }
 
 QStringList CloneController::recentCloneDirectories(QStringList list, const QString& path)
@@ -323,13 +363,8 @@ void CloneController::submit()
     if (!isInputValid())
         return;
     const QString url = urlField->url();
+    // A folder filled since it was looked at makes git refuse the clone, which the window then shows.
     const QString destination = QDir::cleanPath(repositoryPathTextField->text());
-    // git's own refusal, told while the sheet still holds what was typed.
-    if (const QFileInfo existing(destination);
-        existing.exists() && !(existing.isDir() && QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
-        setStatus(SheetStatus::error, tr("This folder already exists and is not empty."));
-        return;
-    }
     const QString name = "Clone " + QFileInfo(destination).fileName();
     const bool recurse = UserDefaults::standard().value(PreferenceKey::updateSubmodulesOnCheckout);
     UserDefaults& defaults = UserDefaults::standard();

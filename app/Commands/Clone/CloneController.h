@@ -69,8 +69,14 @@ private:
     void applySelectedAccountToUrl();
     void repositorySelected(const GitServiceRepository& repository);
     int accountsOfKind(RemoteType kind) const;
+    // Looks at the folder off the interface thread; the answer updates the sheet when it is
+    // still the folder typed.
+    void checkFolder(const QString& destination);
 
     QString cloneDirectory_;
+    QString folderAsked_;
+    QString folderChecked_;
+    std::optional<QString> folderProblem_;
     std::optional<QString> defaultUrl_;
     bool filled_ = false;
     AccountPtr selectedAccount_;

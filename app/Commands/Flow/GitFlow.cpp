@@ -111,7 +111,7 @@ void GitFlow::fillMenu(QMenu* menu, RepositoryController* controller) const
     addGitFlowItem(menu, controller, QStringLiteral("Start Hotfix…"),
                    [](RepositoryController* c) { shared<GitFlow>().start(c, GitFlowBranchKind::hotfix); });
     menu->addSeparator();
-    addGitFlowItem(menu, controller, QStringLiteral("Deinitialize Git Flow…"),
+    addGitFlowItem(menu, controller, QStringLiteral("Deinitialize Git Flow"),
                    [](RepositoryController* c) { shared<GitFlow>().deinitialize(c); });
 }
 

@@ -6,6 +6,7 @@
 #include "Commands/Remote/RemoteUrlField.h"
 #include "Git/Commands/Remotes/RemoteSettings.h"
 #include "Git/Commands/Repository/Repository.h"
+#include "Git/Refs/TypedReferencePart.h"
 #include "Git/Remotes/RemoteAccount.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -198,15 +199,27 @@ bool EditRemoteController::isInputValid() const
     self->hideStatus();
     const QString name = this->name();
     const QString url = urlField->url();
-    if (name.isEmpty() || url.isEmpty())
+    if (name.isEmpty())
+        return false;
+    const bool renamed = !remote_ || name != remote_->name();
+    // Told while the name is typed, before there is a URL to go with it.
+    if (renamed) {
+        if (const auto problem = typedReferencePartProblem(name, "refs/remotes/" + name + "/HEAD")) {
+            self->setStatus(SheetStatus::error, *problem);
+            return false;
+        }
+        if (indexOfRemote(remotes_, name) >= 0) {
+            self->setStatus(SheetStatus::warning, "Remote '" + name + "' already exists");
+            return false;
+        }
+    }
+    if (url.isEmpty())
         return false;
     if (const auto refused = git::remotes::refusal(name, url)) {
         self->setStatus(SheetStatus::error, *refused);
         return false;
     }
-    if (remote_ && name == remote_->name())
-        return url != remote_->repositoryUrl().rawUrlString();
-    return indexOfRemote(remotes_, name) < 0;
+    return renamed || url != remote_->repositoryUrl().rawUrlString();
 }
 
 void EditRemoteController::submit()

@@ -55,8 +55,9 @@ void RemoveWorktreeController::warnOfLocalChanges()
             const QString locked = lockWarning();
             setStatus(SheetStatus::warning,
                       (locked.isEmpty() ? QString() : locked + u' ') + "The worktree has " + QString::number(count)
-                          + (count == 1 ? " uncommitted file" : " uncommitted files")
-                          + ": git deletes it only with local changes, which are then lost.");
+                          + (count == 1 ? " uncommitted file. Tick \"" : " uncommitted files. Tick \"")
+                          + forceCheckbox->text() + "\" to delete it anyway: "
+                          + (count == 1 ? "its changes are then lost." : "their changes are then lost."));
             statusLabel->setToolTip(paths.value().join(u'\n'));
         });
 }

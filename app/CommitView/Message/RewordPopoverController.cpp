@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     , messageDescriptionTextView_(new CommitDescriptionTextView)
     , cancelButton_(new QPushButton(tr("Cancel")))
     , submitButton_(new QPushButton(tr("Reword")))
+    , problemLabel_(new QLabel)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     messageTextView_->placeholder = tr("Subject");
@@ -36,15 +38,11 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     submitButton_->setDefault(true);
     connect(cancelButton_, &QPushButton::clicked, this, &RewordPopoverController::cancelReword);
     connect(submitButton_, &QPushButton::clicked, this, &RewordPopoverController::submitReword);
-    // git refuses an empty message and would leave the rebase stopped.
-    const auto updateSubmitButton = [this] {
-        submitButton_->setEnabled(acceptsMessage());
-        submitButton_->setToolTip(startsLineWithCommentCharacter()
-                                      ? tr("git drops the lines that start with \"%1\" in this rebase").arg(*commentCharacter)
-                                      : QString());
-    };
-    connect(messageTextView_, &QTextEdit::textChanged, this, updateSubmitButton);
-    connect(messageDescriptionTextView_, &QTextEdit::textChanged, this, updateSubmitButton);
+    problemLabel_->setObjectName(QStringLiteral("rewordProblem"));
+    problemLabel_->setWordWrap(true);
+    problemLabel_->hide();
+    connect(messageTextView_, &QTextEdit::textChanged, this, &RewordPopoverController::updateSubmitButton);
+    connect(messageDescriptionTextView_, &QTextEdit::textChanged, this, &RewordPopoverController::updateSubmitButton);
     updateSubmitButton();
 
     auto* buttons = new QHBoxLayout;
@@ -54,6 +52,7 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(messageTextView_);
     layout->addWidget(messageDescriptionTextView_, 1);
+    layout->addWidget(problemLabel_);
     layout->addLayout(buttons);
     setTabOrder(messageTextView_, messageDescriptionTextView_);
 
@@ -71,6 +70,18 @@ RewordPopoverController::~RewordPopoverController()
     removeKeyDownMonitor();
 }
 
+void RewordPopoverController::updateSubmitButton()
+{
+    // git refuses an empty message and would leave the rebase stopped; a comment line it would drop.
+    submitButton_->setEnabled(acceptsMessage());
+    const bool comment = startsLineWithCommentCharacter();
+    problemLabel_->setText(comment ? tr("git drops the lines that start with \"%1\" in this rebase: change them "
+                                        "to reword.")
+                                         .arg(*commentCharacter)
+                                   : QString());
+    problemLabel_->setVisible(comment);
+}
+
 void RewordPopoverController::applyUserDefaults()
 {
     messageDescriptionTextView_->setPageGuideLinePosition(
@@ -84,6 +95,8 @@ void RewordPopoverController::setMessage(const QString& message)
     const CommitMessage parts = CommitMessage::split(message);
     messageTextView_->setString(parts.subject);
     messageDescriptionTextView_->setPlainText(parts.description);
+    // The comment character may have been set since the fields last changed.
+    updateSubmitButton();
 }
 
 QString RewordPopoverController::message() const

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 namespace krel {
@@ -42,6 +43,8 @@ public:
     CommitDescriptionTextView* descriptionTextView() const { return messageDescriptionTextView_; }
     QPushButton* cancelButton() const { return cancelButton_; }
     QPushButton* submitButton() const { return submitButton_; }
+    // Why Reword waits, below the fields; hidden while it does not.
+    QLabel* problemLabel() const { return problemLabel_; }
 
 signals:
     void canceled();
@@ -55,6 +58,7 @@ private:
     // A whole message pasted into the empty subject fills both fields.
     void pasteIntoSubject(const QString& text, bool* taken);
     bool startsLineWithCommentCharacter() const;
+    void updateSubmitButton();
     void removeKeyDownMonitor();
     void applyUserDefaults();
 
@@ -62,6 +66,7 @@ private:
     CommitDescriptionTextView* messageDescriptionTextView_;
     QPushButton* cancelButton_;
     QPushButton* submitButton_;
+    QLabel* problemLabel_;
     bool keyDownMonitor_ = false;
     bool finished_ = false;
 };

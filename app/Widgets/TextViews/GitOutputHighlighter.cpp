@@ -95,25 +95,6 @@ QString withoutTerminalCodes(const QString& output)
     return text;
 }
 
-// "->" as one arrow, in one pass.
-QString withArrows(const QString& output)
-{
-    if (!output.contains(QLatin1String("->")))
-        return output;
-    QString text;
-    text.reserve(output.size());
-    const qsizetype size = output.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (output.at(i) == u'-' && i + 1 < size && output.at(i + 1) == u'>') {
-            text += QChar(0x2192);
-            ++i;
-        } else {
-            text += output.at(i);
-        }
-    }
-    return text;
-}
-
 QString asciiLower(const QString& text)
 {
     QString lower(text.size(), Qt::Uninitialized);
@@ -164,7 +145,7 @@ const QTextCharFormat& GitOutputHighlighter::format(Style style)
 GitOutputHighlighter::Highlighted GitOutputHighlighter::highlight(const QString& output)
 {
     Highlighted result;
-    result.text = withArrows(withoutTerminalCodes(output));
+    result.text = withoutTerminalCodes(output);
     const QString& text = result.text;
     std::vector<Style> styles(size_t(text.size()), Style::output);
     // The keywords are ASCII: folding ASCII letters once lets every search compare exactly.

@@ -25,7 +25,7 @@ public:
         qsizetype length;
     };
     struct Highlighted {
-        QString text; // "->" shown as one arrow
+        QString text; // without terminal codes, otherwise as git wrote it
         QList<Span> spans; // cover the text in order
         QList<Link> links; // http and https addresses only
     };

@@ -201,7 +201,7 @@ TEST_F(ActivityWindowTest, GrowingOutputIsAppendedAndTheScrollPositionStays)
     job->monitor()->appendOutput(QStringLiteral("error: more\n"));
     controller.refresh(true);
     const QString shown = controller.selectedJobOutputTextView()->toPlainText();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("line 199 \u2192 x\nerror: more\n")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("line 199 -> x\nerror: more\n")));
     EXPECT_EQ(shown.count(QStringLiteral("line 0 ")), 1);
     EXPECT_EQ(scroll->value(), 20);
     release = true;

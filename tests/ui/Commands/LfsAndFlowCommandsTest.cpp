@@ -97,7 +97,7 @@ TEST_F(LfsAndFlowCommandsTest, DeinitializeRemovesEveryGitFlowSetting)
             list << (item->isSeparator() ? QStringLiteral("-") : item->text());
         return list;
     };
-    EXPECT_EQ(titles(), (QStringList{"Start Feature…", "Start Release…", "Start Hotfix…", "-", "Deinitialize Git Flow…"}));
+    EXPECT_EQ(titles(), (QStringList{"Start Feature…", "Start Release…", "Start Hotfix…", "-", "Deinitialize Git Flow"}));
 
     shared<GitFlow>().deinitialize(controller);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).exitCode == 1; }));

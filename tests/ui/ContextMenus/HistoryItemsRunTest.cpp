@@ -212,7 +212,7 @@ TEST_F(ContextMenusTest, AQuickActionOpensTheListWithNoRowSelectedAndEmptyDetail
     auto* alert = rebase->findChild<QMessageBox*>();
     ASSERT_TRUE(alert);
     for (QAbstractButton* button : alert->buttons())
-        if (button->text() == "Yes")
+        if (button->text() == "Cancel Rebase")
             button->click();
     ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }, 30000));
     EXPECT_EQ(repo.revParse("HEAD"), head);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -237,15 +238,21 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
              EXPECT_FALSE(reword->isEnabled());
              QTest::keyClick(subject, Qt::Key_Return, Qt::ControlModifier);
              ASSERT_TRUE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
-             // A line git would drop as a comment: refused, and the button says why.
+             // A line git would drop as a comment: refused, and said beside the field.
              QTest::keyClicks(subject, "B");
+             QLabel* problem = sheet.rewordPopover->problemLabel();
+             EXPECT_FALSE(problem->isVisible());
              QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(description, "#12 is fixed");
              EXPECT_FALSE(reword->isEnabled());
-             EXPECT_TRUE(reword->toolTip().contains("\"#\""));
+             EXPECT_TRUE(problem->isVisible());
+             EXPECT_EQ(problem->text(), "git drops the lines that start with \"#\" in this rebase: change them to reword.");
+             // Read whole, not cut to the width it first had.
+             EXPECT_GE(problem->height(), problem->heightForWidth(problem->width()));
              QTest::keyClick(description, Qt::Key_Home);
              QTest::keyClicks(description, "Fixes ");
              ASSERT_TRUE(reword->isEnabled());
+             EXPECT_FALSE(problem->isVisible());
              QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
@@ -469,8 +476,12 @@ TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
             QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
             auto* alert = sheet.findChild<QMessageBox*>();
             ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->text(), "Do you really want to cancel Interactive Rebase?");
-            // Return answers Cancel: the changed list stays open.
+            EXPECT_EQ(alert->text(), "Cancel the interactive rebase?");
+            QStringList titles;
+            for (QAbstractButton* button : alert->buttons())
+                titles << button->text();
+            EXPECT_EQ(titles, (QStringList{"Cancel Rebase", "Keep Editing"}));
+            // Return answers Keep Editing: the changed list stays open.
             QPointer<QMessageBox> dismissed = alert;
             QTest::keyClick(alert, Qt::Key_Return);
             EXPECT_TRUE(waitFor([&] { return !dismissed; }));
@@ -480,7 +491,7 @@ TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
             alert = sheet.findChild<QMessageBox*>();
             ASSERT_TRUE(alert);
             for (QAbstractButton* button : alert->buttons())
-                if (button->text() == "Yes")
+                if (button->text() == "Cancel Rebase")
                     button->click();
         }, false);
         expectSuccess(outcome);
@@ -527,11 +538,11 @@ TEST_F(InteractiveRebaseSheetTest, CtrlQWithAChangedListAsksAndQuitsOnlyOnYes)
             auto* alert = sheet ? sheet->findChild<QMessageBox*>() : nullptr;
             if (!alert || !alert->isVisible())
                 return false;
-            EXPECT_EQ(alert->text(), "Do you really want to cancel Interactive Rebase?");
+            EXPECT_EQ(alert->text(), "Cancel the interactive rebase?");
             if (!yes)
                 alert->reject();
             for (QAbstractButton* button : alert->buttons())
-                if (yes && button->text() == "Yes")
+                if (yes && button->text() == "Cancel Rebase")
                     button->click();
             return true;
         });

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -103,6 +104,77 @@ TEST_F(ErrorSheetTest, TheSheetShowsTheTextAndACancelledJobShowsNothing)
     EXPECT_FALSE(sheet->firstButton()->isVisible());
     EXPECT_EQ(window->visibleSheet(), sheet);
     EXPECT_TRUE(sheet->isModal());
+}
+
+// git's own failures, as the sheet shows them: what happened leads, a stop on conflicts says what
+// to do next, and git's text stays as git wrote it.
+TEST_F(ErrorSheetTest, WhatWentWrongLeadsAndAStopOnConflictsSaysWhatToDoNext)
+{
+    const auto failure = [](const RunResult& run) {
+        EXPECT_NE(run.exitCode, 0);
+        return ResultError::gitUnknownError(QString::fromStdString(run.out), QString::fromStdString(run.err),
+                                            run.exitCode);
+    };
+    TempDir parent;
+    TestRepo upstream = TestRepo::initIn(parent, "upstream");
+    upstream.git({"clone", "-q", upstream.path(), parent.file("clone")});
+    TestRepo clone = TestRepo::at(parent.file("clone"));
+    upstream.commit("theirs", {{"f.txt", "theirs\n"}});
+    clone.commit("ours", {{"f.txt", "ours\n"}});
+    clone.write("g.txt", "local change\n");
+    clone.git({"add", "g.txt"});
+    clone.git({"commit", "-q", "-m", "g"});
+    clone.write("g.txt", "uncommitted\n");
+
+    struct Case {
+        const char* what;
+        ResultError error;
+        const char* title;
+        const char* headline; // none: no headline
+        const char* shown;    // in the details
+        const char* notShown;
+    };
+    const Case cases[] = {
+        {"merge stopped on conflicts, local changes set aside",
+         failure(clone.tryGit({"pull", "--no-rebase", "--autostash", "origin", "main"})), "Conflicts",
+         "Git stopped because some files have conflicts.",
+         "krel: your local changes were set aside; git puts them back once the merge is committed or aborted.",
+         "git stash pop"},
+        {"fatal", failure(repo.tryGit({"fetch", "nowhere"})), "Error",
+         "'nowhere' does not appear to be a git repository", "fatal: 'nowhere' does not appear", ""},
+        {"push refused", ResultError::gitUnknownError("", "To ../r.git\n ! [rejected]        main -> main (fetch first)\n"
+                                                          "error: failed to push some refs to '../r.git'\n"),
+         "Error", "Failed to push some refs to '../r.git'", "main -> main", "\u2192"},
+        {"no git reason", ResultError::gitUnknownError("", "", 1), "Error", "Git could not complete the operation.", "",
+         ""},
+        {"a sentence of the application's own", ResultError(Kind::generic, "The remote is gone."), "Error", nullptr,
+         "The remote is gone.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<ErrorWindowController> sheet = show(c.error);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->windowTitle(), c.title);
+        if (c.headline) {
+            ASSERT_TRUE(sheet->headlineLabel());
+            EXPECT_TRUE(sheet->headlineLabel()->isVisible());
+            EXPECT_EQ(sheet->headlineLabel()->text(), c.headline);
+        } else {
+            EXPECT_FALSE(sheet->headlineLabel());
+        }
+        auto* nextSteps = sheet->findChild<QLabel*>(QStringLiteral("errorNextSteps"));
+        EXPECT_EQ(nextSteps && nextSteps->isVisible(), QString(c.title) == "Conflicts");
+        const QString details = sheet->errorTextView()->toPlainText();
+        EXPECT_TRUE(details.contains(QString::fromUtf8(c.shown))) << details.toStdString();
+        if (*c.notShown) {
+            EXPECT_FALSE(details.contains(QString::fromUtf8(c.notShown))) << details.toStdString();
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    }
+    // The merge's autostash came back with the abort, as the sheet said.
+    clone.git({"merge", "--abort"});
+    EXPECT_EQ(fileBytes(clone.file("g.txt")), "uncommitted\n");
 }
 
 TEST_F(ErrorSheetTest, CommitHookRepairIsOfferedOnlyForCommitHooks)

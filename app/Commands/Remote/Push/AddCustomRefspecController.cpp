@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/References/CheckReferenceName.h"
+#include "Git/Refs/TypedReferencePart.h"
 #include "Commands/Remote/Push/PushTargetMenu.h"
 
 #include <QHBoxLayout>
@@ -26,11 +27,32 @@ AddCustomRefspecController::AddCustomRefspecController(QString remoteName, QStri
     row->addWidget(remoteNameTextField);
     row->addWidget(branchNameTextField, 1);
     submitButton->setText(tr("Add"));
+    connect(branchNameTextField, &QLineEdit::textChanged, this, &AddCustomRefspecController::updateSubmitButton);
+    updateSubmitButton();
+}
+
+bool AddCustomRefspecController::isInputValid() const
+{
+    auto* self = const_cast<AddCustomRefspecController*>(this);
+    self->hideStatus();
+    const QString typed = branchNameTextField->text();
+    if (typed.isEmpty())
+        return false;
+    if (const auto problem = typedReferencePartProblem(typed, PushTargetMenu::customDestination(typed))) {
+        self->setStatus(SheetStatus::error, *problem);
+        return false;
+    }
+    return true;
+}
+
+void AddCustomRefspecController::updateSubmitButton()
+{
+    submitButton->setEnabled(!longOperationInProgress && isInputValid());
 }
 
 void AddCustomRefspecController::submit()
 {
-    if (longOperationInProgress)
+    if (longOperationInProgress || !isInputValid())
         return;
     const QString typed = branchNameTextField->text();
     longOperationInProgress = true;
@@ -46,7 +68,7 @@ void AddCustomRefspecController::submit()
             if (!self)
                 return;
             self->longOperationInProgress = false;
-            self->submitButton->setEnabled(true);
+            self->updateSubmitButton();
             if (!valid) {
                 self->setStatus(SheetStatus::error, "'" + typed + "' is not a valid branch or reference name");
                 return;

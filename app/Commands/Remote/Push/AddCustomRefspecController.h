@@ -12,7 +12,8 @@ class QLineEdit;
 namespace krel {
 
 // Asks for the push target the push sheet does not list: a branch name on the remote or a full
-// reference such as a review reference, checked with git's rules before it is taken.
+// reference such as a review reference: a name git would refuse is told while it is typed, and
+// git's own check has the last word before it is taken.
 class AddCustomRefspecController : public KrelSheetController {
     Q_OBJECT
 public:
@@ -23,7 +24,11 @@ public:
     // The text as typed after a Submit git's rules allow; nothing after Cancel.
     std::optional<QString> outRefspec;
 
+    bool isInputValid() const override;
     void submit() override;
+
+private:
+    void updateSubmitButton();
 };
 
 } // namespace krel

@@ -39,7 +39,7 @@ ResultError LocalChangesCheckout::popAfterFailure(const Sha& stash, const Result
 {
     showStatus(QStringLiteral("Applying stash…"));
     const Result popped = autostash::pop(*gitModule, stash, monitor);
-    return popped.ok() ? failure : autostash::keptInStash(stash, failure, popped.error());
+    return popped.ok() ? failure : autostash::keptInStash(failure, popped.error());
 }
 
 void LocalChangesCheckout::updateSubmodulesAfterFailure(const Monitor& monitor) const

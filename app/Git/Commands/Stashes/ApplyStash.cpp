@@ -4,6 +4,20 @@
 
 namespace krel::git::stashes {
 
+namespace {
+
+// git lists the whole work tree's status after a failed apply: in a large tree tens of thousands
+// of lines that bury the reason.
+QString firstLines(const QString& text, qsizetype count)
+{
+    const QStringList lines = text.split(u'\n');
+    if (lines.size() <= count)
+        return text;
+    return lines.mid(0, count).join(u'\n') + "\n… and " + QString::number(lines.size() - count) + " more lines";
+}
+
+} // namespace
+
 GitResult<std::monostate> applyStash(
     const GitModule& gitModule, const QString& stash, bool pop, const std::shared_ptr<JobMonitor>& monitor)
 {
@@ -21,7 +35,7 @@ GitResult<std::monostate> applyStash(
         // git prints the work tree's status first and the reason after it: the reason leads.
         const ResultError& failed = applied.error();
         QStringList parts{pop ? QStringLiteral("Could not pop the stash.") : QStringLiteral("Could not apply the stash.")};
-        for (const QString& text : {failed.stderrText.trimmed(), failed.stdoutText.trimmed()})
+        for (const QString& text : {failed.stderrText.trimmed(), firstLines(failed.stdoutText.trimmed(), 20)})
             if (!text.isEmpty())
                 parts << text;
         return ResultError(ResultError::Kind::generic, parts.join(QStringLiteral("\n\n")));

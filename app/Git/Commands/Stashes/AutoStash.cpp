@@ -63,7 +63,12 @@ GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
                            "The stash " + stash.shortHexString() +
                                " holding your local changes is no longer on the stash list. Its commit is " +
                                stash.hexString() + ".");
-    return git::stashes::applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
+    const auto popped = git::stashes::applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
+    if (popped.ok() || popped.error().kind == ResultError::Kind::canceled)
+        return popped;
+    return ResultError(ResultError::Kind::generic, "Your local changes are safe in stash " + shortAndFullId(stash) +
+                                                       ": git could not put them back cleanly.\n\n" +
+                                                       popped.error().description());
 }
 
 ResultError keptInStash(const Sha& stash)
@@ -72,11 +77,10 @@ ResultError keptInStash(const Sha& stash)
                        "Canceled. Your local changes are kept in stash " + shortAndFullId(stash) + ".");
 }
 
-ResultError keptInStash(const Sha& stash, const ResultError& failure, const ResultError& popFailure)
+ResultError keptInStash(const ResultError& failure, const ResultError& popFailure)
 {
     return ResultError(ResultError::Kind::generic,
-                       failure.description() + "\n\nYour local changes could not be put back and are kept in stash " +
-                           shortAndFullId(stash) + ":\n\n" + popFailure.description());
+                       failure.description() + "\n\n" + popFailure.description());
 }
 
 } // namespace autostash

@@ -22,14 +22,15 @@ namespace autostash {
 // The id of the stash made; nothing when there were no local changes.
 GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QString& message,
                              const std::shared_ptr<JobMonitor>& monitor);
-// Pops the stash with that id; an error naming it when it is no longer on the list.
+// Pops the stash with that id; an error naming it when it is no longer on the list or git could
+// not put the changes back.
 GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
                               const std::shared_ptr<JobMonitor>& monitor);
 // The error of a run stopped while its stash still holds the local changes.
 ResultError keptInStash(const Sha& stash);
-// The error of a run that failed and could not pop its stash back: both failures, and where the
-// local changes are.
-ResultError keptInStash(const Sha& stash, const ResultError& failure, const ResultError& popFailure);
+// The error of a run that failed and could not pop its stash back: both failures; the pop's says
+// where the local changes are.
+ResultError keptInStash(const ResultError& failure, const ResultError& popFailure);
 
 } // namespace autostash
 

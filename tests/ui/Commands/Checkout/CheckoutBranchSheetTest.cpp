@@ -2,11 +2,13 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Checkout/CheckoutBranchController.h"
+#include "Sheets/ErrorHeadline.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Jobs/JobQueue.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -113,6 +115,39 @@ TEST_F(CheckoutBranchSheetTest, ACheckoutThatFailsAfterItsStashGivesTheChangesBa
     EXPECT_EQ(fileBytes(repo.file("f.txt")), "local\n2\n3\n4\n5\n6\n");
     EXPECT_EQ(fileBytes(repo.file("n.txt")), "mine\n");
     EXPECT_EQ(repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "main");
+}
+
+// In a large tree git follows a failed reapply with the status of every file; the user needs to
+// hear first that the changes are safe, and what happened.
+TEST_F(CheckoutBranchSheetTest, AReapplyThatConflictsSaysTheChangesAreSafeInTheStash)
+{
+    TestRepo repo;
+    std::map<std::string, std::string> many{{"f.txt", "1\n2\n3\n"}};
+    for (int i = 0; i < 300; ++i)
+        many["d/" + std::to_string(i) + ".txt"] = "x\n";
+    repo.commit("base", many);
+    repo.branch("B");
+    repo.checkout("B");
+    repo.commit("on B", {{"f.txt", "B\n2\n3\n"}});
+    repo.checkout("main");
+    repo.write("f.txt", "local\n2\n3\n");
+    for (int i = 0; i < 300; ++i)
+        repo.write("d/" + std::to_string(i) + ".txt", "changed\n");
+    const auto inputs = inputsOf(repo, true);
+    auto* sheet = new CheckoutBranchController(inputs, localBranchOf(inputs.repositoryReferences, "B"), nullptr);
+    const auto outcome = submit(sheet, [&] {
+        QTest::mouseClick(sheet->localChangesOptionsView->stashAndReapplyRadioButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(outcome && outcome->error());
+    const QString told = outcome->error()->description();
+    EXPECT_TRUE(told.startsWith("Your local changes are safe in stash ")) << told.toStdString();
+    EXPECT_LT(told.count(u'\n'), 60) << told.toStdString();
+    // The stash git kept holds the change.
+    ASSERT_EQ(repo.lines({"stash", "list"}).size(), 1u);
+    EXPECT_NE(repo.git({"stash", "show", "-p"}).find("+local"), std::string::npos);
+
+    // Shown as a stop on conflicts.
+    EXPECT_EQ(ErrorHeadline::headline(*outcome->error()), "Git stopped because some files have conflicts.");
 }
 
 TEST_F(CheckoutBranchSheetTest, FastForwardRetriesWithStashWhenOnlyItWouldOverwrite)

@@ -92,16 +92,19 @@ TEST_F(TypedInputTest, FileCloneClonesFromARepositoryTabAndFromTheManager)
         retype(sheet->repositoryPathTextField, parent + "/");
         QTest::keyClick(sheet->repositoryPathTextField, Qt::Key_Return);
         EXPECT_FALSE(sheet->submitButton->isEnabled());
-        // A folder that holds files: refused, and what was typed stays.
+        // A folder that holds files: told while typed, Clone stays disabled, and what was typed stays.
         const QString taken = QString::fromStdString(target.file("taken"));
         retype(sheet->repositoryPathTextField, taken);
-        QTest::keyClick(sheet->repositoryPathTextField, Qt::Key_Return);
         EXPECT_EQ(errorShown(sheet), "This folder already exists and is not empty.");
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        QTest::keyClick(sheet->repositoryPathTextField, Qt::Key_Return);
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(sheet->repositoryPathTextField->text(), taken);
 
         const QString folder = QString::fromStdString(c.folder);
         retype(sheet->repositoryPathTextField, folder);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        EXPECT_TRUE(sheet->statusLabel->isHidden());
         QTest::keyClick(sheet->repositoryPathTextField, Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] {
             for (MainWindow* main : mainWindows())
@@ -114,32 +117,53 @@ TEST_F(TypedInputTest, FileCloneClonesFromARepositoryTabAndFromTheManager)
     EXPECT_EQ(fileBytes(target.file("taken/file.txt")), "x\n");
 }
 
-TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
+// As in the branch sheets: the problem is told as the name is typed, and Add waits for a name git takes.
+TEST_F(TypedInputTest, ARemoteNameGitWouldRefuseIsToldWhileTypedAndAddWaits)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
+    repo.git({"remote", "add", "origin", "/srv/origin.git"});
     TestRepo bare(TestRepo::Kind::Bare);
     EditRemoteController* sheet = addRemoteSheet(repo);
     ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
     const QString url = QString::fromStdString("file://" + bare.path());
-    retype(sheet->urlField->urlTextField, url);
-    for (const QString& name : {QStringLiteral("my remote"), QStringLiteral("up..stream")}) {
-        SCOPED_TRACE(name.toStdString());
-        retype(sheet->remoteNameTextField, name);
+    struct Case {
+        const char* name;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"my remote", "Name cannot contain spaces"},
+        {"a..b", "Name cannot contain '..'"},
+        {"bad:name", "Name cannot contain ':'"},
+        {"-x", "Name cannot begin with '-'"},
+        {"origin", "Remote 'origin' already exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Before there is a URL, and with one.
+        retype(sheet->urlField->urlTextField, QString());
+        retype(sheet->remoteNameTextField, c.name);
+        EXPECT_TRUE(sheet->statusLabel->isVisible());
+        EXPECT_EQ(sheet->statusLabel->text(), c.told);
+        retype(sheet->urlField->urlTextField, url);
+        EXPECT_EQ(sheet->statusLabel->text(), c.told);
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
         QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
-        EXPECT_EQ(errorShown(sheet), "'" + name + "' is not a valid remote name");
         EXPECT_TRUE(sheet->isVisible());
-        EXPECT_EQ(sheet->remoteNameTextField->text(), name);
-        EXPECT_EQ(sheet->urlField->url(), url);
-        EXPECT_TRUE(repo.lines({"remote"}).empty());
+        EXPECT_EQ(sheet->remoteNameTextField->text(), c.name);
+        EXPECT_EQ(repo.lines({"remote"}), std::vector<std::string>{"origin"});
     }
     retype(sheet->remoteNameTextField, "upstream");
+    EXPECT_TRUE(sheet->statusLabel->isHidden());
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
     QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"origin", "upstream"}; }));
     EXPECT_EQ(configValue(repo, "remote.upstream.url"), url.toStdString());
 }
 
-// A job refused before git ran has failed all the same: the activity window says so, and why.
+// A job git refused has failed: the activity window says so, and why. Here the remote was added
+// behind the sheet's back after it read the remotes.
 TEST_F(TypedInputTest, ARefusedAddRemoteShowsAsFailedInTheActivityWindow)
 {
     TestRepo repo;
@@ -147,10 +171,11 @@ TEST_F(TypedInputTest, ARefusedAddRemoteShowsAsFailedInTheActivityWindow)
     TestRepo bare(TestRepo::Kind::Bare);
     EditRemoteController* sheet = addRemoteSheet(repo);
     ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
+    repo.git({"remote", "add", "mine", "/srv/mine.git"});
     retype(sheet->urlField->urlTextField, QString::fromStdString("file://" + bare.path()));
-    retype(sheet->remoteNameTextField, "my remote");
+    retype(sheet->remoteNameTextField, "mine");
     QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
-    ASSERT_EQ(errorShown(sheet), "'my remote' is not a valid remote name");
 
     QPointer<ActivityManagerController> activity =
         ActivityManagerController::present(sheet->parentWidget(), sheet->jobQueue());
@@ -162,16 +187,16 @@ TEST_F(TypedInputTest, ARefusedAddRemoteShowsAsFailedInTheActivityWindow)
     ASSERT_TRUE(waitFor([&] {
         activity->refresh(false);
         for (size_t i = 0; i < activity->jobs().size(); ++i)
-            if (activity->jobs()[i]->job->name() == "Add remote 'my remote'")
+            if (activity->jobs()[i]->job->name() == "Add remote 'mine'" && activity->jobs()[i]->isFailed)
                 row = int(i);
         return row >= 0;
     }));
     activity->selectRow(row);
     EXPECT_TRUE(activity->jobs()[size_t(row)]->isFailed);
     EXPECT_EQ(activity->selectedJobStatusTextField()->text(), "failed");
-    EXPECT_TRUE(activity->selectedJobOutputTextView()->toPlainText().contains("'my remote' is not a valid remote name"))
+    EXPECT_TRUE(activity->selectedJobOutputTextView()->toPlainText().contains("remote mine already exists"))
         << activity->selectedJobOutputTextView()->toPlainText().toStdString();
-    EXPECT_TRUE(repo.lines({"remote"}).empty());
+    EXPECT_EQ(configValue(repo, "remote.mine.url"), "/srv/mine.git");
 }
 
 // Editing a remote's URL and name together: a name git refuses is refused before the URL is
@@ -189,8 +214,9 @@ TEST_F(TypedInputTest, ARefusedNewNameLeavesTheRemotesUrlAsItWas)
     ASSERT_TRUE(sheet);
     retype(sheet->urlField->urlTextField, "/srv/new.git");
     retype(sheet->remoteNameTextField, "up..stream");
+    EXPECT_EQ(sheet->statusLabel->text(), "Name cannot contain '..'");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
     QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
-    EXPECT_EQ(errorShown(sheet), "'up..stream' is not a valid remote name");
     const QPointer<EditRemoteController> shown(sheet);
     QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
@@ -291,7 +317,7 @@ TEST_F(TypedInputTest, AddRemoteOffersTheAccountsOfTheUrlsServiceAndPutsTheChose
     EXPECT_EQ(configValue(repo, "remote.hub.url"), "https://bob@github.com/example/x.git");
 }
 
-TEST_F(TypedInputTest, ACustomPushTargetGitRefusesStaysInItsSheet)
+TEST_F(TypedInputTest, ACustomPushTargetGitWouldRefuseIsToldWhileTypedAndAddWaits)
 {
     Remote remote;
     TempDir folder;
@@ -307,11 +333,18 @@ TEST_F(TypedInputTest, ACustomPushTargetGitRefusesStaysInItsSheet)
     QTest::keyClick(push->remoteBranchesPopUpButton, Qt::Key_End);
     QPointer<AddCustomRefspecController> custom = shownSheet<AddCustomRefspecController>(controller);
     ASSERT_TRUE(custom);
-    retype(custom->branchNameTextField, "bad name");
-    QTest::keyClick(custom->branchNameTextField, Qt::Key_Return);
-    EXPECT_EQ(errorShown(custom), "'bad name' is not a valid branch or reference name");
-    EXPECT_TRUE(custom->isVisible());
-    EXPECT_EQ(custom->branchNameTextField->text(), "bad name");
+    for (const auto& [typed, told] : {std::pair{"release 1", "Name cannot contain spaces"},
+                                      std::pair{"-x", "Name cannot begin with '-'"},
+                                      std::pair{"a..b", "Name cannot contain '..'"}}) {
+        SCOPED_TRACE(typed);
+        retype(custom->branchNameTextField, typed);
+        EXPECT_TRUE(custom->statusLabel->isVisible());
+        EXPECT_EQ(custom->statusLabel->text(), told);
+        EXPECT_FALSE(custom->submitButton->isEnabled());
+        QTest::keyClick(custom->branchNameTextField, Qt::Key_Return);
+        EXPECT_TRUE(custom->isVisible());
+        EXPECT_EQ(custom->branchNameTextField->text(), typed);
+    }
 
     retype(custom->branchNameTextField, "review/main");
     QTest::keyClick(custom->branchNameTextField, Qt::Key_Return);

@@ -73,7 +73,8 @@ TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
         // Said before Delete is pressed, not left to git's refusal.
         EXPECT_TRUE(waitFor([&] { return remove->statusLabel->isVisible(); }));
         EXPECT_EQ(remove->statusLabel->text(),
-                  "The worktree has 2 uncommitted files: git deletes it only with local changes, which are then lost.");
+                  "The worktree has 2 uncommitted files. Tick \"Delete even with local changes\" to delete it "
+                  "anyway: their changes are then lost.");
         remove->forceCheckbox->setChecked(true);
     }));
     EXPECT_FALSE(std::filesystem::exists(target));

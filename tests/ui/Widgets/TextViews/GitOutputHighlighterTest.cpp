@@ -41,7 +41,7 @@ TEST(GitOutputHighlighter, KeywordsStyleTheirLineFromTheKeywordOn)
     };
     const Case cases[] = {
         {"Everything up-to-date\n", "up-to-date", Style::important},
-        {"   abc..def  main \u2192 main\n", "main", Style::output},
+        {"   abc..def  main -> main\n", "main", Style::output},
         {"warning: x\n", "x", Style::warning},
         {"ends with warning:", "warning:", Style::output},
         {"REMOTE: RESOLVING DELTAS: 100%\n", "100%", Style::nonImportant},
@@ -61,7 +61,8 @@ TEST(GitOutputHighlighter, KeywordsStyleTheirLineFromTheKeywordOn)
         EXPECT_EQ(styleOf(highlighted, QString::fromUtf8(c.probe)), c.style);
     }
     const auto arrow = GitOutputHighlighter::highlight(QStringLiteral(" * [new branch]      main -> origin/main\n"));
-    EXPECT_EQ(arrow.text, QStringLiteral(" * [new branch]      main \u2192 origin/main\n"));
+    // Shown as git wrote it, so that a copied line reads the same anywhere.
+    EXPECT_EQ(arrow.text, QStringLiteral(" * [new branch]      main -> origin/main\n"));
     EXPECT_TRUE(GitOutputHighlighter::highlight(QString()).spans.isEmpty());
 }
 
@@ -119,7 +120,7 @@ TEST(GitOutputHighlighter, RealOutputOfFetchPushMergeAndBisect)
         const auto highlighted = GitOutputHighlighter::highlight(QString::fromStdString(c.output));
         EXPECT_EQ(styleOf(highlighted, QString::fromUtf8(c.probe)), c.style);
     }
-    EXPECT_TRUE(GitOutputHighlighter::highlight(QString::fromStdString(fetched.err)).text.contains(u'\u2192'));
+    EXPECT_TRUE(GitOutputHighlighter::highlight(QString::fromStdString(fetched.err)).text.contains(QStringLiteral(" -> ")));
 }
 
 TEST(GitOutputHighlighter, TheInsertedTextCarriesFormatsAndLinks)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "GitValues/ResultError.h"
+
+#include <QString>
+
+namespace krel::ErrorHeadline {
+
+// git stopped with conflicting files in the work tree: the user resolves them, nothing failed.
+bool stoppedOnConflicts(const ResultError& error);
+
+// One sentence above the details that says what went wrong, taken from git's own "fatal:" or
+// "error:" line where there is one; empty for errors whose text already reads as one.
+QString headline(const ResultError& error);
+
+// What to do after a stop on conflicts.
+QString nextStepsAfterConflicts();
+
+} // namespace krel::ErrorHeadline
