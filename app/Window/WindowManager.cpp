@@ -264,9 +264,24 @@ void WindowManager::openRepository(const QString& path, GitModulePtr after, Open
     });
 }
 
-void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion)
+void WindowManager::showRepositoryNear(KrelWindowController* window, const GitModulePtr& module)
+{
+    showOpened(module, nullptr, {}, window);
+}
+
+void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion,
+                               KrelWindowController* near)
 {
     KrelWindowController* chosen = windowController(*module);
+    if (!chosen && near && near->content() == KrelWindowController::Content::repositoryManager) {
+        chosen = near;
+        chosen->showRepository(module, true);
+    }
+    if (!chosen && near && near->mainWindow()) {
+        chosen = registerWindow();
+        near->mainWindow()->addTab(chosen, near);
+        chosen->showRepository(module, true);
+    }
     KrelWindowController* afterController = after ? windowController(*after) : nullptr;
     if (!chosen && afterController && afterController->mainWindow()) {
         chosen = registerWindow();

@@ -54,6 +54,9 @@ public:
     // the tab next to `after`, else a repository-manager tab, else a new tab or window. The
     // completion runs on the GUI thread; a failure is logged before it runs.
     void openRepository(const QString& path, GitModulePtr after = nullptr, OpenCompletion completion = {});
+    // Shows an opened repository in `window`'s main window: in place of its repository manager,
+    // else in a new tab beside it; the tab that already shows the repository comes first.
+    void showRepositoryNear(KrelWindowController* window, const GitModulePtr& module);
     KrelWindowController* windowController(const krel::GitModule& module) const;
     void switchWorkspace(int index, RestoreCompletion completion = {});
     Session captureSession(const Session& session);
@@ -76,7 +79,8 @@ private:
     SheetHost* activeTab() const override;
     std::vector<SheetHost*> tabs() const override;
     void windowClosing(KrelWindowController* controller);
-    void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion);
+    void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion,
+                    KrelWindowController* near = nullptr);
     MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);
     static void bringToFront(KrelWindowController* controller);
     // Opens the paths in order on a worker, then hands the results to `place` on the GUI thread.

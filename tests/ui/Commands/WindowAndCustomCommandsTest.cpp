@@ -112,6 +112,29 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryRefusesTheSourceFolderAndAnExis
     EXPECT_EQ(tabPaths(window->mainWindow()).size(), 2);
 }
 
+TEST_F(WindowAndCustomCommandsTest, NewRepositoryOpensInTheWindowItWasChosenIn)
+{
+    const TempDir folder;
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* window = tabOf(controller);
+    // Another window, showing the repository manager, is the active one.
+    KrelWindowController* other = manager().openNewWindow();
+    ASSERT_NE(other->mainWindow(), window->mainWindow());
+    other->mainWindow()->activateWindow();
+
+    const std::string fresh = folder.file("fresh");
+    QDir().mkpath(QString::fromStdString(fresh));
+    window->mainWindow()->actions()->action(QStringLiteral("showCreateNewRepositorySheet"))->trigger();
+    ASSERT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), fresh));
+    ASSERT_TRUE(waitFor([&] { return tabPaths(window->mainWindow()).size() == 2; }));
+    EXPECT_EQ(QDir(tabPaths(window->mainWindow()).last()), QDir(QString::fromStdString(fresh)));
+    EXPECT_EQ(repo.git({"-C", fresh, "rev-parse", "--is-inside-work-tree"}), "true\n");
+    EXPECT_EQ(other->content(), KrelWindowController::Content::repositoryManager);
+}
+
 TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInitialiseIt)
 {
     TestRepo repo;

@@ -22,6 +22,8 @@
 #include "Window/KrelWindowController.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sidebar/Items/SidebarItem.h"
+#include "Sidebar/SidebarController.h"
 #include "platform/UserDefaults.h"
 #include "Window/MainWindow.h"
 #include "Widgets/TextFields/FilterTextField.h"
@@ -703,6 +705,38 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     }));
     EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "2 uncommitted files");
     EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
+}
+
+// A commit refreshes the status before the data; the sidebar's rows rebuilt from that data kept
+// the changed submodule unmarked until the next refresh.
+TEST_F(CommitViewTest, AChangedSubmoduleStaysMarkedInTheSidebarAfterACommit)
+{
+    SubmoduledRepo fixture("lib");
+    fixture.moveSubmodule(1);
+    TestRepo& repo = fixture.repo;
+    repo.write("a.txt", "changed\n");
+    repo.git({"add", "a.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    SidebarController* sidebar = tabOf(controller)->sidebar();
+    const auto libRowTitle = [&]() -> QString {
+        for (const SidebarItem* top : sidebar->items())
+            if (top->title == "Submodules")
+                for (const SidebarItemPtr& row : static_cast<const FolderSidebarItem*>(top)->children)
+                    return row->title;
+        return {};
+    };
+    ASSERT_TRUE(waitFor([&] { return libRowTitle() == "lib*"; })) << libRowTitle().toStdString();
+
+    typeAndCommit(view, "Only a", "");
+    ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "Only a\n"; }));
+    ASSERT_TRUE(waitForCommit(view));
+    ASSERT_TRUE(waitForRefresh(controller));
+    ASSERT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->document()->repositoryData(); }));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), " M lib\n");
+    EXPECT_EQ(libRowTitle(), "lib*");
 }
 
 // A submodule whose folder was deleted in a terminal says so and how to get it back.

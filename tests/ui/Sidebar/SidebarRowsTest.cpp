@@ -8,6 +8,7 @@
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 #include "platform/Gui/DesignConsts.h"
+#include "support/SubmoduledRepo.h"
 
 #include <QToolButton>
 #include <QTreeView>
@@ -197,6 +198,31 @@ TEST_F(SidebarTest, TheFiltersClearButtonGoesWithTheText)
         EXPECT_FALSE(filter->cancelButton()->isVisible());
         EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"),
                   gitLines({"for-each-ref", "--format=%(refname)", "refs/heads"}));
+    }
+}
+
+TEST_F(SidebarTest, ASubmoduleNotCheckedOutIsDrawnFaintAndSaysSo)
+{
+    SubmoduledRepo fixture("lib");
+    const TempDir dir;
+    const std::string clone = dir.file("clone");
+    runProgram({"git", "clone", "-q", fixture.repo.path(), clone}, dir.path());
+    struct Case {
+        std::string repository;
+        char gitMark; // first column of "git submodule status"
+        bool faint;
+        QString toolTip;
+    };
+    const Case cases[] = {{fixture.repo.path(), ' ', false, "lib"}, {clone, '-', true, "lib\nNot initialized"}};
+    for (const Case& c : cases) {
+        SidebarController* sidebar = openSidebar(c.repository);
+        ASSERT_TRUE(sidebar);
+        EXPECT_EQ(TestRepo::at(c.repository).git({"submodule", "status"}).at(0), c.gitMark);
+        SidebarItem* row = sidebarRow(sidebar, "Submodules > lib");
+        ASSERT_TRUE(row) << c.repository;
+        const QModelIndex index = sidebar->model()->indexOf(row);
+        EXPECT_EQ(sidebar->outlineView()->cellAt(index).faint, c.faint) << c.repository;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.toolTip);
     }
 }
 
