@@ -42,6 +42,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -73,6 +74,18 @@ protected:
     static bool waitForCommit(CommitController* view)
     {
         return waitFor([view] { return !view->committingInProgress(); });
+    }
+
+    // git updates submodules from a local folder only when told to, as the tests' libraries are.
+    static auto allowLocalSubmoduleClones()
+    {
+        setenv("GIT_CONFIG_COUNT", "1", 1);
+        setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+        setenv("GIT_CONFIG_VALUE_0", "always", 1);
+        return qScopeGuard([] {
+            for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0"})
+                unsetenv(name);
+        });
     }
 
     static bool activateWindowOf(QWidget* view)
@@ -750,6 +763,40 @@ TEST_F(CommitViewTest, ASubmoduleWithoutItsFolderSaysItIsMissing)
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->subtitleLabel()->text(),
               "The folder of submodule 'my lib' is missing or empty. Update the submodule to check out its recorded commit.");
+    ASSERT_EQ(placeholder->button()->text(), "Update Submodule");
+    const auto allowed = allowLocalSubmoduleClones();
+    QTest::mouseClick(placeholder->button(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain"}).empty(); }));
+    EXPECT_EQ(TestRepo::at(repo.file("my lib")).revParse("HEAD"), fixture.library.revParse("HEAD"));
+}
+
+// The superproject records a commit of the library that the submodule has not fetched yet: the
+// page that says so updates the submodule, which fetches and checks it out.
+TEST_F(CommitViewTest, ASubmoduleLackingAnUnfetchedCommitIsUpdatedFromItsPage)
+{
+    SubmoduledRepo fixture("my lib");
+    TestRepo& repo = fixture.repo;
+    const std::string recorded = fixture.library.commit("newer library", {{"lib.txt", "newer\n"}});
+    repo.git({"update-index", "--cacheinfo", "160000," + recorded + ",my lib"});
+    repo.commit("record the newer library", {});
+    ASSERT_TRUE(repo.lines({"diff", "--submodule"}).front().ends_with("(commits not present)"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    ASSERT_TRUE(clickFirstUnstagedFile(view, 1));
+    FallbackView* placeholder = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        placeholder = view->commitDiffView()->findChild<FallbackView*>();
+        return placeholder && placeholder->isVisible() && !placeholder->button()->isHidden();
+    }));
+    EXPECT_EQ(placeholder->subtitleLabel()->text().toStdString(),
+              "Submodule 'my lib' does not have the commit " + recorded.substr(0, 7)
+                  + " recorded here. Update the submodule to fetch it.");
+    ASSERT_EQ(placeholder->button()->text(), "Update Submodule");
+    const auto allowed = allowLocalSubmoduleClones();
+    QTest::mouseClick(placeholder->button(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return TestRepo::at(repo.file("my lib")).revParse("HEAD") == recorded; }));
+    EXPECT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain"}).empty(); }));
 }
 
 // The recorded commit was never fetched into the submodule (git's "commits not present"): the pane
