@@ -153,7 +153,7 @@ TEST_F(TypedInputTest, ARefusedAddRemoteShowsAsFailedInTheActivityWindow)
     ASSERT_EQ(errorShown(sheet), "'my remote' is not a valid remote name");
 
     QPointer<ActivityManagerController> activity =
-        ActivityManagerController::present(sheet->parentWidget(), sheet->jobQueue());
+        ActivityManagerController::present(sheet->parentWidget(), [queue = sheet->jobQueue()] { return std::vector{queue}; });
     const auto scope = qScopeGuard([&] {
         if (activity)
             activity->close();
