@@ -38,18 +38,6 @@ void ImageCanvas::drawBackground(QPainter& painter, const QRect& rect, const std
     painter.restore();
 }
 
-QRect ImageCanvas::topCenteredRect(QSize image, const QRect& bounds)
-{
-    double w = image.width(), h = image.height();
-    const double W = bounds.width(), H = bounds.height();
-    if (!(w < W && h < H) && w > 0 && h > 0) {
-        const double s = std::min(W / w, H / h);
-        w = std::floor(w * s);
-        h = std::floor(h * s);
-    }
-    return QRect(bounds.left() + int((W - w) * 0.5), bounds.top(), int(w), int(h));
-}
-
 QRect ImageCanvas::fittedRect(QSize image, const QRect& bounds)
 {
     if (image.isEmpty())
