@@ -5,8 +5,6 @@
 #include <QIcon>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
 
 namespace krel {
 
