@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QPainter>
 
-
 namespace krel {
 
 std::optional<QBrush> ImageCanvas::checkerboardBrush()
