@@ -632,6 +632,19 @@ bool clickFirstUnstagedFile(CommitController* view, int rows)
     return true;
 }
 
+// The page the diff shows for the one unstaged file, clicked, once it holds a text; none without.
+FallbackView* pageOfTheOneUnstagedFile(CommitController* view)
+{
+    if (!clickFirstUnstagedFile(view, 1))
+        return nullptr;
+    FallbackView* placeholder = nullptr;
+    const bool shown = waitFor([&] {
+        placeholder = view->commitDiffView()->findChild<FallbackView*>();
+        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
+    });
+    return shown ? placeholder : nullptr;
+}
+
 QStringList stagedPathsOf(CommitController* view)
 {
     QStringList paths;
@@ -781,14 +794,9 @@ TEST_F(CommitViewTest, ASubmoduleLackingAnUnfetchedCommitIsUpdatedFromItsPage)
     repo.commit("record the newer library", {});
     ASSERT_TRUE(repo.lines({"diff", "--submodule"}).front().ends_with("(commits not present)"));
     CommitController* view = commitViewOf(openTab(repo));
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(activateWindowOf(view));
-    ASSERT_TRUE(clickFirstUnstagedFile(view, 1));
-    FallbackView* placeholder = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        placeholder = view->commitDiffView()->findChild<FallbackView*>();
-        return placeholder && placeholder->isVisible() && !placeholder->button()->isHidden();
-    }));
+    ASSERT_TRUE(view && activateWindowOf(view));
+    FallbackView* placeholder = pageOfTheOneUnstagedFile(view);
+    ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->subtitleLabel()->text().toStdString(),
               "Submodule 'my lib' does not have the commit " + recorded.substr(0, 7)
                   + " recorded here. Update the submodule to fetch it.");
@@ -814,14 +822,9 @@ TEST_F(CommitViewTest, ASubmoduleLackingItsRecordedCommitNamesIt)
     submodule.git({"gc", "-q", "--prune=now"});
     ASSERT_TRUE(repo.lines({"diff", "--submodule"}).front().ends_with("(commits not present)"));
     CommitController* view = commitViewOf(openTab(repo));
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(activateWindowOf(view));
-    ASSERT_TRUE(clickFirstUnstagedFile(view, 1));
-    FallbackView* placeholder = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        placeholder = view->commitDiffView()->findChild<FallbackView*>();
-        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
-    }));
+    ASSERT_TRUE(view && activateWindowOf(view));
+    FallbackView* placeholder = pageOfTheOneUnstagedFile(view);
+    ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->subtitleLabel()->text().toStdString(),
               "Submodule 'my lib' does not have the commit " + lost
                   + " recorded here. Update the submodule to fetch it.");
