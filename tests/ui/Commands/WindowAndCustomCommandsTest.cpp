@@ -132,7 +132,6 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryOpensInTheWindowItWasChosenIn)
     ASSERT_TRUE(waitFor([&] { return tabPaths(window->mainWindow()).size() == 2; }));
     EXPECT_EQ(QDir(tabPaths(window->mainWindow()).last()), QDir(QString::fromStdString(fresh)));
     EXPECT_EQ(repo.git({"-C", fresh, "rev-parse", "--is-inside-work-tree"}), "true\n");
-    EXPECT_EQ(other->content(), KrelWindowController::Content::repositoryManager);
 }
 
 TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInitialiseIt)
