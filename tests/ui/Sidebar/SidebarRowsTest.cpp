@@ -2,7 +2,10 @@
 
 #include "SidebarTestSupport.h"
 
+#include "Commands/Submodule/UpdateSubmodule.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/Items/SubmoduleSidebarItem.h"
 #include "Sidebar/Outline/SidebarModel.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Widgets/TextFields/FilterTextField.h"
@@ -224,6 +227,21 @@ TEST_F(SidebarTest, ASubmoduleNotCheckedOutIsDrawnFaintAndSaysSo)
         EXPECT_EQ(sidebar->outlineView()->cellAt(index).faint, c.faint) << c.repository;
         EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.toolTip);
     }
+
+    // Updated, the clone's submodule is checked out and drawn as any other.
+    SidebarController* sidebar = openSidebar(clone);
+    ASSERT_TRUE(sidebar);
+    const auto* row = dynamic_cast<SubmoduleSidebarItem*>(sidebarRow(sidebar, "Submodules > lib"));
+    ASSERT_TRUE(row);
+    runProgram({"git", "config", "--global", "protocol.file.allow", "always"}, dir.path());
+    shared<UpdateSubmodule>().execute(sidebar->repositoryController(), {row->submodule});
+    EXPECT_TRUE(waitFor([&] {
+        const auto* now = dynamic_cast<SubmoduleSidebarItem*>(sidebarRow(sidebar, "Submodules > lib"));
+        return now && now->submodule.isInitialized
+            && !sidebar->outlineView()->cellAt(sidebar->model()->indexOf(now)).faint;
+    }));
+    EXPECT_EQ(TestRepo::at(clone).git({"submodule", "status"}).at(0), ' ');
+    runProgram({"git", "config", "--global", "--unset", "protocol.file.allow"}, dir.path());
 }
 
 } // namespace krel::test
