@@ -791,8 +791,10 @@ TEST_F(CommitViewTest, ASubmoduleLackingAnUnfetchedCommitIsUpdatedFromItsPage)
     TestRepo& repo = fixture.repo;
     const std::string recorded = fixture.library.commit("newer library", {{"lib.txt", "newer\n"}});
     repo.git({"update-index", "--cacheinfo", "160000," + recorded + ",my lib"});
-    repo.commit("record the newer library", {});
-    ASSERT_TRUE(repo.lines({"diff", "--submodule"}).front().ends_with("(commits not present)"));
+    repo.git({"commit", "-q", "-m", "record the newer library"});
+    const auto diff = repo.lines({"diff", "--submodule"});
+    ASSERT_FALSE(diff.empty());
+    ASSERT_TRUE(diff.front().ends_with("(commits not present)")) << diff.front();
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view && activateWindowOf(view));
     FallbackView* placeholder = pageOfTheOneUnstagedFile(view);

@@ -399,7 +399,7 @@ TEST_F(NotificationBarTest, ResolveOpensTheCommitViewOnAConflictAndALinkSelectsI
     EXPECT_FALSE(controller->isCommitViewHidden());
     auto* commitView = qobject_cast<CommitController*>(controller->commitView());
     ASSERT_TRUE(commitView);
-    ASSERT_TRUE(commitView->selectedFile());
+    ASSERT_TRUE(waitFor([&] { return commitView->selectedFile().has_value(); }));
     EXPECT_EQ(commitView->selectedFile()->path(), "a.txt");
     EXPECT_EQ(repo.lines({"diff", "--name-only", "--diff-filter=U"}), (std::vector<std::string>{"a.txt", "b.txt"}));
 

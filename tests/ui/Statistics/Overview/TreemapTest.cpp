@@ -187,9 +187,9 @@ TEST(TreemapCells, FolderNamesShowWholeWhereTheyFit)
             EXPECT_EQ(line.count, "1234") << title.toStdString();
             EXPECT_GE(line.countRect.left(), line.titleRect.right()) << title.toStdString();
         }
-        const auto narrow = TreemapCellPainter::folderTitle(&image, "Documents", 1234, QRectF(0, 0, 100, 20));
+        const auto narrow = TreemapCellPainter::folderTitle(&image, "Documentation-and-more", 1234, QRectF(0, 0, 140, 20));
         EXPECT_TRUE(narrow.title.endsWith(QChar(0x2026))) << narrow.title.toStdString();
-        EXPECT_LE(narrow.countRect.right(), 100 - 4 + 0.01);
+        EXPECT_LE(narrow.countRect.right(), 140 - 4 + 0.01);
     }
 }
 
