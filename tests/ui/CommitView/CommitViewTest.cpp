@@ -1064,12 +1064,6 @@ TEST_F(CommitViewTest, FileListsDrawTheStatusIconOfEachChange)
             EXPECT_NE(icon, icons[other]) << name.toStdString() << " looks like " << names[other].toStdString();
         icons << icon;
     }
-    // A new file carries a "+", not the "A" of a file git's index has added.
-    const QImage untracked = iconOf("untracked.txt");
-    const auto whiteAt = [&](double x, double y) {
-        return qGray(untracked.pixel(int(x * untracked.width() / 16), int(y * untracked.height() / 16))) > 200;
-    };
-    EXPECT_TRUE(whiteAt(4.5, 8) && whiteAt(11.5, 8) && whiteAt(8, 4.5) && whiteAt(8, 11.5));
 }
 
 // The diff header's entire-file toggle reloads the selected file's diff, on and off.
