@@ -98,6 +98,26 @@ std::optional<QString> DesktopApplications::defaultHandlerFor(const QString& sch
     return QString::fromUtf8(g_app_info_get_id(info.get()));
 }
 
+bool DesktopApplications::openLink(const QUrl& url, QString* failure)
+{
+    GObjectPtr<GAppInfo> handler(g_app_info_get_default_for_type(schemeType(url.scheme()).constData(), false));
+    if (!handler) {
+        *failure = url.scheme().startsWith(QLatin1String("http"))
+                       ? QStringLiteral("No web browser is installed.")
+                       : QStringLiteral("No application opens \"%1\" links.").arg(url.scheme());
+        return false;
+    }
+    GError* error = nullptr;
+    GList* uris = g_list_append(nullptr, g_strdup(url.toEncoded().constData()));
+    const bool started = g_app_info_launch_uris(handler.get(), uris, nullptr, &error);
+    g_list_free_full(uris, g_free);
+    if (error) {
+        *failure = QString::fromUtf8(error->message);
+        g_error_free(error);
+    }
+    return started;
+}
+
 bool DesktopApplications::setDefaultHandler(const QString& scheme, const QString& desktopId)
 {
     const auto info = entry(desktopId);

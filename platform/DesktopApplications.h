@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     // Starts the application on the files without waiting for it; false when it cannot start,
     // with the reason in `failure` when given.
     static bool launch(const QString& desktopId, const QStringList& filePaths, QString* failure = nullptr);
+
+    // Opens a link with its scheme's default application without waiting for it; false when there
+    // is none or it cannot start, with the reason in `failure`.
+    static bool openLink(const QUrl& url, QString* failure);
 
     // The applications that handle links of a URL scheme ("sourcetree", without "://"), sorted by
     // name (case-sensitive, stable); a warning is logged when there is none.

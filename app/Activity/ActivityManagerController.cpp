@@ -2,6 +2,7 @@
 
 #include "Activity/ActivityManagerTableCellView.h"
 #include "Activity/JobItem.h"
+#include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Widgets/TextViews/GitOutputHighlighter.h"
 #include "platform/PreferenceKey.h"
@@ -24,6 +25,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace krel {
 
@@ -73,7 +76,12 @@ private:
 
 ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> jobQueue, UserDefaults& userDefaults,
                                                      QWidget* parent)
-    : QWidget(parent), jobQueue_(std::move(jobQueue)), userDefaults_(userDefaults)
+    : ActivityManagerController([jobQueue] { return std::vector{jobQueue}; }, userDefaults, parent)
+{
+}
+
+ActivityManagerController::ActivityManagerController(JobQueues jobQueues, UserDefaults& userDefaults, QWidget* parent)
+    : QWidget(parent), jobQueues_(std::move(jobQueues)), userDefaults_(userDefaults)
 {
     setObjectName(QStringLiteral("ActivityManagerController"));
     resize(720, 420);
@@ -158,9 +166,9 @@ ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> j
 
 ActivityManagerController::~ActivityManagerController() = default;
 
-ActivityManagerController* ActivityManagerController::present(QWidget* anchor, std::shared_ptr<JobQueue> jobQueue)
+ActivityManagerController* ActivityManagerController::present(QWidget* anchor, JobQueues jobQueues)
 {
-    auto* controller = new ActivityManagerController(std::move(jobQueue), UserDefaults::standard(), anchor);
+    auto* controller = new ActivityManagerController(std::move(jobQueues), UserDefaults::standard(), anchor);
     controller->setWindowFlags(Qt::Popup);
     controller->setAttribute(Qt::WA_DeleteOnClose);
     controller->refreshTimer_ = new QTimer(controller);
@@ -196,7 +204,7 @@ int ActivityManagerController::mode() const
 void ActivityManagerController::modeChanged()
 {
     userDefaults_.set(PreferenceKey::activityManagerViewMode, mode());
-    userJobsVersion_ = 0;
+    seenVersions_.clear();
     refresh(false);
     selectRow(0);
 }
@@ -216,8 +224,7 @@ void ActivityManagerController::cancelJob(int row)
 
 void ActivityManagerController::refresh(bool /*animated*/)
 {
-    if (jobQueue_->jobLogVersion() != userJobsVersion_)
-        mergeJobLog();
+    mergeJobLog();
     for (size_t row = 0; row < jobs_.size(); ++row) {
         JobItem& item = *jobs_[row];
         item.update();
@@ -232,9 +239,24 @@ void ActivityManagerController::refresh(bool /*animated*/)
 
 void ActivityManagerController::mergeJobLog()
 {
+    const std::vector<std::shared_ptr<JobQueue>> queues = jobQueues_();
+    std::vector<std::pair<const JobQueue*, uint32_t>> versions;
+    for (const std::shared_ptr<JobQueue>& queue : queues)
+        versions.emplace_back(queue.get(), queue->jobLogVersion());
+    if (versions == seenVersions_)
+        return;
     const int current = mode();
-    const uint32_t version = jobQueue_->jobLogVersion();
-    const auto fresh = jobQueue_->jobLogItems([current](const Job& job) { return listed(job, current); });
+    std::vector<std::shared_ptr<Job>> fresh;
+    for (const std::shared_ptr<JobQueue>& queue : queues) {
+        const auto logged = queue->jobLogItems([current](const Job& job) { return listed(job, current); });
+        fresh.insert(fresh.end(), logged.begin(), logged.end());
+    }
+    // Ids are counted across all queues, wrapping at 100000: the newest job of any tab comes first.
+    if (queues.size() > 1)
+        std::stable_sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) {
+            const int ahead = (a->id() - b->id() + 100000) % 100000;
+            return ahead != 0 && ahead < 50000;
+        });
     size_t i = 0;
     while (i < jobs_.size() && i < fresh.size()) {
         const int shown = jobs_[i]->job->id();
@@ -252,7 +274,7 @@ void ActivityManagerController::mergeJobLog()
         removeRow(int(jobs_.size()) - 1);
     for (; i < fresh.size(); ++i)
         insertRow(int(i), std::make_shared<JobItem>(fresh[i]));
-    userJobsVersion_ = version;
+    seenVersions_ = std::move(versions);
 }
 
 void ActivityManagerController::insertRow(int row, const std::shared_ptr<JobItem>& item)

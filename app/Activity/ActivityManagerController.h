@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
@@ -27,13 +29,17 @@ public:
     // Tags of the view modes.
     enum Mode { all = 1, user = 2, background = 3 };
     static constexpr int refreshInterval = 200; // ms
+    // The queues whose jobs are listed, asked again at each refresh: every tab of the window,
+    // also one opened while the list shows.
+    using JobQueues = std::function<std::vector<std::shared_ptr<JobQueue>>()>;
 
+    ActivityManagerController(JobQueues jobQueues, UserDefaults& userDefaults, QWidget* parent = nullptr);
     ActivityManagerController(std::shared_ptr<JobQueue> jobQueue, UserDefaults& userDefaults,
                               QWidget* parent = nullptr);
     ~ActivityManagerController() override;
 
     // Shows a new controller in a popover below `anchor`, refreshed while it is open.
-    static ActivityManagerController* present(QWidget* anchor, std::shared_ptr<JobQueue> jobQueue);
+    static ActivityManagerController* present(QWidget* anchor, JobQueues jobQueues);
 
     void refresh(bool animated);
     int mode() const;
@@ -63,7 +69,7 @@ private:
     void redrawDetail();
     void showOutput(const QString& output, bool sameJob);
 
-    std::shared_ptr<JobQueue> jobQueue_;
+    JobQueues jobQueues_;
     UserDefaults& userDefaults_;
     QButtonGroup* modes_;
     QTableWidget* table_;
@@ -77,7 +83,8 @@ private:
     QTimer* refreshTimer_ = nullptr;
 
     std::vector<std::shared_ptr<JobItem>> jobs_;
-    uint32_t userJobsVersion_ = 0;
+    // The job-log version of each queue at the last merge.
+    std::vector<std::pair<const JobQueue*, uint32_t>> seenVersions_;
     bool selectedJobIsDirty_ = true;
     std::shared_ptr<JobItem> selectedJob_;
     QString selectedJobName_;

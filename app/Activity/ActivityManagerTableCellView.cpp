@@ -39,8 +39,11 @@ ActivityManagerTableCellView::ActivityManagerTableCellView(QWidget* parent) : QW
     grid->addWidget(jobNameTextField_, 0, 1);
     grid->addWidget(finishTimeTextField_, 0, 2, Qt::AlignRight);
     grid->addWidget(jobDetailsTextField_, 1, 1);
-    grid->addWidget(busyIndicator_, 0, 3);
-    grid->addWidget(cancelButton_, 1, 3);
+    // The busy indicator and Cancel stand beside both text lines, so the three lines and the bar
+    // fit the row's height; a squeezed layout would give the bar none.
+    grid->addWidget(busyIndicator_, 0, 3, 2, 1, Qt::AlignVCenter);
+    grid->addWidget(cancelButton_, 0, 4, 2, 1, Qt::AlignVCenter);
+    progressIndicator_->setFixedHeight(progressIndicator_->sizeHint().height());
     grid->addWidget(progressIndicator_, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     setSelected(false);

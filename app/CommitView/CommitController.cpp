@@ -929,6 +929,19 @@ void CommitController::showFilterPanel()
     stageFileViewController_->showFilterPanel();
 }
 
+void CommitController::selectConflictedFile()
+{
+    const auto isConflicted = [](const ChangedFile& file) { return file.changeType() == ChangedFile::ChangeType::unmerged; };
+    if ((selectedFile_ && isConflicted(*selectedFile_)) || !repositoryController_
+        || !repositoryController_->document()->repositoryStatus())
+        return;
+    for (const ChangedFile& file : repositoryController_->document()->repositoryStatus()->changedFiles)
+        if (isConflicted(file) && !file.staged()) {
+            stageFileViewController_->unstagedFileListView()->fileListController().select(file.path());
+            return;
+        }
+}
+
 void CommitController::setStageJob(std::shared_ptr<Job> job)
 {
     stageJob_ = std::move(job);

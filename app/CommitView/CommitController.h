@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE void takeFocus(bool commitMessage);
     // The file lists' filter, with the keys in its field; the tab's find command calls it by name.
     Q_INVOKABLE void showFilterPanel();
+    // Shows a conflicted file unless one is already shown; the notification bar's Resolve calls it by name.
+    Q_INVOKABLE void selectConflictedFile();
     // The stage, unstage or discard job that runs; while there is one the lists are disabled.
     const std::shared_ptr<krel::Job>& stageJob() const { return stageJob_; }
     void setStageJob(std::shared_ptr<krel::Job> job);

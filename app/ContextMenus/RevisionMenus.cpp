@@ -18,6 +18,7 @@
 #include "Commands/Revision/CopyRevisionInfo.h"
 #include "Commands/Revision/CopyRevisionSha.h"
 #include "Commands/RevisionRow.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -112,11 +113,13 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
             [&](QMenu* at) { shared<RebaseInteractive>().addRevisionMenuItems(at, controller, command); });
     section("ResetBranch", [&](QMenu* at) { shared<ResetBranch>().addMenuItems(at, controller, command); });
     SharedItems::addCheckoutRevisionItem(menu, context, QStringLiteral("Checkout Commit…"), revision->sha());
-    addCommandItem(menu, QStringLiteral("Cherry-pick Commit…"), context.controller,
-                   {"CherryPick", "execute", arguments},
-                   [revision, parents = command.parents](RepositoryController* tab) {
-                       shared<CherryPick>().execute(tab, {revision}, parents);
-                   });
+    QAction* cherryPick = addCommandItem(menu, QStringLiteral("Cherry-pick Commit…"), context.controller,
+                                         {"CherryPick", "execute", arguments},
+                                         [revision, parents = command.parents](RepositoryController* tab) {
+                                             shared<CherryPick>().execute(tab, {revision}, parents);
+                                         });
+    // Picking HEAD onto itself can only stop git on an empty commit.
+    cherryPick->setEnabled(RepositoryReferences::headSha(context.data.get()) != revision->sha());
     addCommandItem(menu, QStringLiteral("Revert Commit…"), context.controller, {"Revert", "execute", arguments},
                    [command](RepositoryController* tab) { shared<Revert>().execute(tab, command); });
     addCommandItem(menu, QStringLiteral("Save as Patch…"), context.controller,

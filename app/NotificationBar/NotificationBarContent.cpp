@@ -103,6 +103,12 @@ struct Builder {
     void operator()(const RepositoryState::BisectInProgress& bisect)
     {
         const QString start = bisect.start ? gitPointTitle(bisect.start).text : QString();
+        if (bisect.firstBad) {
+            add(QStringLiteral("Bisecting, started from '") + start + QStringLiteral("'. The first bad commit is '"));
+            addShort(content.text, *bisect.firstBad);
+            add(QStringLiteral("'."));
+            return;
+        }
         add(QStringLiteral("Bisecting, started from '") + start +
             (bisect.current ? QStringLiteral("'. Is '") + bisect.current->shortHexString() +
                                   QStringLiteral("' good or bad?")

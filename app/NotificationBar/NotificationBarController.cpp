@@ -211,8 +211,12 @@ void NotificationBarController::button1Clicked()
     const RepositoryState& state = repositoryController_->document()->repositoryStatus()->repositoryState;
     if (state.as<RepositoryState::BisectInProgress>())
         bisectStep(Bisect::Action::good);
-    else if (!state.as<RepositoryState::Ok>())
+    else if (!state.as<RepositoryState::Ok>()) {
         repositoryController_->showCommitView(false);
+        // The commit view is a feature of its own: it is asked by name.
+        if (QWidget* commitView = repositoryController_->commitView())
+            QMetaObject::invokeMethod(commitView, "selectConflictedFile");
+    }
 }
 
 void NotificationBarController::bisectStep(git::bisect::Step action)

@@ -135,17 +135,19 @@ void RevisionsHeaderController::show(const RevisionPtr& revision, const Bugtrack
 void RevisionsHeaderController::show(const SubmoduleDiffContent& content)
 {
     const Theme& theme = Theme::shared();
-    auto placeholder = [](const std::optional<Sha>& sha) {
-        return sha ? sha->shortHexString() : QStringLiteral("null");
-    };
+    // A side without an id is a submodule added or deleted; git's words say which.
     if (content.srcRevision)
         fill(firstRow(), *content.srcRevision, &content.bugtrackers, theme.diffDeletedColor);
+    else if (content.srcSha)
+        fillPlaceholder(firstRow(), content.srcSha->shortHexString(), theme.diffDeletedColor);
     else
-        fillPlaceholder(firstRow(), placeholder(content.srcSha), theme.diffDeletedColor);
+        fillPlaceholder(firstRow(), QStringLiteral("(new submodule)"), theme.diffDeletedColor, false);
     if (content.dstRevision)
         fill(secondRow(), *content.dstRevision, &content.bugtrackers, theme.diffAddedColor);
+    else if (content.dstSha)
+        fillPlaceholder(secondRow(), content.dstSha->shortHexString(), theme.diffAddedColor);
     else
-        fillPlaceholder(secondRow(), placeholder(content.dstSha), theme.diffAddedColor);
+        fillPlaceholder(secondRow(), QStringLiteral("(submodule deleted)"), theme.diffAddedColor, false);
 }
 
 void RevisionsHeaderController::fill(const Row& row, const Revision& revision,
@@ -198,14 +200,14 @@ void RevisionsHeaderController::cancelLinkSearch(const Row& row)
 }
 
 void RevisionsHeaderController::fillPlaceholder(const Row& row, const QString& text,
-                                                std::optional<ThemeColor> backgroundColor)
+                                                std::optional<ThemeColor> backgroundColor, bool hasAuthor)
 {
     cancelLinkSearch(row);
     row.customLabel->setText(text);
     row.customLabel->setBackgroundColor(std::move(backgroundColor));
     row.customLabel->show();
     row.avatar->setUser(UserIdentity{});
-    row.avatar->show();
+    row.avatar->setVisible(hasAuthor);
     row.authorLabel->hide();
     row.dateLabel->hide();
     row.textView->hide();

@@ -60,7 +60,9 @@ private:
     Row secondRow();
     void fill(const Row& row, const krel::Revision& revision, const krel::BugtrackerCollection* bugtrackers,
               std::optional<ThemeColor> badgeColor);
-    void fillPlaceholder(const Row& row, const QString& text, std::optional<ThemeColor> backgroundColor);
+    // `hasAuthor`: a commit stands behind the text, so its unknown author's picture shows.
+    void fillPlaceholder(const Row& row, const QString& text, std::optional<ThemeColor> backgroundColor,
+                         bool hasAuthor = true);
     void clear(const Row& row);
     void cancelLinkSearch(const Row& row);
     void swapRevisions();

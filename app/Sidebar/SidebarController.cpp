@@ -324,6 +324,8 @@ void SidebarController::rebuild(const RepositoryDataPtr& previous)
         std::erase(items_, worktrees);
     model_->topLevel = items_;
     model_->endReset();
+    // New rows start unmarked, and a status read before this data will not come again.
+    markSubmodules(repositoryController_ ? repositoryController_->document()->repositoryStatus().get() : nullptr);
     if (!filter.isEmpty())
         outlineView_->expandAll();
     else
@@ -342,6 +344,11 @@ void SidebarController::rebuild(const RepositoryDataPtr& previous)
 void SidebarController::updateStatus(const RepositoryStatus* status)
 {
     navigation_->updateStatus(status);
+    markSubmodules(status);
+}
+
+void SidebarController::markSubmodules(const RepositoryStatus* status)
+{
     QStringList dirtyPaths;
     if (status) {
         for (const ChangedFile& file : status->changedFiles) {

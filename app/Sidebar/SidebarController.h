@@ -75,6 +75,7 @@ private:
     void showSelectedReferences(bool focusList);
     void rowDoubleClicked(const QModelIndex& index);
     void cellButtonClicked(const QModelIndex& index, int button, Qt::KeyboardModifiers modifiers);
+    void markSubmodules(const RepositoryStatus* status);
     void updateSubmodules(FolderSidebarItem& folder, const QStringList& dirtyPaths);
     void expansionChanged();
     void selectRow(const SidebarItem* item);

@@ -315,7 +315,7 @@ void RepositoryStatusView::showActivityManager()
 {
     Tab tab;
     if (host_.selectedTab(tab) && tab.jobQueue)
-        ActivityManagerController::present(this, tab.jobQueue);
+        ActivityManagerController::present(this, [host = &host_] { return host->jobQueues(); });
 }
 
 void RepositoryStatusView::cancelActiveJob()

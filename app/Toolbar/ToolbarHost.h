@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -25,6 +26,8 @@ public:
     virtual ~ToolbarHost() = default;
     // False while the window has no tab.
     virtual bool selectedTab(Tab& tab) const = 0;
+    // The job queues of all the window's tabs.
+    virtual std::vector<std::shared_ptr<JobQueue>> jobQueues() const = 0;
     virtual QStringList workspaceNames() const = 0;
     virtual int activeWorkspaceIndex() const = 0;
     virtual void switchWorkspace(int index) = 0;

@@ -31,6 +31,7 @@
 #include "Window/Launch/LaunchArguments.h"
 #include "Window/Session/Session.h"
 #include "platform/Consts.h"
+#include "platform/DesktopApplications.h"
 #include "platform/Log.h"
 #include "platform/LogSetup.h"
 #include "platform/UserDefaults.h"
@@ -38,11 +39,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QStyle>
 #include <QTimer>
@@ -480,7 +481,20 @@ void AppDelegate::showOpenPanel()
 
 void AppDelegate::openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    QString failure;
+    if (DesktopApplications::openLink(url, &failure))
+        return;
+    logError("Cannot open " + url.toString() + ": " + failure);
+    KrelWindowController* active = WindowManager::shared().activeWindowController();
+    auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Krel"), QStringLiteral("Cannot open the page"),
+                                  QMessageBox::Close, active ? active->mainWindow() : nullptr);
+    alert->setObjectName(QStringLiteral("openUrlAlert"));
+    // The address stays selectable, to be opened another way.
+    alert->setInformativeText(failure + u'\n' + url.toString());
+    alert->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    alert->setWindowModality(alert->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
 }
 
 KrelWindowController* AppDelegate::selectedTabOfMenu(QMenu* menu)

@@ -165,6 +165,15 @@ bool MainWindow::selectedTab(Tab& tab) const
     return true;
 }
 
+std::vector<std::shared_ptr<JobQueue>> MainWindow::jobQueues() const
+{
+    std::vector<std::shared_ptr<JobQueue>> queues;
+    for (int index = 0; index < tabs_->count(); ++index)
+        if (auto* tab = qobject_cast<KrelWindowController*>(tabs_->widget(index)); tab && tab->jobQueue())
+            queues.push_back(tab->jobQueue());
+    return queues;
+}
+
 QStringList MainWindow::workspaceNames() const
 {
     QStringList names;

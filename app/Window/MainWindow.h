@@ -42,6 +42,7 @@ public:
     const QRect& placedGeometry() const { return placedGeometry_; }
 
     bool selectedTab(Tab& tab) const override;
+    std::vector<std::shared_ptr<JobQueue>> jobQueues() const override;
     QStringList workspaceNames() const override;
     int activeWorkspaceIndex() const override;
     void switchWorkspace(int index) override;

@@ -301,14 +301,28 @@ QPointer<KrelWindowController> WindowManager::takeOpening(const QString& path)
     return tab;
 }
 
+void WindowManager::showRepositoryNear(KrelWindowController* window, const GitModulePtr& module)
+{
+    showOpened(module, nullptr, {}, nullptr, window);
+}
+
 void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion,
-                               KrelWindowController* opening)
+                               KrelWindowController* opening, KrelWindowController* near)
 {
     KrelWindowController* chosen = windowController(*module);
     if (opening && chosen) {
         opening->closeWindow();
     } else if (opening) {
         chosen = opening;
+        chosen->showRepository(module, true);
+    }
+    if (!chosen && near && near->content() == KrelWindowController::Content::repositoryManager) {
+        chosen = near;
+        chosen->showRepository(module, true);
+    }
+    if (!chosen && near && near->mainWindow()) {
+        chosen = registerWindow();
+        near->mainWindow()->addTab(chosen, near);
         chosen->showRepository(module, true);
     }
     KrelWindowController* afterController = after ? windowController(*after) : nullptr;

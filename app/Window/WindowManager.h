@@ -55,6 +55,9 @@ public:
     // the tab next to `after`, else a repository-manager tab, else a new tab or window. The
     // completion runs on the GUI thread; a failure is logged before it runs.
     void openRepository(const QString& path, GitModulePtr after = nullptr, OpenCompletion completion = {});
+    // Shows an opened repository in `window`'s main window: in place of its repository manager,
+    // else in a new tab beside it; the tab that already shows the repository comes first.
+    void showRepositoryNear(KrelWindowController* window, const GitModulePtr& module);
     KrelWindowController* windowController(const krel::GitModule& module) const;
     void switchWorkspace(int index, RestoreCompletion completion = {});
     Session captureSession(const Session& session);
@@ -77,9 +80,10 @@ private:
     SheetHost* activeTab() const override;
     std::vector<SheetHost*> tabs() const override;
     void windowClosing(KrelWindowController* controller);
-    // `opening`: the tab showOpening made for the module's path, filled in unless another shows it.
+    // `opening`: the tab showOpening made for the module's path, filled in unless another shows it;
+    // `near`: the window the user chose the repository in, which shows it when nothing else does.
     void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion,
-                    KrelWindowController* opening = nullptr);
+                    KrelWindowController* opening = nullptr, KrelWindowController* near = nullptr);
     void showOpening(const QString& path, const GitModulePtr& after);
     QPointer<KrelWindowController> takeOpening(const QString& path);
     MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);

@@ -68,8 +68,8 @@ void ShowCreateRepositorySheetCommand::execute(KrelWindowController* window) con
                 else if (!created.outcome.ok())
                     target->showError(created.outcome.error());
                 else if (created.module)
-                    // A tab of its own, as Open gives: the repository shown now stays.
-                    WindowManager::shared().openRepository(created.module->path());
+                    // In the window it was asked from; a tab of its own, so the repository shown now stays.
+                    WindowManager::shared().showRepositoryNear(target, created.module);
             });
     });
 }

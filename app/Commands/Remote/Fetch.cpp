@@ -52,11 +52,17 @@ std::shared_ptr<Job> Fetch::fetch(RepositoryController* controller, const Remote
         defaults.value(PreferenceKey::fetchSheetFetchAllRemotes) ? git::remotes::FetchTarget::all() : git::remotes::FetchTarget::of(remote);
     const bool tags = defaults.value(PreferenceKey::fetchAllTags);
     return CommandSupport::scheduleJob(
-        controller, "Fetch '" + remote->name() + "'",
+        controller, jobName(*remote),
         [module = controller->document()->gitModule(), fetchTarget, tags](const std::shared_ptr<JobMonitor>& monitor) {
             return git::remotes::fetch(module, fetchTarget, tags, false, false, monitor);
         },
         PushJobResult::completion());
+}
+
+QString Fetch::jobName(const Remote& remote)
+{
+    return UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes) ? QStringLiteral("Fetch all remotes")
+                                                                                     : "Fetch '" + remote.name() + "'";
 }
 
 const std::vector<CommandDescriptor>& Fetch::quickLaunchCommands()

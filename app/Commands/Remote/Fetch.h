@@ -18,6 +18,8 @@ public:
     // The fetch job as the sheet's choices stored in the user defaults ask for it; null when the
     // view is in no tab.
     std::shared_ptr<Job> fetch(RepositoryController* controller, const RemotePtr& remote) const;
+    // What that job is called: the remote it fetches, or all of them.
+    static QString jobName(const Remote& remote);
 
 private:
     void showSheet(RepositoryController* controller, RemotePtr remote) const;

@@ -71,7 +71,7 @@ void FetchWindowController::submit()
         return;
     // The fetch reads the choice back from the defaults, as the fetch without the sheet does.
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, fetchAllRemotesCheckbox->isChecked());
-    endScheduled(shared<Fetch>().fetch(repositoryController_, remote), "Fetch '" + remote->name() + "'");
+    endScheduled(shared<Fetch>().fetch(repositoryController_, remote), Fetch::jobName(*remote));
 }
 
 } // namespace krel

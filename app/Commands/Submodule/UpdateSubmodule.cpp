@@ -34,7 +34,8 @@ void UpdateSubmodule::execute(RepositoryController* controller, const std::vecto
                 completion(outcome);
                 return;
             }
-            CommandSupport::showFailureAndRefresh(Subdomain::workingCopy,
+            // Updating may check a submodule out for the first time.
+            CommandSupport::showFailureAndRefresh(Subdomain{Subdomain::workingCopy, Subdomain::submodules},
                                                   RefreshSelection::keep(), true)(controller, outcome, monitor);
         });
 }

@@ -1,6 +1,7 @@
 #include "Diff/File/FileDiffView.h"
 
 #include "Commands/Patch/CopyAsPatch.h"
+#include "Commands/Submodule/UpdateSubmodule.h"
 #include "Diff/Text/Code/CodeTextMenu.h"
 #include "Diff/Image/BinaryDiffView.h"
 #include "Diff/Image/ByteCountText.h"
@@ -15,6 +16,8 @@
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Diff/UnknownBinaryDiffContent.h"
 #include "Git/Patch/LfsPointerDiff.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Repository/SubmoduleStorage.h"
 #include "Git/Text/PathHelpers.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -359,6 +362,8 @@ FallbackView* FileDiffView::showPlaceholder()
     view->setTitle(std::nullopt);
     view->setSubtitle(std::nullopt);
     view->setButtonTitle(std::nullopt);
+    // The view is reused: only the button's latest meaning may stay.
+    disconnect(view, &FallbackView::buttonClicked, nullptr, nullptr);
     return view;
 }
 
@@ -387,6 +392,15 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error)
     FallbackView* view = showPlaceholder();
     view->setTitle(QStringLiteral("Error"));
     view->setSubtitle(error.description());
+    // A submodule whose commit or folder is missing: the update the text asks for, a click away.
+    if (!error.paths.isEmpty() && repositoryController_) {
+        view->setButtonTitle(QStringLiteral("Update Submodule"));
+        connect(view, &FallbackView::buttonClicked, this, [this, paths = error.paths] {
+            const auto data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
+            if (data && data->submodules)
+                shared<UpdateSubmodule>().execute(repositoryController_, data->submodules->submodulesWithPaths(paths));
+        });
+    }
     if (!path.isEmpty())
         reportDefaultHeight(view, path);
 }

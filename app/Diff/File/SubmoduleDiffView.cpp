@@ -74,14 +74,15 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
 
 SubmoduleDiffView::~SubmoduleDiffView() = default;
 
-QString SubmoduleDiffView::title(const QString& path)
+QString SubmoduleDiffView::title(const QString& path, const std::optional<Sha>& src, const std::optional<Sha>& dst)
 {
     // The last component of the folder's path, whatever characters the name holds.
     QString trimmed = path;
     while (trimmed.endsWith(u'/'))
         trimmed.chop(1);
     const QString name = trimmed.section(u'/', -1);
-    return "Submodule '" + (name.isEmpty() ? path : name) + "' changed";
+    const char* change = !src && dst ? "' added" : src && !dst ? "' deleted" : "' changed";
+    return "Submodule '" + (name.isEmpty() ? path : name) + QString::fromLatin1(change);
 }
 
 QString SubmoduleDiffView::behindAheadText(int behind, int ahead)
@@ -101,7 +102,7 @@ void SubmoduleDiffView::show(const std::shared_ptr<const SubmoduleCommitsDiffCon
     const std::shared_ptr<krel::JobQueue> jobQueue = repositoryController_->document()->jobQueue();
     const SubmoduleDiffContent& details = content->details();
 
-    titleLabel_->setText(title(content->changedFile().path()));
+    titleLabel_->setText(title(content->changedFile().path(), details.srcSha, details.dstSha));
     behindAheadLabel_->setText(behindAheadText(details.behind, details.ahead));
     const qsizetype uncommitted = details.changedFilePaths.size();
     if (uncommitted == 0) {
@@ -129,6 +130,8 @@ void SubmoduleDiffView::show(const std::shared_ptr<const SubmoduleCommitsDiffCon
                                  details.revisionStorage ? details.revisionStorage
                                                          : RevisionVisualGraph::empty()->revisionStorage(),
                                  details.submoduleGitModule, jobQueue);
+    // Nothing lies between the two sides of an added or deleted submodule: no empty list.
+    tableView_->setVisible(revisionsDataSource_->rowCount() > 0);
 }
 
 std::vector<Submodule> SubmoduleDiffView::shownSubmodules() const

@@ -56,7 +56,8 @@ public:
     QPushButton* openSubmoduleButton() const { return openSubmoduleButton_; }
 
     // "Submodule 'engine' changed" for libs/vendor/engine.
-    static QString title(const QString& path);
+    // "added" without an old commit, "deleted" without a new one.
+    static QString title(const QString& path, const std::optional<Sha>& src, const std::optional<Sha>& dst);
     // "3↓", "2↑", "1↓1↑", or empty.
     static QString behindAheadText(int behind, int ahead);
 

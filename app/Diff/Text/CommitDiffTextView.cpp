@@ -104,7 +104,9 @@ void CommitDiffTextView::updateStageBarButtons()
 
 void CommitDiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch)
 {
-    const bool sameText = visualPatch() && patch && visualPatch()->text == patch->text;
+    // The same text may show other lines: a staged added line stays in a whole file's text, as context.
+    const bool sameText =
+        visualPatch() && patch && visualPatch()->text == patch->text && visualPatch()->formats == patch->formats;
     const bool sameFile = filePathOf(visualPatch().get()) == filePathOf(patch.get());
     DiffTextView::setVisualPatch(std::move(patch));
     // The old block points into the old rendering; a selection made there would now cover other

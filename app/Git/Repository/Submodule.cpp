@@ -88,6 +88,8 @@ krel::GitResult<std::vector<Submodule>> Submodule::load(const QString& gitmodule
             current->isActive = false;
     }
     finish();
+    for (Submodule& submodule : out)
+        submodule.isInitialized = QFileInfo::exists(file.absolutePath() + u'/' + submodule.path + QStringLiteral("/.git"));
     std::stable_sort(out.begin(), out.end(),
                      [](const Submodule& a, const Submodule& b) { return compareNatural(a.path, b.path) < 0; });
     return out;

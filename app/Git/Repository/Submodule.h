@@ -12,6 +12,8 @@ namespace krel {
 struct Submodule {
     QString path;
     bool isActive = true;
+    // Checked out in the work tree (its folder holds a ".git"); a fresh clone leaves it empty.
+    bool isInitialized = true;
 
     // Sorted by path, case-insensitive with digit runs by value. A missing file gives an empty
     // list; a file git cannot parse fails with git's error.

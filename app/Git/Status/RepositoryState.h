@@ -57,6 +57,8 @@ public:
     struct BisectInProgress {
         std::shared_ptr<const GitPoint> start;
         std::optional<Sha> current;
+        // Set once git has named the first bad commit: nothing is left to test.
+        std::optional<Sha> firstBad = {};
     };
     struct AmInProgress {
         ReferencePtr local;

@@ -5,8 +5,9 @@
 namespace krel {
 
 SubmoduleSidebarItem::SubmoduleSidebarItem(Submodule submodule, const QString& name, FolderSidebarItem* parent)
-    : SidebarItem(name, SidebarImages::submodule(), submodule.path), submodule(std::move(submodule)),
-      submoduleName(name)
+    : SidebarItem(name, SidebarImages::submodule(),
+                  submodule.isInitialized ? submodule.path : submodule.path + QStringLiteral("\nNot initialized")),
+      submodule(std::move(submodule)), submoduleName(name)
 {
     this->parent = parent;
 }

@@ -3,6 +3,7 @@
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/Items/RemoteSidebarItem.h"
 #include "Sidebar/Items/SidebarImages.h"
+#include "Sidebar/Items/SubmoduleSidebarItem.h"
 #include "Sidebar/Items/WorktreeSidebarItem.h"
 
 #include "Git/Refs/LocalBranch.h"
@@ -47,6 +48,8 @@ SidebarCell SidebarCell::make(const SidebarItem& item, const RepositoryData* dat
     cell.kind = kindOf(item);
     cell.toolTip = item.toolTip;
     cell.emphasised = cell.kind != Kind::header && isEmphasised(item);
+    if (const auto* submodule = dynamic_cast<const SubmoduleSidebarItem*>(&item))
+        cell.faint = !submodule->submodule.isInitialized;
     if (cell.kind != Kind::filterable)
         return cell;
     const auto* ref = dynamic_cast<const RefSidebarItem*>(&item);

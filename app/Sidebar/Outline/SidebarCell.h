@@ -22,6 +22,8 @@ struct SidebarCell {
 
     Kind kind = Kind::data;
     bool emphasised = false;
+    // A submodule that is not checked out is drawn faint.
+    bool faint = false;
     std::optional<QString> toolTip;
     QString badge;
     // What the buttons act on: a full name, or a prefix ending in "/" for remote and folder rows.

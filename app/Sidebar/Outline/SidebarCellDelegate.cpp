@@ -84,7 +84,9 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
     const SidebarCell cell = view_->cellAt(index);
     const bool selected = opt.state & QStyle::State_Selected;
-    const QColor text = selected ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text);
+    const QColor text = selected     ? opt.palette.color(QPalette::HighlightedText)
+                        : cell.faint ? opt.palette.color(QPalette::PlaceholderText)
+                                     : opt.palette.color(QPalette::Text);
     const bool hovered = view_->hoveredIndex() == index;
     QRect rest = opt.rect.adjusted(2, 0, 0, 0);
     rest.setRight(view_->viewport()->width() - 1);

@@ -318,9 +318,9 @@ void RepositoryDetailsPage::loadDetails(const GitModulePtr& module, const Entry&
             size_->setToolTip("Clean repository size: " + total +
                               "\nGarbage size: " + locale.formattedDataSize(size.value().garbageSize));
         });
-    inBackground<std::optional<int>>(
+    inBackground<std::optional<int64_t>>(
         entry, [module] { return git::status::uncommittedFilesCount(*module); },
-        [this](std::optional<int> changed) {
+        [this](std::optional<int64_t> changed) {
             if (!changed)
                 return;
             status_->setText(QString::number(*changed));

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace krel {
 
@@ -26,16 +27,43 @@ QFont countFont() { return sizedFont(10.5); }
 // The count's line as the font draws it, which grows with the screen's resolution.
 double countLineHeight() { return QFontMetricsF(countFont()).height(); }
 
+QFont titleFont() { return sizedFont(12); }
+
+// Measured where it is drawn: a device of another resolution draws the same font wider.
+QString truncated(const QPaintDevice* device, const QString& text, const QFont& font, double width)
+{
+    return QFontMetricsF(font, device).elidedText(text, Qt::ElideRight, std::max(0.0, width));
+}
+
 void drawTruncated(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     painter.setFont(font);
     painter.setPen(color);
-    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(std::max(0.0, rect.width())));
-    painter.drawText(rect, int(alignment), shown);
+    painter.drawText(rect, int(alignment), truncated(painter.device(), text, font, rect.width()));
 }
 
 } // namespace
+
+TreemapCellPainter::FolderTitle TreemapCellPainter::folderTitle(const QPaintDevice* device, const QString& title,
+                                                                quint64 count, const QRectF& header)
+{
+    const QRectF line(header.x() + 20, header.y() + 2, std::max(0.0, header.width() - 24), 16);
+    const QFontMetricsF titleMetrics(titleFont(), device);
+    const QString countText = QString::number(count);
+    // In a narrow cell the count gives way first; it never moves left over the icon.
+    const double countWidth =
+        std::min(std::ceil(QFontMetricsF(countFont(), device).horizontalAdvance(countText)) + 2, line.width());
+    const double space = titleMetrics.horizontalAdvance(u' ');
+    const double titleWidth =
+        std::clamp(std::ceil(titleMetrics.horizontalAdvance(title)), 0.0, std::max(0.0, line.width() - countWidth - space));
+    FolderTitle layout;
+    layout.titleRect = QRectF(line.x(), line.y(), titleWidth, line.height());
+    layout.title = truncated(device, title, titleFont(), titleWidth);
+    layout.countRect = QRectF(line.x() + titleWidth + space, line.y(), countWidth, line.height());
+    layout.count = truncated(device, countText, countFont(), countWidth);
+    return layout;
+}
 
 TreemapCellPainter::FileCell TreemapCellPainter::fileCell(double width, double height)
 {
@@ -72,18 +100,13 @@ void TreemapCellPainter::draw(QPainter& painter, const QPalette& palette, const 
     const QColor secondary = palette.color(QPalette::PlaceholderText);
     if (item.children) {
         Theme::image(QStringLiteral("NSFolder")).paint(&painter, QRect(int(header.x() + 6), int(header.y() + 4), 12, 12));
-        const QRectF titleRect(header.x() + 20, header.y() + 2, header.width() - 24, 16);
-        painter.setFont(sizedFont(12));
-        const QString count = QString::number(item.sizeValue);
-        // In a narrow cell the count gives way first; it never moves left over the icon.
-        const double countWidth = std::min(QFontMetricsF(countFont()).horizontalAdvance(count) + 2,
-                                           std::max(0.0, titleRect.width()));
-        const double titleWidth = std::clamp(QFontMetricsF(sizedFont(12)).horizontalAdvance(item.title + u' '), 0.0,
-                                             std::max(0.0, titleRect.width() - countWidth - 2));
-        drawTruncated(painter, QRectF(titleRect.x(), titleRect.y(), titleWidth, titleRect.height()), item.title + u' ',
-                      sizedFont(12), text);
-        drawTruncated(painter, QRectF(titleRect.x() + titleWidth, titleRect.y(), countWidth, titleRect.height()), count,
-                      countFont(), secondary);
+        const FolderTitle line = folderTitle(painter.device(), item.title, item.sizeValue, header);
+        painter.setFont(titleFont());
+        painter.setPen(text);
+        painter.drawText(line.titleRect, int(Qt::AlignLeft | Qt::AlignVCenter), line.title);
+        painter.setFont(countFont());
+        painter.setPen(secondary);
+        painter.drawText(line.countRect, int(Qt::AlignLeft | Qt::AlignVCenter), line.count);
         painter.restore();
         return;
     }

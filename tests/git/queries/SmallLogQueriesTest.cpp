@@ -2,6 +2,8 @@
 #include "Git/Commands/Log/Log.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositorySettings.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "QueryHelpers.h"
 
@@ -70,18 +72,21 @@ TEST(SmallLogQueries, TrackedFilesComeUnquoted)
     EXPECT_FALSE(git::workingDirectory::trackedFiles(*module).ok());
 }
 
-TEST(SmallLogQueries, UncommittedFilesCountCountsEachTrackedFileOnce)
+TEST(SmallLogQueries, UncommittedFilesCountCountsEachFileOnce)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\nb\nb\n"}, {"c.txt", "c\n"}});
     const auto module = moduleOf(repo);
     EXPECT_EQ(git::status::uncommittedFilesCount(*module), 0);
     repo.write("a.txt", "changed\n");
-    repo.write("untracked.txt", "u\n");
-    EXPECT_EQ(git::status::uncommittedFilesCount(*module), 1);
+    repo.write("new/one.txt", "u\n");
+    repo.write("new/two.txt", "u\n");
+    EXPECT_EQ(git::status::uncommittedFilesCount(*module), 3);
     repo.git({"mv", "b.txt", "renamed b.txt"});
     repo.git({"add", "c.txt"});
     repo.write("c.txt", "staged and changed\n");
+    EXPECT_EQ(git::status::uncommittedFilesCount(*module), 5);
+    module->settings().modify([](RepositorySettings::Values& values) { values.hideUntrackedFiles = true; });
     EXPECT_EQ(git::status::uncommittedFilesCount(*module), 3);
 
     const auto missing = std::make_shared<GitModule>(qs(repo.file("missing")), qs(repo.gitDir()));

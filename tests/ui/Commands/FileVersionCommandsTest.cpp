@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 

@@ -112,6 +112,31 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryRefusesTheSourceFolderAndAnExis
     EXPECT_EQ(tabPaths(window->mainWindow()).size(), 2);
 }
 
+TEST_F(WindowAndCustomCommandsTest, NewRepositoryOpensInTheWindowItWasChosenIn)
+{
+    const TempDir folder;
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* window = tabOf(controller);
+    // Another window shows the repository manager; the user works in the first one.
+    KrelWindowController* other = manager().openNewWindow();
+    ASSERT_NE(other->mainWindow(), window->mainWindow());
+    window->mainWindow()->show();
+    window->mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->mainWindow()));
+
+    const std::string fresh = folder.file("fresh");
+    QDir().mkpath(QString::fromStdString(fresh));
+    shared<ShowCreateRepositorySheetCommand>().execute(window);
+    ASSERT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), fresh));
+    ASSERT_TRUE(waitFor([&] { return tabPaths(window->mainWindow()).size() == 2; }, 10000))
+        << tabPaths(window->mainWindow()).join(", ").toStdString();
+    EXPECT_EQ(QDir(tabPaths(window->mainWindow()).last()), QDir(QString::fromStdString(fresh)));
+    EXPECT_EQ(repo.git({"-C", fresh, "rev-parse", "--is-inside-work-tree"}), "true\n");
+}
+
 TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInitialiseIt)
 {
     TestRepo repo;

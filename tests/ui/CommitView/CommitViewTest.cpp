@@ -22,6 +22,8 @@
 #include "Window/KrelWindowController.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sidebar/Items/SidebarItem.h"
+#include "Sidebar/SidebarController.h"
 #include "platform/UserDefaults.h"
 #include "Window/MainWindow.h"
 #include "Widgets/TextFields/FilterTextField.h"
@@ -40,6 +42,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -71,6 +74,18 @@ protected:
     static bool waitForCommit(CommitController* view)
     {
         return waitFor([view] { return !view->committingInProgress(); });
+    }
+
+    // git updates submodules from a local folder only when told to, as the tests' libraries are.
+    static auto allowLocalSubmoduleClones()
+    {
+        setenv("GIT_CONFIG_COUNT", "1", 1);
+        setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+        setenv("GIT_CONFIG_VALUE_0", "always", 1);
+        return qScopeGuard([] {
+            for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0"})
+                unsetenv(name);
+        });
     }
 
     static bool activateWindowOf(QWidget* view)
@@ -617,6 +632,19 @@ bool clickFirstUnstagedFile(CommitController* view, int rows)
     return true;
 }
 
+// The page the diff shows for the one unstaged file, clicked, once it holds a text; none without.
+FallbackView* pageOfTheOneUnstagedFile(CommitController* view)
+{
+    if (!clickFirstUnstagedFile(view, 1))
+        return nullptr;
+    FallbackView* placeholder = nullptr;
+    const bool shown = waitFor([&] {
+        placeholder = view->commitDiffView()->findChild<FallbackView*>();
+        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
+    });
+    return shown ? placeholder : nullptr;
+}
+
 QStringList stagedPathsOf(CommitController* view)
 {
     QStringList paths;
@@ -705,6 +733,38 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
 }
 
+// A commit refreshes the status before the data; the sidebar's rows rebuilt from that data kept
+// the changed submodule unmarked until the next refresh.
+TEST_F(CommitViewTest, AChangedSubmoduleStaysMarkedInTheSidebarAfterACommit)
+{
+    SubmoduledRepo fixture("lib");
+    fixture.moveSubmodule(1);
+    TestRepo& repo = fixture.repo;
+    repo.write("a.txt", "changed\n");
+    repo.git({"add", "a.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    SidebarController* sidebar = tabOf(controller)->sidebar();
+    const auto libRowTitle = [&]() -> QString {
+        for (const SidebarItem* top : sidebar->items())
+            if (top->title == "Submodules")
+                for (const SidebarItemPtr& row : static_cast<const FolderSidebarItem*>(top)->children)
+                    return row->title;
+        return {};
+    };
+    ASSERT_TRUE(waitFor([&] { return libRowTitle() == "lib*"; })) << libRowTitle().toStdString();
+
+    typeAndCommit(view, "Only a", "");
+    ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "Only a\n"; }));
+    ASSERT_TRUE(waitForCommit(view));
+    ASSERT_TRUE(waitForRefresh(controller));
+    ASSERT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->document()->repositoryData(); }));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), " M lib\n");
+    EXPECT_EQ(libRowTitle(), "lib*");
+}
+
 // A submodule whose folder was deleted in a terminal says so and how to get it back.
 TEST_F(CommitViewTest, ASubmoduleWithoutItsFolderSaysItIsMissing)
 {
@@ -716,6 +776,37 @@ TEST_F(CommitViewTest, ASubmoduleWithoutItsFolderSaysItIsMissing)
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->subtitleLabel()->text(),
               "The folder of submodule 'my lib' is missing or empty. Update the submodule to check out its recorded commit.");
+    ASSERT_EQ(placeholder->button()->text(), "Update Submodule");
+    const auto allowed = allowLocalSubmoduleClones();
+    QTest::mouseClick(placeholder->button(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain"}).empty(); }));
+    EXPECT_EQ(TestRepo::at(repo.file("my lib")).revParse("HEAD"), fixture.library.revParse("HEAD"));
+}
+
+// The superproject records a commit of the library that the submodule has not fetched yet: the
+// page that says so updates the submodule, which fetches and checks it out.
+TEST_F(CommitViewTest, ASubmoduleLackingAnUnfetchedCommitIsUpdatedFromItsPage)
+{
+    SubmoduledRepo fixture("my lib");
+    TestRepo& repo = fixture.repo;
+    const std::string recorded = fixture.library.commit("newer library", {{"lib.txt", "newer\n"}});
+    repo.git({"update-index", "--cacheinfo", "160000," + recorded + ",my lib"});
+    repo.git({"commit", "-q", "-m", "record the newer library"});
+    const auto diff = repo.lines({"diff", "--submodule"});
+    ASSERT_FALSE(diff.empty());
+    ASSERT_TRUE(diff.front().ends_with("(commits not present)")) << diff.front();
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view && activateWindowOf(view));
+    FallbackView* placeholder = pageOfTheOneUnstagedFile(view);
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->subtitleLabel()->text().toStdString(),
+              "Submodule 'my lib' does not have the commit " + recorded.substr(0, 7)
+                  + " recorded here. Update the submodule to fetch it.");
+    ASSERT_EQ(placeholder->button()->text(), "Update Submodule");
+    const auto allowed = allowLocalSubmoduleClones();
+    QTest::mouseClick(placeholder->button(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return TestRepo::at(repo.file("my lib")).revParse("HEAD") == recorded; }));
+    EXPECT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain"}).empty(); }));
 }
 
 // The recorded commit was never fetched into the submodule (git's "commits not present"): the pane
@@ -733,14 +824,9 @@ TEST_F(CommitViewTest, ASubmoduleLackingItsRecordedCommitNamesIt)
     submodule.git({"gc", "-q", "--prune=now"});
     ASSERT_TRUE(repo.lines({"diff", "--submodule"}).front().ends_with("(commits not present)"));
     CommitController* view = commitViewOf(openTab(repo));
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(activateWindowOf(view));
-    ASSERT_TRUE(clickFirstUnstagedFile(view, 1));
-    FallbackView* placeholder = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        placeholder = view->commitDiffView()->findChild<FallbackView*>();
-        return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
-    }));
+    ASSERT_TRUE(view && activateWindowOf(view));
+    FallbackView* placeholder = pageOfTheOneUnstagedFile(view);
+    ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->subtitleLabel()->text().toStdString(),
               "Submodule 'my lib' does not have the commit " + lost
                   + " recorded here. Update the submodule to fetch it.");

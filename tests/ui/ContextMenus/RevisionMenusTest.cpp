@@ -80,6 +80,7 @@ TEST_F(ContextMenusTest, RevisionMenuStartsWithTheRowsReferenceSubmenus)
     menu = openRevisionMenu(controller, {sha("main")});
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menuRows(menu).contains("Reset 'main' to Here…"));
+    EXPECT_TRUE(menuRows(menu).contains("Cherry-pick Commit… [off]"));
     EXPECT_EQ(menuRows(submenu(menu, "Interactive Rebase")).first(), "Interactively Rebase 'main' to Here… [off]");
     // The checked-out branch can be neither checked out nor deleted, nor merged into itself.
     EXPECT_EQ(menuRows(submenu(menu, "main")),

@@ -359,16 +359,44 @@ TEST_F(NotificationBarTest, AssistiveToolsPressAbortToEndTheBisect)
     EXPECT_EQ(repo.git({"symbolic-ref", "--short", "HEAD"}), "main\n");
 }
 
-TEST_F(NotificationBarTest, ResolveOpensTheCommitViewAndALinkSelectsItsCommitInTheList)
+TEST_F(NotificationBarTest, OnceGitNamesTheFirstBadCommitTheBarNamesItAndAsksNoMore)
 {
     TestRepo repo;
-    RepositoryController* controller = openConflictedMerge(repo);
+    for (int i = 0; i < 4; ++i)
+        repo.commitFile("a.txt", std::to_string(i) + "\n", "commit " + std::to_string(i));
+    repo.git({"bisect", "start", "HEAD", "HEAD~2"});
+    const std::string culprit = repo.revParse("BISECT_EXPECTED_REV");
+    NotificationBarController* bar = openBarAtFirstSize(repo);
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitFor([&] { return shownButtons(bar).contains("Bad"); }));
+
+    QTest::mouseClick(bar->button(1), Qt::LeftButton);
+    const QString named = "Bisecting, started from 'main'. The first bad commit is '" +
+                          QString::fromStdString(culprit.substr(0, 7)) + "'.";
+    ASSERT_TRUE(waitFor([&] { return NotificationBarContent::plainText(bar->content().text) == named; }))
+        << NotificationBarContent::plainText(bar->content().text).toStdString();
+    EXPECT_TRUE(repo.git({"bisect", "log"}).find("# first bad commit: [" + culprit) != std::string::npos);
+    EXPECT_TRUE(shownButtons(bar).isEmpty());
+    EXPECT_TRUE(bar->notificationTextView()->toHtml().contains(QString::fromStdString(culprit)));
+    EXPECT_FALSE(bar->abortButton()->isHidden());
+}
+
+TEST_F(NotificationBarTest, ResolveOpensTheCommitViewOnAConflictAndALinkSelectsItsCommitInTheList)
+{
+    TestRepo repo;
+    divergeOn(repo, {"a.txt", "b.txt"});
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     NotificationBarController* bar = barOf(controller);
     ASSERT_TRUE(controller->isCommitViewHidden());
+    bar->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+    ASSERT_TRUE(waitFor([&] { return shownButtons(bar) == QStringList{"Resolve"}; }));
 
-    bar->button(0)->click();
+    QTest::mouseClick(bar->button(0), Qt::LeftButton);
     EXPECT_FALSE(controller->isCommitViewHidden());
+    EXPECT_EQ(repo.lines({"diff", "--name-only", "--diff-filter=U"}), (std::vector<std::string>{"a.txt", "b.txt"}));
 
     const std::string feature = repo.revParse("feature");
     const QString html = bar->notificationTextView()->toHtml();

@@ -10,6 +10,8 @@
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsHeaderController.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "Widgets/Images/GitAvatarImageView.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "support/SubmoduledRepo.h"
 
 #include <QPushButton>
@@ -143,6 +145,15 @@ TEST_F(InlineDiffsTest, AnAddedSubmodulesHeaderShowsWhole)
     }));
     EXPECT_EQ(pane->revisionsDataSource().rowCount(), 0);
     EXPECT_GE(pane->headerController()->height(), pane->headerController()->sizeHint().height());
+    // Named as git names it, with no list of commits between and no author for the missing side.
+    const std::string shown = fixture.repo.git({"show", "--submodule", "--format=", "HEAD", "--", "lib"});
+    ASSERT_NE(shown.find("(new submodule)"), std::string::npos) << shown;
+    EXPECT_EQ(pane->titleLabel()->text(), "Submodule 'lib' added");
+    EXPECT_EQ(pane->headerController()->revisionCustomLabel()->text(), "(new submodule)");
+    EXPECT_TRUE(pane->headerController()->authorAvatarImageView()->isHidden());
+    EXPECT_EQ(pane->headerController()->otherRevisionShaLabel()->text(),
+              QString::fromStdString(fixture.library.revParse("HEAD").substr(0, 7)));
+    EXPECT_TRUE(pane->tableView()->isHidden());
 }
 
 // The commits between a submodule's two recorded commits show whole, the last row too.

@@ -182,9 +182,9 @@ TEST_F(RevisionsHeaderTest, SubmoduleCases)
     } cases[] = {
         {{src, dst, srcSha, dstSha, {}}, {"0cccccc", "DiffRemovedColor"}, {"ddddddd", "DiffAddedColor"}, true},
         {{src, nullptr, srcSha, dstSha, {}}, {"0cccccc", "DiffRemovedColor"}, {"ddddddd", "DiffAddedColor"}, false},
-        {{src, nullptr, srcSha, std::nullopt, {}}, {"0cccccc", "DiffRemovedColor"}, {"null", "DiffAddedColor"}, false},
-        {{nullptr, dst, std::nullopt, dstSha, {}}, {"null", "DiffRemovedColor"}, {"ddddddd", "DiffAddedColor"}, true},
-        {{nullptr, nullptr, srcSha, std::nullopt, {}}, {"0cccccc", "DiffRemovedColor"}, {"null", "DiffAddedColor"}, false},
+        {{src, nullptr, srcSha, std::nullopt, {}}, {"0cccccc", "DiffRemovedColor"}, {"(submodule deleted)", "DiffAddedColor"}, false},
+        {{nullptr, dst, std::nullopt, dstSha, {}}, {"(new submodule)", "DiffRemovedColor"}, {"ddddddd", "DiffAddedColor"}, true},
+        {{nullptr, nullptr, srcSha, std::nullopt, {}}, {"0cccccc", "DiffRemovedColor"}, {"(submodule deleted)", "DiffAddedColor"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first.text.toStdString() + " -> " + c.second.text.toStdString());

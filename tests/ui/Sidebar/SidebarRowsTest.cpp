@@ -2,12 +2,16 @@
 
 #include "SidebarTestSupport.h"
 
+#include "Commands/Submodule/UpdateSubmodule.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/Items/SubmoduleSidebarItem.h"
 #include "Sidebar/Outline/SidebarModel.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 #include "platform/Gui/DesignConsts.h"
+#include "support/SubmoduledRepo.h"
 
 #include <QToolButton>
 #include <QTreeView>
@@ -198,6 +202,46 @@ TEST_F(SidebarTest, TheFiltersClearButtonGoesWithTheText)
         EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"),
                   gitLines({"for-each-ref", "--format=%(refname)", "refs/heads"}));
     }
+}
+
+TEST_F(SidebarTest, ASubmoduleNotCheckedOutIsDrawnFaintAndSaysSo)
+{
+    SubmoduledRepo fixture("lib");
+    const TempDir dir;
+    const std::string clone = dir.file("clone");
+    runProgram({"git", "clone", "-q", fixture.repo.path(), clone}, dir.path());
+    struct Case {
+        std::string repository;
+        char gitMark; // first column of "git submodule status"
+        bool faint;
+        QString toolTip;
+    };
+    const Case cases[] = {{fixture.repo.path(), ' ', false, "lib"}, {clone, '-', true, "lib\nNot initialized"}};
+    for (const Case& c : cases) {
+        SidebarController* sidebar = openSidebar(c.repository);
+        ASSERT_TRUE(sidebar);
+        EXPECT_EQ(TestRepo::at(c.repository).git({"submodule", "status"}).at(0), c.gitMark);
+        SidebarItem* row = sidebarRow(sidebar, "Submodules > lib");
+        ASSERT_TRUE(row) << c.repository;
+        const QModelIndex index = sidebar->model()->indexOf(row);
+        EXPECT_EQ(sidebar->outlineView()->cellAt(index).faint, c.faint) << c.repository;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.toolTip);
+    }
+
+    // Updated, the clone's submodule is checked out and drawn as any other.
+    SidebarController* sidebar = openSidebar(clone);
+    ASSERT_TRUE(sidebar);
+    const auto* row = dynamic_cast<SubmoduleSidebarItem*>(sidebarRow(sidebar, "Submodules > lib"));
+    ASSERT_TRUE(row);
+    runProgram({"git", "config", "--global", "protocol.file.allow", "always"}, dir.path());
+    shared<UpdateSubmodule>().execute(sidebar->repositoryController(), {row->submodule});
+    EXPECT_TRUE(waitFor([&] {
+        const auto* now = dynamic_cast<SubmoduleSidebarItem*>(sidebarRow(sidebar, "Submodules > lib"));
+        return now && now->submodule.isInitialized
+            && !sidebar->outlineView()->cellAt(sidebar->model()->indexOf(now)).faint;
+    }));
+    EXPECT_EQ(TestRepo::at(clone).git({"submodule", "status"}).at(0), ' ');
+    runProgram({"git", "config", "--global", "--unset", "protocol.file.allow"}, dir.path());
 }
 
 } // namespace krel::test

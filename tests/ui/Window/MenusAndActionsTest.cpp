@@ -20,6 +20,9 @@
 #include "WindowCommands/WindowCommands.h"
 #include "ui/AccessibleNames.h"
 #include "ui/PopupMenus.h"
+#include "platform/Consts.h"
+#include "platform/DesktopApplications.h"
+#include "support/LogCapture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 
 using namespace krel;
@@ -172,10 +176,10 @@ TEST_F(MenusAndActionsTest, CtrlFAndEditFindShowTheSearchBar)
     EXPECT_TRUE(bar->isBarVisible() && bar->isVisible());
 }
 
-QMenu* editMenu(MainWindow* window)
+QMenu* barMenu(MainWindow* window, const QString& title)
 {
     for (QAction* item : window->menuBar()->actions())
-        if (item->text() == QStringLiteral("&Edit"))
+        if (item->text() == title)
             return item->menu();
     return nullptr;
 }
@@ -216,7 +220,7 @@ TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)
     KrelWindowController* tab = openActive(repo);
     ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    QMenu* edit = editMenu(window);
+    QMenu* edit = barMenu(window, QStringLiteral("&Edit"));
     ASSERT_TRUE(edit);
     QStringList titles;
     for (const QAction* item : edit->actions())
@@ -272,7 +276,7 @@ TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
     QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == view->messageTextView(); }));
     QTest::keyClicks(QApplication::focusWidget(), "Typed");
-    QMenu* edit = editMenu(window);
+    QMenu* edit = barMenu(window, QStringLiteral("&Edit"));
     ASSERT_TRUE(edit);
 
     QApplication::clipboard()->setMimeData(new QMimeData);
@@ -496,4 +500,31 @@ TEST_F(MenusAndActionsTest, TheSaveStashKeyTheSidebarMenuShowsWorksWithTheMenuCl
     QTest::keyClick(sheet->stashMessageTextField, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return repo.git({"stash", "list", "--format=%s"}) == "On main: by key\n"; }))
         << repo.git({"stash", "list"});
+}
+
+TEST_F(MenusAndActionsTest, AWebsiteWithoutABrowserSaysSo)
+{
+    if (DesktopApplications::defaultHandlerFor(QStringLiteral("https")))
+        GTEST_SKIP() << "a web browser is installed here";
+    TestRepo repo;
+    repo.commitFile("f.txt", "1\n", "first");
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
+    MainWindow* window = tab->mainWindow();
+    QMenu* help = barMenu(window, QStringLiteral("&Help"));
+    ASSERT_TRUE(help);
+    const QList<QAction*> items = help->actions();
+    const auto website = std::find_if(items.begin(), items.end(),
+                                      [](QAction* item) { return item->text() == QStringLiteral("Krel Website"); });
+    ASSERT_NE(website, items.end());
+
+    LogCapture log(LogLevel::Error);
+    (*website)->trigger();
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<QMessageBox*>("openUrlAlert")) && alert->isVisible(); }));
+    EXPECT_EQ(alert->text(), "Cannot open the page");
+    EXPECT_EQ(alert->informativeText(), "No web browser is installed.\n" + Consts::websiteUrl().toString());
+    EXPECT_EQ(log.messages(LogLevel::Error).size(), 1);
+    QTest::keyClick(alert, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !window->findChild<QMessageBox*>("openUrlAlert"); }));
 }

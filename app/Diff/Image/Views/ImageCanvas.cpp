@@ -5,9 +5,6 @@
 #include <QIcon>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-
 namespace krel {
 
 std::optional<QBrush> ImageCanvas::checkerboardBrush()
@@ -36,18 +33,6 @@ void ImageCanvas::drawBackground(QPainter& painter, const QRect& rect, const std
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
     painter.restore();
-}
-
-QRect ImageCanvas::topCenteredRect(QSize image, const QRect& bounds)
-{
-    double w = image.width(), h = image.height();
-    const double W = bounds.width(), H = bounds.height();
-    if (!(w < W && h < H) && w > 0 && h > 0) {
-        const double s = std::min(W / w, H / h);
-        w = std::floor(w * s);
-        h = std::floor(h * s);
-    }
-    return QRect(bounds.left() + int((W - w) * 0.5), bounds.top(), int(w), int(h));
 }
 
 QRect ImageCanvas::fittedRect(QSize image, const QRect& bounds)

@@ -18,9 +18,6 @@ public:
     static std::optional<QBrush> checkerboardBrush();
     // The pattern (when there is one) filling `rect`, then a one-pixel light grey frame.
     static void drawBackground(QPainter& painter, const QRect& rect, const std::optional<QBrush>& brush);
-    // An image kept at its pixel size when it fits, else scaled down with its proportions (rounded
-    // down to whole pixels); centred horizontally at the top of `bounds`.
-    static QRect topCenteredRect(QSize image, const QRect& bounds);
     // The largest rectangle of the image's proportions inside `bounds`, centred.
     static QRect fittedRect(QSize image, const QRect& bounds);
 };

@@ -50,10 +50,17 @@ QSize OverlayImageView::intrinsicSize() const
     return oldImage_.image().size().expandedTo(newImage_.image().size());
 }
 
+QRect OverlayImageView::canvasRect() const
+{
+    const QSize both = intrinsicSize().isEmpty() ? (oldImage_.isNull() ? newImage_ : oldImage_).image().size() : intrinsicSize();
+    // Fitted as side by side fits each version, so switching modes keeps the picture's size.
+    return ImageCanvas::fittedRect(both, rect());
+}
+
 QRect OverlayImageView::imageRect(QSize size) const
 {
     const QSize both = intrinsicSize().isEmpty() ? size : intrinsicSize();
-    const QRect canvas = ImageCanvas::topCenteredRect(both, rect());
+    const QRect canvas = ImageCanvas::fittedRect(both, rect());
     const double scale = both.width() > 0 ? double(canvas.width()) / both.width() : 1.0;
     const QSize scaled(int(std::floor(size.width() * scale)), int(std::floor(size.height() * scale)));
     return QRect(canvas.left() + (canvas.width() - scaled.width()) / 2,
@@ -80,7 +87,7 @@ void OverlayImageView::drawClipped(QPainter& painter, ScaledImage& image, bool l
 void OverlayImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    ImageCanvas::drawBackground(painter, rect(), backgroundBrush_);
+    ImageCanvas::drawBackground(painter, canvasRect(), backgroundBrush_);
     if (!oldImage_.isNull())
         drawClipped(painter, oldImage_, true, 1.0);
     if (newImage_.isNull())

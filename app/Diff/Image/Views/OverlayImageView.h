@@ -32,8 +32,9 @@ public:
 
     // The larger width and height of the two images; empty unless both exist.
     QSize intrinsicSize() const;
-    // Where an image of `size` is drawn: both images at one scale, centred on each other, the
-    // larger at the top.
+    // The checkerboard: the two images' area, scaled to fit the view in their proportions.
+    QRect canvasRect() const;
+    // Where an image of `size` is drawn: both images at one scale, centred on each other on the canvas.
     QRect imageRect(QSize size) const;
 
     QSize sizeHint() const override;

@@ -686,6 +686,16 @@ void CodeTextView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const qsizetype at = characterAt(documentPoint(event->position()));
+    // A third click soon after a double click, where it was, takes the whole line.
+    const bool thirdClick = lastDoubleClick_.isValid()
+        && lastDoubleClick_.elapsed() < QApplication::doubleClickInterval()
+        && (event->position() - lastDoubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
+    lastDoubleClick_.invalidate();
+    if (thirdClick && !(event->modifiers() & Qt::ShiftModifier) && !rowStarts_.empty()) {
+        const int row = rowOfCharacter(at);
+        moveSelection(rowStart(row), row + 1 < rowCount() ? rowStart(row + 1) : text_.size());
+        return;
+    }
     moveSelection(event->modifiers() & Qt::ShiftModifier ? anchor_ : at, at);
 }
 
@@ -707,6 +717,8 @@ void CodeTextView::mouseDoubleClickEvent(QMouseEvent* event)
     while (isWord(end))
         ++end;
     setSelection(start, end);
+    lastDoubleClick_.start();
+    lastDoubleClickPoint_ = event->position();
 }
 
 bool CodeTextView::isFindKey(const QKeyEvent& event) const

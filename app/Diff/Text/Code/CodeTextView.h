@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QColor>
 #include <QFont>
@@ -174,6 +175,8 @@ private:
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
     qsizetype anchor_ = 0;
     qsizetype cursor_ = 0;
+    QElapsedTimer lastDoubleClick_;
+    QPointF lastDoubleClickPoint_;
     LineNumberRulerView* ruler_ = nullptr;
     int rulerThickness_ = 0;
     CodeFindBar* findBar_ = nullptr;

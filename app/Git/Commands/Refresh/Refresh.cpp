@@ -193,8 +193,14 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     // Submodules.
     const QString gitmodulesPath = QDir(gitModule.workTree()).filePath(QStringLiteral(".gitmodules"));
     const auto gitmodulesDate = modificationDate(gitmodulesPath);
+    // An update or deinit checks a submodule out or empties it without touching ".gitmodules".
+    const auto checkoutsUnchanged = [&] {
+        return std::all_of(previous->submodules->items.begin(), previous->submodules->items.end(), [&](const Submodule& s) {
+            return s.isInitialized == QFileInfo::exists(gitModule.workTree() + u'/' + s.path + QStringLiteral("/.git"));
+        });
+    };
     if (previous && (!subdomains.contains(Subdomain::submodules) ||
-                     unchangedSinceLastRead(gitmodulesDate, previous->submodules->updateTime))) {
+                     (unchangedSinceLastRead(gitmodulesDate, previous->submodules->updateTime) && checkoutsUnchanged()))) {
         data->submodules = previous->submodules;
     } else {
         const auto submodules = Submodule::load(gitmodulesPath);

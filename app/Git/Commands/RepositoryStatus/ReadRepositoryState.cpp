@@ -48,6 +48,19 @@ std::optional<QString> readOptional(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
+// git ends its log with this comment when a step names the culprit; a later mark appends after it.
+std::optional<Sha> firstBadCommit(const QString& logPath)
+{
+    const auto log = readOptional(logPath);
+    if (!log)
+        return std::nullopt;
+    static const QString marker = QStringLiteral("# first bad commit: [");
+    const QString last = log->trimmed().section(u'\n', -1);
+    if (!last.startsWith(marker))
+        return std::nullopt;
+    return Sha::fromString(QStringView(last).mid(marker.size(), 40));
+}
+
 class StateReader {
 public:
     StateReader(const GitModule& module, const QList<ReferencePtr>& refs) : module_(module), refs_(refs) {}
@@ -188,7 +201,8 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
         std::optional<Sha> expected;
         if (const auto text = readOptional(reader.file(QStringLiteral("BISECT_EXPECTED_REV"))))
             expected = Sha::fromString(QStringView(text->trimmed()));
-        return RepositoryState(S::BisectInProgress{start.value(), expected});
+        return RepositoryState(
+            S::BisectInProgress{start.value(), expected, firstBadCommit(reader.file(QStringLiteral("BISECT_LOG")))});
     }
     return RepositoryState(S::Ok{});
 }

@@ -1,7 +1,9 @@
 #include "Git/Commands/RepositoryStatus/Status.h"
 
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
+#include "Git/Repository/RepositorySettings.h"
 
 #include <QSet>
 
@@ -53,32 +55,15 @@ GitResult<bool> hasTrackedChanges(const GitModule& gitModule)
     return !response.value().stdoutText.isEmpty();
 }
 
-std::optional<int> uncommittedFilesCount(const GitModule& gitModule)
+std::optional<int64_t> uncommittedFilesCount(GitModule& gitModule)
 {
-    const auto response = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
-                                                  QStringLiteral("-uno"), QStringLiteral("-z")},
-                                      {.out = StreamOutput::bytes()});
+    // Counted as the repository's tab counts its local changes, so that both name one number.
+    const auto response = read(gitModule, gitModule.settings().values().hideUntrackedFiles, false);
     if (!response.ok())
         return std::nullopt;
-    // A rename or copy record carries its source path as one more NUL-ended field: one file.
-    const QByteArray& data = response.value().stdoutData;
-    int count = 0;
-    qsizetype position = 0;
-    while (position < data.size()) {
-        const qsizetype end = data.indexOf('\0', position);
-        if (end < 0)
-            break;
-        const QByteArrayView record(data.constData() + position, end - position);
-        position = end + 1;
-        if (record.size() < 3)
-            continue;
-        ++count;
-        if (record[0] == 'R' || record[0] == 'C' || record[1] == 'R' || record[1] == 'C') {
-            const qsizetype sourceEnd = data.indexOf('\0', position);
-            position = sourceEnd < 0 ? data.size() : sourceEnd + 1;
-        }
-    }
-    return count;
+    return GetChangedFilesGitCommand()
+        .parseLines(GetChangedFilesGitCommand::records(response.value().stdoutText), {})
+        .filesCount;
 }
 
 GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QString& folder)

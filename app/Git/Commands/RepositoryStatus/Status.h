@@ -26,8 +26,9 @@ GitResponse readPaths(const GitModule& gitModule, const QStringList& paths, bool
 // Whether a tracked file differs from HEAD, staged or not.
 GitResult<bool> hasTrackedChanges(const GitModule& gitModule);
 
-// How many tracked files have changes, staged or not; nothing when git fails.
-std::optional<int> uncommittedFilesCount(const GitModule& gitModule);
+// How many files have changes, staged or not, untracked ones unless the repository hides them;
+// nothing when git fails.
+std::optional<int64_t> uncommittedFilesCount(GitModule& gitModule);
 
 // The paths whose changes a commit has not kept: changed, staged and untracked files alike (each
 // untracked file on its own), none of the ignored ones. In the module's work tree, or in the

@@ -65,10 +65,13 @@ GitResult<QStringList> absentCommits(const GitModule& gitModule, const std::opti
 
 ResultError absentCommitsError(const QString& path, const QStringList& absent)
 {
-    return ResultError(ResultError::Kind::generic,
-                       "Submodule '" + path + "' does not have " + (absent.size() == 1 ? "the commit " : "the commits ")
-                           + absent.join(QStringLiteral(" and ")) + " recorded here. Update the submodule to fetch "
-                           + (absent.size() == 1 ? "it." : "them."));
+    ResultError error(ResultError::Kind::generic,
+                      "Submodule '" + path + "' does not have " + (absent.size() == 1 ? "the commit " : "the commits ")
+                          + absent.join(QStringLiteral(" and ")) + " recorded here. Update the submodule to fetch "
+                          + (absent.size() == 1 ? "it." : "them."));
+    // The submodule an update would mend.
+    error.paths = {path};
+    return error;
 }
 
 } // namespace

@@ -24,10 +24,14 @@ krel::GitResult<GitModulePtr> openSubmodule(const GitModule& gitModule, const Ch
     const QString folder = QDir(gitModule.workTree()).filePath(changedFile.path());
     // Deleted in a terminal, or never checked out: there is no repository to open, and the
     // bare "not found" of the open would not say which nor what to do.
-    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".git"))))
-        return ResultError(ResultError::Kind::generic,
-                           "The folder of submodule '" + changedFile.path()
-                               + "' is missing or empty. Update the submodule to check out its recorded commit.");
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".git")))) {
+        ResultError error(ResultError::Kind::generic,
+                          "The folder of submodule '" + changedFile.path()
+                              + "' is missing or empty. Update the submodule to check out its recorded commit.");
+        // The submodule an update would mend.
+        error.paths = {changedFile.path()};
+        return error;
+    }
     return git::repository::open(folder);
 }
 

@@ -158,7 +158,7 @@ TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
     EXPECT_FALSE(sheet->remotesPopUpButton->isEnabled());
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
-    const auto job = jobNamed(controller, "Fetch 'origin'");
+    const auto job = jobNamed(controller, "Fetch all remotes");
     ASSERT_TRUE(job);
     EXPECT_NE(job->monitor()->output().indexOf("$ git fetch --prune --all\n"), -1)
         << job->monitor()->output().toStdString();

@@ -178,7 +178,7 @@ TEST_F(TypedInputTest, ARefusedAddRemoteShowsAsFailedInTheActivityWindow)
     QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
 
     QPointer<ActivityManagerController> activity =
-        ActivityManagerController::present(sheet->parentWidget(), sheet->jobQueue());
+        ActivityManagerController::present(sheet->parentWidget(), [queue = sheet->jobQueue()] { return std::vector{queue}; });
     const auto scope = qScopeGuard([&] {
         if (activity)
             activity->close();

@@ -444,6 +444,41 @@ TEST_F(LineStagingTest, NoSelectionOrBarOutlivesTheLinesItWasFor)
     EXPECT_FALSE(next->stageBar()->isVisibleTo(next));
 }
 
+// In a whole file a staged added line stays in the text, now as context: the triple-click's
+// selection, its frame and its bar go with the change.
+TEST_F(LineStagingTest, AStagedLineOfAWholeFileKeepsNoSelectionOrBar)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", numberedRows(20), "base");
+    const std::string changed = numberedRows(20, {{3, "row-3\nfirst-added"}, {15, "row-15\nsecond-added"}});
+    repo.write("f.txt", changed);
+    UserDefaults::standard().set(PreferenceKey::diffShowEntireFile, true);
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const auto views = showDiff(view, "f.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    CommitDiffTextView* textView = views.front();
+    ASSERT_TRUE(textView->text().contains("row-20"));
+    const qsizetype at = textView->text().indexOf("first-added");
+    const int row = textView->rowOfCharacter(at);
+    textView->scrollToPoint(QPointF(0, textView->rowTop(row)));
+    const QPoint point(40, int(textView->viewportY(textView->rowTop(row)) + textView->lineHeight() / 2));
+    QTest::mouseDClick(textView->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(textView->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_EQ(textView->selectedText(), "first-added\n");
+    ASSERT_TRUE(textView->stageBar()->isVisibleTo(textView));
+
+    QTest::mouseClick(textView->stageBar()->stageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(20, {{3, "row-3\nfirst-added"}}); }));
+    EXPECT_TRUE(waitFor([&] { return !textView->activeBlock(); }));
+    EXPECT_TRUE(textView->text().contains("first-added"));
+    EXPECT_EQ(textView->selectedRange().first, textView->selectedRange().second);
+    EXPECT_FALSE(textView->stageBar()->isVisibleTo(textView));
+    EXPECT_EQ(lineStagingFileText(repo.file("f.txt")), changed);
+}
+
 // Four-digit line numbers widen the gutter and narrow the text beside it: the bar still shows
 // whole, in a pane just wide enough for it.
 TEST_F(LineStagingTest, TheBarFitsBesideFourDigitLineNumbersAndStagesItsGroup)

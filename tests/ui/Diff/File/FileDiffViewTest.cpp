@@ -291,15 +291,23 @@ TEST(FileDiffView, reloadWithoutContentShowsAnEmptyPlaceholder)
 
 TEST(SubmoduleDiffView, namesTheSubmoduleByTheLastComponentOfItsPath)
 {
-    const std::pair<QString, QString> rows[] = {
-        {"libs/vendor/engine", "Submodule 'engine' changed"},
-        {"engine", "Submodule 'engine' changed"},
-        {"libs/my lib#1", "Submodule 'my lib#1' changed"},
-        {"libs/100%/a?b", "Submodule 'a?b' changed"},
-        {"libs/vendor/engine/", "Submodule 'engine' changed"},
+    const Sha a = *Sha::fromString(QStringView(u"0cccccc333333333333333333333333333333333"));
+    const Sha b = *Sha::fromString(QStringView(u"ddddddd444444444444444444444444444444444"));
+    const struct {
+        QString path;
+        std::optional<Sha> src, dst;
+        QString title;
+    } rows[] = {
+        {"libs/vendor/engine", a, b, "Submodule 'engine' changed"},
+        {"engine", a, a, "Submodule 'engine' changed"},
+        {"libs/my lib#1", a, b, "Submodule 'my lib#1' changed"},
+        {"libs/100%/a?b", a, b, "Submodule 'a?b' changed"},
+        {"libs/vendor/engine/", a, b, "Submodule 'engine' changed"},
+        {"libs/engine", std::nullopt, b, "Submodule 'engine' added"},
+        {"libs/engine", a, std::nullopt, "Submodule 'engine' deleted"},
     };
-    for (const auto& [path, title] : rows)
-        EXPECT_EQ(SubmoduleDiffView::title(path), title) << path.toStdString();
+    for (const auto& row : rows)
+        EXPECT_EQ(SubmoduleDiffView::title(row.path, row.src, row.dst), row.title) << row.path.toStdString();
 }
 
 TEST(SubmoduleDiffView, writesBehindAndAheadCounts)

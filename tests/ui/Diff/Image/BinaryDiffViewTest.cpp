@@ -404,21 +404,8 @@ TEST(BinaryDiffView, CancelledAndStaleSmudgesShowNothing)
     EXPECT_TRUE(side->loadLfsImageButton()->isVisible());
 }
 
-// A picture that fits keeps its pixel size, centred at the top; a larger one is scaled down in
-// proportion to whole pixels.
-TEST(OverlayImageView, ImageRectangles)
-{
-    const QRect bounds(0, 0, 200, 100);
-    struct Case {
-        QSize image;
-        QRect expected;
-    };
-    for (const Case& c : {Case{{50, 40}, {75, 0, 50, 40}}, Case{{400, 100}, {0, 0, 200, 50}},
-                          Case{{300, 301}, {50, 0, 99, 100}}, Case{{200, 100}, {0, 0, 200, 100}}})
-        EXPECT_EQ(ImageCanvas::topCenteredRect(c.image, bounds), c.expected) << c.image.width() << "x" << c.image.height();
-}
-
-// The onion skin and the swipe lay the smaller picture on the centre of the larger one.
+// The onion skin and the swipe lay the smaller picture on the centre of the larger one, both
+// fitted to the view as side by side fits them, on a checkerboard only as large as they are.
 TEST(OverlayImageView, TheSmallerImageIsCentredOnTheLarger)
 {
     krel::test::uiApplication();
@@ -427,14 +414,16 @@ TEST(OverlayImageView, TheSmallerImageIsCentredOnTheLarger)
     QImage small(50, 50, QImage::Format_ARGB32);
     small.fill(Qt::blue);
     OverlayImageView view;
-    view.resize(200, 200);
+    view.resize(400, 200);
     view.setImages(large, small, std::nullopt);
     view.show();
-    EXPECT_EQ(view.imageRect(large.size()), QRect(50, 0, 100, 100));
-    EXPECT_EQ(view.imageRect(small.size()), QRect(75, 25, 50, 50));
+    EXPECT_EQ(view.canvasRect(), QRect(100, 0, 200, 200));
+    EXPECT_EQ(view.imageRect(large.size()), QRect(100, 0, 200, 200));
+    EXPECT_EQ(view.imageRect(small.size()), QRect(150, 50, 100, 100));
     const QImage shown = view.grab().toImage();
-    EXPECT_EQ(shown.pixelColor(100, 10), QColor(Qt::red));
-    EXPECT_EQ(shown.pixelColor(100, 50), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(200, 10), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(200, 100), QColor(Qt::blue));
+    EXPECT_NE(shown.pixelColor(50, 100), QColor(Qt::red));
     // Scaled down, both keep the one scale.
     view.resize(100, 50);
     EXPECT_EQ(view.imageRect(large.size()), QRect(25, 0, 50, 50));

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace krel;
 
@@ -181,4 +182,25 @@ TEST(DiffTextView, WithoutVerticalScrollerNoOverview)
                                            + (unified.textView()->horizontalScrollBar()->isVisible()
                                                   ? unified.textView()->horizontalScrollBar()->height()
                                                   : 0));
+}
+
+// A triple click takes the whole diff line, its line feed too, as the text views of the desktop do;
+// a double click still takes a word.
+TEST(DiffTextView, ATripleClickSelectsTheLine)
+{
+    DiffDisplayDefaults defaults;
+    SplitTextDiffView view(true);
+    view.resize(600, 400);
+    view.update(schemeChange().diff, 4, false, VisualDiff::Location::unstaged);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    DiffTextView& text = *view.textView();
+    const qsizetype start = text.text().indexOf("new a");
+    ASSERT_GE(start, 0);
+    const QPointF document = text.characterPoint(start + 1) + QPointF(1, text.lineHeight() / 2);
+    const QPoint at = (document - text.documentPoint(QPointF(0, 0))).toPoint();
+    QTest::mouseDClick(text.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(text.selectedText(), "new");
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(text.selectedText(), "new a\n");
 }

@@ -60,7 +60,9 @@ TEST(RepositoryDetailsPage, CountsAgreeWithGitAndTheReadmeRunsAndLoadsNothing)
     EXPECT_FALSE(page.fallbackView()->isVisible());
     EXPECT_EQ(page.commitNumberField()->text().toStdString(),
               splitLines(repo.git({"rev-list", "--all", "--count"})).at(0));
-    EXPECT_EQ(page.statusField()->text().toInt(), int(repo.lines({"status", "--porcelain", "-uno"}).size()));
+    // Untracked files count as the tab's "Local Changes" counts them.
+    EXPECT_EQ(page.statusField()->text().toInt(), int(repo.lines({"status", "--porcelain", "-uall"}).size()));
+    EXPECT_EQ(page.statusField()->text(), "2");
     long long sizePack = -1;
     for (const std::string& line : repo.lines({"count-objects", "-v"}))
         if (line.rfind("size-pack: ", 0) == 0)

@@ -172,6 +172,27 @@ TEST(TreemapCells, FileIconSidesAndTexts)
     }
 }
 
+// A wide folder box shows its whole name, short or long, at the screen's resolution and at a
+// higher one; only a box too narrow for it cuts the name, and the count gives way first.
+TEST(TreemapCells, FolderNamesShowWholeWhereTheyFit)
+{
+    uiApplication();
+    for (const int dotsPerMeter : {3780, 5669}) { // 96 and 144 dots per inch
+        QImage image(400, 100, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        for (const QString title : {"t", "built", "Documents", "a-rather-long-folder-name"}) {
+            const auto line = TreemapCellPainter::folderTitle(&image, title, 1234, QRectF(0, 0, 400, 20));
+            EXPECT_EQ(line.title, title) << dotsPerMeter;
+            EXPECT_EQ(line.count, "1234") << title.toStdString();
+            EXPECT_GE(line.countRect.left(), line.titleRect.right()) << title.toStdString();
+        }
+        const auto narrow = TreemapCellPainter::folderTitle(&image, "Documentation-and-more", 1234, QRectF(0, 0, 140, 20));
+        EXPECT_TRUE(narrow.title.endsWith(QChar(0x2026))) << narrow.title.toStdString();
+        EXPECT_LE(narrow.countRect.right(), 140 - 4 + 0.01);
+    }
+}
+
 // In a narrow cell, or on a screen of high resolution where the texts grow and the cells do not,
 // what does not fit is cut at the cell's edge, never drawn over the neighbours.
 TEST(TreemapCells, NothingIsDrawnOutsideTheCell)
