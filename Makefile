@@ -26,7 +26,9 @@ run: build
 test: build
 	scripts/run-tests $(BUILD)
 
-bench: build
+bench: configure
+	cmake -S . -B $(BUILD) -DKREL_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	bench/run $(BUILD)
 
 # To /usr/local unless PREFIX says otherwise; DESTDIR stages it for a package.
