@@ -165,8 +165,9 @@ void HistoryWindow::loadHistory()
         [self, module = gitModule_, mode = mode_, start, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             GitResult<std::monostate> read = std::monostate();
             if (const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&mode.value)) {
-                auto history =
-                    git::log::lineHistory(*module, hunk->path, hunk->firstLine, hunk->lastLine, start);
+                // The lines number the file of the commit they were chosen in, not HEAD's.
+                auto history = git::log::lineHistory(*module, hunk->path, hunk->firstLine, hunk->lastLine,
+                                                     hunk->commit ? hunk->commit : start);
                 if (history.ok())
                     postToWindow<HistoryWindow>(self, [history = std::move(history.value())](HistoryWindow& window) mutable {
                         window.patches_ = std::move(history.second);
