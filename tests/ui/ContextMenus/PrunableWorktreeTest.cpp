@@ -113,7 +113,11 @@ TEST_F(ContextMenusTest, ThePrunedWorktreesTabSaysItsFolderIsGoneOnceAndIsMarked
     EXPECT_EQ(sheets.front()->errorTextView()->toPlainText(), gone);
     const QString title = tabs->tabText(worktreeTab->mainWindow()->tabWidget()->indexOf(worktreeTab));
     EXPECT_TRUE(title.endsWith("(folder missing)")) << title.toStdString();
-    EXPECT_EQ(log.messages(), QStringList{gone});
+    // Once by the refresh, however often the tab is chosen; the sheet logs what it shows.
+    qsizetype refreshLines = 0;
+    for (const LogCapture::Line& line : log.lines())
+        refreshLines += line.message == gone && !line.file.contains("ErrorWindowController");
+    EXPECT_EQ(refreshLines, 1) << log.messages().join('\n').toStdString();
 }
 
 } // namespace krel::test

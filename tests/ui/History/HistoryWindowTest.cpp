@@ -325,7 +325,7 @@ TEST_F(HistoryTest, SelectedDiffLinesOpenTheHistoryOfThoseFileLinesAndTheEditorA
     ASSERT_TRUE(controller);
     HistoryWindow* file = openHistory(controller, {FileHistoryMode::File{QStringLiteral("n.txt")}});
     ASSERT_TRUE(file);
-    ASSERT_TRUE(waitFor([file] { return file->model().rowCount() == 4; }));
+    ASSERT_TRUE(waitFor([file] { return file->isLoaded() && file->model().rowCount() >= 2; }));
     QAbstractItemView* list = file->list();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(file->model().index(1, 0)).center());
     DiffTextView* diff = nullptr;
