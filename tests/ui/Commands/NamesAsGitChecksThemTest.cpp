@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -116,7 +117,7 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
     installWindowCommands();
 
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Add Worktree…")));
-    auto* worktree = shownSheet<AddWorktreeController>(controller);
+    QPointer<AddWorktreeController> worktree = shownSheet<AddWorktreeController>(controller);
     ASSERT_TRUE(worktree);
     const QString parent = QFileInfo(QDir::cleanPath(QString::fromStdString(repo.path()))).path();
     expectRefused(worktree, worktree->pathTextField,
@@ -124,14 +125,14 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
                    {parent + "/-wt", "A folder name cannot begin with '-'"}});
     QTest::keyClick(worktree->pathTextField, Qt::Key_Return);
     QTest::keyClick(worktree, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !worktree->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !worktree || !worktree->isVisible(); }));
     EXPECT_EQ(repo.lines({"worktree", "list", "--porcelain"}), before);
     EXPECT_FALSE(std::filesystem::exists(parent.toStdString() + "/-wt"));
 
     SidebarController* sidebar = loadedSidebar(tabOf(controller));
     ASSERT_TRUE(sidebar);
     ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > lib"}), {"Add New Submodule…"});
-    auto* submodule = shownSheet<AddSubmoduleController>(controller);
+    QPointer<AddSubmoduleController> submodule = shownSheet<AddSubmoduleController>(controller);
     ASSERT_TRUE(submodule);
     retype(submodule->repositoryUrlTextField, QString::fromStdString("file://" + library.path()));
     expectRefused(submodule, submodule->folderPathTextField,
@@ -139,7 +140,7 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
                    {"lib/", "'lib' is a submodule already"},
                    {"lib/inner", "The folder 'lib/inner' is inside the submodule 'lib'"}});
     QTest::keyClick(submodule, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !submodule->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !submodule || !submodule->isVisible(); }));
     EXPECT_EQ(repo.lines({"config", "-f", ".gitmodules", "--get-regexp", "path"}),
               std::vector<std::string>{"submodule.lib.path lib"});
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());

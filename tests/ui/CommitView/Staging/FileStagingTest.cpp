@@ -6,6 +6,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/Status/RepositoryStatus.h"
 #include "platform/UserDefaults.h"
 #include "support/TestWaitsHere.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QSettings>
 #include <QToolButton>
