@@ -16,6 +16,7 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "ui/WithContextMenus.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,7 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Add Worktree…")));
     QPointer<AddWorktreeController> worktree = shownSheet<AddWorktreeController>(controller);
     ASSERT_TRUE(worktree);
+    worktree->branchesPopUpButton->setCurrentIndex(worktree->branchesPopUpButton->findText("topic"));
     const QString parent = QFileInfo(QDir::cleanPath(QString::fromStdString(repo.path()))).path();
     expectRefused(worktree, worktree->pathTextField,
                   {{"-wt", "A folder name cannot begin with '-'"},

@@ -103,6 +103,8 @@ TEST_F(ContextMenusTest, ThePrunedWorktreesTabSaysItsFolderIsGoneOnceAndIsMarked
                                                 "' does not exist: it was deleted, moved or renamed.");
     for (int visit = 0; visit < 3; ++visit) {
         chooseTab(worktreeTab);
+        // Offscreen windows are never activated: the activation a desktop sends is sent here.
+        worktreeTab->windowDidBecomeMain();
         ASSERT_TRUE(waitFor([&] { return !worktree->isEnabled(); }));
         ASSERT_TRUE(waitForRefresh(worktree));
         chooseTab(tabOf(sidebar->repositoryController()));
