@@ -1,6 +1,10 @@
 #pragma once
 
+#include "GitValues/Sha.h"
+
 #include <QString>
+
+#include <optional>
 
 #include <variant>
 
@@ -14,11 +18,12 @@ struct FileHistoryMode {
     struct Directory {
         QString path;
     };
-    // Lines first…last (1-based, both included) of one file.
+    // Lines first…last (1-based, both included) of one file as it is in `commit`, HEAD when none.
     struct Hunk {
         QString path;
         int firstLine = 0;
         int lastLine = 0;
+        std::optional<Sha> commit;
     };
     std::variant<File, Directory, Hunk> value;
 };

@@ -90,7 +90,7 @@ QString ResultError::description() const
     case Kind::btError:
         return "[bt] " + text;
     case Kind::gitWorkingDirectoryNotExists:
-        return "Working directory does not exists: '" + text + "'";
+        return "The folder '" + text + "' does not exist: it was deleted, moved or renamed.";
     case Kind::notARepository:
         return "'" + text + "' is not a Git repository";
     case Kind::gitUnknownError:

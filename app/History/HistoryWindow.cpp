@@ -182,8 +182,10 @@ void HistoryWindow::loadHistory()
         [self, module = gitModule_, mode = mode_, start, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             GitResult<std::monostate> read = std::monostate();
             if (const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&mode.value)) {
+                // The lines number the file of the commit they were chosen in, not HEAD's.
                 read = git::log::streamLineHistory(
-                    *module, hunk->path, hunk->firstLine, hunk->lastLine, start, monitor,
+                    *module, hunk->path, hunk->firstLine, hunk->lastLine,
+                    hunk->commit ? hunk->commit : start, monitor,
                     [self](git::log::LineHistory batch) {
                         postToWindow<HistoryWindow>(self, [batch = std::move(batch)](HistoryWindow& window) mutable {
                             window.patches_.append(batch.second);

@@ -44,6 +44,7 @@ struct RefreshRepositoryCommand::Snapshot {
     RefreshSelection selection;
     std::shared_ptr<CommitGraphCache> commitGraphCache;
     bool userRequested = false;
+    bool folderKnownGone = false;
 };
 
 RefreshRepositoryCommand::RefreshRepositoryCommand(QObject* parent) : QObject(parent) {}
@@ -73,6 +74,7 @@ void RefreshRepositoryCommand::execute(RepositoryDocument* document, RefreshSele
     snapshot.selection = std::move(selection);
     snapshot.commitGraphCache = document->commitGraphCache();
     snapshot.userRequested = userRequested;
+    snapshot.folderKnownGone = document->isFolderGone();
 
     followUp_.reset();
     if (activeRefreshJob_)
@@ -83,7 +85,9 @@ void RefreshRepositoryCommand::execute(RepositoryDocument* document, RefreshSele
                                          auto group = std::make_shared<DeliveryGroup>();
                                          if (snapshot.command.isNull() || monitor->isCanceled())
                                              return;
-                                         if (dataFirst) {
+                                         if (isFolderGone(*snapshot.gitModule)) {
+                                             reportFolderGone(snapshot, group);
+                                         } else if (dataFirst) {
                                              RepositoryDataPtr data = refreshRepositoryData(snapshot, monitor, group);
                                              refreshRepositoryStatus(snapshot, data, monitor, group);
                                          } else {
@@ -128,6 +132,18 @@ void RefreshRepositoryCommand::runFollowUp()
     followUp_.reset();
     if (followUp.document)
         followUp.document->refreshAll(followUp.dataFirst);
+}
+
+void RefreshRepositoryCommand::reportFolderGone(const Snapshot& snapshot, const std::shared_ptr<DeliveryGroup>& group)
+{
+    const ResultError error(ResultError::Kind::gitWorkingDirectoryNotExists, snapshot.gitModule->path());
+    // Every activation of the tab refreshes it: the log tells once, not on each.
+    if (!snapshot.folderKnownGone)
+        logError(error.description());
+    group->enqueue([document = snapshot.document, error, userRequested = snapshot.userRequested] {
+        if (document)
+            document->showRefreshError(error, userRequested);
+    });
 }
 
 RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot& snapshot,

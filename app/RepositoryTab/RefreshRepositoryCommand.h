@@ -46,6 +46,8 @@ private:
     struct Snapshot;
     static RepositoryDataPtr refreshRepositoryData(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor,
                                                    const std::shared_ptr<class DeliveryGroup>& group);
+    // A folder gone under the tab: told once, with none of the steps' own failures.
+    static void reportFolderGone(const Snapshot& snapshot, const std::shared_ptr<class DeliveryGroup>& group);
     static void refreshRepositoryStatus(const Snapshot& snapshot, const RepositoryDataPtr& data,
                                         const std::shared_ptr<JobMonitor>& monitor,
                                         const std::shared_ptr<class DeliveryGroup>& group);

@@ -82,6 +82,7 @@ void RepositoryDocument::setRepositoryData(RepositoryDataPtr data, const Refresh
     if (!jobQueue_ || !gitModule_)
         return;
     shownRefreshErrors_.clear();
+    setFolderGone(false);
     repositoryData_ = std::move(data);
     emit repositoryDataReplaced(selection);
     // The views that show the whole data (sidebar, status bar) wait for the rest of the walk.
@@ -105,6 +106,7 @@ uint64_t RepositoryDocument::nextStatusStamp()
 
 void RepositoryDocument::applyFullStatus(RepositoryStatusPtr status, uint64_t stamp)
 {
+    setFolderGone(false);
     statusStamp_ = std::max(statusStamp_, stamp);
     setRepositoryStatus(std::move(status));
 }
@@ -130,8 +132,18 @@ void RepositoryDocument::showError(const ResultError& error)
     emit errorOccurred(error);
 }
 
+void RepositoryDocument::setFolderGone(bool gone)
+{
+    if (folderGone_ == gone)
+        return;
+    folderGone_ = gone;
+    emit folderGoneChanged(gone);
+}
+
 void RepositoryDocument::showRefreshError(const ResultError& error, bool userRequested)
 {
+    if (error.kind == ResultError::Kind::gitWorkingDirectoryNotExists)
+        setFolderGone(true);
     const QString description = error.description();
     if (!userRequested && shownRefreshErrors_.contains(description))
         return;

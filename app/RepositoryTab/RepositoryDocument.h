@@ -86,6 +86,9 @@ public:
     // A failed data or status refresh. Every activation of the tab refreshes it, so a failure
     // that stays is shown once, and again only when the user asks for the refresh.
     void showRefreshError(const ResultError& error, bool userRequested);
+    // Whether the last refresh found the repository's folder gone (deleted, moved, a pruned
+    // worktree's); the next one that reads it again clears it.
+    bool isFolderGone() const { return folderGone_; }
 
 signals:
     // A new snapshot, null or not; the revision list rebuilds its rows and selects `selection`.
@@ -97,9 +100,13 @@ signals:
     void titleChanged(const QString& title);
     void tabDirtyChanged(bool isDirty);
     void errorOccurred(const krel::ResultError& error);
+    void folderGoneChanged(bool gone);
 
 private:
+    void setFolderGone(bool gone);
+
     bool showIgnoredFiles_ = false;
+    bool folderGone_ = false;
     std::shared_ptr<JobQueue> jobQueue_;
     GitModulePtr gitModule_;
     std::shared_ptr<CommitGraphCache> commitGraphCache_;

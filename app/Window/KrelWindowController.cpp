@@ -205,6 +205,7 @@ RepositoryDocument* KrelWindowController::newRepositoryDocument()
     connect(document, &RepositoryDocument::titleChanged, this, &KrelWindowController::setTitle);
     connect(document, &RepositoryDocument::tabDirtyChanged, this, &KrelWindowController::updateTabColorLabel);
     connect(document, &RepositoryDocument::errorOccurred, this, &KrelWindowController::showError);
+    connect(document, &RepositoryDocument::folderGoneChanged, this, &KrelWindowController::showFolderGone);
     return document;
 }
 
@@ -279,6 +280,13 @@ void KrelWindowController::setTitle(const QString& title)
     title_ = title;
     setWindowTitle(title_);
     emit contentChanged();
+}
+
+void KrelWindowController::showFolderGone(bool gone)
+{
+    splitView_->setEnabled(!gone);
+    if (RepositoryDocument* document = repositoryDocument())
+        setTitle(gone ? tr("%1 (folder missing)").arg(document->displayName()) : document->displayName());
 }
 
 void KrelWindowController::updateTabColorLabel(bool isDirty)

@@ -51,6 +51,9 @@ public:
     // The tab's tooltip. Not the widget's own: every view inside without one would show it.
     QString tabToolTip() const { return tabToolTip_; }
     void setTitle(const QString& title);
+    // Marks the tab of a repository whose folder is gone: its title says so and its views are
+    // greyed, so that nothing acts on what is no longer there.
+    void showFolderGone(bool gone);
     // The repository view of the shown repository; null for the repository manager.
     RepositoryController* repositoryController() const { return repositoryController_; }
     // The sidebar of the shown repository; null for the repository manager.

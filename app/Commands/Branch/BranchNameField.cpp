@@ -21,7 +21,7 @@ AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryRefe
     return field;
 }
 
-bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const QString& checked,
+bool checkNewBranchName(KrelSheetController& sheet, const QString& typed,
                         const std::optional<QSet<QString>>& names, const QString& clashPrefix)
 {
     sheet.setStatus(SheetStatus::hidden);
@@ -30,7 +30,7 @@ bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const 
     const QString lower = typed.toLower();
     if (lower.isEmpty())
         return false;
-    if (const auto message = isValidReferenceName(checked)) {
+    if (const auto message = isValidReferenceName(typed)) {
         sheet.setStatus(SheetStatus::error, *message);
         return false;
     }

@@ -21,9 +21,9 @@ class KrelSheetController;
 AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryReferences& references);
 
 // Whether a new local branch may be called `typed`, its problem shown in the sheet's status row:
-// `checked` goes through the reference-name rules, a local branch of the same name in any case
-// (from `names`, absent while they are unknown) is a clash reported as `clashPrefix` + `typed`.
-bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const QString& checked,
+// it goes through git's reference-name rules, a local branch of the same name in any case (from
+// `names`, absent while they are unknown) is a clash reported as `clashPrefix` + `typed`.
+bool checkNewBranchName(KrelSheetController& sheet, const QString& typed,
                         const std::optional<QSet<QString>>& names, const QString& clashPrefix);
 
 // The names of `branches` in lower case, so that each keystroke checks a clash at once.

@@ -77,7 +77,7 @@ void CreateBranchWindowController::updateSubmitTitle()
 bool CreateBranchWindowController::isInputValid() const
 {
     const QString text = branchNameTextField->text();
-    return checkNewBranchName(*const_cast<CreateBranchWindowController*>(this), text, text, localBranchNames_,
+    return checkNewBranchName(*const_cast<CreateBranchWindowController*>(this), text, localBranchNames_,
                               QStringLiteral("Branch "));
 }
 

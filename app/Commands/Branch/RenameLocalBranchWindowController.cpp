@@ -146,7 +146,7 @@ bool RenameLocalBranchWindowController::isInputValid() const
     }
     if (lower == branch_->name())
         return false;
-    if (const auto message = isValidReferenceName(lower)) {
+    if (const auto message = isValidReferenceName(text)) {
         self->setStatus(SheetStatus::error, *message);
         return false;
     }

@@ -38,7 +38,7 @@ TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
 bool TrackRemoteBranchController::isInputValid() const
 {
     const QString text = localBranchNameTextField->text();
-    return checkNewBranchName(*const_cast<TrackRemoteBranchController*>(this), text, text.toLower(), localBranchNames_,
+    return checkNewBranchName(*const_cast<TrackRemoteBranchController*>(this), text, localBranchNames_,
                               QStringLiteral("Local branch "));
 }
 

@@ -8,6 +8,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Remotes/RemoteSettings.h"
+#include "Git/Text/PathHelpers.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "Git/RepositoryList/RepositoryList.h"
@@ -313,6 +314,10 @@ bool CloneController::isInputValid() const
         return false;
     if (!QDir::isAbsolutePath(path)) {
         self->setStatus(SheetStatus::error, tr("The folder must be a full path."));
+        return false;
+    }
+    if (const auto problem = newFolderNameProblem(path)) {
+        self->setStatus(SheetStatus::error, *problem);
         return false;
     }
     const QString destination = QDir::cleanPath(path);

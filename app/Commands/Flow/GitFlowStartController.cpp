@@ -106,7 +106,7 @@ bool GitFlowStartController::isInputValid() const
     const int index = startPointPopUpButton->currentIndex();
     if (index < 0 || index >= branches_.size())
         return false;
-    auto message = isValidUnformattedReferenceName(name.trimmed(), kind_ == GitFlowBranchKind::release);
+    auto message = isValidReferenceName(name.trimmed());
     // Releases and hotfixes become tags, whose names git-flow refuses to hand to the shell.
     if (!message && kind_ != GitFlowBranchKind::feature)
         message = git::flow::versionTagProblem(name.trimmed());

@@ -59,8 +59,15 @@ bool GitflowInitController::isInputValid() const
     for (QLineEdit* field : required)
         if (field->text().isEmpty())
             return false;
-    for (QLineEdit* field : required + QList<QLineEdit*>{versionTagPrefixTextField}) {
-        if (const auto message = isValidUnformattedReferenceName(field->text())) {
+    for (QLineEdit* field : {productionBranchTextField, developmentBranchTextField}) {
+        if (const auto message = isValidReferenceName(field->text())) {
+            self->setStatus(SheetStatus::error, *message);
+            return false;
+        }
+    }
+    for (QLineEdit* field : {featurePrefixTextField, releasePrefixTextField, hotfixPrefixTextField,
+                             versionTagPrefixTextField}) {
+        if (const auto message = isValidReferencePrefix(field->text())) {
             self->setStatus(SheetStatus::error, *message);
             return false;
         }

@@ -30,11 +30,12 @@ std::optional<std::pair<int, int>> HunkHistory::contentLineRange(const QString& 
     return std::pair{first, first + int(selection.count(u'\n'))};
 }
 
-void HunkHistory::execute(RepositoryController* controller, const QString& path, int firstLine, int lastLine) const
+void HunkHistory::execute(RepositoryController* controller, const QString& path, int firstLine, int lastLine,
+                          const std::optional<Sha>& commit) const
 {
     if (lastLine < firstLine)
         return;
-    shared<FileHistory>().execute(controller, {FileHistoryMode::Hunk{path, firstLine, lastLine}});
+    shared<FileHistory>().execute(controller, {FileHistoryMode::Hunk{path, firstLine, lastLine, commit}});
 }
 
 } // namespace krel

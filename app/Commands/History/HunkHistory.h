@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GitValues/Sha.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,8 +23,10 @@ public:
     // ends with a line break stops at that line. Nothing for an empty selection.
     static std::optional<std::pair<int, int>> contentLineRange(const QString& text, qsizetype location,
                                                                qsizetype length);
-    // Opens the history of lines first…last of the file; nothing when the range is reversed.
-    void execute(RepositoryController* controller, const QString& path, int firstLine, int lastLine) const;
+    // Opens the history of lines first…last of the file as it is in `commit` (HEAD when none);
+    // nothing when the range is reversed.
+    void execute(RepositoryController* controller, const QString& path, int firstLine, int lastLine,
+                 const std::optional<Sha>& commit = std::nullopt) const;
 };
 
 } // namespace krel

@@ -30,7 +30,11 @@ void Bisect::execute(RepositoryController* controller, Action action) const
             // Starting checks nothing out: the submodules stay as they are.
             if (!outcome.ok() || action == Action::start)
                 return outcome;
-            return CommandSupport::updateSubmodules(*module, submodules, monitor);
+            // Aborting returns to where the bisect began, where a submodule never initialised
+            // stays so: initialising it would write its URL into the config and clone it.
+            auto toUpdate = submodules;
+            toUpdate.initializedOnly = action == Action::reset;
+            return CommandSupport::updateSubmodules(*module, toUpdate, monitor);
         },
         [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (!target)

@@ -44,8 +44,8 @@ struct AddSubmoduleJob {
 
 } // namespace
 
-AddSubmoduleController::AddSubmoduleController(GitModulePtr gitModule, QWidget* parent)
-    : BranchJobSheet(parent), gitModule_(std::move(gitModule))
+AddSubmoduleController::AddSubmoduleController(GitModulePtr gitModule, QStringList submodulePaths, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), submodulePaths_(std::move(submodulePaths))
 {
     auto* column = makeColumn(true);
     submitButton->setText(QStringLiteral("Add Submodule"));
@@ -104,16 +104,24 @@ QString AddSubmoduleController::finalPathHint(const QString& repositoryPath, con
     return final;
 }
 
-std::optional<QString> AddSubmoduleController::folderProblem(const QString& repositoryPath, const QString& folder)
+std::optional<QString> AddSubmoduleController::folderProblem(const QString& repositoryPath, const QString& folder,
+                                                             const QStringList& submodulePaths)
 {
     const QString base = QDir::cleanPath(repositoryPath);
     const QString final = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
     if (!final.startsWith(base + "/"))
         return "The folder '" + folder + "' is not inside the repository";
     // git would stage such a path, and every later submodule command would read it as an option.
-    const QStringList components = final.mid(base.size() + 1).split(u'/');
+    const QString relative = final.mid(base.size() + 1);
+    const QStringList components = relative.split(u'/');
     if (std::any_of(components.begin(), components.end(), [](const QString& part) { return part.startsWith(u'-'); }))
         return "The folder '" + folder + "' starts with '-'";
+    for (const QString& submodule : submodulePaths) {
+        if (relative == submodule)
+            return "'" + submodule + "' is a submodule already";
+        if (relative.startsWith(submodule + u'/'))
+            return "The folder '" + folder + "' is inside the submodule '" + submodule + "'";
+    }
     return std::nullopt;
 }
 
@@ -136,7 +144,7 @@ bool AddSubmoduleController::isInputValid() const
         self->setStatus(SheetStatus::error, "'" + url + "' is not a URL Krel adds submodules from");
         return false;
     }
-    if (const auto problem = folderProblem(gitModule_->path(), folderPathTextField->text().trimmed())) {
+    if (const auto problem = folderProblem(gitModule_->path(), folderPathTextField->text().trimmed(), submodulePaths_)) {
         self->setStatus(SheetStatus::error, *problem);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "Sheets/BranchJobSheet.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
@@ -15,7 +16,9 @@ namespace krel {
 class AddSubmoduleController : public BranchJobSheet {
     Q_OBJECT
 public:
-    explicit AddSubmoduleController(GitModulePtr gitModule, QWidget* parent = nullptr);
+    // `submodulePaths`: the repository's submodules, relative to its folder.
+    explicit AddSubmoduleController(GitModulePtr gitModule, QStringList submodulePaths = {},
+                                    QWidget* parent = nullptr);
 
     QPointer<QLineEdit> repositoryUrlTextField;
     QPointer<QLineEdit> folderPathTextField;
@@ -26,15 +29,17 @@ public:
     void submit() override;
     // Where a folder lands: "/" and its components below the repository, else the absolute path.
     static QString finalPathHint(const QString& repositoryPath, const QString& folder);
-    // Why the folder cannot hold a submodule: outside the repository, or a part git would read
-    // as an option.
-    static std::optional<QString> folderProblem(const QString& repositoryPath, const QString& folder);
+    // Why the folder cannot hold a submodule: outside the repository, a part git would read as
+    // an option, or one of `submodulePaths` or inside one.
+    static std::optional<QString> folderProblem(const QString& repositoryPath, const QString& folder,
+                                                const QStringList& submodulePaths = {});
 
 private:
     void fillFromPasteboard();
     void updateFinalPathHint();
 
     const GitModulePtr gitModule_;
+    const QStringList submodulePaths_;
 };
 
 } // namespace krel

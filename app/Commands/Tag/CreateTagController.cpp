@@ -107,7 +107,7 @@ bool CreateTagController::isInputValid() const
     const QString lower = text.toLower();
     if (lower.isEmpty())
         return false;
-    if (const auto message = isValidReferenceName(lower)) {
+    if (const auto message = isValidReferenceName(text)) {
         self->setStatus(SheetStatus::error, *message);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "Commands/RepositoryTabs.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
+#include "Git/Text/PathHelpers.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -119,6 +120,10 @@ bool AddWorktreeController::isInputValid() const
     const QString target = targetPath();
     if (target == workTree || target.startsWith(workTree + u'/')) {
         self->setStatus(SheetStatus::error, QStringLiteral("A worktree cannot be inside the repository's folder"));
+        return false;
+    }
+    if (const auto problem = newFolderNameProblem(target)) {
+        self->setStatus(SheetStatus::error, *problem);
         return false;
     }
     return true;

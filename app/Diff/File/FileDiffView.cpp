@@ -207,10 +207,11 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
         } else {
             auto* view = showTextDiff(file, diff, content->entireFile(), location, true);
             connect(view, &TextDiffView::contextMenuRequested, this,
-                    [this, path = file.path()](CodeTextView* codeView, std::unique_ptr<QMenu>* menu) {
+                    [this, path = file.path(), commit = content->newSideCommit()](CodeTextView* codeView,
+                                                                                   std::unique_ptr<QMenu>* menu) {
                         *menu = std::make_unique<QMenu>();
                         if (repositoryController_)
-                            appendTextDiffItems(**menu, codeView, path);
+                            appendTextDiffItems(**menu, codeView, path, commit);
                     });
         }
         break;
@@ -405,13 +406,14 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error)
         reportDefaultHeight(view, path);
 }
 
-void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view, const QString& path) const
+void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view, const QString& path,
+                                       const std::optional<krel::Sha>& commit) const
 {
     auto* diffView = qobject_cast<DiffTextView*>(view);
     if (!diffView)
         return;
     const auto under = CodeTextMenu::characterUnderMouse(*diffView);
-    CodeTextMenu::appendCommonItems(menu, view, {repositoryController_, path},
+    CodeTextMenu::appendCommonItems(menu, view, {repositoryController_, path, commit},
                                     under ? diffView->fileLineAt(*under) : std::nullopt,
                                     diffView->selectedFileLines());
     menu.addAction(krel::makeMenuItem(QStringLiteral("Copy as Patch"), true, {},

@@ -7,6 +7,7 @@
 #include "Git/Patch/Diff.h"
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -130,7 +131,9 @@ protected:
     GitModulePtr controllerGitModule() const;
 
     // The items of a text diff's context menu: those of every code view and the patch copy.
-    void appendTextDiffItems(QMenu& menu, CodeTextView* view, const QString& path) const;
+    // `commit`: whose file the diff's new lines number, none for the working tree.
+    void appendTextDiffItems(QMenu& menu, CodeTextView* view, const QString& path,
+                             const std::optional<krel::Sha>& commit = std::nullopt) const;
     // The selected lines (in the commit view also the hovered group of changes) as a patch on the
     // clipboard; nothing without a selection.
     static void copySelectionAsPatch(const DiffTextView& view);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace krel {
 
 // Whether the path names an image the diff views show as a picture (by its extension, any case).
@@ -10,5 +12,10 @@ bool isImagePath(const QString& path);
 // `path` relative to the folder `base`, after `prefix` ("/", "~/" or nothing); the full path when
 // the two share no leading folder or `path` is shallower than `base`.
 QString relativePath(const QString& path, const QString& base, const QString& prefix);
+
+// What is wrong with the name of the folder `path` would create, nothing when it is fine: a name
+// starting with "-" reads as an option to every later command, and blanks at either end are
+// almost always typed by mistake and invisible in the file manager.
+std::optional<QString> newFolderNameProblem(const QString& path);
 
 } // namespace krel

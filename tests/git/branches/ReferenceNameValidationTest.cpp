@@ -12,42 +12,47 @@ namespace {
 
 struct ReferenceNameCase {
     std::string name;
-    const char* full;   // message of the full variant, null when the name passes
-    const char* strict; // the same for the strict variant
+    const char* message; // the first broken rule, null when the name passes
 };
 
 const std::vector<ReferenceNameCase>& referenceNameCases()
 {
     static const std::vector<ReferenceNameCase> cases{
-        {"feature/login", nullptr, nullptr},
-        {"a.", "Name cannot end with '.'", "Name cannot end with '.'"},
-        {"a..b.", "Name cannot end with '.'", "Name cannot end with '.'"},
-        {"a..b", "Name cannot contain '..'", "Name cannot contain '..'"},
-        {"a~1", "Name cannot contain ASCII control characters '~^'", "Name cannot contain ASCII control characters '~^'"},
-        {"a^", "Name cannot contain ASCII control characters '~^'", "Name cannot contain ASCII control characters '~^'"},
-        {"a?", "Name cannot contain '?', '*' or '['", "Name cannot contain '?', '*' or '['"},
-        {"a*b", "Name cannot contain '?', '*' or '['", "Name cannot contain '?', '*' or '['"},
-        {"a[b", "Name cannot contain '?', '*' or '['", "Name cannot contain '?', '*' or '['"},
-        {"a@{1}", "Name cannot contain '@{'", "Name cannot contain '@{'"},
-        {"@{-1}", "Name cannot contain '@{'", "Name cannot contain '@{'"},
-        {"a\\b", "Name cannot contain '\\'", "Name cannot contain '\\'"},
-        {"@", "Name cannot be the single '@' character", "Name cannot be the single '@' character"},
-        {"a@b", nullptr, nullptr},
-        {"/a", "Name cannot begin with '/'", "Name cannot begin with '/'"},
-        {"-M", "Name cannot begin with '-'", "Name cannot begin with '-'"},
-        {"--force", "Name cannot begin with '-'", "Name cannot begin with '-'"},
-        {"a/.b", "Name cannot contain '/.'", nullptr},
-        {".a", nullptr, "Name cannot start with '.'"},
-        {"a/b.lock", "Name cannot contain '/' and end with '.lock'", "Name cannot end with '.lock'"},
-        {"a.lock", nullptr, "Name cannot end with '.lock'"},
-        {"a//b", "Name cannot contain multiple '/'", "Name cannot contain multiple '/'"},
-        {"http://host", nullptr, nullptr},
-        {"a/", nullptr, nullptr},
-        {"HEAD", nullptr, nullptr},
-        {"a\x01" "b", nullptr, nullptr},
-        {"a\tb", nullptr, nullptr},
-        {"a b", nullptr, nullptr},
-        {"", nullptr, nullptr},
+        {"feature/login", nullptr},
+        {"a.", "Name cannot end with '.'"},
+        {"a..b.", "Name cannot contain '..'"},
+        {"a..b", "Name cannot contain '..'"},
+        {"a~1", "Name cannot contain ASCII control characters '~^'"},
+        {"a^", "Name cannot contain ASCII control characters '~^'"},
+        {"a?", "Name cannot contain '?', '*' or '['"},
+        {"a*b", "Name cannot contain '?', '*' or '['"},
+        {"a[b", "Name cannot contain '?', '*' or '['"},
+        {"a@{1}", "Name cannot contain '@{'"},
+        {"@{-1}", "Name cannot contain '@{'"},
+        {"a\\b", "Name cannot contain '\\'"},
+        {"@", "Name cannot be the single '@' character"},
+        {"a@b", nullptr},
+        {"/a", "Name cannot begin with '/'"},
+        {"-M", "Name cannot begin with '-'"},
+        {"--force", "Name cannot begin with '-'"},
+        {"a/.b", "No part of a name between '/' can begin with '.'"},
+        {".a", "No part of a name between '/' can begin with '.'"},
+        {"a/b.lock", "No part of a name between '/' can end with '.lock'"},
+        {"a.lock", "No part of a name between '/' can end with '.lock'"},
+        {"a.lock/b", "No part of a name between '/' can end with '.lock'"},
+        {"a.lockb", nullptr},
+        {"a.LOCK", nullptr},
+        {"a//b", "Name cannot contain multiple '/'"},
+        {"http://host", "Name cannot contain ':'"},
+        {"a/", "Name cannot end with '/'"},
+        {"HEAD", "Name cannot be 'HEAD'"},
+        {"a\x01" "b", "Name cannot contain control characters"},
+        {"a\x7f" "b", "Name cannot contain control characters"},
+        {"a\tb", "Name cannot contain spaces"},
+        {"a b", "Name cannot contain spaces"},
+        {"a:b", "Name cannot contain ':'"},
+        {"caf\xc3\xa9/\xc2\xa0x", nullptr},
+        {"", nullptr},
     };
     return cases;
 }
@@ -61,63 +66,43 @@ std::vector<std::string> refNamesOfRepo(TestRepo& repo) { return repo.lines({"fo
 
 } // namespace
 
-TEST(ReferenceNameValidation, UnformattedNamesAlsoRefuseWhatGitFlowCannotPassOn)
+TEST(ReferenceNameValidation, FirstBrokenRule)
+{
+    for (const ReferenceNameCase& c : referenceNameCases())
+        EXPECT_EQ(validationText(isValidReferenceName(QString::fromUtf8(c.name.c_str()))),
+                  c.message ? c.message : "(passes)")
+            << c.name;
+}
+
+TEST(ReferenceNameValidation, PrefixesPassWhenANameUnderThemCan)
 {
     const struct {
-        const char* name;
+        const char* prefix;
         const char* message;
     } cases[] = {
-        {"my feature", "Name cannot contain spaces"},
-        {"a\tb", "Name cannot contain spaces"},
-        {"a\x01" "b", "Name cannot contain control characters"},
-        {"a:b", "Name cannot contain ':'"},
-        {"a..b", "Name cannot contain '..'"},
         {"feature/", "(passes)"},
+        {"v", "(passes)"},
+        {"", "(passes)"},
+        {"rel.lock/", "No part of a name between '/' can end with '.lock'"},
+        {"feature//", "Name cannot contain multiple '/'"},
+        {"my feature/", "Name cannot contain spaces"},
+        {"-f/", "Name cannot begin with '-'"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(validationText(isValidUnformattedReferenceName(QString::fromUtf8(c.name))), c.message) << c.name;
-    EXPECT_EQ(validationText(isValidUnformattedReferenceName(".a", true)), "Name cannot start with '.'");
+        EXPECT_EQ(validationText(isValidReferencePrefix(QString::fromUtf8(c.prefix))), c.message) << c.prefix;
 }
 
-TEST(ReferenceNameValidation, FirstBrokenRuleOfEachVariant)
-{
-    for (const ReferenceNameCase& c : referenceNameCases()) {
-        const QString name = QString::fromStdString(c.name);
-        EXPECT_EQ(validationText(isValidReferenceName(name)), c.full ? c.full : "(passes)") << c.name;
-        EXPECT_EQ(validationText(isValidReferenceNameStrict(name)), c.strict ? c.strict : "(passes)") << c.name;
-    }
-}
-
-// git is the oracle: what the dialogs refuse, git refuses too ("@" alone is refused on purpose);
-// what they let through and git refuses fails its run with git's message and makes nothing.
-TEST(ReferenceNameValidation, AgreesWithGitOrFailsTheRunCleanly)
+// git is the oracle: a name is refused while typed exactly when git would refuse it as a branch
+// ("@" alone, which git reads as HEAD, is refused on purpose).
+TEST(ReferenceNameValidation, AgreesWithGit)
 {
     isolateGitEnvironment();
     TempDir outside;
-    TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    const auto before = refNamesOfRepo(repo);
-    const auto module = moduleOf(repo);
     for (const ReferenceNameCase& c : referenceNameCases()) {
-        if (c.name.empty())
+        if (c.name.empty() || c.name == "@")
             continue;
         const RunResult git = runProgram({"git", "check-ref-format", "--branch", c.name}, outside.path());
-        const bool gitAccepts = git.exitCode == 0;
-        const bool weAccept = !isValidReferenceName(QString::fromStdString(c.name));
-        if (!weAccept) {
-            if (c.name != "@") {
-                EXPECT_FALSE(gitAccepts) << c.name;
-            }
-            continue;
-        }
-        if (gitAccepts)
-            continue;
-        const auto created = git::branches::create(*module, QString::fromStdString(c.name),
-                                                             qs("refs/heads/main"), false, false, newMonitor());
-        ASSERT_FALSE(created.ok()) << c.name;
-        EXPECT_NE(created.error().description().toStdString().find("is not a valid branch name"), std::string::npos)
-            << c.name << ": " << describe(created);
-        EXPECT_EQ(refNamesOfRepo(repo), before) << c.name;
+        EXPECT_EQ(!isValidReferenceName(QString::fromUtf8(c.name.c_str())), git.exitCode == 0) << c.name;
     }
 }
 

@@ -12,7 +12,7 @@ TEST(ResultError, Descriptions)
         const char* text;
     } cases[] = {
         {ResultError(K::btError, "boom"), "[bt] boom"},
-        {ResultError(K::gitWorkingDirectoryNotExists, "/x"), "Working directory does not exists: '/x'"},
+        {ResultError(K::gitWorkingDirectoryNotExists, "/x"), "The folder '/x' does not exist: it was deleted, moved or renamed."},
         {ResultError::gitUnknownError("", ""), ""},
         {ResultError::gitUnknownError("", "err"), "err"},
         {ResultError::gitUnknownError("out\n", "err"), "out\n\nerr"},

@@ -306,6 +306,26 @@ TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(repo.file("lib/sub/x.txt"))));
 }
 
+TEST_F(AbortAndBisectTest, AbortingABisectLeavesUninitialisedSubmodulesAlone)
+{
+    TempDir folder;
+    TestRepo repo = cloneWithLostSubmodule(folder);
+    repo.git({"bisect", "start"});
+    repo.git({"bisect", "bad"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->submodulesToUpdateOnCheckout().empty(); }));
+
+    NotificationBarController* bar = openedBar(controller);
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/BISECT_LOG")); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.tryGit({"config", "--local", "--get-regexp", "^submodule\\."}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/modules/lib/sub")));
+}
+
 TEST_F(AbortAndBisectTest, StartBisectDuringABisectKeepsItsMarksAndSaysWhy)
 {
     TestRepo repo;
@@ -338,10 +358,9 @@ TEST_F(AbortAndBisectTest, AFailedSubmoduleUpdateAfterABisectStepShowsGitsOwnMes
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     ASSERT_TRUE(waitFor([&] { return !controller->document()->submodulesToUpdateOnCheckout().empty(); }));
-    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    NotificationBarController* bar = openedBar(controller);
     ASSERT_TRUE(bar);
     QPushButton* bad = bar->button(1);
-    ASSERT_TRUE(waitFor([&] { return bad->isVisible(); }));
     ASSERT_EQ(bad->text(), "Bad");
 
     QTest::mouseClick(bad, Qt::LeftButton);

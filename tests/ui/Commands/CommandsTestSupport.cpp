@@ -133,14 +133,23 @@ bool CommandsTest::chooseInAlert(RepositoryController* controller, const QString
     return false;
 }
 
-bool CommandsTest::abortInBar(RepositoryController* controller, const QString& button)
+NotificationBarController* CommandsTest::openedBar(RepositoryController* controller)
 {
     auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
-    // A click lands only once the bar has opened to its full height.
+    // A click lands only once the bar has opened to its full height: before, the point of a
+    // button may still lie outside the sliding bar, and the click goes to what is below it.
     if (!bar || !waitFor([bar] {
             return bar->abortButton()->isVisible() && bar->targetHeight() > 0 &&
                    bar->maximumHeight() == bar->targetHeight();
         }))
+        return nullptr;
+    return bar;
+}
+
+bool CommandsTest::abortInBar(RepositoryController* controller, const QString& button)
+{
+    NotificationBarController* bar = openedBar(controller);
+    if (!bar)
         return false;
     QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
     return chooseInAlert(controller, "abortConflictAlert", button);

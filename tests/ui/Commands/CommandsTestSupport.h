@@ -14,6 +14,10 @@
 #include <memory>
 #include <string>
 
+namespace krel {
+class NotificationBarController;
+}
+
 namespace krel::test {
 
 // A sheet that ends by itself once shown, with the result and properties it was given.
@@ -96,6 +100,8 @@ protected:
 
     // Chooses the button of the tab's alert of that name once it is open; false when none opens.
     static bool chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button);
+    // The tab's notification bar once it has slid fully open; null when it does not.
+    static NotificationBarController* openedBar(RepositoryController* controller);
     // Clicks the notification bar's Abort and confirms with `button`; the abort runs on after.
     static bool abortInBar(RepositoryController* controller, const QString& button);
     // The confirming button's title of the open alert of that name.

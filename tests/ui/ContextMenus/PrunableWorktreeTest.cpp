@@ -4,11 +4,15 @@
 
 #include "Commands/Worktree/AddWorktreeController.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Window/MainWindow.h"
+#include "support/LogCapture.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -71,6 +75,51 @@ TEST_F(ContextMenusTest, PruningALockedWorktreeWithoutFolderSaysWhyItStays)
     const std::string listed = repo.git({"worktree", "list", "--porcelain"});
     EXPECT_NE(listed.find("worktree " + parent.file("wt") + "\nHEAD"), std::string::npos);
     EXPECT_NE(listed.find("locked on a removable disk"), std::string::npos);
+}
+
+// The tab of a worktree whose folder went: choosing it says so once, in words, and marks it.
+TEST_F(ContextMenusTest, ThePrunedWorktreesTabSaysItsFolderIsGoneOnceAndIsMarked)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.addWorktree(parent.file("wt"), "topic");
+    RepositoryController* worktree = openTab(TestRepo::at(parent.file("wt")));
+    ASSERT_TRUE(worktree);
+    KrelWindowController* worktreeTab = tabOf(worktree);
+    std::filesystem::remove_all(parent.file("wt"));
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    choose(openSidebarMenu(sidebar, {"Worktrees > app > wt (folder missing)"}), {"Prune Worktrees"});
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"worktree", "list"}).size() == 1; }));
+
+    LogCapture log(LogLevel::Error);
+    QTabBar* tabs = worktreeTab->mainWindow()->tabWidget()->tabBar();
+    const auto chooseTab = [tabs](KrelWindowController* tab) {
+        const int index = qobject_cast<QTabWidget*>(tabs->parentWidget())->indexOf(tab);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    };
+    const QString gone = QString::fromStdString("The folder '" + parent.file("wt") +
+                                                "' does not exist: it was deleted, moved or renamed.");
+    for (int visit = 0; visit < 3; ++visit) {
+        chooseTab(worktreeTab);
+        // Offscreen windows are never activated: the activation a desktop sends is sent here.
+        worktreeTab->windowDidBecomeMain();
+        ASSERT_TRUE(waitFor([&] { return !worktree->isEnabled(); }));
+        ASSERT_TRUE(waitForRefresh(worktree));
+        chooseTab(tabOf(sidebar->repositoryController()));
+        ASSERT_TRUE(waitForRefresh(sidebar->repositoryController()));
+    }
+    const auto sheets = worktreeTab->findChildren<ErrorWindowController*>();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets.front()->errorTextView()->toPlainText(), gone);
+    const QString title = tabs->tabText(worktreeTab->mainWindow()->tabWidget()->indexOf(worktreeTab));
+    EXPECT_TRUE(title.endsWith("(folder missing)")) << title.toStdString();
+    // Once by the refresh, however often the tab is chosen; the sheet logs what it shows.
+    qsizetype refreshLines = 0;
+    for (const LogCapture::Line& line : log.lines())
+        refreshLines += line.message == gone && !line.file.contains("ErrorWindowController");
+    EXPECT_EQ(refreshLines, 1) << log.messages().join('\n').toStdString();
 }
 
 } // namespace krel::test

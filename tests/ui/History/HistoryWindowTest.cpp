@@ -310,8 +310,8 @@ TEST_F(HistoryTest, TheLinesOfALinkBecomeAFileShowBothSides)
     EXPECT_GT(shown.indexOf("two"), target) << shown.toStdString();
 }
 
-// The diff of the file's newest commit: two lines inserted on top, so that old and new line
-// numbers differ, and a line changed further down.
+// The diff of a commit that is no longer the newest: two lines inserted on top, so that old and
+// new line numbers differ, and a line changed further down; a later commit moves the lines again.
 TEST_F(HistoryTest, SelectedDiffLinesOpenTheHistoryOfThoseFileLinesAndTheEditorAtThePointer)
 {
     ProgramsOnPath bin;
@@ -320,11 +320,18 @@ TEST_F(HistoryTest, SelectedDiffLinesOpenTheHistoryOfThoseFileLinesAndTheEditorA
     TestRepo repo;
     repo.commit("numbers", {{"n.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"}});
     repo.commit("six", {{"n.txt", "1\n2\n3\n4\n5\nsix\n7\n8\n9\n10\n"}});
-    repo.commit("on top", {{"n.txt", "new1\nnew2\n1\n2\n3\n4\n5\nSIX\n7\n8\n9\n10\n"}});
+    const std::string onTop = repo.commit("on top", {{"n.txt", "new1\nnew2\n1\n2\n3\n4\n5\nSIX\n7\n8\n9\n10\n"}});
+    repo.commit("shift", {{"n.txt", "a\nb\nc\nnew1\nnew2\n1\n2\n3\n4\n5\nSIX\n7\n8\n9\n10\n"}});
+    // HEAD's lines 5 to 8 are other lines, with another history.
+    ASSERT_NE(shasOf(repo, {"log", "-L", "5,8:n.txt", "--format=%H", "--no-patch"}),
+              shasOf(repo, {"log", "-L", "5,8:n.txt", "--format=%H", "--no-patch", onTop}));
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     HistoryWindow* file = openHistory(controller, {FileHistoryMode::File{QStringLiteral("n.txt")}});
     ASSERT_TRUE(file);
+    ASSERT_TRUE(waitFor([file] { return file->isLoaded() && file->model().rowCount() >= 2; }));
+    QAbstractItemView* list = file->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(file->model().index(1, 0)).center());
     DiffTextView* diff = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (DiffTextView* view : file->diffView()->findChildren<DiffTextView*>())
@@ -368,7 +375,7 @@ TEST_F(HistoryTest, SelectedDiffLinesOpenTheHistoryOfThoseFileLinesAndTheEditorA
     std::vector<std::string> shown;
     for (const HistoryItemPtr& item : lines->model().items())
         shown.push_back(item->sha().hexString().toStdString());
-    EXPECT_EQ(shown, shasOf(repo, {"log", "-L", "5,8:n.txt", "--format=%H", "--no-patch"}));
+    EXPECT_EQ(shown, shasOf(repo, {"log", "-L", "5,8:n.txt", "--format=%H", "--no-patch", onTop}));
     ASSERT_TRUE(waitForQueue(lines->jobQueue()));
     // A deleted line names its line in the file before the commit.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointAt(rowOf("six")));

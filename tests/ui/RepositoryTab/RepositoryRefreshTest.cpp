@@ -239,7 +239,7 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     }
     ASSERT_EQ(sheets().size(), 1);
     EXPECT_EQ(sheets().front()->errorTextView()->toPlainText(),
-              QStringLiteral("Working directory does not exists: '") + path + u'\'');
+              "The folder '" + path + "' does not exist: it was deleted, moved or renamed.");
     ASSERT_TRUE(dismissed(sheets().value(0)));
     tab->windowDidBecomeMain();
     ASSERT_TRUE(waitForRefresh(controller));

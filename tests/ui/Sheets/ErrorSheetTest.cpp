@@ -69,7 +69,7 @@ TEST(ErrorSheetTextTest, EveryCaseShowsItsTextAndRepair)
         {ResultError(Kind::repositoryIsLocked, "index.lock exists"), "index.lock exists", "Remove .git/index.lock"},
         {ResultError(Kind::patchDoesNotApply, "patch failed"),
          "patch failed\nkrel: try to disable 'ignore whitespaces'", ""},
-        {ResultError(Kind::gitWorkingDirectoryNotExists, "/gone"), "Working directory does not exists: '/gone'", ""},
+        {ResultError(Kind::gitWorkingDirectoryNotExists, "/gone"), "The folder '/gone' does not exist: it was deleted, moved or renamed.", ""},
         {ResultError(Kind::generic, "plain"), "plain", ""},
         {ResultError(Kind::gitAgreeingToXCodeLicenseRequired), "", "Switch to Krel git"},
     };

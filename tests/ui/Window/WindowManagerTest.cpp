@@ -155,7 +155,7 @@ TEST_F(WindowManagerTest, CaptureAndRestoreKeepWindowsTabsAndTheirOrder)
     EXPECT_TRUE(log.messages(LogLevel::Info)
                     .contains(QStringLiteral("Restore workspace 'Work' with 2 windows and 4, 1 tabs")));
     EXPECT_TRUE(log.messages(LogLevel::Error)
-                    .contains(QStringLiteral("Working directory does not exists: '/no/such/repository'")));
+                    .contains(QStringLiteral("The folder '/no/such/repository' does not exist: it was deleted, moved or renamed.")));
     EXPECT_TRUE(manager().closedWindows().empty()); // closing all records nothing
 
     const auto windows = mainWindows();

@@ -23,9 +23,10 @@ void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, const Show
     menu.addSeparator();
     menu.addAction(krel::makeMenuItem(
         QStringLiteral("History for Selected Lines"), selectedLines.has_value(), {},
-        [controller = QPointer(file.controller), path = file.path, selectedLines] {
+        [controller = QPointer(file.controller), path = file.path, commit = file.commit, selectedLines] {
             if (controller && selectedLines)
-                krel::shared<krel::HunkHistory>().execute(controller, path, selectedLines->first, selectedLines->second);
+                krel::shared<krel::HunkHistory>().execute(controller, path, selectedLines->first, selectedLines->second,
+                                                          commit);
         },
         &menu));
     menu.addSeparator();

@@ -7,6 +7,8 @@ class CodeTextView;
 class RepositoryController;
 }
 
+#include "GitValues/Sha.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,6 +24,7 @@ public:
     struct ShownFile {
         krel::RepositoryController* controller = nullptr;
         QString path;
+        std::optional<krel::Sha> commit; // whose file the lines number; the working tree when none
     };
     // `lineUnderMouse` and `selectedLines` are 1-based lines of that file; without them the
     // editor items are left out and the history item is disabled.

@@ -130,6 +130,8 @@ GitResult<std::monostate> updateAfterOperation(const GitModule& gitModule, const
     for (const Submodule& now : listed.value())
         if (now.isActive && !wasKnown(now.path))
             paths << now.path;
+    if (before.initializedOnly)
+        paths.removeIf([&](const QString& path) { return !isInitialized(gitModule, path); });
     return updatePaths(gitModule, paths, monitor);
 }
 

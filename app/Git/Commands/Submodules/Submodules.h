@@ -24,6 +24,8 @@ struct SubmoduleToUpdate {
 
 struct SubmodulesToUpdate {
     std::vector<SubmoduleToUpdate> submodules;
+    // Leaves alone the submodules the user never initialised: for a return to where the user was.
+    bool initializedOnly = false;
 };
 
 } // namespace krel

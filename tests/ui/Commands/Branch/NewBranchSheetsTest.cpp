@@ -149,14 +149,15 @@ TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
     }
     delete sheet;
 
-    // git refuses what the dialog lets through: the name waits in the next sheet.
+    // git refuses what the dialog lets through (no branch under the branch "main"): the name
+    // waits in the next sheet.
     auto* failing = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    const auto outcome = submit(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "topic.lock"); });
+    const auto outcome = submit(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "main/x"); });
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_EQ(CreateBranchWindowController::lastFailedBranchName, "topic.lock");
+    EXPECT_EQ(CreateBranchWindowController::lastFailedBranchName, "main/x");
     auto* next = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    EXPECT_EQ(next->branchNameTextField->text(), "topic.lock");
+    EXPECT_EQ(next->branchNameTextField->text(), "main/x");
     delete next;
 }
 

@@ -162,13 +162,13 @@ TEST_F(RenameBranchSheetTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
         new RenameLocalBranchWindowController(f.module, references, localBranchOf(references, "feature")));
     sheet->showSheet(tab);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-    // The sheet's own check lets ".lock" through; git does not.
+    // A well-formed name, yet git keeps no branch under the branch "main".
     sheet->newBranchNameTextField->selectAll();
-    QTest::keyClicks(sheet->newBranchNameTextField, "topic.lock");
+    QTest::keyClicks(sheet->newBranchNameTextField, "main/x");
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sheet || sheet->cancelButton->isEnabled(); }));
     ASSERT_TRUE(sheet) << "the sheet stays open";
-    EXPECT_EQ(sheet->newBranchNameTextField->text(), "topic.lock");
+    EXPECT_EQ(sheet->newBranchNameTextField->text(), "main/x");
     EXPECT_TRUE(sheet->newBranchNameTextField->isEnabled());
     EXPECT_TRUE(sheet->statusLabel->text().contains("topic.lock")) << sheet->statusLabel->text().toStdString();
     // git's longer reason reads whole and leaves the field its height.

@@ -109,8 +109,11 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
             QTest::keyClicks(init->developmentBranchTextField, "main");
             EXPECT_FALSE(init->submitButton->isEnabled());
             EXPECT_EQ(init->statusLabel->text(), "Production and development branches must differ");
-            // Passes the sheet's rules, fails in git.
             init->developmentBranchTextField->setText("dev.lock/x");
+            EXPECT_FALSE(init->submitButton->isEnabled());
+            EXPECT_EQ(init->statusLabel->text(), "No part of a name between '/' can end with '.lock'");
+            // Passes the sheet's rules, fails in git: "main" is a branch, so no branch is under it.
+            init->developmentBranchTextField->setText("main/dev");
         },
         Qt::NoModifier, gitFlowTimeoutMs);
     ASSERT_TRUE(outcome);
@@ -175,7 +178,7 @@ TEST_F(FlowSheetsTest, InitWritesTheSettings)
     EXPECT_EQ(sheet->submitButton->text(), "Initialize Git Flow");
     sheet->hotfixPrefixTextField->setText("fix..");
     EXPECT_FALSE(sheet->submitButton->isEnabled());
-    EXPECT_EQ(sheet->statusLabel->text(), "Name cannot end with '.'");
+    EXPECT_EQ(sheet->statusLabel->text(), "Name cannot contain '..'");
     // One kind's branches would be listed and finished as another's.
     for (const char* clash : {"feature/", "feature/fix/", "f"}) {
         sheet->hotfixPrefixTextField->clear();
@@ -272,7 +275,7 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
         auto* sheet = startSheet(module, GitFlowBranchKind::release);
         sheet->nameTextField->setText(".1");
         EXPECT_FALSE(sheet->submitButton->isEnabled());
-        EXPECT_EQ(sheet->statusLabel->text(), "Name cannot start with '.'");
+        EXPECT_EQ(sheet->statusLabel->text(), "No part of a name between '/' can begin with '.'");
         delete sheet;
     }
     repo.git({"checkout", "-q", "-b", "release/1.0", "develop"});

@@ -198,22 +198,23 @@ TEST_F(TagSheetsTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
+    repo.git({"tag", "v1"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     QPointer<CreateTagController> sheet = openCreateTagSheet(tabOf(controller)->mainWindow());
     ASSERT_TRUE(sheet);
-    // The sheet's own check lets ".lock" through outside a folder; git does not.
-    QTest::keyClicks(sheet->tagNameTextField, "v1.lock");
+    // A well-formed name, yet git keeps no tag under the tag "v1".
+    QTest::keyClicks(sheet->tagNameTextField, "v1/x");
     QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
     QTest::keyClicks(sheet->tagMessageTextView, "First release");
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sheet || sheet->cancelButton->isEnabled(); }));
     ASSERT_TRUE(sheet) << "the sheet stays open";
-    EXPECT_EQ(sheet->tagNameTextField->text(), "v1.lock");
+    EXPECT_EQ(sheet->tagNameTextField->text(), "v1/x");
     EXPECT_EQ(sheet->tagMessageTextView->toPlainText(), "First release");
     EXPECT_TRUE(sheet->statusLabel->isVisibleTo(sheet));
-    EXPECT_TRUE(sheet->statusLabel->text().contains("v1.lock")) << sheet->statusLabel->text().toStdString();
-    EXPECT_TRUE(repo.lines({"tag", "-l"}).empty());
+    EXPECT_TRUE(sheet->statusLabel->text().contains("v1/x")) << sheet->statusLabel->text().toStdString();
+    EXPECT_EQ(repo.lines({"tag", "-l"}), std::vector<std::string>{"v1"});
 
     // Another name goes through with the message typed before.
     ASSERT_TRUE(sheet->tagNameTextField->isEnabled());
@@ -222,8 +223,8 @@ TEST_F(TagSheetsTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
     QTest::keyClicks(sheet->tagNameTextField, "v1.0");
     QTest::keyClick(sheet->tagNameTextField, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !sheet; }));
-    ASSERT_TRUE(waitFor([&] { return !repo.lines({"tag", "-l"}).empty(); }));
-    EXPECT_EQ(repo.lines({"tag", "-l", "--format=%(refname:short) %(contents:subject)"}).front(), "v1.0 First release");
+    ASSERT_TRUE(waitFor([&] { return !repo.lines({"tag", "-l", "v1.0"}).empty(); }));
+    EXPECT_EQ(repo.lines({"tag", "-l", "v1.0", "--format=%(refname:short) %(contents:subject)"}).front(), "v1.0 First release");
     ASSERT_TRUE(waitForRefresh(controller));
 }
 

@@ -154,9 +154,9 @@ TEST_F(WorktreeSheetsTest, AddWorktreePlacesRelativePathsBesideTheRepository)
             EXPECT_EQ(sheet->statusLabel->text(), "A worktree cannot be inside the repository's folder");
         }
         sheet->pathTextField->clear();
-        QTest::keyClicks(sheet->pathTextField, "-wt");
+        QTest::keyClicks(sheet->pathTextField, "wt");
     }));
-    EXPECT_EQ(TestRepo::at(parent.file("-wt")).lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
+    EXPECT_EQ(TestRepo::at(parent.file("wt")).lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
 }
 

@@ -25,9 +25,10 @@ const QString& dstPrefix()
 }
 
 DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
-    const Patch& patch, bool showEntireFile)
+    const Patch& patch, bool showEntireFile, const QString& dst)
 {
-    return std::make_shared<ParsedDiffContent>(changedFile, gitModule, patch.fileDiff(), showEntireFile);
+    return std::make_shared<ParsedDiffContent>(changedFile, gitModule, patch.fileDiff(), showEntireFile,
+                                               Sha::fromString(QStringView(dst)));
 }
 
 GitResponse runGit(const GitModule& gitModule, QStringList arguments, StreamOutput out = {})
@@ -114,7 +115,7 @@ GitResult<DiffContentPtr> fileDiffBetween(
     if (!patch.ok())
         return ResultError(ResultError::Kind::parseError,
             "Can not parse '" + changedFile.path() + "' diff:" + patch.error().description());
-    return parsedContent(gitModule, changedFile, *patch.value(), showEntireFile);
+    return parsedContent(gitModule, changedFile, *patch.value(), showEntireFile, dst);
 }
 
 QStringList fileDiffArguments(const QString& src, const QString& dst,
