@@ -9,7 +9,7 @@ std::optional<QString> typedReferencePartProblem(const QString& typed, const QSt
     // Inside a full name git allows it, but the part alone would read as an option.
     if (typed.startsWith(u'-'))
         return QStringLiteral("Name cannot begin with '-'");
-    return isValidUnformattedReferenceName(fullName);
+    return isValidReferenceName(fullName);
 }
 
 } // namespace krel
