@@ -29,6 +29,7 @@
 #include "Git/Status/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -733,7 +734,7 @@ void CommitController::commit()
             if (controller)
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
             if (outcome.ok())
-                self->committed(push);
+                self->committed(push, amend);
             else if (!monitor.isCanceled() && controller)
                 controller->document()->showError(outcome.error());
         });
@@ -743,11 +744,18 @@ void CommitController::commit()
     }
 }
 
-void CommitController::committed(bool push)
+void CommitController::committed(bool push, bool amended)
 {
+    const QString subject = commitMessage().section(u'\n', 0, 0);
     setCommitMessage(QString());
     setAmend(false);
     updateControls();
+    // The commit button the keys were on is now off: they go where the next commit starts, and
+    // the result is said there.
+    if (isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget()
+        || !QApplication::focusWidget()->isEnabled())
+        takeFocus(false);
+    accessibility::announce(this, (amended ? tr("Amended: %1") : tr("Committed: %1")).arg(subject));
     RepositoryController* controller = repositoryController_;
     if (push && controller && controller->document()->gitModule() && !shared<Push>().runPushJob(controller))
         shared<Push>().execute(controller);

@@ -3,6 +3,7 @@
 #include "Sheets/SheetEvents.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Appearance/Theme.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Labels/LinkLabelKeys.h"
 #include "platform/Log.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -136,6 +139,7 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     } else {
         statusLabel->hide();
     }
+    queueStatusAnnouncement();
     if (status == SheetStatus::inProgress) {
         progressIndicator->show();
         statusImageView->hide();
@@ -163,6 +167,40 @@ void KrelSheetController::hideStatus()
     progressIndicator->hide();
     statusImageView->hide();
     statusLabel->hide();
+    queueStatusAnnouncement();
+}
+
+void KrelSheetController::queueStatusAnnouncement()
+{
+    // Checks clear the message and set it again on every key: what counts is what stays shown
+    // once the key is handled, and only a change is news.
+    if (announcementQueued_)
+        return;
+    announcementQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        announcementQueued_ = false;
+        const QString shown = statusLabel && !statusLabel->isHidden() ? statusLabel->text() : QString();
+        if (shown == announcedStatus_)
+            return;
+        announcedStatus_ = shown;
+        accessibility::announce(this, shown);
+    });
+}
+
+void KrelSheetController::keyPressEvent(QKeyEvent* event)
+{
+    const bool isReturn = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                          && !(event->modifiers() & ~(Qt::KeypadModifier));
+    if (isReturn && submitButton && submitButton->isVisible() && !submitButton->isEnabled()) {
+        // Return that cannot submit says why instead of doing nothing.
+        const QString shown = statusLabel && !statusLabel->isHidden() ? statusLabel->text() : QString();
+        QApplication::beep();
+        accessibility::announce(this, shown.isEmpty() ? tr("%1 is not available").arg(submitButton->text().remove(u'&'))
+                                                       : shown);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QLabel* KrelSheetController::fieldLabel(const QString& text, QWidget* field) const

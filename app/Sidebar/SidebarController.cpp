@@ -28,6 +28,7 @@
 #include "RevisionList/Graph/DecoratedRevision.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 #include "platform/UserDefaults.h"
@@ -145,6 +146,8 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     navigationOutlineView_->setObjectName(QStringLiteral("navigationOutlineView"));
+    navigationOutlineView_->setAccessibleName(tr("Repository"));
+    outlineView_->setAccessibleName(tr("Branches"));
     layout->addWidget(navigationOutlineView_);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(6, 0, 6, 0);
@@ -153,6 +156,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
         button->setText(QString::fromLatin1(title));
         button->setCheckable(true);
         button->setAutoRaise(true);
+        accessibility::markAsTab(button);
         header->addWidget(button);
         tabButtons->addButton(button);
     }
@@ -255,10 +259,10 @@ void SidebarController::setUpOutline()
     // must not be shown again or take the focus away.
     connect(outlineView_, &InputEventHandlerTreeView::rowPressed, this, [this](const QModelIndex& index) {
         if (outlineView_->selectionModel()->isSelected(index))
-            showSelectedReferences(true);
+            showSelectedReferences();
     });
-    // The keys walk the outline, so the focus stays in it.
-    connect(outlineView_, &SidebarOutlineView::keyboardSelectionChanged, this, [this] { showSelectedReferences(false); });
+    // The arrows walk the outline and leave the list alone; Return jumps as a click does.
+    connect(outlineView_, &SidebarOutlineView::selectionActivated, this, [this] { showSelectedReferences(); });
     connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &SidebarController::rowDoubleClicked);
     connect(outlineView_, &QTreeView::expanded, this, &SidebarController::expansionChanged);
     connect(outlineView_, &QTreeView::collapsed, this, &SidebarController::expansionChanged);
@@ -398,7 +402,7 @@ QList<SidebarItem*> SidebarController::selectedItems() const
     return items;
 }
 
-void SidebarController::showSelectedReferences(bool focusList)
+void SidebarController::showSelectedReferences()
 {
     RepositoryController* controller = repositoryController_;
     if (outlineViewSelectionChangingInProgress_ || !controller)
@@ -413,10 +417,10 @@ void SidebarController::showSelectedReferences(bool focusList)
     }
     if (shas.size() == items.size()) {
         controller->showRevisionList();
-        controller->selectRevisions(shas, focusList);
+        controller->selectRevisions(shas, true);
     } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(items.first())) {
         controller->showRevisionList();
-        controller->selectRevision(stash->stash->sha(), std::nullopt, focusList);
+        controller->selectRevision(stash->stash->sha(), std::nullopt, true);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a screen reader finds in a window: the buttons, check boxes and fields it would announce
-// without a name.
+// What a screen reader finds in a window: controls it would announce without a name, or by their
+// value instead of their label, and windows it would announce as a pane's filler.
 
 #include <QAccessible>
 #include <QStringList>
@@ -9,10 +9,23 @@
 
 namespace krel::test {
 
+inline QString describeWidget(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("?");
+    QString text = QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+    if (const QWidget* parent = widget->parentWidget())
+        text += u' ' + QString::fromLatin1(parent->metaObject()->className());
+    return text;
+}
+
 inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unnamed, int depth = 0)
 {
     if (!node || depth > 64 || node->state().invisible)
         return;
+    const auto* widget = qobject_cast<const QWidget*>(node->object());
+    const QString name = node->text(QAccessible::Name).trimmed();
+    bool needsName = false;
     switch (node->role()) {
     case QAccessible::PushButton:
     case QAccessible::CheckBox:
@@ -22,12 +35,26 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
     case QAccessible::EditableText:
     case QAccessible::ComboBox:
     case QAccessible::SpinBox:
-        if (node->text(QAccessible::Name).trimmed().isEmpty()) {
-            const auto* widget = qobject_cast<const QWidget*>(node->object());
-            unnamed << QString::fromLatin1(widget ? widget->metaObject()->className() : "?") + u' '
-                           + (widget ? widget->objectName() + u' ' + widget->parentWidget()->metaObject()->className() : QString());
-        }
+    case QAccessible::PageTab:
+        needsName = true;
         break;
+    default:
+        // Anything the keys can reach is announced when it gets them.
+        needsName = widget && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+        break;
+    }
+    if (needsName && name.isEmpty())
+        unnamed << describeWidget(widget);
+    else if (node->role() == QAccessible::ComboBox && !name.isEmpty() && name == node->text(QAccessible::Value).trimmed())
+        unnamed << describeWidget(widget) + QStringLiteral(" named by its value");
+    if (widget && widget->isWindow() && node->role() == QAccessible::Client)
+        unnamed << describeWidget(widget) + QStringLiteral(" announced as a pane");
+    // The cells of a list are read as they come; the list itself needs the name.
+    switch (node->role()) {
+    case QAccessible::Table:
+    case QAccessible::Tree:
+    case QAccessible::List:
+        return;
     default:
         break;
     }
@@ -35,7 +62,8 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
         collectUnnamedControls(node->child(i), unnamed, depth + 1);
 }
 
-// "Class objectName" of each visible control under `root` that has no accessible name.
+// "Class objectName Parent" of each visible control under `root` that a screen reader would not
+// name by its label.
 inline QStringList unnamedControls(QWidget* root)
 {
     QStringList unnamed;
