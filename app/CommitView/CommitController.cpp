@@ -734,7 +734,7 @@ void CommitController::commit()
             if (controller)
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
             if (outcome.ok())
-                self->committed(push, amend);
+                self->committed(push);
             else if (!monitor.isCanceled() && controller)
                 controller->document()->showError(outcome.error());
         });
@@ -744,8 +744,9 @@ void CommitController::commit()
     }
 }
 
-void CommitController::committed(bool push, bool amended)
+void CommitController::committed(bool push)
 {
+    const bool amended = amendCheckBox_->isChecked();
     const QString subject = commitMessage().section(u'\n', 0, 0);
     setCommitMessage(QString());
     setAmend(false);

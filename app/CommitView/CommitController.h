@@ -73,7 +73,7 @@ public:
     void showPreparedMessage();
     // A commit went in, here or from its error sheet: the message is used up, and the branch goes
     // to its remote when the commit was to be pushed.
-    void committed(bool push, bool amended = false);
+    void committed(bool push);
 
     bool canEditMessage() const;
     bool canCommit() const;

@@ -11,6 +11,33 @@
 
 namespace krel {
 
+namespace {
+
+// What a screen reader says of a row's subject: the labels and HEAD the graph draws beside it.
+QString spokenSubject(const QString& subject, const DecoratedRevision& row)
+{
+    QStringList parts{subject};
+    if (row.isHead)
+        parts << QStringLiteral("HEAD");
+    for (const DecoratedReference& label : row.references) {
+        const Reference* reference = label.reference.get();
+        if (const auto* branch = dynamic_cast<const LocalBranch*>(reference))
+            parts << (branch->isActive() ? QStringLiteral("current branch %1") : QStringLiteral("branch %1")).arg(branch->name());
+        else if (dynamic_cast<const RemoteBranch*>(reference))
+            parts << QStringLiteral("remote branch %1").arg(reference->name());
+        else if (dynamic_cast<const Tag*>(reference))
+            parts << QStringLiteral("tag %1").arg(reference->name());
+        else if (reference)
+            parts << reference->name();
+    }
+    if (row.revisionVisualGraph->isStash(row.row))
+        parts << QStringLiteral("stash");
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 RevisionTableModel::RevisionTableModel(RevisionsDataSource& source, QObject* parent)
     : QAbstractTableModel(parent)
     , source_(source)
@@ -105,30 +132,6 @@ QString RevisionTableModel::text(const DecoratedRevision& row, int column) const
     }
 }
 
-QString RevisionTableModel::accessibleText(const DecoratedRevision& row, int column) const
-{
-    QStringList parts{text(row, column)};
-    if (column != Subject)
-        return parts.first();
-    if (row.isHead)
-        parts << QStringLiteral("HEAD");
-    for (const DecoratedReference& label : row.references) {
-        const Reference* reference = label.reference.get();
-        if (const auto* branch = dynamic_cast<const LocalBranch*>(reference))
-            parts << (branch->isActive() ? tr("current branch %1") : tr("branch %1")).arg(branch->name());
-        else if (dynamic_cast<const RemoteBranch*>(reference))
-            parts << tr("remote branch %1").arg(reference->name());
-        else if (dynamic_cast<const Tag*>(reference))
-            parts << tr("tag %1").arg(reference->name());
-        else if (reference)
-            parts << reference->name();
-    }
-    if (row.revisionVisualGraph->isStash(row.row))
-        parts << tr("stash");
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral(", "));
-}
-
 std::optional<QString> RevisionTableModel::highlightString(const DecoratedRevision& row, int column) const
 {
     const auto& contextSearch = source_.contextSearch();
@@ -168,7 +171,7 @@ QVariant RevisionTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: return text(*row, index.column());
-    case Qt::AccessibleTextRole: return accessibleText(*row, index.column());
+    case Qt::AccessibleTextRole: return index.column() == Subject ? spokenSubject(text(*row, Subject), *row) : text(*row, index.column());
     case Qt::ToolTipRole: return index.column() == Subject && row->revisionHeader ? row->revisionHeader->message : QVariant();
     case Qt::FontRole: return row->isHead ? DesignConsts::monospacedDigitBoldFont() : DesignConsts::monospacedDigitFont();
     case Qt::ForegroundRole:

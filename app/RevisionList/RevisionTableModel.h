@@ -46,8 +46,6 @@ public:
 
 private:
     QString text(const DecoratedRevision& row, int column) const;
-    // What a screen reader says of the row: the labels and HEAD the graph draws beside the subject.
-    QString accessibleText(const DecoratedRevision& row, int column) const;
     std::optional<QString> highlightString(const DecoratedRevision& row, int column) const;
     bool isSearchMatch(const DecoratedRevision& row) const;
 

@@ -74,7 +74,6 @@ protected:
     // Ends the sheet with the current `result`; only changes it when not shown.
     void endSheet();
     void reject() override { cancelSheet(); }
-    void keyPressEvent(QKeyEvent* event) override;
     // Grows the sheet, while shown, to what its content now needs: a message or hint of more
     // lines than it has room for, rows shown after it opened.
     void growToFitContent();
@@ -89,15 +88,11 @@ private:
     void addSubmitShortcut();
     // The nearest window still shown beneath the ended sheet gets the keys.
     void giveKeysBack();
-    // Has a screen reader read the status message once the current event is handled.
-    void queueStatusAnnouncement();
 
     bool isOperationInProgress_ = false;
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     bool presented_ = false;
-    QString announcedStatus_;
-    bool announcementQueued_ = false;
 };
 
 } // namespace krel

@@ -259,10 +259,10 @@ void SidebarController::setUpOutline()
     // must not be shown again or take the focus away.
     connect(outlineView_, &InputEventHandlerTreeView::rowPressed, this, [this](const QModelIndex& index) {
         if (outlineView_->selectionModel()->isSelected(index))
-            showSelectedReferences();
+            showSelectedReferences(true);
     });
     // The arrows walk the outline and leave the list alone; Return jumps as a click does.
-    connect(outlineView_, &SidebarOutlineView::selectionActivated, this, [this] { showSelectedReferences(); });
+    connect(outlineView_, &SidebarOutlineView::selectionActivated, this, [this] { showSelectedReferences(true); });
     connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &SidebarController::rowDoubleClicked);
     connect(outlineView_, &QTreeView::expanded, this, &SidebarController::expansionChanged);
     connect(outlineView_, &QTreeView::collapsed, this, &SidebarController::expansionChanged);
@@ -402,7 +402,7 @@ QList<SidebarItem*> SidebarController::selectedItems() const
     return items;
 }
 
-void SidebarController::showSelectedReferences()
+void SidebarController::showSelectedReferences(bool focusList)
 {
     RepositoryController* controller = repositoryController_;
     if (outlineViewSelectionChangingInProgress_ || !controller)
@@ -417,10 +417,10 @@ void SidebarController::showSelectedReferences()
     }
     if (shas.size() == items.size()) {
         controller->showRevisionList();
-        controller->selectRevisions(shas, true);
+        controller->selectRevisions(shas, focusList);
     } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(items.first())) {
         controller->showRevisionList();
-        controller->selectRevision(stash->stash->sha(), std::nullopt, true);
+        controller->selectRevision(stash->stash->sha(), std::nullopt, focusList);
     }
 }
 

@@ -71,8 +71,8 @@ private:
     SidebarGroups groups() const;
     bool allowsSelection(const QModelIndexList& proposed) const;
     QList<SidebarItem*> selectedItems() const;
-    // Selects the commits of the selected references (or stash) in the list, which takes the keys.
-    void showSelectedReferences();
+    // Selects the commits of the selected references (or stash) in the list.
+    void showSelectedReferences(bool focusList);
     void rowDoubleClicked(const QModelIndex& index);
     void cellButtonClicked(const QModelIndex& index, int button, Qt::KeyboardModifiers modifiers);
     void updateSubmodules(FolderSidebarItem& folder, const QStringList& dirtyPaths);

@@ -13,6 +13,7 @@
 #include "RevisionDetails/RevisionDetailsWindowController.h"
 #include "Search/SearchInstaller.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"

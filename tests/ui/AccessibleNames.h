@@ -45,7 +45,9 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
     }
     if (needsName && name.isEmpty())
         unnamed << describeWidget(widget);
-    else if (node->role() == QAccessible::ComboBox && !name.isEmpty() && name == node->text(QAccessible::Value).trimmed())
+    else if (node->role() == QAccessible::ComboBox && name == node->text(QAccessible::Value).trimmed()
+             && node->relations(QAccessible::Label).isEmpty())
+        // Qt names a pop-up by its value on Linux and reads its label from the label relation.
         unnamed << describeWidget(widget) + QStringLiteral(" named by its value");
     if (widget && widget->isWindow() && node->role() == QAccessible::Client)
         unnamed << describeWidget(widget) + QStringLiteral(" announced as a pane");

@@ -8,6 +8,7 @@
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/FileListViewController.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
@@ -17,6 +18,7 @@
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
+#include "Window/WindowActions.h"
 #include "ui/AccessibleNames.h"
 
 #include <QAccessible>
@@ -150,7 +152,6 @@ TEST_F(ScreenReaderTest, ArrowsWalkTheSidebarAloneAndReturnJumpsToTheBranch)
 {
     TestRepo repo;
     makeHistory(repo);
-    const std::string first = repo.revParse("topic");
     KrelWindowController* tab = openShown(repo);
     RevisionTableView* table = tab->repositoryController()->tableView();
     SidebarOutlineView* outline = tab->sidebar()->outlineView();
@@ -172,7 +173,6 @@ TEST_F(ScreenReaderTest, ArrowsWalkTheSidebarAloneAndReturnJumpsToTheBranch)
     ASSERT_EQ(jumped.size(), 1);
     EXPECT_TRUE(spokenRevisionRow(table, jumped.first().row()).contains(QStringLiteral("first")))
         << spokenRevisionRow(table, jumped.first().row()).toStdString();
-    Q_UNUSED(first);
 }
 
 TEST_F(ScreenReaderTest, F6GoesRoundThePanesAndShiftF6Back)

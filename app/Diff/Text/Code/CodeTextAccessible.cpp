@@ -6,6 +6,8 @@
 #include <QAccessibleWidget>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace krel {
 
 namespace {
