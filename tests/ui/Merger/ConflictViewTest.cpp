@@ -5,6 +5,8 @@
 #include "Merger/MergerContentController.h"
 #include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
+#include "Merger/Text/MergeSourceTextView.h"
+#include "Merger/Text/MergeTextView.h"
 #include "platform/UserDefaults.h"
 #include "ui/Merger/MergerTestSupport.h"
 #include "ui/AccessibleNames.h"

@@ -59,15 +59,6 @@ QString spokenName(QWidget* widget)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
-int rowOf(const QStringList& cells, const QString& start)
-{
-    for (int i = 0; i < cells.size(); ++i) {
-        if (cells[i].startsWith(start))
-            return i;
-    }
-    return -1;
-}
-
 class ScreenReaderTest : public WindowTest {
 protected:
     void SetUp() override
