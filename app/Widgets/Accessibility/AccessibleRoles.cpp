@@ -77,6 +77,12 @@ void markAsTab(QAbstractButton* button)
 {
     installRoles();
     button->setProperty(tabProperty, true);
+    // A reader already running may have asked for the button while it was made (becoming
+    // checkable is news): that answer named it a check box, so it is asked again.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button); made && made->role() != QAccessible::PageTab)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
 }
 
 void announce(QWidget* source, const QString& text)
