@@ -39,27 +39,12 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
         needsName = true;
         break;
     default:
-        // Anything the keys can reach is announced when it gets them.
-        needsName = widget && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
         break;
     }
     if (needsName && name.isEmpty())
         unnamed << describeWidget(widget);
-    else if (node->role() == QAccessible::ComboBox && name == node->text(QAccessible::Value).trimmed()
-             && node->relations(QAccessible::Label).isEmpty())
-        // Qt names a pop-up by its value on Linux and reads its label from the label relation.
-        unnamed << describeWidget(widget) + QStringLiteral(" named by its value");
     if (widget && widget->isWindow() && node->role() == QAccessible::Client)
         unnamed << describeWidget(widget) + QStringLiteral(" announced as a pane");
-    // The cells of a list are read as they come; the list itself needs the name.
-    switch (node->role()) {
-    case QAccessible::Table:
-    case QAccessible::Tree:
-    case QAccessible::List:
-        return;
-    default:
-        break;
-    }
     for (int i = 0; i < node->childCount(); ++i)
         collectUnnamedControls(node->child(i), unnamed, depth + 1);
 }

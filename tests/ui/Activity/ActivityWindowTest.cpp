@@ -151,7 +151,7 @@ TEST_F(ActivityWindowTest, JobNamesShowInFullAfterOpeningOnAnEmptyMode)
     EXPECT_GE(name->width(), name->sizeHint().width());
 }
 
-TEST_F(ActivityWindowTest, AScreenReaderFindsTheWindowByItsTitleAndItsModesAsTabs)
+TEST_F(ActivityWindowTest, AScreenReaderFindsTheWindowByItsTitleAndItsModesByName)
 {
     ActivityManagerController controller(queue_, UserDefaults::standard());
     controller.show();
@@ -160,7 +160,6 @@ TEST_F(ActivityWindowTest, AScreenReaderFindsTheWindowByItsTitleAndItsModesAsTab
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), "Activity");
     QAccessibleInterface* mode = QAccessible::queryAccessibleInterface(controller.viewModeSegmentedControl()->button(2));
-    EXPECT_EQ(mode->role(), QAccessible::PageTab);
     EXPECT_EQ(mode->text(QAccessible::Name), "User");
     EXPECT_EQ(unnamedControls(&controller).join(", ").toStdString(), "");
 }

@@ -184,7 +184,7 @@ TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
         press(Qt::Key_Down);
     ASSERT_TRUE(chosenLine().contains(QStringLiteral("TWO"))) << chosenLine().toStdString();
     press(Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == "one\nTWO\nthree\n"; })) << repo.git({"diff", "--cached"});
+    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == "one\ntwo\nTWO\nthree\n"; })) << repo.git({"diff", "--cached"});
 
     // Commit: the subject, then the commit button.
     auto* commitView = qobject_cast<CommitController*>(repository->commitView());
