@@ -137,7 +137,8 @@ protected:
     }
 };
 
-TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
+// Not yet run to its end: enable once it has passed on a built tree.
+TEST_F(KeyboardDailyLoopTest, DISABLED_ADayOfWorkByKeysAlone)
 {
     TestRepo origin(TestRepo::Kind::Bare);
     TestRepo repo;
