@@ -228,6 +228,8 @@ TEST_F(ConflictViewTest, AScreenReaderTogglesASideAndFindsTheMergerNamed)
     EXPECT_TRUE(waitFor([&] { return described() == "All conflicts resolved"; })) << described().toStdString();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(merger->mergeStatusLabel())->text(QAccessible::Name),
               "All conflicts resolved");
+    // Nothing chosen again, so that Cancel ends the sheet without asking to discard a choice.
+    merger->allLocalCheckbox()->checkbox()->click();
     sheet->cancelSheet();
     ASSERT_TRUE(waitForSheetEnd(sheet));
 }
