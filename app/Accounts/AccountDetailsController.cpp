@@ -7,6 +7,7 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Images/ImageCache.h"
 #include "Widgets/Images/UrlImageView.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
@@ -41,6 +42,7 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     auto* tabs = new QButtonGroup(this);
     for (QPushButton* button : {accountNavButton, repositoriesNavButton}) {
         button->setCheckable(true);
+        accessibility::markAsTab(button);
         button->setFlat(true);
         tabs->addButton(button);
         navigation->addWidget(button);

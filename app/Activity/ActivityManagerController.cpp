@@ -4,6 +4,7 @@
 #include "Activity/JobItem.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/TextViews/GitOutputHighlighter.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -72,6 +73,19 @@ private:
     QPlainTextEdit* view_;
 };
 
+// The row's own widget paints it; a screen reader reads the job and its state from the item under it.
+void describeJobRow(QTableWidget* table, int row, const JobItem& item)
+{
+    QTableWidgetItem* cell = table->item(row, 0);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        table->setItem(row, 0, cell);
+    }
+    QStringList parts{item.name, item.statusString, item.finished};
+    parts.removeAll(QString());
+    cell->setData(Qt::AccessibleTextRole, parts.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> jobQueue, UserDefaults& userDefaults,
@@ -84,6 +98,8 @@ ActivityManagerController::ActivityManagerController(JobQueues jobQueues, UserDe
     : QWidget(parent), jobQueues_(std::move(jobQueues)), userDefaults_(userDefaults)
 {
     setObjectName(QStringLiteral("ActivityManagerController"));
+    setWindowTitle(tr("Activity"));
+    accessibility::installRoles();
     resize(720, 420);
     auto* layout = new QVBoxLayout(this);
     auto* segments = new QHBoxLayout;
@@ -92,6 +108,7 @@ ActivityManagerController::ActivityManagerController(JobQueues jobQueues, UserDe
         auto* button = new QToolButton(this);
         button->setText(label);
         button->setCheckable(true);
+        accessibility::markAsTab(button);
         modes_->addButton(button, tag);
         segments->addWidget(button);
     }
@@ -103,6 +120,7 @@ ActivityManagerController::ActivityManagerController(JobQueues jobQueues, UserDe
     auto* listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
     table_ = new QTableWidget(0, 1, listArea);
+    table_->setAccessibleName(tr("Jobs"));
     table_->horizontalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();
@@ -228,8 +246,10 @@ void ActivityManagerController::refresh(bool /*animated*/)
     for (size_t row = 0; row < jobs_.size(); ++row) {
         JobItem& item = *jobs_[row];
         item.update();
-        if (item.isDirty)
+        if (item.isDirty) {
             static_cast<ActivityManagerTableCellView*>(table_->cellWidget(int(row), 0))->configure(item);
+            describeJobRow(table_, int(row), item);
+        }
     }
     jobListFallback_->setVisible(jobs_.empty());
     table_->setVisible(!jobs_.empty());
@@ -291,6 +311,7 @@ void ActivityManagerController::insertRow(int row, const std::shared_ptr<JobItem
     table_->setCellWidget(row, 0, cell);
     item->update();
     cell->configure(*item);
+    describeJobRow(table_, row, *item);
 }
 
 void ActivityManagerController::removeRow(int row)

@@ -29,6 +29,7 @@
 #include "Git/Status/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -745,9 +746,17 @@ void CommitController::commit()
 
 void CommitController::committed(bool push)
 {
+    const bool amended = amendCheckBox_->isChecked();
+    const QString subject = commitMessage().section(u'\n', 0, 0);
     setCommitMessage(QString());
     setAmend(false);
     updateControls();
+    // The commit button the keys were on is now off: they go where the next commit starts, and
+    // the result is said there.
+    if (isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget()
+        || !QApplication::focusWidget()->isEnabled())
+        takeFocus(false);
+    accessibility::announce(this, (amended ? tr("Amended: %1") : tr("Committed: %1")).arg(subject));
     RepositoryController* controller = repositoryController_;
     if (push && controller && controller->document()->gitModule() && !shared<Push>().runPushJob(controller))
         shared<Push>().execute(controller);

@@ -10,6 +10,7 @@
 #include "Merger/Text/MergeSourceTextView.h"
 #include "Merger/Text/MergeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Layout/BusyIndicator.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
@@ -79,6 +80,9 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
     // Icon buttons: their tool tips are what a screen reader announces.
     for (QToolButton* button : {layoutOrientationButton_, previousButton_, nextButton_})
         button->setAccessibleName(button->toolTip());
+    remoteTextView_->setAccessibleName(tr("Remote"));
+    localTextView_->setAccessibleName(tr("Local"));
+    resultTextView_->setAccessibleName(tr("Result"));
     connect(previousButton_, &QToolButton::clicked, this, [this] { nextChunk(false); });
     connect(nextButton_, &QToolButton::clicked, this, [this] { nextChunk(true); });
     mergeStatusLabel_->setObjectName(QStringLiteral("mergeStatusLabel"));
@@ -307,7 +311,13 @@ void MergerContentController::updateMergeStatus()
     mergeStatusLabel_->setText(QStringLiteral(" %1/%2 ").arg(resolved).arg(total));
     mergeStatusLabel_->setStyleSheet(
         QStringLiteral("QLabel { color: white; background: %1; border-radius: 5px; }").arg(background.name()));
-    mergeStatusLabel_->setToolTip(mergeStatusText());
+    const QString status = mergeStatusText();
+    mergeStatusLabel_->setToolTip(status);
+    // The badge shows counts in colour; a screen reader hears the words, and each change of them.
+    if (mergeStatusLabel_->accessibleName() != status) {
+        mergeStatusLabel_->setAccessibleName(status);
+        accessibility::announce(this, status);
+    }
 }
 
 void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed)

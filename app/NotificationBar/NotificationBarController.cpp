@@ -6,6 +6,7 @@
 
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/Log.h"
 
 #include <QHBoxLayout>
@@ -147,7 +148,11 @@ void NotificationBarController::updateState(const RepositoryState& state)
 void NotificationBarController::show(const NotificationBarContent& content)
 {
     notificationTextView_->setHtml(NotificationBarContent::html(content.text));
-    notificationTextView_->setToolTip(NotificationBarContent::plainText(content.text));
+    const QString text = NotificationBarContent::plainText(content.text);
+    // The bar slides in beside the keys: a screen reader hears what it says once, as it changes.
+    if (notificationTextView_->toolTip() != text)
+        accessibility::announce(this, text);
+    notificationTextView_->setToolTip(text);
     if (content.showsProgress) {
         rebaseContainer_->show();
         rebaseTextView_->setHtml(NotificationBarContent::html(content.detail));

@@ -187,6 +187,7 @@ void GeneralPreferencesController::build()
     layout->addLayout(form);
 
     preview_ = new DiffTextView(this);
+    preview_->setAccessibleName(tr("Preview"));
     preview_->setup();
     preview_->setWordWrap(false);
     preview_->setFixedHeight(90);

@@ -14,6 +14,7 @@ CommandTextField::CommandTextField(QWidget* parent) : QWidget(parent)
     layout_->setContentsMargins(8, 6, 8, 6);
     layout_->setSpacing(6);
     queryTextField_ = new QLineEdit(this);
+    queryTextField_->setAccessibleName(tr("Quick Launch"));
     queryTextField_->setObjectName(QStringLiteral("queryTextField"));
     queryTextField_->setFrame(false);
     QFont font = queryTextField_->font();

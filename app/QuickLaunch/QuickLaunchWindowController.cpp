@@ -13,6 +13,7 @@
 #include "QuickLaunch/QuickLaunchListModel.h"
 #include "QuickLaunch/QuickLaunchRowDelegate.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Window/KrelWindowController.h"
@@ -64,6 +65,8 @@ QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* m
       commandProvider_(std::make_unique<DummyCommandProvider>()), showCheckout_(showCheckout)
 {
     setObjectName(QStringLiteral("QuickLaunchWindow"));
+    setWindowTitle(tr("Quick Launch"));
+    accessibility::installRoles();
     setAttribute(Qt::WA_DeleteOnClose);
     resize(640, 400);
     auto* layout = new QVBoxLayout(this);
@@ -80,6 +83,7 @@ QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* m
     model_ = new QuickLaunchListModel(this);
     tableView_ = new InputEventHandlerTableView(this);
     tableView_->setObjectName(QStringLiteral("quickLaunchTable"));
+    tableView_->setAccessibleName(tr("Results"));
     tableView_->setModel(model_);
     tableView_->setItemDelegate(new QuickLaunchRowDelegate(tableView_));
     tableView_->horizontalHeader()->hide();

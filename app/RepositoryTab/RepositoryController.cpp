@@ -81,6 +81,7 @@ RepositoryController::RepositoryController(RepositoryDocument* document)
     revisionListContainer_->layout()->addWidget(contextSearchBarView_);
     tableView_ = new RevisionTableView(revisionListContainer_);
     tableView_->setObjectName(QStringLiteral("tableView"));
+    tableView_->setAccessibleName(tr("Commits"));
     tableView_->setRevisionModel(revisionTableModel_);
     revisionListContainer_->layout()->addWidget(tableView_);
     connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -10,6 +10,7 @@
 #include "Git/Commands/Revision/FetchFullRevisionDetails.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/JobQueue.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Buttons/CheckQuietly.h"
 #include "Widgets/DragAndDrop/DraggableView.h"
 #include "Widgets/Views/FallbackView.h"
@@ -69,6 +70,7 @@ RevisionDetailsController::RevisionDetailsController(RepositoryController* repos
         button->setText(titles[i]);
         button->setCheckable(true);
         button->setAutoRaise(true);
+        accessibility::markAsTab(button);
         connect(button, &QToolButton::toggled, this, [this, i] {
             activate(Tab(i));
             loadFullRevisionDetails();

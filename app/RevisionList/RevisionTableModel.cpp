@@ -1,12 +1,42 @@
 #include "RevisionList/RevisionTableModel.h"
 
 #include "Appearance/Theme.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RemoteBranch.h"
+#include "Git/Refs/Tag.h"
 #include "platform/Gui/DesignConsts.h"
 
 #include <QFont>
 #include <QLocale>
 
 namespace krel {
+
+namespace {
+
+// What a screen reader says of a row's subject: the labels and HEAD the graph draws beside it.
+QString spokenSubject(const QString& subject, const DecoratedRevision& row)
+{
+    QStringList parts{subject};
+    if (row.isHead)
+        parts << QStringLiteral("HEAD");
+    for (const DecoratedReference& label : row.references) {
+        const Reference* reference = label.reference.get();
+        if (const auto* branch = dynamic_cast<const LocalBranch*>(reference))
+            parts << (branch->isActive() ? QStringLiteral("current branch %1") : QStringLiteral("branch %1")).arg(branch->name());
+        else if (dynamic_cast<const RemoteBranch*>(reference))
+            parts << QStringLiteral("remote branch %1").arg(reference->name());
+        else if (dynamic_cast<const Tag*>(reference))
+            parts << QStringLiteral("tag %1").arg(reference->name());
+        else if (reference)
+            parts << reference->name();
+    }
+    if (row.revisionVisualGraph->isStash(row.row))
+        parts << QStringLiteral("stash");
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 RevisionTableModel::RevisionTableModel(RevisionsDataSource& source, QObject* parent)
     : QAbstractTableModel(parent)
@@ -141,6 +171,7 @@ QVariant RevisionTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: return text(*row, index.column());
+    case Qt::AccessibleTextRole: return index.column() == Subject ? spokenSubject(text(*row, Subject), *row) : text(*row, index.column());
     case Qt::ToolTipRole: return index.column() == Subject && row->revisionHeader ? row->revisionHeader->message : QVariant();
     case Qt::FontRole: return row->isHead ? DesignConsts::monospacedDigitBoldFont() : DesignConsts::monospacedDigitFont();
     case Qt::ForegroundRole:

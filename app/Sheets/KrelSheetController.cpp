@@ -3,6 +3,7 @@
 #include "Sheets/SheetEvents.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Appearance/Theme.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Labels/LinkLabelKeys.h"
 #include "platform/Log.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -31,8 +34,80 @@
 
 namespace krel {
 
+namespace {
+
+void keepKeysOnAShownControl(QWidget* window)
+{
+    // What the sheet did may have hidden the control that had the keys (a conflict resolved, a
+    // row gone): once the window has them back, the next shown control takes them instead.
+    QTimer::singleShot(0, window, [window = QPointer<QWidget>(window)] {
+        if (!window || QApplication::activeWindow() != window)
+            return;
+        QWidget* focus = window->focusWidget();
+        if (focus && focus->isVisible() && focus->isEnabled())
+            return;
+        QWidget* start = focus ? focus : window.data();
+        for (QWidget* next = start->nextInFocusChain(); next && next != start; next = next->nextInFocusChain()) {
+            if (next != window && window->isAncestorOf(next) && next->isVisible() && next->isEnabled()
+                && (next->focusPolicy() & Qt::TabFocus)) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
+}
+
+
+// Has a screen reader read the sheet's status message once the current event is handled. Checks
+// clear the message and set it again on every key: what counts is what stays shown once the key
+// is handled, and only a change is news.
+void queueStatusAnnouncement(KrelSheetController* sheet)
+{
+    if (sheet->property("krelAnnouncementQueued").toBool())
+        return;
+    sheet->setProperty("krelAnnouncementQueued", true);
+    QTimer::singleShot(0, sheet, [sheet] {
+        sheet->setProperty("krelAnnouncementQueued", false);
+        const QLabel* label = sheet->statusLabel;
+        const QString shown = label && !label->isHidden() ? label->text() : QString();
+        if (shown == sheet->property("krelAnnouncedStatus").toString())
+            return;
+        sheet->setProperty("krelAnnouncedStatus", shown);
+        accessibility::announce(sheet, shown);
+    });
+}
+
+// Return that cannot submit says why instead of doing nothing.
+class RefusedReturnReader : public QObject {
+public:
+    explicit RefusedReturnReader(KrelSheetController* sheet) : QObject(sheet), sheet_(sheet) { sheet->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != sheet_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool isReturn = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                              && !(key->modifiers() & ~Qt::KeypadModifier);
+        QPushButton* submit = sheet_->submitButton;
+        if (!isReturn || !submit || !submit->isVisible() || submit->isEnabled())
+            return false;
+        const QLabel* label = sheet_->statusLabel;
+        const QString shown = label && !label->isHidden() ? label->text() : QString();
+        QApplication::beep();
+        accessibility::announce(sheet_, shown.isEmpty() ? KrelSheetController::tr("%1 is not available").arg(submit->text().remove(u'&'))
+                                                        : shown);
+        return true;
+    }
+
+private:
+    KrelSheetController* sheet_;
+};
+} // namespace
+
 KrelSheetController::KrelSheetController(QWidget* parent) : QDialog(parent)
 {
+    new RefusedReturnReader(this);
     layout_ = new QVBoxLayout(this);
     content_ = new QWidget(this);
     layout_->addWidget(content_, 1);
@@ -145,6 +220,7 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     } else {
         statusLabel->hide();
     }
+    queueStatusAnnouncement(this);
     if (status == SheetStatus::inProgress) {
         progressIndicator->show();
         statusImageView->hide();
@@ -206,7 +282,10 @@ void KrelSheetController::hideStatus()
     progressIndicator->hide();
     statusImageView->hide();
     statusLabel->hide();
+    queueStatusAnnouncement(this);
 }
+
+
 
 QLabel* KrelSheetController::fieldLabel(const QString& text, QWidget* field) const
 {
@@ -299,6 +378,7 @@ void KrelSheetController::giveKeysBack()
         window = window->window();
         if (window->isVisible()) {
             window->activateWindow();
+            keepKeysOnAShownControl(window);
             return;
         }
     }

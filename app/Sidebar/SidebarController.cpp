@@ -28,6 +28,7 @@
 #include "RevisionList/Graph/DecoratedRevision.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 #include "platform/UserDefaults.h"
@@ -145,6 +146,8 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     navigationOutlineView_->setObjectName(QStringLiteral("navigationOutlineView"));
+    navigationOutlineView_->setAccessibleName(tr("Repository"));
+    outlineView_->setAccessibleName(tr("Branches"));
     layout->addWidget(navigationOutlineView_);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(6, 0, 6, 0);
@@ -153,6 +156,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
         button->setText(QString::fromLatin1(title));
         button->setCheckable(true);
         button->setAutoRaise(true);
+        accessibility::markAsTab(button);
         header->addWidget(button);
         tabButtons->addButton(button);
     }
@@ -257,8 +261,8 @@ void SidebarController::setUpOutline()
         if (outlineView_->selectionModel()->isSelected(index))
             showSelectedReferences(true);
     });
-    // The keys walk the outline, so the focus stays in it.
-    connect(outlineView_, &SidebarOutlineView::keyboardSelectionChanged, this, [this] { showSelectedReferences(false); });
+    // The arrows walk the outline and leave the list alone; Return jumps as a click does.
+    connect(outlineView_, &SidebarOutlineView::selectionActivated, this, [this] { showSelectedReferences(true); });
     connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &SidebarController::rowDoubleClicked);
     connect(outlineView_, &QTreeView::expanded, this, &SidebarController::expansionChanged);
     connect(outlineView_, &QTreeView::collapsed, this, &SidebarController::expansionChanged);

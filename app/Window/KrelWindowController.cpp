@@ -13,6 +13,11 @@
 #include "RevisionDetails/RevisionDetailsWindowController.h"
 #include "Search/SearchInstaller.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
+#include "Sidebar/SidebarController.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "Widgets/Layout/PaneFocusCycle.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
 #include "Window/RepositoryViewExtensions.h"
@@ -108,6 +113,17 @@ void KrelWindowController::windowDidLoad()
     layout->addWidget(splitView_);
     connect(splitView_, &QSplitter::splitterMoved, this, [this] {
         QSettings().setValue(QStringLiteral("SplitViews/") + splitViewAutosaveName, splitView_->saveState());
+    });
+    new PaneFocusCycle(this, [this] {
+        std::vector<PaneFocusCycle::Pane> panes;
+        if (!repositoryController_ || !sidebar_)
+            return panes;
+        RepositoryController* repository = repositoryController_;
+        panes.push_back({sidebar_.data(), sidebar_->outlineView()});
+        panes.push_back({repository->revisionListContainer(), repository->tableView()});
+        panes.push_back({repository->commitDetailsContainer(), nullptr});
+        panes.push_back({repository->commitViewContainer(), nullptr});
+        return panes;
     });
 
     // Our tab bar is always shown, so the first window of a user needs nothing toggled.

@@ -1,5 +1,6 @@
 #include "Window/MainWindow.h"
 
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Window/CloseTabQuestion.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainMenu.h"
@@ -41,6 +42,7 @@ bool isMostlyOnScreen(const QRect& frame)
 MainWindow::MainWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    accessibility::installRoles();
     setMinimumSize(640, 400);
     actions_ = new WindowActions(this);
     connect(&SheetEvents::shared(), &SheetEvents::mainMenuItemsEnabled, this,

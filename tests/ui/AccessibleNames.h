@@ -1,7 +1,7 @@
 #pragma once
 
-// What a screen reader finds in a window: the buttons, check boxes and fields it would announce
-// without a name.
+// What a screen reader finds in a window: controls it would announce without a name, or by their
+// value instead of their label, and windows it would announce as a pane's filler.
 
 #include <QAccessible>
 #include <QStringList>
@@ -9,10 +9,23 @@
 
 namespace krel::test {
 
+inline QString describeWidget(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("?");
+    QString text = QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+    if (const QWidget* parent = widget->parentWidget())
+        text += u' ' + QString::fromLatin1(parent->metaObject()->className());
+    return text;
+}
+
 inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unnamed, int depth = 0)
 {
     if (!node || depth > 64 || node->state().invisible)
         return;
+    const auto* widget = qobject_cast<const QWidget*>(node->object());
+    const QString name = node->text(QAccessible::Name).trimmed();
+    bool needsName = false;
     switch (node->role()) {
     case QAccessible::PushButton:
     case QAccessible::CheckBox:
@@ -22,20 +35,22 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
     case QAccessible::EditableText:
     case QAccessible::ComboBox:
     case QAccessible::SpinBox:
-        if (node->text(QAccessible::Name).trimmed().isEmpty()) {
-            const auto* widget = qobject_cast<const QWidget*>(node->object());
-            unnamed << QString::fromLatin1(widget ? widget->metaObject()->className() : "?") + u' '
-                           + (widget ? widget->objectName() + u' ' + widget->parentWidget()->metaObject()->className() : QString());
-        }
+    case QAccessible::PageTab:
+        needsName = true;
         break;
     default:
         break;
     }
+    if (needsName && name.isEmpty())
+        unnamed << describeWidget(widget);
+    if (widget && widget->isWindow() && node->role() == QAccessible::Client)
+        unnamed << describeWidget(widget) + QStringLiteral(" announced as a pane");
     for (int i = 0; i < node->childCount(); ++i)
         collectUnnamedControls(node->child(i), unnamed, depth + 1);
 }
 
-// "Class objectName" of each visible control under `root` that has no accessible name.
+// "Class objectName Parent" of each visible control under `root` that a screen reader would not
+// name by its label.
 inline QStringList unnamedControls(QWidget* root)
 {
     QStringList unnamed;

@@ -83,10 +83,13 @@ bool CreateBranchWindowController::isInputValid() const
 
 void CreateBranchWindowController::fillName()
 {
-    if (lastFailedName())
+    if (lastFailedName()) {
+        // Chosen whole, so that typing replaces the name that failed instead of adding to it.
         branchNameTextField->setText(*lastFailedName());
-    else if (const auto prefix = inputs_.gitModule->settings().values().recentNewBranchPrefix)
+        branchNameTextField->selectAll();
+    } else if (const auto prefix = inputs_.gitModule->settings().values().recentNewBranchPrefix) {
         branchNameTextField->setText(*prefix);
+    }
 }
 
 void CreateBranchWindowController::alwaysCheckOut()

@@ -261,6 +261,27 @@ int ChangedFilesDataSource::columnCount(const QModelIndex&) const
     return columns_;
 }
 
+namespace {
+
+// The change a status icon shows, in words a screen reader says after the file's name.
+QString spokenChange(ChangedFile::ChangeType type)
+{
+    switch (type) {
+    case ChangedFile::ChangeType::modified: return QStringLiteral("modified");
+    case ChangedFile::ChangeType::added: return QStringLiteral("added");
+    case ChangedFile::ChangeType::deleted: return QStringLiteral("deleted");
+    case ChangedFile::ChangeType::ignored: return QStringLiteral("ignored");
+    case ChangedFile::ChangeType::renamed: return QStringLiteral("renamed");
+    case ChangedFile::ChangeType::copied: return QStringLiteral("copied");
+    case ChangedFile::ChangeType::unmerged: return QStringLiteral("conflicted");
+    case ChangedFile::ChangeType::typeChanged: return QStringLiteral("type changed");
+    case ChangedFile::ChangeType::unknown: return QString();
+    }
+    return QString();
+}
+
+} // namespace
+
 QVariant ChangedFilesDataSource::data(const QModelIndex& index, int role) const
 {
     const FileListViewItem* row = item(index);
@@ -282,6 +303,11 @@ QVariant ChangedFilesDataSource::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return combined ? nameOfChangedPath(file.path()) : row->title();
+    case Qt::AccessibleTextRole: {
+        const QString name = combined ? nameOfChangedPath(file.path()) : row->title();
+        const QString change = spokenChange(file.changeType());
+        return change.isEmpty() ? name : name + QStringLiteral(", ") + change;
+    }
     case Qt::DecorationRole:
         return FileTypeIconService::shared().icon(QFileInfo(file.path()).suffix());
     case Qt::ToolTipRole:

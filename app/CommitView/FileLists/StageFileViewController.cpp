@@ -60,6 +60,7 @@ StageFileViewController::StageFileViewController(QMenu* unstagedContextMenu, QMe
     unstagedLayout->setSpacing(0);
     auto* unstagedBar = new QHBoxLayout;
     unstagedBar->addWidget(new QLabel(tr("Unstaged")));
+    unstagedFileListView_->fileListController().outlineView()->setAccessibleName(tr("Unstaged"));
     unstagedBar->addStretch();
     unstagedBar->addWidget(toggleStageAllButton_);
     unstagedBar->addWidget(settingsButton_);
@@ -73,6 +74,7 @@ StageFileViewController::StageFileViewController(QMenu* unstagedContextMenu, QMe
     stagedLayout->setSpacing(0);
     auto* stagedBar = new QHBoxLayout;
     stagedBar->addWidget(new QLabel(tr("Staged")));
+    stagedFileListView_->fileListController().outlineView()->setAccessibleName(tr("Staged"));
     stagedBar->addStretch();
     stagedBar->addWidget(unstageButton_);
     stagedLayout->addLayout(stagedBar);

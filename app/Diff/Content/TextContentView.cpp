@@ -17,6 +17,7 @@ TextContentView::TextContentView(bool hasVerticalScroller, QWidget* parent)
     , codeTextView_(new CodeTextView(this))
 {
     codeTextView_->setFrameShape(QFrame::NoFrame);
+    codeTextView_->setAccessibleName(tr("File Content"));
     if (!hasVerticalScroller)
         codeTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(codeTextView_, &CodeTextView::contextMenuRequested, this, &TextContentView::contextMenuRequested);

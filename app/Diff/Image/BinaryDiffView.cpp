@@ -20,6 +20,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Buttons/CheckQuietly.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "platform/AtomicFile.h"
@@ -64,6 +65,7 @@ QToolButton* modeButton(const QString& title, QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setText(title);
     button->setCheckable(true);
+    accessibility::markAsTab(button);
     return button;
 }
 

@@ -57,12 +57,14 @@ void MergeConflictButton::setGitPoint(std::shared_ptr<const GitPoint> gitPoint)
 {
     gitPoint_ = std::move(gitPoint);
     labels_.showGitPoint(gitPoint_);
+    updateAccessibleText();
 }
 
 void MergeConflictButton::setRevisionDetails(RevisionDetailsPtr details)
 {
     revisionDetails_ = std::move(details);
     labels_.showRevisionDetails(revisionDetails_);
+    updateAccessibleText();
 }
 
 void MergeConflictButton::setChange(const QString& changeType, const QIcon& icon)
@@ -70,6 +72,18 @@ void MergeConflictButton::setChange(const QString& changeType, const QIcon& icon
     changeType_ = changeType;
     changeTypeTextField_->setText(changeType);
     changeTypeImageView_->setPixmap(icon.pixmap(16, 16));
+    updateAccessibleText();
+}
+
+// The button has no text of its own: a screen reader reads the side from its labels.
+void MergeConflictButton::updateAccessibleText()
+{
+    QStringList name{labels_.gitPointTextField->text(), changeType_};
+    name.removeAll(QString());
+    setAccessibleName(name.join(QStringLiteral(", ")));
+    QStringList description{labels_.subjectTextField->fullText(), labels_.authorDateTextField->text()};
+    description.removeAll(QString());
+    setAccessibleDescription(description.join(QStringLiteral(", ")));
 }
 
 void MergeConflictButton::paintEvent(QPaintEvent*)

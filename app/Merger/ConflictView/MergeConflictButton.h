@@ -28,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateAccessibleText();
+
     std::shared_ptr<const krel::GitPoint> gitPoint_;
     krel::RevisionDetailsPtr revisionDetails_;
     QString changeType_;

@@ -14,11 +14,13 @@
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictGraph.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "Jobs/OffInterface.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -66,6 +68,21 @@ void refreshWorkingCopy(RepositoryController* controller)
 {
     if (controller)
         krel::CommandSupport::refresh(controller, Subdomain::workingCopy, krel::RefreshSelection::keep(), false);
+}
+
+// The buttons the keys were on go with the conflict: the file list takes them, where the next
+// conflicted file is, and says what was done.
+void announceResolved(RepositoryController* controller, QWidget* conflictView, const QString& path)
+{
+    if (!controller)
+        return;
+    QWidget* commitView = controller->commitView();
+    QWidget* focus = QApplication::focusWidget();
+    const bool keysLost = !focus || !focus->isVisible() || !focus->isEnabled()
+                          || (conflictView && conflictView->isAncestorOf(focus));
+    if (commitView && commitView->isVisible() && keysLost)
+        QMetaObject::invokeMethod(commitView, "takeFocus", Q_ARG(bool, false));
+    krel::accessibility::announce(commitView ? commitView : controller, QStringLiteral("Resolved %1").arg(path));
 }
 
 } // namespace
@@ -278,7 +295,8 @@ void MergeConflictViewController::resolve()
         [module = gitModule_, file = *changedFile_, version] { return resolveSide(*module, file, version); },
         // A refresh may replace the panel while git runs: its outcome is shown all the same, and a
         // refresh that began before git was done must be followed by one that sees the file resolved.
-        [self = QPointer(this), controller = QPointer(repositoryController_)](krel::GitResult<std::monostate> outcome) {
+        [self = QPointer(this), controller = QPointer(repositoryController_),
+         path = changedFile_->path()](krel::GitResult<std::monostate> outcome) {
             if (!outcome.ok()) {
                 if (self)
                     self->updateResolveButton();
@@ -290,6 +308,7 @@ void MergeConflictViewController::resolve()
                 self->refreshStatus();
             else
                 refreshWorkingCopy(controller);
+            announceResolved(controller, self, path);
         });
 }
 

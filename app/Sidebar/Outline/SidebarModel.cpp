@@ -1,5 +1,7 @@
 #include "Sidebar/Outline/SidebarModel.h"
 
+#include "Sidebar/Outline/SidebarCell.h"
+
 #include <QMetaMethod>
 #include <QMimeData>
 
@@ -85,6 +87,9 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return item->title;
+    case Qt::AccessibleTextRole:
+        // Bold is all the row shows of being current; a screen reader says it.
+        return SidebarCell::isEmphasised(*item) ? tr("%1, current").arg(item->title) : item->title;
     case Qt::DecorationRole:
         return item->image.isNull() ? QVariant() : QVariant(item->image);
     case Qt::ToolTipRole:

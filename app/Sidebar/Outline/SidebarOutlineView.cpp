@@ -90,10 +90,13 @@ void SidebarOutlineView::mousePressEvent(QMouseEvent* event)
 
 void SidebarOutlineView::keyPressEvent(QKeyEvent* event)
 {
-    const QItemSelection before = selectionModel()->selection();
+    // The arrows only walk the outline; Return is the keyboard's click on the chosen rows.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+        && selectionModel()->hasSelection()) {
+        emit selectionActivated();
+        return;
+    }
     InputEventHandlerTreeView::keyPressEvent(event);
-    if (selectionModel()->selection() != before)
-        emit keyboardSelectionChanged();
 }
 
 void SidebarOutlineView::mouseMoveEvent(QMouseEvent* event)

@@ -28,8 +28,8 @@ public:
 
 signals:
     void cellButtonClicked(const QModelIndex& index, krel::SidebarCell::Button button, Qt::KeyboardModifiers modifiers);
-    // After a key changed the selection.
-    void keyboardSelectionChanged();
+    // Return on the selected rows, as a click on them.
+    void selectionActivated();
     // Asked for every row drawn or clicked; unanswered, a row shows an empty cell.
     void cellRequested(const QModelIndex& index, krel::SidebarCell* cell) const;
 

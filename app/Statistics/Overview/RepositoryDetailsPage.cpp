@@ -13,6 +13,7 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Statistics/Overview/ReadmeBrowser.h"
 #include "Statistics/StatisticsPage.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/TextFields/HyperlinkTextField.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
@@ -114,6 +115,7 @@ RepositoryDetailsPage::RepositoryDetailsPage(QWidget* parent)
     auto* modeGroup = new QButtonGroup(this);
     for (QPushButton* button : {summaryButton_, statisticsButton_}) {
         button->setCheckable(true);
+        accessibility::markAsTab(button);
         modeGroup->addButton(button);
         modes->addWidget(button);
     }

@@ -18,6 +18,8 @@ void GitPointView::setGitPoint(const std::optional<AnyGitPoint>& point)
 {
     title_ = point ? gitPointTitle(*point) : GitPointTitle {};
     icon_ = point ? gitPointIcon(*point) : QIcon();
+    // Painted, not a label: what a dialog acts on is read by this name.
+    setAccessibleName(title_.text);
     updateToolTip();
     update();
 }

@@ -9,9 +9,12 @@
 #include "platform/UserDefaults.h"
 #include "support/TestRepo.h"
 #include "ui/AccessibleActions.h"
+#include "ui/AccessibleNames.h"
 #include "ui/UiApplication.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -43,6 +46,13 @@ bool allFinished(const std::vector<std::shared_ptr<Job>>& jobs)
 ActivityManagerTableCellView* cell(ActivityManagerController& controller, int row)
 {
     return static_cast<ActivityManagerTableCellView*>(controller.tableView()->cellWidget(row, 0));
+}
+
+// What a screen reader says of a job's row.
+QString spokenRow(ActivityManagerController& controller, int row)
+{
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(controller.tableView())->tableInterface()->cellAt(row, 0);
+    return cell ? cell->text(QAccessible::Name) : QString();
 }
 
 class ActivityWindowTest : public ::testing::Test {
@@ -141,6 +151,19 @@ TEST_F(ActivityWindowTest, JobNamesShowInFullAfterOpeningOnAnEmptyMode)
     EXPECT_GE(name->width(), name->sizeHint().width());
 }
 
+TEST_F(ActivityWindowTest, AScreenReaderFindsTheWindowByItsTitleAndItsModesByName)
+{
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&controller);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Activity");
+    QAccessibleInterface* mode = QAccessible::queryAccessibleInterface(controller.viewModeSegmentedControl()->button(2));
+    EXPECT_EQ(mode->text(QAccessible::Name), "User");
+    EXPECT_EQ(unnamedControls(&controller).join(", ").toStdString(), "");
+}
+
 TEST_F(ActivityWindowTest, CancellingARunningFsckStopsIt)
 {
     isolateGitEnvironment();
@@ -163,6 +186,7 @@ TEST_F(ActivityWindowTest, CancellingARunningFsckStopsIt)
                job->monitor()->output().contains(QStringLiteral("fsck"));
     }));
     EXPECT_EQ(cell(controller, 0)->jobDetailsTextField()->text(), QStringLiteral("running"));
+    EXPECT_EQ(spokenRow(controller, 0), "Check, running");
     EXPECT_TRUE(cell(controller, 0)->busyIndicator()->isAnimating());
     cell(controller, 0)->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] {
@@ -172,6 +196,7 @@ TEST_F(ActivityWindowTest, CancellingARunningFsckStopsIt)
     controller.refresh(true);
     EXPECT_FALSE(succeeded);
     EXPECT_EQ(cell(controller, 0)->jobDetailsTextField()->text(), QStringLiteral("canceled"));
+    EXPECT_TRUE(spokenRow(controller, 0).startsWith(QStringLiteral("Check, canceled"))) << spokenRow(controller, 0).toStdString();
     EXPECT_TRUE(cell(controller, 0)->warningImageView()->isVisibleTo(&controller));
     EXPECT_FALSE(cell(controller, 0)->cancelButton()->isVisibleTo(&controller));
 }

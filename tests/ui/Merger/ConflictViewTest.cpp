@@ -1,14 +1,19 @@
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictGraph.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
+#include "Diff/Text/Code/CodeTextView.h"
 #include "Merger/MergerContentController.h"
 #include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
+#include "Merger/Text/MergeSourceTextView.h"
+#include "Merger/Text/MergeTextView.h"
 #include "platform/UserDefaults.h"
 #include "ui/Merger/MergerTestSupport.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Screenshots.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -192,10 +197,39 @@ TEST_F(ConflictViewTest, AScreenReaderTogglesASideAndFindsTheMergerNamed)
     remote->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(view->mergeConflictGraph()->remote);
 
+    // The two side cards are read by the side they take and how it changed the file.
+    for (MergeConflictButton* side : {view->localVersionCheckBox(), view->remoteVersionCheckBox()}) {
+        const QString name = QAccessible::queryAccessibleInterface(side)->text(QAccessible::Name);
+        EXPECT_TRUE(name.contains(side->labels().gitPointTextField->text()) && name.contains(side->changeType()))
+            << name.toStdString();
+    }
+    EXPECT_EQ(unnamedControls(view->window()).join(", ").toStdString(), "");
+
     view->resolveButton()->click();
     QPointer<SideBySideMergeController> sheet = loadedMergeSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "");
+    // The conflict can be read in each pane, and the count of those left is said as it changes.
+    MergerContentController* merger = sheet->mergerContentController();
+    for (CodeTextView* pane : std::initializer_list<CodeTextView*>{merger->remoteTextView(), merger->localTextView(),
+                                                                    merger->resultTextView()}) {
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(0, text->characterCount()), pane->text());
+    }
+    merger->localTextView()->setFocus();
+    merger->allLocalCheckbox()->checkbox()->click();
+    // Said on the control with the keys, or on the merger while its window has none.
+    const auto described = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* told = focus && merger->isAncestorOf(focus) ? focus : merger;
+        return QAccessible::queryAccessibleInterface(told)->text(QAccessible::Description);
+    };
+    EXPECT_TRUE(waitFor([&] { return described() == "All conflicts resolved"; })) << described().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(merger->mergeStatusLabel())->text(QAccessible::Name),
+              "All conflicts resolved");
+    // Nothing chosen again, so that Cancel ends the sheet without asking to discard a choice.
+    merger->allLocalCheckbox()->checkbox()->click();
     sheet->cancelSheet();
     ASSERT_TRUE(waitForSheetEnd(sheet));
 }

@@ -10,11 +10,14 @@
 #include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Menus/DropdownButton.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
 #include "platform/Consts.h"
 #include "support/LogCapture.h"
 #include "support/StubPrograms.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -215,6 +218,42 @@ TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRun
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), 2u);
     EXPECT_EQ(contents(), "stashed");
+}
+
+// A screen reader's press on Stash and Branch does what a click does; their menus are the second action.
+TEST_F(ToolbarMenusTest, AScreenReaderPressesStashAndBranchAsAClickDoes)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "0", "first");
+    repo.write("a.txt", "changed");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ToolbarManager* toolbar = toolbarOf(controller);
+    const struct {
+        DropdownButton* button;
+        const char* name;
+        const char* sheet;
+    } cases[] = {{toolbar->stashDropdownButton(), "Stash", "krel::CreateStashController"},
+                 {toolbar->branchDropdownButton(), "Branch", "krel::CreateBranchWindowController"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.button);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+        ASSERT_TRUE(accessible->actionInterface());
+        const QStringList actions = accessible->actionInterface()->actionNames();
+        ASSERT_EQ(actions, (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}));
+        accessible->actionInterface()->doAction(actions.first());
+        QPointer<KrelSheetController> sheet;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = tabOf(controller)->findChild<KrelSheetController*>();
+            return sheet && sheet->isVisible();
+        }));
+        EXPECT_EQ(QString::fromLatin1(sheet->metaObject()->className()), c.sheet);
+        QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return sheet.isNull(); }));
+    }
+    EXPECT_EQ(repo.git({"stash", "list"}), "");
+    EXPECT_EQ(repo.git({"branch", "--format=%(refname:short)"}), "main\n");
 }
 
 // Opening the menu asks for every known editor; only the one installed is listed, and nothing is

@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Diff/Text/Code/CodeFindBar.h"
+#include "Diff/Text/Code/CodeTextAccessible.h"
 #include "Diff/Text/Code/InvisibleMarks.h"
 #include "Diff/Text/Code/LineNumberRulerView.h"
 
@@ -44,6 +45,7 @@ CodeTextView::CodeTextView(QWidget* parent)
     : QAbstractScrollArea(parent)
     , font_(QFontDatabase::systemFont(QFontDatabase::FixedFont))
 {
+    installCodeTextAccessible();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     // Every paint fills its area, which lets scrolling move pixels instead of painting them.
@@ -171,6 +173,7 @@ void CodeTextView::contentDidChange()
     else
         findMatches_.clear();
     viewport()->update();
+    notifyCodeTextContent(this);
 }
 
 QTextCharFormat CodeTextView::formatAt(qsizetype position) const
@@ -397,6 +400,7 @@ void CodeTextView::moveSelection(qsizetype anchor, qsizetype cursor)
     viewport()->update();
     if (selectedRange() != before)
         emit selectionChanged();
+    notifyCodeTextSelection(this);
 }
 
 void CodeTextView::chooseRow(int step, bool widen)

@@ -31,6 +31,8 @@ SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, bool co
     layout->addWidget(left_, 1);
     layout->addWidget(separator);
     layout->addWidget(right_, 1);
+    left_->setAccessibleName(tr("Old Version"));
+    right_->setAccessibleName(tr("New Version"));
 
     for (auto [view, mode] : {std::pair{left_, DiffViewMode::sideBySideOld}, std::pair{right_, DiffViewMode::sideBySideNew}}) {
         if (auto* ruler = qobject_cast<DiffLineNumberRulerView*>(view->ruler()))

@@ -39,6 +39,7 @@ DiffTextView* TextDiffChildView::makeTextView(bool hasVerticalScroller)
 {
     auto* textView = commitTextViews_ ? new CommitDiffTextView(this) : new DiffTextView(this);
     textView->setFrameShape(QFrame::NoFrame);
+    textView->setAccessibleName(tr("Diff"));
     if (!hasVerticalScroller)
         textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textView->setup();

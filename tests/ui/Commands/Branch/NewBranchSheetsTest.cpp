@@ -9,8 +9,10 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -159,6 +161,42 @@ TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
     auto* next = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
     EXPECT_EQ(next->branchNameTextField->text(), "main/x");
     delete next;
+}
+
+// A keyboard user whose name git refused types the next one over it, and a screen reader hears
+// why a name is refused as it is typed and again when Return cannot create it.
+TEST_F(NewBranchSheetsTest, AFailedNameComesBackChosenAndARefusedNameIsSaid)
+{
+    CloneWithTopic f;
+    UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, false);
+    CreateBranchWindowController::lastFailedBranchName = QStringLiteral("x.lock");
+    const auto inputs = inputsOf(f.repo, false);
+    const auto start = localBranchOf(inputs.repositoryReferences, "main");
+    auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    const QPointer<KrelSheetController> shown(sheet);
+    sheet->showSheet(tab);
+    QLineEdit* field = sheet->branchNameTextField;
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, "-topic");
+    EXPECT_EQ(field->text(), "-topic");
+    const auto described = [&] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        return accessible->text(QAccessible::Description);
+    };
+    EXPECT_TRUE(waitFor([&] { return described() == "Name cannot begin with '-'"; })) << described().toStdString();
+
+    // Return with the bad name: nothing runs, and the reason is said again.
+    field->setAccessibleDescription(QString());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(described(), "Name cannot begin with '-'");
+    EXPECT_TRUE(shown && shown->isVisible());
+    EXPECT_EQ(f.repo.git({"branch", "--list", "--format=%(refname:short)"}), "main\n");
+
+    field->selectAll();
+    QTest::keyClicks(field, "topic");
+    ASSERT_TRUE(waitFor([&] { return described().isEmpty(); })) << described().toStdString();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return f.repo.git({"branch", "--list", "--format=%(refname:short)"}) == "main\ntopic\n"; }));
 }
 
 // The changes left in a stash for the new branch come back when git refuses the branch.

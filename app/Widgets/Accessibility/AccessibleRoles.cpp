@@ -1,0 +1,111 @@
+#include "Widgets/Accessibility/AccessibleRoles.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+
+namespace krel::accessibility {
+
+namespace {
+
+const char* const tabProperty = "krelAccessibleTab";
+
+class AccessibleTab : public QAccessibleWidget {
+public:
+    explicit AccessibleTab(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::PageTab) { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            text = button()->text().remove(u'&');
+        return text;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = button()->isChecked();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && button()->isEnabled())
+            button()->click();
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// Our own windows built on a plain widget: Qt gives them the role of a pane's filler.
+class AccessibleWindow : public QAccessibleWidget {
+public:
+    explicit AccessibleWindow(QWidget* widget) : QAccessibleWidget(widget) { }
+
+    QAccessible::Role role() const override
+    {
+        return widget()->isWindow() ? QAccessible::Window : QAccessibleWidget::role();
+    }
+};
+
+QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->property(tabProperty).toBool())
+        return new AccessibleTab(button);
+    if (className.startsWith(QLatin1String("krel::")) && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
+        return new AccessibleWindow(widget);
+    return nullptr;
+}
+
+} // namespace
+
+void installRoles()
+{
+    static const bool installed = (QAccessible::installFactory(accessibleRoleFactory), true);
+    Q_UNUSED(installed);
+}
+
+void markAsTab(QAbstractButton* button)
+{
+    installRoles();
+    button->setProperty(tabProperty, true);
+    // A reader already running may have asked for the button while it was made (becoming
+    // checkable is news): that answer named it a check box, so it is asked again.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button); made && made->role() != QAccessible::PageTab)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+}
+
+void announce(QWidget* source, const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && source && focus->window() == source->window() ? focus : source;
+    if (!target)
+        return;
+    // The same text again is still news: clear it first so that a reader hears the change.
+    if (!text.isEmpty() && target->accessibleDescription() == text)
+        target->setAccessibleDescription(QString());
+    target->setAccessibleDescription(text);
+    if (text.isEmpty())
+        return;
+    QAccessibleEvent alert(target, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    // Said once: the control keeps no stale message for the next time it has the focus.
+    QObject::connect(qApp, &QApplication::focusChanged, target, [target](QWidget* old, QWidget*) {
+        if (old != target)
+            return;
+        target->setAccessibleDescription(QString());
+        QObject::disconnect(qApp, &QApplication::focusChanged, target, nullptr);
+    });
+}
+
+} // namespace krel::accessibility

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace krel::accessibility {
+
+// Teaches assistive tools the roles Qt guesses wrong: windows of our own that Qt would announce as
+// "filler", and checkable buttons that switch pages, which it announces as check boxes. Safe to
+// call more than once.
+void installRoles();
+
+// A checkable button that switches what a pane shows: read as a tab, and pressed as one.
+void markAsTab(QAbstractButton* button);
+
+// Has `text` read out now, without moving the focus: a validation message, a state that changed,
+// the result of a step. It becomes the description of the focused control (or of `source` when
+// the focus lies elsewhere), which a screen reader reads with it.
+void announce(QWidget* source, const QString& text);
+
+} // namespace krel::accessibility

@@ -1,0 +1,275 @@
+// A day's work by keys alone, as a screen reader user does it: open, read a commit, stage a line,
+// commit, branch, merge with a conflict resolved in the merger, push. At each step the focused
+// object must say where the keys are, git says what happened, and no focus event may name an
+// object that is gone.
+
+#include "WindowTestSupport.h"
+
+#include "CommitView/CommitController.h"
+#include "CommitView/CommitViewInstaller.h"
+#include "CommitView/FileLists/StageFileViewController.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Branch/Merge/MergeWindowController.h"
+#include "Commands/Remote/Push/PushWindowController.h"
+#include "ContextMenus/ContextMenuInstaller.h"
+#include "Merger/ConflictView/MergeConflictViewController.h"
+#include "Merger/ConflictView/MergerInstaller.h"
+#include "Merger/MergerContentController.h"
+#include "Merger/MergerSelectAllCheckbox.h"
+#include "Merger/SideBySideMergeController.h"
+#include "Merger/Text/MergeTextView.h"
+#include "QuickLaunch/QuickLaunch.h"
+#include "QuickLaunch/QuickLaunchWindowController.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "Window/RepositoryViewExtensions.h"
+#include "Window/WindowActions.h"
+#include "WindowCommands/WindowCommands.h"
+#include "platform/PreferenceKey.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+// What the accessibility bridge was told while the test ran.
+struct Heard {
+    QStringList focused;    // the name of each object that took the focus
+    QStringList said;       // the messages read out
+    QStringList goneFocus;  // focus events on objects that no longer answer
+};
+Heard heard;
+
+void listen(QAccessibleEvent* event)
+{
+    QAccessibleInterface* accessible = event->accessibleInterface();
+    if (event->type() == QAccessible::Focus) {
+        if (!accessible || !accessible->isValid())
+            heard.goneFocus << QString::fromLatin1(event->object() ? event->object()->metaObject()->className() : "?");
+        else
+            heard.focused << accessible->text(QAccessible::Name);
+    } else if (event->type() == QAccessible::Alert && accessible && accessible->isValid()) {
+        heard.said << accessible->text(QAccessible::Description);
+    }
+}
+
+QtMessageHandler previousHandler = nullptr;
+QStringList invalidWarnings;
+
+void catchInvalid(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("Accessible invalid")))
+        invalidWarnings << message;
+    previousHandler(type, context, message);
+}
+
+// The focused object as a screen reader announces it: its name, and for a list its current row.
+QString focusSays()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("(nothing)");
+    QString says = QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
+    if (auto* view = qobject_cast<QAbstractItemView*>(focus); view && view->currentIndex().isValid())
+        says += QStringLiteral(": ") + view->currentIndex().siblingAtColumn(0).data(Qt::AccessibleTextRole).toString();
+    return says;
+}
+
+// Tab until `reached` holds for the focused widget; false after a round without it.
+bool tabUntil(const std::function<bool(QWidget*)>& reached)
+{
+    for (int press = 0; press < 40; ++press) {
+        if (QApplication::focusWidget() && reached(QApplication::focusWidget()))
+            return true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return false;
+}
+
+template <class Sheet>
+Sheet* shown()
+{
+    Sheet* found = nullptr;
+    waitFor([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* sheet = qobject_cast<Sheet*>(widget); sheet && sheet->isVisible())
+                found = sheet;
+        return found != nullptr;
+    });
+    return found;
+}
+
+class KeyboardDailyLoopTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        installCommitView();
+        installMerger();
+        installWindowCommands();
+        QuickLaunch::install();
+        RepositoryViewExtensions::install = installContextMenus;
+        UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, false);
+        heard = {};
+        invalidWarnings.clear();
+        QAccessible::installUpdateHandler(listen);
+        QAccessible::setActive(true);
+        previousHandler = qInstallMessageHandler(catchInvalid);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler);
+        QAccessible::installUpdateHandler(nullptr);
+        RepositoryViewExtensions::install = nullptr;
+        WindowTest::TearDown();
+    }
+
+    // Presses `key` where the keys are.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+};
+
+// Not yet run to its end: enable once it has passed on a built tree.
+TEST_F(KeyboardDailyLoopTest, DISABLED_ADayOfWorkByKeysAlone)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    repo.commit("base", {{"f.txt", "one\ntwo\nthree\n"}, {"c.txt", "base\n"}});
+    repo.branch("topic");
+    repo.checkout("topic");
+    repo.commit("topic change", {{"c.txt", "topic\n"}});
+    repo.checkout("main");
+    repo.commit("main change", {{"c.txt", "main\n"}});
+    repo.git({"remote", "add", "origin", origin.path()});
+    repo.git({"push", "-q", "-u", "origin", "main"});
+    repo.write("f.txt", "one\nTWO\nTHREE\n");
+
+    // Open: the keys are in the list, on HEAD.
+    KrelWindowController* tab = open(repo.path());
+    MainWindow* window = tab->mainWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    RepositoryController* repository = tab->repositoryController();
+    ASSERT_TRUE(waitFor([&] { return focusSays().startsWith(QStringLiteral("Commits: main change")); })) << focusSays().toStdString();
+    EXPECT_TRUE(focusSays().contains(QStringLiteral("HEAD, current branch main"))) << focusSays().toStdString();
+
+    // Read a commit: Down to it, F6 to its details.
+    press(Qt::Key_Down);
+    EXPECT_TRUE(focusSays().startsWith(QStringLiteral("Commits: topic change, branch topic"))) << focusSays().toStdString();
+    press(Qt::Key_F6);
+    EXPECT_TRUE(repository->commitDetailsContainer()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name).isEmpty());
+
+    // Stage a line: the local changes, their diff, Down to the line, Return.
+    press(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return focusSays() == QLatin1String("Unstaged: f.txt, modified"); })) << focusSays().toStdString();
+    ASSERT_TRUE(tabUntil([](QWidget* focus) { return focusSays() == QLatin1String("Diff") && focus->isVisible(); }))
+        << focusSays().toStdString();
+    QAccessibleTextInterface* diff = QAccessible::queryAccessibleInterface(QApplication::focusWidget())->textInterface();
+    ASSERT_TRUE(diff);
+    const auto chosenLine = [&] {
+        int start = 0;
+        int end = 0;
+        return diff->textAtOffset(diff->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    };
+    for (int down = 0; down < 12 && !chosenLine().contains(QStringLiteral("TWO")); ++down)
+        press(Qt::Key_Down);
+    ASSERT_TRUE(chosenLine().contains(QStringLiteral("TWO"))) << chosenLine().toStdString();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == "one\ntwo\nTWO\nthree\n"; })) << repo.git({"diff", "--cached"});
+
+    // Commit: the subject, then the commit button.
+    auto* commitView = qobject_cast<CommitController*>(repository->commitView());
+    ASSERT_TRUE(commitView);
+    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == commitView->messageTextView(); })) << focusSays().toStdString();
+    EXPECT_FALSE(focusSays().isEmpty());
+    QTest::keyClicks(QApplication::focusWidget(), "walk commit");
+    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == commitView->commitButton(); })) << focusSays().toStdString();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "walk commit\n"; }));
+    EXPECT_TRUE(waitFor([&] { return heard.said.contains(QStringLiteral("Committed: walk commit")); })) << heard.said.join(" / ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget()->isVisible(); }));
+    EXPECT_TRUE(focusSays().startsWith(QStringLiteral("Unstaged"))) << focusSays().toStdString();
+
+    // Branch: the sheet's field takes the name, Return creates it.
+    press(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* branchSheet = shown<CreateBranchWindowController>();
+    ASSERT_TRUE(branchSheet);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == branchSheet->branchNameTextField.data(); }));
+    EXPECT_FALSE(focusSays().isEmpty());
+    QTest::keyClicks(QApplication::focusWidget(), "walk-branch");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"branch", "--list", "walk-branch"}) != ""; }));
+
+    // Merge: Quick Launch finds the command and the branch; the sheet says the merge will conflict.
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+    press(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([&] { return focusSays() == QLatin1String("Quick Launch"); })) << focusSays().toStdString();
+    QTest::keyClicks(QApplication::focusWidget(), "Merge");
+    press(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "topic");
+    press(Qt::Key_Return);
+    auto* mergeSheet = shown<MergeWindowController>();
+    ASSERT_TRUE(mergeSheet);
+    EXPECT_TRUE(waitFor([&] { return heard.said.contains(QStringLiteral("Merge will cause conflicts")); }))
+        << heard.said.join(" / ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return mergeSheet->isActiveWindow(); }));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain", "c.txt"}) == "UU c.txt\n"; }));
+
+    // The conflicted file in the list, its conflict view, the merger, all of main's side taken.
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window && !repository->isCommitViewHidden(); }));
+    ASSERT_TRUE(tabUntil([](QWidget*) { return focusSays().startsWith(QStringLiteral("Unstaged")); }));
+    for (int step = 0; step < 4 && !focusSays().contains(QStringLiteral("c.txt, conflicted")); ++step)
+        press(Qt::Key_Up);
+    ASSERT_EQ(focusSays(), "Unstaged: c.txt, conflicted");
+    MergeConflictViewController* conflict = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (conflict = window->findChild<MergeConflictViewController*>()) && conflict->isVisible(); }));
+    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == conflict->resolveButton(); })) << focusSays().toStdString();
+    EXPECT_EQ(focusSays(), conflict->resolveButton()->text());
+    press(Qt::Key_Space);
+    auto* merger = shown<SideBySideMergeController>();
+    ASSERT_TRUE(merger);
+    MergerContentController* content = merger->mergerContentController();
+    ASSERT_TRUE(waitFor([&] { return merger->isActiveWindow() && content->resultTextView()->text().size() > 0; }));
+    QCheckBox* takeMain = content->allLocalCheckbox()->checkbox();
+    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == takeMain; })) << focusSays().toStdString();
+    EXPECT_EQ(focusSays(), "Take all changes of main");
+    press(Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return heard.said.contains(QStringLiteral("All conflicts resolved")); }))
+        << heard.said.join(" / ").toStdString();
+    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == merger->submitButton.data(); })) << focusSays().toStdString();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain", "c.txt"}) == "M  c.txt\n"; }))
+        << repo.git({"status", "--porcelain"});
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == commitView->commitButton() && focus->isEnabled(); }))
+        << focusSays().toStdString();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "HEAD^2"}).out == repo.revParse("topic") + "\n"; }));
+
+    // Push: the sheet opens on main and Return pushes it.
+    press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* pushSheet = shown<PushWindowController>();
+    ASSERT_TRUE(pushSheet);
+    ASSERT_TRUE(waitFor([&] { return pushSheet->isActiveWindow() && pushSheet->submitButton->isEnabled(); }));
+    EXPECT_FALSE(focusSays().isEmpty());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return origin.git({"rev-parse", "main"}) == repo.git({"rev-parse", "main"}); }));
+
+    EXPECT_TRUE(heard.goneFocus.isEmpty()) << heard.goneFocus.join(", ").toStdString();
+    EXPECT_FALSE(heard.focused.contains(QString())) << heard.focused.join(" / ").toStdString();
+    EXPECT_TRUE(invalidWarnings.isEmpty()) << invalidWarnings.join("\n").toStdString();
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,243 @@
+// A repository tab as a screen reader and the keys alone meet it: every pane named, the rows read
+// with what the graph and the icons show, the arrows in the sidebar leaving the list alone, F6
+// going round the panes, and the diff read line by line.
+
+#include "WindowTestSupport.h"
+
+#include "CommitView/CommitController.h"
+#include "CommitView/CommitViewInstaller.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/FileListViewController.h"
+#include "CommitView/FileLists/StageFileViewController.h"
+#include "Diff/File/CommitFileDiffView.h"
+#include "Diff/Text/CommitDiffTextView.h"
+#include "Diff/Text/Layouts/CommitTextDiffViewSubview.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionDetails/RevisionDetailsController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
+#include "Sidebar/SidebarController.h"
+#include "Window/WindowActions.h"
+#include "ui/AccessibleNames.h"
+
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+// What a screen reader says of each child of a list: its rows' cells, in order.
+QStringList spokenCells(QWidget* view)
+{
+    QStringList cells;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    for (int i = 0; accessible && i < accessible->childCount(); ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        if (child && (child->role() == QAccessible::Cell || child->role() == QAccessible::TreeItem))
+            cells << child->text(QAccessible::Name);
+    }
+    return cells;
+}
+
+// The row of the revision table a screen reader reads, its cells joined.
+QString spokenRevisionRow(RevisionTableView* table, int row)
+{
+    QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(table)->tableInterface();
+    QStringList texts;
+    for (int column = 0; column < cells->columnCount(); ++column) {
+        if (QAccessibleInterface* cell = cells->cellAt(row, column))
+            texts << cell->text(QAccessible::Name);
+    }
+    return texts.join(QStringLiteral(" | "));
+}
+
+QString spokenName(QWidget* widget)
+{
+    QAccessibleInterface* accessible = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+class ScreenReaderTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        installCommitView();
+    }
+
+    // main (current, tagged v1 below) with a stash, and topic one commit behind.
+    static void makeHistory(TestRepo& repo)
+    {
+        repo.commit("first", {{"f.txt", "1\n"}});
+        repo.tag("v1");
+        repo.branch("topic");
+        repo.commit("second", {{"f.txt", "2\n"}});
+        repo.write("f.txt", "3\n");
+        repo.stash("parked");
+    }
+
+    KrelWindowController* openShown(TestRepo& repo)
+    {
+        KrelWindowController* tab = open(repo.path());
+        MainWindow* window = tab->mainWindow();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(waitFor([&] { return tab->repositoryController()->tableView()->model()->rowCount() >= 1; }));
+        return tab;
+    }
+};
+
+TEST_F(ScreenReaderTest, PanesAreNamedAndRowsSayTheirLabelsAndState)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "");
+    EXPECT_EQ(spokenName(table), "Commits");
+    EXPECT_EQ(spokenName(tab->sidebar()->outlineView()), "Branches");
+
+    QStringList rows;
+    for (int row = 0; row < 3; ++row)
+        rows << spokenRevisionRow(table, row);
+    const QString all = rows.join(u'\n');
+    const struct {
+        const char* subject;
+        const char* says;
+    } expected[] = {{"parked", "stash"}, {"second", "HEAD, current branch main"}, {"first", "branch topic, tag v1"}};
+    for (const auto& [subject, says] : expected) {
+        const QString row = rows.filter(QString::fromLatin1(subject)).value(0);
+        EXPECT_TRUE(row.contains(QString::fromLatin1(says))) << all.toStdString();
+    }
+    EXPECT_TRUE(spokenCells(tab->sidebar()->outlineView()).contains(QStringLiteral("main, current")))
+        << spokenCells(tab->sidebar()->outlineView()).join(", ").toStdString();
+
+    // The details' Commit, Changes and File Tree switch pages.
+    QToolButton* changes = tab->revisionDetails()->tabButton(RevisionDetailsController::changesTab);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(changes)->text(QAccessible::Name), "Changes");
+
+    // The commit view: its lists say what changed in each file.
+    repo.write("f.txt", "4\n");
+    repo.write("new.txt", "n\n");
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    auto* commitView = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+    ASSERT_TRUE(commitView);
+    ChangedFileOutlineView* unstaged =
+        commitView->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    EXPECT_TRUE(waitFor([&] {
+        const QStringList cells = spokenCells(unstaged);
+        return cells.contains(QStringLiteral("f.txt, modified")) && cells.contains(QStringLiteral("new.txt, added"));
+    })) << spokenCells(unstaged).join(", ").toStdString();
+    EXPECT_EQ(spokenName(unstaged), "Unstaged");
+    EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "") << "the commit view";
+}
+
+// Arrowing through the branches reads them and leaves the commit selected in the list; Return
+// jumps to the branch's commit as a click does.
+TEST_F(ScreenReaderTest, ArrowsWalkTheSidebarAloneAndReturnJumpsToTheBranch)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    SidebarOutlineView* outline = tab->sidebar()->outlineView();
+    const auto selectedRows = [&] { return table->selectionModel()->selectedRows(); };
+    const QModelIndexList before = selectedRows();
+    outline->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return outline->hasFocus(); }));
+
+    const auto current = [&] { return outline->model()->data(outline->currentIndex(), Qt::AccessibleTextRole).toString(); };
+    for (int press = 0; press < 20 && current() != QLatin1String("topic"); ++press)
+        QTest::keyClick(outline, Qt::Key_Down);
+    ASSERT_EQ(current(), "topic");
+    EXPECT_TRUE(outline->hasFocus());
+    EXPECT_EQ(selectedRows(), before);
+
+    QTest::keyClick(outline, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return table->hasFocus(); }));
+    const QModelIndexList jumped = selectedRows();
+    ASSERT_EQ(jumped.size(), 1);
+    EXPECT_TRUE(spokenRevisionRow(table, jumped.first().row()).contains(QStringLiteral("first")))
+        << spokenRevisionRow(table, jumped.first().row()).toStdString();
+}
+
+TEST_F(ScreenReaderTest, F6GoesRoundThePanesAndShiftF6Back)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    RepositoryController* repository = tab->repositoryController();
+    SidebarOutlineView* outline = tab->sidebar()->outlineView();
+    outline->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return outline->hasFocus(); }));
+    const auto focusIn = [](QWidget* pane) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == pane || pane->isAncestorOf(focus));
+    };
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), repository->tableView());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(focusIn(repository->commitDetailsContainer())) << QApplication::focusWidget()->metaObject()->className();
+    EXPECT_FALSE(spokenName(QApplication::focusWidget()).isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), outline);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(focusIn(repository->commitDetailsContainer()));
+
+    // In the commit view, the list and details are gone: F6 goes between it and the sidebar.
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    ASSERT_TRUE(waitFor([&] { return !repository->isCommitViewHidden(); }));
+    outline->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(outline, Qt::Key_F6);
+    EXPECT_TRUE(focusIn(repository->commitViewContainer()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), outline);
+}
+
+// Staging by line: the diff's text is read, and the line Down chooses is the one at the caret.
+TEST_F(ScreenReaderTest, TheDiffIsReadAndSaysTheChosenLine)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "one\ntwo\nthree\n", "base");
+    repo.write("f.txt", "one\nTWO\nthree\n");
+    KrelWindowController* tab = openShown(repo);
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    auto* commitView = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+    ASSERT_TRUE(commitView);
+    commitView->stageFileViewController()->unstagedFileListView()->fileListController().select(QStringLiteral("f.txt"));
+    CommitDiffTextView* diff = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        CommitTextDiffViewSubview* shown = commitView->commitDiffView()->commitTextDiff();
+        const auto views = shown ? shown->commitTextViews() : std::vector<CommitDiffTextView*>{};
+        diff = views.empty() ? nullptr : views.back();
+        return diff && diff->text().contains(QStringLiteral("TWO"));
+    }));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(diff);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Diff");
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(0, text->characterCount()), diff->text());
+
+    diff->setFocus(Qt::TabFocusReason);
+    const auto chosenLine = [&] {
+        int start = 0;
+        int end = 0;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
+    };
+    for (int press = 0; press < 10 && !chosenLine().contains(QStringLiteral("TWO")); ++press)
+        QTest::keyClick(diff, Qt::Key_Down);
+    EXPECT_TRUE(chosenLine().contains(QStringLiteral("TWO"))) << chosenLine().toStdString();
+    EXPECT_EQ(diff->selectedText().trimmed(), chosenLine());
+
+    // Return stages that line alone, as with the pointer: the added line, the old one stays.
+    QTest::keyClick(diff, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == "one\ntwo\nTWO\nthree\n"; }))
+        << repo.git({"diff", "--cached"});
+}
+
+} // namespace
+} // namespace krel::test
