@@ -63,9 +63,7 @@ void CreateBranchWindowController::updateLocalChangesOptions()
 {
     const bool shown = checkoutCheckbox->isChecked() && inputs_.workingDirectoryIsDirty;
     localChangesOptionsView->setVisible(shown);
-    // Once shown the sheet follows its rows by itself.
-    if (!isVisible())
-        resize(586, shown ? 259 : 191);
+    resize(586, shown ? 259 : 191);
 }
 
 void CreateBranchWindowController::updateSubmitTitle()
