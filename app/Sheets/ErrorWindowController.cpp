@@ -8,7 +8,7 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Sheets/ErrorHeadline.h"
+#include "Sheets/Errors/ErrorHeadline.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"

@@ -17,10 +17,7 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        QString text = QAccessibleWidget::text(kind);
-        if (kind == QAccessible::Name && text.isEmpty())
-            text = button()->text().remove(u'&');
-        return text;
+        return accessibility::namedByLabel(QAccessibleWidget::text(kind), kind, *button());
     }
     QAccessible::State state() const override
     {
@@ -66,6 +63,13 @@ QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* o
 }
 
 } // namespace
+
+QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton& button)
+{
+    if (kind == QAccessible::Name && text.isEmpty())
+        text = button.text().remove(u'&');
+    return text;
+}
 
 void installRoles()
 {

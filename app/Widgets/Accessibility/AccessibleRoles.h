@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QString>
 
 class QAbstractButton;
@@ -11,6 +12,10 @@ namespace krel::accessibility {
 // "filler", and checkable buttons that switch pages, which it announces as check boxes. Safe to
 // call more than once.
 void installRoles();
+
+// What a button's interface answers for `kind`: its own `text`, else, for the name, the button's
+// label without its mnemonic.
+QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton& button);
 
 // A checkable button that switches what a pane shows: read as a tab, and pressed as one.
 void markAsTab(QAbstractButton* button);

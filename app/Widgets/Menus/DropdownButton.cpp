@@ -1,5 +1,7 @@
 #include "Widgets/Menus/DropdownButton.h"
 
+#include "Widgets/Accessibility/AccessibleRoles.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMenu>
@@ -17,10 +19,7 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        QString text = QAccessibleWidget::text(kind);
-        if (kind == QAccessible::Name && text.isEmpty())
-            text = button()->text().remove(u'&');
-        return text;
+        return accessibility::namedByLabel(QAccessibleWidget::text(kind), kind, *button());
     }
     QAccessible::State state() const override
     {

@@ -29,7 +29,7 @@ TEST(Submodule, ReadsGitmodulesInPathOrder)
                            dir.path());
     const auto submodules = Submodule::load(QString::fromStdString(file));
     ASSERT_TRUE(submodules.ok());
-    EXPECT_EQ(submodules.value(), (std::vector<Submodule>{{"Lib1", true}, {"lib2", false}, {"lib10", true}, {"z", true}}));
+    EXPECT_EQ(submodules.value(), (std::vector<Submodule>{{"Lib1", true, false}, {"lib2", false, false}, {"lib10", true, false}, {"z", true, false}}));
 
     const auto missing = Submodule::load(QString::fromStdString(dir.file("missing")));
     ASSERT_TRUE(missing.ok());

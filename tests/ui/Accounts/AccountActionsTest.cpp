@@ -165,6 +165,8 @@ TEST_F(AccountActionsTest, TheAccountsWindowClonesAnAccountsRepositoryIntoTheTab
     clone->repositoryPathTextField->setFocus();
     clone->repositoryPathTextField->selectAll();
     QTest::keyClicks(clone->repositoryPathTextField, folder);
+    // The folder is looked at off the interface thread; Clone waits for the answer.
+    ASSERT_TRUE(waitFor([&] { return clone->submitButton->isEnabled(); }));
     QTest::keyClick(clone->repositoryPathTextField, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return tab->gitModule() && tab->gitModule()->path() == folder; }, 60000));
     EXPECT_EQ(TestRepo::at(target.file("project")).revParse("HEAD"), served.seed.revParse("HEAD"));

@@ -79,7 +79,8 @@ TEST_F(AccountRepositoriesTest, ALoadStopsAfterTwentyPagesAndAFailedPageShowsNot
     listing.failingPage = 3;
     ASSERT_TRUE(load(list, listing.account("ann")));
     EXPECT_FALSE(list.fallbackView->isHidden());
-    EXPECT_TRUE(list.fallbackView->titleLabel()->text().startsWith("Unable to load repositories.\n"));
+    EXPECT_EQ(list.fallbackView->titleLabel()->text(), "Unable to load repositories.");
+    EXPECT_FALSE(list.fallbackView->subtitleLabel()->text().isEmpty());
     EXPECT_TRUE(list.items().isEmpty());
     EXPECT_TRUE(list.starredRadioButton->isEnabled());
 }
@@ -117,7 +118,8 @@ TEST_F(AccountRepositoriesTest, LoadingAndEachFailureShowOverTheList)
         EXPECT_EQ(list.fallbackView->titleLabel()->text(), "Loading repositories...");
         EXPECT_TRUE(shownOnTop());
         ASSERT_TRUE(loaded.wait(15000));
-        EXPECT_EQ(list.fallbackView->titleLabel()->text(), "Unable to load repositories.\n" + c.text);
+        EXPECT_EQ(list.fallbackView->titleLabel()->text(), "Unable to load repositories.");
+        EXPECT_EQ(list.fallbackView->subtitleLabel()->text(), c.text);
         EXPECT_TRUE(shownOnTop()) << c.text.toStdString();
     }
 }

@@ -10,6 +10,8 @@
 #include "Commands/Remote/RemoteUrlField.h"
 #include "Commands/Submodule/AddSubmoduleController.h"
 #include "Commands/Worktree/AddWorktreeController.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "WindowCommands/WindowCommands.h"
 #include "ui/ContextMenus/ContextMenusTestSupport.h"
 #include "ui/PopupMenus.h"

@@ -134,8 +134,8 @@ TEST_F(SidebarTest, SelectionRefusesGroupsAndMixedKindsAndKeysLeaveTheList)
         EXPECT_EQ(selectedSidebarTitles(sidebar), QStringList{"develop"}) << c.row;
     }
     EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
-    // A row that cannot be selected still takes the keys; the arrows then walk the branches and
-    // the list follows, as it does a click, while the keys stay in the sidebar.
+    // A row that cannot be selected still takes the keys; the arrows then walk the branches while
+    // the keys stay in the sidebar.
     QWidget* window = sidebar->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -150,8 +150,11 @@ TEST_F(SidebarTest, SelectionRefusesGroupsAndMixedKindsAndKeysLeaveTheList)
     sidebar->outlineView()->setFocus();
     QTest::keyClick(sidebar->outlineView(), Qt::Key_Up);
     EXPECT_EQ(selectedSidebarTitles(sidebar), QStringList{"main"});
-    EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("main")});
+    // The arrows walk the sidebar alone; Return jumps to the branch, as a click does.
+    EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
     EXPECT_EQ(QApplication::focusWidget(), sidebar->outlineView());
+    QTest::keyClick(sidebar->outlineView(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return selectedListCommits(controller) == QStringList{sidebarShaOf("main")}; }));
     // A navigation row clears the branch selection.
     chooseNavigationRow(sidebar, sidebar->navigation()->uncommittedChangesItem());
     EXPECT_FALSE(controller->isCommitViewHidden());

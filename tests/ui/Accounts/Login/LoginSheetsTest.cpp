@@ -333,8 +333,9 @@ TEST_F(LoginSheetsTest, APlainHttpAddressOfAnotherMachineSaysWhySignInIsOff)
     EXPECT_FALSE(gitea->statusLabel->isHidden());
     EXPECT_TRUE(gitea->statusLabel->text().contains("https://"));
     gitea->serverUrlTextField->clear();
-    QTest::keyClicks(gitea->serverUrlTextField, "tea.example.com"); // no address yet: nothing to explain
-    EXPECT_TRUE(gitea->statusLabel->isHidden());
+    QTest::keyClicks(gitea->serverUrlTextField, "tea.example.com"); // no scheme: said why Sign In waits
+    EXPECT_FALSE(gitea->submitButton->isEnabled());
+    EXPECT_TRUE(gitea->statusLabel->text().contains("https://")) << gitea->statusLabel->text().toStdString();
     gitea->serverUrlTextField->clear();
     QTest::keyClicks(gitea->serverUrlTextField, "https://tea.example.com");
     EXPECT_TRUE(gitea->submitButton->isEnabled());

@@ -2,7 +2,7 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Checkout/CheckoutBranchController.h"
-#include "Sheets/ErrorHeadline.h"
+#include "Sheets/Errors/ErrorHeadline.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Jobs/JobQueue.h"
 #include "platform/PreferenceKey.h"

@@ -1,4 +1,4 @@
-#include "Sheets/ErrorHeadline.h"
+#include "Sheets/Errors/ErrorHeadline.h"
 
 #include <QStringList>
 
