@@ -257,7 +257,7 @@ void BenchmarkController::update(std::optional<double> progress, const std::opti
     for (QWidget* finishedOnly : std::initializer_list<QWidget*>{scoreProgressIndicator_, refreshButton_, copyReportUrlLabel_})
         finishedOnly->setVisible(score.has_value());
     // The sheet was sized before the measurements showed.
-    growToFitContent();
+    fitHeightToContent();
 }
 
 void BenchmarkController::copyReport()

@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
@@ -149,11 +151,16 @@ void KrelSheetController::createStatusRow()
     font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
     label->setFont(font);
     label->hide();
+    // At least this wide: a narrow sheet squeezed its problem into a column a word wide.
+    label->setMinimumWidth(240);
     auto* submit = new QPushButton(tr("Submit"), row);
     submit->setDefault(true);
     connect(submit, &QPushButton::clicked, this, [this] { this->submit(); });
     auto* cancel = new QPushButton(tr("Cancel"), row);
     connect(cancel, &QPushButton::clicked, this, [this] { this->cancel(); });
+    // Their own width whether or not a message stands beside them.
+    for (QPushButton* button : {submit, cancel})
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     rowLayout->addWidget(spinner);
     rowLayout->addWidget(image);
@@ -207,7 +214,7 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     if (message) {
         statusLabel->setText(*message);
         statusLabel->show();
-        growToFitContent();
+        fitHeightToContent();
     } else {
         statusLabel->hide();
     }
@@ -224,14 +231,47 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     statusImageView->show();
 }
 
-void KrelSheetController::growToFitContent()
+bool KrelSheetController::event(QEvent* event)
 {
-    // A message of more lines than the sheet has room for would squeeze its fields instead.
+    const bool handled = QDialog::event(event);
+    // A row shown or hidden, a message set: the layout asks again.
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeightToContent();
+    return handled;
+}
+
+void KrelSheetController::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitHeightToContent();
+}
+
+void KrelSheetController::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Narrower, wrapped text needs more lines.
+    if (event->size().width() != event->oldSize().width())
+        fitHeightToContent();
+}
+
+void KrelSheetController::fitHeightToContent()
+{
+    if (!isVisible() || fitting_)
+        return;
+    const QScopedValueRollback guard(fitting_, true);
     layout_->activate();
+    // Qt sizes a window by its layout's minimum, which knows nothing of wrapped text.
     const int needed = layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(width())
                                                     : layout_->totalSizeHint().height();
-    if (isVisible() && height() < needed)
-        resize(width(), needed);
+    int fitted = std::max(height(), needed);
+    // Content that grew or shrank moves the bottom by as much, unless the user has sized the sheet
+    // since: a message gone, a row hidden leave no gap behind.
+    if (contentHeight_ && height() == fittedHeight_)
+        fitted = std::max(needed, height() + needed - *contentHeight_);
+    contentHeight_ = needed;
+    fittedHeight_ = fitted;
+    if (fitted != height())
+        resize(width(), fitted);
 }
 
 void KrelSheetController::hideStatus()

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -74,9 +75,13 @@ protected:
     // Ends the sheet with the current `result`; only changes it when not shown.
     void endSheet();
     void reject() override { cancelSheet(); }
-    // Grows the sheet, while shown, to what its content now needs: a message or hint of more
-    // lines than it has room for, rows shown after it opened.
-    void growToFitContent();
+    // Sizes the sheet, while shown, to what its content now needs: a message or hint of more
+    // lines than it has room for grows it, rows shown or hidden after it opened move its bottom.
+    // Runs by itself whenever the layout changes; call it where the new height is needed at once.
+    void fitHeightToContent();
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Gives the first field the keys unless a text field of the sheet has them already.
@@ -93,6 +98,10 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     bool presented_ = false;
+    bool fitting_ = false;
+    // What the content needed, and the height it got, at the last fit.
+    std::optional<int> contentHeight_;
+    int fittedHeight_ = 0;
 };
 
 } // namespace krel

@@ -60,7 +60,7 @@ void BitbucketLoginController::updateAuthenticationTypeControls()
                             static_cast<QWidget*>(hintHyperlinkLabel.data())})
         widget->setVisible(!oauth);
     resize(480, oauth ? 150 : 220);
-    growToFitContent();
+    fitHeightToContent();
     updateSubmitButton();
 }
 

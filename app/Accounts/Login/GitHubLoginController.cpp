@@ -62,7 +62,7 @@ void GitHubLoginController::updateAuthenticationTypeControls()
     hintHyperlinkLabel->setVisible(!oauth);
     oauthContainer->setVisible(oauth);
     resize(500, oauth ? 180 : 195);
-    growToFitContent();
+    fitHeightToContent();
     updateSubmitButton();
 }
 

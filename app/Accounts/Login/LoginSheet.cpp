@@ -54,13 +54,6 @@ LoginSheet::LoginSheet(AccountPtr account, QWidget* parent)
     submitButton->setText(tr("Sign In"));
 }
 
-void LoginSheet::showEvent(QShowEvent* event)
-{
-    KrelSheetController::showEvent(event);
-    // The sheets' sizes are set before the hints wrap; cut, a hint would lose its first and last lines.
-    growToFitContent();
-}
-
 void LoginSheet::updateSubmitButton()
 {
     if (!submitButton)

@@ -58,8 +58,6 @@ signals:
     void signInEnded();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
     struct SignIn {
         QString operation; // names the run in the log
         // Asks the service for the signed-in user; runs on a worker.

@@ -63,7 +63,9 @@ void CreateBranchWindowController::updateLocalChangesOptions()
 {
     const bool shown = checkoutCheckbox->isChecked() && inputs_.workingDirectoryIsDirty;
     localChangesOptionsView->setVisible(shown);
-    resize(586, shown ? 259 : 191);
+    // Once shown the sheet follows its rows by itself.
+    if (!isVisible())
+        resize(586, shown ? 259 : 191);
 }
 
 void CreateBranchWindowController::updateSubmitTitle()

@@ -58,6 +58,8 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     accountsPopUpButton = new QComboBox(contentView());
     accountsPopUpButton->setIconSize(QSize(16, 16));
+    // The account reads whole: "Gitea (alice, …)" was cut at the width of the first item.
+    accountsPopUpButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     accountRepositoriesController = new AccountRepositoriesController(contentView());
     accountRepositoriesController->setFixedHeight(300);
     accountRepositoriesController->hide();

@@ -228,6 +228,18 @@ TEST_F(LoginSheetsTest, TheTokenHintIsShownWhole)
         sheet->cancelSheet();
         ASSERT_TRUE(waitFor([&] { return !shown; }));
     }
+    // Gitea's appears once the address is typed.
+    auto* gitea = new GiteaLoginController(nullptr);
+    QPointer<LoginSheet> shown(gitea);
+    gitea->showSheet(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gitea));
+    QTest::keyClicks(gitea->serverUrlTextField, "https://tea.example.com");
+    QLabel* hint = gitea->hintLabel;
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_TRUE(waitFor([&] { return hint->height() >= hint->heightForWidth(hint->width()); }))
+        << hint->height() << " < " << hint->heightForWidth(hint->width());
+    gitea->cancelSheet();
+    ASSERT_TRUE(waitFor([&] { return !shown; }));
 }
 
 TEST_F(LoginSheetsTest, SubmitFollowsTheAddressRulesAndTokensEchoAsPasswords)

@@ -4,6 +4,7 @@
 #include "Commands/Remote/EditRemote.h"
 #include "Commands/Clone/ShowCloneSheetCommand.h"
 #include "Commands/Clone/CloneController.h"
+#include "ui/Accounts/AccountsTestSupport.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/RemoteUrlField.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +93,20 @@ TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
     EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == clone->urlField->urlTextField; }));
     QTest::keyClicks(QApplication::focusWidget(), "https://example.org/team/project.git");
     EXPECT_EQ(clone->urlField->urlTextField->text(), "https://example.org/team/project.git");
+    clone->cancelSheet();
+}
+
+TEST_F(CloneRemoteSheetTest, TheAccountPopUpReadsWhole)
+{
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, QUrl("https://tea.example.com"), "alice-with-a-long-name", std::nullopt);
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
+    QComboBox* popUp = clone->accountsPopUpButton;
+    popUp->setCurrentIndex(popUp->findText("Gitea (alice-with-a-long-name)"));
+    ASSERT_GE(popUp->currentIndex(), 0);
+    const int needed = popUp->fontMetrics().horizontalAdvance(popUp->currentText()) + popUp->iconSize().width();
+    EXPECT_TRUE(waitFor([&] { return popUp->width() > needed; })) << popUp->width() << " <= " << needed;
     clone->cancelSheet();
 }
 

@@ -1,0 +1,141 @@
+// Sheets follow their content as it changes: text reads whole, nothing hidden leaves a gap, and
+// the buttons keep their width.
+
+#include "ui/Commands/BranchSheetTestSupport.h"
+
+#include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Branch/Merge/RebaseController.h"
+#include "Commands/Tag/CreateTagController.h"
+#include "Commands/Worktree/RemoveWorktreeController.h"
+#include "Credentials/AskPassController.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace krel::test {
+namespace {
+
+class SheetSizeTest : public BranchSheetTest {
+protected:
+    // Every line of the label inside it.
+    static bool readsWhole(const QLabel* label)
+    {
+        return label->isVisible() && label->height() >= label->heightForWidth(label->width());
+    }
+    static bool shown(KrelSheetController* sheet, QWidget* on)
+    {
+        sheet->showSheet(on);
+        return QTest::qWaitForWindowExposed(sheet);
+    }
+    static void close(KrelSheetController* sheet)
+    {
+        QPointer<KrelSheetController> open(sheet);
+        sheet->cancelSheet();
+        EXPECT_TRUE(waitFor([&] { return !open; }));
+    }
+    // The sheet's height once its layout has settled.
+    static int settledHeight(KrelSheetController* sheet)
+    {
+        int last = -1;
+        waitFor([&] {
+            const int now = sheet->height();
+            const bool same = now == last;
+            last = now;
+            return same;
+        });
+        return last;
+    }
+};
+
+TEST_F(SheetSizeTest, RowsAndMessagesThatComeAndGoLeaveTheSheetAsItWas)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.tag("v1");
+    repo.write("a.txt", "local\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    tab = tabOf(controller);
+    const auto inputs = inputsOf(repo, true);
+
+    const auto main = localBranchOf(inputs.repositoryReferences, "main");
+    auto* branch = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(main), main->sha());
+    branch->checkoutCheckbox->setChecked(false);
+    ASSERT_TRUE(shown(branch, tab));
+    const int unticked = settledHeight(branch);
+    // On the box itself: the row is wider than its text.
+    const QPoint box(8, branch->checkoutCheckbox->height() / 2);
+    QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton, {}, box);
+    ASSERT_TRUE(branch->checkoutCheckbox->isChecked());
+    EXPECT_GT(settledHeight(branch), unticked);
+    QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton, {}, box);
+    EXPECT_TRUE(waitFor([&] { return branch->height() == unticked; })) << branch->height() << " != " << unticked;
+    close(branch);
+
+    const auto references = referencesOf(*moduleOf(repo));
+    auto* tag = new CreateTagController(moduleOf(repo), references.tags(), remotesOf(repo), localBranchOf(references, "main"));
+    ASSERT_TRUE(shown(tag, tab));
+    const int before = settledHeight(tag);
+    const QSize submit = tag->submitButton->size();
+    const QSize cancel = tag->cancelButton->size();
+    tag->tagNameTextField->setFocus();
+    QTest::keyClicks(tag->tagNameTextField, "v1");
+    ASSERT_TRUE(waitFor([&] { return tag->statusLabel->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return readsWhole(tag->statusLabel); }));
+    EXPECT_EQ(tag->submitButton->size(), submit);
+    EXPECT_EQ(tag->cancelButton->size(), cancel);
+    QTest::keyClicks(tag->tagNameTextField, ".1");
+    ASSERT_TRUE(waitFor([&] { return tag->statusLabel->isHidden(); }));
+    EXPECT_EQ(settledHeight(tag), before);
+    EXPECT_EQ(tag->submitButton->size(), submit);
+    close(tag);
+}
+
+TEST_F(SheetSizeTest, WarningsQuestionsAndNotesReadWhole)
+{
+    TestRepo repo;
+    repo.commit("base", {{"f.txt", "a\n"}});
+    repo.branch("side");
+    repo.commit("main change", {{"f.txt", "main\n"}});
+    repo.checkout("side");
+    repo.commit("side change", {{"f.txt", "side\n"}});
+    repo.checkout("main");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    tab = tabOf(controller);
+    const auto references = referencesOf(*controller->document()->gitModule());
+
+    auto* rebase = new RebaseController(controller, localBranchOf(references, "side"), localBranchOf(references, "main"),
+                                        {}, false);
+    QSignalSpy loaded(rebase, &RebaseController::loaded);
+    ASSERT_TRUE(shown(rebase, tab));
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    EXPECT_EQ(rebase->statusLabel->text(), "Rebase will cause conflicts");
+    // Beside the buttons in a line or two, not a word a line.
+    EXPECT_TRUE(waitFor([&] { return readsWhole(rebase->statusLabel); }));
+    EXPECT_LE(rebase->statusLabel->height(), 2 * rebase->statusLabel->fontMetrics().lineSpacing() + 4);
+    close(rebase);
+
+    const QString deepFolder = QString("/home/someone/projects/") + QString("a-rather-long-folder-name/").repeated(5) + "wt";
+    auto* remove = new RemoveWorktreeController(moduleOf(repo), {deepFolder, "refs/heads/side", false, false});
+    ASSERT_TRUE(shown(remove, tab));
+    EXPECT_TRUE(waitFor([&] { return readsWhole(remove->sheetDescription); }))
+        << remove->sheetDescription->height() << " < " << remove->sheetDescription->heightForWidth(remove->sheetDescription->width());
+    close(remove);
+
+    auto* askPass = new AskPassController({"Enter passphrase for key '/home/someone/.ssh/id_ed25519': "});
+    ASSERT_TRUE(shown(askPass, tab));
+    askPass->setStatus(SheetStatus::warning,
+                       QStringLiteral("The passphrase stored in the keyring did not open the key: it is forgotten."));
+    EXPECT_TRUE(waitFor([&] { return readsWhole(askPass->statusLabel) && readsWhole(askPass->informativeLabel); }));
+    close(askPass);
+}
+
+} // namespace
+} // namespace krel::test
