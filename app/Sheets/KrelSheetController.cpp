@@ -265,9 +265,10 @@ void KrelSheetController::fitHeightToContent()
                                                     : layout_->totalSizeHint().height();
     int fitted = std::max(height(), needed);
     // Content that grew or shrank moves the bottom by as much, unless the user has sized the sheet
-    // since: a message gone, a row hidden leave no gap behind.
-    if (contentHeight_ && height() == fittedHeight_)
-        fitted = std::max(needed, height() + needed - *contentHeight_);
+    // since: a message gone, a row hidden leave no gap behind. Qt may have grown it to its new
+    // minimum first.
+    if (contentHeight_ && (height() == fittedHeight_ || height() == minimumHeight()))
+        fitted = std::max(needed, fittedHeight_ + needed - *contentHeight_);
     contentHeight_ = needed;
     fittedHeight_ = fitted;
     if (fitted != height())

@@ -64,8 +64,8 @@ TEST_F(SheetSizeTest, RowsAndMessagesThatComeAndGoLeaveTheSheetAsItWas)
     tab = tabOf(controller);
     const auto inputs = inputsOf(repo, true);
 
-    const auto main = localBranchOf(inputs.repositoryReferences, "main");
-    auto* branch = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(main), main->sha());
+    const auto mainBranch = localBranchOf(inputs.repositoryReferences, "main");
+    auto* branch = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(mainBranch), mainBranch->sha());
     branch->checkoutCheckbox->setChecked(false);
     ASSERT_TRUE(shown(branch, tab));
     const int unticked = settledHeight(branch);
