@@ -166,6 +166,8 @@ void KrelSheetController::createStatusRow()
     rowLayout->addWidget(image);
     rowLayout->addSpacing(10);
     rowLayout->addWidget(label, 1);
+    // Takes the room the hidden message leaves, which the fixed buttons would otherwise spread into.
+    rowLayout->addStretch(0);
     rowLayout->addSpacing(20);
     rowLayout->addWidget(cancel);
     rowLayout->addSpacing(7);
