@@ -4,6 +4,7 @@
 
 #include "Commands/Worktree/RemoveWorktreeController.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
+#include "ui/CheckBoxClick.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -32,7 +33,7 @@ TEST_F(ContextMenusTest, ALockedWorktreeIsDeletedWhenForced)
         return (sheet = tabOf(sidebar->repositoryController())->findChild<RemoveWorktreeController*>()) && sheet->isVisible();
     }));
     EXPECT_EQ(sheet->statusLabel->text(), "The worktree is locked: on a removable disk. Git deletes it only when forced.");
-    QTest::mouseClick(sheet->forceCheckbox, Qt::LeftButton, {}, QPoint(8, sheet->forceCheckbox->height() / 2));
+    clickCheckBox(sheet->forceCheckbox);
     ASSERT_TRUE(sheet->forceCheckbox->isChecked());
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));

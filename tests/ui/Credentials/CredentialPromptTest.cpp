@@ -27,6 +27,7 @@
 #include "Window/WindowActions.h"
 #include "ui/AccessibleActions.h"
 #include "ui/AccessibleNames.h"
+#include "ui/CheckBoxClick.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,7 +63,7 @@ protected:
         if (!sheet)
             return nullptr;
         if (allRemotes != sheet->fetchAllRemotesCheckbox->isChecked())
-            QTest::mouseClick(sheet->fetchAllRemotesCheckbox, Qt::LeftButton);
+            clickCheckBox(sheet->fetchAllRemotesCheckbox);
         QTest::keyClick(sheet, Qt::Key_Return);
         std::shared_ptr<Job> job;
         EXPECT_TRUE(waitFor([&] {
@@ -103,7 +104,7 @@ protected:
         field->setFocus();
         QTest::keyClicks(field, QString::fromStdString(text));
         if (remember)
-            QTest::mouseClick(prompt->rememberInKeychainCheckBox, Qt::LeftButton);
+            clickCheckBox(prompt->rememberInKeychainCheckBox);
         QTest::keyClick(field, Qt::Key_Return);
     }
     static bool finished(const std::shared_ptr<Job>& job)

@@ -29,6 +29,7 @@
 #include "support/HelperBus.h"
 #include "support/TestWaitsHere.h"
 #include "ui/AccessibleActions.h"
+#include "ui/CheckBoxClick.h"
 
 #include <QSignalSpy>
 
@@ -578,7 +579,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
         sheet->showSheet(tabOf(controller));
         ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
         if (!sheet->stashAndReapplyCheckbox->isChecked())
-            QTest::mouseClick(sheet->stashAndReapplyCheckbox, Qt::LeftButton);
+            clickCheckBox(sheet->stashAndReapplyCheckbox);
         const QPointer<RebaseController> shown(sheet);
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));

@@ -11,6 +11,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+#include "ui/CheckBoxClick.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -69,12 +70,10 @@ TEST_F(SheetSizeTest, RowsAndMessagesThatComeAndGoLeaveTheSheetAsItWas)
     branch->checkoutCheckbox->setChecked(false);
     ASSERT_TRUE(shown(branch, tab));
     const int unticked = settledHeight(branch);
-    // On the box itself: the row is wider than its text.
-    const QPoint box(8, branch->checkoutCheckbox->height() / 2);
-    QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton, {}, box);
+    clickCheckBox(branch->checkoutCheckbox);
     ASSERT_TRUE(branch->checkoutCheckbox->isChecked());
     EXPECT_GT(settledHeight(branch), unticked);
-    QTest::mouseClick(branch->checkoutCheckbox, Qt::LeftButton, {}, box);
+    clickCheckBox(branch->checkoutCheckbox);
     EXPECT_TRUE(waitFor([&] { return branch->height() == unticked; })) << branch->height() << " != " << unticked;
     close(branch);
 

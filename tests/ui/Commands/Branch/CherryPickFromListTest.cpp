@@ -7,6 +7,7 @@
 
 #include "Commands/Branch/CherryPick/CherryPickController.h"
 #include "NotificationBar/NotificationBarController.h"
+#include "ui/CheckBoxClick.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -33,8 +34,7 @@ protected:
         auto* sheet = shownSheet<CherryPickController>(controller);
         ASSERT_TRUE(sheet);
         if (!commit)
-            QTest::mouseClick(sheet->commitChangesCheckbox, Qt::LeftButton, {},
-                              QPoint(4, sheet->commitChangesCheckbox->height() / 2));
+            clickCheckBox(sheet->commitChangesCheckbox);
         ASSERT_EQ(sheet->commitChangesCheckbox->isChecked(), commit);
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));

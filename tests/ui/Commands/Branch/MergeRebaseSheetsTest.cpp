@@ -9,6 +9,7 @@
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "support/StubPrograms.h"
 #include "ui/WithContextMenus.h"
+#include "ui/CheckBoxClick.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,7 +167,7 @@ TEST_F(MergeRebaseSheetsTest, LocalChangesComeBackWhenGitRefusesTheRebaseAfterSt
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
     sheet->stashAndReapplyCheckbox->setChecked(false);
-    QTest::mouseClick(sheet->stashAndReapplyCheckbox, Qt::LeftButton);
+    clickCheckBox(sheet->stashAndReapplyCheckbox);
     ASSERT_TRUE(sheet->stashAndReapplyCheckbox->isChecked());
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));

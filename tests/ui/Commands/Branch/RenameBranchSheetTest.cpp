@@ -171,6 +171,8 @@ TEST_F(RenameBranchSheetTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
     EXPECT_EQ(sheet->newBranchNameTextField->text(), "main/x");
     EXPECT_TRUE(sheet->newBranchNameTextField->isEnabled());
     EXPECT_TRUE(sheet->statusLabel->text().contains("main/x")) << sheet->statusLabel->text().toStdString();
+    // git's longer reason reads whole and leaves the field its height.
+    EXPECT_TRUE(waitFor([&] { return problemReadsWhole(*sheet, *sheet->newBranchNameTextField); }));
     EXPECT_EQ(f.repo.lines({"branch", "--show-current"}).front(), "feature");
 
     // Another name goes through.

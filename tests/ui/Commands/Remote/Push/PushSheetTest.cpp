@@ -15,6 +15,7 @@
 #include "ui/Screenshots.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "ui/CheckBoxClick.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -308,7 +309,7 @@ TEST_F(PushSheetTest, RefusedTagsFailThePushAndAreEachNamed)
             auto* push = openPushSheet(controller);
             ASSERT_TRUE(push);
             if (!push->pushAllTagsCheckBox->isChecked())
-                QTest::mouseClick(push->pushAllTagsCheckBox, Qt::LeftButton);
+                clickCheckBox(push->pushAllTagsCheckBox);
             sheet = push;
         } else {
             std::vector<TagPtr> tags;
