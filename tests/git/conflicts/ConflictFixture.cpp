@@ -58,21 +58,28 @@ void chooseInEveryConflict(MergeConflict& conflict, SideChoice choice)
     }
 }
 
-std::string mergeFileOfStages(TestRepo& repo, const std::string& path, SideChoice choice, const std::string& style)
+std::string mergeFileOf(const ConflictVersions& versions, SideChoice choice, const std::string& style)
 {
-    const TempDir stages;
-    std::string files[3];
-    for (int stage = 1; stage <= 3; ++stage) {
-        const auto shown = repo.tryGit({"show", ":" + std::to_string(stage) + ":" + path});
-        files[stage - 1] = stages.file("stage" + std::to_string(stage));
-        writeFile(files[stage - 1], shown.exitCode == 0 ? shown.out : std::string());
-    }
+    const TempDir folder;
+    const std::string base = folder.file("base"), local = folder.file("local"), remote = folder.file("remote");
+    writeFile(base, versions.base.value_or(std::string()));
+    writeFile(local, versions.local);
+    writeFile(remote, versions.remote);
     const char* option = choice == SideChoice::ours ? "--ours" : choice == SideChoice::theirs ? "--theirs" : "--union";
-    std::vector<std::string> arguments{"merge-file", "-p", option};
+    std::vector<std::string> arguments{"git", "merge-file", "-p", option};
     if (style != "merge")
         arguments.push_back("--" + style);
-    arguments.insert(arguments.end(), {files[1], files[0], files[2]});
-    return repo.tryGit(arguments).out;
+    arguments.insert(arguments.end(), {local, base, remote});
+    return runProgram(arguments, folder.path()).out;
+}
+
+std::string mergeFileOfStages(TestRepo& repo, const std::string& path, SideChoice choice, const std::string& style)
+{
+    const auto stage = [&](int number) {
+        const auto shown = repo.tryGit({"show", ":" + std::to_string(number) + ":" + path});
+        return shown.exitCode == 0 ? shown.out : std::string();
+    };
+    return mergeFileOf({stage(1), stage(2), stage(3)}, choice, style);
 }
 
 } // namespace krel::test

@@ -27,6 +27,9 @@ enum class SideChoice { ours, theirs, unionOfBoth };
 // Takes one side, or local then remote, in every conflict.
 void chooseInEveryConflict(krel::MergeConflict& conflict, SideChoice choice);
 
+// `git merge-file -p` of three versions with the matching option (a missing base read as empty).
+std::string mergeFileOf(const ConflictVersions& versions, SideChoice choice, const std::string& style = "merge");
+
 // `git merge-file -p` of the file's stages with the matching option; the conflict style ("merge",
 // "diff3", "zdiff3") decides which nearby conflicts git joins.
 std::string mergeFileOfStages(TestRepo& repo, const std::string& path, SideChoice choice,

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <tuple>
 
 using namespace krel;
 
@@ -82,6 +84,18 @@ void expectAlignedPanes(const std::shared_ptr<MergeConflict>& model)
     }
 }
 
+// What git merge-file makes of a case's versions, asked once for all the ways the conflict comes
+// about: the stages are those versions whichever way it came.
+const std::string& expectedMerge(const VersionsCase& c, SideChoice choice, const std::string& style)
+{
+    static std::map<std::tuple<std::string, SideChoice, std::string>, std::string> answers;
+    const auto key = std::make_tuple(std::string(c.name), choice, style);
+    auto found = answers.find(key);
+    if (found == answers.end())
+        found = answers.emplace(key, mergeFileOf(c.versions, choice, style)).first;
+    return found->second;
+}
+
 // All local, all remote, local then remote, in each conflict style, against git merge-file.
 void expectSideChoicesAsGitMergeFile(ConflictSource source)
 {
@@ -104,7 +118,7 @@ void expectSideChoicesAsGitMergeFile(ConflictSource source)
                 expectAlignedPanes(model);
                 const auto bytes = loaded.value().mergedBytes();
                 ASSERT_TRUE(bytes.ok()) << describe(bytes);
-                EXPECT_EQ(bytes.value().toStdString(), mergeFileOfStages(repo, "f", choice, style));
+                EXPECT_EQ(bytes.value().toStdString(), expectedMerge(c, choice, style));
             }
         }
     }
