@@ -11,12 +11,16 @@ function(krel_glob var)
   set(${var} ${files} PARENT_SCOPE)
 endfunction()
 
-# krel_unity(<target> [SKIP <folder>...]): compile the target's files in batches of eight. Most of a
-# file's time goes to the same Qt, gtest and standard headers, so a batch costs little more than one
-# file. Folders whose files reuse one set of file-local names stay out of the batches.
+# krel_unity(<target> [BATCH <files>] [SKIP <folder>...]): compile the target's files in batches of
+# eight, or BATCH. Most of a file's time goes to the same Qt, gtest and standard headers and the
+# templates they bring, so a batch costs little more than one file. Folders whose files reuse one set
+# of file-local names stay out of the batches.
 function(krel_unity target)
-  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  cmake_parse_arguments(ARG "" "BATCH" "SKIP" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH 8)
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   foreach(dir ${ARG_SKIP})
     krel_glob(skipped ${dir})
     set_source_files_properties(${skipped} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -36,7 +40,10 @@ function(krel_test name dir)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} krel_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
-  krel_unity(${name})
+  # Tests are rebuilt whole far more often than they are edited one file at a time, and their code
+  # runs too briefly to gain from optimising: large batches, no optimisation.
+  krel_unity(${name} BATCH 32)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
   # A batch includes the test files, so GCC takes their anonymous fixtures for header types.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   set(c_sources ${sources})

@@ -1,4 +1,5 @@
 #include "OdbFixtures.h"
+#include "core/walk/HistoryRepo.h"
 #include "core/LastError.h"
 
 #include "bt.h"
@@ -11,10 +12,9 @@
 using krel::test::lastError;
 
 using krel::test::TestRepo;
+using krel::test::btOid;
 
 namespace {
-
-BtOid btOid(const std::string& hex) { return bt::oid_to_bt(krel::test::oid(hex)); }
 
 // The listing in `git ls-tree` form: "<mode> <type> <id>\t<name>".
 std::string listing(TestRepo& repo, const std::string& id)

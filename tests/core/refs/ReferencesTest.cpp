@@ -16,17 +16,17 @@ using namespace krel::test;
 
 namespace {
 
-struct Listed {
+struct ListedReferences {
     BtResult status{};
     std::vector<std::string> lines; // "name oid tag_oid"
     uint64_t hash = 0;
     std::string error;
 };
 
-Listed listRefs(TestRepo& repo, bool excludeTags = false)
+ListedReferences listRefs(TestRepo& repo, bool excludeTags = false)
 {
     BtReferences out{};
-    Listed l;
+    ListedReferences l;
     l.status = bt_get_references(repo.gitDir().c_str(), excludeTags, &out);
     if (l.status.rawValue != BT_OK) {
         l.error = lastError();
@@ -82,16 +82,16 @@ std::string taggedHistory(const std::string& prefix, int commits)
 TEST(References, LooseAndPackedEqualGit)
 {
     TestRepo repo = makeHistoryRepo(); // mixed: packed refs, loose refs, one branch in both
-    const Listed mixed = listRefs(repo);
+    const ListedReferences mixed = listRefs(repo);
     ASSERT_EQ(mixed.status.rawValue, BT_OK) << mixed.error;
     EXPECT_EQ(mixed.lines, gitRefs(repo));
 
     repo.git({"pack-refs", "--all"});
-    const Listed packed = listRefs(repo);
+    const ListedReferences packed = listRefs(repo);
     EXPECT_EQ(packed.lines, gitRefs(repo));
     EXPECT_EQ(packed.hash, mixed.hash); // the same references, wherever they are stored
 
-    const Listed noTags = listRefs(repo, true);
+    const ListedReferences noTags = listRefs(repo, true);
     EXPECT_EQ(noTags.lines, gitRefs(repo, {"refs/heads", "refs/remotes", "refs/stash"}));
 }
 
@@ -105,7 +105,7 @@ TEST(References, RepeatedListingsWithCommitGraphEqualGit)
     EXPECT_EQ(listRefs(repo).lines, gitRefs(repo));
     repo.git({"tag", "-f", "-a", "loose-annotated", "-m", "moved", "HEAD~2"});
     repo.git({"tag", "-f", "loose-light", "v1.0"});
-    const Listed moved = listRefs(repo);
+    const ListedReferences moved = listRefs(repo);
     ASSERT_EQ(moved.status.rawValue, BT_OK) << moved.error;
     EXPECT_EQ(moved.lines, gitRefs(repo));
 }
@@ -129,14 +129,14 @@ TEST(References, TagsAcrossPacksAndLooseObjectsEqualGit)
     for (bool withGraph : {false, true}) {
         if (withGraph)
             repo.writeCommitGraph();
-        const Listed listed = listRefs(repo);
+        const ListedReferences listed = listRefs(repo);
         ASSERT_EQ(listed.status.rawValue, BT_OK) << listed.error;
         EXPECT_EQ(listed.lines, gitRefs(repo)) << "with graph: " << withGraph;
     }
 
     const std::string missing(40, '3');
     writeFile(repo.gitDir() + "/refs/tags/pz-missing", missing + "\n");
-    const Listed broken = listRefs(repo);
+    const ListedReferences broken = listRefs(repo);
     EXPECT_EQ(broken.status.rawValue, BT_FAILED);
     EXPECT_EQ(broken.error, "read references from '" + repo.gitDir() + "': find tag target for 'refs/tags/pz-missing': find object " + missing);
 }
@@ -145,7 +145,7 @@ TEST(References, SkippedFilesAndFingerprint)
 {
     TestRepo repo;
     const std::string head = repo.commit("one");
-    const Listed before = listRefs(repo);
+    const ListedReferences before = listRefs(repo);
     writeFile(repo.gitDir() + "/refs/heads/topic.lock", head + "\n");
     writeFile(repo.gitDir() + "/refs/heads/.hidden", head + "\n");
     writeFile(repo.gitDir() + "/refs/heads/x", "ref: refs/heads/main\n");
@@ -156,7 +156,7 @@ TEST(References, SkippedFilesAndFingerprint)
     ASSERT_EQ(::symlink("/dev/zero", (heads + "zero").c_str()), 0);
     writeFile(heads + "huge", head + "\n");
     ASSERT_EQ(::truncate((heads + "huge").c_str(), off_t(bt::LooseRefFile.limit + 1)), 0);
-    Listed after = listRefs(repo);
+    ListedReferences after = listRefs(repo);
     ASSERT_EQ(after.status.rawValue, BT_OK) << after.error;
     EXPECT_EQ(after.lines, (std::vector<std::string>{"refs/heads/main " + head + " ", "refs/tagsmith " + head + " "}));
     EXPECT_NE(after.hash, before.hash);
@@ -178,7 +178,7 @@ TEST(References, APackedTagShadowedByALooseOneIsNotRead)
     const std::string head = repo.commit("one");
     repo.tag("v1");
     writeFile(repo.gitDir() + "/packed-refs", std::string(40, 'e') + " refs/tags/v1\n");
-    const Listed listed = listRefs(repo);
+    const ListedReferences listed = listRefs(repo);
     ASSERT_EQ(listed.status.rawValue, BT_OK) << listed.error;
     EXPECT_EQ(listed.lines, gitRefs(repo));
     EXPECT_EQ(listed.lines, (std::vector<std::string>{"refs/heads/main " + head + " ", "refs/tags/v1 " + head + " "}));
@@ -213,7 +213,7 @@ TEST(References, PackedFileRules)
     std::filesystem::remove_all(repo.gitDir() + "/refs/tags");
     for (const auto& c : cases) {
         writeFile(packed, c.content);
-        const Listed l = listRefs(repo);
+        const ListedReferences l = listRefs(repo);
         ASSERT_EQ(l.status.rawValue, BT_OK) << l.error;
         EXPECT_EQ(l.lines, c.expected) << c.content;
     }

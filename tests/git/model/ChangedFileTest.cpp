@@ -14,20 +14,20 @@ using namespace krel;
 using krel::test::LogCapture;
 using krel::test::TestRepo;
 using Status = ChangedFile::Status;
-using Type = ChangedFile::ChangeType;
+using Change = ChangedFile::ChangeType;
 
 namespace {
 
-struct Expected {
+struct ExpectedFile {
     const char* path;
-    Type type;
+    Change type;
     bool staged;
     bool isNew;
     const char* indexTitle;
     const char* workDirTitle;
 };
 
-void expectTable(std::vector<ChangedFile> files, const std::vector<Expected>& expected)
+void expectTable(std::vector<ChangedFile> files, const std::vector<ExpectedFile>& expected)
 {
     std::sort(files.begin(), files.end(),
               [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
@@ -69,17 +69,17 @@ TEST(ChangedFile, EditsRenamesTypeChangesUntrackedAndIgnoredFromRealStatus)
     repo.write("Zeta", "z2\n");
 
     expectTable(krel::test::statusRecords(repo), {
-        {"Zeta", Type::modified, false, false, "none", "modified"}, // uppercase sorts first
-        {"added", Type::added, true, true, "added", "none"},
-        {"both", Type::modified, false, false, "none", "modified"}, // unstaged part first
-        {"both", Type::modified, true, false, "modified", "none"},
-        {"debug.log", Type::ignored, false, true, "ignored", "ignored"},
-        {"fresh", Type::added, false, true, "untracked", "untracked"},
-        {"gone", Type::deleted, true, false, "deleted", "none"},
-        {"link", Type::typeChanged, true, false, "changed", "none"},
-        {"new", Type::renamed, true, true, "renamed", "none"},
-        {"staged", Type::modified, true, false, "modified", "none"},
-        {"unstaged", Type::modified, false, false, "none", "modified"},
+        {"Zeta", Change::modified, false, false, "none", "modified"}, // uppercase sorts first
+        {"added", Change::added, true, true, "added", "none"},
+        {"both", Change::modified, false, false, "none", "modified"}, // unstaged part first
+        {"both", Change::modified, true, false, "modified", "none"},
+        {"debug.log", Change::ignored, false, true, "ignored", "ignored"},
+        {"fresh", Change::added, false, true, "untracked", "untracked"},
+        {"gone", Change::deleted, true, false, "deleted", "none"},
+        {"link", Change::typeChanged, true, false, "changed", "none"},
+        {"new", Change::renamed, true, true, "renamed", "none"},
+        {"staged", Change::modified, true, false, "modified", "none"},
+        {"unstaged", Change::modified, false, false, "none", "modified"},
     });
 }
 
@@ -107,13 +107,13 @@ TEST(ChangedFile, EveryConflictKindFromARealMerge)
 
     const auto files = krel::test::statusRecords(repo);
     expectTable(files, {
-        {"aa", Type::unmerged, false, false, "added", "added"},
-        {"dd", Type::unmerged, false, false, "deleted", "deleted"},
-        {"dd-ours", Type::unmerged, false, false, "added", "modified"},
-        {"dd-theirs", Type::unmerged, false, false, "modified", "added"},
-        {"du", Type::unmerged, false, false, "deleted", "modified"},
-        {"ud", Type::unmerged, false, false, "modified", "deleted"},
-        {"uu", Type::unmerged, false, false, "modified", "modified"},
+        {"aa", Change::unmerged, false, false, "added", "added"},
+        {"dd", Change::unmerged, false, false, "deleted", "deleted"},
+        {"dd-ours", Change::unmerged, false, false, "added", "modified"},
+        {"dd-theirs", Change::unmerged, false, false, "modified", "added"},
+        {"du", Change::unmerged, false, false, "deleted", "modified"},
+        {"ud", Change::unmerged, false, false, "modified", "deleted"},
+        {"uu", Change::unmerged, false, false, "modified", "modified"},
     });
     for (const auto& file : files)
         EXPECT_EQ(ChangedFile::iconName(file.changeType()), "StatusEditIcon");
@@ -123,17 +123,17 @@ TEST(ChangedFile, UnexpectedPairsLogAndNameParsing)
 {
     struct Case {
         Status index, workDir;
-        Type type;
+        Change type;
         QStringList logs;
     };
     const Case cases[] = {
-        {Status::none, Status::none, Type::unknown, {}},
-        {Status::ignored, Status::none, Type::unknown, {"unknown staged case ignored"}},
-        {Status::modified, Status::untracked, Type::modified, {"unknown unstaged case untracked"}},
-        {Status::untracked, Status::ignored, Type::unknown,
+        {Status::none, Status::none, Change::unknown, {}},
+        {Status::ignored, Status::none, Change::unknown, {"unknown staged case ignored"}},
+        {Status::modified, Status::untracked, Change::modified, {"unknown unstaged case untracked"}},
+        {Status::untracked, Status::ignored, Change::unknown,
          {"unknown unstaged case ignored", "unknown staged case untracked"}},
-        {Status::added, Status::added, Type::unmerged, {}},
-        {Status::deleted, Status::added, Type::added, {}},
+        {Status::added, Status::added, Change::unmerged, {}},
+        {Status::deleted, Status::added, Change::added, {}},
     };
     for (const auto& c : cases) {
         LogCapture log(krel::LogLevel::Error);
@@ -148,11 +148,11 @@ TEST(ChangedFile, UnexpectedPairsLogAndNameParsing)
     EXPECT_EQ(ChangedFile::parseStatus("X"), Status::unknown);
     EXPECT_EQ(ChangedFile::parseStatus(""), Status::unknown);
     EXPECT_EQ(log.messages(), QStringList({"Unknown changed file status: X", "Unknown changed file status: "}));
-    EXPECT_EQ(ChangedFile::changeTypeFromLetter("X"), Type::unknown);
-    EXPECT_EQ(ChangedFile::changeTypeFromRaw(8), Type::unknown);
+    EXPECT_EQ(ChangedFile::changeTypeFromLetter("X"), Change::unknown);
+    EXPECT_EQ(ChangedFile::changeTypeFromRaw(8), Change::unknown);
     EXPECT_FALSE(ChangedFile::changeTypeFromRaw(9));
     // The theme draws type changes with the edit image and unknown entries with the type-change one.
-    EXPECT_EQ(ChangedFile::iconName(Type::typeChanged), "StatusEditIcon");
+    EXPECT_EQ(ChangedFile::iconName(Change::typeChanged), "StatusEditIcon");
     EXPECT_EQ(ChangedFile::iconName(Status::unknown), "StatusTypeChangeIcon");
 }
 

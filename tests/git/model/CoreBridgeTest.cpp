@@ -13,6 +13,7 @@
 #include "support/ShaText.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
+#include "git/queries/QueryHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@ using krel::test::sha;
 
 namespace {
 
-std::shared_ptr<GitModule> moduleOf(TestRepo& repo) { return std::make_shared<GitModule>(q(repo.path()), q(repo.gitDir())); }
 
 // A walk from every branch tip through the core, turned into a storage by the bridge.
 RevisionStoragePtr walkAll(TestRepo& repo, const CommitGraphCache& cache)

@@ -23,7 +23,7 @@ ReferenceStoragePtr storageOf(const QList<std::pair<QString, char>>& refs, const
     return ReferenceStorage::create(t, dates, {{"refs/heads/main", "refs/remotes/origin/main"}}, head);
 }
 
-QStringList names(const auto& list)
+QStringList referenceNames(const auto& list)
 {
     QStringList out;
     for (const auto& r : list)
@@ -46,11 +46,11 @@ TEST(RepositoryReferences, BuildsSortedItemsAndSkipsWhatIsNotShown)
                                     {"refs/tags/v1", '2'}},
                                    Head::reference("refs/heads/main"));
     const RepositoryReferences refs(storage, {}, {}, {}, false);
-    EXPECT_EQ(names(refs.items()), QStringList({"refs/heads/main", "refs/heads/topic-9", "refs/heads/topic-10",
+    EXPECT_EQ(referenceNames(refs.items()), QStringList({"refs/heads/main", "refs/heads/topic-9", "refs/heads/topic-10",
                                                "refs/remotes/origin/main", "refs/tags/v1"}));
-    EXPECT_EQ(names(refs.localBranches()), QStringList({"refs/heads/main", "refs/heads/topic-9", "refs/heads/topic-10"}));
-    EXPECT_EQ(names(refs.remoteBranches()), QStringList({"refs/remotes/origin/main"}));
-    EXPECT_EQ(names(refs.tags()), QStringList({"refs/tags/v1"}));
+    EXPECT_EQ(referenceNames(refs.localBranches()), QStringList({"refs/heads/main", "refs/heads/topic-9", "refs/heads/topic-10"}));
+    EXPECT_EQ(referenceNames(refs.remoteBranches()), QStringList({"refs/remotes/origin/main"}));
+    EXPECT_EQ(referenceNames(refs.tags()), QStringList({"refs/tags/v1"}));
     EXPECT_EQ(log.messages(), QStringList{"Cannot parse reference refs/notes/commits"});
 
     ASSERT_TRUE(refs.activeBranch());
