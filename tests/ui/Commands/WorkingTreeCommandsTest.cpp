@@ -135,25 +135,15 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
-// Reset File To > State Before Commit… of a renamed file, chosen in the Commit tab: the file is
-// as it was before the rename, back under its old name.
-TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBackItsOldName)
+// Right-clicks `path` in the Commit tab of the commit the details show and chooses Reset File To >
+// State Before Commit…, as a user does; false when the item was not there.
+bool chooseStateBeforeCommit(RevisionDetailsController* details, const QString& path)
 {
-    TestRepo repo;
-    repo.commit("base", {{"old name.txt", "kept content\n"}, {"other.txt", "o\n"}});
-    repo.git({"mv", "old name.txt", "new name.txt"});
-    repo.git({"commit", "-q", "-m", "rename"});
-    const std::string rename = repo.revParse("HEAD");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    installRevisionFileCommands();
-    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
-    ASSERT_TRUE(waitForDetails(details, rename));
     details->tabButton(RevisionDetailsController::commitTab)->click();
     RevisionChangedFilesOutlineView* files = details->summaryTab()->changedFilesView();
-    const int row = changedFileRow(*files, QStringLiteral("new name.txt"));
-    ASSERT_GE(row, 0);
+    const int row = changedFileRow(*files, path);
+    if (row < 0)
+        return false;
     const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
     bool chosen = false;
     onPopup(
@@ -178,7 +168,25 @@ TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBack
             QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(before).center());
             chosen = true;
         });
-    ASSERT_TRUE(chosen);
+    return chosen;
+}
+
+// Reset File To > State Before Commit… of a renamed file, chosen in the Commit tab: the file is
+// as it was before the rename, back under its old name.
+TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBackItsOldName)
+{
+    TestRepo repo;
+    repo.commit("base", {{"old name.txt", "kept content\n"}, {"other.txt", "o\n"}});
+    repo.git({"mv", "old name.txt", "new name.txt"});
+    repo.git({"commit", "-q", "-m", "rename"});
+    const std::string rename = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    installRevisionFileCommands();
+    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(waitForDetails(details, rename));
+    ASSERT_TRUE(chooseStateBeforeCommit(details, QStringLiteral("new name.txt")));
     ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", "Reset File"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(QString::fromStdString(repo.file("old name.txt"))); }));
     ASSERT_TRUE(waitForRefresh(controller));
@@ -186,6 +194,28 @@ TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBack
     for (const std::vector<std::string>& diff : {std::vector<std::string>{"diff", "--name-only", rename + "~"},
                                                  std::vector<std::string>{"diff", "--cached", "--name-only", rename + "~"}})
         EXPECT_EQ(repo.git(diff), "") << diff[1];
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+// Before the first commit there was no file: State Before Commit… of one of its files deletes it
+// from index and work tree, as for a file any later commit added.
+TEST_F(WorkingTreeCommandsTest, ResettingAFileToBeforeTheFirstCommitDeletesIt)
+{
+    TestRepo repo;
+    repo.commit("first", {{"poem.txt", "one\n"}, {"other.txt", "o\n"}});
+    const std::string first = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    installRevisionFileCommands();
+    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(waitForDetails(details, first));
+    ASSERT_TRUE(chooseStateBeforeCommit(details, QStringLiteral("poem.txt")));
+    ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", "Reset File"));
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(QString::fromStdString(repo.file("poem.txt"))); }))
+        << "error sheets: " << errorSheetCount(controller) << ", last: " << lastErrorText(controller).toStdString();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "D  poem.txt\n");
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
