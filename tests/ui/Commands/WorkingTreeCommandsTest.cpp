@@ -24,6 +24,10 @@ namespace {
 using Status = ChangedFile::Status;
 
 class WorkingTreeCommandsTest : public CommandsTest {
+protected:
+    // Shows commit `sha` in the details, chooses Reset File To > State Before Commit… in the menu
+    // of `path` in its Commit tab, as a user does, and confirms.
+    static bool resetToBeforeCommit(RepositoryController* controller, const std::string& sha, const QString& path);
 };
 
 TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
@@ -135,10 +139,13 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
-// Right-clicks `path` in the Commit tab of the commit the details show and chooses Reset File To >
-// State Before Commit…, as a user does; false when the item was not there.
-bool chooseStateBeforeCommit(RevisionDetailsController* details, const QString& path)
+bool WorkingTreeCommandsTest::resetToBeforeCommit(RepositoryController* controller, const std::string& sha,
+                                                  const QString& path)
 {
+    installRevisionFileCommands();
+    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    if (!details || !waitForDetails(details, sha))
+        return false;
     details->tabButton(RevisionDetailsController::commitTab)->click();
     RevisionChangedFilesOutlineView* files = details->summaryTab()->changedFilesView();
     const int row = changedFileRow(*files, path);
@@ -168,7 +175,7 @@ bool chooseStateBeforeCommit(RevisionDetailsController* details, const QString& 
             QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(before).center());
             chosen = true;
         });
-    return chosen;
+    return chosen && chooseInAlert(controller, "resetFilesAlert", "Reset File");
 }
 
 // Reset File To > State Before Commit… of a renamed file, chosen in the Commit tab: the file is
@@ -182,12 +189,7 @@ TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBack
     const std::string rename = repo.revParse("HEAD");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    installRevisionFileCommands();
-    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
-    ASSERT_TRUE(waitForDetails(details, rename));
-    ASSERT_TRUE(chooseStateBeforeCommit(details, QStringLiteral("new name.txt")));
-    ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", "Reset File"));
+    ASSERT_TRUE(resetToBeforeCommit(controller, rename, QStringLiteral("new name.txt")));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(QString::fromStdString(repo.file("old name.txt"))); }));
     ASSERT_TRUE(waitForRefresh(controller));
     // Index and work tree hold both names as the commit before did.
@@ -206,12 +208,7 @@ TEST_F(WorkingTreeCommandsTest, ResettingAFileToBeforeTheFirstCommitDeletesIt)
     const std::string first = repo.revParse("HEAD");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    installRevisionFileCommands();
-    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
-    ASSERT_TRUE(waitForDetails(details, first));
-    ASSERT_TRUE(chooseStateBeforeCommit(details, QStringLiteral("poem.txt")));
-    ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", "Reset File"));
+    ASSERT_TRUE(resetToBeforeCommit(controller, first, QStringLiteral("poem.txt")));
     ASSERT_TRUE(waitFor([&] { return !QFile::exists(QString::fromStdString(repo.file("poem.txt"))); }))
         << "error sheets: " << errorSheetCount(controller) << ", last: " << lastErrorText(controller).toStdString();
     ASSERT_TRUE(waitForRefresh(controller));
