@@ -196,6 +196,35 @@ TEST_F(IgnorePatternsTest, CustomPatternWithHashIgnoresWhatThePreviewShows)
     EXPECT_NE(repo.tryGit({"check-ignore", "-q", "--", "#other.txt"}).exitCode, 0) << ignoreFileText(repo);
 }
 
+// "Ignore All Files in '<folder>'…" ignores that folder, not the folders its name matches as a
+// pattern ("[a]" would be "a") nor namesakes below.
+TEST_F(IgnorePatternsTest, IgnoringAFolderMatchesExactlyThatFolder)
+{
+    TestRepo repo;
+    repo.commit("base", {{"kept.txt", "k\n"}});
+    for (const char* name : {"[a]/x.txt", "a/y.txt", "sub/[a]/z.txt"})
+        repo.write(name, "n\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, QStringLiteral("[a]/x.txt")).has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(chooseInFileSubmenu(view, QStringLiteral("[a]"), QStringLiteral("Ignore"),
+                                                QStringLiteral("Ignore All Files in '[a]'…")));
+    QPointer<AddGitIgnorePatternController> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = tabOf(view->repositoryController())->findChild<AddGitIgnorePatternController*>();
+        return sheet && sheet->isVisible();
+    }));
+    ASSERT_TRUE(waitFor([&] { return sheet->matchesLabel->text() == QStringLiteral("1 file matches"); }))
+        << sheet->matchesLabel->text().toStdString();
+    EXPECT_EQ(sheet->previewTextView->toPlainText(), QStringLiteral("[a]/x.txt"));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    ASSERT_TRUE(waitForJobs(view->repositoryController()));
+    EXPECT_EQ(repo.tryGit({"check-ignore", "-q", "--", "[a]/x.txt"}).exitCode, 0) << ignoreFileText(repo);
+    for (const char* other : {"a/y.txt", "sub/[a]/z.txt"})
+        EXPECT_NE(repo.tryGit({"check-ignore", "-q", "--", other}).exitCode, 0) << other << "\n" << ignoreFileText(repo);
+}
+
 TEST(IgnoreFilesEscaping, EveryPatternCharacterIsEscaped)
 {
     const std::pair<QString, QString> cases[] = {
