@@ -3,6 +3,7 @@
 #include "Git/Commands/Repository/Repository.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace krel {
 
@@ -29,8 +30,10 @@ void AddGitIgnorePatternController::submit()
     if (!isInputValid() || longOperationInProgress)
         return;
     QString pattern = patternTextView->toPlainText();
-    // A line starting with "#" would be a comment.
-    pattern.replace(u'#', QStringLiteral("\\#"));
+    // Only a "#" that starts a line makes a comment; elsewhere, or escaped, it is the character
+    // itself, as the preview shows it.
+    static const QRegularExpression comment(QStringLiteral("^#"), QRegularExpression::MultilineOption);
+    pattern.replace(comment, QStringLiteral("\\#"));
     submitWork(QString(),
                [module = gitModule(), pattern](const std::shared_ptr<JobMonitor>& monitor) {
                    return git::repository::ignore(*module, pattern, monitor);

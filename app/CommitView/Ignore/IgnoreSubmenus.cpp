@@ -27,15 +27,17 @@ void addItem(QMenu* menu, const QString& title, std::function<void()> action)
 }
 
 // The rows every submenu has: folder, file or extension, then a custom pattern. `pattern` opens
-// the sheet; `file` acts on the one file at once.
-void addPatternRows(QMenu* menu, const FileListViewItem& item, const QString& verb, const QString& folderSuffix,
+// the sheet; `folderPattern` makes the pattern of all files in a folder; `file` acts on the one
+// file at once.
+void addPatternRows(QMenu* menu, const FileListViewItem& item, const QString& verb,
+                    const std::function<QString(const QString& folder)>& folderPattern,
                     const std::function<void(const QString& pattern)>& pattern,
                     const std::function<void(const QString& path)>& file)
 {
     const QFileInfo info(item.path());
     if (item.isDirectory()) {
         addItem(menu, verb + QObject::tr(" All Files in '") + info.fileName() + QStringLiteral("'…"),
-                [pattern, path = item.path() + folderSuffix] { pattern(path); });
+                [pattern, folder = folderPattern(item.path())] { pattern(folder); });
     } else {
         addItem(menu, verb + u' ' + info.fileName(), [file, path = item.path()] { file(path); });
         if (const QString extension = info.suffix(); !extension.isEmpty())
@@ -68,8 +70,10 @@ QMenu* ignoreSubmenu(RepositoryController* repositoryController, const FileListV
 {
     auto* menu = new QMenu(QObject::tr("Ignore"), parent);
     QPointer<RepositoryController> controller(repositoryController);
+    // The folder's name taken literally, and only that folder: "[a]" is not a pattern for "a".
     addPatternRows(
-        menu, item, QObject::tr("Ignore"), QString(),
+        menu, item, QObject::tr("Ignore"),
+        [](const QString& folder) { return git::repository::escapedIgnorePattern(folder) + u'/'; },
         [controller](const QString& pattern) { shared<AddGitIgnorePattern>().execute(controller, pattern); },
         [controller](const QString& path) { ignoreFile(controller, path); });
     return menu;
@@ -81,7 +85,7 @@ QMenu* lfsSubmenu(RepositoryController* repositoryController, const FileListView
     auto* menu = new QMenu(QObject::tr("LFS"), parent);
     QPointer<RepositoryController> controller(repositoryController);
     addPatternRows(
-        menu, item, QObject::tr("Track"), QStringLiteral("/**"),
+        menu, item, QObject::tr("Track"), [](const QString& folder) { return folder + QStringLiteral("/**"); },
         [controller](const QString& pattern) { shared<LfsTrack>().execute(controller, pattern); },
         [controller](const QString& path) {
             if (!controller || !controller->document()->gitModule())

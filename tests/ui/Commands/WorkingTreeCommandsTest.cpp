@@ -24,6 +24,10 @@ namespace {
 using Status = ChangedFile::Status;
 
 class WorkingTreeCommandsTest : public CommandsTest {
+protected:
+    // Shows commit `sha` in the details, chooses Reset File To > State Before Commit… in the menu
+    // of `path` in its Commit tab, as a user does, and confirms.
+    static bool resetToBeforeCommit(RepositoryController* controller, const std::string& sha, const QString& path);
 };
 
 TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
@@ -135,25 +139,18 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
-// Reset File To > State Before Commit… of a renamed file, chosen in the Commit tab: the file is
-// as it was before the rename, back under its old name.
-TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBackItsOldName)
+bool WorkingTreeCommandsTest::resetToBeforeCommit(RepositoryController* controller, const std::string& sha,
+                                                  const QString& path)
 {
-    TestRepo repo;
-    repo.commit("base", {{"old name.txt", "kept content\n"}, {"other.txt", "o\n"}});
-    repo.git({"mv", "old name.txt", "new name.txt"});
-    repo.git({"commit", "-q", "-m", "rename"});
-    const std::string rename = repo.revParse("HEAD");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
     installRevisionFileCommands();
     auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
-    ASSERT_TRUE(details);
-    ASSERT_TRUE(waitForDetails(details, rename));
+    if (!details || !waitForDetails(details, sha))
+        return false;
     details->tabButton(RevisionDetailsController::commitTab)->click();
     RevisionChangedFilesOutlineView* files = details->summaryTab()->changedFilesView();
-    const int row = changedFileRow(*files, QStringLiteral("new name.txt"));
-    ASSERT_GE(row, 0);
+    const int row = changedFileRow(*files, path);
+    if (row < 0)
+        return false;
     const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
     bool chosen = false;
     onPopup(
@@ -178,14 +175,44 @@ TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBack
             QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(before).center());
             chosen = true;
         });
-    ASSERT_TRUE(chosen);
-    ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", "Reset File"));
+    return chosen && chooseInAlert(controller, "resetFilesAlert", "Reset File");
+}
+
+// Reset File To > State Before Commit… of a renamed file, chosen in the Commit tab: the file is
+// as it was before the rename, back under its old name.
+TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBackItsOldName)
+{
+    TestRepo repo;
+    repo.commit("base", {{"old name.txt", "kept content\n"}, {"other.txt", "o\n"}});
+    repo.git({"mv", "old name.txt", "new name.txt"});
+    repo.git({"commit", "-q", "-m", "rename"});
+    const std::string rename = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(resetToBeforeCommit(controller, rename, QStringLiteral("new name.txt")));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(QString::fromStdString(repo.file("old name.txt"))); }));
     ASSERT_TRUE(waitForRefresh(controller));
     // Index and work tree hold both names as the commit before did.
     for (const std::vector<std::string>& diff : {std::vector<std::string>{"diff", "--name-only", rename + "~"},
                                                  std::vector<std::string>{"diff", "--cached", "--name-only", rename + "~"}})
         EXPECT_EQ(repo.git(diff), "") << diff[1];
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+// Before the first commit there was no file: State Before Commit… of one of its files deletes it
+// from index and work tree, as for a file any later commit added.
+TEST_F(WorkingTreeCommandsTest, ResettingAFileToBeforeTheFirstCommitDeletesIt)
+{
+    TestRepo repo;
+    repo.commit("first", {{"poem.txt", "one\n"}, {"other.txt", "o\n"}});
+    const std::string first = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(resetToBeforeCommit(controller, first, QStringLiteral("poem.txt")));
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(QString::fromStdString(repo.file("poem.txt"))); }))
+        << "error sheets: " << errorSheetCount(controller) << ", last: " << lastErrorText(controller).toStdString();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "D  poem.txt\n");
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 

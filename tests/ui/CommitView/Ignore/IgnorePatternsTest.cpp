@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -159,6 +160,69 @@ TEST_F(IgnorePatternsTest, SheetAppendsThePatternOnANewLine)
     // The tracked log left the index; the untracked one only got ignored.
     EXPECT_EQ(repo.git({"ls-files", "kept.log"}), "");
     EXPECT_EQ(repo.git({"status", "--porcelain", "--", "kept.log"}), "D  kept.log\n");
+}
+
+// A "#" is a comment only at the start of a line: a pattern the user escaped, or one with "#"
+// inside, ignores the files the preview names.
+TEST_F(IgnorePatternsTest, CustomPatternWithHashIgnoresWhatThePreviewShows)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "t\n"}});
+    for (const char* name : {"#draft.txt", "#plain.txt", "notes#1.txt", "#other.txt"})
+        repo.write(name, "n\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, QStringLiteral("#draft.txt")).has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(
+        chooseInFileSubmenu(view, QStringLiteral("#draft.txt"), QStringLiteral("Ignore"), QStringLiteral("Custom Pattern…")));
+    QPointer<AddGitIgnorePatternController> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = tabOf(view->repositoryController())->findChild<AddGitIgnorePatternController*>();
+        return sheet && sheet->isVisible();
+    }));
+    QTest::keyClick(sheet->patternTextView, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sheet->patternTextView, "\\#draft.txt");
+    QTest::keyClick(sheet->patternTextView, Qt::Key_Return);
+    QTest::keyClicks(sheet->patternTextView, "#plain.txt");
+    QTest::keyClick(sheet->patternTextView, Qt::Key_Return);
+    QTest::keyClicks(sheet->patternTextView, "notes#1.txt");
+    ASSERT_TRUE(waitFor([&] { return sheet->matchesLabel->text() == QStringLiteral("3 files match"); }))
+        << sheet->matchesLabel->text().toStdString();
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    ASSERT_TRUE(waitForJobs(view->repositoryController()));
+    for (const char* name : {"#draft.txt", "#plain.txt", "notes#1.txt"})
+        EXPECT_EQ(repo.tryGit({"check-ignore", "-q", "--", name}).exitCode, 0) << name << "\n" << ignoreFileText(repo);
+    EXPECT_NE(repo.tryGit({"check-ignore", "-q", "--", "#other.txt"}).exitCode, 0) << ignoreFileText(repo);
+}
+
+// "Ignore All Files in '<folder>'…" ignores that folder, not the folders its name matches as a
+// pattern ("[a]" would be "a") nor namesakes below.
+TEST_F(IgnorePatternsTest, IgnoringAFolderMatchesExactlyThatFolder)
+{
+    TestRepo repo;
+    repo.commit("base", {{"kept.txt", "k\n"}});
+    for (const char* name : {"[a]/x.txt", "a/y.txt", "sub/[a]/z.txt"})
+        repo.write(name, "n\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, QStringLiteral("[a]/x.txt")).has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(chooseInFileSubmenu(view, QStringLiteral("[a]"), QStringLiteral("Ignore"),
+                                                QStringLiteral("Ignore All Files in '[a]'…")));
+    QPointer<AddGitIgnorePatternController> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = tabOf(view->repositoryController())->findChild<AddGitIgnorePatternController*>();
+        return sheet && sheet->isVisible();
+    }));
+    ASSERT_TRUE(waitFor([&] { return sheet->matchesLabel->text() == QStringLiteral("1 file matches"); }))
+        << sheet->matchesLabel->text().toStdString();
+    EXPECT_EQ(sheet->previewTextView->toPlainText(), QStringLiteral("[a]/x.txt"));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    ASSERT_TRUE(waitForJobs(view->repositoryController()));
+    EXPECT_EQ(repo.tryGit({"check-ignore", "-q", "--", "[a]/x.txt"}).exitCode, 0) << ignoreFileText(repo);
+    for (const char* other : {"a/y.txt", "sub/[a]/z.txt"})
+        EXPECT_NE(repo.tryGit({"check-ignore", "-q", "--", other}).exitCode, 0) << other << "\n" << ignoreFileText(repo);
 }
 
 TEST(IgnoreFilesEscaping, EveryPatternCharacterIsEscaped)

@@ -2,6 +2,7 @@
 
 #include "Git/Commands/WorkingTreeFile.h"
 #include "Git/Repository/ModuleRun.h"
+#include "GitValues/Sha.h"
 
 namespace krel::git::revisions {
 
@@ -30,12 +31,22 @@ GitResult<std::monostate> resetPath(const GitModule& gitModule, const QString& p
     return std::monostate();
 }
 
-bool revisionHolds(const GitModule& gitModule, const QString& revision, const QString& path)
+bool exists(const GitModule& gitModule, const QString& object)
 {
-    return runInModule(gitModule, {QStringLiteral("cat-file"), QStringLiteral("-e"), QStringLiteral("--end-of-options"),
-                                   revision + u':' + path},
+    return runInModule(gitModule, {QStringLiteral("cat-file"), QStringLiteral("-e"), QStringLiteral("--end-of-options"), object},
                        {.silent = true})
         .ok();
+}
+
+// "<commit>~" of a first commit names nothing, yet before it the repository held no file at all.
+QString existingTarget(const GitModule& gitModule, const QString& target)
+{
+    if (!target.endsWith(u'~') || exists(gitModule, target))
+        return target;
+    const QString commit = target.chopped(1);
+    if (exists(gitModule, commit + QStringLiteral("^{commit}")) && !exists(gitModule, commit + u'^'))
+        return Sha::emptyTree().hexString();
+    return target;
 }
 
 } // namespace
@@ -47,13 +58,14 @@ GitResult<std::monostate> resetFiles(const GitModule& gitModule,
     // reset and checkout take no end-of-options mark here, so a revision must not read as an option.
     if (targetString.startsWith(u'-'))
         return ResultError(ResultError::Kind::generic, "'" + targetString + "' is not a revision");
+    const QString target = existingTarget(gitModule, targetString);
     for (const ChangedFile& file : changedFiles) {
-        if (auto reset = resetPath(gitModule, file.path(), targetString); !reset.ok())
+        if (auto reset = resetPath(gitModule, file.path(), target); !reset.ok())
             return reset;
         // A renamed file had its old name there: before the rename it comes back under it.
         const std::optional<QString>& oldPath = file.oldPath();
-        if (oldPath && *oldPath != file.path() && revisionHolds(gitModule, targetString, *oldPath)) {
-            if (auto reset = resetPath(gitModule, *oldPath, targetString); !reset.ok())
+        if (oldPath && *oldPath != file.path() && exists(gitModule, target + u':' + *oldPath)) {
+            if (auto reset = resetPath(gitModule, *oldPath, target); !reset.ok())
                 return reset;
         }
     }
