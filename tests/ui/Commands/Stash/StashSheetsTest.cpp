@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -172,6 +173,35 @@ TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
     const auto failed = submit(failing, [&] { failing->newStashNameTextField->setText("other"); });
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->kind(), KrelSheetResult::Kind::error);
+}
+
+// Blanks alone would store an empty message; blanks around a message are git's to drop.
+TEST_F(StashSheetsTest, RenameRefusesAMessageOfBlanksTypedInTheSheet)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "changed\n");
+    repo.stash("fix build");
+    const auto module = moduleOf(repo);
+    auto* sheet = new RenameStashController(module, stashesOf(*module).front());
+    bool ended = false;
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [&ended] { ended = true; });
+    sheet->showSheet(tab);
+    QLineEdit* field = sheet->newStashNameTextField;
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "   ");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), (std::vector<std::string>{"On main: fix build"}));
+
+    QTest::keyClicks(field, "fixed ");
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), (std::vector<std::string>{"fixed"}));
 }
 
 TEST_F(StashSheetsTest, DeleteDropsExactlyTheChosenStashes)
