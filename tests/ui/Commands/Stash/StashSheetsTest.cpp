@@ -36,6 +36,14 @@ protected:
         return stashes.ok() ? stashes.value() : std::vector<StashPtr>();
     }
 
+    // One commit and one stash of a change to it.
+    static void stashOneChange(TestRepo& repo, const std::string& message)
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.write("a.txt", "changed\n");
+        repo.stash(message);
+    }
+
     static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
     {
         ASSERT_TRUE(outcome);
@@ -151,9 +159,7 @@ TEST_F(StashSheetsTest, SnapshotOfNoChangesSaysThereIsNothingToSave)
 TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "changed\n");
-    repo.stash("fix build");
+    stashOneChange(repo, "fix build");
     const auto module = moduleOf(repo);
     const std::string tree = repo.revParse("stash@{0}^{tree}");
     const auto parents = repo.lines({"rev-list", "--parents", "-n", "1", "stash@{0}"}).front().substr(41);
@@ -179,9 +185,7 @@ TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
 TEST_F(StashSheetsTest, RenameRefusesAMessageOfBlanksTypedInTheSheet)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "changed\n");
-    repo.stash("fix build");
+    stashOneChange(repo, "fix build");
     const auto module = moduleOf(repo);
     auto* sheet = new RenameStashController(module, stashesOf(*module).front());
     bool ended = false;
@@ -259,9 +263,7 @@ TEST_F(StashSheetsTest, AStashMadeWhileTheSheetIsOpenIsLeftAlone)
 TEST_F(StashSheetsTest, CleanPopRemovesTheStash)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "changed\n");
-    repo.stash("WIP on main: keep");
+    stashOneChange(repo, "WIP on main: keep");
     const auto module = moduleOf(repo);
     auto* sheet = new ApplyStashController(module, stashesOf(*module).front());
     expectSuccess(submit(sheet, [&] { sheet->deleteAfterApplyCheckbox->setChecked(true); }));
@@ -294,9 +296,7 @@ TEST_F(StashSheetsTest, FailedApplyLeadsWithWhatFailedAndWhy)
 TEST_F(StashSheetsTest, WithoutAJobQueueTheSheetEndsWithAnError)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "changed\n");
-    repo.stash("only");
+    stashOneChange(repo, "only");
     const auto module = moduleOf(repo);
     QWidget window;
     window.show();
