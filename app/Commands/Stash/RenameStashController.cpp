@@ -30,7 +30,8 @@ RenameStashController::RenameStashController(GitModulePtr gitModule, std::shared
 bool RenameStashController::isInputValid() const
 {
     const_cast<RenameStashController*>(this)->setStatus(SheetStatus::hidden);
-    const QString text = newStashNameTextField->text();
+    // git keeps no blanks around a stash message: blanks alone would leave it empty.
+    const QString text = newStashNameTextField->text().trimmed();
     return !text.isEmpty() && text != editableName_;
 }
 
@@ -47,7 +48,7 @@ void RenameStashController::submit()
         return;
     startJob("Rename stash '" + stash_->reflogName() + "'", 2,
              [module = gitModule_, name = stash_->reflogName(),
-              message = newStashNameTextField->text()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+              message = newStashNameTextField->text().trimmed()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Updating message..."));
                  const auto renamed = git::stashes::rename(*module, name, message, monitor);
                  sheet.end(renamed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(renamed.error()));

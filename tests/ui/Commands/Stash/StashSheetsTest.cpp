@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -33,6 +34,14 @@ protected:
         const auto stashes = testWaitsFor([&] { return git::stashes::list(module); });
         EXPECT_TRUE(stashes.ok());
         return stashes.ok() ? stashes.value() : std::vector<StashPtr>();
+    }
+
+    // One commit and one stash of a change to it.
+    static void stashOneChange(TestRepo& repo, const std::string& message)
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.write("a.txt", "changed\n");
+        repo.stash(message);
     }
 
     static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
@@ -150,9 +159,7 @@ TEST_F(StashSheetsTest, SnapshotOfNoChangesSaysThereIsNothingToSave)
 TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "changed\n");
-    repo.stash("fix build");
+    stashOneChange(repo, "fix build");
     const auto module = moduleOf(repo);
     const std::string tree = repo.revParse("stash@{0}^{tree}");
     const auto parents = repo.lines({"rev-list", "--parents", "-n", "1", "stash@{0}"}).front().substr(41);
@@ -172,6 +179,33 @@ TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
     const auto failed = submit(failing, [&] { failing->newStashNameTextField->setText("other"); });
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->kind(), KrelSheetResult::Kind::error);
+}
+
+// Blanks alone would store an empty message; blanks around a message are git's to drop.
+TEST_F(StashSheetsTest, RenameRefusesAMessageOfBlanksTypedInTheSheet)
+{
+    TestRepo repo;
+    stashOneChange(repo, "fix build");
+    const auto module = moduleOf(repo);
+    auto* sheet = new RenameStashController(module, stashesOf(*module).front());
+    bool ended = false;
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [&ended] { ended = true; });
+    sheet->showSheet(tab);
+    QLineEdit* field = sheet->newStashNameTextField;
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "   ");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), (std::vector<std::string>{"On main: fix build"}));
+
+    QTest::keyClicks(field, "fixed ");
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), (std::vector<std::string>{"fixed"}));
 }
 
 TEST_F(StashSheetsTest, DeleteDropsExactlyTheChosenStashes)
@@ -229,9 +263,7 @@ TEST_F(StashSheetsTest, AStashMadeWhileTheSheetIsOpenIsLeftAlone)
 TEST_F(StashSheetsTest, CleanPopRemovesTheStash)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "changed\n");
-    repo.stash("WIP on main: keep");
+    stashOneChange(repo, "WIP on main: keep");
     const auto module = moduleOf(repo);
     auto* sheet = new ApplyStashController(module, stashesOf(*module).front());
     expectSuccess(submit(sheet, [&] { sheet->deleteAfterApplyCheckbox->setChecked(true); }));
@@ -264,9 +296,7 @@ TEST_F(StashSheetsTest, FailedApplyLeadsWithWhatFailedAndWhy)
 TEST_F(StashSheetsTest, WithoutAJobQueueTheSheetEndsWithAnError)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.write("a.txt", "changed\n");
-    repo.stash("only");
+    stashOneChange(repo, "only");
     const auto module = moduleOf(repo);
     QWidget window;
     window.show();
