@@ -64,7 +64,7 @@ TEST_F(CloneRemoteSheetTest, ClipboardCloneCommandOpensTheCloneInATab)
     const QString url = QString::fromStdString(daemon.url("project.git"));
     QApplication::clipboard()->setText("git clone " + url);
     KrelWindowController* window = manager().openNewWindow();
-    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path())});
+    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path()), nullptr});
     sheet->showSheet(window);
     EXPECT_EQ(sheet->urlField->urlTextField->text(), url);
     const QString destination = QString::fromStdString(target.file("project"));
@@ -116,7 +116,7 @@ TEST_F(CloneRemoteSheetTest, ARefusedUrlSaysWhyBeforeTheFolderIsNamed)
     ASSERT_TRUE(clone);
     QLineEdit* field = clone->urlField->urlTextField;
     // Neither names a repository, so no folder is proposed: the reason must show at once.
-    for (const QString url : {QStringLiteral("-uhttps://example.com/team/project.git"),
+    for (const QString& url : {QStringLiteral("-uhttps://example.com/team/project.git"),
                               QStringLiteral("ext::sh -c touch% x")}) {
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Backspace);
@@ -134,7 +134,7 @@ TEST_F(CloneRemoteSheetTest, TheProtocolInUseKeepsTheUrlAsTyped)
     TempDir target;
     KrelWindowController* window = manager().openNewWindow();
     QApplication::clipboard()->clear();
-    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path())});
+    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path()), nullptr});
     sheet->showSheet(window);
     const QString url = QStringLiteral("ssh://root@127.0.0.1:18022/srv/x.git");
     QLineEdit* field = sheet->urlField->urlTextField;
@@ -166,7 +166,7 @@ TEST_F(CloneRemoteSheetTest, CancelledCloneRemovesOnlyTheFolderItMade)
     for (const std::string& destination : {target.file("made"), existing}) {
         std::remove(started.c_str());
         auto* sheet = new CloneController(CloneSheetInput{QString::fromStdString(daemon.url("project.git")),
-                                                          QString::fromStdString(target.path())});
+                                                          QString::fromStdString(target.path()), nullptr});
         sheet->showSheet(window);
         sheet->repositoryPathTextField->setText(QString::fromStdString(destination));
         emit sheet->repositoryPathTextField->textEdited(sheet->repositoryPathTextField->text());
