@@ -2,22 +2,15 @@
 
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "RevisionList/RevisionCopy.h"
 
 #include <QMenu>
 
 namespace krel {
 
-QString CopyRevisionInfo::text(const std::vector<RevisionPtr>& revisions)
-{
-    QStringList lines;
-    for (const RevisionPtr& revision : revisions)
-        lines.append(revision->sha().hexString().left(7) + QStringLiteral(" - ") + revision->header().message);
-    return lines.join(u'\n');
-}
-
 void CopyRevisionInfo::execute(const std::vector<RevisionPtr>& revisions) const
 {
-    CommandSupport::copyText(text(revisions));
+    CommandSupport::copyText(RevisionCopy::infoText(revisions));
 }
 
 void CopyRevisionInfo::addMenuItems(QMenu* menu, const std::vector<RevisionPtr>& revisions) const

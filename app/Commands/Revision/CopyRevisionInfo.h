@@ -12,7 +12,6 @@ namespace krel {
 class CopyRevisionInfo {
 public:
     void execute(const std::vector<RevisionPtr>& revisions) const;
-    static QString text(const std::vector<RevisionPtr>& revisions);
     // Shown in place of "Copy Commit SHA" while Alt is held.
     void addMenuItems(QMenu* menu, const std::vector<RevisionPtr>& revisions) const;
 };

@@ -2,22 +2,15 @@
 
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "RevisionList/RevisionCopy.h"
 
 #include <QMenu>
 
 namespace krel {
 
-QString CopyRevisionSha::text(const std::vector<RevisionPtr>& revisions)
-{
-    QStringList lines;
-    for (const RevisionPtr& revision : revisions)
-        lines.append(revision->sha().hexString());
-    return lines.join(u'\n');
-}
-
 void CopyRevisionSha::execute(const std::vector<RevisionPtr>& revisions) const
 {
-    CommandSupport::copyText(text(revisions));
+    CommandSupport::copyText(RevisionCopy::shaText(revisions));
 }
 
 void CopyRevisionSha::addMenuItems(QMenu* menu, const std::vector<RevisionPtr>& revisions) const

@@ -12,7 +12,6 @@ namespace krel {
 class CopyRevisionSha {
 public:
     void execute(const std::vector<RevisionPtr>& revisions) const;
-    static QString text(const std::vector<RevisionPtr>& revisions);
     void addMenuItems(QMenu* menu, const std::vector<RevisionPtr>& revisions) const;
 };
 

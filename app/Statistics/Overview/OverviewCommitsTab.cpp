@@ -2,6 +2,7 @@
 
 #include "Avatars/AuthorAvatars.h"
 #include "Commands/Revision/CopyRevisionInfo.h"
+#include "Commands/Revision/CopyRevisionSha.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -9,8 +10,6 @@
 #include "Statistics/Overview/OverviewCommitsModel.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -66,8 +65,7 @@ void OverviewCommitsTab::fillMenu(QMenu& menu, int row)
     });
     connect(menu.addAction(tr("Reveal in Krel")), &QAction::triggered, this, [this, row] { reveal(row); });
     menu.addSeparator();
-    connect(menu.addAction(tr("Copy Commit SHA")), &QAction::triggered, this,
-            [sha] { QApplication::clipboard()->setText(sha.hexString()); });
+    krel::shared<krel::CopyRevisionSha>().addMenuItems(&menu, {std::make_shared<const Revision>(sha, RevisionHeader())});
     // The subject is known once the row's header has been read.
     if (const RevisionHeader* header = model_->header(row)) {
         krel::shared<krel::CopyRevisionInfo>().addMenuItems(&menu, {std::make_shared<const Revision>(sha, *header)});

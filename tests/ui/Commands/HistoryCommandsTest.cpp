@@ -4,6 +4,7 @@
 #include "Commands/History/HunkHistory.h"
 #include "Commands/Revision/CopyRevisionInfo.h"
 #include "Commands/Revision/CopyRevisionSha.h"
+#include "RevisionList/RevisionCopy.h"
 #include "Git/Refs/LocalBranch.h"
 #include "History/HistoryWindow.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -113,9 +114,9 @@ TEST(CopyRevisionTexts, OneLinePerCommitWithoutAFinalBreak)
     };
     const std::vector<RevisionPtr> revisions{revision("0123456789abcdef0123456789abcdef01234567"),
                                              revision("fedcba9876543210fedcba9876543210fedcba98")};
-    EXPECT_EQ(CopyRevisionSha::text(revisions),
+    EXPECT_EQ(RevisionCopy::shaText(revisions),
               QStringLiteral("0123456789abcdef0123456789abcdef01234567\nfedcba9876543210fedcba9876543210fedcba98"));
-    EXPECT_EQ(CopyRevisionInfo::text({revisions.front()}), QStringLiteral("0123456 - Fix \"quotes\" - and dashes"));
+    EXPECT_EQ(RevisionCopy::infoText({revisions.front()}), QStringLiteral("0123456 - Fix \"quotes\" - and dashes"));
     CopyRevisionSha().execute({revisions.back()});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("fedcba9876543210fedcba9876543210fedcba98"));
 }
