@@ -4,6 +4,9 @@
 
 #include "support/TestRepo.h"
 
+#include <QScopeGuard>
+
+#include <cstdlib>
 #include <string>
 
 namespace krel::test {
@@ -29,5 +32,17 @@ struct SubmoduledRepo {
     TestRepo library;
     TestRepo repo;
 };
+
+// git updates submodules from a local folder only when told to, as the tests' libraries are.
+inline auto allowLocalSubmoduleClones()
+{
+    setenv("GIT_CONFIG_COUNT", "1", 1);
+    setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+    setenv("GIT_CONFIG_VALUE_0", "always", 1);
+    return qScopeGuard([] {
+        for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0"})
+            unsetenv(name);
+    });
+}
 
 } // namespace krel::test

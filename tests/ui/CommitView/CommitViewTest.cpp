@@ -76,18 +76,6 @@ protected:
         return waitFor([view] { return !view->committingInProgress(); });
     }
 
-    // git updates submodules from a local folder only when told to, as the tests' libraries are.
-    static auto allowLocalSubmoduleClones()
-    {
-        setenv("GIT_CONFIG_COUNT", "1", 1);
-        setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
-        setenv("GIT_CONFIG_VALUE_0", "always", 1);
-        return qScopeGuard([] {
-            for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0"})
-                unsetenv(name);
-        });
-    }
-
     static bool activateWindowOf(QWidget* view)
     {
         QWidget* window = view->window();
