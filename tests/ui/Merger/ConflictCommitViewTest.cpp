@@ -173,7 +173,8 @@ TEST_F(ConflictCommitViewTest, ResolveInTheBarSelectsTheFirstConflictedFile)
 {
     TestRepo repo;
     divergeOnTwoFiles(repo);
-    repo.write("notes.txt", "untracked\n");
+    // Listed above the conflicts: the list's own first row is not the answer.
+    repo.write("0-notes.txt", "untracked\n");
     repo.tryGit({"merge", "feature"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller && controller->isCommitViewHidden());
