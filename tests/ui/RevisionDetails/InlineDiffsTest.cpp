@@ -187,8 +187,8 @@ TEST_F(InlineDiffsTest, ASubmodulesPageLoadsAgainOnceItsUpdateHasFetchedTheCommi
     TestRepo& repo = fixture.repo;
     const std::string recorded = fixture.library.commit("newer library", {{"lib.txt", "newer\n"}});
     repo.git({"update-index", "--cacheinfo", "160000," + recorded + ",lib"});
-    const std::string commit = repo.commit("record the newer library");
-    ASSERT_TRUE(showInWindow(repo, commit));
+    repo.git({"commit", "-q", "-m", "record the newer library"});
+    ASSERT_TRUE(showInWindow(repo, repo.revParse("HEAD")));
     clickHeader("lib");
     QPointer<FallbackView> page;
     ASSERT_TRUE(waitFor([&] {
