@@ -28,6 +28,15 @@ struct SubmoduledRepo {
             submodule.git({"commit", "-q", "--allow-empty", "-m", "moved " + std::to_string(i)});
     }
 
+    // Commits a newer library commit in the superproject that the submodule has not fetched.
+    std::string recordUnfetchedCommit()
+    {
+        const std::string recorded = library.commit("newer library", {{"lib.txt", "newer\n"}});
+        repo.git({"update-index", "--cacheinfo", "160000," + recorded + "," + path});
+        repo.git({"commit", "-q", "-m", "record the newer library"});
+        return recorded;
+    }
+
     std::string path;
     TestRepo library;
     TestRepo repo;

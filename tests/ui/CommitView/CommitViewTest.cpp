@@ -777,9 +777,7 @@ TEST_F(CommitViewTest, ASubmoduleLackingAnUnfetchedCommitIsUpdatedFromItsPage)
 {
     SubmoduledRepo fixture("my lib");
     TestRepo& repo = fixture.repo;
-    const std::string recorded = fixture.library.commit("newer library", {{"lib.txt", "newer\n"}});
-    repo.git({"update-index", "--cacheinfo", "160000," + recorded + ",my lib"});
-    repo.git({"commit", "-q", "-m", "record the newer library"});
+    const std::string recorded = fixture.recordUnfetchedCommit();
     const auto diff = repo.lines({"diff", "--submodule"});
     ASSERT_FALSE(diff.empty());
     ASSERT_TRUE(diff.front().ends_with("(commits not present)")) << diff.front();

@@ -185,9 +185,7 @@ TEST_F(InlineDiffsTest, ASubmodulesPageLoadsAgainOnceItsUpdateHasFetchedTheCommi
 {
     SubmoduledRepo fixture("lib");
     TestRepo& repo = fixture.repo;
-    const std::string recorded = fixture.library.commit("newer library", {{"lib.txt", "newer\n"}});
-    repo.git({"update-index", "--cacheinfo", "160000," + recorded + ",lib"});
-    repo.git({"commit", "-q", "-m", "record the newer library"});
+    const std::string recorded = fixture.recordUnfetchedCommit();
     ASSERT_TRUE(showInWindow(repo, repo.revParse("HEAD")));
     clickHeader("lib");
     QPointer<FallbackView> page;
