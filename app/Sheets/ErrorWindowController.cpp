@@ -200,7 +200,7 @@ QString ErrorWindowController::text(const ResultError& error)
             text += "\n\nThe server refused the token of the account '" + error.refusedToken->username + "' on " +
                     error.refusedToken->server.toString() +
                     ". Krel keeps the token in the keyring but no longer gives it to git, which asks you "
-                    "instead until you renew the token with Update Token….";
+                    "instead until you renew the token with the Update Token button.";
         else if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic)
             text += QStringLiteral("\n\nIf the password or passphrase was wrong, try again: Krel asks for it. One "
                                    "stored in the keyring that the server refused has been forgotten; a new one is "

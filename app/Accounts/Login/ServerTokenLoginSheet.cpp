@@ -18,6 +18,9 @@ ServerTokenLoginSheet::ServerTokenLoginSheet(AccountPtr account, const std::opti
     });
     serverUrlTextField->setText(initialServerUrl ? initialServerUrl->toString() : QString());
     accessTokenTextField = addTextField(tr("Access Token:"), true);
+    // With the server known, as when a token is renewed, the token is what the user types next.
+    if (!serverUrlTextField->text().isEmpty())
+        accessTokenTextField->setFocus();
 }
 
 std::optional<QUrl> ServerTokenLoginSheet::serverUrl() const

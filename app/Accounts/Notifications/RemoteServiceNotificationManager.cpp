@@ -15,6 +15,8 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace krel {
 
 namespace {
@@ -199,6 +201,16 @@ void RemoteServiceNotificationManager::showNotificationsPopover()
         position = toolbar->mapToGlobal(QPoint(toolbar->width() - popover->width(), toolbar->height()));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         position = screen->availableGeometry().topRight() - QPoint(popover->width(), 0);
+    }
+    // A tray icon in the screen's corner, or a window pushed past the screen's edge, would leave
+    // most of the list off the screen.
+    const QScreen* screen = QGuiApplication::screenAt(position);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        position.setX(std::clamp(position.x(), area.left(), std::max(area.left(), area.right() + 1 - popover->width())));
+        position.setY(std::clamp(position.y(), area.top(), std::max(area.top(), area.bottom() + 1 - popover->height())));
     }
     popover->move(position);
     popover->show();

@@ -9,6 +9,14 @@ namespace krel {
 
 namespace {
 
+// Updating may check a submodule out for the first time.
+void showFailureAndRefresh(RepositoryController* controller, const CommandSupport::Outcome& outcome,
+                           const JobMonitor& monitor)
+{
+    CommandSupport::showFailureAndRefresh(Subdomain{Subdomain::workingCopy, Subdomain::submodules},
+                                          RefreshSelection::keep(), true)(controller, outcome, monitor);
+}
+
 QString countOf(size_t count)
 {
     return QString::number(count) + QStringLiteral(" submodules");
@@ -18,6 +26,29 @@ QString countOf(size_t count)
 
 void UpdateSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules,
                               Completion completion) const
+{
+    schedule(controller, submodules, [completion](RepositoryController* controller, const CommandSupport::Outcome& outcome,
+                                                  const JobMonitor& monitor) {
+        if (completion) {
+            completion(outcome);
+            return;
+        }
+        showFailureAndRefresh(controller, outcome, monitor);
+    });
+}
+
+void UpdateSubmodule::executeThen(RepositoryController* controller, const std::vector<Submodule>& submodules,
+                                  std::function<void()> afterwards) const
+{
+    schedule(controller, submodules, [afterwards](RepositoryController* controller, const CommandSupport::Outcome& outcome,
+                                                  const JobMonitor& monitor) {
+        showFailureAndRefresh(controller, outcome, monitor);
+        afterwards();
+    });
+}
+
+void UpdateSubmodule::schedule(RepositoryController* controller, const std::vector<Submodule>& submodules,
+                               CommandSupport::JobCompletion completion)
 {
     if (!controller || !controller->document()->gitModule())
         return;
@@ -29,15 +60,7 @@ void UpdateSubmodule::execute(RepositoryController* controller, const std::vecto
             monitor->update(0, label, JobMonitorState::inProgress);
             return git::submodules::update(*module, submodules, monitor);
         },
-        [completion](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
-            if (completion) {
-                completion(outcome);
-                return;
-            }
-            // Updating may check a submodule out for the first time.
-            CommandSupport::showFailureAndRefresh(Subdomain{Subdomain::workingCopy, Subdomain::submodules},
-                                                  RefreshSelection::keep(), true)(controller, outcome, monitor);
-        });
+        std::move(completion));
 }
 
 void UpdateSubmodule::addMenuItems(QMenu* menu, RepositoryController* controller,

@@ -396,10 +396,15 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error)
     // A submodule whose commit or folder is missing: the update the text asks for, a click away.
     if (!error.paths.isEmpty() && repositoryController_) {
         view->setButtonTitle(QStringLiteral("Update Submodule"));
+        // A commit's diff is not loaded again by the refresh that follows: the page reloads itself.
         connect(view, &FallbackView::buttonClicked, this, [this, paths = error.paths] {
             const auto data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
             if (data && data->submodules)
-                shared<UpdateSubmodule>().execute(repositoryController_, data->submodules->submodulesWithPaths(paths));
+                shared<UpdateSubmodule>().executeThen(repositoryController_, data->submodules->submodulesWithPaths(paths),
+                                                      [pane = QPointer(this)] {
+                                                          if (pane)
+                                                              pane->reload();
+                                                      });
         });
     }
     if (!path.isEmpty())

@@ -79,6 +79,7 @@ struct Exchange {
     bool timedOut = false;
     bool canceled = false;
     std::optional<QUrl> otherOrigin; // where a redirect led, without the credentials
+    QUrl url; // the address that answered
 };
 
 // One request and the redirects it leads to. Credentials never follow a redirect to another
@@ -92,6 +93,7 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body, const
     for (int redirects = 0;; ++redirects) {
         Exchange exchange;
         exchange.otherOrigin = otherOrigin;
+        exchange.url = request.url();
         if (cancel && cancel->isCanceled()) {
             exchange.canceled = true;
             return exchange;
@@ -237,7 +239,7 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(
         + baseUrl.toString() + QStringLiteral(" (%1)").arg(status));
     ResponseHeaders headers(exchange.headers);
     if (status >= 200 && status <= 299)
-        return Response { exchange.body, headers };
+        return Response { exchange.body, headers, exchange.url };
     logWarning("Http error: " + baseUrl.toString() + u' ' + QString::number(status));
     const RestServiceError failure = failureOf(status, exchange.body, headers, baseUrl);
     if (exchange.otherOrigin)
@@ -256,6 +258,11 @@ RestResult<RestServiceConnection::JsonResponse> RestServiceConnection::jsonReque
     const QJsonDocument document = QJsonDocument::fromJson(result.value().body, &error);
     if (error.error != QJsonParseError::NoError || document.isNull()) {
         logError(QStringLiteral("Cannot parse json in the server response content"));
+        // A sign-in or error page, often where a redirect led: whose it is tells the user more.
+        const Response& answer = result.value();
+        if (answer.headers.value("Content-Type").value_or(QString()).startsWith(u"text/html"))
+            return RestServiceError::remoteServiceError(answer.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
+                + " answered with a web page, not the data Krel asked for. Check the server address.");
         return RestServiceError::of(RestServiceError::Kind::jsonParseError);
     }
     return JsonResponse { document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),

@@ -22,6 +22,7 @@ public:
     struct Response {
         QByteArray body;
         ResponseHeaders headers;
+        QUrl url; // where the answer came from, after any redirect
     };
     struct JsonResponse {
         QJsonValue json;

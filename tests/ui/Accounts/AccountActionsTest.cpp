@@ -177,14 +177,18 @@ TEST_F(AccountActionsTest, TheAccountsWindowClonesAnAccountsRepositoryIntoTheTab
 // and says why it is empty or short.
 TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWhatItShows)
 {
-    std::atomic<int> mode{0}; // 0 fails, 1 one repository, 2 pages without end
+    std::atomic<int> mode{0}; // 0 fails, 1 one repository, 2 pages without end, 3 sent to a sign-in page
     const QString longError = "The repository service is down for maintenance until the database migration "
                               "that started this morning has finished; please try again later. [end]";
     RecordingServer server([&](const RecordedRequest& request) {
+        if (request.path == "/login")
+            return CannedReply{200, "<html><body>Sign in</body></html>", "text/html"};
         if (!request.path.endsWith("/user/repos"))
             return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"ann"})" : "[]");
         if (mode == 0)
             return CannedReply::json(jsonText(QJsonObject{{"message", longError}}), 503);
+        if (mode == 3)
+            return CannedReply{302, "", "text/html", {{"Location", "/login"}}};
         if (mode == 1)
             return CannedReply::json(jsonText(QJsonArray{gitHubRepositoryJson("project")}));
         const int size = request.query.queryItemValue("per_page").toInt();
@@ -213,9 +217,15 @@ TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWha
     ASSERT_TRUE(list->fallbackView->button()->isVisible());
     EXPECT_EQ(list->fallbackView->button()->text(), "Retry");
 
-    mode = 1;
+    mode = 3;
     QTest::mouseClick(list->fallbackView->button(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return loads.size() == 2; }, 15000));
+    EXPECT_EQ(list->fallbackView->subtitleLabel()->text(),
+              server.url("/login").toString() + " answered with a web page, not the data Krel asked for. Check the server address.");
+
+    mode = 1;
+    QTest::mouseClick(list->fallbackView->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loads.size() == 3; }, 15000));
     EXPECT_EQ(list->items().size(), 2); // the owner and its repository
     EXPECT_FALSE(list->fallbackView->isVisible());
     QTest::keyClicks(list->filterTextField, "zzz");
@@ -229,7 +239,7 @@ TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWha
     const auto before = repositoryRequests();
     QTest::mouseClick(details->accountNavButton, Qt::LeftButton);
     QTest::mouseClick(details->repositoriesNavButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return loads.size() == 3; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return loads.size() == 4; }, 30000));
     EXPECT_EQ(repositoryRequests() - before, AccountRepositoriesController::maxPages);
     ASSERT_TRUE(list->limitNote->isVisible());
     EXPECT_TRUE(list->limitNote->text().contains(QString::number(list->allRepositories().size())))

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
@@ -192,6 +193,32 @@ TEST_F(NotificationsTest, NewItemsOfTwoAccountsMakeOneSummaryThatOpensTheList)
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl("https://ghe.example.com/other/lib/commit/0123456789abcdef")});
     EXPECT_FALSE(manager_.notifications()[commitRow].unread);
     EXPECT_TRUE(waitFor([this] { return !manager_.notificationPopover(); }));
+}
+
+// The list opens whole on the screen though the place it hangs from lies at or past the screen's
+// edge: a tray icon in the corner, or here a window pushed past the right edge.
+TEST_F(NotificationsTest, TheListOpensWhollyOnTheScreen)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    pass();
+    server.setItems({notificationJson("a", NotificationServer::serverNow().addSecs(30), true, "Issue", "/issues/1"),
+                     notificationJson("b", NotificationServer::serverNow().addSecs(40), true, "Issue", "/issues/2")});
+    pass();
+    ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
+    MainWindow* window = WindowManager::shared().openNewWindow()->mainWindow();
+    const auto closeWindow = qScopeGuard([] { WindowManager::shared().closeAllWindows(); });
+    const QRect screen = window->screen()->availableGeometry();
+    window->move(screen.right() - 200, screen.top() + 40);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_GT(window->toolbar()->mapToGlobal(QPoint(window->toolbar()->width(), 0)).x(), screen.right() + 1);
+
+    desktop_.click(desktop_.shown()[0].id);
+    ASSERT_TRUE(waitFor([this] { return manager_.notificationPopover() && manager_.notificationPopover()->isVisible(); }));
+    // Give or take the few pixels of frame the platform adds around a window.
+    const QRect list = manager_.notificationPopover()->geometry();
+    EXPECT_TRUE(screen.adjusted(-4, -4, 4, 4).contains(list)) << list.x() << "," << list.y();
 }
 
 TEST_F(NotificationsTest, RequestsDuringAPassBecomeOneMorePass)

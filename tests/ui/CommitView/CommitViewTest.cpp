@@ -76,18 +76,6 @@ protected:
         return waitFor([view] { return !view->committingInProgress(); });
     }
 
-    // git updates submodules from a local folder only when told to, as the tests' libraries are.
-    static auto allowLocalSubmoduleClones()
-    {
-        setenv("GIT_CONFIG_COUNT", "1", 1);
-        setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
-        setenv("GIT_CONFIG_VALUE_0", "always", 1);
-        return qScopeGuard([] {
-            for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0"})
-                unsetenv(name);
-        });
-    }
-
     static bool activateWindowOf(QWidget* view)
     {
         QWidget* window = view->window();
@@ -789,9 +777,7 @@ TEST_F(CommitViewTest, ASubmoduleLackingAnUnfetchedCommitIsUpdatedFromItsPage)
 {
     SubmoduledRepo fixture("my lib");
     TestRepo& repo = fixture.repo;
-    const std::string recorded = fixture.library.commit("newer library", {{"lib.txt", "newer\n"}});
-    repo.git({"update-index", "--cacheinfo", "160000," + recorded + ",my lib"});
-    repo.git({"commit", "-q", "-m", "record the newer library"});
+    const std::string recorded = fixture.recordUnfetchedCommit();
     const auto diff = repo.lines({"diff", "--submodule"});
     ASSERT_FALSE(diff.empty());
     ASSERT_TRUE(diff.front().ends_with("(commits not present)")) << diff.front();

@@ -10,6 +10,7 @@
 #include "Accounts/AccountsWindowController.h"
 #include "Activity/ActivityManagerController.h"
 #include "Accounts/Login/LoginSheet.h"
+#include "Accounts/Login/ServerTokenLoginSheet.h"
 #include "WindowCommands/WindowCommands.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "Credentials/AskPassController.h"
@@ -246,6 +247,11 @@ TEST_F(HttpPromptTest, AnAccountsRefusedTokenIsKeptNotSentAgainAndTheErrorLeadsT
     }));
     EXPECT_EQ(login->account(), account);
     EXPECT_EQ(accountsWindow->accountDetailsController()->account, account);
+    // The server is filled in: the keys are in the token's field.
+    auto* tokenSheet = dynamic_cast<ServerTokenLoginSheet*>(login);
+    ASSERT_TRUE(tokenSheet);
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == tokenSheet->accessTokenTextField; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     login->cancelSheet();
     accountsWindow->cancelSheet();
 

@@ -9,6 +9,7 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/FileListViewItem.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Diff/File/CommitFileDiffView.h"
@@ -20,6 +21,7 @@
 #include "Merger/MergerContentController.h"
 #include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
+#include "NotificationBar/NotificationBarController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/Labels/TruncatingLabel.h"
@@ -164,6 +166,41 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
     ASSERT_TRUE(abortInBar(controller, "Abort merge"));
     ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"); }));
     EXPECT_TRUE(waitFor([&] { return panels(view).isEmpty(); }));
+}
+
+// From the history, the bar's Resolve opens the commit view on the first conflicted file, its
+// conflict panel shown, as the user would have clicked it.
+TEST_F(ConflictCommitViewTest, ResolveInTheBarSelectsTheFirstConflictedFile)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    // Listed above the conflicts: the list's own first row is not the answer.
+    repo.write("0-notes.txt", "untracked\n");
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller && controller->isCommitViewHidden());
+    QWidget* window = tabOf(controller)->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    NotificationBarController* bar = openedBar(controller);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->button(0)->text(), "Resolve");
+
+    QTest::mouseClick(bar->button(0), Qt::LeftButton);
+    auto* view = qobject_cast<CommitController*>(controller->commitView());
+    ASSERT_TRUE(view && view->isVisible());
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    const auto selectedPaths = [&] {
+        QStringList paths;
+        for (const FileListViewItem* item : list.selectedItems())
+            paths << item->path();
+        return paths;
+    };
+    ASSERT_TRUE(waitFor([&] { return selectedPaths() == QStringList{"a.txt"}; })) << selectedPaths().join(u' ').toStdString();
+    EXPECT_EQ(list.outlineView()->currentIndex(), list.outlineView()->selectionModel()->selectedRows().value(0));
+    EXPECT_TRUE(panelFor(view, "a.txt"));
+    EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
 }
 
 // The panel may go while git resolves its file (here another file is chosen meanwhile, while

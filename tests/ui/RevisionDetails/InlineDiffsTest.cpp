@@ -12,8 +12,10 @@
 #include "RevisionList/RevisionsDataSource.h"
 #include "Widgets/Images/GitAvatarImageView.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
+#include "Widgets/Views/FallbackView.h"
 #include "support/SubmoduledRepo.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 #include <map>
@@ -175,6 +177,37 @@ TEST_F(InlineDiffsTest, ASubmoduleThatMovedShowsEveryCommitBetween)
     QTableView* table = pane->tableView();
     EXPECT_GE(table->viewport()->height(), 4 * table->rowHeight(3));
     EXPECT_LE(table->rowViewportPosition(3) + table->rowHeight(3), table->viewport()->height());
+}
+
+// A commit records a library commit the submodule never fetched: its page's Update Submodule
+// fetches it, and the page then shows the submodule's change.
+TEST_F(InlineDiffsTest, ASubmodulesPageLoadsAgainOnceItsUpdateHasFetchedTheCommit)
+{
+    SubmoduledRepo fixture("lib");
+    TestRepo& repo = fixture.repo;
+    const std::string recorded = fixture.recordUnfetchedCommit();
+    ASSERT_TRUE(showInWindow(repo, repo.revParse("HEAD")));
+    clickHeader("lib");
+    QPointer<FallbackView> page;
+    ASSERT_TRUE(waitFor([&] {
+        FileDiffView* diff = files->diffView(rowOf("lib"));
+        page = diff ? diff->findChild<FallbackView*>() : nullptr;
+        return page && page->isVisible() && page->button()->isVisible();
+    }));
+    ASSERT_EQ(page->button()->text(), "Update Submodule");
+
+    const auto allowed = allowLocalSubmoduleClones();
+    QTest::mouseClick(page->button(), Qt::LeftButton);
+    SubmoduleDiffView* pane = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        FileDiffView* diff = files->diffView(rowOf("lib"));
+        pane = diff ? diff->findChild<SubmoduleDiffView*>() : nullptr;
+        return pane && pane->isVisible() && pane->content();
+    }));
+    EXPECT_EQ(TestRepo::at(repo.file("lib")).revParse("HEAD"), recorded);
+    EXPECT_EQ(pane->titleLabel()->text(), "Submodule 'lib' changed");
+    EXPECT_EQ(pane->behindAheadLabel()->text(), "1\u2191");
+    EXPECT_TRUE(page.isNull() || !page->isVisible());
 }
 
 // Binary, image and LFS files open to a diff as tall as any other, not to an empty row.
