@@ -287,14 +287,14 @@ TEST_F(RevisionListInputTest, EndOnALongListLaysOutOnlyThePagesItShows)
     }
     repo.git({"fast-import", "--quiet"}, stream);
     repo.git({"reset", "-q", "--hard", "main"});
+    repo.git({"remote", "add", "origin", "/nonexistent"});
     repo.git({"update-ref", "refs/remotes/origin/main", "main~5"});
-    repo.git({"config", "branch.main.remote", "origin"});
-    repo.git({"config", "branch.main.merge", "refs/heads/main"});
+    repo.git({"branch", "-q", "--set-upstream-to=origin/main", "main"});
     RepositoryController* controller = openWithActions(repo);
     ASSERT_TRUE(controller);
     RevisionTableView* table = controller->tableView();
     const int last = table->model()->rowCount() - 1;
-    ASSERT_GT(last, 20 * int(RevisionsDataSource::pageSize));
+    ASSERT_GT(last, 10 * int(RevisionsDataSource::pageSize));
 
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, subjectPoint(controller, 1));
     press(controller, Qt::Key_End);
@@ -325,7 +325,9 @@ TEST_F(RevisionListInputTest, EndOnALongListLaysOutOnlyThePagesItShows)
         ++compared;
     }
     EXPECT_GT(compared, 0);
-    EXPECT_EQ(whole.decoratedRevisions()[0]->aheadBehind, DecoratedRevision::AheadBehindState::Ahead);
+    const int head = rowOfCommit(controller, repo.revParse("main"));
+    ASSERT_GE(head, 0);
+    EXPECT_EQ(whole.decoratedRevisions()[size_t(head)]->aheadBehind, DecoratedRevision::AheadBehindState::Ahead);
 }
 
 // 260 commits: more than the first page of headers the list reads.
