@@ -44,8 +44,8 @@ using namespace krel;
 
 namespace {
 
-// Text of a few hundred bench/make-repo commit messages.
-const QString searchText = QStringLiteral("number 12345");
+// Text of eleven bench/make-repo commit messages ("Change number 1234" and 12340 to 12349).
+const QString searchText = QStringLiteral("number 1234");
 
 struct Timings {
     double first = 0;
@@ -130,7 +130,6 @@ void BM_LatencyFindNext(benchmark::State& state)
     search->refreshContextSearch(searchText);
     waitUntil([&] { return controller->revisionsDataSource().contextSearch() && !search->activeSearchJob(); });
     table->selectRow(0);
-    Timings timings;
     for (auto _ : state) {
         state.PauseTiming();
         PaintWatch watch(table->viewport());
@@ -138,8 +137,10 @@ void BM_LatencyFindNext(benchmark::State& state)
         state.ResumeTiming();
         search->selectNextContextSearchMatch(false);
         waitUntil([&] { return watch.painted; });
-        if (table->selectedRowNumbers() == before)
+        if (table->selectedRowNumbers() == before) {
             state.SkipWithError("no next match");
+            break;
+        }
     }
     state.counters["matches"] = double(controller->revisionsDataSource().contextSearch()->matches.size());
 }
@@ -151,19 +152,21 @@ void BM_LatencySearchTab(benchmark::State& state)
     if (!tab)
         return;
     auto* search = tab->findChild<SearchTabController*>();
+    bool finished = false;
+    QObject::connect(search, &SearchTabController::searchFinished, search, [&] { finished = true; });
     Timings timings;
     double results = 0;
     for (auto _ : state) {
+        finished = false;
         QElapsedTimer timer;
         timer.start();
         search->search(RevisionSearchQuery{RevisionSearchQuery::Type::message, RevisionSearchQuery::Scope::repository,
                                            searchText});
-        if (!search->isSearchInProgress())
-            state.SkipWithError("the search showed no progress");
+        waitUntil([&] { return search->isSearchInProgress() || finished; });
         timings.first += double(timer.elapsed());
-        waitUntil([&] { return search->resultsModel()->revisionCount() > 0 || !search->isSearchInProgress(); });
+        waitUntil([&] { return search->resultsModel()->revisionCount() > 0 || finished; });
         timings.firstResults += double(timer.elapsed());
-        waitUntil([&] { return !search->isSearchInProgress(); });
+        waitUntil([&] { return finished && !search->isSearchInProgress(); });
         results = double(search->resultsModel()->revisionCount());
     }
     timings.report(state);
