@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace krel {
@@ -26,6 +27,23 @@ namespace {
 bool isFolderGone(const krel::GitModule& module)
 {
     return !QFileInfo(module.path()).isDir();
+}
+
+// How often the application lost the focus to another one: only there can the user have changed
+// the work tree behind a refresh already under way.
+int applicationDeactivations()
+{
+    static int count = 0;
+    static const bool counting = [] {
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, [](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    ++count;
+            });
+        return true;
+    }();
+    Q_UNUSED(counting);
+    return count;
 }
 
 } // namespace
@@ -111,6 +129,8 @@ void RefreshRepositoryCommand::execute(RepositoryDocument* document, RefreshSele
                                          group->wait();
                                      });
     activeRefreshJob_ = job;
+    activeRefreshReadsWorkTree_ = document->invalidatedSubdomains.intersects(Subdomain::workingCopy);
+    activeRefreshDeactivations_ = applicationDeactivations();
     jobQueue->schedule(job);
 }
 
@@ -121,7 +141,8 @@ void RefreshRepositoryCommand::executeAfterRunning(RepositoryDocument* document,
             document->refreshAll(dataFirst);
         return;
     }
-    followUp_ = FollowUp{document, dataFirst};
+    followUp_ = FollowUp{document, dataFirst,
+                         !activeRefreshReadsWorkTree_ || activeRefreshDeactivations_ != applicationDeactivations()};
 }
 
 void RefreshRepositoryCommand::runFollowUp()
@@ -130,8 +151,16 @@ void RefreshRepositoryCommand::runFollowUp()
         return;
     const FollowUp followUp = *followUp_;
     followUp_.reset();
-    if (followUp.document)
+    if (!followUp.document)
+        return;
+    if (followUp.workTree) {
         followUp.document->refreshAll(followUp.dataFirst);
+        return;
+    }
+    Subdomain rest(Subdomain::all);
+    rest.remove(Subdomain::workingCopy);
+    followUp.document->invalidatedSubdomains.insert(rest);
+    followUp.document->refresh(RefreshSelection::keep(), followUp.dataFirst);
 }
 
 void RefreshRepositoryCommand::reportFolderGone(const Snapshot& snapshot, const std::shared_ptr<DeliveryGroup>& group)

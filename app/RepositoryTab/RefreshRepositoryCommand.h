@@ -37,7 +37,9 @@ public:
 
     // A full refresh that waits for the running one to deliver instead of cancelling it: a window
     // that becomes main just after its tab started loading would otherwise throw that load away
-    // and start it again, delaying the first page. Any later `execute` takes its place.
+    // and start it again, delaying the first page. Any later `execute` takes its place. When the
+    // user has not been in another application since the running refresh began reading the work
+    // tree (one of our sheets or alerts closed), the work tree is not read a second time.
     void executeAfterRunning(RepositoryDocument* document, bool dataFirst);
 
     const std::shared_ptr<Job>& activeRefreshJob() const { return activeRefreshJob_; }
@@ -55,9 +57,14 @@ private:
     void runFollowUp();
 
     std::shared_ptr<Job> activeRefreshJob_;
+    // Whether the running refresh reads the work tree, and the application's deactivations when it
+    // was started.
+    bool activeRefreshReadsWorkTree_ = false;
+    int activeRefreshDeactivations_ = 0;
     struct FollowUp {
         QPointer<RepositoryDocument> document;
         bool dataFirst = false;
+        bool workTree = true;
     };
     std::optional<FollowUp> followUp_;
 };

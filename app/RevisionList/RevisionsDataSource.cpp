@@ -15,7 +15,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <numeric>
 
 namespace krel {
 
@@ -34,8 +33,6 @@ RevisionsDataSource::RevisionsDataSource(HeadersLoader loadHeaders)
     , stashes_(RevisionVisualGraph::empty()->stashes())
     , references_(std::shared_ptr<const RepositoryReferences>(), &RepositoryReferences::empty())
     , visualGraph_(RevisionVisualGraph::empty())
-    , aheadChildren_(QSet<Sha>())
-    , behindChildren_(QSet<Sha>())
 {
 }
 
@@ -58,13 +55,8 @@ void RevisionsDataSource::reload(const RepositoryData& repositoryData, RevisionS
     activeRevisionHeaderPageRequests_.clear();
     decoratedRevisions_.clear();
     decoratedRevisions_.reserve(size_t(visualGraph_->rowCount()));
-    reachableChildren_.reset();
-    aheadChildren_ = QSet<Sha>();
-    behindChildren_ = QSet<Sha>();
-    ctx1_.clear();
-    ctx2_.clear();
-    const auto& active = references_->activeBranch();
-    filterContainsActiveBranch_ = active && references_->filterReferences().contains(active->name());
+    pageStarts_.clear();
+    pageStarts_.emplace_back(*references_);
     emit reset();
 }
 
@@ -80,18 +72,34 @@ void RevisionsDataSource::ensureDecoration(int64_t row)
 {
     if (!gitModule_ || jobQueue_.expired())
         return;
-    int64_t page = row / pageSize;
     const int64_t rowCount = visualGraph_->rowCount();
-    if (row < int64_t(decoratedRevisions_.size()) && decoratedRevisions_[size_t(row)]->revisionHeader) {
+    if (row < 0 || row >= rowCount)
+        return;
+    int64_t page = row / pageSize;
+    if (isPageDecorated(page) && decoratedRevisions_[size_t(row)]->revisionHeader) {
         const auto next = headerPageToPrefetch(row, page, rowCount, decoratedRevisions_);
         if (!next)
             return;
         page = *next;
     }
-    const int64_t end = std::min(rowCount, (page + 1) * pageSize);
-    if (int64_t(decoratedRevisions_.size()) <= end)
-        decorateRows(int64_t(decoratedRevisions_.size()), end);
+    if (!isPageDecorated(page)) {
+        // Pages just below the decorated ones are decorated on the way, as scrolling reads them
+        // next anyway; a far jump (End) decorates its own page only.
+        constexpr int64_t nearPages = 8;
+        int64_t first = 0;
+        while (isPageDecorated(first))
+            ++first;
+        for (int64_t next = page - first <= nearPages ? first : page; next <= page; ++next)
+            if (!isPageDecorated(next))
+                decoratePage(next);
+    }
     requestHeaders(page);
+}
+
+bool RevisionsDataSource::isPageDecorated(int64_t page) const
+{
+    const auto start = size_t(page * pageSize);
+    return start < decoratedRevisions_.size() && decoratedRevisions_[start];
 }
 
 std::optional<int64_t> RevisionsDataSource::headerPageToPrefetch(int64_t row, int64_t page, int64_t rowCount,
@@ -104,68 +112,46 @@ std::optional<int64_t> RevisionsDataSource::headerPageToPrefetch(int64_t row, in
         return std::nullopt;
     if (rowCount / pageSize <= page)
         return std::nullopt;
-    if (int64_t(decorated.size()) / pageSize > page + 1 && decorated[size_t((page + 1) * pageSize)]->revisionHeader)
+    if (int64_t(decorated.size()) / pageSize > page + 1 && decorated[size_t((page + 1) * pageSize)]
+        && decorated[size_t((page + 1) * pageSize)]->revisionHeader)
         return std::nullopt;
     return page + 1;
 }
 
-void RevisionsDataSource::decorateRows(int64_t from, int64_t to)
+void RevisionsDataSource::decoratePage(int64_t page)
 {
-    const int64_t end = std::min(to, visualGraph_->rowCount());
-    for (int64_t row = from; row < end; ++row)
-        decoratedRevisions_.push_back(decorate(row));
+    const RevisionVisualGraph& graph = *visualGraph_;
+    GraphInfo skipped;
+    while (int64_t(pageStarts_.size()) <= page) {
+        RowWalk walk = pageStarts_.back();
+        const int64_t from = (int64_t(pageStarts_.size()) - 1) * pageSize;
+        for (int64_t row = from; row < from + pageSize; ++row)
+            walk.step(graph.sha(row), graph.graphParents(row), skipped);
+        pageStarts_.push_back(std::move(walk));
+    }
+    RowWalk walk = pageStarts_[size_t(page)];
+    const int64_t start = page * pageSize;
+    const int64_t end = std::min(graph.rowCount(), start + pageSize);
+    if (decoratedRevisions_.size() < size_t(end))
+        decoratedRevisions_.resize(size_t(end));
+    for (int64_t row = start; row < end; ++row)
+        decoratedRevisions_[size_t(row)] = decorate(row, walk);
+    if (int64_t(pageStarts_.size()) == page + 1 && end < graph.rowCount())
+        pageStarts_.push_back(std::move(walk));
 }
 
-DecoratedRevisionPtr RevisionsDataSource::decorate(int64_t row)
+DecoratedRevisionPtr RevisionsDataSource::decorate(int64_t row, RowWalk& walk)
 {
     const RevisionVisualGraph& graph = *visualGraph_;
     const RepositoryReferences& references = *references_;
     const Sha& sha = graph.sha(row);
-    const std::span<const Sha> parents = graph.graphParents(row);
     auto result = std::make_shared<DecoratedRevision>();
     result->row = row;
     result->revisionVisualGraph = visualGraph_;
-
-    if (row == 0) {
-        const auto& active = references.activeBranch();
-        if (active && active->upstreamFullReference()) {
-            for (const auto& reference : references.items()) {
-                if (reference->fullReference() == *active->upstreamFullReference()) {
-                    aheadChildren_->insert(active->sha());
-                    behindChildren_->insert(reference->sha());
-                    break;
-                }
-            }
-        }
-    }
-    result->isHead = references.headSha() && *references.headSha() == sha;
-
-    if (aheadChildren_ && behindChildren_) {
-        const bool ahead = aheadChildren_->contains(sha);
-        const bool behind = behindChildren_->contains(sha);
-        if (ahead && behind) {
-            aheadChildren_.reset();
-            behindChildren_.reset();
-        } else if (ahead || behind) {
-            QSet<Sha>& side = ahead ? *aheadChildren_ : *behindChildren_;
-            side.remove(sha);
-            for (const Sha& parent : parents)
-                side.insert(parent);
-            result->aheadBehind = ahead ? DecoratedRevision::AheadBehindState::Ahead
-                                        : DecoratedRevision::AheadBehindState::Behind;
-        }
-    }
-
-    if (!references.filterReferences().isEmpty() && !filterContainsActiveBranch_) {
-        result->isReachable = true;
-    } else if (result->isHead) {
-        reachableChildren_ = QSet<Sha>(parents.begin(), parents.end());
-        result->isReachable = true;
-    } else if (reachableChildren_ && reachableChildren_->remove(sha)) {
-        for (const Sha& parent : parents)
-            reachableChildren_->insert(parent);
-        result->isReachable = true;
-    }
+    const RowWalk::Marks marks = walk.step(sha, graph.graphParents(row), result->graphInfo);
+    result->isHead = marks.isHead;
+    result->isReachable = marks.isReachable;
+    result->aheadBehind = marks.aheadBehind;
 
     QList<ReferencePtr> labels;
     const auto found = references.referencesBySha().constFind(sha);
@@ -181,10 +167,6 @@ DecoratedRevisionPtr RevisionsDataSource::decorate(int64_t row)
             labels.append(reference);
         }
     }
-
-    GraphLanes& previous = row % 2 == 0 ? ctx1_ : ctx2_;
-    GraphLanes& next = row % 2 == 0 ? ctx2_ : ctx1_;
-    result->graphInfo = next.layoutRow(previous, sha, parents);
     result->references = makeDecoratedReferences(labels, result->graphInfo.lineId);
     return result;
 }
@@ -278,6 +260,8 @@ void RevisionsDataSource::setContextSearch(std::optional<RevisionContextSearch> 
 {
     std::vector<int64_t> rows;
     for (const auto& decorated : decoratedRevisions_) {
+        if (!decorated)
+            continue;
         const Sha& sha = visualGraph_->sha(decorated->row);
         if ((contextSearch_ && contextSearch_->matches.contains(sha)) || (search && search->matches.contains(sha)))
             rows.push_back(decorated->row);
@@ -295,7 +279,7 @@ void RevisionsDataSource::addContextSearchMatches(const std::vector<Sha>& matche
     contextSearch_->matches.unite(added);
     std::vector<int64_t> rows;
     for (const auto& decorated : decoratedRevisions_) {
-        if (added.contains(visualGraph_->sha(decorated->row)))
+        if (decorated && added.contains(visualGraph_->sha(decorated->row)))
             rows.push_back(decorated->row);
     }
     if (!rows.empty())
@@ -318,11 +302,12 @@ std::optional<int64_t> RevisionsDataSource::nextContextSearchMatch(int64_t from,
 
 void RevisionsDataSource::reloadDecoratedRows()
 {
-    if (decoratedRevisions_.empty())
-        return;
-    std::vector<int64_t> rows(decoratedRevisions_.size());
-    std::iota(rows.begin(), rows.end(), int64_t(0));
-    emit rowsChanged(rows);
+    std::vector<int64_t> rows;
+    for (const auto& decorated : decoratedRevisions_)
+        if (decorated)
+            rows.push_back(decorated->row);
+    if (!rows.empty())
+        emit rowsChanged(rows);
 }
 
 void RevisionsDataSource::withRevisions(const std::vector<int64_t>& rows,

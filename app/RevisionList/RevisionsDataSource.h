@@ -8,7 +8,7 @@
 #include "GitValues/Revision.h"
 #include "GitValues/RevisionHeader.h"
 #include "RevisionList/Graph/DecoratedRevision.h"
-#include "RevisionList/Graph/GraphLanes.h"
+#include "RevisionList/Graph/RowWalk.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/Search/RevisionContextSearch.h"
 #include "RevisionList/Search/RevisionSearch.h"
@@ -28,10 +28,11 @@ class Remote;
 
 class JobQueue;
 
-// The model behind a revision list: the visible rows, decorated strictly in row order and only
-// as far as somebody reads them (the lanes of a row follow from the row above), and the
-// author, date and message of the rows, loaded a page at a time off the main thread.
-// Main thread only.
+// The model behind a revision list: the visible rows, decorated a page at a time as somebody
+// reads them, and the author, date and message of the rows, loaded a page at a time off the
+// main thread. The lanes of a row follow from the rows above: a page far below the decorated
+// ones is reached by walking the rows between for their lanes only, and the state at each page
+// start is kept so that any page laid out again starts from there. Main thread only.
 class RevisionsDataSource : public QObject {
     Q_OBJECT
 public:
@@ -54,11 +55,12 @@ public:
 
     const RevisionVisualGraphPtr& visualGraph() const { return visualGraph_; }
     int64_t rowCount() const { return visualGraph_->rowCount(); }
+    // Indexed by row; null for rows of pages not decorated yet.
     const std::vector<DecoratedRevisionPtr>& decoratedRevisions() const { return decoratedRevisions_; }
     const std::vector<int64_t>& activeRevisionHeaderPageRequests() const { return activeRevisionHeaderPageRequests_; }
 
-    // Every reader of a row calls this first: rows up to the end of the row's page are then
-    // decorated and the page's headers are loaded or on their way.
+    // Every reader of a row calls this first: the row's page is then decorated (with every page
+    // above it when they are few) and the page's headers are loaded or on their way.
     void ensureDecoration(int64_t row);
     // The decorated row, or null when it cannot be decorated (no repository or queue).
     DecoratedRevisionPtr decorated(int64_t row);
@@ -95,8 +97,9 @@ signals:
     void reset();
 
 private:
-    void decorateRows(int64_t from, int64_t to);
-    DecoratedRevisionPtr decorate(int64_t row);
+    bool isPageDecorated(int64_t page) const;
+    void decoratePage(int64_t page);
+    DecoratedRevisionPtr decorate(int64_t row, RowWalk& walk);
     QList<DecoratedReference> makeDecoratedReferences(const QList<krel::ReferencePtr>& references, uint8_t lineId) const;
     void requestHeaders(int64_t page);
     void applyHeaders(int64_t page, const RevisionVisualGraphPtr& graph, const std::vector<int64_t>& rows,
@@ -112,15 +115,11 @@ private:
     std::weak_ptr<krel::JobQueue> jobQueue_;
     RevisionVisualGraphPtr visualGraph_;
     std::vector<DecoratedRevisionPtr> decoratedRevisions_;
-    bool filterContainsActiveBranch_ = false;
     std::optional<RevisionContextSearch> contextSearch_;
     krel::LRUCache<krel::Sha, krel::RevisionHeader> headerCache_{headerCacheCapacity};
     std::vector<int64_t> activeRevisionHeaderPageRequests_;
-    std::optional<QSet<krel::Sha>> reachableChildren_;
-    std::optional<QSet<krel::Sha>> aheadChildren_;
-    std::optional<QSet<krel::Sha>> behindChildren_;
-    GraphLanes ctx1_;
-    GraphLanes ctx2_;
+    // The walk's state entering each page, as far down as any page was laid out.
+    std::vector<RowWalk> pageStarts_;
 };
 
 } // namespace krel

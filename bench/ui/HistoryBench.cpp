@@ -9,6 +9,7 @@
 #include "ui/BenchRepository.h"
 #include "ui/BenchTab.h"
 #include "ui/DeepFileHistory.h"
+#include "ui/PaintWatch.h"
 
 #include "Commands/History/Blame.h"
 #include "Commands/History/FileHistory.h"
@@ -131,18 +132,22 @@ void BM_BlameGitOfADeepFile(benchmark::State& state)
 }
 BENCHMARK(BM_BlameGitOfADeepFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// From the command to the first rows and to the whole list.
+// From the command to the window painted with its progress, to the first rows and to the whole list.
 void historyWindowRows(benchmark::State& state, const QString& repository, const krel::FileHistoryMode& mode)
 {
     const auto tab = openBenchTab(state, repository);
     if (!tab)
         return;
-    double firstRows = 0;
+    double shown = 0, firstRows = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         krel::shared<krel::FileHistory>().execute(tab->repositoryController(), {mode});
         auto* window = tab->findChild<krel::HistoryWindow*>();
+        window->show();
+        PaintWatch watch(window);
+        waitUntil([&] { return watch.painted; });
+        shown += double(timer.elapsed());
         waitUntil([&] { return window->model().rowCount() > 0 || window->isLoaded(); });
         firstRows += double(timer.elapsed());
         waitUntil([&] { return window->isLoaded(); });
@@ -150,6 +155,7 @@ void historyWindowRows(benchmark::State& state, const QString& repository, const
         state.counters["revisions"] = double(window->model().items().size());
         delete window;
     }
+    state.counters["shown_ms"] = shown / double(state.iterations());
     state.counters["first_rows_ms"] = firstRows / double(state.iterations());
 }
 

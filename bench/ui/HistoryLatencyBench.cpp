@@ -2,9 +2,9 @@
 // visible response (a painted frame, or a window that shows its progress) and the completion,
 // each beside the git run it wraps where there is one, timed in the same run.
 //
-//   BM_LatencyEndAfterFreshLoad     End on the revision list of a freshly loaded tab, one row
-//                                   selected, until the list's next painted frame; with the
-//                                   GUI thread's own CPU time.
+//   BM_LatencyEndAfterFreshLoad     End (and Ctrl+End) on the revision list of a freshly loaded
+//                                   tab, one row selected, until the list's next painted frame;
+//                                   with the GUI thread's own CPU time.
 //   BM_LatencyLineHistory           History for Selected Lines ($BENCH_FILE, lines 1-6): window
 //                                   shown with its progress, first rows, all rows.
 //   BM_LatencyGitLogLines           git log -L of the same lines.
@@ -12,6 +12,7 @@
 #include "ui/BenchGit.h"
 #include "ui/BenchRepository.h"
 #include "ui/BenchTab.h"
+#include "ui/PaintWatch.h"
 
 #include "Commands/History/HunkHistory.h"
 #include "History/HistoryListModel.h"
@@ -27,38 +28,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 
 using namespace krel;
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Notes when `widget` next paints.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == widget_ && event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-};
-
-void BM_LatencyEndAfterFreshLoad(benchmark::State& state)
+void BM_LatencyEndAfterFreshLoad(benchmark::State& state, Qt::KeyboardModifiers modifiers)
 {
     const GitModulePtr module = benchRepository(state);
     if (!module)
@@ -79,7 +54,7 @@ void BM_LatencyEndAfterFreshLoad(benchmark::State& state)
         rows = double(table->model()->rowCount());
         state.ResumeTiming();
         const double cpuBefore = threadCpuMs();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, modifiers);
         QApplication::sendEvent(table, &press);
         waitUntil([&] { return watch.painted; });
         cpu += threadCpuMs() - cpuBefore;
@@ -90,7 +65,8 @@ void BM_LatencyEndAfterFreshLoad(benchmark::State& state)
     state.counters["gui_cpu_ms"] = cpu / double(state.iterations());
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_LatencyEndAfterFreshLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LatencyEndAfterFreshLoad, end, Qt::NoModifier)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LatencyEndAfterFreshLoad, ctrl_end, Qt::ControlModifier)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr int firstLine = 1;
 constexpr int lastLine = 6;

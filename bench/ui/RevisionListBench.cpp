@@ -117,7 +117,8 @@ void BM_VisibleRowMemoryPerCommit(benchmark::State& state)
     List list;
     for (auto _ : state) {
         list.open();
-        list.source.ensureDecoration(list.source.rowCount() - 1);
+        for (int64_t row = 0; row < list.source.rowCount(); row += RevisionsDataSource::pageSize)
+            list.source.ensureDecoration(row);
     }
     const auto& rows = list.source.decoratedRevisions();
     double bytes = double(list.source.visualGraph()->visibleItems().capacity() * sizeof(uint32_t));

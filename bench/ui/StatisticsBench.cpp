@@ -2,6 +2,7 @@
 // to painted charts (the 0.4 s quiet time excluded), the overview's history read, and a change of
 // the overview's period repainted.
 
+#include "ui/BenchGit.h"
 #include "ui/BenchRepository.h"
 #include "Git/Statistics/RepositoryOverviewData.h"
 #include "Statistics/Overview/CommitsCountDataSource.h"
@@ -37,6 +38,18 @@ void BM_StatisticsQueryToPaintedCharts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StatisticsQueryToPaintedCharts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The git run the page's query wraps, over the whole history as a freshly opened page asks.
+void BM_StatisticsGitLog(benchmark::State& state)
+{
+    const GitModulePtr module = benchRepository(state);
+    if (!module)
+        return;
+    for (auto _ : state)
+        runBenchGit(module->path(), {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
+                                     QStringLiteral("--pretty=format:%at %H %aN"), QStringLiteral("--")});
+}
+BENCHMARK(BM_StatisticsGitLog)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OverviewHistoryRead(benchmark::State& state)
 {

@@ -4,11 +4,12 @@
 
 namespace krel {
 
-GraphInfo GraphLanes::layoutRow(const GraphLanes& previous, const Sha& sha, std::span<const Sha> parents)
+void GraphLanes::layoutRow(const GraphLanes& previous, const Sha& sha, std::span<const Sha> parents, GraphInfo& info)
 {
     lines_.clear();
-    GraphInfo info;
+    info.currentCommitColumn = info.lineId = GraphLine::none;
     std::vector<GraphLine>& out = info.lines;
+    out.clear();
     bool found = false;
     const auto& above = previous.lines_;
     // One allocation per row: a wide graph grew each row's segments several times, and a jump to
@@ -36,14 +37,14 @@ GraphInfo GraphLanes::layoutRow(const GraphLanes& previous, const Sha& sha, std:
         }
     }
     if (lines_.size() >= widthLimit)
-        return info;
+        return;
     if (!found) {
         const auto id = uint8_t(lines_.size());
         info.currentCommitColumn = info.lineId = id;
         if (parents.empty()) {
             // A lone root still shows its point; the empty segment reserves its column's width.
             out.push_back({id, GraphLine::none, id, GraphLine::none});
-            return info;
+            return;
         }
         lines_.push_back({id, parents[0]});
         out.push_back({id, GraphLine::none, id, id});
@@ -65,7 +66,6 @@ GraphInfo GraphLanes::layoutRow(const GraphLanes& previous, const Sha& sha, std:
         out.push_back({m, GraphLine::none, info.currentCommitColumn, m});
         lines_.push_back({m, parent});
     }
-    return info;
 }
 
 } // namespace krel

@@ -28,7 +28,15 @@ public:
 
     // Lays out the row of `sha` whose lanes enter from `previous`, rewriting this context with
     // the lanes that leave the row below.
-    GraphInfo layoutRow(const GraphLanes& previous, const krel::Sha& sha, std::span<const krel::Sha> parents);
+    GraphInfo layoutRow(const GraphLanes& previous, const krel::Sha& sha, std::span<const krel::Sha> parents)
+    {
+        GraphInfo info;
+        layoutRow(previous, sha, parents, info);
+        return info;
+    }
+    // The same into `info`, whose segment storage is reused: walking past rows nobody shows
+    // then allocates nothing.
+    void layoutRow(const GraphLanes& previous, const krel::Sha& sha, std::span<const krel::Sha> parents, GraphInfo& info);
 
 private:
     std::vector<Line> lines_;

@@ -1,4 +1,9 @@
 #include "TabTestSupport.h"
+#include "ui/ChosenGit.h"
+
+#include "Commands/Stash/ApplyStash.h"
+#include "Commands/Stash/ApplyStashController.h"
+#include "RepositoryTab/SharedCommand.h"
 
 #include "Sheets/ErrorWindowController.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
@@ -10,6 +15,8 @@
 #include "Widgets/Labels/ColorLabelView.h"
 
 #include <QDir>
+#include <QFile>
+#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -353,6 +360,48 @@ TEST_F(RepositoryRefreshTest, AWindowBecomingActiveWhileItsTabLoadsKeepsTheLoadA
             && data->references->headSha()->hexString().toStdString() == head;
     }));
     EXPECT_FALSE(load->monitor()->isCanceled());
+}
+
+
+// A sheet of ours that closes makes the window active again while the refresh its command asked
+// for runs. The user has not been in another application meanwhile: the work tree is read once.
+TEST_F(RepositoryRefreshTest, TheWindowBecomingActiveAsItsSheetClosesReadsTheWorkTreeOnce)
+{
+    repo.write("a.txt", "stashed\n");
+    repo.stash("parked");
+    // Once the sheet is up, each status waits for the test to let it go: the command's refresh is
+    // still running when the window becomes active.
+    const std::string statusRuns = repo.path() + "/../status-runs";
+    const std::string held = repo.path() + "/../held";
+    const std::string released = repo.path() + "/../released";
+    const ChosenGit git("case \" $* \" in *\" status \"*) echo run >> '" + statusRuns + "'\n"
+                        "  if [ -e '" + held + "' ]; then n=0; while [ ! -e '" + released + "' ] && [ $n -lt 600 ]; do"
+                        " sleep 0.05; n=$((n+1)); done; fi;; esac\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitForJobs(controller));
+
+    const auto stashes = controller->document()->repositoryData()->stashes;
+    ASSERT_TRUE(stashes && !stashes->items().empty());
+    shared<ApplyStash>().execute(controller, stashes->items().front(), false);
+    QPointer<ApplyStashController> sheet;
+    ASSERT_TRUE(waitFor([&] { return (sheet = controller->window()->findChild<ApplyStashController*>()) && sheet->isVisible(); }));
+    QFile::remove(QString::fromStdString(statusRuns));
+    writeFile(held, "");
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet.isNull() && QFile::exists(QString::fromStdString(statusRuns)); }));
+    // What the platform sends as the sheet's window goes.
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    writeFile(released, "");
+    ASSERT_TRUE(waitForJobs(controller));
+
+    EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "stashed\n");
+    EXPECT_EQ(fileBytes(statusRuns), "run\n");
 }
 
 } // namespace

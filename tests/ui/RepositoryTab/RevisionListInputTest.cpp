@@ -6,6 +6,7 @@
 
 #include "Appearance/Theme.h"
 #include "Git/Diff/RevisionDiffTarget.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "RepositoryTab/RevisionListInput.h"
 #include "RevisionList/Graph/RevisionListGraphPainter.h"
 #include "RevisionList/RevisionTableView.h"
@@ -264,6 +265,69 @@ TEST_F(RevisionListInputTest, HomeAndEndSelectTheEndsAndTabLeavesTheList)
     press(controller, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), table);
     EXPECT_EQ(table->selectedRowNumbers(), QList<int>{2});
+}
+
+// End on a long fresh list lays out the pages it shows, not every row above them, and their
+// graph, reachability and ahead/behind marks are those of a walk through every row.
+TEST_F(RevisionListInputTest, EndOnALongListLaysOutOnlyThePagesItShows)
+{
+    TestRepo repo;
+    // 3,000 commits: a side branch forks every 7th commit and merges back three later, so lanes
+    // open and close all the way down; a local branch ahead of its upstream marks the top rows.
+    std::string stream = "reset refs/heads/main\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string mark = std::to_string(i + 1);
+        stream += "commit refs/heads/" + std::string(i % 7 == 2 || i % 7 == 3 ? "side" : "main") + "\nmark :" + mark
+            + "\ncommitter C <c@e> " + std::to_string(1700000000 + i) + " +0000\ndata <<END\nCommit " + mark + "\nEND\n";
+        if (i % 7 == 2)
+            stream += "from :" + std::to_string(i) + "\n";
+        else if (i % 7 == 4)
+            stream += "from :" + std::to_string(i - 2) + "\nmerge :" + std::to_string(i) + "\n";
+        stream += "\n";
+    }
+    repo.git({"fast-import", "--quiet"}, stream);
+    repo.git({"reset", "-q", "--hard", "main"});
+    repo.git({"remote", "add", "origin", "/nonexistent"});
+    repo.git({"update-ref", "refs/remotes/origin/main", "main~5"});
+    repo.git({"branch", "-q", "--set-upstream-to=origin/main", "main"});
+    RepositoryController* controller = openWithActions(repo);
+    ASSERT_TRUE(controller);
+    RevisionTableView* table = controller->tableView();
+    const int last = table->model()->rowCount() - 1;
+    ASSERT_GT(last, 10 * int(RevisionsDataSource::pageSize));
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, subjectPoint(controller, 1));
+    press(controller, Qt::Key_End);
+    ASSERT_EQ(table->selectedRowNumbers(), QList<int>{last});
+    table->viewport()->repaint();
+
+    const auto& shown = controller->revisionsDataSource().decoratedRevisions();
+    const auto decorated = std::count_if(shown.begin(), shown.end(), [](const auto& row) { return row != nullptr; });
+    EXPECT_LE(decorated, 4 * RevisionsDataSource::pageSize);
+    ASSERT_TRUE(shown.back());
+
+    // The same list decorated from its first row down.
+    RevisionsDataSource whole;
+    const RepositoryDocument& document = *controller->document();
+    whole.reload(*document.repositoryData(), document.repositoryData()->revisionStorage, document.gitModule(),
+                 document.jobQueue());
+    for (int64_t row = 0; row <= last; row += RevisionsDataSource::pageSize)
+        whole.ensureDecoration(row);
+    int compared = 0;
+    for (size_t row = 0; row < shown.size(); ++row) {
+        if (!shown[row])
+            continue;
+        const DecoratedRevision& expected = *whole.decoratedRevisions()[row];
+        EXPECT_EQ(shown[row]->graphInfo.lines, expected.graphInfo.lines) << row;
+        EXPECT_EQ(shown[row]->graphInfo.currentCommitColumn, expected.graphInfo.currentCommitColumn) << row;
+        EXPECT_EQ(shown[row]->isReachable, expected.isReachable) << row;
+        EXPECT_EQ(shown[row]->aheadBehind, expected.aheadBehind) << row;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    const int head = rowOfCommit(controller, repo.revParse("main"));
+    ASSERT_GE(head, 0);
+    EXPECT_EQ(whole.decoratedRevisions()[size_t(head)]->aheadBehind, DecoratedRevision::AheadBehindState::Ahead);
 }
 
 // 260 commits: more than the first page of headers the list reads.
