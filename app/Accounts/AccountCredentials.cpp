@@ -62,7 +62,7 @@ std::optional<HandleAskPassCommand::Answer> answer(const AskPassRequest& request
             return std::nullopt;
         logDebug("Using the account '" + account->username() + "' of " + account->host() + '.');
         if (request.kind == AskPassRequest::Kind::repositoryUsername)
-            return HandleAskPassCommand::Answer{AskPassMessages::usernameResponse, account->username()};
+            return HandleAskPassCommand::Answer{AskPassMessages::usernameResponse, account->username(), std::nullopt, {}};
         return HandleAskPassCommand::Answer{AskPassMessages::passwordResponse, token->reveal(),
                                             TokenAccount{account->serverUrl(), account->username()},
                                             [refused = std::weak_ptr<Account>(account)] {
