@@ -56,6 +56,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 using namespace krel;
 
 namespace {
@@ -83,7 +85,8 @@ GitRun timedGit(const QString& dir, const QStringList& arguments)
 void changeSourceFiles(const QString& root, int count)
 {
     for (int i = 0; i < count; ++i) {
-        QFile file(root + QStringLiteral("/src/module-%1/file-%2.c").arg(i / 1000, 3, 10, QLatin1Char('0')).arg(i % 1000, 3, 10, QLatin1Char('0')));
+        const QLatin1Char zero('0');
+        QFile file(root + QStringLiteral("/src/module-%1/file-%2.c").arg(i / 1000, 3, 10, zero).arg(i % 1000, 3, 10, zero));
         if (file.open(QIODevice::Append))
             file.write("changed\n");
     }
@@ -109,12 +112,29 @@ void reportStall(benchmark::State& state, double stall, double git)
     state.counters["git_ms"] = git / double(state.iterations());
 }
 
+// $BENCH_MONOREPO's path in `root`, its work tree changed by `prepare`, then opened in a shown
+// window; none (the benchmark skipped) without one.
+std::unique_ptr<KrelWindowController> monorepoTab(benchmark::State& state, QString& root,
+                                                  const std::function<void(const QString&)>& prepare = {})
+{
+    const GitModulePtr module = benchRepository(state, "BENCH_MONOREPO");
+    if (!module)
+        return nullptr;
+    root = module->path();
+    if (prepare)
+        prepare(root);
+    auto tab = openBenchTab(state, root);
+    if (tab) {
+        tab->resize(1200, 800);
+        tab->show();
+    }
+    return tab;
+}
+
 CommitController* shownCommitView(KrelWindowController& tab)
 {
     RepositoryController* controller = tab.repositoryController();
     controller->showCommitView(false);
-    tab.resize(1200, 800);
-    tab.show();
     auto* view = qobject_cast<CommitController*>(controller->commitView());
     waitUntil([&] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });
     return view;
@@ -122,13 +142,10 @@ CommitController* shownCommitView(KrelWindowController& tab)
 
 void BM_WorkTreeQuickLaunchFileList(benchmark::State& state)
 {
-    const GitModulePtr module = benchRepository(state, "BENCH_MONOREPO");
-    if (!module)
-        return;
-    const auto tab = openBenchTab(state, module->path());
+    QString root;
+    const auto tab = monorepoTab(state, root);
     if (!tab)
         return;
-    tab->show();
     RepositoryList repositories{std::nullopt, std::nullopt, UserDefaults::standard()};
     double stall = 0, git = 0, rows = 0;
     for (auto _ : state) {
@@ -145,7 +162,7 @@ void BM_WorkTreeQuickLaunchFileList(benchmark::State& state)
         stall += double(longest);
         rows = double(palette->model()->rowCount() - 1);
         delete palette;
-        git += timedGit(module->path(), {QStringLiteral("ls-files"), QStringLiteral("-z")}).ms;
+        git += timedGit(root, {QStringLiteral("ls-files"), QStringLiteral("-z")}).ms;
     }
     reportStall(state, stall, git);
     state.counters["files"] = rows;
@@ -154,16 +171,15 @@ BENCHMARK(BM_WorkTreeQuickLaunchFileList)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_WorkTreeChangedFileList(benchmark::State& state)
 {
-    const GitModulePtr module = benchRepository(state, "BENCH_MONOREPO");
-    if (!module)
-        return;
-    const QString root = module->path();
-    const auto tab = openBenchTab(state, root);
+    QString root;
+    const auto tab = monorepoTab(state, root);
     if (!tab)
         return;
     CommitController* view = shownCommitView(*tab);
     RepositoryController* controller = tab->repositoryController();
     constexpr int changed = 42000;
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    const auto listedFiles = [&] { return list.dataSource().changedFiles().size(); };
     double stall = 0, git = 0, listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -174,12 +190,11 @@ void BM_WorkTreeChangedFileList(benchmark::State& state)
             GuiStallMeter meter(longest);
             controller->refreshAll(true);
             waitUntil([&] {
-                return !controller->document()->refreshRepositoryCommand()->activeRefreshJob() &&
-                       view->stageFileViewController()->unstagedFileListView()->fileListController().dataSource().changedFiles().size() >= changed;
+                return !controller->document()->refreshRepositoryCommand()->activeRefreshJob() && listedFiles() >= changed;
             });
         }
         stall += double(longest);
-        listed = double(view->stageFileViewController()->unstagedFileListView()->fileListController().dataSource().changedFiles().size());
+        listed = double(listedFiles());
         state.PauseTiming();
         git += timedGit(root, {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("-z")}).ms;
         resetWorkTree(root);
@@ -194,12 +209,8 @@ BENCHMARK(BM_WorkTreeChangedFileList)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_WorkTreeDiscardConfirmation(benchmark::State& state)
 {
-    const GitModulePtr module = benchRepository(state, "BENCH_MONOREPO");
-    if (!module)
-        return;
-    const QString root = module->path();
-    changeDocs(root, 5000);
-    const auto tab = openBenchTab(state, root);
+    QString root;
+    const auto tab = monorepoTab(state, root, [](const QString& path) { changeDocs(path, 5000); });
     if (!tab)
         return;
     CommitController* view = shownCommitView(*tab);
@@ -232,14 +243,10 @@ BENCHMARK(BM_WorkTreeDiscardConfirmation)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_WorkTreeStashReapplyError(benchmark::State& state)
 {
-    const GitModulePtr module = benchRepository(state, "BENCH_MONOREPO");
-    if (!module)
-        return;
-    const QString root = module->path();
-    const auto tab = openBenchTab(state, root);
+    QString root;
+    const auto tab = monorepoTab(state, root);
     if (!tab)
         return;
-    tab->show();
     // A stash of 30,000 files that the same files, changed again, stop from applying.
     constexpr int changed = 30000;
     changeSourceFiles(root, changed);
@@ -274,14 +281,10 @@ BENCHMARK(BM_WorkTreeStashReapplyError)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_WorkTreeFileTreeHeader(benchmark::State& state)
 {
-    const GitModulePtr module = benchRepository(state, "BENCH_MONOREPO");
-    if (!module)
-        return;
-    const auto tab = openBenchTab(state, module->path());
+    QString root;
+    const auto tab = monorepoTab(state, root);
     if (!tab)
         return;
-    tab->resize(1200, 800);
-    tab->show();
     RepositoryController* controller = tab->repositoryController();
     auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
     details->activateFileTreeTab();
@@ -306,7 +309,7 @@ void BM_WorkTreeFileTreeHeader(benchmark::State& state)
         waitUntil(shown);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         const QString sha = details->fullRevisionDetails()->revisionDetails()->sha().hexString();
-        git += timedGit(module->path(), {QStringLiteral("show"), QStringLiteral("--raw"), QStringLiteral("--find-renames"),
+        git += timedGit(root, {QStringLiteral("show"), QStringLiteral("--raw"), QStringLiteral("--find-renames"),
                                          QStringLiteral("-z"), sha}).ms;
     }
     state.counters["header_named_ms"] = named / double(state.iterations());
@@ -346,6 +349,8 @@ void BM_LargeDiffProgress(benchmark::State& state)
     const auto tab = openBenchTab(state, root);
     if (!tab)
         return;
+    tab->resize(1200, 800);
+    tab->show();
     CommitController* view = shownCommitView(*tab);
     FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
     double progress = 0, git = 0;

@@ -80,11 +80,7 @@ void FallbackView::setButtonTitle(const std::optional<QString>& buttonTitle)
 
 void FallbackView::setBusy(bool busy)
 {
-    busyIndicator_->setVisible(busy);
-    if (busy)
-        busyIndicator_->startAnimation();
-    else
-        busyIndicator_->stopAnimation();
+    busyIndicator_->setRunning(busy);
 }
 
 void FallbackView::resizeEvent(QResizeEvent* event)
