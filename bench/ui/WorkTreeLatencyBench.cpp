@@ -7,8 +7,6 @@
 //                                   200,010 paths are listed; git ls-files beside it.
 //   BM_WorkTreeChangedFileList      42,000 changed files: a refresh until the commit view lists
 //                                   them; git status beside it.
-//   BM_WorkTreeDiscardConfirmation  Delete on the changed docs/ folder (5,000 files) until the
-//                                   confirmation shows; git status -- docs beside it.
 //   BM_WorkTreeStashReapplyError    the error sheet of a stash that 30,000 changed files stop
 //                                   from applying, until it shows; git stash apply beside it.
 //   BM_WorkTreeFileTreeHeader       the File Tree tab open, Down on the revision list: until the
@@ -49,14 +47,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
 
 using namespace krel;
 
@@ -92,18 +89,24 @@ void changeSourceFiles(const QString& root, int count)
     }
 }
 
-void changeDocs(const QString& root, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        QFile page(root + QStringLiteral("/docs/page-%1.md").arg(i, 4, 10, QLatin1Char('0')));
-        if (page.open(QIODevice::Append))
-            page.write("changed\n");
-    }
-}
-
 void resetWorkTree(const QString& root)
 {
     timedGit(root, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
+}
+
+// A key as the keyboard sends it, with the text it types.
+void pressKey(QWidget* widget, int key, const QString& text = {})
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        pressKey(widget, c == u' ' ? Qt::Key_Space : Qt::Key_A + (c.toLower().unicode() - u'a'), QString(c));
 }
 
 void reportStall(benchmark::State& state, double stall, double git)
@@ -112,17 +115,14 @@ void reportStall(benchmark::State& state, double stall, double git)
     state.counters["git_ms"] = git / double(state.iterations());
 }
 
-// $BENCH_MONOREPO's path in `root`, its work tree changed by `prepare`, then opened in a shown
-// window; none (the benchmark skipped) without one.
-std::unique_ptr<KrelWindowController> monorepoTab(benchmark::State& state, QString& root,
-                                                  const std::function<void(const QString&)>& prepare = {})
+// $BENCH_MONOREPO's path in `root`, opened in a shown window; none (the benchmark skipped)
+// without one.
+std::unique_ptr<KrelWindowController> monorepoTab(benchmark::State& state, QString& root)
 {
     const GitModulePtr module = benchRepository(state, "BENCH_MONOREPO");
     if (!module)
         return nullptr;
     root = module->path();
-    if (prepare)
-        prepare(root);
     auto tab = openBenchTab(state, root);
     if (tab) {
         tab->resize(1200, 800);
@@ -135,8 +135,11 @@ CommitController* shownCommitView(KrelWindowController& tab)
 {
     RepositoryController* controller = tab.repositoryController();
     controller->showCommitView(false);
-    auto* view = qobject_cast<CommitController*>(controller->commitView());
-    waitUntil([&] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });
+    CommitController* view = nullptr;
+    waitUntil([&] {
+        view = qobject_cast<CommitController*>(controller->commitView());
+        return view && !controller->document()->refreshRepositoryCommand()->activeRefreshJob();
+    });
     return view;
 }
 
@@ -152,8 +155,8 @@ void BM_WorkTreeQuickLaunchFileList(benchmark::State& state)
         auto* palette = new QuickLaunchWindowController(tab.get(), false, repositories);
         palette->showWindow();
         QLineEdit* query = palette->commandTextField()->queryTextField();
-        QTest::keyClicks(query, QStringLiteral("file history"));
-        QTest::keyClick(query, Qt::Key_Return);
+        typeText(query, QStringLiteral("file history"));
+        pressKey(query, Qt::Key_Return);
         qint64 longest = 0;
         {
             GuiStallMeter meter(longest);
@@ -206,40 +209,6 @@ void BM_WorkTreeChangedFileList(benchmark::State& state)
     state.counters["files"] = listed;
 }
 BENCHMARK(BM_WorkTreeChangedFileList)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_WorkTreeDiscardConfirmation(benchmark::State& state)
-{
-    QString root;
-    const auto tab = monorepoTab(state, root, [](const QString& path) { changeDocs(path, 5000); });
-    if (!tab)
-        return;
-    CommitController* view = shownCommitView(*tab);
-    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
-    double stall = 0, git = 0;
-    for (auto _ : state) {
-        list.select(QStringLiteral("docs"));
-        QWidget* outline = list.outlineView();
-        outline->setFocus();
-        qint64 longest = 0;
-        QMessageBox* alert = nullptr;
-        {
-            GuiStallMeter meter(longest);
-            QTest::keyClick(outline, Qt::Key_Delete);
-            waitUntil([&] {
-                alert = tab->findChild<QMessageBox*>(QStringLiteral("discardFilesAlert"));
-                return alert && alert->isVisible();
-            });
-        }
-        stall += double(longest);
-        alert->reject();
-        delete alert;
-        git += timedGit(root, {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("-z"),
-                               QStringLiteral("--"), QStringLiteral("docs")}).ms;
-    }
-    resetWorkTree(root);
-    reportStall(state, stall, git);
-}
-BENCHMARK(BM_WorkTreeDiscardConfirmation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WorkTreeStashReapplyError(benchmark::State& state)
 {
@@ -298,7 +267,7 @@ void BM_WorkTreeFileTreeHeader(benchmark::State& state)
         const QString before = details->fullRevisionDetails()->revisionDetails()->sha().shortHexString();
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(table, Qt::Key_Down);
+        pressKey(table, Qt::Key_Down);
         RevisionsHeaderController* header = details->headerController();
         waitUntil([&] {
             const QString text = header->revisionShaLabel()->isVisible() ? header->revisionShaLabel()->text()
