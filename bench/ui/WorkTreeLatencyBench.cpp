@@ -302,16 +302,17 @@ void BM_LargeDiffProgress(benchmark::State& state)
     };
     QTemporaryDir dir;
     const QString root = dir.path();
-    const auto write = [&](const QByteArray& text) {
-        QFile file(root + QStringLiteral("/big.txt"));
+    const auto write = [&](const QByteArray& text, const QString& name = QStringLiteral("big.txt")) {
+        QFile file(root + u'/' + name);
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
+    // a.txt, a small change, is selected before each measure so that big.txt is a new selection.
     if (!runBenchGit(root, {QStringLiteral("init"), QStringLiteral("-q")}) || !write(rows(false)) ||
-        !runBenchGit(root, {QStringLiteral("add"), QStringLiteral("big.txt")}) ||
+        !write("a\n", QStringLiteral("a.txt")) || !runBenchGit(root, {QStringLiteral("add"), QStringLiteral(".")}) ||
         !runBenchGit(root, {QStringLiteral("-c"), QStringLiteral("user.name=Bench"), QStringLiteral("-c"),
                             QStringLiteral("user.email=bench@example.com"), QStringLiteral("commit"), QStringLiteral("-qm"),
                             QStringLiteral("base")}) ||
-        !write(rows(true))) {
+        !write(rows(true)) || !write("b\n", QStringLiteral("a.txt"))) {
         state.SkipWithError("the repository could not be made");
         return;
     }
@@ -324,8 +325,11 @@ void BM_LargeDiffProgress(benchmark::State& state)
     FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
     double progress = 0, git = 0;
     for (auto _ : state) {
-        list.select(QString());
-        waitUntil([&] { return !view->commitDiffView()->content(); });
+        list.select(QStringLiteral("a.txt"));
+        waitUntil([&] {
+            const auto& shown = view->commitDiffView()->content();
+            return shown && shown->ok() && shown->value() && shown->value()->changedFile().path() == "a.txt";
+        });
         const auto placeholder = [&] { return qobject_cast<FallbackView*>(view->commitDiffView()->subView()); };
         QElapsedTimer timer;
         timer.start();
