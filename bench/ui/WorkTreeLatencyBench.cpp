@@ -22,6 +22,7 @@
 #include "ui/GuiStallMeter.h"
 
 #include "CommitView/CommitController.h"
+#include "CommitView/CommitViewInstaller.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/ChangedFilesDataSource.h"
 #include "CommitView/FileLists/FileListView.h"
@@ -133,6 +134,8 @@ std::unique_ptr<KrelWindowController> monorepoTab(benchmark::State& state, QStri
 
 CommitController* shownCommitView(KrelWindowController& tab)
 {
+    // The application installs the commit view at start; the benchmark program does it here.
+    installCommitView();
     RepositoryController* controller = tab.repositoryController();
     controller->showCommitView(false);
     CommitController* view = nullptr;
