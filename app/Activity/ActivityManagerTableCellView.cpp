@@ -56,11 +56,7 @@ void ActivityManagerTableCellView::configure(const JobItem& item)
     finishTimeTextField_->setText(item.finished);
     finishTimeTextField_->setToolTip(item.duration);
     warningImageView_->setVisible(item.isFailed);
-    busyIndicator_->setVisible(item.isRunning);
-    if (item.isRunning)
-        busyIndicator_->startAnimation();
-    else
-        busyIndicator_->stopAnimation();
+    busyIndicator_->setRunning(item.isRunning);
     const auto& monitor = item.job->monitor();
     const bool running = item.job->status() == Job::Status::running;
     const auto progress = monitor->progress();

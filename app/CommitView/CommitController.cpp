@@ -166,6 +166,9 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     timer_.setSingleShot(true);
     timer_.setInterval(50);
     connect(&timer_, &QTimer::timeout, this, [this] { updateDiffView(false); });
+    diffLoadingTimer_.setSingleShot(true);
+    diffLoadingTimer_.setInterval(50);
+    connect(&diffLoadingTimer_, &QTimer::timeout, commitDiffView_, &FileDiffView::showLoading);
 
     connect(commitButton_, &QPushButton::clicked, this, &CommitController::commit);
     recentMessagesButton_->setArrowType(Qt::DownArrow);
@@ -472,9 +475,16 @@ void CommitController::showFileLists()
     refreshing_ = true;
     std::vector<ChangedFile> unstaged;
     std::vector<ChangedFile> staged;
-    if (repositoryController_ && repositoryController_->document()->repositoryStatus())
-        for (const ChangedFile& file : repositoryController_->document()->repositoryStatus()->changedFiles)
+    if (repositoryController_ && repositoryController_->document()->repositoryStatus()) {
+        const auto& files = repositoryController_->document()->repositoryStatus()->changedFiles;
+        // Sized once: growing lists of tens of thousands of files held the window.
+        const auto stagedCount =
+            size_t(std::count_if(files.begin(), files.end(), [](const ChangedFile& file) { return file.staged(); }));
+        staged.reserve(stagedCount);
+        unstaged.reserve(files.size() - stagedCount);
+        for (const ChangedFile& file : files)
             (file.staged() ? staged : unstaged).push_back(file);
+    }
     if (amendCheckBox_->isChecked())
         staged = amendedCommitFiles_;
     stageFileViewController_->update(std::move(unstaged), std::move(staged));
@@ -817,6 +827,7 @@ void CommitController::fileSelectionDidChange()
 void CommitController::updateDiffView(bool loadLargeDiff)
 {
     timer_.stop();
+    diffLoadingTimer_.stop();
     const auto items = stageFileViewController_->selectedItems();
     const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (items.size() != 1 || items.front()->isDirectory() || !module) {
@@ -829,12 +840,17 @@ void CommitController::updateDiffView(bool loadLargeDiff)
     }
     const ChangedFile file = items.front()->changedFile();
     // The same file again: a new load only for a new status, which may have changed its diff.
+    // Its shown diff stays until then; another file's would mislead, so a slow load shows progress.
+    const auto& shown = commitDiffView_->content();
+    if (!shown || !shown->ok() || !shown->value() || !(shown->value()->changedFile() == file))
+        diffLoadingTimer_.start();
     selectedFile_ = file;
     const uint64_t generation = ++diffGeneration_;
     QPointer<CommitController> self(this);
     loadDiff(file, loadLargeDiff, [self, generation, loadLargeDiff](const FileDiffView::Result& result) {
         if (!self || self->diffGeneration_ != generation)
             return;
+        self->diffLoadingTimer_.stop();
         self->commitDiffView_->setContent(result);
         self->commitDiffView_->showDiff(result, loadLargeDiff);
         self->showInDiffPopUp(result);

@@ -182,6 +182,8 @@ private:
     StageFileViewController* stageFileViewController_;
     bool optionKeyPressed_ = false;
     QTimer timer_;
+    // A diff slower than this shows its progress; quicker ones replace the last without a flash.
+    QTimer diffLoadingTimer_;
     CommitFileDiffView* commitDiffView_;
     CommitHeaderTextView* messageTextView_;
     CommitDescriptionTextView* messageDescriptionTextView_;

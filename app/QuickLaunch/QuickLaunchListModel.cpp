@@ -6,22 +6,22 @@
 
 namespace krel {
 
-void QuickLaunchListModel::reset(const std::vector<CommandProviderItem>& items, const QString& query)
+void QuickLaunchListModel::reset(CommandProviderItems items, const QString& query)
 {
     beginResetModel();
-    items_ = items;
+    items_ = std::move(items);
     query_ = query;
     endResetModel();
 }
 
 const CommandProviderItem* QuickLaunchListModel::item(int row) const
 {
-    return row >= 0 && size_t(row) < items_.size() ? &items_[size_t(row)] : nullptr;
+    return row >= 0 && size_t(row) < items_->size() ? &(*items_)[size_t(row)] : nullptr;
 }
 
 int QuickLaunchListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(items_.size());
+    return parent.isValid() ? 0 : int(items_->size());
 }
 
 QVariant QuickLaunchListModel::data(const QModelIndex& index, int role) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuickLaunch/Providers/CommandProviderItem.h"
+#include "QuickLaunch/Providers/CommandProvider.h"
 
 #include <QAbstractListModel>
 
@@ -16,7 +16,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void reset(const std::vector<CommandProviderItem>& items, const QString& query);
+    // Shares the provider's list: a long one is not copied.
+    void reset(CommandProviderItems items, const QString& query);
     const CommandProviderItem* item(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -24,7 +25,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<CommandProviderItem> items_;
+    CommandProviderItems items_ = std::make_shared<const std::vector<CommandProviderItem>>();
     QString query_;
 };
 

@@ -226,7 +226,7 @@ void QuickLaunchWindowController::refreshCommandList()
         commandProvider_ = std::move(provider);
     commandProvider_->filter(trimmedQuery(commandTextField_->text()));
     const std::vector<CommandProviderItem>& items = commandProvider_->items();
-    model_->reset(items, commandTextField_->text());
+    model_->reset(commandProvider_->sharedItems(), commandTextField_->text());
     tableView_->setVisible(!items.empty());
     noResultsLabel_->setVisible(items.empty());
     // The vertical header keeps its row heights through a model reset, so a row that was a header

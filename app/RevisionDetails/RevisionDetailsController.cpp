@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <typeinfo>
+
 namespace krel {
 
 namespace {
@@ -37,6 +39,14 @@ QWidget* makeSlot(QWidget* parent)
     slot->setFixedHeight(0);
     slot->hide();
     return slot;
+}
+
+bool sameTarget(const RevisionDiffTarget& a, const RevisionDiffTarget& b)
+{
+    if (typeid(a) != typeid(b) || a.sha() != b.sha())
+        return false;
+    const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&a);
+    return !range || range->src() == static_cast<const RevisionDiffTarget::Range&>(b).src();
 }
 
 bool isSingleRevision(const RevisionDiffTarget& target)
@@ -138,6 +148,7 @@ void RevisionDetailsController::swapRevisions()
     if (!range)
         return;
     target_ = std::make_shared<RevisionDiffTarget::Range>(range->src(), range->sha());
+    showLoadingHeader(*target_);
     loadFullRevisionDetails();
 }
 
@@ -195,10 +206,20 @@ void RevisionDetailsController::show(const GitModulePtr& gitModule, std::shared_
     }
     removePlaceholder();
     gitModule_ = gitModule;
+    // A refresh shows the same target again: its header stays as it is.
+    if (!target_ || !sameTarget(*target_, *target))
+        showLoadingHeader(*target);
     target_ = std::move(target);
     fileToSelect_ = std::move(fileToSelect);
     loadFullRevisionDetails();
     updateSeparateWindowButton();
+}
+
+void RevisionDetailsController::showLoadingHeader(const RevisionDiffTarget& target)
+{
+    const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target);
+    headerController_->showLoading(target.sha(), range ? std::optional(range->src()) : std::nullopt,
+                                   dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target) != nullptr);
 }
 
 void RevisionDetailsController::showNoSelection()

@@ -88,6 +88,8 @@ private:
     void showPlaceholderOnly(const QString& title, const QString& subtitle);
     void removePlaceholder();
     void updateHeaderHeight(const RevisionDiffTarget& target);
+    // The header names the new target at once; its details follow when loaded.
+    void showLoadingHeader(const RevisionDiffTarget& target);
     void setHeaderHeight(int height);
     void updateSeparateWindowButton();
     void swapRevisions();

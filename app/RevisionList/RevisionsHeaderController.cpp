@@ -132,6 +132,22 @@ void RevisionsHeaderController::show(const RevisionPtr& revision, const Bugtrack
     }
 }
 
+void RevisionsHeaderController::showLoading(const Sha& sha, const std::optional<Sha>& otherSha,
+                                            bool compareWithWorkingDirectory)
+{
+    const Theme& theme = Theme::shared();
+    if (compareWithWorkingDirectory) {
+        fillPlaceholder(firstRow(), sha.shortHexString(), theme.diffDeletedColor, false);
+        fillPlaceholder(secondRow(), QStringLiteral("Local Changes"), std::nullopt);
+    } else if (otherSha) {
+        fillPlaceholder(firstRow(), otherSha->shortHexString(), theme.diffDeletedColor, false);
+        fillPlaceholder(secondRow(), sha.shortHexString(), theme.diffAddedColor, false);
+    } else {
+        fillPlaceholder(firstRow(), sha.shortHexString(), std::nullopt, false);
+        clear(secondRow());
+    }
+}
+
 void RevisionsHeaderController::show(const SubmoduleDiffContent& content)
 {
     const Theme& theme = Theme::shared();

@@ -50,6 +50,9 @@ public:
     // directory's changes; `bugtrackers` may be null.
     void show(const krel::RevisionPtr& revision, const krel::BugtrackerCollection* bugtrackers, const krel::RevisionPtr& otherRevision,
               bool compareWithWorkingDirectory);
+    // The short ids of the revisions whose details are still on their way, `sha` below `otherSha`
+    // as `show` places them, so that the header never names the revisions shown before.
+    void showLoading(const krel::Sha& sha, const std::optional<krel::Sha>& otherSha, bool compareWithWorkingDirectory);
 
 signals:
     void swapRevisionsRequested();

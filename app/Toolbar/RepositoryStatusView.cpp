@@ -172,11 +172,7 @@ void RepositoryStatusView::setBusy(bool busy)
 {
     if (busy == busyIndicator_->isVisible())
         return;
-    busyIndicator_->setVisible(busy);
-    if (busy)
-        busyIndicator_->startAnimation();
-    else
-        busyIndicator_->stopAnimation();
+    busyIndicator_->setRunning(busy);
 }
 
 void RepositoryStatusView::update()

@@ -14,10 +14,10 @@ namespace {
 constexpr int quickLaunchBenchFileCount = 100000;
 
 // The tracked files of $BENCH_REPO, repeated under "copyN/" folders up to 100,000 paths.
-const std::vector<krel::RepositoryFileCommandProvider::File>& quickLaunchBenchFiles(benchmark::State& state)
+const krel::RepositoryFileCommandProvider::Listing& quickLaunchBenchFiles(benchmark::State& state)
 {
-    static std::vector<krel::RepositoryFileCommandProvider::File> files;
-    if (!files.empty())
+    static krel::RepositoryFileCommandProvider::Listing files;
+    if (!files.files.empty())
         return files;
     const GitModulePtr module = benchRepository(state);
     if (!module)
@@ -32,7 +32,7 @@ const std::vector<krel::RepositoryFileCommandProvider::File>& quickLaunchBenchFi
         for (const QString& path : listed.value())
             if (paths.size() < quickLaunchBenchFileCount)
                 paths.append(copy ? QStringLiteral("copy%1/").arg(copy) + path : path);
-    files = krel::RepositoryFileCommandProvider::files(paths);
+    files = krel::RepositoryFileCommandProvider::listing(paths);
     return files;
 }
 
@@ -48,7 +48,7 @@ std::vector<size_t> quickLaunchBenchRank(const QString& query, const std::vector
 // One keystroke of a query typed into the file list: its first `length` characters.
 void BM_FuzzyMatcherRankFiles(benchmark::State& state)
 {
-    const auto& files = quickLaunchBenchFiles(state);
+    const auto& files = quickLaunchBenchFiles(state).files;
     if (files.empty())
         return;
     const QString query = QStringLiteral("dir4/file12").left(int(state.range(0)));
@@ -65,13 +65,13 @@ BENCHMARK(BM_FuzzyMatcherRankFiles)->DenseRange(1, 10)->Unit(benchmark::kMillise
 void BM_QuickLaunchFilterFiles(benchmark::State& state)
 {
     const auto& files = quickLaunchBenchFiles(state);
-    if (files.empty())
+    if (files.files.empty())
         return;
     const QString query = QStringLiteral("dir4/file12").left(int(state.range(0)));
     for (auto _ : state) {
         std::vector<krel::CommandProviderItem> rows;
-        for (const size_t index : quickLaunchBenchRank(query, files))
-            rows.push_back(files[index].item);
+        for (const size_t index : quickLaunchBenchRank(query, files.files))
+            rows.push_back((*files.rows)[index + 1]);
         benchmark::DoNotOptimize(rows.data());
     }
 }
@@ -85,7 +85,7 @@ void BM_QuickLaunchReadFiles(benchmark::State& state)
         return;
     for (auto _ : state) {
         const auto listed = git::workingDirectory::trackedFiles(*module);
-        benchmark::DoNotOptimize(krel::RepositoryFileCommandProvider::files(listed.value()).size());
+        benchmark::DoNotOptimize(krel::RepositoryFileCommandProvider::listing(listed.value()).files.size());
     }
 }
 BENCHMARK(BM_QuickLaunchReadFiles)->Unit(benchmark::kMillisecond);

@@ -117,26 +117,38 @@ void ChangedFilesDataSource::update(std::vector<ChangedFile> files, const QStrin
 void ChangedFilesDataSource::add(const std::vector<ChangedFile>& files, bool animated, bool notify)
 {
     const bool tree = layoutMode() == ChangedFileOutlineView::LayoutMode::tree;
+    // The files come in path order, so most share the folder of the one before: tens of thousands
+    // of rows are added without splitting each path or looking its folders up again.
+    QStringView lastFolderPath;
+    FileListViewItem* lastFolder = nullptr;
     for (const ChangedFile& file : files) {
-        FileListViewItem* parent = root_.get();
-        QString name = file.path();
-        if (tree) {
-            const QStringList components = file.path().split(QLatin1Char('/'));
-            for (qsizetype i = 0; i + 1 < components.size(); ++i)
-                parent = folder(components[i], parent, animated, notify);
-            name = components.last();
+        const QString& path = file.path();
+        if (!tree) {
+            insert(file, path, root_.get(), animated, notify);
+            continue;
         }
-        insert(file, name, parent, animated, notify);
+        const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+        const QStringView folderPath = QStringView(path).left(std::max<qsizetype>(nameStart - 1, 0));
+        if (!lastFolder || folderPath != lastFolderPath) {
+            lastFolder = root_.get();
+            for (qsizetype start = 0; start < nameStart;) {
+                const qsizetype slash = path.indexOf(QLatin1Char('/'), start);
+                lastFolder = folder(QStringView(path).mid(start, slash - start), lastFolder, animated, notify);
+                start = slash + 1;
+            }
+            lastFolderPath = folderPath;
+        }
+        insert(file, path.mid(nameStart), lastFolder, animated, notify);
     }
 }
 
-FileListViewItem* ChangedFilesDataSource::folder(const QString& name, FileListViewItem* parent, bool animated,
+FileListViewItem* ChangedFilesDataSource::folder(QStringView name, FileListViewItem* parent, bool animated,
                                                  bool notify)
 {
     if (FileListViewItem* existing = parent->childFolder(name))
         return existing;
-    const QString path = parent == root_.get() ? name : parent->path() + QLatin1Char('/') + name;
-    auto item = FileListViewItem::makeDirectory(name, path);
+    const QString path = parent == root_.get() ? name.toString() : parent->path() + QLatin1Char('/') + name.toString();
+    auto item = FileListViewItem::makeDirectory(name.toString(), path);
     const int at = parent->insertionIndex(*item);
     if (notify)
         beginInsertRows(indexOf(parent), at, at);

@@ -71,7 +71,7 @@ private:
     };
     static Difference difference(const std::vector<krel::ChangedFile>& next, const std::vector<krel::ChangedFile>& old);
     void add(const std::vector<krel::ChangedFile>& files, bool animated, bool notify);
-    FileListViewItem* folder(const QString& name, FileListViewItem* parent, bool animated, bool notify);
+    FileListViewItem* folder(QStringView name, FileListViewItem* parent, bool animated, bool notify);
     void insert(const krel::ChangedFile& file, const QString& title, FileListViewItem* folder, bool animated, bool notify);
     void applyChanges(const std::vector<krel::ChangedFile>& deleted);
     void remove(FileListViewItem* parent, int at);

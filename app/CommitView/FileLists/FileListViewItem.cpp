@@ -68,7 +68,7 @@ std::unique_ptr<FileListViewItem> FileListViewItem::takeChild(int index)
     return item;
 }
 
-FileListViewItem* FileListViewItem::childFolder(const QString& title) const
+FileListViewItem* FileListViewItem::childFolder(QStringView title) const
 {
     // Folders come first, so the walk stops at the first file.
     for (const auto& child : children_) {

@@ -37,7 +37,7 @@ public:
     std::unique_ptr<FileListViewItem> takeChild(int index);
     void clearChildren() { children_.clear(); }
     // The first child folder titled exactly `title`.
-    FileListViewItem* childFolder(const QString& title) const;
+    FileListViewItem* childFolder(QStringView title) const;
     // The index of this folder's row for `file` titled `title`, or -1.
     int fileIndex(const krel::ChangedFile& file, const QString& title) const;
 

@@ -62,7 +62,7 @@ void CommitFileDiffView::showDiff(const Result& result, bool loadLargeDiff)
         const bool isImage = isImagePath(file.path());
         showBinaryDiff(file, std::make_shared<LfsDiffContent>(file, pointers->first, pointers->second, isImage),
                        isImage ? FileViewHeaderMode::image : FileViewHeaderMode::none, true, parsed->gitModule());
-    } else if (!loadLargeDiff && isDiffTooLarge(diff)) {
+    } else if (!rendersLargeDiff(file, loadLargeDiff) && isDiffTooLarge(diff)) {
         showLargeDiffPlaceholder(result, file);
     } else {
         showCommitTextDiff(parsed);

@@ -143,6 +143,12 @@ void FileDiffView::reload()
     showPlaceholder()->setTitle(QString());
 }
 
+void FileDiffView::showLoading()
+{
+    cancelActiveRefreshJob();
+    showPlaceholder()->setBusy(true);
+}
+
 void FileDiffView::cancelActiveRefreshJob()
 {
     if (activeRefreshJob_)
@@ -202,7 +208,7 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
             const bool isImage = isImagePath(file.path());
             showBinaryDiff(file, std::make_shared<LfsDiffContent>(file, pointers->first, pointers->second, isImage),
                            isImage ? FileViewHeaderMode::image : FileViewHeaderMode::none, true, content->gitModule());
-        } else if (!loadLargeDiff && isDiffTooLarge(*diff)) {
+        } else if (!rendersLargeDiff(file, loadLargeDiff) && isDiffTooLarge(*diff)) {
             showLargeDiffPlaceholder(result, file);
         } else {
             auto* view = showTextDiff(file, diff, content->entireFile(), location, true);
@@ -363,6 +369,7 @@ FallbackView* FileDiffView::showPlaceholder()
     view->setTitle(std::nullopt);
     view->setSubtitle(std::nullopt);
     view->setButtonTitle(std::nullopt);
+    view->setBusy(false);
     // The view is reused: only the button's latest meaning may stay.
     disconnect(view, &FallbackView::buttonClicked, nullptr, nullptr);
     return view;
@@ -373,8 +380,18 @@ void FileDiffView::showLargeDiffPlaceholder(const Result& result, const ChangedF
     FallbackView* view = showPlaceholder();
     view->setTitle(QStringLiteral("Large diffs are not rendered by default"));
     view->setButtonTitle(QStringLiteral("Load Diff"));
-    connect(view, &FallbackView::buttonClicked, this, [this, result] { showDiff(result, true); });
+    connect(view, &FallbackView::buttonClicked, this, [this, result, path = changedFile.path()] {
+        largeDiffChosenFor_ = path;
+        showDiff(result, true);
+    });
     reportDefaultHeight(view, changedFile.path());
+}
+
+bool FileDiffView::rendersLargeDiff(const ChangedFile& changedFile, bool asked)
+{
+    if (largeDiffChosenFor_ != changedFile.path())
+        largeDiffChosenFor_.reset();
+    return asked || largeDiffChosenFor_.has_value();
 }
 
 void FileDiffView::showTooLargeUntracked(const ResultError& error)

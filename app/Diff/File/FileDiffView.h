@@ -68,6 +68,8 @@ public:
 
     // Shows `content`, or an empty placeholder without it.
     void reload();
+    // A spinner in place of the view while the owner loads another file's diff.
+    void showLoading();
     // Shows a result without storing it; `loadLargeDiff` lets text diffs above the size limit through.
     virtual void showDiff(const Result& result, bool loadLargeDiff);
 
@@ -117,6 +119,10 @@ protected:
     // Every placeholder starts from nothing, so that nothing of an earlier one stays.
     FallbackView* showPlaceholder();
     void showLargeDiffPlaceholder(const Result& result, const ChangedFile& changedFile);
+    // Whether a diff above the size limit is rendered: when asked for, or when the user chose
+    // "Load Diff" for this file and no other file was shown since, so that a new status of the
+    // file (a hunk staged) keeps it rendered.
+    bool rendersLargeDiff(const ChangedFile& changedFile, bool asked);
     void showTooLargeUntracked(const krel::ResultError& error);
     // The failure of a load: logged, and the "Error" placeholder with its description.
     void showErrorView(const QString& path, const krel::ResultError& error);
@@ -153,6 +159,7 @@ private:
     TextDiffView::Target target_ = TextDiffView::Target::revision;
     int tabWidth_ = 4;
     std::optional<Result> content_;
+    std::optional<QString> largeDiffChosenFor_;
     std::shared_ptr<krel::Job> activeRefreshJob_;
     QWidget* subView_ = nullptr;
     FileViewHeaderController* header_;

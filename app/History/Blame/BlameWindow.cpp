@@ -160,11 +160,7 @@ bool BlameWindow::isBusy() const { return !busyIndicator_->isHidden(); }
 
 void BlameWindow::setBusy(bool busy)
 {
-    busyIndicator_->setVisible(busy);
-    if (busy)
-        busyIndicator_->startAnimation();
-    else
-        busyIndicator_->stopAnimation();
+    busyIndicator_->setRunning(busy);
 }
 
 bool BlameWindow::isShowingError() const { return body_->currentWidget() == fallbackView_; }

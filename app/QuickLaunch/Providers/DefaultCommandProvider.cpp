@@ -94,11 +94,12 @@ void DefaultCommandProvider::filter(const QString& query)
         placed.emplace_back(FuzzyMatcher::scoreValue(q, FuzzyMatcher::Text::of(section.items.front().title)), &section);
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    items_.clear();
+    std::vector<CommandProviderItem> items;
     for (const auto& [score, section] : placed) {
-        items_.push_back(CommandProviderItem::header(section->title));
-        items_.insert(items_.end(), section->items.begin(), section->items.end());
+        items.push_back(CommandProviderItem::header(section->title));
+        items.insert(items.end(), section->items.begin(), section->items.end());
     }
+    setItems(std::move(items));
 }
 
 } // namespace krel

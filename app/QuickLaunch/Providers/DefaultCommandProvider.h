@@ -17,7 +17,6 @@ public:
     DefaultCommandProvider(const RepositoryData* data, const RepositoryList& repositories);
 
     CommandDescriptor::ArgumentType type() const override { return CommandDescriptor::ArgumentType::defaultType; }
-    const std::vector<CommandProviderItem>& items() const override { return items_; }
     void filter(const QString& query) override;
 
     static CommandProviderItem item(const RepositoryEntry& repository);
@@ -25,7 +24,6 @@ public:
 
 private:
     const RepositoryList& repositories_;
-    std::vector<CommandProviderItem> items_;
     std::vector<CommandDescriptor> allCommands_;
     std::vector<CommandDescriptor> allCustomCommands_;
 };

@@ -42,10 +42,11 @@ void GitFlowBranchProvider::filter(const QString& query)
     std::stable_sort(matched.begin(), matched.end(), [](const ReferencePtr& a, const ReferencePtr& b) {
         return compareNumerically(a->fullReference(), b->fullReference(), Qt::CaseInsensitive) < 0;
     });
-    items_.clear();
-    items_.push_back(CommandProviderItem::header(headerString_));
+    std::vector<CommandProviderItem> items;
+    items.push_back(CommandProviderItem::header(headerString_));
     for (const ReferencePtr& reference : matched)
-        items_.push_back(ReferenceCommandProvider::item(reference));
+        items.push_back(ReferenceCommandProvider::item(reference));
+    setItems(std::move(items));
 }
 
 } // namespace krel

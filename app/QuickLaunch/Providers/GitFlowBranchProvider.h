@@ -13,12 +13,10 @@ public:
                           CommandDescriptor::ArgumentType type);
 
     CommandDescriptor::ArgumentType type() const override { return type_; }
-    const std::vector<CommandProviderItem>& items() const override { return items_; }
     void filter(const QString& query) override;
 
 private:
     CommandDescriptor::ArgumentType type_;
-    std::vector<CommandProviderItem> items_;
     std::vector<ReferencePtr> allLocalBranches_;
     QString headerString_;
 };

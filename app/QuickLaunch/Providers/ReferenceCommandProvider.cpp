@@ -102,15 +102,16 @@ void ReferenceCommandProvider::filter(const QString& query)
 {
     const std::vector<ReferencePtr> matched = matching(query, allReferences_);
     const std::vector<ReferencePtr> pinned = matching(query, pinnedReferences_);
-    items_.clear();
+    std::vector<CommandProviderItem> items;
     if (!pinned.empty()) {
-        items_.push_back(CommandProviderItem::header(QStringLiteral("Pinned")));
+        items.push_back(CommandProviderItem::header(QStringLiteral("Pinned")));
         for (const ReferencePtr& reference : pinned)
-            items_.push_back(item(reference));
+            items.push_back(item(reference));
     }
-    items_.push_back(CommandProviderItem::header(headerString_));
+    items.push_back(CommandProviderItem::header(headerString_));
     for (const ReferencePtr& reference : matched)
-        items_.push_back(item(reference));
+        items.push_back(item(reference));
+    setItems(std::move(items));
 }
 
 } // namespace krel

@@ -17,7 +17,6 @@ public:
                              const CommandDescriptor::Argument& argument);
 
     CommandDescriptor::ArgumentType type() const override { return type_; }
-    const std::vector<CommandProviderItem>& items() const override { return items_; }
     void filter(const QString& query) override;
 
     // A local branch belongs to a remote when it tracks no remote-tracking branch or one of
@@ -29,7 +28,6 @@ public:
 
 private:
     CommandDescriptor::ArgumentType type_;
-    std::vector<CommandProviderItem> items_;
     std::vector<ReferencePtr> allReferences_;
     std::vector<ReferencePtr> pinnedReferences_;
     QString headerString_;

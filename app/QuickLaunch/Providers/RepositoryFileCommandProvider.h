@@ -8,33 +8,36 @@
 
 namespace krel {
 
-// The tracked files of the repository for a file argument. git lists them on a worker; until
-// they arrive the list is its header alone, then `loaded` asks for a refresh.
+// The tracked files of the repository for a file argument. git lists them on a worker, which
+// also makes the matcher's texts and the rows; until they arrive the list is its header alone,
+// then `loaded` asks for a refresh. An empty query shows the rows the worker made, as they are.
 class RepositoryFileCommandProvider : public QObject, public CommandProvider {
     Q_OBJECT
 public:
     explicit RepositoryFileCommandProvider(GitModulePtr gitModule, QObject* parent = nullptr);
 
     CommandDescriptor::ArgumentType type() const override { return CommandDescriptor::ArgumentType::repositoryFile; }
-    const std::vector<CommandProviderItem>& items() const override { return items_; }
     void filter(const QString& query) override;
     bool isLoaded() const { return loaded_; }
 
-    // A tracked file as the matcher reads it and as the list shows it.
+    // A tracked file as the matcher reads it.
     struct File {
         FuzzyMatcher::Text name;
         FuzzyMatcher::Text path;
-        CommandProviderItem item;
+    };
+    // The files and every row the list shows for them: the header, then file i in row i + 1.
+    struct Listing {
+        std::vector<File> files;
+        CommandProviderItems rows;
     };
     // Any thread.
-    static std::vector<File> files(const QStringList& paths);
+    static Listing listing(const QStringList& paths);
 
 signals:
     void loaded();
 
 private:
-    std::vector<CommandProviderItem> items_;
-    std::vector<File> allFiles_;
+    Listing listing_;
     bool loaded_ = false;
 };
 

@@ -21,9 +21,10 @@ WorkspaceCommandProvider::WorkspaceCommandProvider(const QList<Workspace>& works
 
 void WorkspaceCommandProvider::filter(const QString& query)
 {
-    items_ = FuzzyMatcher::rank<CommandProviderItem>(
+    std::vector<CommandProviderItem> items = FuzzyMatcher::rank<CommandProviderItem>(
         query, allWorkspaces_, [](const CommandProviderItem& row) { return FuzzyMatcher::Text::of(row.title); });
-    items_.insert(items_.begin(), CommandProviderItem::header(QStringLiteral("Workspaces")));
+    items.insert(items.begin(), CommandProviderItem::header(QStringLiteral("Workspaces")));
+    setItems(std::move(items));
 }
 
 } // namespace krel

@@ -13,11 +13,9 @@ public:
     explicit WorkspaceCommandProvider(const QList<Workspace>& workspaces);
 
     CommandDescriptor::ArgumentType type() const override { return CommandDescriptor::ArgumentType::workspace; }
-    const std::vector<CommandProviderItem>& items() const override { return items_; }
     void filter(const QString& query) override;
 
 private:
-    std::vector<CommandProviderItem> items_;
     std::vector<CommandProviderItem> allWorkspaces_;
 };
 

@@ -28,6 +28,15 @@ void BusyIndicator::stopAnimation()
     rotation_->stop();
 }
 
+void BusyIndicator::setRunning(bool running)
+{
+    setVisible(running);
+    if (running)
+        startAnimation();
+    else
+        stopAnimation();
+}
+
 bool BusyIndicator::isAnimating() const
 {
     return rotation_->state() == QAbstractAnimation::Running;

@@ -15,6 +15,8 @@ public:
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const;
+    // Shown and turning, or hidden and still.
+    void setRunning(bool running);
     QSize sizeHint() const override { return QSize(12, 12); }
 
 protected:

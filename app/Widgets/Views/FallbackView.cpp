@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Appearance/ThemeColorRoles.h"
+#include "Widgets/Layout/BusyIndicator.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +45,10 @@ FallbackView::FallbackView(QWidget* parent)
     image->setPixmap(Theme::image(Theme::shared().resourceFallback).pixmap(128, 128));
     image->setAlignment(Qt::AlignCenter);
     layout->addWidget(image);
+    busyIndicator_ = new BusyIndicator(this);
+    busyIndicator_->setAccessibleName(QStringLiteral("Loading"));
+    busyIndicator_->hide();
+    layout->addWidget(busyIndicator_, 0, Qt::AlignHCenter);
     title_ = makeLabel(QStringLiteral("Large diffs are not rendered by default"), 16, this);
     layout->addWidget(title_);
     subtitle_ = makeLabel(QString(), 12, this);
@@ -71,6 +76,11 @@ void FallbackView::setSubtitle(const std::optional<QString>& subtitle)
 void FallbackView::setButtonTitle(const std::optional<QString>& buttonTitle)
 {
     showText(button_, buttonTitle, [this](const QString& t) { button_->setText(t); });
+}
+
+void FallbackView::setBusy(bool busy)
+{
+    busyIndicator_->setRunning(busy);
 }
 
 void FallbackView::resizeEvent(QResizeEvent* event)

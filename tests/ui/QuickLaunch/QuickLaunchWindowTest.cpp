@@ -341,5 +341,20 @@ TEST_F(QuickLaunchWindowTest, ItsKeyOpensItAndItsRowsAndEmptyListSayWhatTheyAre)
     EXPECT_TRUE(waitFor([&] { return !QuickLaunch::current(); }));
 }
 
+// The file list comes from a worker: the window shows the very rows the worker made. A copy of
+// 200,000 of them held the window for half a second.
+TEST_F(QuickLaunchWindowTest, TheFileArgumentShowsTheRowsItsWorkerMadeWithoutCopyingThem)
+{
+    showPalette();
+    QTest::keyClicks(query(), QStringLiteral("file history"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    ASSERT_EQ(palette_->commandTextField()->badges(), QStringList{QStringLiteral("File History…")});
+    ASSERT_TRUE(waitFor([&] { return palette_->model()->rowCount() > 1; }));
+    const CommandProvider* provider = palette_->commandProvider();
+    ASSERT_EQ(palette_->model()->rowCount(), 2);
+    EXPECT_EQ(palette_->model()->item(1), &provider->items()[1]);
+    EXPECT_EQ(palette_->model()->item(1)->secondaryTitle, QString::fromStdString(repo_.git({"ls-files"})).trimmed());
+}
+
 } // namespace
 } // namespace krel::test

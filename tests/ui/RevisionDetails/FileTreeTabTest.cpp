@@ -1,9 +1,13 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
 #include "ui/BrokenEditor.h"
 #include "ui/PopupMenus.h"
+#include "ui/ChosenGit.h"
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsHeaderController.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Sheets/ErrorWindowController.h"
@@ -27,6 +31,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace krel::test {
@@ -336,6 +342,41 @@ TEST_F(FileTreeTabTest, LinkedWorktreeReadsTheMainRepositorysObjects)
     EXPECT_EQ(namesAt({}), lsTreeNamesInTabOrder(f.repo, f.changes));
     f.repo.git({"worktree", "remove", "--force", path});
     f.repo.git({"branch", "-D", "linked-tree"});
+}
+
+// On a large tree git takes a while for a commit's details: meanwhile the header above the tree
+// names the commit just selected, never the one before.
+TEST_F(FileTreeTabTest, TheHeaderNamesTheSelectedCommitWhileItsDetailsLoad)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openFileTree());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(waitIdle());
+    RevisionsHeaderController* header = details->headerController();
+    const auto named = [&] {
+        if (header->revisionShaLabel()->isVisible())
+            return header->revisionShaLabel()->text().toStdString();
+        return header->revisionCustomLabel()->isVisible() ? header->revisionCustomLabel()->text().toStdString()
+                                                           : std::string();
+    };
+    const auto shortId = [](const std::string& sha) { return idOf(sha).shortHexString().toStdString(); };
+    ASSERT_EQ(named(), shortId(f.changes));
+
+    TempDir dir;
+    const std::string asked = dir.file("asked"), release = dir.file("release");
+    const ChosenGit git("case \" $* \" in *\" show \"*)\n"
+                        "  touch '" + asked + "'; while [ ! -e '" + release + "' ]; do sleep 0.05; done;;\n"
+                        "esac\n");
+    controller->tableView()->setFocus();
+    QTest::keyClick(controller->tableView(), Qt::Key_Up);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(asked); }));
+    QApplication::processEvents();
+    EXPECT_EQ(named(), shortId(f.later));
+
+    std::ofstream{release};
+    ASSERT_TRUE(waitForDetails(details, f.later));
+    EXPECT_EQ(named(), shortId(f.later));
+    EXPECT_EQ(header->revisionHeaderTextView()->text().toStdString(), "later");
 }
 
 } // namespace

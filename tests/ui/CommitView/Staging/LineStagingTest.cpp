@@ -1,5 +1,6 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 #include "ui/TabWalk.h"
+#include "ui/ChosenGit.h"
 
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/DiffDisplayEvents.h"
@@ -9,14 +10,19 @@
 #include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "platform/UserDefaults.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace krel::test {
@@ -839,6 +845,63 @@ TEST_F(LineStagingTest, ALineActionOnADiffThatNoLongerHoldsAppliesNothingAndShow
             return shown && shown->text().contains("edited-meanwhile") && !shown->text().contains("second-change");
         }));
     }
+}
+
+// A diff above the size limit: while git and the parser work, the pane shows that it loads; once
+// the user chose Load Diff, staging one group keeps the rest of the file rendered.
+TEST_F(LineStagingTest, ALargeDiffShowsItsProgressAndStaysLoadedAfterAGroupIsStaged)
+{
+    // 800 groups of one changed row of 200 characters in 8,000: just over the size limit.
+    const auto rows = [](bool changed) {
+        std::string text;
+        for (int row = 0; row < 8000; ++row) {
+            const std::string head = (changed && row % 10 == 5 ? "changed-" : "row-") + std::to_string(row) + "-";
+            text += head + std::string(200 - head.size(), 'x') + '\n';
+        }
+        return text;
+    };
+    TestRepo repo;
+    repo.commitFile("big.txt", rows(false), "base");
+    repo.write("big.txt", rows(true));
+    TempDir dir;
+    const std::string asked = dir.file("asked"), release = dir.file("release");
+    const ChosenGit git("case \" $* \" in *\" diff \"*big.txt*)\n"
+                        "  touch '" + asked + "'; while [ ! -e '" + release + "' ]; do sleep 0.05; done;;\n"
+                        "esac\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->window()->show();
+    view->stageFileViewController()->unstagedFileListView()->fileListController().select("big.txt");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(asked); }));
+    const auto placeholder = [&] { return qobject_cast<FallbackView*>(view->commitDiffView()->subView()); };
+    EXPECT_TRUE(waitFor([&] {
+        return placeholder() && placeholder()->busyIndicator()->isVisible() &&
+               placeholder()->busyIndicator()->isAnimating();
+    }));
+
+    std::ofstream{release};
+    ASSERT_TRUE(waitFor([&] {
+        return placeholder() && placeholder()->titleLabel()->isVisible() &&
+               placeholder()->titleLabel()->text() == "Large diffs are not rendered by default";
+    }));
+    EXPECT_FALSE(placeholder()->busyIndicator()->isVisible());
+    QTest::mouseClick(placeholder()->button(), Qt::LeftButton);
+    const auto shownText = [&] {
+        CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+        const auto views = diff ? diff->commitTextViews() : std::vector<CommitDiffTextView*>{};
+        return views.empty() ? QString() : views.back()->text();
+    };
+    ASSERT_TRUE(waitFor([&] { return shownText().contains("changed-5-"); }));
+    CommitDiffTextView* textView = view->commitDiffView()->commitTextDiff()->commitTextViews().back();
+    hover(textView, "changed-5-");
+    textView->setFocus();
+    QTest::keyClick(textView, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"diff", "--cached"}).find("changed-5-") != std::string::npos; }));
+    ASSERT_TRUE(waitForStaging(view));
+    // The file's new diff, without the staged group, is rendered as the user chose.
+    EXPECT_TRUE(waitFor([&] { return !shownText().isEmpty() && !shownText().contains("changed-5-"); }));
+    EXPECT_TRUE(shownText().contains("changed-15-"));
+    EXPECT_FALSE(placeholder());
 }
 
 } // namespace
