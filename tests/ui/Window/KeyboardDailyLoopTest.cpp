@@ -29,6 +29,7 @@
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
 #include "platform/PreferenceKey.h"
+#include "ui/HeardAnnouncements.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -37,27 +38,6 @@
 
 namespace krel::test {
 namespace {
-
-// What the accessibility bridge was told while the test ran.
-struct Heard {
-    QStringList focused;    // the name of each object that took the focus
-    QStringList said;       // the messages read out
-    QStringList goneFocus;  // focus events on objects that no longer answer
-};
-Heard heard;
-
-void listen(QAccessibleEvent* event)
-{
-    QAccessibleInterface* accessible = event->accessibleInterface();
-    if (event->type() == QAccessible::Focus) {
-        if (!accessible || !accessible->isValid())
-            heard.goneFocus << QString::fromLatin1(event->object() ? event->object()->metaObject()->className() : "?");
-        else
-            heard.focused << accessible->text(QAccessible::Name);
-    } else if (event->type() == QAccessible::Alert && accessible && accessible->isValid()) {
-        heard.said << accessible->text(QAccessible::Description);
-    }
-}
 
 QtMessageHandler previousHandler = nullptr;
 QStringList invalidWarnings;
@@ -116,16 +96,13 @@ protected:
         QuickLaunch::install();
         RepositoryViewExtensions::install = installContextMenus;
         UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, false);
-        heard = {};
         invalidWarnings.clear();
-        QAccessible::installUpdateHandler(listen);
-        QAccessible::setActive(true);
         previousHandler = qInstallMessageHandler(catchInvalid);
     }
     void TearDown() override
     {
         qInstallMessageHandler(previousHandler);
-        QAccessible::installUpdateHandler(nullptr);
+        HeardAnnouncements::stop();
         RepositoryViewExtensions::install = nullptr;
         WindowTest::TearDown();
     }
@@ -140,6 +117,7 @@ protected:
 // Not yet run to its end: enable once it has passed on a built tree.
 TEST_F(KeyboardDailyLoopTest, DISABLED_ADayOfWorkByKeysAlone)
 {
+    HeardAnnouncements& heard = HeardAnnouncements::listen();
     TestRepo origin(TestRepo::Kind::Bare);
     TestRepo repo;
     repo.commit("base", {{"f.txt", "one\ntwo\nthree\n"}, {"c.txt", "base\n"}});
