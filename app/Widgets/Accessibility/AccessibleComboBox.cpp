@@ -2,11 +2,25 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 namespace krel::accessibility {
 
-AccessibleComboBox::AccessibleComboBox(QComboBox* comboBox) : QAccessibleWidget(comboBox, QAccessible::ComboBox) { }
+AccessibleComboBox::AccessibleComboBox(QComboBox* comboBox) : QAccessibleWidget(comboBox, QAccessible::ComboBox)
+{
+    // Readers find the value as the selected row of the list: the closed list keeps the chosen
+    // one selected.
+    const auto selectChosen = [comboBox] {
+        QItemSelectionModel* selection = comboBox->view()->selectionModel();
+        const QModelIndex chosen =
+            comboBox->model()->index(comboBox->currentIndex(), comboBox->modelColumn(), comboBox->rootModelIndex());
+        if (selection && !comboBox->view()->isVisible())
+            selection->select(chosen, QItemSelectionModel::ClearAndSelect);
+    };
+    selectChosen();
+    QObject::connect(comboBox, &QComboBox::currentIndexChanged, comboBox, selectChosen);
+}
 
 QComboBox* AccessibleComboBox::comboBox() const
 {

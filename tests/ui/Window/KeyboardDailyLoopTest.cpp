@@ -114,8 +114,7 @@ protected:
     }
 };
 
-// Not yet run to its end: enable once it has passed on a built tree.
-TEST_F(KeyboardDailyLoopTest, DISABLED_ADayOfWorkByKeysAlone)
+TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
 {
     HeardAnnouncements& heard = HeardAnnouncements::listen();
     TestRepo origin(TestRepo::Kind::Bare);

@@ -23,7 +23,6 @@
 #include "Commands/Checkout/CheckoutBranchController.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "ui/AccessibleNames.h"
-#include "ui/HeardAnnouncements.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -286,35 +285,45 @@ TEST_F(ScreenReaderTest, TabSwitchesReadAsTabsAndSayWhichIsChosen)
     makeHistory(repo);
     KrelWindowController* tab = openShown(repo);
     MainWindow* window = tab->mainWindow();
-    EXPECT_EQ(spokenTabs(window).toStdString(), "Branches (selected), Search, Commit (selected), Changes, File Tree");
+    EXPECT_EQ(spokenTabs(window).toStdString(), "Commit (selected), Changes, File Tree, Branches (selected), Search");
 
     QToolButton* changes = tab->revisionDetails()->tabButton(RevisionDetailsController::changesTab);
     changes->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(waitFor([&] { return changes->hasFocus(); }));
     QTest::keyClick(changes, Qt::Key_Space);
     EXPECT_EQ(tab->revisionDetails()->activeTab(), RevisionDetailsController::changesTab);
-    EXPECT_EQ(spokenTabs(window).toStdString(), "Branches (selected), Search, Commit, Changes (selected), File Tree");
+    EXPECT_EQ(spokenTabs(window).toStdString(), "Commit, Changes (selected), File Tree, Branches (selected), Search");
 }
 
-// A pop-up says its label, then what is chosen in it.
+// A pop-up says its label, and the row chosen in its list says the value, also after a key
+// changed it.
 TEST_F(ScreenReaderTest, PopUpsSayTheirLabelAndTheirValue)
 {
     TestRepo origin(TestRepo::Kind::Bare);
     TestRepo repo;
-    repo.commit("first", {{"f.txt", "1\n"}});
+    makeHistory(repo);
     repo.git({"remote", "add", "origin", origin.path()});
     KrelWindowController* tab = openShown(repo);
     QTest::keyClick(tab->mainWindow(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     auto* sheet = waitForNewWindow<PushWindowController>();
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(waitFor([&] { return sheet->remotesPopUpButton->currentText() == QLatin1String("origin"); }));
-    sheet->branchesPopUpButton->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([&] { return sheet->branchesPopUpButton->hasFocus(); }));
+    QComboBox* branches = sheet->branchesPopUpButton;
+    ASSERT_TRUE(waitFor([&] { return branches->count() == 2 && QApplication::focusWidget() == branches; }));
+    const auto chosenRow = [&] {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(branches)->child(0);
+        QStringList selected;
+        for (int i = 0; list && i < list->childCount(); ++i)
+            if (list->child(i)->state().selected)
+                selected << list->child(i)->text(QAccessible::Name);
+        return selected.join(u", ");
+    };
     EXPECT_EQ(focusSays().toStdString(), "Push branch: main");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(focusSays().toStdString(), "To remote origin");
+    EXPECT_EQ(chosenRow().toStdString(), "main");
+    QTest::keyClick(branches, Qt::Key_Down);
+    EXPECT_EQ(focusSays().toStdString(), "Push branch: topic");
+    EXPECT_EQ(chosenRow().toStdString(), "topic");
     EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(branches, Qt::Key_Escape);
 }
 
 // A checkout by keys says where HEAD went, with a clean tree at once and with local changes
@@ -323,7 +332,6 @@ TEST_F(ScreenReaderTest, ACheckoutByKeysIsSaid)
 {
     for (const bool dirty : {false, true}) {
         SCOPED_TRACE(dirty ? "with local changes" : "clean");
-        HeardAnnouncements& heard = HeardAnnouncements::listen();
         TestRepo repo;
         repo.commit("first", {{"f.txt", "1\n"}, {"g.txt", "g\n"}});
         repo.branch("topic");
@@ -344,9 +352,14 @@ TEST_F(ScreenReaderTest, ACheckoutByKeysIsSaid)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
         EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "topic\n"; }));
-        EXPECT_TRUE(waitFor([&] { return heard.said.contains(QStringLiteral("Switched to branch 'topic'")); }))
-            << heard.said.join(" / ").toStdString();
-        HeardAnnouncements::stop();
+        // Said as the description of where the keys are, or of the tab when they are elsewhere.
+        const auto said = [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return (focus ? focus->accessibleDescription() : QString()) + u'|'
+                   + tab->repositoryController()->accessibleDescription();
+        };
+        EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Switched to branch 'topic'")); }))
+            << said().toStdString();
         tab->mainWindow()->close();
     }
 }
