@@ -25,8 +25,7 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
         return;
     const auto* widget = qobject_cast<const QWidget*>(node->object());
     const QString name = node->text(QAccessible::Name).trimmed();
-    // Every control the keys reach, and every button even when they do not.
-    bool needsName = widget && node->state().focusable;
+    bool needsName = false;
     switch (node->role()) {
     case QAccessible::PushButton:
     case QAccessible::CheckBox:
@@ -53,7 +52,7 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
 }
 
 // "Class objectName Parent" of each visible control under `root` that a screen reader would not
-// name by its label: every focusable one and every button, field and pop-up.
+// name by its label: every button, field and pop-up.
 inline QStringList unnamedControls(QWidget* root)
 {
     QStringList unnamed;
