@@ -17,6 +17,7 @@
 #include "Window/KrelCliRequest.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/RepositoryViewExtensions.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/ChildProcessGroups.h"
 #include "platform/Gui/StartupNotification.h"
 #include "platform/Log.h"
@@ -104,6 +105,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("com.Vastrimond.Krel"));
     // Closing the last window leaves the application running; a new launch brings it back.
     QApplication::setQuitOnLastWindowClosed(false);
+    // After the application's own: the last installed answers first.
+    accessibility::installRoles();
 
     SingleInstance instance(serviceName);
     switch (instance.claim(workingDirectory, app.arguments(), startupId)) {

@@ -99,7 +99,6 @@ ActivityManagerController::ActivityManagerController(JobQueues jobQueues, UserDe
 {
     setObjectName(QStringLiteral("ActivityManagerController"));
     setWindowTitle(tr("Activity"));
-    accessibility::installRoles();
     resize(720, 420);
     auto* layout = new QVBoxLayout(this);
     auto* segments = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/KrelSheetController.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Jobs/CredentialRedactor.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -163,6 +164,22 @@ void explain(RepositoryController* controller, const QString& reason)
 {
     if (controller)
         controller->document()->showError(ResultError(ResultError::Kind::generic, reason));
+}
+
+void announce(RepositoryController* controller, const QString& text)
+{
+    if (controller)
+        accessibility::announce(controller, text);
+}
+
+std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller, QString text,
+                                                            std::function<void(KrelSheetController&)> completion)
+{
+    return [controller, text, completion](KrelSheetController& sheet) {
+        completion(sheet);
+        if (sheet.result.kind() == KrelSheetResult::Kind::success)
+            announce(controller, text);
+    };
 }
 
 std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,

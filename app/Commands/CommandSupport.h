@@ -92,6 +92,12 @@ void copyText(const QString& text);
 // Shows `reason` as the failure of the command.
 void explain(RepositoryController* controller, const QString& reason);
 
+// Has a screen reader say what a command did, where the tab's keys are.
+void announce(RepositoryController* controller, const QString& text);
+// `completion`, then `text` said as `announce` does when the sheet's work succeeded.
+std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller, QString text,
+                                                            std::function<void(KrelSheetController&)> completion);
+
 // A completion that shows an error result and refreshes nothing.
 std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller);
 

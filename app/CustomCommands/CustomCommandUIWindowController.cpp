@@ -118,7 +118,7 @@ void CustomCommandUIWindowController::buildControls(QWidget* container)
             for (const auto& remote : data.remotes)
                 box->remotes.append(*remote);
             box->filter = control->filter;
-            box->setAccessibleName(control->title);
+            box->referencesPopUpButton()->setAccessibleName(control->title);
             box->reloadItems();
             editor = box;
             break;

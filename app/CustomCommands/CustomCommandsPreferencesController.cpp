@@ -206,6 +206,7 @@ void CustomCommandsPreferencesController::buildDetails(QWidget* box)
     locationLabel_ = new QLabel;
     osLabel_ = new QLabel(tr("OS:"));
     osPopUp_ = new QComboBox;
+    osLabel_->setBuddy(osPopUp_);
     locationContainer_ = hbox(box, {localRadio_, sharedRadio_, sharedIcon_, locationLabel_, osLabel_, osPopUp_});
     column->addWidget(locationContainer_);
 

@@ -92,6 +92,7 @@ void TodoRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 QWidget* TodoRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     auto* popUp = new QComboBox(parent);
+    popUp->setAccessibleName(tr("Action"));
     for (int tag = 0; tag <= int(InteractiveRebaseCommand::drop); ++tag)
         popUp->addItem(TodoTableModel::commandTitle(InteractiveRebaseCommand(tag)), tag);
     popUp->insertSeparator(popUp->count());

@@ -3,10 +3,12 @@
 #include "Commands/CommandSupport.h"
 #include "Merger/SideBySideMergeController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sheets/KrelSheetController.h"
 
 namespace krel {
 
-void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, const ChangedFile& file) const
+void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, const ChangedFile& file,
+                                              std::function<void()> resolved) const
 {
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus())
         return;
@@ -24,8 +26,13 @@ void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, 
     CommandSupport::presentSheet(controller,
                                  new SideBySideMergeController(controller, controller->document()->gitModule(), file,
                                                                controller->document()->repositoryStatus()->repositoryState),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::workingCopy,
-                                                                     RefreshSelection::keep(), CommandSupport::always(false)));
+                                 [refresh = CommandSupport::showErrorAndRefresh(controller, Subdomain::workingCopy,
+                                                                                RefreshSelection::keep(), CommandSupport::always(false)),
+                                  resolved](KrelSheetController& sheet) {
+                                     refresh(sheet);
+                                     if (resolved && sheet.result.kind() == KrelSheetResult::Kind::success)
+                                         resolved();
+                                 });
 }
 
 } // namespace krel

@@ -114,6 +114,9 @@ IntegrationPreferencesController::IntegrationPreferencesController(QWidget* pare
     };
     form->addRow(tr("Merge tool:"), withButton(mergeTool_, editMergeTool_));
     form->addRow(tr("Diff tool:"), withButton(diffTool_, editDiffTool_));
+    // A row's label names a pop-up only when the pop-up is the whole row.
+    mergeTool_->setAccessibleName(tr("Merge tool"));
+    diffTool_->setAccessibleName(tr("Diff tool"));
     form->addRow(tr("GitHub links open in:"), gitHubEditor_);
     form->addRow(tr("Bitbucket links open in:"), bitbucketEditor_);
     form->addRow(QString(), bugtrackerLinks_);

@@ -13,7 +13,6 @@
 #include "QuickLaunch/QuickLaunchListModel.h"
 #include "QuickLaunch/QuickLaunchRowDelegate.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Window/KrelWindowController.h"
@@ -66,7 +65,6 @@ QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* m
 {
     setObjectName(QStringLiteral("QuickLaunchWindow"));
     setWindowTitle(tr("Quick Launch"));
-    accessibility::installRoles();
     setAttribute(Qt::WA_DeleteOnClose);
     resize(640, 400);
     auto* layout = new QVBoxLayout(this);

@@ -141,6 +141,7 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     auto* scrollArea = new QScrollArea(this);
     scrollArea->setWidgetResizable(true);
     scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setAccessibleName(tr("Commit"));
     auto* page = new QWidget(scrollArea);
     scrollArea->setWidget(page);
     auto* outer = new QVBoxLayout(this);
@@ -189,11 +190,13 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     auto* parentsLabel = makeLabel(page, ThemedLabel::Emphasis::Secondary);
     parentsLabel->setText(tr("Parents:"));
     parentsView_ = new TooltipTextView(page);
+    parentsView_->setAccessibleName(tr("Parents"));
     auto* parentsRow = new QHBoxLayout;
     parentsRow->addWidget(parentsLabel, 0, Qt::AlignTop);
     parentsRow->addWidget(parentsView_, 1);
 
     subjectView_ = new TooltipTextView(page);
+    subjectView_->setAccessibleName(tr("Subject"));
     QFont subjectFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     subjectFont.setPointSize(15);
     subjectFont.setWeight(QFont::Medium);
@@ -201,6 +204,7 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     descriptionBox_ = new QFrame(page);
     descriptionBox_->setFrameShape(QFrame::StyledPanel);
     descriptionView_ = new TooltipTextView(descriptionBox_);
+    descriptionView_->setAccessibleName(tr("Description"));
     descriptionView_->setFont(DesignConsts::messageEditorFont());
     setThemeColor(descriptionView_, QPalette::Text, Theme::shared().commitDetailsDescriptionTextColor);
     auto* descriptionLayout = new QVBoxLayout(descriptionBox_);
@@ -212,6 +216,7 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     filesHeader->addStretch();
     filesHeader->addWidget(expandAllButton_);
     filesView_ = new RevisionChangedFilesOutlineView(page);
+    filesView_->setAccessibleName(tr("Changed Files"));
     filesView_->setRepositoryController(repositoryController);
     connect(filesView_, &RevisionChangedFilesOutlineView::diffRequested, this, &RevisionSummaryTabController::loadDiff);
     connect(filesView_, &RevisionChangedFilesOutlineView::revealChangedFile, this,

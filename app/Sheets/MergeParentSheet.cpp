@@ -21,6 +21,7 @@ void MergeParentSheet::addParentRow(QVBoxLayout* column)
     auto* row = new QHBoxLayout;
     parentCommitLabel = new QLabel(tr("Parent:"), contentView());
     parentPopUpButton = new QComboBox(contentView());
+    parentCommitLabel->setBuddy(parentPopUpButton);
     row->addWidget(parentCommitLabel);
     row->addWidget(parentPopUpButton, 1);
     column->addLayout(row);

@@ -1,6 +1,5 @@
 #include "Window/MainWindow.h"
 
-#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Window/CloseTabQuestion.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainMenu.h"
@@ -42,7 +41,6 @@ bool isMostlyOnScreen(const QRect& frame)
 MainWindow::MainWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    accessibility::installRoles();
     setMinimumSize(640, 400);
     actions_ = new WindowActions(this);
     connect(&SheetEvents::shared(), &SheetEvents::mainMenuItemsEnabled, this,
@@ -53,6 +51,7 @@ MainWindow::MainWindow()
 
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
+    tabs_->setAccessibleName(tr("Repositories"));
     tabs_->setTabsClosable(true);
     tabs_->setMovable(true);
     tabs_->tabBar()->setExpanding(true);

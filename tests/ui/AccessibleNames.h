@@ -43,6 +43,8 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
     }
     if (needsName && name.isEmpty())
         unnamed << describeWidget(widget);
+    else if (node->role() == QAccessible::ComboBox && name == node->text(QAccessible::Value).trimmed())
+        unnamed << describeWidget(widget) + QStringLiteral(" named by its value");
     if (widget && widget->isWindow() && node->role() == QAccessible::Client)
         unnamed << describeWidget(widget) + QStringLiteral(" announced as a pane");
     for (int i = 0; i < node->childCount(); ++i)
@@ -50,7 +52,7 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
 }
 
 // "Class objectName Parent" of each visible control under `root` that a screen reader would not
-// name by its label.
+// name by its label: every button, field and pop-up.
 inline QStringList unnamedControls(QWidget* root)
 {
     QStringList unnamed;

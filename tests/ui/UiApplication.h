@@ -2,6 +2,8 @@
 
 // One QApplication for the interface tests, on the offscreen platform unless told otherwise.
 
+#include "Widgets/Accessibility/AccessibleRoles.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -23,6 +25,7 @@ inline QApplication& uiApplication()
         static char* argv[] = {name, nullptr};
         auto* application = new QApplication(argc, argv);
         QApplication::setStyle(QStringLiteral("Fusion"));
+        accessibility::installRoles();
         return application;
     }();
     return *app;

@@ -104,6 +104,7 @@ CheckoutAndSyncController::CheckoutAndSyncController(GitModulePtr gitModule,
     const QString local = localBranch_->name();
     const QString remote = remoteBranch_->name();
     actionTypePopUpButton = new QComboBox(contentView());
+    actionTypePopUpButton->setAccessibleName(tr("Action"));
     actionTypePopUpButton->addItem("Checkout     Checkout '" + local + "'", int(SyncAction::none));
     actionTypePopUpButton->addItem("Rebase         Rebase '" + local + "' onto '" + remote + "'", int(SyncAction::rebase));
     actionTypePopUpButton->addItem("Merge           Merge '" + remote + "' into '" + local + "'", int(SyncAction::merge));

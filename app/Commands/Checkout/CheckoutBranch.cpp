@@ -100,9 +100,11 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
         const Sha selected = fastForwardTo ? fastForwardTo->sha() : branch->sha();
         CommandSupport::presentSheet(controller,
                                      new CheckoutBranchController(localChangesInputs(*controller), branch, fastForwardTo),
-                                     CommandSupport::showErrorAndRefresh(controller, sheetCheckoutChanges,
-                                                                         RefreshSelection::of({selected}),
-                                                                         CommandSupport::always(true)));
+                                     CommandSupport::announcingSuccess(
+                                         controller, git::checkout::switchedText(branch->name()),
+                                         CommandSupport::showErrorAndRefresh(controller, sheetCheckoutChanges,
+                                                                             RefreshSelection::of({selected}),
+                                                                             CommandSupport::always(true))));
         return;
     }
     CommandSupport::scheduleJob(
@@ -119,12 +121,14 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
             monitor->update(100, message, JobMonitorState::succeeded);
             return checkedOut;
         },
-        [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+        [branch](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             // A cancelled checkout leaves the view as it is.
             if (!target || monitor.isCanceled())
                 return;
             if (!outcome.ok())
                 target->document()->showError(outcome.error());
+            else
+                CommandSupport::announce(target, git::checkout::switchedText(branch->name()));
             CommandSupport::refresh(target, directCheckoutChanges, RefreshSelection::keep(), true);
         });
 }
@@ -134,12 +138,15 @@ void CheckoutBranch::showCheckoutAndSyncSheet(RepositoryController* controller, 
 {
     if (!controller || !controller->document()->gitModule())
         return;
+    const QString switched = git::checkout::switchedText(localBranch->name());
     auto* sheet = new CheckoutAndSyncController(controller->document()->gitModule(), std::move(localBranch), std::move(remoteBranch),
                                                 CommandSupport::submodulesToUpdate(*controller),
                                                 CommandSupport::isWorkingDirectoryDirty(*controller));
     CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+                                 CommandSupport::announcingSuccess(
+                                     controller, switched,
+                                     CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                         CommandSupport::dataFirstWhileListShown(controller))));
 }
 
 const std::vector<CommandDescriptor>& CheckoutBranch::quickLaunchCommands()

@@ -3,6 +3,7 @@
 #include "Commands/Checkout/CheckoutRevisionController.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -21,9 +22,11 @@ void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr rev
     const Sha sha = revision->sha();
     CommandSupport::presentSheet(controller,
                                  new CheckoutRevisionController(localChangesInputs(*controller), AnyGitPoint(revision), sha),
-                                 CommandSupport::showErrorAndRefresh(controller, revisionCheckoutChanges,
-                                                                     RefreshSelection::keep(),
-                                                                     CommandSupport::always(true)));
+                                 CommandSupport::announcingSuccess(
+                                     controller, git::checkout::detachedText(),
+                                     CommandSupport::showErrorAndRefresh(controller, revisionCheckoutChanges,
+                                                                         RefreshSelection::keep(),
+                                                                         CommandSupport::always(true))));
 }
 
 } // namespace krel

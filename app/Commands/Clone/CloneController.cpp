@@ -66,6 +66,7 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     urlField = new RemoteUrlField(this);
     repositoryPathTextField = new QLineEdit(contentView());
     parentDirectoryPopUp = new QComboBox(contentView());
+    parentDirectoryPopUp->setAccessibleName(tr("Clone into"));
     selectParentDirectoryButton = new QPushButton(tr("Choose…"), contentView());
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(parentDirectoryPopUp, 1);

@@ -44,6 +44,7 @@ EditRemoteController::EditRemoteController(QPointer<RepositoryController> reposi
     accountsContainer = new QWidget(contentView());
     accountsPopUpButton = new QComboBox(accountsContainer);
     accountsPopUpButton->setIconSize(QSize(16, 16));
+    accountsPopUpButton->setAccessibleName(tr("Account"));
     (new QHBoxLayout(accountsContainer))->addWidget(accountsPopUpButton);
     accountsContainer->layout()->setContentsMargins(0, 0, 0, 0);
     accountsContainer->hide();

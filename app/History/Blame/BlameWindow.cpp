@@ -108,6 +108,7 @@ BlameWindow::BlameWindow(const BlameWindowInput& input, QWidget* parent)
     busyIndicator_->hide();
     diffView_->textView()->setWordWrap(false);
     revisionsPopUp_->setEnabled(false);
+    revisionsPopUp_->setAccessibleName(tr("Revision"));
     revisionsPopUp_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     revisionsPopUp_->setMinimumContentsLength(30);
     // A menu-like list takes the tab after the id for a shortcut's and pushes the message and date

@@ -281,7 +281,11 @@ void MergeConflictViewController::resolve()
     const bool local = localVersionCheckBox_->isChecked();
     const bool remote = remoteVersionCheckBox_->isChecked();
     if (local && remote) {
-        krel::ShowSideBySideMergeSheetCommand().execute(repositoryController_, *changedFile_);
+        krel::ShowSideBySideMergeSheetCommand().execute(
+            repositoryController_, *changedFile_,
+            [self = QPointer(this), controller = QPointer(repositoryController_), path = changedFile_->path()] {
+                announceResolved(controller, self, path);
+            });
         return;
     }
     if (!local && !remote) {

@@ -1,9 +1,12 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 
+#include "Widgets/Accessibility/AccessibleComboBox.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 
 namespace krel::accessibility {
 
@@ -57,6 +60,8 @@ QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* o
         return nullptr;
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->property(tabProperty).toBool())
         return new AccessibleTab(button);
+    if (auto* comboBox = qobject_cast<QComboBox*>(widget))
+        return new AccessibleComboBox(comboBox);
     if (className.startsWith(QLatin1String("krel::")) && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
         return new AccessibleWindow(widget);
     return nullptr;
@@ -79,14 +84,11 @@ void installRoles()
 
 void markAsTab(QAbstractButton* button)
 {
-    installRoles();
     button->setProperty(tabProperty, true);
-    // A reader already running may have asked for the button while it was made (becoming
-    // checkable is news): that answer named it a check box, so it is asked again.
-    if (QAccessible::isActive()) {
-        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button); made && made->role() != QAccessible::PageTab)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
+    // Becoming checkable is news that Qt sends whether or not a reader listens, and making it
+    // built and kept the button's answer as a check box: it is asked again.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button); made && made->role() != QAccessible::PageTab)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void announce(QWidget* source, const QString& text)

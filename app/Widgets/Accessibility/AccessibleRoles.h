@@ -8,9 +8,10 @@ class QWidget;
 
 namespace krel::accessibility {
 
-// Teaches assistive tools the roles Qt guesses wrong: windows of our own that Qt would announce as
-// "filler", and checkable buttons that switch pages, which it announces as check boxes. Safe to
-// call more than once.
+// Teaches assistive tools what Qt tells them wrong: windows of our own that Qt would announce as
+// "filler", checkable buttons that switch pages, which it announces as check boxes, and pop-ups,
+// which it names by their value instead of their label. Called once the application object
+// exists, as the newest answer is asked first; safe to call more than once.
 void installRoles();
 
 // What a button's interface answers for `kind`: its own `text`, else, for the name, the button's

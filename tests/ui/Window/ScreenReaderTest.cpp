@@ -19,10 +19,14 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "Window/WindowActions.h"
+#include "Commands/Remote/Push/PushWindowController.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
+#include "QuickLaunch/QuickLaunch.h"
 #include "ui/AccessibleNames.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QComboBox>
 #include <QToolButton>
 
 namespace krel::test {
@@ -59,12 +63,46 @@ QString spokenName(QWidget* widget)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
+// "Name" of each page tab under `node`, with " (selected)" for the chosen one, and "Name as a
+// check box" for a checkable tool button a reader would take for a check box.
+void collectTabs(QAccessibleInterface* node, QStringList& tabs)
+{
+    if (!node || node->state().invisible)
+        return;
+    const QString name = node->text(QAccessible::Name);
+    if (node->role() == QAccessible::PageTab && qobject_cast<QToolButton*>(node->object()))
+        tabs << name + (node->state().selected ? QStringLiteral(" (selected)") : QString());
+    else if (node->role() == QAccessible::CheckBox && qobject_cast<QToolButton*>(node->object()))
+        tabs << name + QStringLiteral(" as a check box");
+    for (int i = 0; i < node->childCount(); ++i)
+        collectTabs(node->child(i), tabs);
+}
+
+QString spokenTabs(QWidget* root)
+{
+    QStringList tabs;
+    collectTabs(QAccessible::queryAccessibleInterface(root), tabs);
+    return tabs.join(u", ");
+}
+
+// The focused control as a reader says it: its name and, for a pop-up, its value.
+QString focusSays()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QAccessibleInterface* accessible = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+    if (!accessible)
+        return QStringLiteral("(nothing)");
+    const QString value = accessible->text(QAccessible::Value);
+    return accessible->text(QAccessible::Name) + (value.isEmpty() ? QString() : u' ' + value);
+}
+
 class ScreenReaderTest : public WindowTest {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         installCommitView();
+        QuickLaunch::install();
     }
 
     // main (current, tagged v1 below) with a stash, and topic one commit behind.
@@ -237,6 +275,93 @@ TEST_F(ScreenReaderTest, TheDiffIsReadAndSaysTheChosenLine)
     QTest::keyClick(diff, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == "one\ntwo\nTWO\nthree\n"; }))
         << repo.git({"diff", "--cached"});
+}
+
+// The switches over the details and the sidebar read as tabs, the chosen one selected, and a
+// key moves the selection.
+TEST_F(ScreenReaderTest, TabSwitchesReadAsTabsAndSayWhichIsChosen)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    MainWindow* window = tab->mainWindow();
+    EXPECT_EQ(spokenTabs(window).toStdString(), "Commit (selected), Changes, File Tree, Branches (selected), Search");
+
+    QToolButton* changes = tab->revisionDetails()->tabButton(RevisionDetailsController::changesTab);
+    changes->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return changes->hasFocus(); }));
+    QTest::keyClick(changes, Qt::Key_Space);
+    EXPECT_EQ(tab->revisionDetails()->activeTab(), RevisionDetailsController::changesTab);
+    EXPECT_EQ(spokenTabs(window).toStdString(), "Commit, Changes (selected), File Tree, Branches (selected), Search");
+}
+
+// A pop-up says its label, and the row chosen in its list says the value, also after a key
+// changed it.
+TEST_F(ScreenReaderTest, PopUpsSayTheirLabelAndTheirValue)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    makeHistory(repo);
+    repo.git({"remote", "add", "origin", origin.path()});
+    KrelWindowController* tab = openShown(repo);
+    QTest::keyClick(tab->mainWindow(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* sheet = waitForNewWindow<PushWindowController>();
+    ASSERT_TRUE(sheet);
+    QComboBox* branches = sheet->branchesPopUpButton;
+    ASSERT_TRUE(waitFor([&] { return branches->count() == 2 && QApplication::focusWidget() == branches; }));
+    const auto chosenRow = [&] {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(branches)->child(0);
+        QStringList selected;
+        for (int i = 0; list && i < list->childCount(); ++i)
+            if (list->child(i)->state().selected)
+                selected << list->child(i)->text(QAccessible::Name);
+        return selected.join(u", ");
+    };
+    EXPECT_EQ(focusSays().toStdString(), "Push branch: main");
+    EXPECT_EQ(chosenRow().toStdString(), "main");
+    QTest::keyClick(branches, Qt::Key_Down);
+    EXPECT_EQ(focusSays().toStdString(), "Push branch: topic");
+    EXPECT_EQ(chosenRow().toStdString(), "topic");
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "");
+    QTest::keyClick(branches, Qt::Key_Escape);
+}
+
+// A checkout by keys says where HEAD went, with a clean tree at once and with local changes
+// once the sheet that asks about them is done.
+TEST_F(ScreenReaderTest, ACheckoutByKeysIsSaid)
+{
+    for (const bool dirty : {false, true}) {
+        SCOPED_TRACE(dirty ? "with local changes" : "clean");
+        TestRepo repo;
+        repo.commit("first", {{"f.txt", "1\n"}, {"g.txt", "g\n"}});
+        repo.branch("topic");
+        repo.commit("second", {{"f.txt", "2\n"}});
+        if (dirty)
+            repo.write("g.txt", "local\n");
+        KrelWindowController* tab = openShown(repo);
+        QTest::keyClick(tab->mainWindow(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(waitFor([&] { return spokenName(QApplication::focusWidget()) == QLatin1String("Quick Launch"); }));
+        QTest::keyClicks(QApplication::focusWidget(), "Checkout Branch");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "topic");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (dirty) {
+            auto* sheet = waitForNewWindow<CheckoutBranchController>();
+            ASSERT_TRUE(sheet);
+            ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "topic\n"; }));
+        // Said as the description of where the keys are, or of the tab when they are elsewhere.
+        const auto said = [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return (focus ? focus->accessibleDescription() : QString()) + u'|'
+                   + tab->repositoryController()->accessibleDescription();
+        };
+        EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Switched to branch 'topic'")); }))
+            << said().toStdString();
+        tab->mainWindow()->close();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Git/Commands/Branches/Branches.h"
 
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Repository/ModuleRun.h"
@@ -18,7 +19,7 @@ GitResult<std::monostate> runBranch(const GitModule& gitModule, const QStringLis
     if (!response.ok())
         return GitFailure::classify(response.error());
     if (const auto branch = StringHelper::switchedToNewBranch(response.value().stderrText))
-        monitor->succeed("Switched to branch '" + *branch + "'");
+        monitor->succeed(checkout::switchedText(*branch));
     return std::monostate();
 }
 

@@ -26,8 +26,18 @@ std::optional<QString> outcomeText(const QString& output)
         return std::nullopt;
     }
     if (const auto match = switched.match(output); match.hasMatch())
-        return "Switched to branch '" + match.captured(1) + "'";
+        return switchedText(match.captured(1));
     return std::nullopt;
+}
+
+QString switchedText(const QString& branchName)
+{
+    return "Switched to branch '" + branchName + "'";
+}
+
+QString detachedText()
+{
+    return QStringLiteral("Detached HEAD");
 }
 
 GitResult<std::monostate> branch(const GitModule& gitModule, const Reference& reference, bool force,
@@ -55,7 +65,7 @@ GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, b
     const CheckoutRun run = CheckoutRun::run(gitModule, sha.hexString(), force, monitor);
     if (!run.result.ok())
         return run.failure();
-    monitor->succeed(QStringLiteral("Detached HEAD"));
+    monitor->succeed(detachedText());
     return std::monostate();
 }
 

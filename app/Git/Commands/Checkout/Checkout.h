@@ -24,6 +24,10 @@ GitResult<std::monostate> branch(const GitModule& gitModule, const Reference& re
 // "Behind 'origin/main' by 3 commits", "Switched to branch 'main'", … from git's output.
 std::optional<QString> outcomeText(const QString& output);
 
+// What a checkout says once HEAD is on the branch, or on a revision alone.
+QString switchedText(const QString& branchName);
+QString detachedText();
+
 // Checks out one revision as a detached HEAD.
 GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, bool force,
                                    const std::shared_ptr<JobMonitor>& monitor);
