@@ -3,11 +3,28 @@
 // What a screen reader finds in a window: controls it would announce without a name, or by their
 // value instead of their label, and windows it would announce as a pane's filler.
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QStringList>
 #include <QWidget>
 
 namespace krel::test {
+
+// The focused control as a reader says it: its name, and a pop-up's value or a list's current row.
+inline QString focusSays()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QAccessibleInterface* accessible = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+    if (!accessible)
+        return QStringLiteral("(nothing)");
+    QString says = accessible->text(QAccessible::Name);
+    if (accessible->role() == QAccessible::ComboBox && !accessible->text(QAccessible::Value).isEmpty())
+        says += u' ' + accessible->text(QAccessible::Value);
+    else if (auto* view = qobject_cast<QAbstractItemView*>(focus); view && view->currentIndex().isValid())
+        says += QStringLiteral(": ") + view->currentIndex().siblingAtColumn(0).data(Qt::AccessibleTextRole).toString();
+    return says;
+}
 
 inline QString describeWidget(const QWidget* widget)
 {

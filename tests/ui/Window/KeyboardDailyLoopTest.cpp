@@ -32,6 +32,7 @@
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
 #include "platform/PreferenceKey.h"
+#include "ui/AccessibleNames.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -49,18 +50,6 @@ void catchInvalid(QtMsgType type, const QMessageLogContext& context, const QStri
     if (message.contains(QLatin1String("Accessible invalid")))
         invalidWarnings << message;
     previousHandler(type, context, message);
-}
-
-// The focused object as a screen reader announces it: its name, and for a list its current row.
-QString focusSays()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return QStringLiteral("(nothing)");
-    QString says = QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
-    if (auto* view = qobject_cast<QAbstractItemView*>(focus); view && view->currentIndex().isValid())
-        says += QStringLiteral(": ") + view->currentIndex().siblingAtColumn(0).data(Qt::AccessibleTextRole).toString();
-    return says;
 }
 
 // What is being read out: the description of the focused control, which a reader reads with it.

@@ -85,17 +85,6 @@ QString spokenTabs(QWidget* root)
     return tabs.join(u", ");
 }
 
-// The focused control as a reader says it: its name and, for a pop-up, its value.
-QString focusSays()
-{
-    QWidget* focus = QApplication::focusWidget();
-    QAccessibleInterface* accessible = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
-    if (!accessible)
-        return QStringLiteral("(nothing)");
-    const QString value = accessible->text(QAccessible::Value);
-    return accessible->text(QAccessible::Name) + (value.isEmpty() ? QString() : u' ' + value);
-}
-
 class ScreenReaderTest : public WindowTest {
 protected:
     void SetUp() override
