@@ -17,6 +17,7 @@
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
+#include "Sheets/ErrorWindowController.h"
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Merger/ConflictView/MergerInstaller.h"
@@ -114,9 +115,7 @@ protected:
     }
 };
 
-// Runs to the merge commit; stops at the push: an error window is up by then, with the keys on
-// the toolbar, and the push keys reach nothing. Enable once that error is found.
-TEST_F(KeyboardDailyLoopTest, DISABLED_ADayOfWorkByKeysAlone)
+TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
 {
     TestRepo origin(TestRepo::Kind::Bare);
     TestRepo repo;
@@ -211,6 +210,13 @@ TEST_F(KeyboardDailyLoopTest, DISABLED_ADayOfWorkByKeysAlone)
     ASSERT_TRUE(waitFor([&] { return mergeSheet->isActiveWindow(); }));
     press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain", "c.txt"}) == "UU c.txt\n"; }));
+    // git stopped on the conflict: its sheet says what to do next, and Return closes it.
+    auto* stopped = shown<ErrorWindowController>();
+    ASSERT_TRUE(stopped);
+    QApplication::setActiveWindow(stopped); // as the window manager does for a new modal window
+    ASSERT_TRUE(waitFor([&] { return stopped->isActiveWindow(); }));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !stopped->isVisible(); }));
 
     // The conflicted file in the list, its conflict view, the merger, all of main's side taken.
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window && !repository->isCommitViewHidden(); }));
@@ -260,11 +266,7 @@ TEST_F(KeyboardDailyLoopTest, DISABLED_ADayOfWorkByKeysAlone)
         << focusSays().toStdString() << " in " << QApplication::focusWidget()->window()->metaObject()->className();
     press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     auto* pushSheet = shown<PushWindowController>();
-    ASSERT_TRUE(pushSheet) << focusSays().toStdString() << " in "
-                           << QApplication::focusWidget()->window()->metaObject()->className() << " "
-                           << QApplication::focusWidget()->window()->windowTitle().toStdString() << ", active "
-                           << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
-                           << ", modal " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
+    ASSERT_TRUE(pushSheet) << focusSays().toStdString();
     ASSERT_TRUE(waitFor([&] { return pushSheet->isActiveWindow() && pushSheet->submitButton->isEnabled(); }));
     EXPECT_FALSE(focusSays().isEmpty());
     press(Qt::Key_Return);
