@@ -2,7 +2,7 @@
 
 #include "Activity/JobItem.h"
 #include "Appearance/Theme.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Appearance/ThemeColorRoles.h"
 #include "Widgets/Layout/ThinProgressIndicator.h"
 

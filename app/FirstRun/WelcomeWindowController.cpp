@@ -4,7 +4,7 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Jobs/OffInterface.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Menus/OpenUrlButton.h"
 #include "Widgets/Menus/PathPopUpButton.h"
 #include "platform/Consts.h"

@@ -21,7 +21,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Labels/FilepathLabel.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"
 #include "platform/UserDefaults.h"

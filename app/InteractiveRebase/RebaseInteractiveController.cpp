@@ -14,7 +14,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Sheets/LossConfirmation.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "platform/Log.h"

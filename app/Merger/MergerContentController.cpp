@@ -11,7 +11,7 @@
 #include "Merger/Text/MergeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/Gui/DiffFont.h"

@@ -10,7 +10,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Toolbar/ToolbarManager.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Layout/ThinProgressIndicator.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Widgets/TextFields/ClickableTextField.h"

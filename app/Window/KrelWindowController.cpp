@@ -22,7 +22,7 @@
 #include "Window/MainWindow.h"
 #include "Window/RepositoryViewExtensions.h"
 #include "Window/WindowManager.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

@@ -20,7 +20,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>

@@ -39,7 +39,7 @@
 #include "RevisionList/RevisionsHeaderController.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Sheets/ErrorWindowController.h"
 #include "platform/UserDefaults.h"

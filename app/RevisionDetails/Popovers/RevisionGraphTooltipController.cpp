@@ -6,7 +6,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

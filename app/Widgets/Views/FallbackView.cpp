@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Appearance/ThemeColorRoles.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 
 #include <QLabel>
 #include <QPushButton>

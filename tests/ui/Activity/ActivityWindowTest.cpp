@@ -3,7 +3,7 @@
 #include "Activity/JobItem.h"
 #include "Jobs/JobQueue.h"
 #include "Runs/GitRequest.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Layout/ThinProgressIndicator.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

@@ -15,7 +15,7 @@
 #include "History/Common/RevisionTimelineView.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Diff/Text/DiffTextView.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"

@@ -11,7 +11,7 @@
 #include "Merger/Text/MergeLineNumberRulerView.h"
 #include "Merger/Text/MergeSourceTextView.h"
 #include "Widgets/Labels/TruncatingLabel.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "ui/Merger/MergerTestSupport.h"

@@ -8,7 +8,7 @@
 #include "Runs/Output/ProcessOutputHandler.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/TextFields/ClickableTextField.h"
 
 #include <QAccessible>

@@ -10,7 +10,7 @@
 #include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "platform/UserDefaults.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Views/FallbackView.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Views/BusyIndicator.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
