@@ -54,7 +54,10 @@ protected:
     }
 
     // Shows the file's unstaged (or staged) diff in `layout` (0 unified, 1 side by side) and returns its text views.
-    std::vector<CommitDiffTextView*> showDiff(CommitController* view, const QString& path, int layout, bool staged = false)
+    // `showing`: text the file's diff holds, to tell it from the file shown before, whose views go
+    // once the new diff (or its spinner) takes the pane.
+    std::vector<CommitDiffTextView*> showDiff(CommitController* view, const QString& path, int layout, bool staged = false,
+                                              const QString& showing = {})
     {
         UserDefaults::standard().set(PreferenceKey::commitDiffLayoutMode, layout);
         emit DiffDisplayEvents::shared().diffLayoutModeChanged(layout == 1);
@@ -64,7 +67,8 @@ protected:
         const bool shown = waitFor([&] {
             CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
             views = diff ? diff->commitTextViews() : std::vector<CommitDiffTextView*>{};
-            return !views.empty() && views.back()->visualPatch() && !views.back()->text().isEmpty();
+            return !views.empty() && views.back()->visualPatch() && !views.back()->text().isEmpty()
+                   && views.back()->text().contains(showing);
         });
         EXPECT_TRUE(shown);
         return views;
@@ -425,8 +429,8 @@ TEST_F(LineStagingTest, NoSelectionOrBarOutlivesTheLinesItWasFor)
     const qsizetype second = textView->text().indexOf("second-change");
     textView->setSelection(second, second + 5);
     ASSERT_TRUE(textView->activeBlock() && textView->activeBlock()->isManual());
-    views = showDiff(view, "g.txt", 0);
-    ASSERT_TRUE(waitFor([&] { return views.front()->text().contains("other-change"); }));
+    views = showDiff(view, "g.txt", 0, false, "other-change");
+    ASSERT_EQ(views.size(), 1u);
     EXPECT_FALSE(views.front()->activeBlock());
     EXPECT_FALSE(views.front()->stageBar()->isVisibleTo(views.front()));
 
