@@ -210,8 +210,9 @@ TEST_F(RebaseEditorHelperTest, AsMessageEditorTheArchivedMessageOfTheLastStepIsW
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(fileBytes(gitDir.file(c.file)), c.expected);
         EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.diagnostic))) << result.err.toStdString();
-        if (!*c.diagnostic)
+        if (!*c.diagnostic) {
             EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+        }
     }
 }
 
