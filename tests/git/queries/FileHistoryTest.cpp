@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace krel;
 
 using namespace krel::test;
@@ -103,6 +105,26 @@ TEST(FileHistory, ReaderTakesOutputInAnyPieces)
     EXPECT_EQ(paths(pieces[0]), paths(whole[0]));
 }
 
+namespace {
+
+// The streamed batches of a line history put together.
+GitResult<git::log::LineHistory> wholeLineHistory(const GitModule& module, const QString& path, int firstLine,
+                                                  int lastLine, const std::optional<Sha>& sha = std::nullopt)
+{
+    git::log::LineHistory all;
+    const auto read = git::log::streamLineHistory(module, path, firstLine, lastLine, sha, nullptr,
+                                                  [&](git::log::LineHistory batch) {
+                                                      std::move(batch.first.begin(), batch.first.end(),
+                                                                std::back_inserter(all.first));
+                                                      all.second.append(batch.second);
+                                                  });
+    if (!read.ok())
+        return read.error();
+    return all;
+}
+
+} // namespace
+
 TEST(LineHistory, SplitsPerCommit)
 {
     TestRepo repo;
@@ -111,7 +133,7 @@ TEST(LineHistory, SplitsPerCommit)
     repo.commit("elsewhere", {{"f.txt", "a\nB\nc\nD\n"}});
     repo.commit("three", {{"f.txt", "a\nB\nC\nD\n"}});
     const auto module = moduleOf(repo);
-    const auto history = git::log::lineHistory(*module, "f.txt", 2, 3);
+    const auto history = wholeLineHistory(*module, "f.txt", 2, 3);
     ASSERT_TRUE(history.ok()) << history.error().description().toStdString();
     const auto& [commits, diffs] = history.value();
     EXPECT_EQ(ids(commits), repo.lines({"log", "-L2,3:f.txt", "--format=%H", "-s"}));
@@ -124,10 +146,10 @@ TEST(LineHistory, SplitsPerCommit)
     const std::string all = repo.git({"log", "-L2,3:f.txt"});
     EXPECT_TRUE(all.ends_with(diffs[2].toStdString()));
 
-    const auto fromStart = git::log::lineHistory(*module, "f.txt", 2, 3, sha(repo.revParse("HEAD~2")));
+    const auto fromStart = wholeLineHistory(*module, "f.txt", 2, 3, sha(repo.revParse("HEAD~2")));
     ASSERT_TRUE(fromStart.ok());
     EXPECT_EQ(fromStart.value().first.size(), 2u);
-    EXPECT_FALSE(git::log::lineHistory(*module, "missing.txt", 1, 1).ok());
+    EXPECT_FALSE(wholeLineHistory(*module, "missing.txt", 1, 1).ok());
 }
 
 // Read as git prints them, the commits and their diffs are those of git's whole answer.

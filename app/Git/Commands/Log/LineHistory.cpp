@@ -16,21 +16,6 @@ const QString headerEnd = QStringLiteral("--KrelRevisionHeaderEnd--\n");
 
 } // namespace
 
-GitResult<LineHistory> lineHistory(const GitModule& gitModule,
-                                   const QString& path,
-                                   int firstLine, int lastLine,
-                                   const std::optional<Sha>& sha)
-{
-    LineHistory all;
-    const auto read = streamLineHistory(gitModule, path, firstLine, lastLine, sha, nullptr, [&](LineHistory batch) {
-        std::move(batch.first.begin(), batch.first.end(), std::back_inserter(all.first));
-        all.second.append(batch.second);
-    });
-    if (!read.ok())
-        return read.error();
-    return all;
-}
-
 GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QString& path, int firstLine,
                                             int lastLine, const std::optional<Sha>& sha,
                                             const std::shared_ptr<JobMonitor>& monitor,

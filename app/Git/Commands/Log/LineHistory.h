@@ -22,11 +22,9 @@ namespace krel::git::log {
 // diff git printed for it (at the same position of the second list).
 using LineHistory = std::pair<std::vector<RevisionWithFiles>, QStringList>;
 
-// `firstLine` and `lastLine` count from 1; `sha`: the commit to start from, HEAD when none.
-GitResult<LineHistory> lineHistory(const GitModule& gitModule, const QString& path, int firstLine,
-                                   int lastLine, const std::optional<Sha>& sha = std::nullopt);
-// The same as git finds them: git takes seconds on a long history, and its first commits need
-// not wait for the rest. `batch` (on the reading thread) gets the commits read since its last
+// Read as git finds them: git takes seconds on a long history, and its first commits need not
+// wait for the rest. `firstLine` and `lastLine` count from 1; `sha`: the commit to start from,
+// HEAD when none. `batch` (on the reading thread) gets the commits read since its last
 // call, first after `interval` ms, then after twice as long each time up to `maxInterval`, and
 // the rest at the end. A cancelled `monitor` stops git.
 GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QString& path, int firstLine,
