@@ -57,7 +57,6 @@ void keepKeysOnAShownControl(QWidget* window)
     });
 }
 
-
 // Has a screen reader read the sheet's status message once the current event is handled. Checks
 // clear the message and set it again on every key: what counts is what stays shown once the key
 // is handled, and only a change is news.
