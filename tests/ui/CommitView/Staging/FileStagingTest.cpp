@@ -1,4 +1,5 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/ChosenGit.h"
 
 #include "Commands/CommandSupport.h"
 #include "CommitView/Staging/StageFilesJob.h"
@@ -230,6 +231,48 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     EXPECT_TRUE(listFile(view, false, "late.txt"));
     EXPECT_TRUE(listFile(view, true, "mod.txt"));
     EXPECT_FALSE(listFile(view, false, "mod.txt"));
+}
+
+// Return on a changed file, then on a new one: each row moves to the staged list as soon as git
+// has added the file, with no status of the whole tree before (every status here is held until
+// the rows have moved), and git's read of the paths afterwards agrees with the lists.
+TEST_F(FileStagingStatusTest, ReturnMovesTheRowOnceGitAddedTheFileAndNoWholeStatusComesFirst)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "one\n"}, {"b.txt", "one\n"}});
+    repo.write("a.txt", "two\n");
+    repo.write("b.txt", "two\n");
+    repo.write("new.txt", "new\n");
+    const std::string statusRuns = repo.path() + "/../status-runs";
+    const std::string held = repo.path() + "/../held";
+    const std::string released = repo.path() + "/../released";
+    const ChosenGit git("case \" $* \" in *\" status \"*) if [ -e '" + held + "' ]; then echo \"$*\" >> '" + statusRuns + "';"
+                        " n=0; while [ ! -e '" + released + "' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done; fi;; esac\n");
+    CommitController* view = activeCommitViewOf(repo);
+    ASSERT_TRUE(view);
+    writeFile(held, "");
+
+    for (const QString path : {QStringLiteral("a.txt"), QStringLiteral("new.txt")}) {
+        clickListRow(view, true, path);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return listFile(view, true, path) && !listFile(view, false, path); }))
+            << path.toStdString();
+        ASSERT_TRUE(waitFor([&] { return !view->stageJob(); }));
+    }
+    EXPECT_EQ(listFile(view, true, "a.txt")->changeType(), ChangedFile::ChangeType::modified);
+    EXPECT_EQ(listFile(view, true, "new.txt")->changeType(), ChangedFile::ChangeType::added);
+    writeFile(released, "");
+    ASSERT_TRUE(waitForStaging(view));
+
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-status"}), "M\ta.txt\nA\tnew.txt\n");
+    std::vector<std::string> unstaged;
+    for (const ChangedFile& file : listFiles(view, false))
+        unstaged.push_back(file.path().toStdString());
+    EXPECT_EQ(unstaged, std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(listFiles(view, true).size(), 2u);
+    const std::string runs = fileBytes(statusRuns);
+    for (const QString& run : QString::fromStdString(runs).split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(run.endsWith(QLatin1String(" -- a.txt")) || run.endsWith(QLatin1String(" -- new.txt"))) << runs;
 }
 
 // Return on a file that still holds conflict markers says why nothing is staged; a merge's
