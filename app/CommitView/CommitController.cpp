@@ -721,9 +721,9 @@ void CommitController::commit()
     QPointer<CommitController> self(this);
     // What the lists show after the commit follows from what they showed before it, where that is
     // certain: then only the rest of the repository is read again.
-    const RepositoryStatusPtr before = controller->document()->repositoryStatus();
+    const RepositoryDocument::RepositoryStatusPtr before = controller->document()->repositoryStatus();
     const uint64_t stamp = RepositoryDocument::nextStatusStamp();
-    auto after = std::make_shared<RepositoryStatusPtr>();
+    auto after = std::make_shared<RepositoryDocument::RepositoryStatusPtr>();
     commitJob_ = CommandSupport::scheduleJob(
         controller, amend ? tr("Amend") : tr("Commit"),
         [module, message, signOff, amend, push, progress, before, after](const std::shared_ptr<JobMonitor>& monitor) {

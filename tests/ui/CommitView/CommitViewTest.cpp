@@ -294,7 +294,8 @@ TEST_F(CommitViewTest, TheListsAfterACommitAgreeWithGitAndAreReadAgainOnlyAfterA
         repo.git({"add", "a.txt"});
         repo.write("b.txt", "two\n");
         repo.write("new.txt", "new\n");
-        const std::string statusRuns = repo.path() + "/../status-runs";
+        const TempDir marks;
+        const std::string statusRuns = marks.path() + "/status-runs";
         const ChosenGit git("case \" $* \" in *\" status --porcelain\"*) echo \"$*\" >> '" + statusRuns + "';; esac\n");
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
