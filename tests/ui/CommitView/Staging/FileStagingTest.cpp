@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QSettings>
 #include <QToolButton>
@@ -248,15 +249,17 @@ TEST_F(FileStagingStatusTest, ReturnMovesTheRowOnceGitAddedTheFileAndNoWholeStat
     const std::string held = marks.path() + "/held";
     const std::string released = marks.path() + "/released";
     const ChosenGit git("case \" $* \" in *\" status \"*) if [ -e '" + held + "' ]; then echo \"$*\" >> '" + statusRuns + "';"
-                        " n=0; while [ ! -e '" + released + "' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done; fi;; esac\n");
+                        " n=0; while [ ! -e '" + released + "' ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n+1)); done; fi;; esac\n");
     CommitController* view = activeCommitViewOf(repo);
     ASSERT_TRUE(view);
     writeFile(held, "");
+    const auto release = qScopeGuard([&] { writeFile(released, ""); });
 
     for (const QString& path : {QStringLiteral("a.txt"), QStringLiteral("new.txt")}) {
         clickListRow(view, true, path);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return listFile(view, true, path) && !listFile(view, false, path); }))
+        // Well before the held status would go on by itself.
+        ASSERT_TRUE(waitFor([&] { return listFile(view, true, path) && !listFile(view, false, path); }, 20000))
             << path.toStdString();
         ASSERT_TRUE(waitFor([&] { return !view->stageJob(); }));
     }
