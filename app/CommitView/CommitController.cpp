@@ -29,6 +29,7 @@
 #include "Git/Status/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
@@ -718,14 +719,23 @@ void CommitController::commit()
     committingInProgress_ = true;
     updateControls();
     QPointer<CommitController> self(this);
+    // What the lists show after the commit follows from what they showed before it, where that is
+    // certain: then only the rest of the repository is read again.
+    const RepositoryDocument::RepositoryStatusPtr before = controller->document()->repositoryStatus();
+    const uint64_t stamp = RepositoryDocument::nextStatusStamp();
+    auto after = std::make_shared<RepositoryDocument::RepositoryStatusPtr>();
     commitJob_ = CommandSupport::scheduleJob(
         controller, amend ? tr("Amend") : tr("Commit"),
-        [module, message, signOff, amend, push, progress](const std::shared_ptr<JobMonitor>& monitor) {
+        [module, message, signOff, amend, push, progress, before, after](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, progress + "...", JobMonitorState::inProgress);
-            return git::commit::run(module, message, signOff, amend, push, false, monitor);
+            auto result = git::commit::run(module, message, signOff, amend, push, false, monitor);
+            if (result.ok() && before)
+                *after = git::commit::statusAfter(*module, *before);
+            return result;
         },
-        [self, module, amend, push](RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                              const JobMonitor& monitor) {
+        [self, module, amend, push, before, after, stamp](RepositoryController* controller,
+                                                          const CommandSupport::Outcome& outcome,
+                                                          const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
             if (outcome.ok()) {
                 RepositorySettings::saveDraftMessage(*module, QString());
@@ -741,8 +751,13 @@ void CommitController::commit()
             }
             self->committingInProgress_ = false;
             self->updateControls();
-            if (controller)
+            if (controller && outcome.ok() && *after && controller->document()->repositoryStatus() == before) {
+                controller->document()->applyFullStatus(*after, stamp);
+                CommandSupport::refresh(controller, Subdomain(Subdomain::all).subtracting(Subdomain::workingCopy),
+                                        RefreshSelection::keep(), false);
+            } else if (controller) {
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
+            }
             if (outcome.ok())
                 self->committed(push);
             else if (!monitor.isCanceled() && controller)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/BenchApplication.h"
+#include "CommitView/CommitController.h"
+#include "CommitView/CommitViewInstaller.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -36,4 +38,18 @@ inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State
     if (!tab)
         state.SkipWithError("not a repository");
     return tab;
+}
+
+// The tab's commit view, shown, once the refresh it asks for has ended.
+inline krel::CommitController* shownCommitView(krel::KrelWindowController& tab)
+{
+    // The application installs the commit view at start; the benchmark program does it here.
+    krel::installCommitView();
+    krel::RepositoryController* controller = tab.repositoryController();
+    controller->showCommitView(false);
+    krel::CommitController* view = nullptr;
+    while (!(view = qobject_cast<krel::CommitController*>(controller->commitView()))
+           || controller->document()->refreshRepositoryCommand()->activeRefreshJob())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return view;
 }

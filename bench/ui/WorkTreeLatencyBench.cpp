@@ -132,20 +132,6 @@ std::unique_ptr<KrelWindowController> monorepoTab(benchmark::State& state, QStri
     return tab;
 }
 
-CommitController* shownCommitView(KrelWindowController& tab)
-{
-    // The application installs the commit view at start; the benchmark program does it here.
-    installCommitView();
-    RepositoryController* controller = tab.repositoryController();
-    controller->showCommitView(false);
-    CommitController* view = nullptr;
-    waitUntil([&] {
-        view = qobject_cast<CommitController*>(controller->commitView());
-        return view && !controller->document()->refreshRepositoryCommand()->activeRefreshJob();
-    });
-    return view;
-}
-
 void BM_WorkTreeQuickLaunchFileList(benchmark::State& state)
 {
     QString root;
