@@ -28,7 +28,7 @@
 #include "Window/MainWindow.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/Views/FallbackView.h"
-#include "git/GitIs.h"
+#include "git/Support/GitIs.h"
 #include "support/StubPrograms.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
