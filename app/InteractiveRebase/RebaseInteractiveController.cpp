@@ -76,6 +76,7 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
     model_ = new TodoTableModel(todoList_, this);
     delegate_ = new TodoRowDelegate(this);
     avatars_ = new AuthorAvatars(this);
+    todoTableView->setAccessibleName(tr("Commits to Rebase"));
     todoTableView->setModel(model_);
     todoTableView->setItemDelegate(delegate_);
     todoTableView->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -11,6 +11,7 @@
 #include "Runs/Environment/RebaseEditorChannel.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "support/HelperBus.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Window/WindowTestSupport.h"
 
 #include <QAccessible>
@@ -236,6 +237,7 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
              QAccessibleInterface* window = QAccessible::queryAccessibleInterface(sheet.rewordPopover);
              EXPECT_EQ(window->role(), QAccessible::Window);
              EXPECT_EQ(window->text(QAccessible::Name), "Reword Commit");
+             EXPECT_EQ(unnamedControls(sheet.rewordPopover).join(", ").toStdString(), "");
              EXPECT_EQ(QApplication::focusWidget(), sheet.rewordPopover->subjectTextView());
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(QApplication::focusWidget(), "B by keys");
