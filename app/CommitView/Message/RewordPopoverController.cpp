@@ -33,6 +33,8 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     setWindowModality(Qt::WindowModal);
     messageTextView_->placeholder = tr("Subject");
     messageDescriptionTextView_->placeholder = tr("Description");
+    messageTextView_->setAccessibleName(messageTextView_->placeholder);
+    messageDescriptionTextView_->setAccessibleName(messageDescriptionTextView_->placeholder);
     messageTextView_->setLineWrapMode(QTextEdit::NoWrap);
     passFocusBetween(messageTextView_, messageDescriptionTextView_);
     connect(messageTextView_, &CommitHeaderTextView::pasteRequested, this, &RewordPopoverController::pasteIntoSubject);
