@@ -30,6 +30,8 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace krel::test {
@@ -399,6 +401,23 @@ TEST_F(ScreenReaderTest, AnOpenedRepositoryGivesTheKeysToItsCommits)
     ASSERT_TRUE(added);
     EXPECT_TRUE(keysIn(added)) << describeWidget(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(focusSays().contains(QStringLiteral("second's commit"))) << focusSays().toStdString();
+
+    // The tab chosen is selected, and not focused while the keys are elsewhere; Tab brings them there.
+    QTabBar* bar = added->mainWindow()->tabWidget()->tabBar();
+    const auto tabStates = [&] {
+        QStringList states;
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(bar);
+        for (int i = 0; i < tabs->childCount(); ++i)
+            if (QAccessibleInterface* tab = tabs->child(i); tab->role() == QAccessible::PageTab)
+                states << tab->text(QAccessible::Name) + (tab->state().selected ? QStringLiteral(" selected") : QString())
+                              + (tab->state().focused ? QStringLiteral(" focused") : QString());
+        return states.join(u", ");
+    };
+    const QString firstName = QString::fromStdString(first.path()).section(u'/', -1);
+    const QString secondName = QString::fromStdString(second.path()).section(u'/', -1);
+    EXPECT_EQ(tabStates(), firstName + QStringLiteral(", ") + secondName + QStringLiteral(" selected"));
+    bar->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabStates(), firstName + QStringLiteral(", ") + secondName + QStringLiteral(" selected focused"));
 }
 
 // A new branch checked out and a remote branch tracked, both by keys, say where HEAD went.
