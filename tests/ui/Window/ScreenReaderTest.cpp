@@ -30,6 +30,7 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
+#include <QDir>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -418,6 +419,33 @@ TEST_F(ScreenReaderTest, AnOpenedRepositoryGivesTheKeysToItsCommits)
     EXPECT_EQ(tabStates(), firstName + QStringLiteral(", ") + secondName + QStringLiteral(" selected"));
     bar->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(tabStates(), firstName + QStringLiteral(", ") + secondName + QStringLiteral(" selected focused"));
+}
+
+// A tab restored behind another gives the keys to its commits when a reader chooses it.
+TEST_F(ScreenReaderTest, ARestoredTabChosenGivesTheKeysToItsCommits)
+{
+    TestRepo first;
+    first.commit("first's commit", {{"f.txt", "1\n"}});
+    TestRepo second;
+    second.commit("second's commit", {{"g.txt", "1\n"}});
+    Session session = manager().session;
+    const auto canonical = [](const TestRepo& repo) { return QDir(QString::fromStdString(repo.path())).canonicalPath(); };
+    session.workspaces[session.activeWorkspaceIndex].windows = {
+        Window{QRectF(0, 0, 900, 600), false, {canonical(first), canonical(second)}, 1}};
+    std::optional<bool> done;
+    manager().restoreSession(session, std::nullopt, std::nullopt, [&](bool any) { done = any; });
+    ASSERT_TRUE(waitFor([&] { return done.value_or(false); }));
+    MainWindow* window = mainWindows().at(0);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == window->selectedWindow()->repositoryController()->tableView(); }));
+
+    QAccessibleInterface* firstTab = QAccessible::queryAccessibleInterface(window->tabWidget()->tabBar())->child(0);
+    firstTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(window->selectedWindow()->gitModule()->path(), canonical(first));
+    EXPECT_EQ(QApplication::focusWidget(), window->selectedWindow()->repositoryController()->tableView())
+        << describeWidget(QApplication::focusWidget()).toStdString();
 }
 
 // A new branch checked out and a remote branch tracked, both by keys, say where HEAD went.
