@@ -43,10 +43,13 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     setUpRowSelectionTable(tableView_);
     tableView_->setIconSize(QSize(24, 24));
     tableView_->setMinimumWidth(260);
+    tableView_->setAccessibleName(tr("Accounts"));
     listColumn->addWidget(tableView_);
     auto* buttons = new QHBoxLayout;
     addButton_->setText(QStringLiteral("+"));
     removeButton_->setText(QStringLiteral("−"));
+    addButton_->setAccessibleName(tr("Add Account"));
+    removeButton_->setAccessibleName(tr("Remove Account"));
     buttons->addWidget(addButton_);
     buttons->addWidget(removeButton_);
     buttons->addStretch();

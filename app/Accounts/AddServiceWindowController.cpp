@@ -55,6 +55,7 @@ AddServiceWindowController::AddServiceWindowController(AccountManager& accounts,
     layout->setContentsMargins(20, 20, 20, 10);
     layout->addWidget(new QLabel(tr("Choose the service of the account:"), contentView()));
     collectionView = new QListView(contentView());
+    collectionView->setAccessibleName(tr("Services"));
     collectionView->setViewMode(QListView::IconMode);
     collectionView->setMovement(QListView::Static);
     collectionView->setResizeMode(QListView::Adjust);

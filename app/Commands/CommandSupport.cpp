@@ -175,10 +175,20 @@ void announce(RepositoryController* controller, const QString& text)
 std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller, QString text,
                                                             std::function<void(KrelSheetController&)> completion)
 {
+    return announcingSuccess(
+        std::move(controller), [text](KrelSheetController&) { return text; }, std::move(completion));
+}
+
+std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller,
+                                                            std::function<QString(KrelSheetController&)> text,
+                                                            std::function<void(KrelSheetController&)> completion)
+{
     return [controller, text, completion](KrelSheetController& sheet) {
         completion(sheet);
-        if (sheet.result.kind() == KrelSheetResult::Kind::success)
-            announce(controller, text);
+        if (sheet.result.kind() != KrelSheetResult::Kind::success)
+            return;
+        if (const QString said = text(sheet); !said.isEmpty())
+            announce(controller, said);
     };
 }
 

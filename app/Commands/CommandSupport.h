@@ -97,6 +97,10 @@ void announce(RepositoryController* controller, const QString& text);
 // `completion`, then `text` said as `announce` does when the sheet's work succeeded.
 std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller, QString text,
                                                             std::function<void(KrelSheetController&)> completion);
+// The same with the text made from the ended sheet; an empty text says nothing.
+std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller,
+                                                            std::function<QString(KrelSheetController&)> text,
+                                                            std::function<void(KrelSheetController&)> completion);
 
 // A completion that shows an error result and refreshes nothing.
 std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller);

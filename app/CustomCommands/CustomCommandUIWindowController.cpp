@@ -52,6 +52,8 @@ CustomCommandUIWindowController::CustomCommandUIWindowController(RepositoryContr
     AlertSheetLayout frame(this);
     messageLabel->setText(env_.expandVariables(ui_->title));
     informativeLabel->setText(env_.expandVariables(ui_->description));
+    // Empty, it would still take a click's focus and be read as a nameless text.
+    informativeLabel->setVisible(!informativeLabel->text().isEmpty());
     submitButton->hide();
     cancelButton->hide();
     if (!ui_->buttons.empty()) {

@@ -156,6 +156,7 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(QWidget
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     table_ = new QTableWidget(0, 3, this);
+    table_->setAccessibleName(tr("Custom Commands"));
     table_->setHorizontalHeaderLabels({tr("Name"), tr("Target"), tr("Details")});
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();

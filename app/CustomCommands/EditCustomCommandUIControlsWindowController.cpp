@@ -141,6 +141,7 @@ EditCustomCommandUIControlsWindowController::EditCustomCommandUIControlsWindowCo
     auto* left = new QVBoxLayout;
     model_ = new CustomCommandControlsModel(this);
     list_ = new QListView(content);
+    list_->setAccessibleName(tr("Dialog Controls"));
     list_->setModel(model_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setDragDropMode(QAbstractItemView::DragDrop);

@@ -76,6 +76,7 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
     model_ = new TodoTableModel(todoList_, this);
     delegate_ = new TodoRowDelegate(this);
     avatars_ = new AuthorAvatars(this);
+    todoTableView->setAccessibleName(tr("Commits to Rebase"));
     todoTableView->setModel(model_);
     todoTableView->setItemDelegate(delegate_);
     todoTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -507,15 +508,21 @@ void RebaseInteractiveController::showRewordPopover(int row)
     popover->todoListItem = *rewordItem_;
     popover->commentCharacter = commentCharacter_;
     popover->setMessage(TodoList::effectiveMessage(*rewordItem_));
-    connect(popover, &RewordPopoverController::submitted, this, [this, popover] {
-        submitRewordPopover();
+    // The keys go back to the list the reword started from.
+    const auto close = [this, popover] {
         popover->close();
+        activateWindow();
+        todoTableView->setFocus(Qt::OtherFocusReason);
+    };
+    connect(popover, &RewordPopoverController::submitted, this, [this, close] {
+        submitRewordPopover();
+        close();
     });
-    connect(popover, &RewordPopoverController::canceled, this, [this, popover] {
+    connect(popover, &RewordPopoverController::canceled, this, [this, popover, close] {
         // The command pop-up may already read "reword": show the row as it is again.
         if (rewordPopover == popover)
             reloadTodoList(true);
-        popover->close();
+        close();
     });
     popover->popUp(todoTableView->viewport());
     const QRect cell = todoTableView->visualRect(model_->index(row, TodoTableModel::description));

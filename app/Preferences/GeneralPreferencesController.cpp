@@ -98,6 +98,7 @@ void GeneralPreferencesController::build()
     layout->addWidget(new QLabel(tr("Source folders the repository manager scans:"), this));
     table_ = new QTableWidget(0, 1, this);
     table_->setObjectName(QStringLiteral("sourceDirsTable"));
+    table_->setAccessibleName(tr("Source folders"));
     table_->horizontalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();

@@ -50,6 +50,7 @@ RepositorySettingsController::RepositorySettingsController(GitModulePtr gitModul
     submitButton->setText(tr("OK"));
     auto* layout = new QVBoxLayout(contentView());
     tabs_ = new QTabWidget(contentView());
+    tabs_->setAccessibleName(tr("Settings"));
     layout->addWidget(tabs_);
     const auto addTab = [this](QWidget* page, const QString& identifier, const QString& title) {
         page->setObjectName(identifier);

@@ -277,8 +277,11 @@ void RevisionSummaryTabController::show(const GitModulePtr& gitModule,
 void RevisionSummaryTabController::clear()
 {
     authorAvatar_->setUser(std::nullopt);
-    for (QLabel* label : {authorName_, authorEmail_, authorDate_, shaLabel_})
+    // Empty, they would still take a click's focus and be read as nameless texts.
+    for (QLabel* label : {authorName_, authorEmail_, authorDate_, shaLabel_}) {
         label->clear();
+        label->hide();
+    }
     parentsView_->clear();
     updateReferences({});
     subjectView_->clear();
@@ -302,6 +305,8 @@ void RevisionSummaryTabController::refresh()
     setHighlightedText(shaLabel_, revision.sha().hexString(), searchString);
     updateRemoteButtons(revision.sha());
     authorDate_->setText(formattedDate(header.authorDate).toHtmlEscaped());
+    for (QLabel* label : {authorName_, authorEmail_, authorDate_, shaLabel_})
+        label->show();
 
     parentsView_->clear();
     QTextCursor parents(parentsView_->document());

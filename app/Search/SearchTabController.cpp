@@ -120,6 +120,7 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     searchTypePopUpButton_->setMenu(new QMenu(searchTypePopUpButton_));
     resultsLabel_->setObjectName(QStringLiteral("resultsLabel"));
     outlineView_->setObjectName(QStringLiteral("searchResults"));
+    outlineView_->setAccessibleName(tr("Search Results"));
     outlineView_->setModel(model_);
     outlineView_->setItemDelegate(delegate_);
     connect(avatars_, &AuthorAvatars::changed, outlineView_->viewport(), qOverload<>(&QWidget::update));
@@ -134,6 +135,7 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
 
     auto* recentQueries = new QMenu(searchTextField_->dropdownButton());
     searchTextField_->dropdownButton()->setMenu(recentQueries);
+    searchTextField_->dropdownButton()->setAccessibleName(tr("Recent Searches"));
     connect(recentQueries, &QMenu::aboutToShow, this, [this, recentQueries] { updateRecentQueriesMenu(recentQueries); });
 
     searchProgress_->setObjectName(QStringLiteral("searchProgress"));

@@ -30,6 +30,8 @@ public:
     QPointer<LocalChangesOptionsView> localChangesOptionsView;
 
     void submit() override;
+    // The name of what HEAD moves to, as submitted.
+    virtual QString targetName() const = 0;
 
 protected:
     // The column beside the application icon that the sheet fills, the options at its end.
@@ -41,7 +43,6 @@ protected:
     virtual bool prepareSubmit() { return true; }
     // The choice the job follows, from the options as they stand.
     virtual std::optional<LocalChangesChoice> effectiveChoice(const LocalChangesChoice& chosen) const { return chosen; }
-    virtual QString targetName() const = 0;
     // The commit the work tree becomes: a forced checkout overwrites the untracked files it holds.
     virtual Sha targetCommit() const = 0;
     // What follows the target name in the autostash message.

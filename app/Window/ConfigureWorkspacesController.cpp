@@ -42,6 +42,7 @@ ConfigureWorkspacesController::ConfigureWorkspacesController(QWidget* parent)
       deleteButton_(new QPushButton(QStringLiteral("−"), contentView()))
 {
     setWindowTitle(tr("Workspaces"));
+    tableView_->setAccessibleName(tr("Workspaces"));
     createStatusRow();
     cancelButton->hide();
     submitButton->setText(tr("Done"));

@@ -366,6 +366,15 @@ void KrelWindowController::windowDidBecomeMain()
         statusManager.delayedAction().schedule();
 }
 
+void KrelWindowController::tabWasChosen()
+{
+    if (keysCameBefore_ || content_ != Content::repository || !repositoryController_
+        || !isAncestorOf(QApplication::focusWidget()))
+        return;
+    keysCameBefore_ = true;
+    repositoryController_->layoutRevisionList(repositoryController_->isCommitViewHidden());
+}
+
 void KrelWindowController::closeWindow()
 {
     if (closed_)

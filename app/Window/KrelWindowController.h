@@ -92,6 +92,9 @@ public:
     void newWindowForTab();
     // The tab became the selected one of the active main window.
     void windowDidBecomeMain();
+    // The tab was chosen in its window: the first time the keys come with it, they go to the
+    // commits instead of the first control Qt finds in a tab that never had them.
+    void tabWasChosen();
     // Closes this tab, as the user does with its close button.
     void closeWindow();
 
@@ -125,6 +128,7 @@ private:
     QString tabToolTip_;
     bool isDirty_ = false;
     bool closed_ = false;
+    bool keysCameBefore_ = false;
 };
 
 } // namespace krel

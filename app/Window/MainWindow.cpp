@@ -148,6 +148,8 @@ ColorLabelView* MainWindow::tabColorLabel(int index)
 void MainWindow::selectionChanged()
 {
     auto* selected = selectedWindow();
+    if (selected)
+        selected->tabWasChosen();
     setWindowTitle(selected ? selected->title() : QStringLiteral("Krel"));
     actions_->validate(selected);
     toolbarManager_->statusView()->followSelectedTab();

@@ -40,9 +40,10 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
 {
     if (!node || depth > 64 || node->state().invisible)
         return;
-    const auto* widget = qobject_cast<const QWidget*>(node->object());
+    auto* widget = qobject_cast<QWidget*>(node->object());
     const QString name = node->text(QAccessible::Name).trimmed();
-    bool needsName = false;
+    // Whatever can take the keys is announced when it does, whatever its role.
+    bool needsName = widget && node->state().focusable && QAccessible::queryAccessibleInterface(widget) == node;
     switch (node->role()) {
     case QAccessible::PushButton:
     case QAccessible::CheckBox:
@@ -69,7 +70,7 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
 }
 
 // "Class objectName Parent" of each visible control under `root` that a screen reader would not
-// name by its label: every button, field and pop-up.
+// name by its label: every button, field and pop-up, and whatever else can take the keys.
 inline QStringList unnamedControls(QWidget* root)
 {
     QStringList unnamed;

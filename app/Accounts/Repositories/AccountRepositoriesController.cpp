@@ -28,6 +28,7 @@ AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
     userRepositoriesRadioButton->setChecked(true);
     filterTextField = new QLineEdit(this);
     filterTextField->setPlaceholderText(tr("Filter"));
+    filterTextField->setAccessibleName(tr("Filter"));
     filterTextField->setClearButtonEnabled(true);
     switches->addWidget(userRepositoriesRadioButton);
     switches->addWidget(starredRadioButton);
@@ -38,6 +39,7 @@ AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
     auto* stack = new QStackedLayout;
     stack->setStackingMode(QStackedLayout::StackAll);
     tableView = new QListView(this);
+    tableView->setAccessibleName(tr("Repositories"));
     tableView->setModel(model_);
     tableView->setUniformItemSizes(true);
     tableView->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -55,6 +55,7 @@ ConfigureSshKeysController::ConfigureSshKeysController(UserDefaults& userDefault
       publicKeyTextView_(new QPlainTextEdit)
 {
     setWindowTitle(tr("SSH Keys"));
+    tableView_->setAccessibleName(tr("SSH Keys"));
     createStatusRow();
     submitButton->setText(tr("OK"));
 

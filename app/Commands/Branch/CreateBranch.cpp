@@ -4,6 +4,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
 #include "Commands/StartPoint.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -30,17 +31,29 @@ void CreateBranch::execute(RepositoryController* controller, GitPointPtr revisio
         if (!sha)
             return;
         auto* sheet = new CreateBranchWindowController(localChangesInputs(*target), AnyGitPoint(point), *sha);
-        CommandSupport::presentSheet(target.data(), sheet, [target, sha](KrelSheetController& ended) {
-            if (!target)
-                return;
-            if (ended.result.kind() == KrelSheetResult::Kind::error && ended.result.error())
-                target->document()->showError(*ended.result.error());
-            Subdomain bits{Subdomain::head, Subdomain::localBranches};
-            // The head moved as well when the new branch was checked out.
-            if (static_cast<CreateBranchWindowController&>(ended).checkoutCheckbox->isChecked())
-                bits.insert(checkoutOfNewBranchChanges);
-            CommandSupport::refresh(target, bits, RefreshSelection::of({*sha}), true);
-        });
+        const auto checkedOut = [](KrelSheetController& ended) {
+            return static_cast<CreateBranchWindowController&>(ended).checkoutCheckbox->isChecked();
+        };
+        CommandSupport::presentSheet(
+            target.data(), sheet,
+            CommandSupport::announcingSuccess(
+                target,
+                [checkedOut](KrelSheetController& ended) {
+                    return checkedOut(ended)
+                               ? git::checkout::switchedText(static_cast<LocalChangesSheet&>(ended).targetName())
+                               : QString();
+                },
+                [target, sha, checkedOut](KrelSheetController& ended) {
+                    if (!target)
+                        return;
+                    if (ended.result.kind() == KrelSheetResult::Kind::error && ended.result.error())
+                        target->document()->showError(*ended.result.error());
+                    Subdomain bits{Subdomain::head, Subdomain::localBranches};
+                    // The head moved as well when the new branch was checked out.
+                    if (checkedOut(ended))
+                        bits.insert(checkoutOfNewBranchChanges);
+                    CommandSupport::refresh(target, bits, RefreshSelection::of({*sha}), true);
+                }));
     });
 }
 

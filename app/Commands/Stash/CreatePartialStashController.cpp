@@ -35,6 +35,7 @@ CreatePartialStashController::CreatePartialStashController(GitModulePtr gitModul
     submitButton->setText(QStringLiteral("Stash"));
     messageLabel = makeTitleLabel(tr("Stash Selected Files"));
     tableView = new QListView(contentView());
+    tableView->setAccessibleName(tr("Files"));
     // Equal rows let a list of tens of thousands of files open without measuring each.
     tableView->setUniformItemSizes(true);
     tableView->setSelectionMode(QAbstractItemView::NoSelection);

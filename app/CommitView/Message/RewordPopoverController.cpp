@@ -19,7 +19,7 @@
 namespace krel {
 
 RewordPopoverController::RewordPopoverController(QWidget* parent)
-    : QWidget(parent, Qt::Popup)
+    : QWidget(parent, Qt::Dialog)
     , messageTextView_(new CommitHeaderTextView)
     , messageDescriptionTextView_(new CommitDescriptionTextView)
     , cancelButton_(new QPushButton(tr("Cancel")))
@@ -27,8 +27,14 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     , problemLabel_(new QLabel)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A window of its own, not a popup: screen readers reach only windows, and it keeps the keys
+    // from the sheet beneath until it is done.
+    setWindowTitle(tr("Reword Commit"));
+    setWindowModality(Qt::WindowModal);
     messageTextView_->placeholder = tr("Subject");
     messageDescriptionTextView_->placeholder = tr("Description");
+    messageTextView_->setAccessibleName(messageTextView_->placeholder);
+    messageDescriptionTextView_->setAccessibleName(messageDescriptionTextView_->placeholder);
     messageTextView_->setLineWrapMode(QTextEdit::NoWrap);
     passFocusBetween(messageTextView_, messageDescriptionTextView_);
     connect(messageTextView_, &CommitHeaderTextView::pasteRequested, this, &RewordPopoverController::pasteIntoSubject);
@@ -129,8 +135,10 @@ void RewordPopoverController::popUp(QWidget* anchor)
             position.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - height());
     }
     move(position);
+    messageTextView_->setFocus(Qt::ActiveWindowFocusReason);
     show();
-    messageTextView_->setFocus(Qt::PopupFocusReason);
+    raise();
+    activateWindow();
 }
 
 void RewordPopoverController::cancelReword()
@@ -193,7 +201,7 @@ void RewordPopoverController::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     removeKeyDownMonitor();
-    // Qt closes a popup on a click elsewhere: that is a cancel.
+    // Closing the window is a cancel.
     if (!finished_)
         cancelReword();
 }

@@ -14,8 +14,9 @@ namespace krel {
 class CommitDescriptionTextView;
 class CommitHeaderTextView;
 
-// A popover that edits the message of one commit of an interactive rebase. The owner sets the
-// message, reads message() on submitted and closes the popover; it deletes itself when closed. Closing it by a click elsewhere counts as cancel.
+// A small window that edits the message of one commit of an interactive rebase. The owner sets the
+// message, reads message() on submitted and closes the popover; it deletes itself when closed.
+// Closing its window counts as cancel.
 class RewordPopoverController : public QWidget {
     Q_OBJECT
 public:

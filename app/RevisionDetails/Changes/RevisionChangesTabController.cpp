@@ -46,6 +46,7 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     settingsButton_->setAutoRaise(true);
     settingsButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     settingsButton_->setToolTip(tr("Layout"));
+    settingsButton_->setAccessibleName(tr("Layout"));
     auto* layoutMenu = new QMenu(settingsButton_);
     settingsButton_->setMenu(layoutMenu);
     connect(layoutMenu, &QMenu::aboutToShow, this, [layoutMenu] { fillFileListLayoutMenu(layoutMenu); });
@@ -56,6 +57,7 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     connect(fileListView_, &FileListView::diffRequested, this, &RevisionChangesTabController::openInExternalDiff);
     connect(fileListView_, &FileListView::openRequested, this, &RevisionChangesTabController::openSelectedFile);
     ChangedFileOutlineView* outline = fileListView_->fileListController().outlineView();
+    outline->setAccessibleName(tr("Changed Files"));
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(outline, &QWidget::customContextMenuRequested, this, [this, outline](const QPoint& position) {
         auto* menu = new QMenu(this);

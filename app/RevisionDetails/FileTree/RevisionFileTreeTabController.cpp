@@ -69,6 +69,7 @@ RevisionFileTreeTabController::RevisionFileTreeTabController(RepositoryControlle
     , fileContentView_(new FileContentView(this))
 {
     outlineView_->setModel(model_);
+    outlineView_->setAccessibleName(tr("File Tree"));
     outlineView_->setHeaderHidden(true);
     outlineView_->setUniformRowHeights(true);
     outlineView_->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -1,12 +1,14 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Widgets/Accessibility/AccessibleComboBox.h"
+#include "Widgets/Accessibility/AccessibleTabBar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QTabBar>
 
 namespace krel::accessibility {
 
@@ -62,6 +64,8 @@ QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* o
         return new AccessibleTab(button);
     if (auto* comboBox = qobject_cast<QComboBox*>(widget))
         return new AccessibleComboBox(comboBox);
+    if (auto* tabBar = qobject_cast<QTabBar*>(widget))
+        return new AccessibleTabBar(tabBar);
     if (className.startsWith(QLatin1String("krel::")) && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
         return new AccessibleWindow(widget);
     return nullptr;

@@ -30,7 +30,8 @@ void showText(QWidget* control, const std::optional<QString>& text, const std::f
 {
     if (text)
         set(*text);
-    control->setVisible(text.has_value());
+    // An empty text would still take a click's focus and be read as a nameless control.
+    control->setVisible(text && !text->isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "support/SecretTool.h"
 #include "ui/AccessibleActions.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DrawnPixels.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
@@ -220,8 +221,10 @@ TEST_F(AccountsWindowTest, TheTabButtonsSwitchOnAClickAndAScreenReadersToggle)
         return details->tabView->currentIndex() == tab && details->accountNavButton->isChecked() == (tab == 0)
                && details->repositoriesNavButton->isChecked() == (tab == 1);
     };
+    EXPECT_EQ(unnamedControls(accounts.get()).join(", ").toStdString(), "");
     ASSERT_TRUE(doAccessibleAction(details->repositoriesNavButton));
     EXPECT_TRUE(shows(1));
+    EXPECT_EQ(unnamedControls(accounts.get()).join(", ").toStdString(), "");
     QTest::mouseClick(details->repositoriesNavButton, Qt::LeftButton); // the shown tab stays on
     EXPECT_TRUE(shows(1));
     QTest::mouseClick(details->accountNavButton, Qt::LeftButton);

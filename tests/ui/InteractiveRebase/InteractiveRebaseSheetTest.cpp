@@ -11,8 +11,10 @@
 #include "Runs/Environment/RebaseEditorChannel.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "support/HelperBus.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Window/WindowTestSupport.h"
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDropEvent>
@@ -192,7 +194,6 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
          [](RebaseInteractiveController& sheet) {
              sheet.rebaseCommandChanged(2, int(Command::reword));
              ASSERT_TRUE(sheet.rewordPopover);
-             EXPECT_TRUE(sheet.rewordPopover->windowFlags().testFlag(Qt::Popup));
              EXPECT_EQ(sheet.rewordPopover->subjectTextView()->string(), "B");
              sheet.rewordPopover->subjectTextView()->setString("B, reworded");
              sheet.rewordPopover->descriptionTextView()->setPlainText("with a body");
@@ -224,6 +225,28 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B", "A"}},
+        {"reword B by keys alone, in a window a screen reader reaches",
+         [](RebaseInteractiveController& sheet) {
+             press(sheet, 2, Qt::Key_R);
+             ASSERT_TRUE(waitFor([&] { return sheet.rewordPopover && sheet.rewordPopover->isActiveWindow(); }));
+             QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+             bool reached = false;
+             for (int i = 0; i < application->childCount(); ++i)
+                 reached = reached || application->child(i)->object() == sheet.rewordPopover;
+             EXPECT_TRUE(reached);
+             QAccessibleInterface* window = QAccessible::queryAccessibleInterface(sheet.rewordPopover);
+             EXPECT_EQ(window->role(), QAccessible::Window);
+             EXPECT_EQ(window->text(QAccessible::Name), "Reword Commit");
+             EXPECT_EQ(unnamedControls(sheet.rewordPopover).join(", ").toStdString(), "");
+             EXPECT_EQ(QApplication::focusWidget(), sheet.rewordPopover->subjectTextView());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(QApplication::focusWidget(), "B by keys");
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+             EXPECT_FALSE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
+             EXPECT_TRUE(waitFor([&] { return sheet.todoTableView->hasFocus(); }));
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B', "B by keys") + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B by keys", "A"}},
         {"a reword that git would refuse or cut waits",
          [](RebaseInteractiveController& sheet) {
              sheet.rebaseCommandChanged(2, int(Command::reword));

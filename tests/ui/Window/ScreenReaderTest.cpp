@@ -21,12 +21,18 @@
 #include "Window/WindowActions.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Branch/TrackRemoteBranchController.h"
 #include "QuickLaunch/QuickLaunch.h"
+#include "QuickLaunch/QuickLaunchWindowController.h"
 #include "ui/AccessibleNames.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
+#include <QDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace krel::test {
@@ -76,6 +82,15 @@ void collectTabs(QAccessibleInterface* node, QStringList& tabs)
         tabs << name + QStringLiteral(" as a check box");
     for (int i = 0; i < node->childCount(); ++i)
         collectTabs(node->child(i), tabs);
+}
+
+// The tab-like switch under `root` that reads `name`.
+QToolButton* tabNamed(QWidget* root, const char* name)
+{
+    for (QToolButton* button : root->findChildren<QToolButton*>())
+        if (button->isVisible() && button->text() == QLatin1String(name))
+            return button;
+    return nullptr;
 }
 
 QString spokenTabs(QWidget* root)
@@ -142,9 +157,24 @@ TEST_F(ScreenReaderTest, PanesAreNamedAndRowsSayTheirLabelsAndState)
     EXPECT_TRUE(spokenCells(tab->sidebar()->outlineView()).contains(QStringLiteral("main, current")))
         << spokenCells(tab->sidebar()->outlineView()).join(", ").toStdString();
 
-    // The details' Commit, Changes and File Tree switch pages.
+    // The details' Commit, Changes and File Tree switch pages, the sidebar's Branches and Search:
+    // each page names whatever takes the keys.
     QToolButton* changes = tab->revisionDetails()->tabButton(RevisionDetailsController::changesTab);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(changes)->text(QAccessible::Name), "Changes");
+    for (QToolButton* page : {changes, tab->revisionDetails()->tabButton(RevisionDetailsController::fileTreeTab),
+                              tabNamed(tab->mainWindow(), "Search")}) {
+        ASSERT_TRUE(page);
+        QTest::mouseClick(page, Qt::LeftButton);
+        EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "") << page->text().toStdString();
+    }
+    QTest::mouseClick(tabNamed(tab->mainWindow(), "Branches"), Qt::LeftButton);
+
+    // Quick Launch, as its shortcut opens it.
+    QTest::keyClick(tab->mainWindow(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* quickLaunch = waitForNewWindow<QuickLaunchWindowController>();
+    ASSERT_TRUE(quickLaunch);
+    EXPECT_EQ(unnamedControls(quickLaunch).join(", ").toStdString(), "");
+    QTest::keyClick(quickLaunch->commandTextField(), Qt::Key_Escape);
 
     // The commit view: its lists say what changed in each file.
     repo.write("f.txt", "4\n");
@@ -351,6 +381,115 @@ TEST_F(ScreenReaderTest, ACheckoutByKeysIsSaid)
             << said().toStdString();
         tab->mainWindow()->close();
     }
+}
+
+// An opened repository, the first in its window or a tab beside another, gives the keys to its
+// commits, where reading starts.
+TEST_F(ScreenReaderTest, AnOpenedRepositoryGivesTheKeysToItsCommits)
+{
+    TestRepo first;
+    first.commit("first's commit", {{"f.txt", "1\n"}});
+    TestRepo second;
+    second.commit("second's commit", {{"g.txt", "1\n"}});
+    KrelWindowController* tab = openShown(first);
+    const auto keysIn = [](KrelWindowController* opened) {
+        return waitFor([&] { return QApplication::focusWidget() == opened->repositoryController()->tableView(); });
+    };
+    EXPECT_TRUE(keysIn(tab)) << describeWidget(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(focusSays().left(9).toStdString(), "Commits: ");
+
+    KrelWindowController* added = open(second.path(), tab->gitModule());
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(keysIn(added)) << describeWidget(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(focusSays().contains(QStringLiteral("second's commit"))) << focusSays().toStdString();
+
+    // The tab chosen is selected, and not focused while the keys are elsewhere; Tab brings them there.
+    QTabBar* bar = added->mainWindow()->tabWidget()->tabBar();
+    const auto tabStates = [&] {
+        QStringList states;
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(bar);
+        for (int i = 0; i < tabs->childCount(); ++i)
+            if (QAccessibleInterface* tab = tabs->child(i); tab->role() == QAccessible::PageTab)
+                states << tab->text(QAccessible::Name) + (tab->state().selected ? QStringLiteral(" selected") : QString())
+                              + (tab->state().focused ? QStringLiteral(" focused") : QString());
+        return states.join(u", ");
+    };
+    const QString firstName = QString::fromStdString(first.path()).section(u'/', -1);
+    const QString secondName = QString::fromStdString(second.path()).section(u'/', -1);
+    EXPECT_EQ(tabStates(), firstName + QStringLiteral(", ") + secondName + QStringLiteral(" selected"));
+    bar->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabStates(), firstName + QStringLiteral(", ") + secondName + QStringLiteral(" selected focused"));
+}
+
+// A tab restored behind another gives the keys to its commits when a reader chooses it.
+TEST_F(ScreenReaderTest, ARestoredTabChosenGivesTheKeysToItsCommits)
+{
+    TestRepo first;
+    first.commit("first's commit", {{"f.txt", "1\n"}});
+    TestRepo second;
+    second.commit("second's commit", {{"g.txt", "1\n"}});
+    Session session = manager().session;
+    const auto canonical = [](const TestRepo& repo) { return QDir(QString::fromStdString(repo.path())).canonicalPath(); };
+    session.workspaces[session.activeWorkspaceIndex].windows = {
+        Window{QRectF(0, 0, 900, 600), false, {canonical(first), canonical(second)}, 1}};
+    std::optional<bool> done;
+    manager().restoreSession(session, std::nullopt, std::nullopt, [&](bool any) { done = any; });
+    ASSERT_TRUE(waitFor([&] { return done.value_or(false); }));
+    MainWindow* window = mainWindows().at(0);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == window->selectedWindow()->repositoryController()->tableView(); }));
+
+    QAccessibleInterface* firstTab = QAccessible::queryAccessibleInterface(window->tabWidget()->tabBar())->child(0);
+    firstTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(window->selectedWindow()->gitModule()->path(), canonical(first));
+    EXPECT_EQ(QApplication::focusWidget(), window->selectedWindow()->repositoryController()->tableView())
+        << describeWidget(QApplication::focusWidget()).toStdString();
+}
+
+// A new branch checked out and a remote branch tracked, both by keys, say where HEAD went.
+TEST_F(ScreenReaderTest, ANewOrTrackedBranchByKeysIsSaid)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "1\n"}});
+    repo.git({"remote", "add", "origin", origin.path()});
+    repo.git({"push", "origin", "HEAD:refs/heads/feature"});
+    repo.git({"fetch", "origin"});
+    KrelWindowController* tab = openShown(repo);
+    const auto said = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return (focus ? focus->accessibleDescription() : QString()) + u'|'
+               + tab->repositoryController()->accessibleDescription();
+    };
+    const auto typeInto = [](const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+
+    QTest::keyClick(tab->mainWindow(), Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* create = waitForNewWindow<CreateBranchWindowController>();
+    ASSERT_TRUE(create);
+    ASSERT_TRUE(waitFor([&] { return create->isActiveWindow() && create->branchNameTextField->hasFocus(); }));
+    ASSERT_TRUE(create->checkoutCheckbox->isChecked());
+    typeInto("fresh");
+    EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "fresh\n"; }));
+    EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Switched to branch 'fresh'")); }))
+        << said().toStdString();
+
+    QTest::keyClick(tab->mainWindow(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([&] { return spokenName(QApplication::focusWidget()) == QLatin1String("Quick Launch"); }));
+    typeInto("Checkout Branch");
+    typeInto("origin/feature");
+    auto* track = waitForNewWindow<TrackRemoteBranchController>();
+    ASSERT_TRUE(track);
+    ASSERT_TRUE(waitFor([&] { return track->isActiveWindow(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "feature\n"; }));
+    EXPECT_EQ(repo.git({"rev-parse", "--abbrev-ref", "feature@{upstream}"}), "origin/feature\n");
+    EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Switched to branch 'feature'")); }))
+        << said().toStdString();
 }
 
 } // namespace

@@ -84,6 +84,7 @@ RemoveLocalBranchController::RemoveLocalBranchController(
     auto* branchesColumn = new QVBoxLayout(branchesView);
     branchesColumn->setContentsMargins(0, 0, 0, 0);
     tableView = new QTableWidget(0, 3, branchesView);
+    tableView->setAccessibleName(tr("Branches"));
     tableView->horizontalHeader()->hide();
     tableView->verticalHeader()->hide();
     tableView->setSelectionMode(QAbstractItemView::NoSelection);

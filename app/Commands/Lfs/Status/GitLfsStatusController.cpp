@@ -50,6 +50,7 @@ GitLfsStatusController::GitLfsStatusController(GitModulePtr gitModule, QWidget* 
     filterTextField = new FilterTextField(contentView());
     filterTextField->setPlaceholderString(tr("Filter"));
     tableView = new QTableView(contentView());
+    tableView->setAccessibleName(tr("LFS Files"));
     tableView->setModel(model_);
     tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
