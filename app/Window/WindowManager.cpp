@@ -150,7 +150,7 @@ void WindowManager::openModules(QStringList paths, std::function<void(std::vecto
 
 KrelWindowController* WindowManager::registerWindow()
 {
-    auto* controller = new KrelWindowController;
+    auto* controller = new KrelWindowController(services_);
     controller->windowDidLoad();
     auto subscription = connect(controller, &KrelWindowController::closing, this,
                                 [this](KrelWindowController* closing) { windowClosing(closing); });

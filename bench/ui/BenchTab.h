@@ -12,15 +12,15 @@
 
 #include <memory>
 
-// A window showing the repository at `path` in its tab once the first load has ended; null when
-// the path holds no repository.
-inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path)
+// A window showing the repository at `path` in its tab, with `views`, once the first load has ended;
+// null when the path holds no repository.
+inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path, krel::TabViews views = {})
 {
     benchApplication();
     const auto module = krel::git::repository::open(path);
     if (!module.ok())
         return nullptr;
-    auto tab = std::make_unique<krel::KrelWindowController>();
+    auto tab = std::make_unique<krel::KrelWindowController>(krel::InterfaceServices{std::move(views)});
     tab->windowDidLoad();
     tab->showRepository(module.value(), true);
     krel::RepositoryController* controller = tab->repositoryController();
@@ -30,9 +30,10 @@ inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& 
 }
 
 // The same for a benchmark, skipped when the path holds no repository.
-inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State& state, const QString& path)
+inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State& state, const QString& path,
+                                                              krel::TabViews views = {})
 {
-    auto tab = openLoadedTab(path);
+    auto tab = openLoadedTab(path, std::move(views));
     if (!tab)
         state.SkipWithError("not a repository");
     return tab;

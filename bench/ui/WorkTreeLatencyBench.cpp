@@ -22,7 +22,7 @@
 #include "ui/GuiStallMeter.h"
 
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "CommitView/CommitViewFactory.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/ChangedFilesDataSource.h"
 #include "CommitView/FileLists/FileListView.h"
@@ -124,7 +124,7 @@ std::unique_ptr<KrelWindowController> monorepoTab(benchmark::State& state, QStri
     if (!module)
         return nullptr;
     root = module->path();
-    auto tab = openBenchTab(state, root);
+    auto tab = openBenchTab(state, root, {.commitView = makeCommitView});
     if (tab) {
         tab->resize(1200, 800);
         tab->show();
@@ -135,7 +135,6 @@ std::unique_ptr<KrelWindowController> monorepoTab(benchmark::State& state, QStri
 CommitController* shownCommitView(KrelWindowController& tab)
 {
     // The application installs the commit view at start; the benchmark program does it here.
-    installCommitView();
     RepositoryController* controller = tab.repositoryController();
     controller->showCommitView(false);
     CommitController* view = nullptr;

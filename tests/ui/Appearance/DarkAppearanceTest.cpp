@@ -1,6 +1,6 @@
 #include "ui/Window/WindowTestSupport.h"
 
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenTabViews.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "Appearance/Theme.h"
@@ -92,7 +92,7 @@ protected:
 TEST_F(DarkAppearanceTest, ChoosingDarkWhileAWindowIsOpenTurnsEveryTextOfItsViewsLight)
 {
     installPreferences();
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x\n"}});
     repo.write("f.txt", "x\ny\n");

@@ -6,7 +6,6 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionDetails/RevisionFileCommands.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "ui/PopupMenus.h"
 #include "ui/RevisionDetails/DetailsShown.h"
@@ -142,7 +141,6 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
 bool WorkingTreeCommandsTest::resetToBeforeCommit(RepositoryController* controller, const std::string& sha,
                                                   const QString& path)
 {
-    installRevisionFileCommands();
     auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
     if (!details || !waitForDetails(details, sha))
         return false;

@@ -1,5 +1,5 @@
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenTabViews.h"
 #include "CommitView/FileLists/ChangedFileStatusDelegate.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         TabTest::SetUp();
-        installCommitView();
+        giveTabsCommitView();
     }
 
     CommitController* commitViewOf(RepositoryController* controller)

@@ -5,7 +5,7 @@
 #include "Preferences/PreferencesWindowController.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenTabViews.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
@@ -261,7 +261,7 @@ TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)
 // A clipboard that holds nothing at all crashed the text views of Qt 6.4 on Ctrl+V and Edit > Paste.
 TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
     KrelWindowController* tab = openActive(repo);
@@ -297,7 +297,7 @@ TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
 // In a list of changed files Ctrl+O opens the selected file; File › Open… took the key first.
 TEST_F(MenusAndActionsTest, CtrlOInAChangedFilesListOpensTheFileNotTheOpenPanel)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     // A type no application opens, so that nothing starts.
     repo.commit("first", {{"f.krel-test-data", "x"}});
@@ -465,7 +465,7 @@ namespace {
 
 TEST_F(MenusAndActionsTest, AScreenReaderFindsEveryControlOfTheMainWindowNamed)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
     KrelWindowController* tab = open(repo.path());

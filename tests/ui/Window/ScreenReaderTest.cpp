@@ -5,7 +5,7 @@
 #include "WindowTestSupport.h"
 
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenTabViews.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"
@@ -90,7 +90,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        installCommitView();
+        giveTabsCommitView();
         QuickLaunch::install();
     }
 

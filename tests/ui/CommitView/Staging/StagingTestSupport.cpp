@@ -1,6 +1,6 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenTabViews.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -56,7 +56,7 @@ void chooseInListMenu(CommitController* view, bool unstaged, const QString& path
 void StagingTest::SetUp()
 {
     CommandsTest::SetUp();
-    installCommitView();
+    giveTabsCommitView();
 }
 
 CommitController* StagingTest::commitViewOf(RepositoryController* controller)
