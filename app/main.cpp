@@ -128,10 +128,11 @@ int main(int argc, char* argv[])
     QuickLaunch::install();
     ShowRepositoryBenchmark::install();
     ShowFeedbackSheetCommand::install();
-    installPreferences();
+    followGitPreference();
     installAiFeature();
     InterfaceServices services;
     services.tabViews = {makeCommitView, makeMergeConflictView, installContextMenus};
+    addPreferences(services);
     WindowManager::shared().setServices(std::move(services));
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();

@@ -10,7 +10,7 @@
 #include "Commands/History/FileHistory.h"
 #include "Commands/Lfs/LfsInit.h"
 #include "Commands/Submodule/OpenSubmodule.h"
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 #include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"

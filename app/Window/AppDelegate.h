@@ -84,10 +84,6 @@ public:
     // Where the Open Recent menu takes its repositories from, most recent first.
     void setRecentRepositories(RecentRepositories source) { recentRepositories_ = std::move(source); }
 
-    // What "Preferences…" and "Check for Updates…" open, installed by their feature.
-    static inline std::function<void()> showPreferences;
-    static inline std::function<void()> checkForUpdates;
-
     // "light" and "dark" force that palette; anything else follows the system.
     static void applyAppearance(const std::optional<QString>& theme);
     // The start banner with the version, git, update channel and web site.

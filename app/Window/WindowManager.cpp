@@ -180,7 +180,7 @@ void WindowManager::windowClosing(KrelWindowController* controller)
 
 MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen)
 {
-    auto* group = new MainWindow;
+    auto* group = new MainWindow(services_);
     group->setFrame(frame);
     std::vector<QPoint> shownCorners;
     for (const ManagedWindow& m : managedWindows_)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 
 namespace krel::test {
 

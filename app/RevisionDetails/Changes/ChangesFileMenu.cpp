@@ -13,7 +13,7 @@
 #include "Commands/Lfs/LfsUnlock.h"
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Tools/OpenExternalDiff.h"
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,5 +1,5 @@
 #include "CommitView/CommitController.h"
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/ChangedFileStatusDelegate.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"

@@ -10,7 +10,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 
 #include <QContextMenuEvent>
 #include <QTest>

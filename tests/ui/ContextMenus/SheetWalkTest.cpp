@@ -26,6 +26,7 @@
 #include "Commands/LeanBranching/LeanBranchingStartController.h"
 #include "Merger/EditCustomMergeToolController.h"
 #include "Preferences/PreferencesFeature.h"
+#include "ui/GivenServices.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
@@ -60,7 +61,8 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installAccounts(UserDefaults::standard());
         installWindowCommands();
-        installPreferences();
+        followGitPreference();
+        giveWindowsPreferences();
         ShowRepositoryBenchmark::install();
         ShowFeedbackSheetCommand::install();
         runCommands = true;

@@ -7,7 +7,7 @@
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/Remote/Pull.h"
 #include "CommitView/CommitController.h"
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"

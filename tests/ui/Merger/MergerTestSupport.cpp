@@ -1,7 +1,7 @@
 #include "ui/Merger/MergerTestSupport.h"
 
 #include "Merger/ShowSideBySideMergeSheetCommand.h"
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"

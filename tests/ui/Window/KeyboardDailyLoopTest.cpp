@@ -6,7 +6,7 @@
 #include "WindowTestSupport.h"
 
 #include "CommitView/CommitController.h"
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"

@@ -1,11 +1,10 @@
 #include "WindowTestSupport.h"
 
 
-#include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "CommitView/CommitController.h"
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
@@ -420,7 +419,7 @@ TEST_F(MenusAndActionsTest, OpenOnARepositoryAlreadyOpenSelectsItsTabHoweverItIs
 
 TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)
 {
-    installPreferences();
+    giveWindowsPreferences();
     MainWindow* window = manager().openNewWindow()->mainWindow();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

@@ -5,7 +5,7 @@
 #include "WindowTestSupport.h"
 
 #include "CommitView/CommitController.h"
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"

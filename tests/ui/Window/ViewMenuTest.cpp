@@ -1,7 +1,7 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "CommitView/CommitController.h"
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/Repository/RepositorySettings.h"

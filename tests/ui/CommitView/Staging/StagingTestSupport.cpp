@@ -1,6 +1,6 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
-#include "ui/GivenTabViews.h"
+#include "ui/GivenServices.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
