@@ -125,14 +125,15 @@ int main(int argc, char* argv[])
     AvatarManager::install();
     installCommitEditorReset();
     installWindowCommands();
-    QuickLaunch::install();
-    ShowRepositoryBenchmark::install();
-    ShowFeedbackSheetCommand::install();
     followGitPreference();
     installAiFeature();
     InterfaceServices services;
     services.tabViews = {makeCommitView, makeMergeConflictView, installContextMenus};
     addPreferences(services);
+    addWindowCommands(services);
+    QuickLaunch::addTo(services);
+    ShowRepositoryBenchmark::addTo(services);
+    ShowFeedbackSheetCommand::addTo(services);
     WindowManager::shared().setServices(std::move(services));
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();

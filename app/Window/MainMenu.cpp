@@ -59,16 +59,15 @@ void MainMenu::build(MainWindow* window, const InterfaceServices& services)
     krel->addAction(QObject::tr("About Krel"), app, &AppDelegate::showAbout);
     // The platform's Preferences key is empty on Linux; Ctrl+, is what Linux applications use.
     const QKeySequence preferencesKey(Qt::CTRL | Qt::Key_Comma);
-    QAction* preferences = krel->addAction(QObject::tr("Preferences…"), preferencesKey, app,
-                                           [show = services.showPreferences] {
-                                               if (show)
-                                                   show();
-                                           });
+    QAction* preferences = krel->addAction(QObject::tr("Preferences…"), preferencesKey, app, [&services] {
+        if (services.showPreferences)
+            services.showPreferences();
+    });
     preferences->setMenuRole(QAction::PreferencesRole);
     addActions(krel, actions, {"showAccountsSheet", "showConfigureSshKeysSheet"});
-    krel->addAction(QObject::tr("Check for Updates…"), app, [check = services.checkForUpdates] {
-        if (check)
-            check();
+    krel->addAction(QObject::tr("Check for Updates…"), app, [&services] {
+        if (services.checkForUpdates)
+            services.checkForUpdates();
     });
     krel->addSeparator();
     // Not the standard Quit key: some platform themes bind none to it.

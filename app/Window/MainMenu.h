@@ -9,6 +9,7 @@ struct InterfaceServices;
 // delegate and the window actions answered by the selected tab.
 class MainMenu {
 public:
+    // `services` outlive the window.
     static void build(MainWindow* window, const InterfaceServices& services);
 };
 

@@ -42,7 +42,7 @@ MainWindow::MainWindow(const InterfaceServices& services)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(640, 400);
-    actions_ = new WindowActions(this);
+    actions_ = new WindowActions(this, services);
     connect(&SheetEvents::shared(), &SheetEvents::mainMenuItemsEnabled, this,
             [this] { actions_->validate(selectedWindow()); });
 

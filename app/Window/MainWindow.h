@@ -21,7 +21,8 @@ class WindowActions;
 class MainWindow : public QMainWindow, public ToolbarHost {
     Q_OBJECT
 public:
-    explicit MainWindow(const InterfaceServices& services = {});
+    // `services` outlive the window.
+    explicit MainWindow(const InterfaceServices& services);
 
     QList<KrelWindowController*> tabWindows() const;
     KrelWindowController* selectedWindow() const;

@@ -1,13 +1,15 @@
 #pragma once
 
 // What the application gives its windows, handed to the window manager piece by piece as a test
-// needs it; windows and tabs made afterwards get it.
+// needs it: tabs made afterwards get the views, every window the actions and menu items.
 
 #include "CommitView/CommitViewFactory.h"
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Merger/ConflictView/MergeConflictViewFactory.h"
 #include "Preferences/PreferencesFeature.h"
+#include "QuickLaunch/QuickLaunch.h"
 #include "Window/WindowManager.h"
+#include "WindowCommands/WindowCommands.h"
 
 #include <functional>
 
@@ -41,6 +43,18 @@ inline void giveTabsContextMenus(bool given)
 inline void giveWindowsPreferences()
 {
     changeServices(addPreferences);
+}
+
+// The window actions that open windows and sheets, and what the error sheet's repairs reach.
+inline void giveWindowCommands()
+{
+    installWindowCommands();
+    changeServices(addWindowCommands);
+}
+
+inline void giveQuickLaunch()
+{
+    changeServices(QuickLaunch::addTo);
 }
 
 } // namespace krel::test

@@ -20,7 +20,6 @@
 #include "Jobs/Job.h"
 #include "Jobs/WorkerPool.h"
 #include "Window/KrelWindowController.h"
-#include "WindowCommands/WindowCommands.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/SidebarController.h"
@@ -330,7 +329,7 @@ TEST_F(CommitViewTest, CommitAndPushSendsTheCommitToTheUpstream)
 // fields, ready to be committed a second time, and a commit to be pushed was not.
 TEST_F(CommitViewTest, SkippingTheRefusingHookCommitsPushesAndLetsGoOfTheMessage)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TempDir dir;
     TestRepo repo = TestRepo::initIn(dir, "work");
     stageBehindHook(repo, "#!/bin/sh\necho first complaint\necho >&2 last complaint\nexit 1\n");

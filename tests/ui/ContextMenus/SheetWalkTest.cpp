@@ -35,7 +35,6 @@
 #include "Toolbar/ToolbarMenus.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
 #include "platform/UserDefaults.h"
 #include "ui/AccessibleNames.h"
 #include "ui/PanelStub.h"
@@ -60,11 +59,11 @@ protected:
         ContextMenusTest::SetUp();
         // This suite runs alone in its process: the real sheets stay installed.
         installAccounts(UserDefaults::standard());
-        installWindowCommands();
+        giveWindowCommands();
         followGitPreference();
         giveWindowsPreferences();
-        ShowRepositoryBenchmark::install();
-        ShowFeedbackSheetCommand::install();
+        changeServices(ShowRepositoryBenchmark::addTo);
+        changeServices(ShowFeedbackSheetCommand::addTo);
         runCommands = true;
     }
 

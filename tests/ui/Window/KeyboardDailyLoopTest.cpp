@@ -28,7 +28,6 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
 #include "platform/PreferenceKey.h"
 #include "ui/AccessibleNames.h"
 
@@ -91,8 +90,8 @@ protected:
         WindowTest::SetUp();
         giveTabsCommitView();
         giveTabsConflictView();
-        installWindowCommands();
-        QuickLaunch::install();
+        giveWindowCommands();
+        giveQuickLaunch();
         giveTabsContextMenus(true);
         UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, false);
         invalidWarnings.clear();

@@ -16,7 +16,6 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
 #include "ui/AccessibleNames.h"
 #include "ui/PopupMenus.h"
 #include "platform/Consts.h"
@@ -431,7 +430,7 @@ TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)
 
 TEST_F(MenusAndActionsTest, OpenOnAFolderWithoutARepositoryOffersToCreateOne)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
     KrelWindowController* tab = openActive(repo);

@@ -91,7 +91,7 @@ protected:
     {
         WindowTest::SetUp();
         giveTabsCommitView();
-        QuickLaunch::install();
+        giveQuickLaunch();
     }
 
     // main (current, tagged v1 below) with a stash, and topic one commit behind.
