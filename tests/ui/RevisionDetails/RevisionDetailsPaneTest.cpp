@@ -94,6 +94,14 @@ protected:
 
     static Sha idOf(const std::string& sha) { return *Sha::fromString(QString::fromStdString(sha)); }
 
+    // The context menu of a changed file's row, as a right-click opens it.
+    static void rightClickRow(RevisionChangedFilesOutlineView* files, int row)
+    {
+        const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(files->viewport(), &event);
+    }
+
     RepositoryController* controller = nullptr;
     RevisionDetailsController* details = nullptr;
 
@@ -324,13 +332,8 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
     const auto& headers = files->headerModel()->headers();
     for (const auto& [clicked, expected] : {std::pair(2, 2), std::pair(1, 0)}) {
         SCOPED_TRACE(clicked);
-        const QPoint position = files->visualRect(files->model()->index(clicked, 0)).center();
-        ASSERT_TRUE(chooseFromPopup(
-            [&] {
-                QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));
-                QApplication::sendEvent(files->viewport(), &event);
-            },
-            QStringLiteral("History…")));
+        const int row = clicked;
+        ASSERT_TRUE(chooseFromPopup([&] { rightClickRow(files, row); }, QStringLiteral("History…")));
         QPointer<HistoryWindow> history = waitForNewWindow<HistoryWindow>();
         ASSERT_TRUE(history);
         const auto* file = std::get_if<FileHistoryMode::File>(&history->mode().value);
@@ -417,13 +420,7 @@ TEST_F(RevisionDetailsPaneTest, ShowInFileTreeActsOnTheWindowItWasChosenIn)
     RevisionChangedFilesOutlineView* files = detached->summaryTab()->changedFilesView();
     const int row = changedFileRow(*files, QStringLiteral("new.txt"));
     ASSERT_GE(row, 0);
-    const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
-    ASSERT_TRUE(chooseFromPopup(
-        [&] {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));
-            QApplication::sendEvent(files->viewport(), &event);
-        },
-        QStringLiteral("Show in File Tree")));
+    ASSERT_TRUE(chooseFromPopup([&] { rightClickRow(files, row); }, QStringLiteral("Show in File Tree")));
 
     EXPECT_EQ(detached->activeTab(), RevisionDetailsController::fileTreeTab);
     auto* tree = detached->fileTreeTabController();
