@@ -62,8 +62,6 @@ public:
     void openFiles(const QStringList& paths, Answer answer = {});
     // A folder the user asked for (Open…, a launch, the shell command): opened, or shown why not.
     static void openRequestedFolder(const QString& path, WindowManager::OpenCompletion completion = {});
-    // How such a failure is shown, installed by the window commands, which own the alerts.
-    static inline std::function<void(const QString& path, const ResultError& error)> showOpenFailure;
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 

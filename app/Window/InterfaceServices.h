@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GitValues/ResultError.h"
 #include "RepositoryTab/TabViews.h"
 
 #include <QHash>
@@ -21,6 +22,9 @@ struct InterfaceServices {
     // Window actions whose command belongs to a feature the window does not include, by action
     // name; each gets the selected tab (or null).
     QHash<QString, std::function<void(KrelWindowController* window)>> windowActions;
+    // How a folder the user asked for (Open…, a launch, the shell command) that could not be opened
+    // is shown.
+    std::function<void(const QString& path, const ResultError& error)> showOpenFailure;
 };
 
 } // namespace krel

@@ -16,7 +16,6 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
-#include "Window/AppDelegate.h"
 #include "Window/KrelWindowController.h"
 #include "Window/InterfaceServices.h"
 #include "Window/WindowManager.h"
@@ -72,10 +71,6 @@ void installWindowCommands()
             commitView->committed(push);
         repository->showCommitView(false);
     };
-    AppDelegate::showOpenFailure = [](const QString& path, const ResultError& error) {
-        shared<ShowOpenRepositorySheetCommand>().showOpenFailure(WindowManager::shared().activeWindowController(), path,
-                                                                 error);
-    };
     ErrorWindowController::updateAccountToken = [](SheetHost* tab, const TokenAccount& account) {
         if (auto* window = dynamic_cast<KrelWindowController*>(tab))
             showAccounts(window)->updateTokenOf(account);
@@ -84,6 +79,11 @@ void installWindowCommands()
 
 void addWindowCommands(InterfaceServices& services)
 {
+    // The open sheet's alerts say why, over the window in front.
+    services.showOpenFailure = [](const QString& path, const ResultError& error) {
+        shared<ShowOpenRepositorySheetCommand>().showOpenFailure(WindowManager::shared().activeWindowController(), path,
+                                                                 error);
+    };
     services.windowActions.insert(QStringLiteral("openRepository"), [](KrelWindowController* window) {
         shared<ShowOpenRepositorySheetCommand>().execute(window);
     });
