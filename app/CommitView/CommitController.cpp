@@ -7,21 +7,15 @@
 #include "CommitView/RecentMessagesMenu.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
-#include "CommitView/Message/CommitMessage.h"
+#include "CommitView/CommitDiffPreview.h"
+#include "CommitView/CommitReadiness.h"
 #include "CommitView/CommitStagingSlot.h"
 #include "CommitView/ContinueJobs.h"
-#include "CommitView/Staging/LineStaging.h"
 #include "CommitView/Staging/StageFilesJob.h"
 #include "Diff/File/CommitFileDiffView.h"
-#include "Diff/File/DiffPopUpWindowController.h"
-#include "Diff/Text/CommitDiffTextView.h"
 #include "Git/Commands/Commit/Commit.h"
-#include "Git/Commands/Config/Config.h"
-#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
-#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
-#include "Git/Refs/ReadHead.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
@@ -29,16 +23,13 @@
 #include "Git/Status/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
-#include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Jobs/OffInterface.h"
-#include "Widgets/TextViews/TextViewHelpers.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QTextCursor>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -47,39 +38,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace krel {
-
-namespace {
-// How long the message fields wait after a focus change, so that a move between them settles.
-constexpr int focusSettleMilliseconds = 150;
-
-template <class Case>
-bool stateIs(const RepositoryState* state)
-{
-    return state && state->as<Case>();
-}
-
-bool hasStagedFiles(const StageFileViewController& lists)
-{
-    return !lists.stagedFileListView()->fileListController().dataSource().changedFiles().empty();
-}
-
-// Between the picks of a sequence with nothing staged to commit first, the button goes on with
-// the next pick: changes left unstaged elsewhere do not stop git from going on.
-bool continuesPickSequence(const RepositoryState* state, bool amend, const StageFileViewController& lists)
-{
-    return stateIs<RepositoryState::SequencerInProgress>(state) && !amend && !hasStagedFiles(lists);
-}
-} // namespace
 
 CommitController::CommitController(RepositoryController* repositoryController, QWidget* parent)
     : QWidget(parent)
@@ -89,11 +55,8 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , stagedFileListViewContextMenu_(new QMenu(this))
     , stageFileViewController_(
           new StageFileViewController(unstagedFileListViewContextMenu_, stagedFileListViewContextMenu_))
-    , commitDiffView_(new CommitFileDiffView)
-    , messageTextView_(new CommitHeaderTextView)
-    , messageDescriptionTextView_(new CommitDescriptionTextView)
-    , descriptionAnimation_(new QVariantAnimation(this))
-    , amendCheckBox_(new QCheckBox(tr("Amend")))
+    , messageEditor_(std::make_unique<CommitMessageEditor>(repositoryController ? repositoryController->document() : nullptr))
+    , diffPreview_(new CommitDiffPreview(repositoryController, *stageFileViewController_, *messageEditor_, this))
     , commitButton_(new QPushButton(tr("Commit")))
     , recentMessagesButton_(new QToolButton)
     , recentMessagesMenu_(new QMenu(this))
@@ -101,36 +64,13 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , warningLabel_(new QLabel)
     , stateNoteLabel_(new QLabel)
 {
-    commitDiffView_->setRepositoryController(repositoryController);
     qApp->installEventFilter(this);
     connectFileLists();
-    connect(commitDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
-    connect(commitDiffView_, &CommitFileDiffView::toggleStageRequested, this,
-            [this](CommitDiffTextView* textView) {
-                LineStaging::toggleStage(repositoryController_, textView, shownDiffReader());
-            });
-    connect(commitDiffView_, &CommitFileDiffView::discardRequested, this, [this](CommitDiffTextView* textView) {
-        LineStaging::discardSelectedLines(repositoryController_, textView, shownDiffReader());
-    });
-    messageTextView_->placeholder = tr("Subject");
-    messageDescriptionTextView_->placeholder = tr("Description");
-    messageTextView_->setAccessibleName(messageTextView_->placeholder);
-    messageDescriptionTextView_->setAccessibleName(messageDescriptionTextView_->placeholder);
-    passFocusBetween(messageTextView_, messageDescriptionTextView_);
-    connect(messageTextView_, &CommitHeaderTextView::pasteRequested, this, &CommitController::pasteIntoSubject);
-    connect(messageTextView_, &CommitHeaderTextView::verticalMoveRequested, this, [this](bool, bool* used) {
+    connect(messageEditor_.get(), &CommitMessageEditor::messageShown, this, &CommitController::updateControls);
+    connect(messageTextView(), &CommitHeaderTextView::verticalMoveRequested, this, [this](bool, bool* used) {
         RecentMessagesMenu::show(*this, recentMessagesButton_);
         *used = true;
     });
-    messageDescriptionTextView_->setFont(DesignConsts::messageEditorFont());
-    messageDescriptionTextView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (PlaceHolderTextView* field : {static_cast<PlaceHolderTextView*>(messageTextView_),
-                                       static_cast<PlaceHolderTextView*>(messageDescriptionTextView_)}) {
-        connect(field, &PlaceHolderTextView::becameFirstResponder, this, [this] { messageFieldFocusChanged(true); });
-        connect(field, &PlaceHolderTextView::resignedFirstResponder, this, [this] { messageFieldFocusChanged(false); });
-    }
-    connect(descriptionAnimation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& height) { messageDescriptionTextView_->setFixedHeight(height.toInt()); });
     warningIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     stateNoteLabel_->setWordWrap(true);
     stateNoteLabel_->hide();
@@ -138,20 +78,20 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     auto* messagePane = new QWidget;
     auto* messageLayout = new QVBoxLayout(messagePane);
     messageLayout->setContentsMargins(6, 6, 6, 6);
-    messageLayout->addWidget(messageTextView_);
-    messageLayout->addWidget(messageDescriptionTextView_);
+    messageLayout->addWidget(messageTextView());
+    messageLayout->addWidget(messageDescriptionTextView());
     messageLayout->addWidget(stateNoteLabel_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(warningIcon_);
     buttons->addWidget(warningLabel_);
     buttons->addStretch();
-    buttons->addWidget(amendCheckBox_);
+    buttons->addWidget(amendCheckBox());
     buttons->addWidget(recentMessagesButton_);
     buttons->addWidget(commitButton_);
     messageLayout->addLayout(buttons);
 
     auto* right = new QSplitter(Qt::Vertical);
-    right->addWidget(commitDiffView_);
+    right->addWidget(commitDiffView());
     right->addWidget(messagePane);
     right->setStretchFactor(0, 1);
     auto* columns = new QSplitter(Qt::Horizontal, this);
@@ -162,14 +102,6 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(columns);
 
-    // The diff follows the selection once it has settled.
-    timer_.setSingleShot(true);
-    timer_.setInterval(50);
-    connect(&timer_, &QTimer::timeout, this, [this] { updateDiffView(false); });
-    diffLoadingTimer_.setSingleShot(true);
-    diffLoadingTimer_.setInterval(50);
-    connect(&diffLoadingTimer_, &QTimer::timeout, commitDiffView_, &FileDiffView::showLoading);
-
     connect(commitButton_, &QPushButton::clicked, this, &CommitController::commit);
     recentMessagesButton_->setArrowType(Qt::DownArrow);
     recentMessagesButton_->setToolTip(tr("Recent Commit Messages"));
@@ -177,26 +109,21 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     connect(recentMessagesButton_, &QToolButton::clicked, this,
             [this] { RecentMessagesMenu::show(*this, recentMessagesButton_); });
     // toggled, not clicked: a screen reader toggles the box without a click.
-    connect(amendCheckBox_, &QCheckBox::toggled, this, [this] {
+    connect(amendCheckBox(), &QCheckBox::toggled, this, [this] {
         amendStateChanged();
         refreshStatus();
     });
-    connect(messageTextView_, &QTextEdit::textChanged, this, [this] {
+    connect(messageTextView(), &QTextEdit::textChanged, this, [this] {
         updateCommitButtonTitle();
         commitButton_->setEnabled(canCommit());
         updateDetachedHeadWarning();
     });
-    // Also on a width change, which wraps the description anew.
-    connect(messageDescriptionTextView_->document()->documentLayout(),
-            &QAbstractTextDocumentLayout::documentSizeChanged, this, &CommitController::updateDescriptionHeight);
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, &CommitController::applyUserDefault);
-    applyUserDefault(PreferenceKey::pageGuideLinePosition.key);
-    applyUserDefault(PreferenceKey::enableCommitSpellChecking.key);
     if (repositoryController)
         connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
                 &CommitController::repositoryStatusUpdated);
     updateFileLists();
-    const GitModulePtr module = repositoryController ? repositoryController->document()->gitModule() : nullptr;
+    const GitModulePtr module = gitModule();
     stageFileViewController_->updateUnstagedStatusLabel(module && module->settings().values().hideUntrackedFiles,
                                                         repositoryController
                                                             && repositoryController->document()->showIgnoredFiles());
@@ -207,6 +134,11 @@ CommitController::~CommitController() = default;
 
 RepositoryController* CommitController::repositoryController() const { return repositoryController_; }
 
+GitModulePtr CommitController::gitModule() const
+{
+    return repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+}
+
 const RepositoryState* CommitController::state() const
 {
     if (!repositoryController_ || !repositoryController_->document()->repositoryStatus())
@@ -216,221 +148,39 @@ const RepositoryState* CommitController::state() const
 
 void CommitController::applyUserDefault(const QString& key)
 {
-    const UserDefaults& defaults = UserDefaults::standard();
     if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
         updateCommitButtonTitle();
     else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key
              || key == PreferenceKey::diffShowEntireFile.key)
         fileSelectionDidChange();
-    else if (key == PreferenceKey::pageGuideLinePosition.key)
-        messageDescriptionTextView_->setPageGuideLinePosition(defaults.value(PreferenceKey::pageGuideLinePosition));
-    else if (key == PreferenceKey::commitSubjectLimitLow.key || key == PreferenceKey::commitSubjectLimitHigh.key)
-        messageTextView_->updateCharacterCount();
-    else if (key == PreferenceKey::enableCommitSpellChecking.key)
-        messageTextView_->setContinuousSpellCheckingEnabled(defaults.value(PreferenceKey::enableCommitSpellChecking));
 }
 
-QString CommitController::commitMessage() const
+CommitReadiness CommitController::readiness() const
 {
-    return CommitMessage{messageTextView_->string(), messageDescriptionTextView_->toPlainText()}.joined();
-}
-
-void CommitController::setCommitMessage(const QString& message)
-{
-    // A prepared message still being read would replace this one.
-    abandonMessageRead();
-    const CommitMessage parts = CommitMessage::split(message);
-    messageTextView_->setString(parts.subject);
-    messageDescriptionTextView_->setPlainText(parts.description);
-}
-
-void CommitController::replaceCommitMessage(const QString& message)
-{
-    abandonMessageRead();
-    const CommitMessage parts = CommitMessage::split(message);
-    const auto replace = [](QTextEdit* field, const QString& text) {
-        if (field->toPlainText() == text)
-            return;
-        QTextCursor cursor(field->document());
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-    };
-    replace(messageTextView_, parts.subject);
-    replace(messageDescriptionTextView_, parts.description);
-}
-
-void CommitController::showPreparedMessage()
-{
-    showMessageReadBy([](GitModule& module) { return module.loadPreparedCommitMessage(); });
-}
-
-void CommitController::showAmendMessage()
-{
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    if (!module)
-        return;
-    amendedSha_.reset();
-    const uint64_t generation = startMessageRead();
-    runOffInterface(
-        this,
-        [module] {
-            const auto head = resolveHeadSha(*module);
-            const std::optional<Sha> sha = head.ok() ? std::optional(head.value()) : std::nullopt;
-            const auto typed = module->settings().values().amendDraft;
-            if (sha && typed && typed->sha == sha->hexString())
-                return std::pair(sha, typed->message);
-            return std::pair(sha, git::log::lastCommitMessage(*module));
-        },
-        [this, generation](const std::pair<std::optional<Sha>, QString>& read) {
-            if (preparedMessageGeneration_ != generation)
-                return;
-            // What was typed meanwhile is the amend's message.
-            amendedSha_ = read.first;
-            if (finishMessageRead())
-                setCommitMessage(read.second);
-            updateControls();
-        });
-}
-
-void CommitController::keepAmendMessage(GitModule& module)
-{
-    if (amendedSha_)
-        RepositorySettings::saveAmendDraft(module, RepositorySettings::AmendDraft{amendedSha_->hexString(), commitMessage()});
-}
-
-void CommitController::showMessageReadBy(std::function<QString(GitModule&)> read)
-{
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    if (!module)
-        return;
-    const uint64_t generation = startMessageRead();
-    runOffInterface(
-        this, [module, read = std::move(read)] { return read(*module); },
-        [this, generation](const QString& message) {
-            if (preparedMessageGeneration_ != generation)
-                return;
-            if (finishMessageRead())
-                setCommitMessage(message);
-            updateControls();
-        });
-}
-
-uint64_t CommitController::startMessageRead()
-{
-    messageBeforeRead_ = commitMessage();
-    return ++preparedMessageGeneration_;
-}
-
-void CommitController::abandonMessageRead()
-{
-    messageBeforeRead_.reset();
-    ++preparedMessageGeneration_;
-}
-
-bool CommitController::finishMessageRead()
-{
-    const bool untouched = messageReadPending();
-    messageBeforeRead_.reset();
-    return untouched;
-}
-
-bool CommitController::messageReadPending() const
-{
-    // Typing meanwhile makes the fields the user's again.
-    return messageBeforeRead_ && *messageBeforeRead_ == commitMessage();
+    return CommitReadiness(repositoryController_ ? repositoryController_->document()->repositoryStatus().get() : nullptr,
+                           *stageFileViewController_, messageEditor_->amending(), stageJob_ || committingInProgress_);
 }
 
 bool CommitController::canEditMessage() const
 {
-    const RepositoryState* current = state();
-    if (!current || stageJob_ || committingInProgress_)
-        return false;
-    if (const auto* rebase = current->as<RepositoryState::RebaseInProgress>())
-        return rebase->amendSha.has_value();
-    if (current->as<RepositoryState::AmInProgress>())
-        return false;
-    // A cherry-pick sequence continues with git's own message unless there is something to commit.
-    if (current->as<RepositoryState::SequencerInProgress>())
-        return !commitContinuesOperation();
-    return true;
-}
-
-bool CommitController::noUnmergedFiles() const
-{
-    const auto& files = stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles();
-    return std::none_of(files.begin(), files.end(), [](const ChangedFile& file) {
-        return file.changeType() == ChangedFile::ChangeType::unmerged;
-    });
+    return readiness().canEditMessage();
 }
 
 bool CommitController::canCommit() const
 {
-    const RepositoryState* current = state();
-    if (!current || stageJob_ || committingInProgress_)
-        return false;
-    const bool hasSubject = !messageTextView_->string().trimmed().isEmpty();
-    // git refuses a merge's commit without a message.
-    if (stateIs<RepositoryState::MergeInProgress>(current) || stateIs<RepositoryState::SquashInProgress>(current))
-        return hasSubject && noUnmergedFiles();
-    if (stateIs<RepositoryState::RebaseInProgress>(current) || stateIs<RepositoryState::AmInProgress>(current) ||
-        continuesPickSequence(state(), amendCheckBox_->isChecked(), *stageFileViewController_))
-        return noUnmergedFiles();
-    if (continuesEmptyPick())
-        return true;
-    return hasSubject && (hasStagedFiles(*stageFileViewController_) || amendCheckBox_->isChecked());
-}
-
-bool CommitController::hasTrackedChanges() const
-{
-    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus())
-        return false;
-    for (const ChangedFile& file : repositoryController_->document()->repositoryStatus()->changedFiles) {
-        const auto status = file.workingDirectoryStatus();
-        if (status == ChangedFile::Status::untracked || status == ChangedFile::Status::ignored)
-            continue;
-        if (!file.isSubmodule() || !file.staged())
-            return true;
-    }
-    return false;
-}
-
-bool CommitController::pushAfterCommit() const
-{
-    if (amendCheckBox_->isChecked())
-        return false;
-    return UserDefaults::standard().value(PreferenceKey::pushAutomacicallyOnCommit) != optionKeyPressed_;
+    return readiness().canCommit(!messageTextView()->string().trimmed().isEmpty());
 }
 
 int CommitController::maximumDescriptionLines() const
 {
-    const RepositoryState* current = state();
-    if (!current || stateIs<RepositoryState::Ok>(current) || stateIs<RepositoryState::BisectInProgress>(current))
-        return 17;
-    return 9;
+    return readiness().maximumDescriptionLines();
 }
 
-bool CommitController::commitContinuesOperation() const
+bool CommitController::pushAfterCommit() const
 {
-    const RepositoryState* current = state();
-    if (!current)
+    if (messageEditor_->amending())
         return false;
-    if (current->as<RepositoryState::SequencerInProgress>())
-        return continuesPickSequence(state(), amendCheckBox_->isChecked(), *stageFileViewController_);
-    if (current->as<RepositoryState::CherryPickInProgress>())
-        return continuesEmptyPick();
-    if (current->as<RepositoryState::AmInProgress>())
-        return true;
-    if (const auto* rebase = current->as<RepositoryState::RebaseInProgress>())
-        return !rebase->amendSha || (!amendCheckBox_->isChecked() && !hasTrackedChanges());
-    return false;
-}
-
-bool CommitController::continuesEmptyPick() const
-{
-    // Without this the button stays disabled and only an abort, which also undoes the picks
-    // already made in a sequence, would end the pick.
-    return stateIs<RepositoryState::CherryPickInProgress>(state()) && !amendCheckBox_->isChecked() &&
-           !hasStagedFiles(*stageFileViewController_) && noUnmergedFiles();
+    return UserDefaults::standard().value(PreferenceKey::pushAutomacicallyOnCommit) != optionKeyPressed_;
 }
 
 void CommitController::repositoryStatusUpdated()
@@ -440,16 +190,13 @@ void CommitController::repositoryStatusUpdated()
     const std::optional<size_t> stateKind = current ? std::optional(current->value().index()) : std::nullopt;
     if (stateKind && stateKind_ && stateKind != stateKind_) {
         // A message of an operation that started or ended is no longer the one being written.
-        if (const GitModulePtr module = repositoryController_->document()->gitModule())
-            RepositorySettings::saveDraftMessage(*module, QString());
-        stopAmending();
-        showPreparedMessage();
+        messageEditor_->operationChanged();
     }
     if (stateKind)
         stateKind_ = stateKind;
     if (rebase) {
         if (!rebase->amendSha) {
-            stopAmending();
+            messageEditor_->stopAmending();
             showPreparedMessage();
         } else if (rebase->amendSha != rebaseAmendSha_) {
             setAmend(true);
@@ -465,7 +212,7 @@ void CommitController::repositoryStatusUpdated()
 
 void CommitController::updateFileLists()
 {
-    if (amendCheckBox_->isChecked())
+    if (messageEditor_->amending())
         loadAmendedCommitFiles();
     showFileLists();
 }
@@ -485,7 +232,7 @@ void CommitController::showFileLists()
         for (const ChangedFile& file : files)
             (file.staged() ? staged : unstaged).push_back(file);
     }
-    if (amendCheckBox_->isChecked())
+    if (messageEditor_->amending())
         staged = amendedCommitFiles_;
     stageFileViewController_->update(std::move(unstaged), std::move(staged));
     refreshing_ = false;
@@ -493,7 +240,7 @@ void CommitController::showFileLists()
 
 void CommitController::loadAmendedCommitFiles()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+    const GitModulePtr module = gitModule();
     const auto data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     const uint64_t generation = ++amendedFilesGeneration_;
     if (!module || !data) {
@@ -509,7 +256,7 @@ void CommitController::loadAmendedCommitFiles()
             return result.ok() ? std::move(result.value()) : std::vector<ChangedFile>();
         },
         [this, generation](const std::vector<ChangedFile>& files) {
-            if (amendedFilesGeneration_ != generation || !amendCheckBox_->isChecked())
+            if (amendedFilesGeneration_ != generation || !messageEditor_->amending())
                 return;
             amendedCommitFiles_ = files;
             showFileLists();
@@ -520,9 +267,7 @@ void CommitController::loadAmendedCommitFiles()
 void CommitController::updateControls()
 {
     const bool editable = canEditMessage();
-    for (QTextEdit* field : {static_cast<QTextEdit*>(messageTextView_), static_cast<QTextEdit*>(messageDescriptionTextView_)})
-        editable ? enableEditing(field) : disableEditing(field);
-    amendCheckBox_->setEnabled(editable);
+    messageEditor_->setEditable(editable);
     updateCommitButtonTitle();
     commitButton_->setEnabled(canCommit());
     updateDetachedHeadWarning();
@@ -530,114 +275,12 @@ void CommitController::updateControls()
     const bool sequence = current && current->as<RepositoryState::SequencerInProgress>();
     stateNoteLabel_->setVisible(sequence && !editable && !stageJob_ && !committingInProgress_);
     stateNoteLabel_->setText(tr("The cherry-picks go on with their own messages; commit changes to write a message of your own."));
-    updateDescriptionHeight();
-}
-
-void CommitController::updateDescriptionHeight()
-{
-    // The line height is the font's, so that the cap holds whole lines of this platform's font.
-    const int lineHeight = messageDescriptionTextView_->fontMetrics().lineSpacing();
-    const int frame = 2 * messageDescriptionTextView_->frameWidth();
-    const int textHeight = qCeil(messageDescriptionTextView_->document()->size().height());
-    const int wanted = qMin(qMax(textHeight, lineHeight) + 7, maximumDescriptionLines() * lineHeight + 7) + frame;
-    const int change = wanted - descriptionHeight_;
-    if (change == 0)
-        return;
-    const bool first = descriptionHeight_ == 0;
-    descriptionHeight_ = wanted;
-    descriptionAnimation_->stop();
-    if (first) {
-        messageDescriptionTextView_->setFixedHeight(wanted);
-        return;
-    }
-    descriptionAnimation_->setDuration(change > 0 && change < 30 ? 50 : 150);
-    descriptionAnimation_->setStartValue(messageDescriptionTextView_->height());
-    descriptionAnimation_->setEndValue(wanted);
-    descriptionAnimation_->start();
-}
-
-void CommitController::pasteIntoSubject(const QString& text, bool* taken)
-{
-    const CommitMessage parts = CommitMessage::split(text);
-    if (!messageIsEmptyOrTemplate() || parts.subject.isEmpty() || parts.description.isEmpty())
-        return;
-    // The fields' change handlers update the button and the height.
-    setCommitMessage(text);
-    *taken = true;
-}
-
-bool CommitController::messageIsEmptyOrTemplate() const
-{
-    const QString message = commitMessage();
-    return message.isEmpty() || (commitTemplate_ && message == *commitTemplate_);
-}
-
-void CommitController::messageFieldFocusChanged(bool focused)
-{
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
-    // While amending they hold the last commit's message, kept apart: the draft stays the one for a new commit.
-    if (!focused && module && canEditMessage() && !messageReadPending()) {
-        if (amendCheckBox_->isChecked())
-            keepAmendMessage(*module);
-        else
-            RepositorySettings::saveDraftMessage(*module, commitMessage());
-    }
-    QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
-        const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
-        if (focused && inFields) {
-            loadCommitTemplate();
-        } else if (!focused && !inFields && canEditMessage() && !messageReadPending() && messageIsEmptyOrTemplate()) {
-            // An untouched template goes again; the move between the two fields keeps it.
-            setCommitMessage(QString());
-            updateControls();
-        }
-    });
-}
-
-void CommitController::loadCommitTemplate()
-{
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    if (!module)
-        return;
-    runOffInterface(
-        this,
-        [module] {
-            const auto result = git::config::commitTemplate(*module);
-            return result.ok() ? std::optional(CommitMessage::split(result.value().second).joined()) : std::nullopt;
-        },
-        [this](const std::optional<QString>& text) {
-            commitTemplate_ = text;
-            if (text && canEditMessage() && !messageReadPending() && commitMessage().isEmpty())
-                setCommitMessage(*text);
-            updateControls();
-        });
+    messageEditor_->setMaximumDescriptionLines(maximumDescriptionLines());
 }
 
 void CommitController::updateCommitButtonTitle()
 {
-    const RepositoryState* current = state();
-    const bool amend = amendCheckBox_->isChecked();
-    const auto* rebase = current ? current->as<RepositoryState::RebaseInProgress>() : nullptr;
-    QString title;
-    if (rebase && (!rebase->amendSha || (!amend && !hasTrackedChanges())))
-        title = tr("Continue Rebase");
-    else if (continuesPickSequence(current, amend, *stageFileViewController_) || continuesEmptyPick())
-        title = tr("Continue Cherry-Pick");
-    else if (stateIs<RepositoryState::AmInProgress>(current))
-        title = tr("Continue");
-    else if (stateIs<RepositoryState::SquashInProgress>(current) && !amend)
-        title = tr("Squash Commits");
-    else if (amend)
-        title = tr("Amend Last Commit");
-    if (title.isEmpty()) {
-        const size_t count =
-            stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().size();
-        title = count == 0 ? tr("Commit") : count == 1 ? tr("Commit 1 File") : tr("Commit %1 Files").arg(count);
-        if (pushAfterCommit())
-            title += tr(" and Push");
-    }
-    commitButton_->setText(title);
+    commitButton_->setText(readiness().buttonTitle(pushAfterCommit()));
 }
 
 void CommitController::updateDetachedHeadWarning()
@@ -645,7 +288,7 @@ void CommitController::updateDetachedHeadWarning()
     if (!repositoryController_ || !repositoryController_->document()->repositoryStatus() || !repositoryController_->document()->repositoryData())
         return;
     const auto& references = repositoryController_->document()->repositoryData()->references;
-    const bool show = canCommit() && !stateIs<RepositoryState::RebaseInProgress>(state()) && references &&
+    const bool show = canCommit() && !(state() && state()->as<RepositoryState::RebaseInProgress>()) && references &&
         references->headSha() && !references->activeBranch();
     warningIcon_->setVisible(show);
     warningLabel_->setVisible(show);
@@ -653,34 +296,9 @@ void CommitController::updateDetachedHeadWarning()
         warningLabel_->setText(tr("Repository is in detached HEAD state"));
 }
 
-void CommitController::setAmend(bool on)
-{
-    const QSignalBlocker quiet(amendCheckBox_);
-    amendCheckBox_->setChecked(on);
-}
-
-void CommitController::stopAmending()
-{
-    setAmend(false);
-    amendedSha_.reset();
-}
-
 void CommitController::amendStateChanged()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    if (module) {
-        if (amendCheckBox_->isChecked()) {
-            // Fields still waiting for the draft do not hold it yet.
-            if (!messageReadPending())
-                RepositorySettings::saveDraftMessage(*module, commitMessage());
-            showAmendMessage();
-        } else {
-            // Leaving the amend gives up what was typed for it.
-            amendedSha_.reset();
-            RepositorySettings::saveAmendDraft(*module, std::nullopt);
-            showPreparedMessage();
-        }
-    }
+    messageEditor_->amendStateChanged();
     updateCommitButtonTitle();
     commitButton_->setEnabled(canCommit());
     updateDetachedHeadWarning();
@@ -698,19 +316,18 @@ void CommitController::commit()
     RepositoryController* controller = repositoryController_;
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !canCommit())
         return;
-    if (commitContinuesOperation()) {
-        const RepositoryState* current = state();
-        const bool pick = stateIs<RepositoryState::SequencerInProgress>(current) ||
-                          stateIs<RepositoryState::CherryPickInProgress>(current);
-        ContinueJobs::start(*this, pick                                              ? ContinueJobs::Kind::cherryPick
-                                   : stateIs<RepositoryState::AmInProgress>(current) ? ContinueJobs::Kind::am
-                                                                                     : ContinueJobs::Kind::rebase);
+    if (readiness().continuesOperation()) {
+        const RepositoryState& current = *state();
+        const bool pick = current.as<RepositoryState::SequencerInProgress>() || current.as<RepositoryState::CherryPickInProgress>();
+        ContinueJobs::start(*this, pick                                         ? ContinueJobs::Kind::cherryPick
+                                   : current.as<RepositoryState::AmInProgress>() ? ContinueJobs::Kind::am
+                                                                                 : ContinueJobs::Kind::rebase);
         return;
     }
     const GitModulePtr module = controller->document()->gitModule();
     const QString message = commitMessage();
     const bool signOff = module->settings().values().signOff;
-    const bool amend = amendCheckBox_->isChecked();
+    const bool amend = messageEditor_->amending();
     const bool push = pushAfterCommit();
     const size_t count =
         stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().size();
@@ -718,14 +335,23 @@ void CommitController::commit()
     committingInProgress_ = true;
     updateControls();
     QPointer<CommitController> self(this);
+    // What the lists show after the commit follows from what they showed before it, where that is
+    // certain: then only the rest of the repository is read again.
+    const RepositoryDocument::RepositoryStatusPtr before = controller->document()->repositoryStatus();
+    const uint64_t stamp = RepositoryDocument::nextStatusStamp();
+    auto after = std::make_shared<RepositoryDocument::RepositoryStatusPtr>();
     commitJob_ = CommandSupport::scheduleJob(
         controller, amend ? tr("Amend") : tr("Commit"),
-        [module, message, signOff, amend, push, progress](const std::shared_ptr<JobMonitor>& monitor) {
+        [module, message, signOff, amend, push, progress, before, after](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, progress + "...", JobMonitorState::inProgress);
-            return git::commit::run(module, message, signOff, amend, push, false, monitor);
+            auto result = git::commit::run(module, message, signOff, amend, push, false, monitor);
+            if (result.ok() && before)
+                *after = git::commit::statusAfter(*module, *before);
+            return result;
         },
-        [self, module, amend, push](RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                              const JobMonitor& monitor) {
+        [self, module, amend, push, before, after, stamp](RepositoryController* controller,
+                                                          const CommandSupport::Outcome& outcome,
+                                                          const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
             if (outcome.ok()) {
                 RepositorySettings::saveDraftMessage(*module, QString());
@@ -733,16 +359,17 @@ void CommitController::commit()
             }
             if (!self)
                 return;
-            if (!outcome.ok()) {
-                if (amend)
-                    self->keepAmendMessage(*module);
-                else
-                    RepositorySettings::saveDraftMessage(*module, self->commitMessage());
-            }
+            if (!outcome.ok())
+                self->messageEditor_->keepTypedMessage(*module, amend);
             self->committingInProgress_ = false;
             self->updateControls();
-            if (controller)
+            if (controller && outcome.ok() && *after && controller->document()->repositoryStatus() == before) {
+                controller->document()->applyFullStatus(*after, stamp);
+                CommandSupport::refresh(controller, Subdomain(Subdomain::all).subtracting(Subdomain::workingCopy),
+                                        RefreshSelection::keep(), false);
+            } else if (controller) {
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
+            }
             if (outcome.ok())
                 self->committed(push);
             else if (!monitor.isCanceled() && controller)
@@ -756,7 +383,7 @@ void CommitController::commit()
 
 void CommitController::committed(bool push)
 {
-    const bool amended = amendCheckBox_->isChecked();
+    const bool amended = messageEditor_->amending();
     const QString subject = commitMessage().section(u'\n', 0, 0);
     setCommitMessage(QString());
     setAmend(false);
@@ -816,95 +443,6 @@ void CommitController::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void CommitController::fileSelectionDidChange()
-{
-    if (refreshing_)
-        updateDiffView(false);
-    else
-        timer_.start();
-}
-
-void CommitController::updateDiffView(bool loadLargeDiff)
-{
-    timer_.stop();
-    diffLoadingTimer_.stop();
-    const auto items = stageFileViewController_->selectedItems();
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    if (items.size() != 1 || items.front()->isDirectory() || !module) {
-        ++diffGeneration_;
-        selectedFile_.reset();
-        commitDiffView_->setContent(std::nullopt);
-        commitDiffView_->reload();
-        showInDiffPopUp(std::nullopt);
-        return;
-    }
-    const ChangedFile file = items.front()->changedFile();
-    // The same file again: a new load only for a new status, which may have changed its diff.
-    // Its shown diff stays until then; another file's would mislead, so a slow load shows progress.
-    const auto& shown = commitDiffView_->content();
-    if (!shown || !shown->ok() || !shown->value() || !(shown->value()->changedFile() == file))
-        diffLoadingTimer_.start();
-    selectedFile_ = file;
-    const uint64_t generation = ++diffGeneration_;
-    QPointer<CommitController> self(this);
-    loadDiff(file, loadLargeDiff, [self, generation, loadLargeDiff](const FileDiffView::Result& result) {
-        if (!self || self->diffGeneration_ != generation)
-            return;
-        self->diffLoadingTimer_.stop();
-        self->commitDiffView_->setContent(result);
-        self->commitDiffView_->showDiff(result, loadLargeDiff);
-        self->showInDiffPopUp(result);
-    });
-}
-
-void CommitController::showInDiffPopUp(const std::optional<FileDiffView::Result>& result)
-{
-    // A hidden pop-up is left alone: the next one opens on the selection of that moment.
-    auto* popUp = qobject_cast<DiffPopUpWindowController*>(diffPopUpWindow_.data());
-    if (popUp && popUp->isVisible())
-        popUp->showDiff(result, diffTabWidth());
-}
-
-int CommitController::diffTabWidth() const
-{
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    return module ? module->settings().values().tabWidth : 4;
-}
-
-void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
-                                std::function<void(const FileDiffView::Result&)> show)
-{
-    if (auto read = diffReader(file, loadLargeDiff))
-        runOffInterface(this, std::move(read), std::move(show));
-}
-
-std::function<FileDiffView::Result()> CommitController::diffReader(const ChangedFile& file, bool loadLargeDiff) const
-{
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
-    if (!module)
-        return nullptr;
-    const bool amended = file.staged() && amendCheckBox_->isChecked();
-    // Fewer lines stops at 0, but a hunk without context cannot be staged line by line.
-    const int contextSize = std::max(1, UserDefaults::standard().value(PreferenceKey::contextSize));
-    const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
-    const bool showEntireFile = UserDefaults::standard().value(PreferenceKey::diffShowEntireFile);
-    return [=]() -> FileDiffView::Result {
-        if (amended)
-            return git::workingDirectory::amendedFileDiff(module, file, contextSize, ignoreWhitespaces, showEntireFile,
-                                                          loadLargeDiff);
-        return git::workingDirectory::fileDiff(module, file, nullptr, contextSize, ignoreWhitespaces, showEntireFile,
-                                               loadLargeDiff, false);
-    };
-}
-
-std::function<FileDiffView::Result()> CommitController::shownDiffReader() const
-{
-    const auto& shown = commitDiffView_->content();
-    if (!shown || !shown->ok() || !shown->value())
-        return nullptr;
-    return diffReader(shown->value()->changedFile(), true);
-}
-
 void CommitController::connectFileLists()
 {
     StageFileViewController* lists = stageFileViewController_;
@@ -913,7 +451,7 @@ void CommitController::connectFileLists()
     connect(lists, &StageFileViewController::unstageRequested, this, &CommitController::unstage);
     connect(lists, &StageFileViewController::toggleStagingOfSelectionRequested, this,
             &CommitController::toggleStagingOfSelection);
-    connect(lists, &StageFileViewController::diffPopUpRequested, this, &CommitController::showDiffPopUp);
+    connect(lists, &StageFileViewController::diffPopUpRequested, diffPreview_, &CommitDiffPreview::showDiffPopUp);
     connect(lists, &StageFileViewController::stageSelectedFilesRequested, this, &CommitController::stageSelectedFiles);
     connect(lists, &StageFileViewController::unstageSelectedFilesRequested, this, &CommitController::unstageSelectedFiles);
     connect(lists, &StageFileViewController::toggleStageAllRequested, this, &CommitController::toggleStageAll);
@@ -940,7 +478,7 @@ QString CommitController::workTreePath() const
 void CommitController::takeFocus(bool commitMessage)
 {
     if (commitMessage) {
-        messageTextView_->setFocus(Qt::OtherFocusReason);
+        messageTextView()->setFocus(Qt::OtherFocusReason);
         return;
     }
     stageFileViewController_->restoreSelection();
@@ -957,7 +495,7 @@ void CommitController::showFilterPanel()
 void CommitController::selectConflictedFile()
 {
     const auto isConflicted = [](const ChangedFile& file) { return file.changeType() == ChangedFile::ChangeType::unmerged; };
-    if ((selectedFile_ && isConflicted(*selectedFile_)) || !repositoryController_
+    if ((selectedFile() && isConflicted(*selectedFile())) || !repositoryController_
         || !repositoryController_->document()->repositoryStatus())
         return;
     for (const ChangedFile& file : repositoryController_->document()->repositoryStatus()->changedFiles)
@@ -990,7 +528,7 @@ void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
     auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
         StageFilesJob::Snapshot{controller->document()->gitModule(), files, controller->document()->repositoryData(),
                                 controller->document()->repositoryStatus(), controller->document()->showIgnoredFiles(),
-                                !stage && amendCheckBox_->isChecked()});
+                                !stage && messageEditor_->amending()});
     auto result = std::make_shared<StageFilesJob::Result>();
     QPointer<CommitController> self(this);
     auto job = CommandSupport::scheduleJob(
@@ -1098,7 +636,7 @@ void CommitController::openWithDefaultApplication(const std::vector<const FileLi
 
 void CommitController::openInExternalDiffTool(const FileListViewItem& item)
 {
-    FileListCommands::openInExternalDiffTool(repositoryController_, item, amendCheckBox_->isChecked());
+    FileListCommands::openInExternalDiffTool(repositoryController_, item, messageEditor_->amending());
 }
 
 void CommitController::discardClickedFiles()
@@ -1115,38 +653,7 @@ void CommitController::updateFileListSettingsMenu(QMenu* menu)
 void CommitController::updateFileListContextMenu(QMenu* menu)
 {
     FileListContextMenu::update(menu, menu == unstagedFileListViewContextMenu_, repositoryController_,
-                                *stageFileViewController_, stagingSlot_, amendCheckBox_->isChecked());
-}
-
-void CommitController::showDiffPopUp()
-{
-    if (diffPopUpWindow_ && diffPopUpWindow_->isVisible()) {
-        diffPopUpWindow_->raise();
-        diffPopUpWindow_->activateWindow();
-        return;
-    }
-    const int tabWidth = diffTabWidth();
-    if (!repositoryController_)
-        return;
-    delete diffPopUpWindow_.data();
-    auto* popUp = new DiffPopUpWindowController(repositoryController_, window());
-    popUp->setAttribute(Qt::WA_DeleteOnClose);
-    diffPopUpWindow_ = popUp;
-    connect(popUp, &DiffPopUpWindowController::previousFileRequested, this,
-            [this] { stageFileViewController_->selectPreviousFile(); });
-    connect(popUp, &DiffPopUpWindowController::nextFileRequested, this, [this] { stageFileViewController_->selectNextFile(); });
-    connect(popUp, &DiffPopUpWindowController::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
-    popUp->show();
-    const auto items = stageFileViewController_->selectedItems();
-    if (items.empty() || items.front()->isDirectory()) {
-        popUp->showDiff(std::nullopt, tabWidth);
-        return;
-    }
-    QPointer<DiffPopUpWindowController> shown(popUp);
-    loadDiff(items.front()->changedFile(), false, [shown, tabWidth](const FileDiffView::Result& result) {
-        if (shown)
-            shown->showDiff(result, tabWidth);
-    });
+                                *stageFileViewController_, stagingSlot_, messageEditor_->amending());
 }
 
 } // namespace krel

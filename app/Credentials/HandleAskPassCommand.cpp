@@ -58,7 +58,7 @@ std::optional<HandleAskPassCommand::Answer> usernameFromKeychain(const QUrl& url
     logDebug("Found " + QString::number(names.size()) + " accounts for " + url.toString() + ".");
     if (!names.isEmpty()) {
         logDebug("Using '" + names.first() + "'.");
-        return HandleAskPassCommand::Answer{AskPassMessages::usernameResponse, names.first()};
+        return HandleAskPassCommand::Answer{AskPassMessages::usernameResponse, names.first(), {}, {}};
     }
     logDebug("Could not find account for '" + url.host() + "'.");
     return std::nullopt;
@@ -71,7 +71,7 @@ std::optional<HandleAskPassCommand::Answer> passwordFromKeychain(const QString& 
     logDebug("Could not find https authentication for '" + url.host() + "'");
     if (const auto password = KeychainManager::getInternetPassword(url, username)) {
         logDebug(QStringLiteral("Using internet password authentication."));
-        return HandleAskPassCommand::Answer{AskPassMessages::passwordResponse, *password};
+        return HandleAskPassCommand::Answer{AskPassMessages::passwordResponse, *password, {}, {}};
     }
     logDebug("Could not find credentials for '" + username + "' for '" + url.toString() + "'.");
     return std::nullopt;
@@ -216,7 +216,7 @@ std::optional<HandleAskPassCommand::Answer> HandleAskPassCommand::loadKeychainCr
         return passwordFromKeychain(request.username, request.url);
     case AskPassRequest::Kind::sshPassphrase:
         if (const auto passphrase = KeychainManager::getSshPassphrase(request.keyPath))
-            return Answer{AskPassMessages::passwordResponse, *passphrase};
+            return Answer{AskPassMessages::passwordResponse, *passphrase, {}, {}};
         logDebug("Could not find passphrase for '" + request.keyPath + "'.");
         return std::nullopt;
     case AskPassRequest::Kind::genericPassword:
@@ -264,7 +264,7 @@ void HandleAskPassCommand::sendAskPassValue(const QString& value, const AskPassR
                                             const AskPassRequestArgs& args, bool remember, const DelayedBusReply& reply)
 {
     if (request.kind == AskPassRequest::Kind::repositoryUsername) {
-        send({AskPassMessages::usernameResponse, value}, args, reply);
+        send({AskPassMessages::usernameResponse, value, {}, {}}, args, reply);
         return;
     }
     // Kept only once the server took it: a mistyped secret must not answer every later run. Noted
@@ -280,12 +280,12 @@ void HandleAskPassCommand::sendAskPassValue(const QString& value, const AskPassR
                                        [url = request.url, username = request.username, value] {
                                            KeychainManager::setInternetPassword(url, username, value);
                                        });
-    send({AskPassMessages::passwordResponse, value}, args, reply);
+    send({AskPassMessages::passwordResponse, value, {}, {}}, args, reply);
 }
 
 void HandleAskPassCommand::sendAskPassCancel(const AskPassRequestArgs& args, const DelayedBusReply& reply)
 {
-    send({AskPassMessages::cancelResponse, QString()}, args, reply);
+    send({AskPassMessages::cancelResponse, QString(), {}, {}}, args, reply);
 }
 
 void HandleAskPassCommand::send(const Answer& answer, const AskPassRequestArgs& args, const DelayedBusReply& reply)

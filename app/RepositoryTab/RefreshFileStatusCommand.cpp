@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 namespace krel {
 
@@ -67,15 +68,24 @@ RefreshFileStatusCommand::PartialRead RefreshFileStatusCommand::read(
     const auto& submodules = data && data->submodules ? data->submodules->items : noSubmodules;
     auto collection = GetChangedFilesGitCommand().parseLines(
         GetChangedFilesGitCommand::records(response.value().stdoutText), submodules);
+    return merged(base, files, std::move(collection.changedFiles), monitor);
+}
+
+RefreshFileStatusCommand::PartialRead RefreshFileStatusCommand::merged(const std::shared_ptr<const RepositoryStatus>& base,
+                                                                       const QStringList& files,
+                                                                       std::vector<ChangedFile> fresh,
+                                                                       const std::shared_ptr<JobMonitor>& monitor)
+{
     static const std::vector<ChangedFile> noFiles;
-    auto merged = mergeChangedFiles(base ? base->changedFiles : noFiles, files, collection.changedFiles, monitor);
+    auto merged = mergeChangedFiles(base ? base->changedFiles : noFiles, files, fresh, monitor);
     auto status = std::make_shared<RepositoryStatus>();
     if (base)
         status->repositoryState = base->repositoryState;
     status->changedFiles = std::move(merged.changedFiles);
     status->changedFilesCount = merged.changedFilesCount;
+    PartialRead outcome;
     outcome.status = std::move(status);
-    outcome.fresh = std::move(collection.changedFiles);
+    outcome.fresh = std::move(fresh);
     return outcome;
 }
 
@@ -143,8 +153,9 @@ RefreshFileStatusCommand::Merged RefreshFileStatusCommand::mergeChangedFiles(con
         if (!samePath)
             ++merged.changedFilesCount;
     };
+    const QSet<QString> requestedPaths(requested.begin(), requested.end());
     auto keepOrDrop = [&](const ChangedFile& file) {
-        if (requested.contains(file.path()))
+        if (requestedPaths.contains(file.path()))
             trace(QStringLiteral("- ") + traceLine(file));
         else
             append(file);

@@ -38,6 +38,9 @@ public:
     static PartialRead read(const GitModule& gitModule, const RepositoryDataPtr& data,
                             const std::shared_ptr<const RepositoryStatus>& base, const QStringList& files,
                             bool showIgnoredFiles, const std::shared_ptr<JobMonitor>& monitor);
+    // `fresh`, the new lines of `files`, merged into `base` as a read of them would be.
+    static PartialRead merged(const std::shared_ptr<const RepositoryStatus>& base, const QStringList& files,
+                              std::vector<ChangedFile> fresh, const std::shared_ptr<JobMonitor>& monitor);
     // Hands a read started with `stamp` to the tab: a failure is shown and the whole status read
     // instead; a read older than the tab's status is dropped; a status that arrived since `base`
     // is merged with it, never replaced.

@@ -2,6 +2,8 @@
 
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Git/Refs/RepositoryReferences.h"
+#include "GitValues/RevisionStorage.h"
+#include "Jobs/JobQueue.h"
 #include "RepositoryTab/ClearReferenceFilter.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RevisionDragAndDrop.h"
@@ -12,6 +14,7 @@
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionListStatusBar.h"
 #include "RevisionList/Search/ContextSearchBarView.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "platform/UserDefaults.h"
 
 #include <QKeyEvent>
@@ -100,10 +103,33 @@ RepositoryController::RepositoryController(RepositoryDocument* document, TabView
     layout->addWidget(contentSplitView_, 1);
     layout->addWidget(commitViewContainer_, 1);
 
-    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key == PreferenceKey::useTopologicalCommitOrder.key)
+    // The new order's first page waits for the whole history where no commit graph holds it: the
+    // list shows a spinner until that page, or the end of a refresh that brought none.
+    auto* reordering = new BusyIndicator(tableView_->viewport());
+    reordering->setAccessibleName(tr("Reordering"));
+    reordering->hide();
+    const auto reordered = [this, reordering] {
+        const RepositoryDataPtr data = document_->repositoryData();
+        const bool topological = UserDefaults::standard().value(PreferenceKey::useTopologicalCommitOrder);
+        if ((data && data->revisionStorage && data->revisionStorage->topoOrder() == topological)
+            || !document_->refreshRepositoryCommand()->activeRefreshJob())
+            reordering->setRunning(false);
+    };
+    connect(document_, &RepositoryDocument::repositoryDataUpdated, reordering, reordered);
+    if (document_->jobQueue())
+        connect(document_->jobQueue().get(), &JobQueue::jobsChanged, reordering, [reordered, reordering] {
+            if (reordering->isVisible())
+                reordered();
+        }, Qt::QueuedConnection);
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this, reordering](const QString& key) {
+        if (key == PreferenceKey::useTopologicalCommitOrder.key) {
             refreshAll();
-        else if (key == PreferenceKey::compactBranchLabels.key)
+            if (!document_->refreshRepositoryCommand()->activeRefreshJob())
+                return;
+            reordering->move(tableView_->viewport()->width() - reordering->width() - 8, 8);
+            reordering->setRunning(true);
+            reordering->raise();
+        } else if (key == PreferenceKey::compactBranchLabels.key)
             document_->setRepositoryData(document_->repositoryData(), RefreshSelection::keep());
     });
 }

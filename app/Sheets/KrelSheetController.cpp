@@ -57,25 +57,6 @@ void keepKeysOnAShownControl(QWidget* window)
     });
 }
 
-// Has a screen reader read the sheet's status message once the current event is handled. Checks
-// clear the message and set it again on every key: what counts is what stays shown once the key
-// is handled, and only a change is news.
-void queueStatusAnnouncement(KrelSheetController* sheet)
-{
-    if (sheet->property("krelAnnouncementQueued").toBool())
-        return;
-    sheet->setProperty("krelAnnouncementQueued", true);
-    QTimer::singleShot(0, sheet, [sheet] {
-        sheet->setProperty("krelAnnouncementQueued", false);
-        const QLabel* label = sheet->statusLabel;
-        const QString shown = label && !label->isHidden() ? label->text() : QString();
-        if (shown == sheet->property("krelAnnouncedStatus").toString())
-            return;
-        sheet->setProperty("krelAnnouncedStatus", shown);
-        accessibility::announce(sheet, shown);
-    });
-}
-
 // Return that cannot submit says why instead of doing nothing.
 class RefusedReturnReader : public QObject {
 public:
@@ -219,7 +200,7 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     } else {
         statusLabel->hide();
     }
-    queueStatusAnnouncement(this);
+    queueStatusAnnouncement();
     if (status == SheetStatus::inProgress) {
         progressIndicator->show();
         statusImageView->hide();
@@ -281,7 +262,7 @@ void KrelSheetController::hideStatus()
     progressIndicator->hide();
     statusImageView->hide();
     statusLabel->hide();
-    queueStatusAnnouncement(this);
+    queueStatusAnnouncement();
 }
 
 
@@ -453,6 +434,23 @@ void KrelSheetController::setMainMenuItemsEnabled(bool enabled)
     // Items a window's content disables stay disabled.
     if (enabled)
         emit SheetEvents::shared().mainMenuItemsEnabled();
+}
+
+// Checks clear the message and set it again on every key: what counts is what stays shown once
+// the key is handled, and only a change is news.
+void KrelSheetController::queueStatusAnnouncement()
+{
+    if (announcementQueued_)
+        return;
+    announcementQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        announcementQueued_ = false;
+        const QString shown = statusLabel && !statusLabel->isHidden() ? statusLabel->text() : QString();
+        if (shown == announcedStatus_)
+            return;
+        announcedStatus_ = shown;
+        accessibility::announce(this, shown);
+    });
 }
 
 } // namespace krel

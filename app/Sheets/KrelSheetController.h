@@ -93,6 +93,8 @@ private:
     void addSubmitShortcut();
     // The nearest window still shown beneath the ended sheet gets the keys.
     void giveKeysBack();
+    // Has a screen reader read the status message once the current event is handled.
+    void queueStatusAnnouncement();
 
     bool isOperationInProgress_ = false;
     QWidget* content_ = nullptr;
@@ -102,6 +104,8 @@ private:
     // What the content needed, and the height it got, at the last fit.
     std::optional<int> contentHeight_;
     int fittedHeight_ = 0;
+    bool announcementQueued_ = false;
+    QString announcedStatus_;
 };
 
 } // namespace krel

@@ -117,16 +117,14 @@ void KrelWindowController::windowDidLoad()
     connect(splitView_, &QSplitter::splitterMoved, this, [this] {
         QSettings().setValue(QStringLiteral("SplitViews/") + splitViewAutosaveName, splitView_->saveState());
     });
-    new PaneFocusCycle(this, [this] {
-        std::vector<PaneFocusCycle::Pane> panes;
+    connect(new PaneFocusCycle(this), &PaneFocusCycle::panesRequested, this, [this](std::vector<PaneFocusCycle::Pane>* panes) {
         if (!repositoryController_ || !sidebar_)
-            return panes;
+            return;
         RepositoryController* repository = repositoryController_;
-        panes.push_back({sidebar_.data(), sidebar_->outlineView()});
-        panes.push_back({repository->revisionListContainer(), repository->tableView()});
-        panes.push_back({repository->commitDetailsContainer(), nullptr});
-        panes.push_back({repository->commitViewContainer(), nullptr});
-        return panes;
+        panes->push_back({sidebar_.data(), sidebar_->outlineView()});
+        panes->push_back({repository->revisionListContainer(), repository->tableView()});
+        panes->push_back({repository->commitDetailsContainer(), nullptr});
+        panes->push_back({repository->commitViewContainer(), nullptr});
     });
 
     // Our tab bar is always shown, so the first window of a user needs nothing toggled.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/BenchApplication.h"
+#include "CommitView/CommitController.h"
+#include "CommitView/CommitViewFactory.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -12,9 +14,11 @@
 
 #include <memory>
 
-// A window showing the repository at `path` in its tab, with `views`, once the first load has ended;
-// null when the path holds no repository.
-inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path, krel::TabViews views = {})
+// A window showing the repository at `path` in its tab, with `views` (the commit view, as the
+// application's tabs have it, unless told otherwise), once the first load has ended; null when the
+// path holds no repository.
+inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path,
+                                                                 krel::TabViews views = {.commitView = krel::makeCommitView})
 {
     benchApplication();
     const auto module = krel::git::repository::open(path);
@@ -31,10 +35,22 @@ inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& 
 
 // The same for a benchmark, skipped when the path holds no repository.
 inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State& state, const QString& path,
-                                                              krel::TabViews views = {})
+                                                              krel::TabViews views = {.commitView = krel::makeCommitView})
 {
     auto tab = openLoadedTab(path, std::move(views));
     if (!tab)
         state.SkipWithError("not a repository");
     return tab;
+}
+
+// The tab's commit view, shown, once the refresh it asks for has ended.
+inline krel::CommitController* shownCommitView(krel::KrelWindowController& tab)
+{
+    krel::RepositoryController* controller = tab.repositoryController();
+    controller->showCommitView(false);
+    krel::CommitController* view = nullptr;
+    while (!(view = qobject_cast<krel::CommitController*>(controller->commitView()))
+           || controller->document()->refreshRepositoryCommand()->activeRefreshJob())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return view;
 }

@@ -10,8 +10,9 @@
 //                                    progress, first result, all results; beside
 //                                    BM_LatencyGitLogGrep.
 //   BM_LatencyQuickLaunch            Quick Launch opened: its window painted, its first rows.
-//   BM_LatencyOrderSwitch            Topological and date order switched: the list's first frame
-//                                    of the new order, the refresh ended; beside
+//   BM_LatencyOrderSwitch            Topological and date order switched: the list's spinner
+//                                    painted, its first frame of the new order, the refresh
+//                                    ended; beside
 //                                    BM_LatencyGitLogFirstPage.
 
 #include "ui/BenchGit.h"
@@ -31,6 +32,7 @@
 #include "Search/ContextSearchController.h"
 #include "Search/SearchResultsModel.h"
 #include "Search/SearchTabController.h"
+#include "Widgets/Views/BusyIndicator.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -219,21 +221,27 @@ void BM_LatencyOrderSwitch(benchmark::State& state)
     UserDefaults& defaults = UserDefaults::standard();
     const bool original = defaults.value(PreferenceKey::useTopologicalCommitOrder);
     Timings timings;
+    double firstPage = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const RepositoryDataPtr before = controller->document()->repositoryData();
         state.ResumeTiming();
+        auto* spinner = table->viewport()->findChild<BusyIndicator*>();
+        PaintWatch spun(spinner);
         QElapsedTimer timer;
         timer.start();
         defaults.set(PreferenceKey::useTopologicalCommitOrder, !defaults.value(PreferenceKey::useTopologicalCommitOrder));
+        waitUntil([&] { return spun.painted || controller->document()->repositoryData() != before; });
+        timings.first += double(timer.elapsed());
         waitUntil([&] { return controller->document()->repositoryData() != before; });
         PaintWatch watch(table->viewport());
         waitUntil([&] { return watch.painted; });
-        timings.first += double(timer.elapsed());
+        firstPage += double(timer.elapsed());
         waitUntil([&] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });
     }
     defaults.set(PreferenceKey::useTopologicalCommitOrder, original);
     timings.report(state);
+    state.counters["first_page_ms"] = firstPage / double(state.iterations());
 }
 BENCHMARK(BM_LatencyOrderSwitch)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 

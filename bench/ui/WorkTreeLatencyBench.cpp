@@ -22,7 +22,6 @@
 #include "ui/GuiStallMeter.h"
 
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewFactory.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/ChangedFilesDataSource.h"
 #include "CommitView/FileLists/FileListView.h"
@@ -124,25 +123,12 @@ std::unique_ptr<KrelWindowController> monorepoTab(benchmark::State& state, QStri
     if (!module)
         return nullptr;
     root = module->path();
-    auto tab = openBenchTab(state, root, {.commitView = makeCommitView});
+    auto tab = openBenchTab(state, root);
     if (tab) {
         tab->resize(1200, 800);
         tab->show();
     }
     return tab;
-}
-
-CommitController* shownCommitView(KrelWindowController& tab)
-{
-    // The application installs the commit view at start; the benchmark program does it here.
-    RepositoryController* controller = tab.repositoryController();
-    controller->showCommitView(false);
-    CommitController* view = nullptr;
-    waitUntil([&] {
-        view = qobject_cast<CommitController*>(controller->commitView());
-        return view && !controller->document()->refreshRepositoryCommand()->activeRefreshJob();
-    });
-    return view;
 }
 
 void BM_WorkTreeQuickLaunchFileList(benchmark::State& state)

@@ -14,6 +14,7 @@
 #include "Jobs/JobMonitor.h"
 #include "ui/BenchTab.h"
 #include "Commands/CommandSupport.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
@@ -26,6 +27,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
@@ -190,6 +192,7 @@ struct TreeAction {
     std::function<bool()> ours;
     bool fromSheet = false;
     std::function<double()> gits; // milliseconds, from the state `prepare` left
+    bool refreshesItself = false; // `ours` is the view's own action, which asks for its refresh
 };
 
 // Ours until the lists are current, then git's own command timed in the same run (git_ms).
@@ -205,7 +208,10 @@ void timeBesideGit(benchmark::State& state, KrelWindowController& tab, const Tre
             state.SkipWithError("the command failed");
             break;
         }
-        refreshAfter(tab, Subdomain::all, action.fromSheet);
+        if (action.refreshesItself)
+            waitUntil([&] { return !tab.repositoryController()->document()->refreshRepositoryCommand()->activeRefreshJob(); });
+        else
+            refreshAfter(tab, Subdomain::all, action.fromSheet);
         state.PauseTiming();
         gitTotal += action.gits();
         state.ResumeTiming();
@@ -221,13 +227,14 @@ QStringList args(std::initializer_list<const char*> words)
     return list;
 }
 
-// 37,004 staged files committed; git: `git commit`.
+// 37,004 staged files committed with the commit view's button; git: `git commit`.
 void BM_WorkTreeCommit(benchmark::State& state)
 {
     GitModulePtr module;
     const auto tab = monorepoTab(state, module);
     if (!tab)
         return;
+    CommitController* view = shownCommitView(*tab);
     const GitModule& tree = *module;
     timeBesideGit(state, *tab,
                   {[&] {
@@ -235,8 +242,10 @@ void BM_WorkTreeCommit(benchmark::State& state)
                        git(tree, args({"add", "-A"}));
                    },
                    [&] {
-                       return git::commit::run(module, QStringLiteral("Bench commit"), false, false, false, false,
-                                               std::make_shared<JobMonitor>()).ok();
+                       view->messageTextView()->setString(QStringLiteral("Bench commit"));
+                       view->commitButton()->click();
+                       waitUntil([&] { return !view->committingInProgress(); });
+                       return view->messageTextView()->string().isEmpty();
                    },
                    false,
                    [&] {
@@ -244,7 +253,8 @@ void BM_WorkTreeCommit(benchmark::State& state)
                        const double ms = gitMs(tree, args({"commit", "-m", "Bench commit"}));
                        git(tree, args({"reset", "-q", "--hard", "HEAD~1"}));
                        return ms;
-                   }});
+                   },
+                   true});
 }
 BENCHMARK(BM_WorkTreeCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -4,8 +4,10 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Status/RepositoryStatus.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
 namespace krel {
@@ -46,6 +48,47 @@ QStringList renamePartners(const std::vector<ChangedFile>& status, const std::ve
     return partners;
 }
 
+// Files the status lists only as unstaged edits or as new files become, once `git add` took them,
+// the same change staged: the index now holds the work tree's content, which differed from HEAD's
+// as the index did. The lists can show that without git reading the whole index again. A path
+// also staged before may now equal HEAD, and a new file may pair with a staged deletion into a
+// rename: those are left to git.
+std::optional<std::vector<ChangedFile>> stagedAsListed(const RepositoryStatus* status, const std::vector<ChangedFile>& files)
+{
+    if (!status)
+        return std::nullopt;
+    QHash<QString, const ChangedFile*> chosen;
+    std::vector<ChangedFile> staged;
+    bool newFiles = false;
+    for (const ChangedFile& file : files) {
+        const Status y = file.workingDirectoryStatus();
+        const bool untracked = file.status() == Status::untracked;
+        if (file.isSubmodule() || file.path().endsWith(u'/') || chosen.contains(file.path())
+            || !(untracked || (file.status() == Status::none && (y == Status::modified || y == Status::typeChanged))))
+            return std::nullopt;
+        newFiles |= untracked;
+        chosen.insert(file.path(), &file);
+        staged.emplace_back(std::nullopt, file.path(), untracked ? Status::added : y, Status::none, false);
+    }
+    qsizetype held = 0;
+    for (const ChangedFile& file : status->changedFiles) {
+        if (const ChangedFile* pick = chosen.value(file.path())) {
+            if (file.staged() || !(file == *pick))
+                return std::nullopt;
+            ++held;
+        } else if (newFiles && file.staged()
+                   && (file.status() == Status::deleted || file.status() == Status::renamed || file.status() == Status::copied)) {
+            return std::nullopt;
+        }
+    }
+    // A file the status no longer holds was chosen from an older one.
+    if (held != chosen.size())
+        return std::nullopt;
+    std::sort(staged.begin(), staged.end(),
+              [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
+    return staged;
+}
+
 } // namespace
 
 QString StageFilesJob::jobName(bool stage, size_t count)
@@ -57,9 +100,19 @@ QString StageFilesJob::jobName(bool stage, size_t count)
 StageFilesJob::Result StageFilesJob::stage(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor)
 {
     Result result;
+    // Taken before git runs, so that a whole status read meanwhile wins over what is inferred.
+    const uint64_t stamp = RepositoryDocument::nextStatusStamp();
     result.git = git::workingDirectory::stage(*snapshot.gitModule, snapshot.files, monitor);
     if (!result.git.ok() || snapshot.files.size() > partialRefreshLimit || anyUnmerged(snapshot.files))
         return result;
+    if (auto staged = stagedAsListed(snapshot.repositoryStatus.get(), snapshot.files)) {
+        for (const ChangedFile& file : snapshot.files)
+            result.paths.append(file.path());
+        result.partial = RefreshFileStatusCommand::merged(snapshot.repositoryStatus, result.paths, std::move(*staged), monitor);
+        result.stamp = stamp;
+        result.confirm = true;
+        return result;
+    }
     QStringList paths;
     for (const ChangedFile& file : snapshot.files)
         paths.append(file.path());
@@ -118,6 +171,8 @@ void StageFilesJob::complete(RepositoryController* controller, const Snapshot& s
     }
     RefreshFileStatusCommand::deliver(controller->document(), *result.partial, result.paths, snapshot.repositoryStatus,
                                       result.stamp);
+    if (result.confirm)
+        RefreshFileStatusCommand::execute(controller->document(), result.paths);
 }
 
 std::optional<QString> StageFilesJob::unresolvedConflict(const QString& workTree, const std::vector<ChangedFile>& files)

@@ -20,8 +20,9 @@ class JobMonitor;
 class RepositoryController;
 
 // The work of staging or unstaging whole files from the commit view, on the job's thread, and
-// how the tab learns of it: up to a thousand files have their status read again and merged in the
-// same job; more, or unmerged ones, need the whole status read again.
+// how the tab learns of it: files staged from plain unstaged edits or new files move to the staged
+// list at once and are read again afterwards; otherwise up to a thousand files have their status
+// read again and merged in the same job; more, or unmerged ones, need the whole status read again.
 class StageFilesJob {
 public:
     static constexpr size_t partialRefreshLimit = 1000;
@@ -41,6 +42,8 @@ public:
         std::optional<krel::RefreshFileStatusCommand::PartialRead> partial;
         QStringList paths;
         uint64_t stamp = 0;
+        // The new lines were inferred from the snapshot: git's own answer for the paths follows.
+        bool confirm = false;
     };
 
     // "Stage 1 File", "Unstage 3 Files".

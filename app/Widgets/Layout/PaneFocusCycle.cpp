@@ -28,8 +28,8 @@ QWidget* firstControl(QWidget* pane)
 
 } // namespace
 
-PaneFocusCycle::PaneFocusCycle(QWidget* owner, std::function<std::vector<Pane>()> panes)
-    : QObject(owner), panes_(std::move(panes))
+PaneFocusCycle::PaneFocusCycle(QWidget* owner)
+    : QObject(owner)
 {
     for (const bool backwards : {false, true}) {
         auto* action = new QAction(owner);
@@ -42,8 +42,10 @@ PaneFocusCycle::PaneFocusCycle(QWidget* owner, std::function<std::vector<Pane>()
 
 void PaneFocusCycle::focusNextPane(bool backwards)
 {
+    std::vector<Pane> panes;
+    emit panesRequested(&panes);
     std::vector<Pane> shown;
-    for (const Pane& pane : panes_()) {
+    for (const Pane& pane : panes) {
         if (pane.container && pane.container->isVisible() && firstControl(pane.container))
             shown.push_back(pane);
     }

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <vector>
 
 class QWidget;
@@ -21,13 +20,16 @@ public:
         QPointer<QWidget> firstTarget;
     };
 
-    // The keys work anywhere inside `owner`; `panes` is asked each time, in order.
-    PaneFocusCycle(QWidget* owner, std::function<std::vector<Pane>()> panes);
+    // The keys work anywhere inside `owner`.
+    explicit PaneFocusCycle(QWidget* owner);
 
     void focusNextPane(bool backwards);
 
+signals:
+    // Asked at each move: the window's panes, in order.
+    void panesRequested(std::vector<krel::PaneFocusCycle::Pane>* panes);
+
 private:
-    std::function<std::vector<Pane>()> panes_;
     std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> lastFocus_; // pane, its focused control
 };
 

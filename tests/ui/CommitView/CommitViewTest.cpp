@@ -27,11 +27,12 @@
 #include "Window/MainWindow.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/Views/FallbackView.h"
-#include "git/GitIs.h"
+#include "git/Support/GitIs.h"
 #include "support/StubPrograms.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/AccessibleActions.h"
+#include "ui/ChosenGit.h"
 #include "ui/CommitView/MessagePaste.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
 #include "ui/TabWalk.h"
@@ -268,6 +269,58 @@ TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
                                                           committer.substr(0, committer.size() - 1) + "\n\n");
     EXPECT_TRUE(view->messageTextView()->string().isEmpty());
     EXPECT_TRUE(view->messageDescriptionTextView()->toPlainText().isEmpty());
+}
+
+// After a commit the staged list is empty and the unstaged one lists what git lists. Without a
+// hook of the commit's the lists follow from what they showed before, and git's status is not
+// read again; a hook may change the work tree, so after one it is.
+TEST_F(CommitViewTest, TheListsAfterACommitAgreeWithGitAndAreReadAgainOnlyAfterAHook)
+{
+    struct Case {
+        std::string hook;
+        bool statusRead;
+    };
+    for (const Case& each : {Case{"", false}, Case{"#!/bin/sh\necho hooked > hooked.txt\n", true}}) {
+        SCOPED_TRACE(each.hook);
+        TestRepo repo;
+        repo.commit("base", {{"a.txt", "one\n"}, {"b.txt", "one\n"}});
+        if (!each.hook.empty()) {
+            repo.write(".git/hooks/pre-commit", each.hook);
+            QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        repo.write("a.txt", "two\n");
+        repo.git({"add", "a.txt"});
+        repo.write("b.txt", "two\n");
+        repo.write("new.txt", "new\n");
+        const TempDir marks;
+        const std::string statusRuns = marks.path() + "/status-runs";
+        const ChosenGit git("case \" $* \" in *\" status --porcelain\"*) echo \"$*\" >> '" + statusRuns + "';; esac\n");
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view);
+        // The window's activation reads the work tree: that comes before the commit.
+        ASSERT_TRUE(activateWindowOf(view));
+        ASSERT_TRUE(waitForJobs(controller));
+        QFile::remove(QString::fromStdString(statusRuns));
+
+        typeAndCommit(view, "Subject", "");
+        ASSERT_TRUE(waitForCommit(view));
+        ASSERT_TRUE(waitForJobs(controller));
+
+        EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Subject\n");
+        StageFileViewController* lists = view->stageFileViewController();
+        EXPECT_TRUE(lists->stagedFileListView()->fileListController().dataSource().changedFiles().empty());
+        std::string listed;
+        for (const ChangedFile& file : lists->unstagedFileListView()->fileListController().dataSource().changedFiles())
+            listed += file.path().toStdString() + "\n";
+        std::string expected;
+        for (const std::string& line : repo.lines({"status", "--porcelain"}))
+            expected += line.substr(3) + "\n";
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(statusRuns)), each.statusRead);
+    }
 }
 
 TEST_F(CommitViewTest, CommitIsSignedWithTheRepositoryKey)

@@ -12,12 +12,19 @@
 #include "Jobs/JobQueue.h"
 #include "Jobs/JobMonitor.h"
 #include "Window/MainWindow.h"
+#include "Preferences/GeneralPreferencesController.h"
+#include "Preferences/PreferencesWindowController.h"
+#include "Widgets/Views/BusyIndicator.h"
+#include "GitValues/RevisionStorage.h"
+#include "platform/UserDefaults.h"
 #include "Widgets/Labels/ColorLabelView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
@@ -402,6 +409,32 @@ TEST_F(RepositoryRefreshTest, TheWindowBecomingActiveAsItsSheetClosesReadsTheWor
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "stashed\n");
     EXPECT_EQ(fileBytes(statusRuns), "run\n");
+}
+
+// Choosing the other order in Preferences shows a spinner over the list at once (without a commit
+// graph the new order's first page waits for the whole history); it stops with the new order shown.
+TEST_F(RepositoryRefreshTest, SwitchingTheOrderShowsASpinnerUntilTheListShowsTheNewOrder)
+{
+    repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitForJobs(controller));
+    auto* spinner = controller->tableView()->viewport()->findChild<BusyIndicator*>();
+    ASSERT_TRUE(spinner);
+    EXPECT_FALSE(spinner->isVisible());
+    const bool topological = UserDefaults::standard().value(PreferenceKey::useTopologicalCommitOrder);
+    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
+    preferences->showPreferencesWindow();
+    auto* general = qobject_cast<GeneralPreferencesController*>(preferences->pane("general"));
+    ASSERT_TRUE(general);
+    QAbstractButton* other = topological ? general->dateOrderRadioButton() : general->topologicalOrderRadioButton();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(8, other->height() / 2));
+
+    EXPECT_TRUE(spinner->isVisible() && spinner->isAnimating());
+    ASSERT_TRUE(waitFor([&] { return !spinner->isVisible(); }));
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_EQ(controller->document()->repositoryData()->revisionStorage->topoOrder(), !topological);
+    preferences->close();
 }
 
 } // namespace

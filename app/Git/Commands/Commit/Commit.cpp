@@ -1,5 +1,6 @@
 #include "Git/Commands/Commit/Commit.h"
 
+#include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/MessageFile.h"
 #include "Git/Commands/Signing.h"
 #include "Runs/Environment/ChildEnvironment.h"
@@ -9,9 +10,37 @@
 #include "Runs/Output/ProcessOutputHandler.h"
 #include "platform/Log.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace krel::git::commit {
+
+std::shared_ptr<RepositoryStatus> statusAfter(const GitModule& gitModule, const RepositoryStatus& before)
+{
+    if (!before.repositoryState.as<RepositoryState::Ok>())
+        return nullptr;
+    const auto hooks = getHooksDirectory(gitModule.path());
+    if (!hooks.ok())
+        return nullptr;
+    for (const char* name : {"pre-commit", "prepare-commit-msg", "commit-msg", "post-commit", "post-rewrite",
+                             "reference-transaction", "post-index-change"}) {
+        const QFileInfo hook(hooks.value() + u'/' + QLatin1String(name));
+        if (hook.exists() && hook.isExecutable())
+            return nullptr;
+    }
+    auto after = std::make_shared<RepositoryStatus>();
+    after->repositoryState = before.repositoryState;
+    QSet<QString> paths;
+    for (const ChangedFile& file : before.changedFiles) {
+        if (file.staged())
+            continue;
+        after->changedFiles.push_back(file);
+        paths.insert(file.path());
+    }
+    after->changedFilesCount = paths.size();
+    return after;
+}
 
 std::optional<QString> summary(const QString& output, bool amend)
 {

@@ -3,6 +3,7 @@
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
 #include "Git/Commands/WorkingTreeFile.h"
+#include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/FolderPathspecs.h"
 

@@ -1,4 +1,4 @@
-#include "git/branches/OverlappingChange.h"
+#include "git/Support/OverlappingChange.h"
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Checkout/CheckoutBranchController.h"

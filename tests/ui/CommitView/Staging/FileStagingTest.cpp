@@ -1,4 +1,5 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/ChosenGit.h"
 
 #include "Commands/CommandSupport.h"
 #include "CommitView/Staging/StageFilesJob.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QSettings>
 #include <QToolButton>
@@ -230,6 +232,52 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     EXPECT_TRUE(listFile(view, false, "late.txt"));
     EXPECT_TRUE(listFile(view, true, "mod.txt"));
     EXPECT_FALSE(listFile(view, false, "mod.txt"));
+}
+
+// Return on a changed file, then on a new one: each row moves to the staged list as soon as git
+// has added the file: no status waits before (every status here is held until the rows have
+// moved), and git's read of the paths afterwards agrees with the lists.
+TEST_F(FileStagingStatusTest, ReturnMovesTheRowOnceGitAddedTheFileAndNoWholeStatusComesFirst)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "one\n"}, {"b.txt", "one\n"}});
+    repo.write("a.txt", "two\n");
+    repo.write("b.txt", "two\n");
+    repo.write("new.txt", "new\n");
+    const TempDir marks;
+    const std::string statusRuns = marks.path() + "/status-runs";
+    const std::string held = marks.path() + "/held";
+    const std::string released = marks.path() + "/released";
+    const ChosenGit git("case \" $* \" in *\" status \"*) if [ -e '" + held + "' ]; then echo \"$*\" >> '" + statusRuns + "';"
+                        " n=0; while [ ! -e '" + released + "' ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n+1)); done; fi;; esac\n");
+    CommitController* view = activeCommitViewOf(repo);
+    ASSERT_TRUE(view);
+    writeFile(held, "");
+    const auto release = qScopeGuard([&] { writeFile(released, ""); });
+
+    for (const QString& path : {QStringLiteral("a.txt"), QStringLiteral("new.txt")}) {
+        clickListRow(view, true, path);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Well before the held status would go on by itself.
+        ASSERT_TRUE(waitFor([&] { return listFile(view, true, path) && !listFile(view, false, path); }, 20000))
+            << path.toStdString();
+        ASSERT_TRUE(waitFor([&] { return !view->stageJob(); }));
+    }
+    EXPECT_EQ(listFile(view, true, "a.txt")->changeType(), ChangedFile::ChangeType::modified);
+    EXPECT_EQ(listFile(view, true, "new.txt")->changeType(), ChangedFile::ChangeType::added);
+    writeFile(released, "");
+    ASSERT_TRUE(waitForStaging(view));
+
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-status"}), "M\ta.txt\nA\tnew.txt\n");
+    std::vector<std::string> unstaged;
+    for (const ChangedFile& file : listFiles(view, false))
+        unstaged.push_back(file.path().toStdString());
+    EXPECT_EQ(unstaged, std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(listFiles(view, true).size(), 2u);
+    // Each path was read again after it moved.
+    const std::string runs = fileBytes(statusRuns);
+    EXPECT_NE(runs.find(" -- a.txt\n"), std::string::npos) << runs;
+    EXPECT_NE(runs.find(" -- new.txt\n"), std::string::npos) << runs;
 }
 
 // Return on a file that still holds conflict markers says why nothing is staged; a merge's

@@ -3,7 +3,7 @@
 #include "CommitView/FileLists/FileListViewController.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Runs/Environment/GitRunSettings.h"
-#include "git/GitIs.h"
+#include "git/Support/GitIs.h"
 #include "support/StubPrograms.h"
 
 #include <QApplication>

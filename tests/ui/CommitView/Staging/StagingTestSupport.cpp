@@ -26,20 +26,36 @@ QAction* menuItem(const QMenu& menu, const QString& title)
     return nullptr;
 }
 
-void openListMenu(CommitController* view, bool unstaged, const QString& path)
+namespace {
+
+// The list's outline view and the point of the row of `path` in its viewport; no view when the list lacks it.
+std::pair<QAbstractItemView*, QPoint> listRow(CommitController* view, bool unstaged, const QString& path)
 {
     StageFileViewController* lists = view->stageFileViewController();
     FileListViewController& files =
         (unstaged ? lists->unstagedFileListView() : lists->stagedFileListView())->fileListController();
-    QModelIndex row;
     for (int i = 0; i < files.dataSource().rowCount(); ++i)
         if (files.dataSource().item(files.dataSource().index(i, 0))->path() == path)
-            row = files.dataSource().index(i, 0);
-    ASSERT_TRUE(row.isValid()) << path.toStdString();
-    QWidget* viewport = files.outlineView()->viewport();
-    const QPoint position = files.outlineView()->visualRect(row).center();
+            return {files.outlineView(), files.outlineView()->visualRect(files.dataSource().index(i, 0)).center()};
+    return {nullptr, {}};
+}
+
+} // namespace
+
+void openListMenu(CommitController* view, bool unstaged, const QString& path)
+{
+    const auto [outline, position] = listRow(view, unstaged, path);
+    ASSERT_TRUE(outline) << path.toStdString();
+    QWidget* viewport = outline->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, viewport->mapToGlobal(position));
     QApplication::sendEvent(viewport, &event);
+}
+
+void clickListRow(CommitController* view, bool unstaged, const QString& path)
+{
+    const auto [outline, position] = listRow(view, unstaged, path);
+    ASSERT_TRUE(outline) << path.toStdString();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, position);
 }
 
 void chooseInListMenu(CommitController* view, bool unstaged, const QString& path, const QString& title)

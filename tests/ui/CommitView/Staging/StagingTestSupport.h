@@ -19,6 +19,8 @@ void makeDivergedA(TestRepo& repo);
 QAction* menuItem(const QMenu& menu, const QString& title);
 // The context menu of the list's row of `path`, opened as a right click does.
 void openListMenu(krel::CommitController* view, bool unstaged, const QString& path);
+// Clicks the row of `path` in the commit view's list.
+void clickListRow(krel::CommitController* view, bool unstaged, const QString& path);
 // Right-clicks the row of `path` in the commit view's list and clicks `title` in the menu that opens.
 void chooseInListMenu(krel::CommitController* view, bool unstaged, const QString& path, const QString& title);
 

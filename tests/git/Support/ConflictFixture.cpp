@@ -1,0 +1,85 @@
+#include "git/Support/ConflictFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace krel::test {
+
+void makeConflict(TestRepo& repo, ConflictSource source, const ConflictVersions& versions, const std::string& path,
+                  bool executable)
+{
+    const auto writeVersion = [&](const std::string& content) {
+        repo.write(path, content);
+        if (executable)
+            fs::permissions(repo.file(path), fs::perms::owner_exec, fs::perm_options::add);
+        repo.git({"add", "--", path});
+    };
+    repo.commit("first", {{"other.txt", "o\n"}});
+    if (versions.base) {
+        writeVersion(*versions.base);
+        repo.commit("base", {});
+    }
+    if (source == ConflictSource::stashPop) {
+        writeVersion(versions.remote);
+        repo.git({"stash", "push", "-m", "remote"});
+        writeVersion(versions.local);
+        repo.commit("local", {});
+        ASSERT_NE(repo.tryGit({"stash", "pop"}).exitCode, 0);
+        return;
+    }
+    repo.branch("side");
+    writeVersion(versions.local);
+    repo.commit("local", {});
+    repo.checkout("side");
+    writeVersion(versions.remote);
+    repo.commit("remote", {});
+    repo.checkout("main");
+    const auto run = source == ConflictSource::merge ? repo.tryGit({"merge", "side"})
+                                                     : repo.tryGit({"cherry-pick", "side"});
+    ASSERT_NE(run.exitCode, 0);
+}
+
+void chooseInEveryConflict(MergeConflict& conflict, SideChoice choice)
+{
+    for (const auto& chunk : conflict.chunks) {
+        auto* sides = dynamic_cast<MergeConflict::ConflictChunk*>(chunk.get());
+        if (!sides)
+            continue;
+        sides->deselectAllLines();
+        if (choice != SideChoice::theirs)
+            for (const auto& line : sides->localLines())
+                line->select();
+        if (choice != SideChoice::ours)
+            for (const auto& line : sides->remoteLines())
+                line->select();
+    }
+}
+
+std::string mergeFileOf(const ConflictVersions& versions, SideChoice choice, const std::string& style)
+{
+    const TempDir folder;
+    const std::string base = folder.file("base"), local = folder.file("local"), remote = folder.file("remote");
+    writeFile(base, versions.base.value_or(std::string()));
+    writeFile(local, versions.local);
+    writeFile(remote, versions.remote);
+    const char* option = choice == SideChoice::ours ? "--ours" : choice == SideChoice::theirs ? "--theirs" : "--union";
+    std::vector<std::string> arguments{"git", "merge-file", "-p", option};
+    if (style != "merge")
+        arguments.push_back("--" + style);
+    arguments.insert(arguments.end(), {local, base, remote});
+    return runProgram(arguments, folder.path()).out;
+}
+
+std::string mergeFileOfStages(TestRepo& repo, const std::string& path, SideChoice choice, const std::string& style)
+{
+    const auto stage = [&](int number) {
+        const auto shown = repo.tryGit({"show", ":" + std::to_string(number) + ":" + path});
+        return shown.exitCode == 0 ? shown.out : std::string();
+    };
+    return mergeFileOf({stage(1), stage(2), stage(3)}, choice, style);
+}
+
+} // namespace krel::test
