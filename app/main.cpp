@@ -5,18 +5,17 @@
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "Greeting/NewYearGreeting.h"
-#include "Merger/ConflictView/MergerInstaller.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "Merger/ConflictView/MergeConflictViewFactory.h"
+#include "CommitView/CommitViewFactory.h"
 #include "CommitView/CommitEditorReset.h"
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "Preferences/PreferencesFeature.h"
-#include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
 #include "Window/KrelCliRequest.h"
 #include "WindowCommands/WindowCommands.h"
-#include "Window/RepositoryViewExtensions.h"
+#include "Window/WindowManager.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/ChildProcessGroups.h"
 #include "platform/Gui/StartupNotification.h"
@@ -124,17 +123,18 @@ int main(int argc, char* argv[])
 
     installAccounts(UserDefaults::standard());
     AvatarManager::install();
-    installRevisionFileCommands();
-    installCommitView();
-    installMerger();
     installCommitEditorReset();
     installWindowCommands();
-    QuickLaunch::install();
-    ShowRepositoryBenchmark::install();
-    ShowFeedbackSheetCommand::install();
-    installPreferences();
+    followGitPreference();
     installAiFeature();
-    RepositoryViewExtensions::install = installContextMenus;
+    InterfaceServices services;
+    services.tabViews = {makeCommitView, makeMergeConflictView, installContextMenus};
+    addPreferences(services);
+    addWindowCommands(services);
+    QuickLaunch::addTo(services);
+    ShowRepositoryBenchmark::addTo(services);
+    ShowFeedbackSheetCommand::addTo(services);
+    WindowManager::shared().setServices(std::move(services));
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,

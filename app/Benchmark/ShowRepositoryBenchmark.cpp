@@ -2,7 +2,7 @@
 
 #include "Benchmark/BenchmarkController.h"
 #include "Window/KrelWindowController.h"
-#include "Window/WindowActions.h"
+#include "Window/InterfaceServices.h"
 
 namespace krel {
 
@@ -11,9 +11,9 @@ void ShowRepositoryBenchmark::execute(RepositoryController* repositoryController
     BenchmarkController::show(repositoryController);
 }
 
-void ShowRepositoryBenchmark::install()
+void ShowRepositoryBenchmark::addTo(InterfaceServices& services)
 {
-    WindowActions::setHandler(QStringLiteral("showBenchmarkSheet"), [](KrelWindowController* window) {
+    services.windowActions.insert(QStringLiteral("showBenchmarkSheet"), [](KrelWindowController* window) {
         RepositoryController* repository = window ? window->repositoryController() : nullptr;
         if (repository && repository->document()->gitModule())
             execute(repository);

@@ -1,6 +1,6 @@
 #include "ContextMenus/AddButtonMenu.h"
 
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 #include "ContextMenus/ReferenceSections.h"
 
 #include "Commands/Branch/CreateBranch.h"

@@ -1,7 +1,7 @@
 #include "ContextMenus/ContextMenuInstaller.h"
 
 #include "ContextMenus/AddButtonMenu.h"
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 #include "ContextMenus/RevisionMenus.h"
 #include "ContextMenus/SidebarMenu.h"
 

@@ -1,6 +1,6 @@
 #include "ContextMenus/ReferenceActionsRow.h"
 
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 
 #include "Appearance/Theme.h"
 #include "Commands/Reference/PinReference.h"

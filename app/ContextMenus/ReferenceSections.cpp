@@ -1,7 +1,7 @@
 #include "ContextMenus/ReferenceSections.h"
 #include "AI/ShowAiCodeReview.h"
 
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 
 #include "Commands/Branch/UpdateTrackingReference.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"

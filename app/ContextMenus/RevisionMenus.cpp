@@ -2,7 +2,7 @@
 #include "AI/ShowAiCodeReview.h"
 
 #include "ContextMenus/GroupAndObjectMenus.h"
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 #include "ContextMenus/ReferenceSections.h"
 #include "ContextMenus/ReferenceSubmenus.h"
 #include "ContextMenus/SharedItems.h"

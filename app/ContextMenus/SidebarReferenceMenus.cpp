@@ -1,6 +1,6 @@
 #include "ContextMenus/SidebarReferenceMenus.h"
 
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 #include "ContextMenus/ReferenceSections.h"
 #include "ContextMenus/SharedItems.h"
 

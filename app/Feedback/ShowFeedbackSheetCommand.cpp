@@ -1,7 +1,7 @@
 #include "Feedback/ShowFeedbackSheetCommand.h"
 
 #include "Window/KrelWindowController.h"
-#include "Window/WindowActions.h"
+#include "Window/InterfaceServices.h"
 
 namespace krel {
 
@@ -27,10 +27,10 @@ FeedbackWindowController* ShowFeedbackSheetCommand::execute(KrelWindowController
     return sheet;
 }
 
-void ShowFeedbackSheetCommand::install()
+void ShowFeedbackSheetCommand::addTo(InterfaceServices& services)
 {
-    WindowActions::setHandler(QStringLiteral("showFeedbackSheet"),
-                              [](KrelWindowController* window) { shared().execute(window); });
+    services.windowActions.insert(QStringLiteral("showFeedbackSheet"),
+                                  [](KrelWindowController* window) { shared().execute(window); });
 }
 
 } // namespace krel

@@ -7,6 +7,7 @@
 namespace krel {
 
 class KrelWindowController;
+struct InterfaceServices;
 
 // Opens the feedback sheet and keeps what was typed and not sent until the application quits.
 class ShowFeedbackSheetCommand {
@@ -15,7 +16,7 @@ public:
 
     FeedbackWindowController* execute(KrelWindowController* window);
     // Makes the window action "showFeedbackSheet" open the sheet on the selected tab.
-    static void install();
+    static void addTo(InterfaceServices& services);
 
     std::optional<IncompleteFeedbackSession> incompletedSession;
 };

@@ -3,16 +3,19 @@
 #include "Preferences/PreferencesWindowController.h"
 #include "Preferences/UpdateController.h"
 #include "Runs/Environment/GitRunSettings.h"
-#include "Window/AppDelegate.h"
+#include "Window/InterfaceServices.h"
 #include "platform/UserDefaults.h"
 
 namespace krel {
 
-void installPreferences()
+void addPreferences(InterfaceServices& services)
 {
-    AppDelegate::showPreferences = [] { PreferencesWindowController::shared()->showPreferencesWindow(); };
-    AppDelegate::checkForUpdates = [] { UpdateController::shared().checkForUpdates(); };
-    // Every later git run, in every window, runs the git the Git pane names.
+    services.showPreferences = [] { PreferencesWindowController::shared()->showPreferencesWindow(); };
+    services.checkForUpdates = [] { UpdateController::shared().checkForUpdates(); };
+}
+
+void followGitPreference()
+{
     [[maybe_unused]] static const bool following = [] {
         GitRunSettings::follow(UserDefaults::standard());
         return true;

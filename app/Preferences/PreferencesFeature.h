@@ -2,9 +2,12 @@
 
 namespace krel {
 
-// Plugs the preferences window and the update checks into the application menu, and makes git
-// runs follow the Git pane's choices.
-void installPreferences();
+struct InterfaceServices;
+
+// The Krel menu's "Preferences…" opens the preferences window, "Check for Updates…" checks.
+void addPreferences(InterfaceServices& services);
+// Every later git run, in every window, runs the git the Git pane names.
+void followGitPreference();
 // Starts the automatic update checks; once the application has finished launching.
 void startUpdateChecks();
 

@@ -3,7 +3,7 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/QuickLaunchWindowController.h"
 #include "Window/KrelWindowController.h"
-#include "Window/WindowActions.h"
+#include "Window/InterfaceServices.h"
 
 #include <QPointer>
 
@@ -21,10 +21,10 @@ QPointer<QuickLaunchWindowController>& palette()
 
 } // namespace
 
-void install()
+void addTo(InterfaceServices& services)
 {
-    WindowActions::setHandler(QStringLiteral("showQuickOpenWindow"), [](KrelWindowController* tab) { toggle(tab, false); });
-    WindowActions::setHandler(QStringLiteral("showQuickLaunchCheckout"), [](KrelWindowController* tab) { toggle(tab, true); });
+    services.windowActions.insert(QStringLiteral("showQuickOpenWindow"), [](KrelWindowController* tab) { toggle(tab, false); });
+    services.windowActions.insert(QStringLiteral("showQuickLaunchCheckout"), [](KrelWindowController* tab) { toggle(tab, true); });
 }
 
 void toggle(KrelWindowController* mainTab, bool checkout)

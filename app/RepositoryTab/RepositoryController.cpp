@@ -51,8 +51,9 @@ QString shortSha(const QString& sha)
     return sha.left(7);
 }
 
-RepositoryController::RepositoryController(RepositoryDocument* document)
+RepositoryController::RepositoryController(RepositoryDocument* document, TabViews views)
     : document_(document ? document : new RepositoryDocument)
+    , views_(std::move(views))
     , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
     , revisionTableModel_(new RevisionTableModel(*revisionsDataSource_, this))
 {
@@ -343,8 +344,8 @@ void RepositoryController::showCommitView(bool focusCommitMessage)
 {
     // Asked again while it shows, the user is on their way to the message.
     focusCommitMessage = focusCommitMessage || (commitView_ && commitViewContainer_->isVisible());
-    if (!commitView_ && commitViewFactory) {
-        commitView_ = commitViewFactory(this);
+    if (!commitView_ && views_.commitView) {
+        commitView_ = views_.commitView(this);
         commitViewContainer_->layout()->addWidget(commitView_);
     }
     commitViewContainer_->show();

@@ -2,6 +2,7 @@
 
 #include "RepositoryTab/RefreshSelection.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "RepositoryTab/TabViews.h"
 #include "Widgets/DragAndDrop/DragOperationHostView.h"
 
 #include <functional>
@@ -31,10 +32,11 @@ class RepositoryController : public DragOperationHostView {
     Q_OBJECT
 public:
     // Takes `document` over; without one it makes its own.
-    explicit RepositoryController(RepositoryDocument* document = nullptr);
+    explicit RepositoryController(RepositoryDocument* document = nullptr, TabViews views = {});
     ~RepositoryController() override;
 
     RepositoryDocument* document() const { return document_; }
+    const TabViews& views() const { return views_; }
 
     bool isCommitViewHidden() const;
     // Reads everything again, first what is shown.
@@ -76,8 +78,6 @@ public:
     void toggleFindPanel();
 
     void showCommitView(bool focusCommitMessage);
-    // Builds the commit view the first time it is shown; the application installs it.
-    static inline std::function<QWidget*(RepositoryController*)> commitViewFactory;
     QWidget* commitView() const { return commitView_; }
     void showRevisionList();
     void toggleShowReflog();
@@ -112,6 +112,7 @@ private:
     void installRevisionListHandlers();
 
     RepositoryDocument* document_;
+    TabViews views_;
     QWidget* commitView_ = nullptr;
     std::unique_ptr<RevisionsDataSource> revisionsDataSource_;
     RevisionTableModel* revisionTableModel_;

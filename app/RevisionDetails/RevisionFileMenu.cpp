@@ -1,83 +1,91 @@
 #include "RevisionDetails/RevisionFileMenu.h"
 
+#include "Commands/Custom/CustomCommandMenuItems.h"
+#include "Commands/Files/CopyFilePath.h"
 #include "Commands/Files/OpenFileInSystemEditor.h"
+#include "Commands/Files/ResetFileToStateAtRevision.h"
+#include "Commands/Files/RevealInFinder.h"
+#include "Commands/Files/SaveFile.h"
+#include "Commands/History/Blame.h"
+#include "Commands/History/FileHistory.h"
 #include "Commands/Lfs/LfsInit.h"
+#include "Commands/Submodule/OpenSubmodule.h"
+#include "Commands/MenuCommand.h"
+#include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Commands/Custom/CustomCommandMenuItems.h"
-#include "Git/Text/PathHelpers.h"
+#include "RevisionDetails/RevisionDetailsController.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
-#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
+#include <QDir>
 #include <QMenu>
-
-#include <map>
 
 namespace krel {
 
-namespace {
-
-std::map<RevisionFileAction, RevisionFileHandler>& handlers()
-{
-    static std::map<RevisionFileAction, RevisionFileHandler> map;
-    return map;
-}
-
-QAction* addItem(QMenu* menu, const QString& title, RevisionFileAction action, const RevisionFileContext& context,
-                 bool applicable = true, const QKeySequence& key = {})
-{
-    const auto found = handlers().find(action);
-    const bool available = found != handlers().end() && found->second;
-    RevisionFileHandler handler = available ? found->second : RevisionFileHandler();
-    QAction* item = makeMenuItem(title, applicable && available, key, [handler, context] { handler(context); }, menu);
-    menu->addAction(item);
-    return item;
-}
-
-} // namespace
-
-void setRevisionFileHandler(RevisionFileAction action, RevisionFileHandler handler)
-{
-    handlers()[action] = std::move(handler);
-}
-
 void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
 {
-    using Action = RevisionFileAction;
-    const ChangedFile& file = context.file;
+    const QPointer<RepositoryController> controller = context.repositoryController;
+    const ChangedFile file = context.file;
+    const Sha sha = context.sha;
+    const QStringList arguments = describeArguments(file.path(), sha.hexString());
+    const GitModulePtr module = controller ? controller->document()->gitModule() : nullptr;
     const bool submodule = file.isSubmodule();
     if (submodule) {
-        addItem(menu, QObject::tr("Open Submodule in New Tab"), Action::openSubmodule, context);
-        menu->addSeparator();
+        addCommandItem(menu, QObject::tr("Open Submodule in New Tab"), controller, {"OpenSubmodule", "execute", arguments},
+                       [file](RepositoryController* tab) { shared<OpenSubmodule>().execute(tab, file); });
+        addMenuSeparator(menu);
     }
-    shared<OpenFileInSystemEditor>().addMenuItems(menu, context.repositoryController, file);
-    if (context.repositoryController && context.repositoryController->document()->gitModule())
-        addItem(menu, QObject::tr("Show in File Manager"), Action::showInFileManager, context);
-    menu->addSeparator();
-    QMenu* reset = menu->addMenu(QObject::tr("Reset File To"));
-    addItem(reset, QObject::tr("State At Commit…"), Action::resetToCommit, context);
-    addItem(reset, QObject::tr("State Before Commit…"), Action::resetBeforeCommit, context);
-    menu->addSeparator();
+    addCommandSection(menu, controller, QStringLiteral("OpenFileInSystemEditor"), arguments,
+                      [&](QMenu* at) { shared<OpenFileInSystemEditor>().addMenuItems(at, controller, file); });
+    if (module)
+        addCommandItem(menu, QObject::tr("Show in File Manager"), controller, {"RevealInFinder", "execute", arguments},
+                       [location = QDir(module->workTree()).filePath(file.path())](RepositoryController* tab) {
+                           shared<RevealInFinder>().execute({location}, tab);
+                       });
+    addMenuSeparator(menu);
+    QMenu* reset = addSubmenu(menu, QObject::tr("Reset File To"));
+    const std::pair<QString, QString> resets[] = {{QObject::tr("State At Commit…"), sha.hexString()},
+                                                  {QObject::tr("State Before Commit…"), sha.hexString() + u'~'}};
+    for (const auto& [title, revision] : resets)
+        addCommandItem(reset, title, controller, {"ResetFileToStateAtRevision", "execute", {file.path(), revision}},
+                       [file, revision](RepositoryController* tab) {
+                           shared<ResetFileToStateAtRevision>().execute(tab, {file}, revision);
+                       });
+    addMenuSeparator(menu);
     if (!submodule) {
         const bool blameable = file.changeType() != ChangedFile::ChangeType::added &&
                                file.changeType() != ChangedFile::ChangeType::deleted && !isImagePath(file.path());
-        addItem(menu, QObject::tr("Blame/Timeline…"), Action::blame, context, blameable);
+        addCommandItem(menu, QObject::tr("Blame/Timeline…"), controller, {"Blame", "execute", arguments},
+                       [file, sha](RepositoryController* tab) { shared<Blame>().execute(tab, file, sha); }, {},
+                       blameable);
     }
-    addItem(menu, QObject::tr("History…"), Action::history, context);
-    menu->addSeparator();
+    addCommandItem(menu, QObject::tr("History…"), controller, {"FileHistory", "execute", arguments},
+                   [path = file.path(), sha](RepositoryController* tab) {
+                       shared<FileHistory>().execute(tab, {FileHistoryMode::File{path}}, sha);
+                   });
+    addMenuSeparator(menu);
     if (!submodule)
-        addItem(menu, QObject::tr("Save as…"), Action::saveAs, context);
-    addItem(menu, QObject::tr("Show in File Tree"), Action::showInFileTree, context);
-    shared<LfsInit>().addMenuItems(menu, context.repositoryController, file);
-    if (context.repositoryController && context.repositoryController->document()->gitModule())
-        CustomCommandMenuItems::addSection(menu, context.repositoryController, CustomCommand::Target::file,
-                              CustomCommandEnvironment(context.repositoryController->document()->gitModule(),
-                                                       {CustomCommandEnvironment::Parameter::repositoryFile(
-                                                           file.path(), context.sha)}));
-    menu->addSeparator();
-    addItem(menu, QObject::tr("Copy Path"), Action::copyPath, context, true, QKeySequence(Qt::CTRL | Qt::Key_C));
-    makeAlternate(addItem(menu, QObject::tr("Copy Full Path"), Action::copyFullPath, context, true,
-                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+        addCommandItem(menu, QObject::tr("Save as…"), controller, {"SaveFile", "execute", arguments},
+                       [file, sha](RepositoryController* tab) { shared<SaveFile>().execute(tab, file, sha.hexString()); });
+    addCommandItem(menu, QObject::tr("Show in File Tree"), controller, {"ShowInFileTree", "execute", arguments},
+                   [details = context.details, path = file.path()](RepositoryController*) {
+                       if (details)
+                           details->showInFileTree(path);
+                   });
+    addCommandSection(menu, controller, QStringLiteral("LfsInit"), arguments,
+                      [&](QMenu* at) { shared<LfsInit>().addMenuItems(at, controller, file); });
+    if (module)
+        CustomCommandMenuItems::addSection(
+            menu, controller, CustomCommand::Target::file,
+            CustomCommandEnvironment(module, {CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha)}));
+    addMenuSeparator(menu);
+    addCommandItem(menu, QObject::tr("Copy Path"), controller, {"CopyFilePath", "copyPath", arguments},
+                   [file](RepositoryController*) { shared<CopyFilePath>().copyPath(file); },
+                   QKeySequence(Qt::CTRL | Qt::Key_C));
+    makeAlternate(addCommandItem(menu, QObject::tr("Copy Full Path"), controller,
+                                 {"CopyFilePath", "copyFullPath", arguments},
+                                 [file](RepositoryController* tab) { shared<CopyFilePath>().copyFullPath(tab, file); },
+                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
     enableAlternates(menu);
 }
 

@@ -309,8 +309,9 @@ void AppDelegate::openInOrder(QStringList paths, QStringList failures, Answer an
 void AppDelegate::openRequestedFolder(const QString& path, WindowManager::OpenCompletion completion)
 {
     WindowManager::shared().openRepository(path, nullptr, [path, completion](const WindowManager::OpenResult& opened) {
-        if (!opened.ok() && showOpenFailure)
-            showOpenFailure(path, opened.error());
+        const auto& showFailure = WindowManager::shared().services().showOpenFailure;
+        if (!opened.ok() && showFailure)
+            showFailure(path, opened.error());
         if (completion)
             completion(opened);
     });

@@ -62,8 +62,6 @@ public:
     void openFiles(const QStringList& paths, Answer answer = {});
     // A folder the user asked for (Open…, a launch, the shell command): opened, or shown why not.
     static void openRequestedFolder(const QString& path, WindowManager::OpenCompletion completion = {});
-    // How such a failure is shown, installed by the window commands, which own the alerts.
-    static inline std::function<void(const QString& path, const ResultError& error)> showOpenFailure;
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 
@@ -83,10 +81,6 @@ public:
 
     // Where the Open Recent menu takes its repositories from, most recent first.
     void setRecentRepositories(RecentRepositories source) { recentRepositories_ = std::move(source); }
-
-    // What "Preferences…" and "Check for Updates…" open, installed by their feature.
-    static inline std::function<void()> showPreferences;
-    static inline std::function<void()> checkForUpdates;
 
     // "light" and "dark" force that palette; anything else follows the system.
     static void applyAppearance(const std::optional<QString>& theme);

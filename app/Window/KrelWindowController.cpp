@@ -20,7 +20,6 @@
 #include "Widgets/Layout/PaneFocusCycle.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
-#include "Window/RepositoryViewExtensions.h"
 #include "Window/WindowManager.h"
 #include "Widgets/Views/BusyIndicator.h"
 #include "platform/UserDefaults.h"
@@ -76,7 +75,11 @@ const QStringList repositoryOnlyActions{
 
 } // namespace
 
-KrelWindowController::KrelWindowController() : jobQueue_(JobQueue::create()) {}
+KrelWindowController::KrelWindowController(InterfaceServices services)
+    : services_(std::move(services))
+    , jobQueue_(JobQueue::create())
+{
+}
 
 KrelWindowController::~KrelWindowController()
 {
@@ -225,14 +228,14 @@ RepositoryDocument* KrelWindowController::newRepositoryDocument()
 
 void KrelWindowController::buildRepositoryViews(RepositoryDocument* document)
 {
-    auto* repositoryController = new RepositoryController(document);
+    auto* repositoryController = new RepositoryController(document, services_.tabViews);
     new NotificationBarController(repositoryController);
     repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
     RevisionDetailsController* details = attachRevisionDetails(repositoryController);
     auto* sidebar = new SidebarController(repositoryController);
     attachSearch(repositoryController, sidebar, details);
-    if (RepositoryViewExtensions::install)
-        RepositoryViewExtensions::install(repositoryController, sidebar);
+    if (services_.tabViews.extend)
+        services_.tabViews.extend(repositoryController, sidebar);
     setContentSplit(sidebar, repositoryController);
     repositoryController_ = repositoryController;
     sidebar_ = sidebar;

@@ -8,6 +8,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Sidebar/SidebarController.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Window/InterfaceServices.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +37,7 @@ class KrelWindowController : public QWidget,
 public:
     enum class Content { empty, repositoryManager, repository };
 
-    KrelWindowController();
+    explicit KrelWindowController(InterfaceServices services = {});
     ~KrelWindowController() override;
 
     const std::shared_ptr<JobQueue>& jobQueue() const override { return jobQueue_; }
@@ -114,6 +115,7 @@ private:
     // The repository view of a new tab, its sidebar and panes, showing `document`.
     void buildRepositoryViews(RepositoryDocument* document);
 
+    InterfaceServices services_;
     std::shared_ptr<JobQueue> jobQueue_;
     QSplitter* splitView_ = nullptr;
     QPointer<QWidget> openingIndicator_;

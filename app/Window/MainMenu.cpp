@@ -49,7 +49,7 @@ void addActions(QMenu* menu, WindowActions* actions, std::initializer_list<const
 
 } // namespace
 
-void MainMenu::build(MainWindow* window)
+void MainMenu::build(MainWindow* window, const InterfaceServices& services)
 {
     QMenuBar* bar = window->menuBar();
     WindowActions* actions = window->actions();
@@ -59,15 +59,15 @@ void MainMenu::build(MainWindow* window)
     krel->addAction(QObject::tr("About Krel"), app, &AppDelegate::showAbout);
     // The platform's Preferences key is empty on Linux; Ctrl+, is what Linux applications use.
     const QKeySequence preferencesKey(Qt::CTRL | Qt::Key_Comma);
-    QAction* preferences = krel->addAction(QObject::tr("Preferences…"), preferencesKey, app, [] {
-        if (AppDelegate::showPreferences)
-            AppDelegate::showPreferences();
+    QAction* preferences = krel->addAction(QObject::tr("Preferences…"), preferencesKey, app, [&services] {
+        if (services.showPreferences)
+            services.showPreferences();
     });
     preferences->setMenuRole(QAction::PreferencesRole);
     addActions(krel, actions, {"showAccountsSheet", "showConfigureSshKeysSheet"});
-    krel->addAction(QObject::tr("Check for Updates…"), app, [] {
-        if (AppDelegate::checkForUpdates)
-            AppDelegate::checkForUpdates();
+    krel->addAction(QObject::tr("Check for Updates…"), app, [&services] {
+        if (services.checkForUpdates)
+            services.checkForUpdates();
     });
     krel->addSeparator();
     // Not the standard Quit key: some platform themes bind none to it.

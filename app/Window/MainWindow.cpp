@@ -38,11 +38,11 @@ bool isMostlyOnScreen(const QRect& frame)
 
 } // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(const InterfaceServices& services)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(640, 400);
-    actions_ = new WindowActions(this);
+    actions_ = new WindowActions(this, services);
     connect(&SheetEvents::shared(), &SheetEvents::mainMenuItemsEnabled, this,
             [this] { actions_->validate(selectedWindow()); });
 
@@ -70,7 +70,7 @@ MainWindow::MainWindow()
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { selectionChanged(); });
     setCentralWidget(tabs_);
 
-    MainMenu::build(this);
+    MainMenu::build(this, services);
 }
 
 QList<KrelWindowController*> MainWindow::tabWindows() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Toolbar/ToolbarHost.h"
+#include "Window/InterfaceServices.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -20,7 +21,8 @@ class WindowActions;
 class MainWindow : public QMainWindow, public ToolbarHost {
     Q_OBJECT
 public:
-    MainWindow();
+    // `services` outlive the window.
+    explicit MainWindow(const InterfaceServices& services);
 
     QList<KrelWindowController*> tabWindows() const;
     KrelWindowController* selectedWindow() const;

@@ -97,20 +97,12 @@ const ActionSpec actionSpecs[] = {
     {"showConfigureWorkspacesSheet", "Configure…"},
 };
 
-QHash<QString, WindowActions::Handler>& handlers()
-{
-    static QHash<QString, WindowActions::Handler> installed;
-    return installed;
-}
-
 } // namespace
 
-void WindowActions::setHandler(const QString& name, Handler handler)
-{
-    handlers().insert(name, std::move(handler));
-}
-
-WindowActions::WindowActions(MainWindow* window) : QObject(window), window_(window)
+WindowActions::WindowActions(MainWindow* window, const InterfaceServices& services)
+    : QObject(window)
+    , window_(window)
+    , services_(services)
 {
     for (const ActionSpec& spec : actionSpecs) {
         const QString name = QString::fromLatin1(spec.name);
@@ -139,7 +131,7 @@ void WindowActions::validate(KrelWindowController* controller)
 void WindowActions::perform(const QString& name)
 {
     auto* controller = window_->selectedWindow();
-    if (const auto handler = handlers().constFind(name); handler != handlers().constEnd()) {
+    if (const auto handler = services_.windowActions.constFind(name); handler != services_.windowActions.constEnd()) {
         (*handler)(controller);
         return;
     }

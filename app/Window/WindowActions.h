@@ -13,21 +13,18 @@ namespace krel {
 class KrelWindowController;
 class RepositoryController;
 class MainWindow;
+struct InterfaceServices;
 
 // The menu and toolbar actions that work on a main window's selected tab, enabled by what
 // that tab shows.
 class WindowActions : public QObject {
     Q_OBJECT
 public:
-    explicit WindowActions(MainWindow* window);
+    // `services` outlive the window.
+    WindowActions(MainWindow* window, const InterfaceServices& services);
 
     QAction* action(const QString& name) const { return actions_.value(name); }
     void validate(KrelWindowController* controller);
-
-    // Actions whose command belongs to a feature the window does not include, installed at
-    // launch; they get the selected tab (or null).
-    using Handler = std::function<void(KrelWindowController*)>;
-    static void setHandler(const QString& name, Handler handler);
 
 private:
     void perform(const QString& name);
@@ -39,6 +36,7 @@ private:
     static void showHeadRevision(KrelWindowController* controller);
 
     MainWindow* window_;
+    const InterfaceServices& services_;
     QHash<QString, QAction*> actions_;
 };
 

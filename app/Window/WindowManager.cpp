@@ -150,7 +150,7 @@ void WindowManager::openModules(QStringList paths, std::function<void(std::vecto
 
 KrelWindowController* WindowManager::registerWindow()
 {
-    auto* controller = new KrelWindowController;
+    auto* controller = new KrelWindowController(services_);
     controller->windowDidLoad();
     auto subscription = connect(controller, &KrelWindowController::closing, this,
                                 [this](KrelWindowController* closing) { windowClosing(closing); });
@@ -180,7 +180,7 @@ void WindowManager::windowClosing(KrelWindowController* controller)
 
 MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen)
 {
-    auto* group = new MainWindow;
+    auto* group = new MainWindow(services_);
     group->setFrame(frame);
     std::vector<QPoint> shownCorners;
     for (const ManagedWindow& m : managedWindows_)

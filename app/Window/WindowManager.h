@@ -4,6 +4,7 @@
 #include "GitValues/GitResult.h"
 #include "GitValues/ResultError.h"
 #include "Sheets/Tabs/OpenTabs.h"
+#include "Window/InterfaceServices.h"
 #include "Window/Session/Session.h"
 
 #include <QDateTime>
@@ -45,6 +46,9 @@ public:
     static WindowManager& shared();
 
     Session session;
+    // What every window made from now on is given; the delegate hands over the application's.
+    const InterfaceServices& services() const { return services_; }
+    void setServices(InterfaceServices services) { services_ = std::move(services); }
     const std::vector<ManagedWindow>& managedWindows() const { return managedWindows_; }
     const std::vector<ClosedWindow>& closedWindows() const { return closedWindows_; }
 
@@ -100,6 +104,7 @@ private:
     int opening_ = 0;
     // Tabs shown at once for repositories still being opened, by the path asked for.
     std::map<QString, QPointer<KrelWindowController>> openingTabs_;
+    InterfaceServices services_;
 };
 
 } // namespace krel

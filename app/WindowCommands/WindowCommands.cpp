@@ -16,9 +16,8 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
-#include "Window/AppDelegate.h"
 #include "Window/KrelWindowController.h"
-#include "Window/WindowActions.h"
+#include "Window/InterfaceServices.h"
 #include "Window/WindowManager.h"
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
@@ -28,9 +27,10 @@ namespace krel {
 
 namespace {
 
-void onRepository(const char* action, std::function<void(KrelWindowController*, RepositoryController*)> command)
+void onRepository(InterfaceServices& services, const char* action,
+                  std::function<void(KrelWindowController*, RepositoryController*)> command)
 {
-    WindowActions::setHandler(QString::fromLatin1(action), [command](KrelWindowController* window) {
+    services.windowActions.insert(QString::fromLatin1(action), [command](KrelWindowController* window) {
         RepositoryController* repository = window ? window->repositoryController() : nullptr;
         if (repository && repository->document()->gitModule())
             command(window, repository);
@@ -71,35 +71,43 @@ void installWindowCommands()
             commitView->committed(push);
         repository->showCommitView(false);
     };
-    AppDelegate::showOpenFailure = [](const QString& path, const ResultError& error) {
-        shared<ShowOpenRepositorySheetCommand>().showOpenFailure(WindowManager::shared().activeWindowController(), path,
-                                                                 error);
-    };
-    WindowActions::setHandler(QStringLiteral("openRepository"),
-                              [](KrelWindowController* window) { shared<ShowOpenRepositorySheetCommand>().execute(window); });
-    WindowActions::setHandler(QStringLiteral("showCreateNewRepositorySheet"),
-                              [](KrelWindowController* window) { shared<ShowCreateRepositorySheetCommand>().execute(window); });
-    WindowActions::setHandler(QStringLiteral("showAccountsSheet"), [](KrelWindowController* window) {
-        if (window)
-            showAccounts(window);
-    });
     ErrorWindowController::updateAccountToken = [](SheetHost* tab, const TokenAccount& account) {
         if (auto* window = dynamic_cast<KrelWindowController*>(tab))
             showAccounts(window)->updateTokenOf(account);
     };
-    WindowActions::setHandler(QStringLiteral("showConfigureSshKeysSheet"), [](KrelWindowController* window) {
+}
+
+void addWindowCommands(InterfaceServices& services)
+{
+    // The open sheet's alerts say why, over the window in front.
+    services.showOpenFailure = [](const QString& path, const ResultError& error) {
+        shared<ShowOpenRepositorySheetCommand>().showOpenFailure(WindowManager::shared().activeWindowController(), path,
+                                                                 error);
+    };
+    services.windowActions.insert(QStringLiteral("openRepository"), [](KrelWindowController* window) {
+        shared<ShowOpenRepositorySheetCommand>().execute(window);
+    });
+    services.windowActions.insert(QStringLiteral("showCreateNewRepositorySheet"), [](KrelWindowController* window) {
+        shared<ShowCreateRepositorySheetCommand>().execute(window);
+    });
+    services.windowActions.insert(QStringLiteral("showAccountsSheet"), [](KrelWindowController* window) {
+        if (window)
+            showAccounts(window);
+    });
+    services.windowActions.insert(QStringLiteral("showConfigureSshKeysSheet"), [](KrelWindowController* window) {
         if (window)
             (new ConfigureSshKeysController(UserDefaults::standard()))->showSheet(window);
     });
-    onRepository("showRepositorySettingsSheet",
-                 [](KrelWindowController*, RepositoryController* repository) { shared<ShowRepositorySettings>().execute(repository); });
-    onRepository("showRepositoryStatisticsSheet", [](KrelWindowController* window, RepositoryController* repository) {
+    onRepository(services, "showRepositorySettingsSheet", [](KrelWindowController*, RepositoryController* repository) {
+        shared<ShowRepositorySettings>().execute(repository);
+    });
+    onRepository(services, "showRepositoryStatisticsSheet", [](KrelWindowController* window, RepositoryController* repository) {
         StatisticsWindow::open(window, repository->document()->gitModule());
     });
-    onRepository("showRepositoryOverviewSheet", [](KrelWindowController* window, RepositoryController* repository) {
+    onRepository(services, "showRepositoryOverviewSheet", [](KrelWindowController* window, RepositoryController* repository) {
         window->addSubWindowController(RepositoryOverviewWindow::open(repository, repository->document()->gitModule()));
     });
-    onRepository("bisectStart", [](KrelWindowController*, RepositoryController* repository) {
+    onRepository(services, "bisectStart", [](KrelWindowController*, RepositoryController* repository) {
         shared<Bisect>().execute(repository, Bisect::Action::start);
     });
 }

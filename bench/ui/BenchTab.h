@@ -2,7 +2,7 @@
 
 #include "ui/BenchApplication.h"
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "CommitView/CommitViewFactory.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -14,15 +14,17 @@
 
 #include <memory>
 
-// A window showing the repository at `path` in its tab once the first load has ended; null when
-// the path holds no repository.
-inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path)
+// A window showing the repository at `path` in its tab, with `views` (the commit view, as the
+// application's tabs have it, unless told otherwise), once the first load has ended; null when the
+// path holds no repository.
+inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path,
+                                                                 krel::TabViews views = {.commitView = krel::makeCommitView})
 {
     benchApplication();
     const auto module = krel::git::repository::open(path);
     if (!module.ok())
         return nullptr;
-    auto tab = std::make_unique<krel::KrelWindowController>();
+    auto tab = std::make_unique<krel::KrelWindowController>(krel::InterfaceServices{std::move(views)});
     tab->windowDidLoad();
     tab->showRepository(module.value(), true);
     krel::RepositoryController* controller = tab->repositoryController();
@@ -32,9 +34,10 @@ inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& 
 }
 
 // The same for a benchmark, skipped when the path holds no repository.
-inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State& state, const QString& path)
+inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State& state, const QString& path,
+                                                              krel::TabViews views = {.commitView = krel::makeCommitView})
 {
-    auto tab = openLoadedTab(path);
+    auto tab = openLoadedTab(path, std::move(views));
     if (!tab)
         state.SkipWithError("not a repository");
     return tab;
@@ -43,8 +46,6 @@ inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State
 // The tab's commit view, shown, once the refresh it asks for has ended.
 inline krel::CommitController* shownCommitView(krel::KrelWindowController& tab)
 {
-    // The application installs the commit view at start; the benchmark program does it here.
-    krel::installCommitView();
     krel::RepositoryController* controller = tab.repositoryController();
     controller->showCommitView(false);
     krel::CommitController* view = nullptr;

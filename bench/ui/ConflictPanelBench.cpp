@@ -8,13 +8,13 @@
 #include "ui/BenchTab.h"
 #include "ui/ConflictedMerge.h"
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "CommitView/CommitViewFactory.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Conflicts/ConflictedTextFile.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/ConflictView/MergerInstaller.h"
+#include "Merger/ConflictView/MergeConflictViewFactory.h"
 #include "Merger/SideBySideMergeController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -83,9 +83,8 @@ std::optional<PanelTab> openPanelTab(benchmark::State& state)
         state.SkipWithError("no conflicted repository");
         return std::nullopt;
     }
-    installCommitView();
-    krel::installMerger();
-    auto tab = openBenchTab(state, repository->directory.path());
+    auto tab = openBenchTab(state, repository->directory.path(),
+                            {.commitView = krel::makeCommitView, .conflictView = krel::makeMergeConflictView});
     if (!tab)
         return std::nullopt;
     tab->resize(1400, 900);

@@ -16,7 +16,6 @@
 #include "Sidebar/Outline/SidebarModel.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
-#include "Window/RepositoryViewExtensions.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -33,8 +32,7 @@ krel::KrelWindowController* contextMenuTab(benchmark::State& state)
 {
     static const std::unique_ptr<krel::KrelWindowController> tab = [] {
         const char* path = std::getenv("BENCH_REPO");
-        krel::RepositoryViewExtensions::install = krel::installContextMenus;
-        auto made = path ? openLoadedTab(QString::fromLocal8Bit(path)) : nullptr;
+        auto made = path ? openLoadedTab(QString::fromLocal8Bit(path), {.extend = krel::installContextMenus}) : nullptr;
         if (made) {
             made->resize(1200, 800);
             made->show();

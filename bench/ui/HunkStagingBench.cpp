@@ -5,7 +5,6 @@
 #include "ui/BenchGit.h"
 #include "ui/BenchTab.h"
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Commands/CommandSupport.h"
@@ -75,7 +74,6 @@ bool isStaged(CommitController* view)
 
 void BM_StageHunkOf10kLinesUntilListsUpdate(benchmark::State& state)
 {
-    installCommitView();
     auto tab = openBenchTab(state, longFile().dir.path());
     if (!tab)
         return;

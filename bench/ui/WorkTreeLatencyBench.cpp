@@ -22,7 +22,6 @@
 #include "ui/GuiStallMeter.h"
 
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/ChangedFilesDataSource.h"
 #include "CommitView/FileLists/FileListView.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ContextMenus/ContextMenuInstaller.h"
-#include "Window/RepositoryViewExtensions.h"
+#include "ui/GivenServices.h"
 
 namespace krel::test {
 
@@ -12,11 +11,11 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        RepositoryViewExtensions::install = installContextMenus;
+        giveTabsContextMenus(true);
     }
     void TearDown() override
     {
-        RepositoryViewExtensions::install = nullptr;
+        giveTabsContextMenus(false);
         Base::TearDown();
     }
 };

@@ -94,7 +94,8 @@ void CommitFileDiffView::showConflict(const DiffContentPtr& content)
         return;
     // The controls take the place of whatever was shown, so that they act only on this file and go
     // with the next file or status shown.
-    conflictView_ = conflictViewFactory ? conflictViewFactory(controller, content, isResolved) : nullptr;
+    const auto& makeConflictView = controller->views().conflictView;
+    conflictView_ = makeConflictView ? makeConflictView(controller, content, isResolved) : nullptr;
     shownConflict_ = shown;
     if (conflictView_)
         replaceSubView(conflictView_);

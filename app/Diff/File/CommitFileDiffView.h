@@ -20,11 +20,6 @@ public:
     // The commit text diff shown, if any.
     CommitTextDiffViewSubview* commitTextDiff() const;
 
-    // The controls of an unmerged file, made afresh each time it is shown; set by the merger.
-    using ConflictViewFactory =
-        std::function<QWidget*(krel::RepositoryController* controller, const krel::DiffContentPtr& content, bool isResolved)>;
-    static inline ConflictViewFactory conflictViewFactory;
-
 signals:
     // The user asks to stage or unstage the selected lines of a text view, or to discard them;
     // the owner decides.

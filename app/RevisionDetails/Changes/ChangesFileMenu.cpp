@@ -13,6 +13,7 @@
 #include "Commands/Lfs/LfsUnlock.h"
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Tools/OpenExternalDiff.h"
+#include "Commands/MenuCommand.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -23,7 +24,6 @@
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Git/Text/PathHelpers.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
-#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 #include "platform/PreferenceKey.h"
@@ -47,6 +47,14 @@ bool lfsRemoteAvailable(const RepositoryData& data)
                        [](const auto& remote) { return hostingType(*remote) != RemoteType::Bitbucket; });
 }
 
+QStringList pathsOf(const std::vector<ChangesMenuItem>& items)
+{
+    QStringList paths;
+    for (const auto& item : items)
+        paths.append(item.path);
+    return paths;
+}
+
 std::vector<ChangedFile> filesOf(const std::vector<ChangesMenuItem>& items)
 {
     std::vector<ChangedFile> files;
@@ -58,10 +66,6 @@ std::vector<ChangedFile> filesOf(const std::vector<ChangesMenuItem>& items)
 
 void fillResetMenu(QMenu* menu, const ChangesMenuContext& context)
 {
-    const bool anyFolder =
-        std::any_of(context.items.begin(), context.items.end(), [](const auto& item) { return !item.file; });
-    if (anyFolder)
-        return;
     std::vector<std::pair<QString, QString>> entries; // title, revision
     const QString sha = context.target->sha().hexString();
     if (dynamic_cast<const RevisionDiffTarget::Revision*>(context.target.get())) {
@@ -73,10 +77,11 @@ void fillResetMenu(QMenu* menu, const ChangesMenuContext& context)
     }
     const std::vector<ChangedFile> files = filesOf(context.items);
     for (const auto& [title, revision] : entries)
-        menu->addAction(makeMenuItem(title, true, {}, [controller = context.repositoryController, files, revision] {
-            if (controller)
-                shared<ResetFileToStateAtRevision>().execute(controller, files, revision);
-        }, menu));
+        addCommandItem(menu, title, context.repositoryController,
+                       {"ResetFileToStateAtRevision", "execute", describeArguments(pathsOf(context.items), revision)},
+                       [files, revision](RepositoryController* tab) {
+                           shared<ResetFileToStateAtRevision>().execute(tab, files, revision);
+                       });
 }
 
 } // namespace
@@ -99,143 +104,114 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
     const bool single = items.size() == 1;
     const ChangesMenuItem& first = items.front();
     const bool submodule = single && first.file && first.file->isSubmodule();
+    const bool anyFolder = std::any_of(items.begin(), items.end(), [](const auto& item) { return !item.file; });
     const RepositoryDataPtr data = context.repositoryController ? context.repositoryController->document()->repositoryData() : nullptr;
     const QPointer<RepositoryController> controller = context.repositoryController;
+    const GitModulePtr module = context.gitModule;
     const auto target = context.target;
     const Sha sha = target->sha();
-    const QString location = absolutePath(context.gitModule, first.path);
-    const auto* workingDirectory = dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(target.get());
+    const QString location = absolutePath(module, first.path);
+    const QStringList paths = pathsOf(items);
+    const QStringList firstPath{first.path};
+    const bool workingDirectory = dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(target.get()) != nullptr;
     const bool revision = dynamic_cast<const RevisionDiffTarget::Revision*>(target.get()) != nullptr;
-
-    QAction* open = makeMenuItem(QObject::tr("Open"), false, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_O),
-                                 [controller, module = context.gitModule, path = first.path] {
-                                     openChangesItem(controller, module, path);
-                                 },
-                                 menu);
-    QMenu* openWith = new QMenu(QObject::tr("Open With"), menu);
-    openWith->menuAction()->setEnabled(false);
-    QAction* externalDiff = makeMenuItem(
-        QObject::tr("External Diff"), false, QKeySequence(Qt::CTRL | Qt::Key_D),
-        [controller, target, file = first.file] {
-            if (controller && file)
-                openChangesExternalDiff(controller, *target, *file);
-        },
-        menu);
-    QStringList locations;
-    for (const auto& item : items)
-        locations.append(absolutePath(context.gitModule, item.path));
-    QAction* reveal = makeMenuItem(QObject::tr("Show in File Manager"), true, {},
-                                   [locations, controller] { shared<RevealInFinder>().execute(locations, controller); }, menu);
-    QAction* blame = makeMenuItem(QObject::tr("Blame/Timeline…"), false, {}, [controller, sha, file = first.file] {
-        if (controller && file)
-            shared<Blame>().execute(controller, *file, sha);
-    }, menu);
-    QAction* history = makeMenuItem(
-        QObject::tr("History…"), false, {},
-        [controller, sha, item = first] {
-            if (!controller)
-                return;
-            FileHistoryMode mode;
-            if (item.file)
-                mode.value = FileHistoryMode::File{item.path};
-            else
-                mode.value = FileHistoryMode::Directory{item.path};
-            shared<FileHistory>().execute(controller, mode, sha);
-        },
-        menu);
-    QAction* saveAs = makeMenuItem(QObject::tr("Save as…"), false, {}, [controller, sha, file = first.file] {
-        if (controller && file)
-            shared<SaveFile>().execute(controller, *file, sha.hexString());
-    }, menu);
-    QAction* showInFileTree = makeMenuItem(QObject::tr("Show in File Tree"), false, {},
-                                           [tab = context.changesTab, path = first.path] {
-                                               if (tab)
-                                                   emit tab->fileTreeRequested(path);
-                                           },
-                                           menu);
-    const bool anyFolder = std::any_of(items.begin(), items.end(), [](const auto& item) { return !item.file; });
-    QMenu* reset = new QMenu(single ? QObject::tr("Reset File to")
-                                    : QStringLiteral("Reset ") + QString::number(items.size()) + QStringLiteral(" Files to"),
-                             menu);
-    reset->menuAction()->setEnabled(!anyFolder);
-    fillResetMenu(reset, context);
-    QMenu* lfs = new QMenu(QObject::tr("LFS"), menu);
-    lfs->menuAction()->setEnabled(false);
-
-    if (single) {
-        saveAs->setEnabled(true);
-        showInFileTree->setEnabled(true);
-        history->setEnabled(true);
-        if (first.file) {
-            const bool twoVersions = OpenExternalDiff::hasTwoVersions(*first.file);
-            externalDiff->setEnabled(twoVersions);
-            blame->setEnabled(twoVersions && !isImagePath(first.path));
-        }
-        if (DesktopApplications::defaultFor(location))
-            open->setEnabled(true);
-        for (const auto& application : DesktopApplications::allFor(location)) {
-            openWith->menuAction()->setEnabled(true);
-            openWith->addAction(DesktopIcons::icon(application.iconNames), application.name, openWith,
-                                [controller, id = application.desktopId, location] {
-                                    OpenFileInEditor::launch(controller, id, location);
-                                });
-        }
-        if (first.file && data && data->gitLfsInitialized && lfsRemoteAvailable(*data)) {
-            lfs->addAction(makeMenuItem(QObject::tr("Lock"), true, {}, [controller = context.repositoryController, path = first.path] {
-                if (controller)
-                    shared<LfsLock>().execute(controller, path);
-            }, lfs));
-            lfs->addAction(makeMenuItem(QObject::tr("Unlock"), true, {}, [controller = context.repositoryController, path = first.path] {
-                if (controller)
-                    shared<LfsUnlock>().execute(controller, path);
-            }, lfs));
-            lfs->menuAction()->setEnabled(true);
-        }
-    }
+    // Compared only for a single file: several rows have no one pair of versions.
+    const bool twoVersions = single && first.file && OpenExternalDiff::hasTwoVersions(*first.file);
 
     if (submodule) {
-        menu->addAction(makeMenuItem(QObject::tr("Open Submodule in New Tab"), true, {},
-                                     [controller, path = first.path] { openChangesSubmodule(controller, path); }, menu));
-        menu->addSeparator();
+        addCommandItem(menu, QObject::tr("Open Submodule in New Tab"), controller, {"OpenSubmodule", "execute", firstPath},
+                       [path = first.path](RepositoryController* tab) { openChangesSubmodule(tab, path); });
+        addMenuSeparator(menu);
     } else {
-        menu->addAction(open);
-        menu->addMenu(openWith);
-        menu->addAction(externalDiff);
+        addCommandItem(menu, QObject::tr("Open"), controller, {"OpenFileInEditor", "launch", firstPath},
+                       [module, path = first.path](RepositoryController* tab) { openChangesItem(tab, module, path); },
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_O),
+                       single && DesktopApplications::defaultFor(location).has_value());
+        QMenu* openWith = addSubmenu(menu, QObject::tr("Open With"));
+        if (single)
+            for (const auto& application : DesktopApplications::allFor(location))
+                addCommandItem(openWith, application.name, controller,
+                               {"OpenFileInEditor", "launch", {application.desktopId, location}},
+                               [id = application.desktopId, location](RepositoryController* tab) {
+                                   OpenFileInEditor::launch(tab, id, location);
+                               })
+                    ->setIcon(DesktopIcons::icon(application.iconNames));
+        openWith->menuAction()->setEnabled(!openWith->isEmpty());
+        addCommandItem(menu, QObject::tr("External Diff"), controller, {"OpenExternalDiff", "execute", firstPath},
+                       [target, file = first.file](RepositoryController* tab) {
+                           if (file)
+                               openChangesExternalDiff(tab, *target, *file);
+                       },
+                       QKeySequence(Qt::CTRL | Qt::Key_D), twoVersions);
     }
-    menu->addAction(reveal);
-    menu->addSeparator();
-    menu->addMenu(reset);
-    menu->addSeparator();
+    QStringList locations;
+    for (const auto& item : items)
+        locations.append(absolutePath(module, item.path));
+    addCommandItem(menu, QObject::tr("Show in File Manager"), controller, {"RevealInFinder", "execute", locations},
+                   [locations](RepositoryController* tab) { shared<RevealInFinder>().execute(locations, tab); });
+    addMenuSeparator(menu);
+    QMenu* reset = addSubmenu(menu, single ? QObject::tr("Reset File to")
+                                           : QStringLiteral("Reset ") + QString::number(items.size()) + QStringLiteral(" Files to"));
+    reset->menuAction()->setEnabled(!anyFolder);
+    if (!anyFolder)
+        fillResetMenu(reset, context);
+    addMenuSeparator(menu);
     if (!submodule)
-        menu->addAction(blame);
-    menu->addAction(history);
-    menu->addSeparator();
+        addCommandItem(menu, QObject::tr("Blame/Timeline…"), controller, {"Blame", "execute", firstPath},
+                       [sha, file = first.file](RepositoryController* tab) {
+                           if (file)
+                               shared<Blame>().execute(tab, *file, sha);
+                       },
+                       {}, twoVersions && !isImagePath(first.path));
+    addCommandItem(menu, QObject::tr("History…"), controller, {"FileHistory", "execute", firstPath},
+                   [sha, item = first](RepositoryController* tab) {
+                       FileHistoryMode mode;
+                       if (item.file)
+                           mode.value = FileHistoryMode::File{item.path};
+                       else
+                           mode.value = FileHistoryMode::Directory{item.path};
+                       shared<FileHistory>().execute(tab, mode, sha);
+                   },
+                   {}, single);
+    addMenuSeparator(menu);
     if (!submodule && !workingDirectory)
-        menu->addAction(saveAs);
+        addCommandItem(menu, QObject::tr("Save as…"), controller, {"SaveFile", "execute", firstPath},
+                       [sha, file = first.file](RepositoryController* tab) {
+                           if (file)
+                               shared<SaveFile>().execute(tab, *file, sha.hexString());
+                       },
+                       {}, single);
     if (revision)
-        menu->addAction(showInFileTree);
+        addCommandItem(menu, QObject::tr("Show in File Tree"), controller, {"ShowInFileTree", "execute", firstPath},
+                       [changesTab = context.changesTab, path = first.path](RepositoryController*) {
+                           if (changesTab)
+                               emit changesTab->fileTreeRequested(path);
+                       },
+                       {}, single);
     if (data && data->gitLfsInitialized && !submodule) {
-        menu->addSeparator();
-        menu->addMenu(lfs);
+        addMenuSeparator(menu);
+        QMenu* lfs = addSubmenu(menu, QObject::tr("LFS"));
+        if (single && first.file && lfsRemoteAvailable(*data)) {
+            addCommandItem(lfs, QObject::tr("Lock"), controller, {"LfsLock", "execute", firstPath},
+                           [path = first.path](RepositoryController* tab) { shared<LfsLock>().execute(tab, path); });
+            addCommandItem(lfs, QObject::tr("Unlock"), controller, {"LfsUnlock", "execute", firstPath},
+                           [path = first.path](RepositoryController* tab) { shared<LfsUnlock>().execute(tab, path); });
+        }
+        lfs->menuAction()->setEnabled(!lfs->isEmpty());
     }
     if (single)
         CustomCommandMenuItems::addSection(
             menu, controller, CustomCommand::Target::file,
-            CustomCommandEnvironment(context.gitModule,
-                                     {CustomCommandEnvironment::Parameter::repositoryFile(first.path, sha)}));
-    menu->addSeparator();
-    menu->addAction(makeMenuItem(QObject::tr("Copy Path"), true, QKeySequence(Qt::CTRL | Qt::Key_C),
-                                 [items, module = context.gitModule] {
-                                     CommandSupport::copyText(changesItemPaths(items, module, false));
+            CustomCommandEnvironment(module, {CustomCommandEnvironment::Parameter::repositoryFile(first.path, sha)}));
+    addMenuSeparator(menu);
+    addCommandItem(menu, QObject::tr("Copy Path"), controller, {"CopyFilePath", "copyPath", paths},
+                   [items, module](RepositoryController*) { CommandSupport::copyText(changesItemPaths(items, module, false)); },
+                   QKeySequence(Qt::CTRL | Qt::Key_C));
+    makeAlternate(addCommandItem(menu, QObject::tr("Copy Full Path"), controller, {"CopyFilePath", "copyFullPath", paths},
+                                 [items, module](RepositoryController*) {
+                                     CommandSupport::copyText(changesItemPaths(items, module, true));
                                  },
-                                 menu));
-    QAction* copyFull = makeMenuItem(QObject::tr("Copy Full Path"), true, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
-                                     [items, module = context.gitModule] {
-                                         CommandSupport::copyText(changesItemPaths(items, module, true));
-                                     },
-                                     menu);
-    menu->addAction(copyFull);
-    makeAlternate(copyFull);
+                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
     enableAlternates(menu);
 }
 
@@ -249,14 +225,13 @@ void fillFileListLayoutMenu(QMenu* menu)
                                                 {QObject::tr("View as List"), Mode::list},
                                                 {QObject::tr("View as Combined List"), Mode::combinedList}};
     for (const auto& [title, mode] : choices) {
-        QAction* item = makeMenuItem(title, true, {}, [mode] {
+        QAction* item = addPlainItem(menu, title, [mode] {
             // Every list watches the stored layout.
             UserDefaults::standard().set(PreferenceKey::fileListLayout,
                                          std::optional(ChangedFileOutlineView::rawValue(mode)));
-        }, menu);
+        });
         item->setCheckable(true);
         item->setChecked(mode == current);
-        menu->addAction(item);
     }
 }
 

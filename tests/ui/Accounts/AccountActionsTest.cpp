@@ -11,7 +11,7 @@
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/RemoteUrlField.h"
 #include "Window/MainWindow.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "support/GitServers.h"
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/RecordingServer.h"
@@ -56,7 +56,7 @@ QAction* applicationMenuItem(KrelWindowController* tab, const QString& title)
 // Accounts… from the application menu of a new window; the accounts window once it shows.
 AccountsWindowController* openAccountsWindow(KrelWindowController* tab)
 {
-    installWindowCommands();
+    giveWindowCommands();
     applicationMenuItem(tab, "Accounts…")->trigger();
     AccountsWindowController* window = nullptr;
     waitFor([&] { return (window = tab->findChild<AccountsWindowController*>()) && window->isVisible(); });
@@ -65,7 +65,7 @@ AccountsWindowController* openAccountsWindow(KrelWindowController* tab)
 
 TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
 {
-    installWindowCommands();
+    giveWindowCommands();
     KrelWindowController* tab = manager().openNewWindow();
     QAction* accountsItem = applicationMenuItem(tab, "Accounts…");
     QAction* keysItem = applicationMenuItem(tab, "SSH Keys…");
@@ -83,7 +83,7 @@ TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
 // the add sheet that opened by itself over an empty list takes the accounts window along.
 TEST_F(AccountActionsTest, EscapeOnTheAddSheetClosesOnlyThatSheet)
 {
-    installWindowCommands();
+    giveWindowCommands();
     KrelWindowController* tab = manager().openNewWindow();
     auto shownAddSheet = [&] {
         AddServiceWindowController* sheet = tab->findChild<AddServiceWindowController*>();
@@ -143,7 +143,7 @@ TEST_F(AccountActionsTest, TheAccountsWindowClonesAnAccountsRepositoryIntoTheTab
     });
     SharedAccounts accounts;
     accounts.add(RemoteType::GitHubEnterprise, server.url(), "ann", "t");
-    installWindowCommands();
+    giveWindowCommands();
     KrelWindowController* tab = manager().openNewWindow();
     applicationMenuItem(tab, "Accounts…")->trigger();
     AccountsWindowController* window = nullptr;
@@ -309,7 +309,7 @@ TEST_F(AccountActionsTest, ANewAccountSaysWhatIsWrongWithItsAddressAndFetchesIts
     });
     SharedAccounts accounts; // logs the new account out at the end
     KrelWindowController* tab = manager().openNewWindow();
-    installWindowCommands();
+    giveWindowCommands();
     applicationMenuItem(tab, "Accounts…")->trigger();
     AddServiceWindowController* add = nullptr;
     ASSERT_TRUE(waitFor([&] { return (add = tab->findChild<AddServiceWindowController*>()) && add->isVisible(); }));

@@ -1,7 +1,6 @@
 #include "ui/Window/WindowTestSupport.h"
 
-#include "CommitView/CommitViewInstaller.h"
-#include "Preferences/PreferencesFeature.h"
+#include "ui/GivenServices.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "Appearance/Theme.h"
 #include "Diff/Text/DiffTextView.h"
@@ -74,7 +73,7 @@ protected:
     // Krel started with Dark stored and a repository window open; then Preferences, with its key.
     void openPreferencesStartedDark(TestRepo& repo, QPointer<PreferencesWindowController>& preferences)
     {
-        installPreferences();
+        giveWindowsPreferences();
         UserDefaults::standard().set(PreferenceKey::theme, std::optional<QString>(QStringLiteral("dark")));
         AppDelegate::applyAppearance(QStringLiteral("dark"));
         repo.commit("first", {{"f.txt", "x\n"}});
@@ -91,8 +90,8 @@ protected:
 
 TEST_F(DarkAppearanceTest, ChoosingDarkWhileAWindowIsOpenTurnsEveryTextOfItsViewsLight)
 {
-    installPreferences();
-    installCommitView();
+    giveWindowsPreferences();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x\n"}});
     repo.write("f.txt", "x\ny\n");

@@ -1,4 +1,5 @@
 #include "Benchmark/BenchmarkController.h"
+#include "ui/GivenServices.h"
 #include "Benchmark/BenchmarkProgressIndicator.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "Jobs/Job.h"
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ShowRepositoryBenchmark::install();
+        changeServices(ShowRepositoryBenchmark::addTo);
     }
     BenchmarkController* openSheet(KrelWindowController* tab)
     {

@@ -8,7 +8,7 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "ui/PopupMenus.h"
 #include "Sheets/ErrorWindowController.h"
 #include "NotificationBar/NotificationBarController.h"
@@ -296,7 +296,7 @@ TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
     ASSERT_TRUE(controller);
     ASSERT_TRUE(waitFor([&] { return !controller->document()->submodulesToUpdateOnCheckout().empty(); }));
 
-    installWindowCommands();
+    giveWindowCommands();
     auto* menu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
     ASSERT_TRUE(menu);
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Start Bisect")));
@@ -340,7 +340,7 @@ TEST_F(AbortAndBisectTest, StartBisectDuringABisectKeepsItsMarksAndSaysWhy)
         return status && status->repositoryState.as<RepositoryState::BisectInProgress>();
     }));
 
-    installWindowCommands();
+    giveWindowCommands();
     auto* menu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
     ASSERT_TRUE(menu);
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Start Bisect")));

@@ -1,4 +1,5 @@
 #include "CommandsTestSupport.h"
+#include "ui/GivenServices.h"
 
 #include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/Branch/Merge/FastForwardPull.h"
@@ -118,7 +119,7 @@ void pressPushKey(MainWindow* window)
 
 void quickLaunchPush(MainWindow* window)
 {
-    QuickLaunch::install();
+    giveQuickLaunch();
     QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QuickLaunchWindowController* palette = QuickLaunch::current();
     ASSERT_TRUE(palette);

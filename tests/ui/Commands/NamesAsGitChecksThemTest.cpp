@@ -12,7 +12,7 @@
 #include "Commands/Worktree/AddWorktreeController.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "ui/ContextMenus/ContextMenusTestSupport.h"
 #include "ui/PopupMenus.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
@@ -69,7 +69,7 @@ TEST_F(NamesAsGitChecksThemTest, BranchAndGitFlowNamesGitRefusesAreRefusedWhileT
     repo.commitFile("a.txt", "a\n", "base");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    installWindowCommands();
+    giveWindowCommands();
 
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Create Branch…")));
     auto* create = shownSheet<CreateBranchWindowController>(controller);
@@ -117,7 +117,7 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
     const auto before = repo.lines({"worktree", "list", "--porcelain"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    installWindowCommands();
+    giveWindowCommands();
 
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Add Worktree…")));
     QPointer<AddWorktreeController> worktree = shownSheet<AddWorktreeController>(controller);

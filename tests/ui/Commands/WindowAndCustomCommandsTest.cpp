@@ -14,7 +14,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
 #include "support/TestWaitsHere.h"
@@ -174,7 +174,7 @@ TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInit
 
 TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnce)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
     RepositoryController* controller = openTab(repo);
@@ -224,7 +224,7 @@ TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnc
 
 TEST_F(WindowAndCustomCommandsTest, SettingsOpenFromTheWindowActionAndTheIdentityRepair)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
     RepositoryController* controller = openTab(repo);

@@ -6,7 +6,11 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionDetails/RevisionFileCommands.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/FileListViewController.h"
+#include "CommitView/FileLists/FileListViewItem.h"
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "ui/PopupMenus.h"
 #include "ui/RevisionDetails/DetailsShown.h"
@@ -26,8 +30,12 @@ using Status = ChangedFile::Status;
 class WorkingTreeCommandsTest : public CommandsTest {
 protected:
     // Shows commit `sha` in the details, chooses Reset File To > State Before Commit… in the menu
-    // of `path` in its Commit tab, as a user does, and confirms.
-    static bool resetToBeforeCommit(RepositoryController* controller, const std::string& sha, const QString& path);
+    // of `path` in its Commit or Changes tab, as a user does, and confirms.
+    static bool resetToBeforeCommit(RepositoryController* controller, const std::string& sha, const QString& path,
+                                    RevisionDetailsController::Tab tab = RevisionDetailsController::commitTab);
+    // Where `path` is in the tab's list of files; invalid when the list does not show it.
+    static QModelIndex fileIndex(RevisionDetailsController* details, RevisionDetailsController::Tab tab,
+                                 const QString& path);
 };
 
 TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
@@ -139,19 +147,38 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 
-bool WorkingTreeCommandsTest::resetToBeforeCommit(RepositoryController* controller, const std::string& sha,
-                                                  const QString& path)
+QModelIndex WorkingTreeCommandsTest::fileIndex(RevisionDetailsController* details, RevisionDetailsController::Tab tab,
+                                           const QString& path)
 {
-    installRevisionFileCommands();
+    if (tab == RevisionDetailsController::commitTab) {
+        RevisionChangedFilesOutlineView* files = details->summaryTab()->changedFilesView();
+        const int row = changedFileRow(*files, path);
+        return row < 0 ? QModelIndex() : files->model()->index(row, 0);
+    }
+    FileListViewController& list = details->changesTabController()->fileListView()->fileListController();
+    for (QModelIndex row = list.dataSource().index(0, 0); row.isValid(); row = list.outlineView()->indexBelow(row))
+        if (list.dataSource().item(row)->path() == path)
+            return row;
+    return {};
+}
+
+bool WorkingTreeCommandsTest::resetToBeforeCommit(RepositoryController* controller, const std::string& sha,
+                                                  const QString& path, RevisionDetailsController::Tab tab)
+{
     auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
     if (!details || !waitForDetails(details, sha))
         return false;
-    details->tabButton(RevisionDetailsController::commitTab)->click();
-    RevisionChangedFilesOutlineView* files = details->summaryTab()->changedFilesView();
-    const int row = changedFileRow(*files, path);
-    if (row < 0)
+    details->tabButton(tab)->click();
+    QModelIndex index;
+    if (!waitFor([&] { return (index = fileIndex(details, tab, path)).isValid(); }))
         return false;
-    const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
+    QAbstractItemView* files = tab == RevisionDetailsController::commitTab
+        ? static_cast<QAbstractItemView*>(details->summaryTab()->changedFilesView())
+        : details->changesTabController()->fileListView()->fileListController().outlineView();
+    const QPoint position = files->visualRect(index).center();
+    // The Changes tab's title counts the files when several are chosen ("Reset 2 Files to").
+    const QString resetTitle = tab == RevisionDetailsController::commitTab ? QStringLiteral("Reset File To")
+                                                                           : QStringLiteral("Reset File to");
     bool chosen = false;
     onPopup(
         [&] {
@@ -159,7 +186,7 @@ bool WorkingTreeCommandsTest::resetToBeforeCommit(RepositoryController* controll
             QApplication::sendEvent(files->viewport(), &event);
         },
         [&](QMenu* menu) {
-            QAction* resetTo = shownItem(menu, QStringLiteral("Reset File To"));
+            QAction* resetTo = shownItem(menu, resetTitle);
             if (!resetTo || !resetTo->menu()) {
                 menu->close();
                 return;
@@ -196,6 +223,25 @@ TEST_F(WorkingTreeCommandsTest, ResettingARenamedFileToBeforeItsCommitBringsBack
     for (const std::vector<std::string>& diff : {std::vector<std::string>{"diff", "--name-only", rename + "~"},
                                                  std::vector<std::string>{"diff", "--cached", "--name-only", rename + "~"}})
         EXPECT_EQ(repo.git(diff), "") << diff[1];
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+// Reset File to > State Before Commit… chosen in the Changes tab: index and work tree hold the file
+// as the commit's parent has it.
+TEST_F(WorkingTreeCommandsTest, ResettingAFileFromTheChangesTabBringsBackItsStateBeforeTheCommit)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "before\n"}, {"b.txt", "b\n"}});
+    repo.commit("change", {{"a.txt", "after\n"}});
+    const std::string change = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(resetToBeforeCommit(controller, change, QStringLiteral("a.txt"), RevisionDetailsController::changesTab));
+    ASSERT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain"}) == "M  a.txt\n"; }))
+        << repo.git({"status", "--porcelain"});
+    EXPECT_EQ(repo.git({"show", ":a.txt"}), "before\n");
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "before\n");
+    ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(errorSheetCount(controller), 0);
 }
 

@@ -1,5 +1,5 @@
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/ChangedFileStatusDelegate.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"
@@ -20,7 +20,6 @@
 #include "Jobs/Job.h"
 #include "Jobs/WorkerPool.h"
 #include "Window/KrelWindowController.h"
-#include "WindowCommands/WindowCommands.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/SidebarController.h"
@@ -60,7 +59,7 @@ protected:
     void SetUp() override
     {
         TabTest::SetUp();
-        installCommitView();
+        giveTabsCommitView();
     }
 
     CommitController* commitViewOf(RepositoryController* controller)
@@ -383,7 +382,7 @@ TEST_F(CommitViewTest, CommitAndPushSendsTheCommitToTheUpstream)
 // fields, ready to be committed a second time, and a commit to be pushed was not.
 TEST_F(CommitViewTest, SkippingTheRefusingHookCommitsPushesAndLetsGoOfTheMessage)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TempDir dir;
     TestRepo repo = TestRepo::initIn(dir, "work");
     stageBehindHook(repo, "#!/bin/sh\necho first complaint\necho >&2 last complaint\nexit 1\n");

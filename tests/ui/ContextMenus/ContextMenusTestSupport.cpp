@@ -3,7 +3,6 @@
 #include "ui/RevisionRowMenu.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
-#include "ContextMenus/ContextMenuInstaller.h"
 #include "ContextMenus/ReferenceActionsRow.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
@@ -11,7 +10,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
-#include "Window/RepositoryViewExtensions.h"
+#include "ui/GivenServices.h"
 
 #include <QContextMenuEvent>
 #include <QTest>
@@ -48,7 +47,7 @@ void addHostedOrigin(TestRepo& repo, const TestRepo& bare)
 void ContextMenusTest::SetUpTestSuite()
 {
     windowTestApplication();
-    RepositoryViewExtensions::install = installContextMenus;
+    giveTabsContextMenus(true);
     fixture_ = std::make_unique<Fixture>();
     Fixture& f = *fixture_;
     f.library.commit("library", {{"lib.txt", "lib\n"}});
@@ -103,7 +102,7 @@ void ContextMenusTest::SetUpTestSuite()
 void ContextMenusTest::TearDownTestSuite()
 {
     fixture_.reset();
-    RepositoryViewExtensions::install = nullptr;
+    giveTabsContextMenus(false);
 }
 
 void ContextMenusTest::SetUp()

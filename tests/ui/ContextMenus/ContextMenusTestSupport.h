@@ -11,7 +11,7 @@
 
 #include "ui/RepositoryTab/TabTestSupport.h"
 
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 #include "Sidebar/SidebarController.h"
 
 #include <QMenu>

@@ -5,7 +5,7 @@
 #include "Git/CustomCommands/CustomCommandUI.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/ErrorWindowController.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 
 #include <QFile>
 #include <QTextEdit>
@@ -29,7 +29,7 @@ std::shared_ptr<CustomCommand> customCommand(const char* name, CustomCommand::Ta
 // and titles are expanded and marked when they open a dialog.
 TEST_F(ContextMenusTest, CustomCommandItemsFollowOneSetOfRulesInEveryMenu)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
     SidebarController* sidebar = openSidebar(repo.path());
@@ -94,7 +94,7 @@ TEST_F(ContextMenusTest, CustomCommandItemsFollowOneSetOfRulesInEveryMenu)
 // here-document, and one that would end a quoted here-document early stops the command.
 TEST_F(ContextMenusTest, ABranchReachesHereDocumentsAsItStands)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
     const std::string hostile = "x'$(touch${IFS}q)\";`touch${IFS}r`";

@@ -26,6 +26,7 @@
 #include "Commands/LeanBranching/LeanBranchingStartController.h"
 #include "Merger/EditCustomMergeToolController.h"
 #include "Preferences/PreferencesFeature.h"
+#include "ui/GivenServices.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
@@ -34,7 +35,6 @@
 #include "Toolbar/ToolbarMenus.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
 #include "platform/UserDefaults.h"
 #include "ui/AccessibleNames.h"
 #include "ui/PanelStub.h"
@@ -59,10 +59,11 @@ protected:
         ContextMenusTest::SetUp();
         // This suite runs alone in its process: the real sheets stay installed.
         installAccounts(UserDefaults::standard());
-        installWindowCommands();
-        installPreferences();
-        ShowRepositoryBenchmark::install();
-        ShowFeedbackSheetCommand::install();
+        giveWindowCommands();
+        followGitPreference();
+        giveWindowsPreferences();
+        changeServices(ShowRepositoryBenchmark::addTo);
+        changeServices(ShowFeedbackSheetCommand::addTo);
         runCommands = true;
     }
 

@@ -11,7 +11,7 @@
 #include "Activity/ActivityManagerController.h"
 #include "Accounts/Login/LoginSheet.h"
 #include "Accounts/Login/ServerTokenLoginSheet.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "Credentials/AskPassController.h"
 #include "Commands/Clone/CloneController.h"
@@ -211,7 +211,7 @@ TEST_F(HttpPromptTest, APasswordIsKeptOnlyOnceTheServerTookItAndARefusedOneIsFor
 TEST_F(HttpPromptTest, AnAccountsRefusedTokenIsKeptNotSentAgainAndTheErrorLeadsToUpdateToken)
 {
     installAccountsOnce();
-    installWindowCommands();
+    giveWindowCommands();
     SharedAccounts accounts;
     QUrl root(QString::fromStdString(server_->url("")));
     root.setPath(QString());

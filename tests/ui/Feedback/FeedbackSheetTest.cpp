@@ -1,4 +1,5 @@
 #include "Feedback/FeedbackWindowController.h"
+#include "ui/GivenServices.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "Window/WindowActions.h"
 #include "platform/StringHelper.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ShowFeedbackSheetCommand::install();
+        changeServices(ShowFeedbackSheetCommand::addTo);
         ShowFeedbackSheetCommand::shared().incompletedSession.reset();
         UserDefaults::standard().remove(lastEmail);
         server = std::make_unique<RecordingServer>([this](const RecordedRequest&) { return reply; });

@@ -7,7 +7,7 @@
 #include "Git/CustomCommands/CustomCommandUI.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "History/HistoryDiffView.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryMenu.h"
@@ -509,7 +509,7 @@ TEST_F(HistoryTest, ExternalDiffOfTheRowThatAddsTheFileIsDisabled)
 
 TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
 {
-    installWindowCommands();
+    giveWindowCommands();
     HistoryFixture fixture;
     RepositoryController* controller = openTab(fixture.repo);
     ASSERT_TRUE(controller);

@@ -9,7 +9,7 @@
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/Accounts/OpenedUrls.h"
 #include "ui/ContextMenus/ContextMenusTestSupport.h"
@@ -180,7 +180,7 @@ TEST_F(CreatePullRequestTest, ADivergedBranchIsPushedBeforeItsPageAndARefusalOpe
 TEST_F(CreatePullRequestTest, AnAccountAddedInTheAccountsWindowGivesTheOpenTabsRemoteItsPage)
 {
     installAccountsOnce();
-    installWindowCommands();
+    giveWindowCommands();
     SharedAccounts signedIn; // logged out again at the end
     RecordingServer server([](const RecordedRequest& request) {
         return request.path == QStringLiteral("/api/v3/user") ? CannedReply::json(R"({"login":"ann"})")

@@ -7,7 +7,7 @@
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/Remote/Pull.h"
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
@@ -17,7 +17,6 @@
 #include "Git/Refs/RevisionPoint.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/ConflictView/MergerInstaller.h"
 #include "Merger/MergerContentController.h"
 #include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
@@ -52,8 +51,8 @@ protected:
     void SetUp() override
     {
         CommandsTest::SetUp();
-        installCommitView();
-        installMerger();
+        giveTabsCommitView();
+        giveTabsConflictView();
     }
 
     // "a.txt" and "c.txt" changed on main and on "feature"; main checked out.

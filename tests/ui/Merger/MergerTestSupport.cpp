@@ -1,11 +1,10 @@
 #include "ui/Merger/MergerTestSupport.h"
 
 #include "Merger/ShowSideBySideMergeSheetCommand.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenServices.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/ConflictView/MergerInstaller.h"
 #include "Merger/SideBySideMergeController.h"
 #include "support/TestRepo.h"
 #include "support/TestWaitsHere.h"
@@ -17,8 +16,8 @@ namespace krel::test {
 void MergerTest::SetUp()
 {
     TabTest::SetUp();
-    installCommitView();
-    installMerger();
+    giveTabsCommitView();
+    giveTabsConflictView();
 }
 
 void MergerTest::makeThreeConflicts(TestRepo& repo)

@@ -134,7 +134,7 @@ class ChosenGitTest : public TabTest {};
 
 TEST_F(ChosenGitTest, TheGitPickedInThePaneRunsTheNextOperationOfAnOpenTab)
 {
-    installPreferences();
+    followGitPreference();
     // A git of its own, in a folder whose name has a blank, that notes each run.
     TempDir dir;
     const QString prefix = QString::fromStdString(dir.path()) + "/my git";

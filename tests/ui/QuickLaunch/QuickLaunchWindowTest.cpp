@@ -14,7 +14,7 @@
 #include "Git/Remotes/Remote.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QAbstractButton>
@@ -184,7 +184,7 @@ TEST_F(QuickLaunchWindowTest, PullRequestPageOfAnAccountsServerKeepsItsPort)
 
 TEST_F(QuickLaunchWindowTest, AccountsAndSshKeysOpenFromThePalette)
 {
-    installWindowCommands();
+    giveWindowCommands();
     struct Case {
         const char* typed;
         const char* sheet;
@@ -250,7 +250,7 @@ TEST_F(QuickLaunchWindowTest, OnlyAGoneRepositoryIsOfferedForRemoval)
 
 TEST_F(QuickLaunchWindowTest, ToolbarButtonAndBranchButtonOpenThePalette)
 {
-    QuickLaunch::install();
+    giveQuickLaunch();
     MainWindow* window = tabOf(controller_)->mainWindow();
     auto* quickLaunch = window->toolbar()->findChild<QWidget*>(QStringLiteral("quickLaunch"))->findChild<QToolButton*>();
     ASSERT_TRUE(quickLaunch);
@@ -280,7 +280,7 @@ TEST_F(QuickLaunchWindowTest, QuickCheckoutRowsAreAllOneHeight)
     controller_->refreshAll(true);
     ASSERT_TRUE(waitForRefresh(controller_));
     RepositoryList::shared().addRepositories({QString::fromStdString(repo_.path())}, true);
-    QuickLaunch::install();
+    giveQuickLaunch();
     QToolButton* branch = tabOf(controller_)->mainWindow()->toolbarManager()->statusView()->selectBranchButton();
     ASSERT_TRUE(waitFor([&] { return branch->isEnabled(); }));
     branch->click();
@@ -298,7 +298,7 @@ TEST_F(QuickLaunchWindowTest, QuickCheckoutRowsAreAllOneHeight)
 
 TEST_F(QuickLaunchWindowTest, ItsKeyOpensItAndItsRowsAndEmptyListSayWhatTheyAre)
 {
-    QuickLaunch::install();
+    giveQuickLaunch();
     MainWindow* window = tabOf(controller_)->mainWindow();
     QStringList fileItems;
     for (QAction* item : window->menuBar()->actions())

@@ -8,8 +8,7 @@
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsWindowController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
-#include "RevisionDetails/RevisionFileCommands.h"
-#include "RevisionDetails/RevisionFileMenu.h"
+#include "History/HistoryWindow.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
@@ -85,16 +84,23 @@ protected:
         ASSERT_TRUE(waitForDetails(details, detailsRepo().rebased));
     }
 
-    // Opens the tab with the file menus' commands installed and waits until the pane shows `sha`.
-    void openDetailsWithFileCommands(const std::string& sha)
+    // Opens the tab and waits until the pane shows `sha`.
+    void openDetailsAt(const std::string& sha)
     {
         ASSERT_NO_FATAL_FAILURE(openDetails());
-        installRevisionFileCommands();
         controller->selectRevision(idOf(sha));
         ASSERT_TRUE(waitForDetails(details, sha));
     }
 
     static Sha idOf(const std::string& sha) { return *Sha::fromString(QString::fromStdString(sha)); }
+
+    // The context menu of a changed file's row, as a right-click opens it.
+    static void rightClickRow(RevisionChangedFilesOutlineView* files, int row)
+    {
+        const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(files->viewport(), &event);
+    }
 
     RepositoryController* controller = nullptr;
     RevisionDetailsController* details = nullptr;
@@ -270,10 +276,6 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
     auto& f = detailsRepo();
     ASSERT_NO_FATAL_FAILURE(openDetails());
     RevisionSummaryTabController* tab = details->summaryTab();
-    std::vector<QString> ran;
-    for (auto action : {RevisionFileAction::blame, RevisionFileAction::history, RevisionFileAction::saveAs,
-                        RevisionFileAction::openSubmodule})
-        setRevisionFileHandler(action, [&ran](const RevisionFileContext& context) { ran.push_back(context.file.path()); });
 
     auto menuFor = [&](const std::string& commit, const QString& path) {
         controller->selectRevision(idOf(commit));
@@ -329,15 +331,16 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
     files->selectionModel()->select(files->model()->index(1, 0), QItemSelectionModel::Select);
     const auto& headers = files->headerModel()->headers();
     for (const auto& [clicked, expected] : {std::pair(2, 2), std::pair(1, 0)}) {
-        QMenu menu;
-        tab->fillFileMenu(&menu, clicked);
-        ran.clear();
-        item(&menu, QStringLiteral("History…"))->trigger();
-        EXPECT_EQ(ran, std::vector<QString>{headers[size_t(expected)].changedFileObject.path()});
+        SCOPED_TRACE(clicked);
+        const int row = clicked;
+        ASSERT_TRUE(chooseFromPopup([&] { rightClickRow(files, row); }, QStringLiteral("History…")));
+        QPointer<HistoryWindow> history = waitForNewWindow<HistoryWindow>();
+        ASSERT_TRUE(history);
+        const auto* file = std::get_if<FileHistoryMode::File>(&history->mode().value);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->path, headers[size_t(expected)].changedFileObject.path());
+        history->close();
     }
-    for (auto action : {RevisionFileAction::blame, RevisionFileAction::history, RevisionFileAction::saveAs,
-                        RevisionFileAction::openSubmodule})
-        setRevisionFileHandler(action, nullptr);
 
     // Expand All expands every row, then collapses them again.
     QPushButton* expandAll = tab->expandAllFilesButton();
@@ -354,7 +357,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
 TEST_F(RevisionDetailsPaneTest, FileMenuItemsReachTheirCommands)
 {
     auto& f = detailsRepo();
-    ASSERT_NO_FATAL_FAILURE(openDetailsWithFileCommands(f.message));
+    ASSERT_NO_FATAL_FAILURE(openDetailsAt(f.message));
     RevisionSummaryTabController* tab = details->summaryTab();
     const int row = changedFileRow(*tab->changedFilesView(), QStringLiteral("a.txt"));
     ASSERT_GE(row, 0);
@@ -403,7 +406,7 @@ TEST_F(RevisionDetailsPaneTest, TheSeparateWindowButtonOpensTheShownCommit)
 TEST_F(RevisionDetailsPaneTest, ShowInFileTreeActsOnTheWindowItWasChosenIn)
 {
     auto& f = detailsRepo();
-    ASSERT_NO_FATAL_FAILURE(openDetailsWithFileCommands(f.message));
+    ASSERT_NO_FATAL_FAILURE(openDetailsAt(f.message));
     details->separateWindowButton()->click();
     QPointer<RevisionDetailsWindowController> window = waitForNewWindow<RevisionDetailsWindowController>();
     ASSERT_TRUE(window);
@@ -417,13 +420,7 @@ TEST_F(RevisionDetailsPaneTest, ShowInFileTreeActsOnTheWindowItWasChosenIn)
     RevisionChangedFilesOutlineView* files = detached->summaryTab()->changedFilesView();
     const int row = changedFileRow(*files, QStringLiteral("new.txt"));
     ASSERT_GE(row, 0);
-    const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
-    ASSERT_TRUE(chooseFromPopup(
-        [&] {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));
-            QApplication::sendEvent(files->viewport(), &event);
-        },
-        QStringLiteral("Show in File Tree")));
+    ASSERT_TRUE(chooseFromPopup([&] { rightClickRow(files, row); }, QStringLiteral("Show in File Tree")));
 
     EXPECT_EQ(detached->activeTab(), RevisionDetailsController::fileTreeTab);
     auto* tree = detached->fileTreeTabController();

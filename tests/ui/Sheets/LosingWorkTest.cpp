@@ -17,7 +17,7 @@
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/WithContextMenus.h"
 
@@ -449,7 +449,7 @@ TEST_F(LosingWorkTest, ReturnAndSpaceInAnAlertThatLosesWorkChooseTheSafeAnswer)
     const TempDir folder;
     const std::string plain = folder.file("plain");
     QDir().mkpath(QString::fromStdString(plain));
-    installWindowCommands();
+    giveWindowCommands();
     SharedAccounts accounts;
     accounts.add(RemoteType::GitHubEnterprise, QUrl("http://127.0.0.1:1"), "ann", std::nullopt);
     QPointer<AccountsWindowController> accountsWindow;

@@ -5,7 +5,7 @@
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
+#include "ui/GivenServices.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QDateEdit>
@@ -72,7 +72,7 @@ class StatisticsSheetTest : public TabTest {};
 // the commits git finds for that date.
 TEST_F(StatisticsSheetTest, CommitsBefore1970AndPeriodsSoonAfterCountAsGitCountsThem)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TestRepo repo;
     commitAt(repo, "Ann <ann@x>", -100000000); // 31 October 1966
     repo.commitAtRawTime("wrapped", "18446744073709548016 +0100"); // an hour before 1970, as git writes it

@@ -6,7 +6,7 @@
 #include "WindowTestSupport.h"
 
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
@@ -18,9 +18,7 @@
 #include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Sheets/ErrorWindowController.h"
-#include "ContextMenus/ContextMenuInstaller.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/ConflictView/MergerInstaller.h"
 #include "Merger/MergerContentController.h"
 #include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
@@ -29,9 +27,7 @@
 #include "QuickLaunch/QuickLaunchWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Window/RepositoryViewExtensions.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
 #include "platform/PreferenceKey.h"
 #include "ui/AccessibleNames.h"
 
@@ -92,11 +88,11 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        installCommitView();
-        installMerger();
-        installWindowCommands();
-        QuickLaunch::install();
-        RepositoryViewExtensions::install = installContextMenus;
+        giveTabsCommitView();
+        giveTabsConflictView();
+        giveWindowCommands();
+        giveQuickLaunch();
+        giveTabsContextMenus(true);
         UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, false);
         invalidWarnings.clear();
         previousHandler = qInstallMessageHandler(catchInvalid);
@@ -104,7 +100,7 @@ protected:
     void TearDown() override
     {
         qInstallMessageHandler(previousHandler);
-        RepositoryViewExtensions::install = nullptr;
+        giveTabsContextMenus(false);
         WindowTest::TearDown();
     }
 

@@ -1,11 +1,10 @@
 #include "WindowTestSupport.h"
 
 
-#include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
@@ -17,7 +16,6 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "Window/WindowActions.h"
-#include "WindowCommands/WindowCommands.h"
 #include "ui/AccessibleNames.h"
 #include "ui/PopupMenus.h"
 #include "platform/Consts.h"
@@ -261,7 +259,7 @@ TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)
 // A clipboard that holds nothing at all crashed the text views of Qt 6.4 on Ctrl+V and Edit > Paste.
 TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
     KrelWindowController* tab = openActive(repo);
@@ -297,7 +295,7 @@ TEST_F(MenusAndActionsTest, PastingAnEmptyClipboardLeavesTheMessageAsTyped)
 // In a list of changed files Ctrl+O opens the selected file; File › Open… took the key first.
 TEST_F(MenusAndActionsTest, CtrlOInAChangedFilesListOpensTheFileNotTheOpenPanel)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     // A type no application opens, so that nothing starts.
     repo.commit("first", {{"f.krel-test-data", "x"}});
@@ -420,7 +418,7 @@ TEST_F(MenusAndActionsTest, OpenOnARepositoryAlreadyOpenSelectsItsTabHoweverItIs
 
 TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)
 {
-    installPreferences();
+    giveWindowsPreferences();
     MainWindow* window = manager().openNewWindow()->mainWindow();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -432,7 +430,7 @@ TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)
 
 TEST_F(MenusAndActionsTest, OpenOnAFolderWithoutARepositoryOffersToCreateOne)
 {
-    installWindowCommands();
+    giveWindowCommands();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
     KrelWindowController* tab = openActive(repo);
@@ -465,7 +463,7 @@ namespace {
 
 TEST_F(MenusAndActionsTest, AScreenReaderFindsEveryControlOfTheMainWindowNamed)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
     KrelWindowController* tab = open(repo.path());

@@ -5,7 +5,7 @@
 #include "WindowTestSupport.h"
 
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"
@@ -105,8 +105,8 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        installCommitView();
-        QuickLaunch::install();
+        giveTabsCommitView();
+        giveQuickLaunch();
     }
 
     // main (current, tagged v1 below) with a stash, and topic one commit behind.

@@ -1,7 +1,7 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "CommitView/CommitController.h"
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenServices.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/Repository/RepositorySettings.h"
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ViewMenuTest, TheViewItemsSwitchBetweenTheListItsDetailsTabsAndTheCommitView)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commitFile("a.txt", "0", "first");
     RepositoryController* controller = openTab(repo);
@@ -63,7 +63,7 @@ TEST_F(ViewMenuTest, TheViewItemsSwitchBetweenTheListItsDetailsTabsAndTheCommitV
 
 TEST_F(ViewMenuTest, SwitchingViewsByKeyGivesTheKeysToTheListShownWithItsSelection)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commitFile("a.txt", "0", "first");
     repo.commitFile("a.txt", "1", "second");
@@ -108,7 +108,7 @@ TEST_F(ViewMenuTest, SwitchingViewsByKeyGivesTheKeysToTheListShownWithItsSelecti
 
 TEST_F(ViewMenuTest, TheReflogItemListsIgnoredFilesWhileTheCommitViewIsShown)
 {
-    installCommitView();
+    giveTabsCommitView();
     TestRepo repo;
     repo.commitFile("a.txt", "0", "first");
     RepositoryController* controller = openTab(repo);

@@ -1,6 +1,6 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
-#include "CommitView/CommitViewInstaller.h"
+#include "ui/GivenServices.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -72,7 +72,7 @@ void chooseInListMenu(CommitController* view, bool unstaged, const QString& path
 void StagingTest::SetUp()
 {
     CommandsTest::SetUp();
-    installCommitView();
+    giveTabsCommitView();
 }
 
 CommitController* StagingTest::commitViewOf(RepositoryController* controller)

@@ -1,4 +1,4 @@
-#include "ContextMenus/MenuCommand.h"
+#include "Commands/MenuCommand.h"
 
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
