@@ -1,5 +1,6 @@
 #include "RevisionDetails/RevisionFileCommands.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Files/CopyFilePath.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
@@ -20,7 +21,7 @@ void installRevisionFileCommands()
 {
     using Action = RevisionFileAction;
     setRevisionFileHandler(Action::openSubmodule, [](const RevisionFileContext& context) {
-        shared<OpenSubmodule>().execute(context.repositoryController, context.file);
+        OpenSubmodule::execute(CommandSupport::hostOf(context.repositoryController), context.file);
     });
     setRevisionFileHandler(Action::showInFileManager, [](const RevisionFileContext& context) {
         if (context.repositoryController && context.repositoryController->document()->gitModule())

@@ -1,5 +1,6 @@
 #include "WindowCommands/WindowCommands.h"
 
+#include "Commands/CommandSupport.h"
 #include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/List/AccountManager.h"
@@ -100,7 +101,7 @@ void installWindowCommands()
         window->addSubWindowController(RepositoryOverviewWindow::open(repository, repository->document()->gitModule()));
     });
     onRepository("bisectStart", [](KrelWindowController*, RepositoryController* repository) {
-        shared<Bisect>().execute(repository, Bisect::Action::start);
+        Bisect::execute(CommandSupport::hostOf(repository), Bisect::Action::start);
     });
 }
 

@@ -3,18 +3,20 @@
 #include "Commands/Branch/TrackRemoteBranchController.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::TrackRemoteBranch {
 
-void TrackRemoteBranch::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
+void execute(SheetHost& host, RemoteBranchPtr remoteBranch)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryStatus() || !document->repositoryData()
         || !remoteBranch)
         return;
-    CommandSupport::presentSheet(controller, new TrackRemoteBranchController(localChangesInputs(*controller), std::move(remoteBranch)),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::head(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(host, new TrackRemoteBranchController(localChangesInputs(host), std::move(remoteBranch)),
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::head(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::TrackRemoteBranch
