@@ -234,7 +234,7 @@ TEST_F(SidebarTest, ASubmoduleNotCheckedOutIsDrawnFaintAndSaysSo)
     const auto* row = dynamic_cast<SubmoduleSidebarItem*>(sidebarRow(sidebar, "Submodules > lib"));
     ASSERT_TRUE(row);
     runProgram({"git", "config", "--global", "protocol.file.allow", "always"}, dir.path());
-    UpdateSubmodule::execute(CommandSupport::hostOf(sidebar->repositoryController(), {row->submodule});
+    UpdateSubmodule::execute(CommandSupport::hostOf(sidebar->repositoryController()), {row->submodule});
     EXPECT_TRUE(waitFor([&] {
         const auto* now = dynamic_cast<SubmoduleSidebarItem*>(sidebarRow(sidebar, "Submodules > lib"));
         return now && now->submodule.isInitialized
@@ -244,4 +244,4 @@ TEST_F(SidebarTest, ASubmoduleNotCheckedOutIsDrawnFaintAndSaysSo)
     runProgram({"git", "config", "--global", "--unset", "protocol.file.allow"}, dir.path());
 }
 
-} // namespace krel::test)
+} // namespace krel::test
