@@ -103,20 +103,14 @@ void recordFailure(JobMonitor& monitor, const Outcome& outcome)
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
                                  ViewJobCompletion completion, uint8_t flags)
 {
-    if (!tabOf(controller) || !controller->document()->jobQueue())
-        return nullptr;
     QPointer<RepositoryController> target(controller);
-    auto job = std::make_shared<Job>(
-        name, flags,
-        [work = std::move(work), completion = std::move(completion), target](const std::shared_ptr<JobMonitor>& monitor) {
-            auto outcome = std::make_shared<Outcome>(work(monitor));
-            recordFailure(*monitor, *outcome);
-            QMetaObject::invokeMethod(
-                qApp, [completion, target, outcome, monitor] { completion(target.data(), *outcome, *monitor); },
-                Qt::QueuedConnection);
-        });
-    controller->document()->jobQueue()->schedule(job);
-    return job;
+    return scheduleJob(
+        controller, name, std::move(work),
+        JobCompletion([completion = std::move(completion), target](SheetHost* host, const Outcome& outcome,
+                                                                   const JobMonitor& monitor) {
+            completion(host ? target.data() : nullptr, outcome, monitor);
+        }),
+        flags);
 }
 
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
