@@ -1,5 +1,7 @@
 #include "Commands/CommandSupport.h"
 
+#include "Commands/WeakSheetHost.h"
+
 #include "Sheets/LossConfirmation.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -26,6 +28,37 @@ QWidget* tabOf(const RepositoryController* controller)
     if (!controller)
         return nullptr;
     return dynamic_cast<QWidget*>(SheetHost::of(controller));
+}
+
+namespace {
+
+class NoTab final : public SheetHost {
+public:
+    const std::shared_ptr<JobQueue>& jobQueue() const override { return jobQueue_; }
+    const GitModulePtr& gitModule() const override { return gitModule_; }
+    RepositoryDocument* repositoryDocument() const override { return nullptr; }
+    void showNewRepository(const QString&, const GitModulePtr&) override {}
+    void refreshContent(bool) override {}
+    void showErrorSheet(const ResultError&) override {}
+    QWidget* sheetParent() override { return nullptr; }
+    bool isCommitViewHidden() const override { return true; }
+    void showCommitView(bool) override {}
+    QWidget* commitView() const override { return nullptr; }
+    void showInDetails(std::shared_ptr<const RevisionDiffTarget>) override {}
+
+private:
+    const std::shared_ptr<JobQueue> jobQueue_;
+    const GitModulePtr gitModule_;
+};
+
+} // namespace
+
+SheetHost& hostOf(const RepositoryController* controller)
+{
+    if (SheetHost* host = controller ? SheetHost::of(controller) : nullptr)
+        return *host;
+    static NoTab noTab;
+    return noTab;
 }
 
 void showBesideTab(QWidget* tab, QWidget* window)
@@ -68,33 +101,33 @@ void recordFailure(JobMonitor& monitor, const Outcome& outcome)
 } // namespace
 
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
+                                 ViewJobCompletion completion, uint8_t flags)
+{
+    QPointer<RepositoryController> target(controller);
+    return scheduleJob(
+        controller, name, std::move(work),
+        JobCompletion([completion = std::move(completion), target](SheetHost* host, const Outcome& outcome,
+                                                                   const JobMonitor& monitor) {
+            completion(host ? target.data() : nullptr, outcome, monitor);
+        }),
+        flags);
+}
+
+std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
                                  JobCompletion completion, uint8_t flags)
 {
-    if (!tabOf(controller) || !controller->document()->jobQueue())
-        return nullptr;
-    QPointer<RepositoryController> target(controller);
-    auto job = std::make_shared<Job>(
-        name, flags,
-        [work = std::move(work), completion = std::move(completion), target](const std::shared_ptr<JobMonitor>& monitor) {
-            auto outcome = std::make_shared<Outcome>(work(monitor));
-            recordFailure(*monitor, *outcome);
-            QMetaObject::invokeMethod(
-                qApp, [completion, target, outcome, monitor] { completion(target.data(), *outcome, *monitor); },
-                Qt::QueuedConnection);
-        });
-    controller->document()->jobQueue()->schedule(job);
-    return job;
+    SheetHost* host = controller ? SheetHost::of(controller) : nullptr;
+    return host ? scheduleJob(*host, name, std::move(work), std::move(completion), flags) : nullptr;
 }
 
 JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, bool dataFirst)
 {
-    return [bits, selection, dataFirst](RepositoryController* controller, const Outcome& outcome,
-                                        const JobMonitor& monitor) {
-        if (!controller)
+    return [bits, selection, dataFirst](SheetHost* host, const Outcome& outcome, const JobMonitor& monitor) {
+        if (!host || !host->repositoryDocument())
             return;
         if (!outcome.ok() && !monitor.isCanceled())
-            controller->document()->showError(outcome.error());
-        refresh(controller, bits, selection, dataFirst);
+            host->repositoryDocument()->showError(outcome.error());
+        refresh(*host, bits, selection, dataFirst);
     };
 }
 
@@ -221,6 +254,154 @@ std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> con
 std::function<bool()> always(bool dataFirst)
 {
     return [dataFirst] { return dataFirst; };
+}
+
+
+void refresh(SheetHost& host, Subdomain bits, RefreshSelection selection, bool dataFirst)
+{
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document)
+        return;
+    if (bits == Subdomain(Subdomain::all))
+        document->invalidatedSubdomains = bits;
+    else
+        document->invalidatedSubdomains.insert(bits);
+    document->refresh(std::move(selection), dataFirst);
+}
+
+std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork work, JobCompletion completion,
+                                 uint8_t flags)
+{
+    if (!host.repositoryDocument() || !host.jobQueue())
+        return nullptr;
+    WeakSheetHost target(host);
+    auto job = std::make_shared<Job>(
+        name, flags,
+        [work = std::move(work), completion = std::move(completion), target](const std::shared_ptr<JobMonitor>& monitor) {
+            auto outcome = std::make_shared<Outcome>(work(monitor));
+            recordFailure(*monitor, *outcome);
+            QMetaObject::invokeMethod(
+                qApp, [completion, target, outcome, monitor] { completion(target.get(), *outcome, *monitor); },
+                Qt::QueuedConnection);
+        });
+    host.jobQueue()->schedule(job);
+    return job;
+}
+
+SubmodulesToUpdate submodulesToUpdate(const SheetHost& host)
+{
+    SubmodulesToUpdate list;
+    if (const RepositoryDocument* document = host.repositoryDocument()) {
+        for (const auto& entry : document->submodulesToUpdateOnCheckout())
+            list.submodules.push_back({entry.submodule.path, entry.submodule.isActive, entry.hasChanges});
+    }
+    return list;
+}
+
+bool isWorkingDirectoryDirty(const SheetHost& host)
+{
+    const RepositoryDocument* document = host.repositoryDocument();
+    return document && document->repositoryStatus() && document->repositoryStatus()->workingDirectoryIsDirty();
+}
+
+void presentSheet(SheetHost& host, KrelSheetController* sheet, std::function<void(KrelSheetController& sheet)> completion)
+{
+    QWidget* tab = host.repositoryDocument() ? host.sheetParent() : nullptr;
+    if (!tab) {
+        logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
+        delete sheet;
+        return;
+    }
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, tab,
+                     [completion = std::move(completion)](KrelSheetController* ended) { completion(*ended); });
+    sheet->showSheet(tab);
+}
+
+void runGitInOrder(SheetHost& host, std::function<Outcome()> work, Subdomain bits, std::function<bool()> dataFirst)
+{
+    WeakSheetHost target(host);
+    runInOrder<Outcome>(std::move(work), [target, bits, dataFirst](Outcome outcome) {
+        SheetHost* host = target.get();
+        if (!host)
+            return;
+        if (!outcome.ok())
+            host->repositoryDocument()->showError(outcome.error());
+        refresh(*host, bits, RefreshSelection::keep(), dataFirst());
+    });
+}
+
+void confirm(SheetHost& host, const QString& objectName, const QString& message, const QString& informativeText,
+             const QString& confirmTitle, std::function<void()> onConfirm)
+{
+    LossConfirmation::ask(host.sheetParent(), objectName, message, informativeText, confirmTitle, std::move(onConfirm));
+}
+
+void explain(SheetHost& host, const QString& reason)
+{
+    if (RepositoryDocument* document = host.repositoryDocument())
+        document->showError(ResultError(ResultError::Kind::generic, reason));
+}
+
+void announce(SheetHost& host, const QString& text)
+{
+    accessibility::announce(host.sheetParent(), text);
+}
+
+std::function<void(KrelSheetController&)> announcingSuccess(SheetHost& host, QString text,
+                                                            std::function<void(KrelSheetController&)> completion)
+{
+    return announcingSuccess(
+        host, [text](KrelSheetController&) { return text; }, std::move(completion));
+}
+
+std::function<void(KrelSheetController&)> announcingSuccess(SheetHost& host,
+                                                            std::function<QString(KrelSheetController&)> text,
+                                                            std::function<void(KrelSheetController&)> completion)
+{
+    return [target = WeakSheetHost(host), text, completion](KrelSheetController& sheet) {
+        completion(sheet);
+        SheetHost* host = target.get();
+        if (!host || sheet.result.kind() != KrelSheetResult::Kind::success)
+            return;
+        if (const QString said = text(sheet); !said.isEmpty())
+            announce(*host, said);
+    };
+}
+
+std::function<void(KrelSheetController&)> showErrorAndRefresh(SheetHost& host, Subdomain bits,
+                                                              RefreshSelection selection,
+                                                              std::function<bool()> dataFirst)
+{
+    return [target = WeakSheetHost(host), bits, selection, dataFirst](KrelSheetController& sheet) {
+        SheetHost* host = target.get();
+        if (!host)
+            return;
+        if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+            host->repositoryDocument()->showError(*sheet.result.error());
+        refresh(*host, bits, selection, dataFirst());
+    };
+}
+
+std::function<void(KrelSheetController&)> showError(SheetHost& host)
+{
+    return [target = WeakSheetHost(host)](KrelSheetController& sheet) {
+        SheetHost* host = target.get();
+        if (host && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+            host->repositoryDocument()->showError(*sheet.result.error());
+    };
+}
+
+std::function<bool()> dataFirstWhileListShown(SheetHost& host)
+{
+    return [target = WeakSheetHost(host)] {
+        SheetHost* host = target.get();
+        return host && host->isCommitViewHidden();
+    };
+}
+
+void showBesideTab(SheetHost& host, QWidget* window)
+{
+    showBesideTab(host.sheetParent(), window);
 }
 
 void enqueueInOrder(std::function<void()> task)

@@ -29,6 +29,7 @@ namespace krel {
 class Job;
 class KrelSheetController;
 class RepositoryController;
+class SheetHost;
 
 // What every repository command does the same way: find the tab it runs in, show a sheet on
 // it, run git as a job, and end by marking what changed and refreshing.
@@ -36,12 +37,18 @@ namespace CommandSupport {
 
 using Outcome = GitResult<std::monostate>;
 using JobWork = std::function<Outcome(const std::shared_ptr<JobMonitor>&)>;
+// Runs on the GUI thread once the job has ended; the host is null when the tab went or shows
+// another repository.
+using JobCompletion = std::function<void(SheetHost* host, const Outcome& outcome, const JobMonitor& monitor)>;
 // Runs on the GUI thread once the job has ended; the controller is null when the tab went.
-using JobCompletion =
+using ViewJobCompletion =
     std::function<void(RepositoryController* controller, const Outcome& outcome, const JobMonitor& monitor)>;
 
 // The tab widget sheets are shown on; null while the view is in no tab.
 QWidget* tabOf(const RepositoryController* controller);
+// The tab a repository view is in, for callers that hold the view. For a view in no tab (or
+// none) a host without a repository, on which every command does nothing.
+SheetHost& hostOf(const RepositoryController* controller);
 // Shows a window of its own that lives beside the tab's window and closes with it; nothing
 // for no window.
 void showBesideTab(QWidget* tab, QWidget* window);
@@ -51,6 +58,8 @@ void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection 
 
 // A foreground job unless told.
 // Nothing is scheduled for a view in no tab. The job holds the controller weakly.
+std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
+                                 ViewJobCompletion completion, uint8_t flags = Job::foreground);
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
                                  JobCompletion completion, uint8_t flags = Job::foreground);
 
@@ -113,6 +122,35 @@ std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<Repositor
 // Data first unless the commit view is in front.
 std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> controller);
 std::function<bool()> always(bool dataFirst);
+
+
+// The host-based forms: what a command does on its tab's document. A tab that shows no
+// repository makes each of them do nothing.
+
+void refresh(SheetHost& host, Subdomain bits, RefreshSelection selection, bool dataFirst);
+// Nothing is scheduled for a tab without a repository. The job holds the tab weakly.
+std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork work, JobCompletion completion,
+                                 uint8_t flags = Job::foreground);
+SubmodulesToUpdate submodulesToUpdate(const SheetHost& host);
+bool isWorkingDirectoryDirty(const SheetHost& host);
+void presentSheet(SheetHost& host, KrelSheetController* sheet, std::function<void(KrelSheetController& sheet)> completion);
+void runGitInOrder(SheetHost& host, std::function<Outcome()> work, Subdomain bits, std::function<bool()> dataFirst);
+void confirm(SheetHost& host, const QString& objectName, const QString& message, const QString& informativeText,
+             const QString& confirmTitle, std::function<void()> onConfirm);
+void explain(SheetHost& host, const QString& reason);
+void announce(SheetHost& host, const QString& text);
+std::function<void(KrelSheetController&)> announcingSuccess(SheetHost& host, QString text,
+                                                            std::function<void(KrelSheetController&)> completion);
+std::function<void(KrelSheetController&)> announcingSuccess(SheetHost& host,
+                                                            std::function<QString(KrelSheetController&)> text,
+                                                            std::function<void(KrelSheetController&)> completion);
+std::function<void(KrelSheetController&)> showError(SheetHost& host);
+std::function<void(KrelSheetController&)> showErrorAndRefresh(SheetHost& host, Subdomain bits,
+                                                              RefreshSelection selection,
+                                                              std::function<bool()> dataFirst);
+std::function<bool()> dataFirstWhileListShown(SheetHost& host);
+// Shows a window of its own beside the tab's window; it closes with it.
+void showBesideTab(SheetHost& host, QWidget* window);
 
 // Runs the task on the one thread that takes work which answers at once from the user's point
 // of view (a configuration change, reading the remotes), in the order asked.

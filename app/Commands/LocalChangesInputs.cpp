@@ -1,15 +1,16 @@
 #include "Commands/LocalChangesInputs.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 namespace krel {
 
-LocalChangesSheet::Inputs localChangesInputs(const RepositoryController& controller)
+LocalChangesSheet::Inputs localChangesInputs(const SheetHost& host)
 {
-    const RepositoryDataPtr& data = controller.document()->repositoryData();
-    return {controller.document()->gitModule(), CommandSupport::submodulesToUpdate(controller),
-            CommandSupport::isWorkingDirectoryDirty(controller),
+    const RepositoryDocument& document = *host.repositoryDocument();
+    const RepositoryDataPtr& data = document.repositoryData();
+    return {document.gitModule(), CommandSupport::submodulesToUpdate(host), CommandSupport::isWorkingDirectoryDirty(host),
             data && data->references ? *data->references : RepositoryReferences::empty()};
 }
 

@@ -1,30 +1,31 @@
 #include "Commands/StagingSlot.h"
 
 #include "Jobs/Job.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 namespace krel {
 
-void StagingSlot::runDiscard(StagingSlot* slot, RepositoryController* controller, const QString& name,
-                             CommandSupport::JobWork work, Subdomain bits, std::function<void(RepositoryController*)> then)
+void StagingSlot::runDiscard(StagingSlot* slot, SheetHost& host, const QString& name, CommandSupport::JobWork work,
+                             Subdomain bits, std::function<void(SheetHost&)> then)
 {
-    if (!slot || !controller || !controller->document()->gitModule() || slot->isTaken())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!slot || !document || !document->gitModule() || slot->isTaken())
         return;
     QPointer<StagingSlot> staging(slot);
     auto job = CommandSupport::scheduleJob(
-        controller, name, std::move(work),
-        [staging, bits, then](RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                              const JobMonitor& monitor) {
+        host, name, std::move(work),
+        [staging, bits, then](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             if (!staging)
                 return;
             staging->release();
-            if (monitor.isCanceled() || !controller)
+            if (monitor.isCanceled() || !host)
                 return;
             if (!outcome.ok())
-                controller->document()->showError(outcome.error());
-            CommandSupport::refresh(controller, bits, RefreshSelection::keep(), false);
+                host->repositoryDocument()->showError(outcome.error());
+            CommandSupport::refresh(*host, bits, RefreshSelection::keep(), false);
             if (then)
-                then(controller);
+                then(*host);
         },
         Job::logged | Job::activatable);
     if (job)

@@ -24,9 +24,8 @@ public:
     // Runs a discard in the slot as a job (kept in the log, never shown at once); nothing runs
     // while the slot is taken. At its end the slot is freed, a cancelled job included; unless
     // cancelled, its failure is shown, `bits` refreshed (status first) and `then` called.
-    static void runDiscard(StagingSlot* slot, RepositoryController* controller, const QString& name,
-                           CommandSupport::JobWork work, Subdomain bits,
-                           std::function<void(RepositoryController*)> then = {});
+    static void runDiscard(StagingSlot* slot, SheetHost& host, const QString& name, CommandSupport::JobWork work,
+                           Subdomain bits, std::function<void(SheetHost&)> then = {});
 };
 
 } // namespace krel

@@ -1,7 +1,9 @@
 #include "Commands/StartPoint.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Refs/RevisionPoint.h"
 #include "platform/Log.h"
@@ -24,26 +26,25 @@ RevisionPtr readRevision(const GitModule& gitModule, const std::optional<Sha>& s
     return std::make_shared<const Revision>(*sha, headers.value().front());
 }
 
-void resolve(RepositoryController* controller, GitPointPtr given, std::function<void(GitPointPtr point)> then)
+void resolve(SheetHost& host, GitPointPtr given, std::function<void(SheetHost& host, GitPointPtr point)> then)
 {
     if (given) {
-        then(std::move(given));
+        then(host, std::move(given));
         return;
     }
-    const auto& references = controller->document()->repositoryData()->references;
+    const auto& references = host.repositoryDocument()->repositoryData()->references;
     if (references && references->activeBranch()) {
-        then(references->activeBranch());
+        then(host, references->activeBranch());
         return;
     }
     const std::optional<Sha> head = references ? references->headSha() : std::nullopt;
     if (!head)
         return;
-    QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<RevisionPtr>(
-        [module = controller->document()->gitModule(), head] { return readRevision(*module, head); },
-        [target, then](RevisionPtr revision) {
-            if (target && revision)
-                then(std::make_shared<const RevisionPoint>(std::move(revision)));
+        [module = host.repositoryDocument()->gitModule(), head] { return readRevision(*module, head); },
+        [target = WeakSheetHost(host), then](RevisionPtr revision) {
+            if (SheetHost* host = target.get(); host && revision)
+                then(*host, std::make_shared<const RevisionPoint>(std::move(revision)));
         });
 }
 

@@ -10,7 +10,7 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Where the branch and tag commands start when given no point: the current branch, else the
 // HEAD commit; nothing in a repository without commits.
@@ -20,8 +20,9 @@ namespace StartPoint {
 RevisionPtr readRevision(const GitModule& gitModule, const std::optional<Sha>& sha);
 
 // `given`, else the current branch, else the HEAD commit read off the GUI thread. `then` runs
-// on the GUI thread with the point, and only when there is one and the view is still there.
-void resolve(RepositoryController* controller, GitPointPtr given, std::function<void(GitPointPtr point)> then);
+// on the GUI thread with the point, and only when there is one and the tab still shows the
+// repository.
+void resolve(SheetHost& host, GitPointPtr given, std::function<void(SheetHost& host, GitPointPtr point)> then);
 
 // The commit of a revision or a reference; none for other points.
 std::optional<Sha> commitOf(const GitPoint& point);

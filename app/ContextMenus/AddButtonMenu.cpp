@@ -1,5 +1,6 @@
 #include "ContextMenus/AddButtonMenu.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/MenuCommand.h"
 #include "ContextMenus/ReferenceSections.h"
 
@@ -26,12 +27,12 @@ void installAddButtonMenu(QToolButton* button, RepositoryController* controller)
     const auto add = [&](const char* title, const char* command, std::function<void(RepositoryController*)> call) {
         addCommandItem(menu, QString::fromUtf8(title), tab, {QString::fromLatin1(command), "execute", {}}, std::move(call));
     };
-    add("New Branch…", "CreateBranch", [](RepositoryController* c) { shared<CreateBranch>().execute(c); });
-    add("New Tag…", "CreateTag", [](RepositoryController* c) { shared<CreateTag>().execute(c); });
+    add("New Branch…", "CreateBranch", [](RepositoryController* c) { CreateBranch::execute(CommandSupport::hostOf(c)); });
+    add("New Tag…", "CreateTag", [](RepositoryController* c) { CreateTag::execute(CommandSupport::hostOf(c)); });
     add("Add New Remote…", "EditRemote", [](RepositoryController* c) { shared<EditRemote>().execute(c); });
-    add("Save Stash…", "SaveStash", [](RepositoryController* c) { shared<SaveStash>().execute(c, false); });
-    add("Add New Submodule…", "AddSubmodule", [](RepositoryController* c) { shared<AddSubmodule>().execute(c); });
-    add("Add Worktree…", "AddWorktree", [](RepositoryController* c) { shared<AddWorktree>().execute(c); });
+    add("Save Stash…", "SaveStash", [](RepositoryController* c) { SaveStash::execute(CommandSupport::hostOf(c), false); });
+    add("Add New Submodule…", "AddSubmodule", [](RepositoryController* c) { AddSubmodule::execute(CommandSupport::hostOf(c)); });
+    add("Add Worktree…", "AddWorktree", [](RepositoryController* c) { AddWorktree::execute(CommandSupport::hostOf(c)); });
     addMenuSeparator(menu);
     QMenu* flow = addSubmenu(menu, QStringLiteral("Git Flow"));
     addCommandItem(flow, QStringLiteral("Initialize Git Flow…"), tab, {"GitFlow", "initialize", {}},

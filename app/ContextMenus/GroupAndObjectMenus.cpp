@@ -1,5 +1,6 @@
 #include "ContextMenus/GroupAndObjectMenus.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/MenuCommand.h"
 #include "ContextMenus/ReferenceSections.h"
 
@@ -133,7 +134,7 @@ void addGroupItems(QMenu* menu, const MenuContext& context, SidebarGroup group)
         return;
     case SidebarGroup::branches:
         addCreateAndSortItems(menu, context, QStringLiteral("New Branch…"), "CreateBranch",
-                              [](RepositoryController* controller) { shared<CreateBranch>().execute(controller); },
+                              [](RepositoryController* controller) { CreateBranch::execute(CommandSupport::hostOf(controller)); },
                               QStringLiteral("   Sort Branches:"), PreferenceKey::localBranchSortOrder, 0);
         return;
     case SidebarGroup::remotes:
@@ -143,26 +144,26 @@ void addGroupItems(QMenu* menu, const MenuContext& context, SidebarGroup group)
         return;
     case SidebarGroup::tags:
         addCreateAndSortItems(menu, context, QStringLiteral("New Tag…"), "CreateTag",
-                              [](RepositoryController* controller) { shared<CreateTag>().execute(controller); },
+                              [](RepositoryController* controller) { CreateTag::execute(CommandSupport::hostOf(controller)); },
                               QStringLiteral("   Sort Tags:"), PreferenceKey::tagSortOrder, 2);
         return;
     case SidebarGroup::stashes:
         addCommandItem(menu, QStringLiteral("Save Stash…"), context.controller, {"SaveStash", "execute", {"false"}},
-                       [](RepositoryController* controller) { shared<SaveStash>().execute(controller, false); },
+                       [](RepositoryController* controller) { SaveStash::execute(CommandSupport::hostOf(controller), false); },
                        upperCaseKey(Qt::Key_H));
         return;
     case SidebarGroup::submodules: {
         addCommandItem(menu, QStringLiteral("Add New Submodule…"), context.controller, {"AddSubmodule", "execute", {}},
-                       [](RepositoryController* controller) { shared<AddSubmodule>().execute(controller); });
+                       [](RepositoryController* controller) { AddSubmodule::execute(CommandSupport::hostOf(controller)); });
         const std::vector<Submodule> active = activeSubmodules(context);
         addCommandItem(menu, QStringLiteral("Update Submodules"), context.controller,
                        {"UpdateSubmodule", "execute", {describeSubmodules(active)}},
-                       [active](RepositoryController* controller) { shared<UpdateSubmodule>().execute(controller, active); });
+                       [active](RepositoryController* controller) { UpdateSubmodule::execute(CommandSupport::hostOf(controller), active); });
         return;
     }
     case SidebarGroup::worktrees:
         addCommandItem(menu, QStringLiteral("Add Worktree…"), context.controller, {"AddWorktree", "execute", {}},
-                       [](RepositoryController* controller) { shared<AddWorktree>().execute(controller); });
+                       [](RepositoryController* controller) { AddWorktree::execute(CommandSupport::hostOf(controller)); });
         return;
     }
 }
@@ -217,7 +218,7 @@ void addStashItems(QMenu* menu, const MenuContext& context, const std::vector<St
 {
     const auto addDelete = [&](const QString& title) {
         addCommandItem(menu, title, context.controller, {"RemoveStash", "execute", describeArguments(stashes)},
-                       [stashes](RepositoryController* controller) { shared<RemoveStash>().execute(controller, stashes); },
+                       [stashes](RepositoryController* controller) { RemoveStash::execute(CommandSupport::hostOf(controller), stashes); },
                        deleteKey);
     };
     if (stashes.size() != 1) {
@@ -227,10 +228,10 @@ void addStashItems(QMenu* menu, const MenuContext& context, const std::vector<St
     const StashPtr& stash = stashes.front();
     addCommandItem(menu, "Apply '" + stashTitle(stash) + "'…", context.controller,
                    {"ApplyStash", "execute", describeArguments(stash, false)},
-                   [stash](RepositoryController* controller) { shared<ApplyStash>().execute(controller, stash, false); });
+                   [stash](RepositoryController* controller) { ApplyStash::execute(CommandSupport::hostOf(controller), stash, false); });
     addCommandItem(menu, "Rename '" + stashTitle(stash) + "'…", context.controller,
                    {"RenameStash", "execute", describeArguments(stash)},
-                   [stash](RepositoryController* controller) { shared<RenameStash>().execute(controller, stash); });
+                   [stash](RepositoryController* controller) { RenameStash::execute(CommandSupport::hostOf(controller), stash); });
     addDelete("Delete '" + stashTitle(stash) + "'…");
 }
 
@@ -241,11 +242,11 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
         return;
     const auto addNew = [&] {
         addCommandItem(menu, QStringLiteral("Add New Submodule…"), context.controller, {"AddSubmodule", "execute", {}},
-                       [](RepositoryController* tab) { shared<AddSubmodule>().execute(tab); });
+                       [](RepositoryController* tab) { AddSubmodule::execute(CommandSupport::hostOf(tab)); });
     };
-    shared<OpenSubmodule>().addMenuItems(menu, controller, submodules);
+    OpenSubmodule::addMenuItems(menu, controller, submodules);
     if (submodules.size() != 1) {
-        shared<UpdateSubmodule>().addMenuItems(menu, controller, submodules);
+        UpdateSubmodule::addMenuItems(menu, controller, submodules);
         addMenuSeparator(menu);
         addNew();
         return;
@@ -265,11 +266,11 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
                        shared<FileHistory>().execute(tab, FileHistoryMode{FileHistoryMode::Directory{path}});
                    });
     addMenuSeparator(menu);
-    shared<UpdateSubmodule>().addMenuItems(menu, controller, submodules);
+    UpdateSubmodule::addMenuItems(menu, controller, submodules);
     addMenuSeparator(menu);
     addCommandItem(menu, "Delete '" + submodule.path + "'…", context.controller,
                    {"RemoveSubmodule", "execute", {submodule.path}},
-                   [path = submodule.path](RepositoryController* tab) { shared<RemoveSubmodule>().execute(tab, path); });
+                   [path = submodule.path](RepositoryController* tab) { RemoveSubmodule::execute(CommandSupport::hostOf(tab), path); });
     addMenuSeparator(menu);
     addNew();
     ReferenceSections::addCustomCommandItems(
@@ -284,18 +285,18 @@ void addWorktreeItems(QMenu* menu, const MenuContext& context, const std::vector
     const Worktree& worktree = worktrees.front();
     if (worktree.isPrunable) {
         addCommandItem(menu, QStringLiteral("Prune Worktrees"), context.controller, {"PruneWorktrees", "execute", {}},
-                       [](RepositoryController* tab) { shared<PruneWorktrees>().execute(tab); });
+                       [](RepositoryController* tab) { PruneWorktrees::execute(CommandSupport::hostOf(tab)); });
         return;
     }
     // The last component of the path: a path read as a URL loses names with spaces.
     const QString name = worktreeTitle(worktree);
     addCommandItem(menu, "Open '" + name + "'", context.controller, {"OpenWorktree", "execute", {worktree.path}},
-                   [worktree](RepositoryController* tab) { shared<OpenWorktree>().execute(tab, {worktree}); });
+                   [worktree](RepositoryController* tab) { OpenWorktree::execute(CommandSupport::hostOf(tab), {worktree}); });
     addRevealItem(menu, context, worktree.path);
     if (!worktree.isPrimary) {
         addMenuSeparator(menu);
         addCommandItem(menu, "Delete '" + name + "'…", context.controller, {"RemoveWorktree", "execute", {worktree.path}},
-                       [worktree](RepositoryController* tab) { shared<RemoveWorktree>().execute(tab, worktree); });
+                       [worktree](RepositoryController* tab) { RemoveWorktree::execute(CommandSupport::hostOf(tab), worktree); });
     }
 }
 

@@ -1,12 +1,12 @@
 #include "ContextMenus/ReferenceActionsRow.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/MenuCommand.h"
 
 #include "Appearance/Theme.h"
 #include "Commands/Reference/PinReference.h"
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Git/Refs/RepositoryReferences.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Buttons/CheckQuietly.h"
 
 #include <QToolButton>
@@ -41,7 +41,7 @@ void runFilter(const QPointer<RepositoryController>& controller, const Reference
                       {"UpdateReferenceFilter", "execute",
                        describeArguments(fullReference, QString::number(int(state)), false)},
                       [state, fullReference](RepositoryController* controller) {
-                          shared<UpdateReferenceFilter>().execute(controller, state, fullReference, false);
+                          UpdateReferenceFilter::execute(CommandSupport::hostOf(controller), state, fullReference, false);
                       });
 }
 
@@ -81,7 +81,7 @@ QAction* referenceActionsItem(const MenuContext& context, const ReferencePtr& re
             const QString fullReference = reference->fullReference();
             MenuCommands::run(controller, {"PinReference", "execute", {fullReference}},
                               [fullReference](RepositoryController* controller) {
-                                  shared<PinReference>().execute(controller, fullReference);
+                                  PinReference::execute(CommandSupport::hostOf(controller), fullReference);
                               });
         },
         [controller = context.controller, reference](QToolButton* filter, QToolButton* hide) {

@@ -1,5 +1,6 @@
 #include "ContextMenus/ReferenceSubmenus.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/MenuCommand.h"
 #include "ContextMenus/ReferenceActionsRow.h"
 #include "ContextMenus/ReferenceSections.h"
@@ -41,11 +42,10 @@ void addDeleteBranchItem(QMenu* menu, const MenuContext& context, const std::sha
                    {"RemoveReference", "execute", describeArguments(branch)},
                    [branch, references, remotes](RepositoryController* controller) {
                        if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch)) {
-                           shared<RemoveLocalBranch>().execute(controller, {local}, references, remotes);
+                           RemoveLocalBranch::execute(CommandSupport::hostOf(controller), {local}, references, remotes);
                        } else if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(branch)) {
                            const auto& localBranches = references->localBranches();
-                           shared<RemoveRemoteBranch>().execute(
-                               controller, {remote}, std::vector<LocalBranchPtr>(localBranches.begin(), localBranches.end()));
+                           RemoveRemoteBranch::execute(CommandSupport::hostOf(controller), {remote}, std::vector<LocalBranchPtr>(localBranches.begin(), localBranches.end()));
                        }
                    });
 }
@@ -101,7 +101,7 @@ void addTagActions(QMenu* menu, const MenuContext& context, const TagPtr& tag)
     }
     addCommandItem(menu, QStringLiteral("Delete…"), context.controller,
                    {"RemoveTag", "execute", describeArguments(tag)},
-                   [tag](RepositoryController* controller) { shared<RemoveTag>().execute(controller, {tag}); });
+                   [tag](RepositoryController* controller) { RemoveTag::execute(CommandSupport::hostOf(controller), {tag}); });
     addMenuSeparator(menu);
     SharedItems::addCopyNamesItem(menu, context, QStringLiteral("Copy Tag Name"), {tag});
     if (context.data)

@@ -1,4 +1,5 @@
 #include "ContextMenus/RevisionMenus.h"
+#include "Commands/CommandSupport.h"
 #include "AI/ShowAiCodeReview.h"
 
 #include "ContextMenus/GroupAndObjectMenus.h"
@@ -111,7 +112,7 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
     section("Rebase", [&](QMenu* at) { shared<Rebase>().addMenuItems(at, controller, command); });
     section("RebaseInteractive",
             [&](QMenu* at) { shared<RebaseInteractive>().addRevisionMenuItems(at, controller, command); });
-    section("ResetBranch", [&](QMenu* at) { shared<ResetBranch>().addMenuItems(at, controller, command); });
+    section("ResetBranch", [&](QMenu* at) { ResetBranch::addMenuItems(at, controller, command); });
     SharedItems::addCheckoutRevisionItem(menu, context, QStringLiteral("Checkout Commit…"), revision->sha());
     QAction* cherryPick = addCommandItem(menu, QStringLiteral("Cherry-pick Commit…"), context.controller,
                                          {"CherryPick", "execute", arguments},
@@ -121,7 +122,7 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
     // Picking HEAD onto itself can only stop git on an empty commit.
     cherryPick->setEnabled(RepositoryReferences::headSha(context.data.get()) != revision->sha());
     addCommandItem(menu, QStringLiteral("Revert Commit…"), context.controller, {"Revert", "execute", arguments},
-                   [command](RepositoryController* tab) { shared<Revert>().execute(tab, command); });
+                   [command](RepositoryController* tab) { Revert::execute(CommandSupport::hostOf(tab), command); });
     addCommandItem(menu, QStringLiteral("Save as Patch…"), context.controller,
                    {"SaveAsPatch", "execute", arguments},
                    [revision](RepositoryController* tab) { shared<SaveAsPatch>().execute(tab, {revision}); });

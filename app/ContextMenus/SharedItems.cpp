@@ -1,5 +1,6 @@
 #include "ContextMenus/SharedItems.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/MenuCommand.h"
 #include "ContextMenus/ReferenceSections.h"
 
@@ -77,10 +78,10 @@ void addNewBranchAndTagItems(QMenu* menu, const MenuContext& context, const GitP
 {
     const QString start = point ? point->objectName() : QStringLiteral("-");
     addCommandItem(menu, QStringLiteral("New Branch…"), context.controller, {"CreateBranch", "execute", {start}},
-                   [point](RepositoryController* controller) { shared<CreateBranch>().execute(controller, point); },
+                   [point](RepositoryController* controller) { CreateBranch::execute(CommandSupport::hostOf(controller), point); },
                    upperCaseKey(Qt::Key_B));
     addCommandItem(menu, QStringLiteral("New Tag…"), context.controller, {"CreateTag", "execute", {start}},
-                   [point](RepositoryController* controller) { shared<CreateTag>().execute(controller, point); },
+                   [point](RepositoryController* controller) { CreateTag::execute(CommandSupport::hostOf(controller), point); },
                    upperCaseKey(Qt::Key_T));
 }
 
@@ -94,7 +95,7 @@ void addCheckoutBranchItem(QMenu* menu, const MenuContext& context, const QStrin
                            const std::shared_ptr<const Branch>& branch)
 {
     addCommandItem(menu, title, context.controller, {"CheckoutBranch", "execute", describeArguments(branch)},
-                   [branch](RepositoryController* controller) { shared<CheckoutBranch>().execute(controller, branch); });
+                   [branch](RepositoryController* controller) { CheckoutBranch::execute(CommandSupport::hostOf(controller), branch); });
 }
 
 void addFastForwardItem(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
@@ -139,7 +140,7 @@ void addCheckoutRevisionItem(QMenu* menu, const MenuContext& context, const QStr
 {
     addCommandItem(menu, title, context.controller, {"CheckoutRevision", "execute", {sha.hexString()}},
                    [sha](RepositoryController* controller) {
-                       shared<CheckoutRevision>().execute(controller, revisionOf(controller, sha));
+                       CheckoutRevision::execute(CommandSupport::hostOf(controller), revisionOf(controller, sha));
                    });
 }
 

@@ -1,5 +1,6 @@
 #include "ContextMenus/SidebarReferenceMenus.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/MenuCommand.h"
 #include "ContextMenus/ReferenceSections.h"
 #include "ContextMenus/SharedItems.h"
@@ -52,7 +53,7 @@ void addRemoveLocalBranchesItem(QMenu* menu, const MenuContext& context, const Q
     const RemoteList remotes = context.remotes();
     addCommandItem(menu, title, context.controller, {"RemoveLocalBranch", "execute", describeArguments(branches)},
                    [branches, references, remotes](RepositoryController* controller) {
-                       shared<RemoveLocalBranch>().execute(controller, branches, references, remotes);
+                       RemoveLocalBranch::execute(CommandSupport::hostOf(controller), branches, references, remotes);
                    },
                    {}, enabled);
 }
@@ -64,7 +65,7 @@ void addRemoveRemoteBranchesItem(QMenu* menu, const MenuContext& context, const 
     const std::vector<LocalBranchPtr> localBranches(local.begin(), local.end());
     addCommandItem(menu, title, context.controller, {"RemoveRemoteBranch", "execute", describeArguments(branches)},
                    [branches, localBranches](RepositoryController* controller) {
-                       shared<RemoveRemoteBranch>().execute(controller, branches, localBranches);
+                       RemoveRemoteBranch::execute(CommandSupport::hostOf(controller), branches, localBranches);
                    });
 }
 
@@ -198,7 +199,7 @@ void addTagItems(QMenu* menu, const MenuContext& context, const std::vector<TagP
         addMenuSeparator(menu);
         addCommandItem(menu, "Delete " + count + " Tags…", context.controller,
                        {"RemoveTag", "execute", describeArguments(tags)},
-                       [tags](RepositoryController* controller) { shared<RemoveTag>().execute(controller, tags); });
+                       [tags](RepositoryController* controller) { RemoveTag::execute(CommandSupport::hostOf(controller), tags); });
         addMenuSeparator(menu);
         SharedItems::addCopyNamesItem(menu, context, QStringLiteral("Copy Tag Names"), referenceList(tags));
         return;
@@ -218,7 +219,7 @@ void addTagItems(QMenu* menu, const MenuContext& context, const std::vector<TagP
     SharedItems::addNewBranchAndTagItems(menu, context, tag);
     addMenuSeparator(menu);
     addCommandItem(menu, "Delete '" + tag->name() + "'…", context.controller, {"RemoveTag", "execute", describeArguments(tags)},
-                   [tags](RepositoryController* controller) { shared<RemoveTag>().execute(controller, tags); });
+                   [tags](RepositoryController* controller) { RemoveTag::execute(CommandSupport::hostOf(controller), tags); });
     addMenuSeparator(menu);
     SharedItems::addCopyNamesItem(menu, context, QStringLiteral("Copy Tag Name"), {tag});
     if (context.data)

@@ -1,8 +1,8 @@
 #include "NotificationBar/NotificationBarController.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Reset/AbortConflict.h"
 #include "Commands/Reset/Bisect.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
@@ -91,7 +91,7 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
     layout->addWidget(abortButton_);
     connect(abortButton_, &QPushButton::clicked, this, [this] {
         if (repositoryController_ && repositoryController_->document()->repositoryStatus())
-            shared<AbortConflict>().execute(repositoryController_, repositoryController_->document()->repositoryStatus()->repositoryState);
+            AbortConflict::execute(CommandSupport::hostOf(repositoryController_), repositoryController_->document()->repositoryStatus()->repositoryState);
     });
 
     for (QTextBrowser* view : {notificationTextView_, rebaseTextView_})
@@ -227,7 +227,7 @@ void NotificationBarController::button1Clicked()
 void NotificationBarController::bisectStep(git::bisect::Step action)
 {
     if (repositoryController_)
-        shared<Bisect>().execute(repositoryController_, action);
+        Bisect::execute(CommandSupport::hostOf(repositoryController_), action);
 }
 
 void NotificationBarController::linkClicked(const QUrl& link)

@@ -1,21 +1,20 @@
 #include "RepositoryTab/ClearReferenceFilter.h"
 
 #include "Git/Repository/RepositorySettings.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 
-namespace krel {
+namespace krel::ClearReferenceFilter {
 
-void ClearReferenceFilter::execute(RepositoryController* controller) const
+void execute(RepositoryDocument& document)
 {
-    if (!controller || !controller->document()->gitModule())
+    if (!document.gitModule())
         return;
-    GitModule& module = *controller->document()->gitModule();
+    GitModule& module = *document.gitModule();
     module.settings().modify([](RepositorySettings::Values& values) { values.filterReferences.clear(); });
     // A failed write is logged by the save; the in-memory list is clear either way.
     RepositorySettings::save(module);
-    controller->document()->invalidatedSubdomains.insert(Subdomain::referenceSettings);
-    controller->document()->refresh(RefreshSelection::keep(), true);
+    document.invalidatedSubdomains.insert(Subdomain::referenceSettings);
+    document.refresh(RefreshSelection::keep(), true);
 }
 
-} // namespace krel
+} // namespace krel::ClearReferenceFilter

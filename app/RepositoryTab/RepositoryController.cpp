@@ -77,7 +77,7 @@ RepositoryController::RepositoryController(RepositoryDocument* document, TabView
     connect(revisionListStatusBar_, &RevisionListStatusBar::exitReflogRequested, this,
             &RepositoryController::toggleShowReflog);
     connect(revisionListStatusBar_, &RevisionListStatusBar::clearFilterRequested, this,
-            [this] { shared<ClearReferenceFilter>().execute(this); });
+            [this] { ClearReferenceFilter::execute(*document_); });
     revisionListContainer_->layout()->addWidget(revisionListStatusBar_);
     contextSearchBarView_ = new ContextSearchBarView(revisionListContainer_);
     connect(contextSearchBarView_, &ContextSearchBarView::barVisibilityChanged, this,

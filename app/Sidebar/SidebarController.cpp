@@ -1,5 +1,6 @@
 #include "Sidebar/SidebarController.h"
 
+#include "Commands/CommandSupport.h"
 #include "Sidebar/BranchDragAndDrop.h"
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/Items/StashSidebarItem.h"
@@ -24,7 +25,6 @@
 #include "Git/Refs/Tag.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/Graph/DecoratedRevision.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/RevisionsDataSource.h"
@@ -440,9 +440,9 @@ void SidebarController::rowDoubleClicked(const QModelIndex& index)
     if (const auto* ref = dynamic_cast<const RefSidebarItem*>(item)) {
         const ReferencePtr& reference = ref->reference;
         if (const auto local = std::dynamic_pointer_cast<const LocalBranch>(reference)) {
-            shared<CheckoutBranch>().execute(controller, local);
+            CheckoutBranch::execute(CommandSupport::hostOf(controller), local);
         } else if (const auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference)) {
-            shared<TrackRemoteBranch>().execute(controller, remote);
+            TrackRemoteBranch::execute(CommandSupport::hostOf(controller), remote);
         } else if (std::dynamic_pointer_cast<const Tag>(reference)) {
             // The checkout sheet shows the commit's subject when the list has read it.
             RevisionsDataSource& source = controller->revisionsDataSource();
@@ -450,16 +450,16 @@ void SidebarController::rowDoubleClicked(const QModelIndex& index)
             const std::vector<int64_t> rows = source.visualGraph()->rows(std::span(&sha, 1));
             const DecoratedRevisionPtr decorated = rows.empty() ? nullptr : source.decorated(rows.front());
             const RevisionHeader header = decorated && decorated->revisionHeader ? *decorated->revisionHeader : RevisionHeader{};
-            shared<CheckoutRevision>().execute(controller, std::make_shared<const Revision>(sha, header));
+            CheckoutRevision::execute(CommandSupport::hostOf(controller), std::make_shared<const Revision>(sha, header));
         }
     } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(item)) {
-        shared<ApplyStash>().execute(controller, stash->stash, false);
+        ApplyStash::execute(CommandSupport::hostOf(controller), stash->stash, false);
     } else if (const auto* worktree = dynamic_cast<const WorktreeSidebarItem*>(item)) {
-        shared<OpenWorktree>().execute(controller, {worktree->worktree});
+        OpenWorktree::execute(CommandSupport::hostOf(controller), {worktree->worktree});
     } else if (const auto* main = dynamic_cast<const MainWorktreeSidebarItem*>(item)) {
-        shared<OpenWorktree>().execute(controller, {main->worktree});
+        OpenWorktree::execute(CommandSupport::hostOf(controller), {main->worktree});
     } else if (const auto* submodule = dynamic_cast<const SubmoduleSidebarItem*>(item)) {
-        shared<OpenSubmodule>().execute(controller, {submodule->submodule});
+        OpenSubmodule::execute(CommandSupport::hostOf(controller), {submodule->submodule});
     }
 }
 
@@ -474,14 +474,14 @@ void SidebarController::cellButtonClicked(const QModelIndex& index, int button, 
         return;
     switch (SidebarCell::Button(button)) {
     case SidebarCell::Button::pin:
-        shared<PinReference>().execute(controller, *cell.fullReference);
+        PinReference::execute(CommandSupport::hostOf(controller), *cell.fullReference);
         break;
     case SidebarCell::Button::filter:
-        shared<UpdateReferenceFilter>().execute(controller, cell.filterOn ? ReferenceFilterState::None : ReferenceFilterState::Filter,
+        UpdateReferenceFilter::execute(CommandSupport::hostOf(controller), cell.filterOn ? ReferenceFilterState::None : ReferenceFilterState::Filter,
                                                 *cell.fullReference, modifiers.testFlag(Qt::ControlModifier));
         break;
     case SidebarCell::Button::hide:
-        shared<UpdateReferenceFilter>().execute(controller, cell.hideOn ? ReferenceFilterState::None : ReferenceFilterState::Hide,
+        UpdateReferenceFilter::execute(CommandSupport::hostOf(controller), cell.hideOn ? ReferenceFilterState::None : ReferenceFilterState::Hide,
                                                 *cell.fullReference, modifiers.testFlag(Qt::ControlModifier));
         break;
     }

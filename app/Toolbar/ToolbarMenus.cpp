@@ -1,5 +1,6 @@
 #include "Toolbar/ToolbarMenus.h"
 
+#include "Commands/CommandSupport.h"
 #include "Appearance/Theme.h"
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
@@ -100,13 +101,13 @@ void fillStashMenu(QMenu* menu, RepositoryController& controller)
         for (size_t i = 0; i < stashes.size() && i < size_t(shownStashCount); ++i) {
             const QString title = StashRevision::displayText(stashes[i]->header().message);
             addCommandPair(menu, controller, title, title, [stash = stashes[i]](RepositoryController* c, bool direct) {
-                shared<ApplyStash>().execute(c, stash, direct);
+                ApplyStash::execute(CommandSupport::hostOf(c), stash, direct);
             });
         }
     }
     menu->addSeparator();
     addCommandPair(menu, controller, QStringLiteral("Save Snapshot…"), QStringLiteral("Save Snapshot"),
-                   [](RepositoryController* c, bool direct) { shared<SaveSnapshot>().execute(c, direct); });
+                   [](RepositoryController* c, bool direct) { SaveSnapshot::execute(CommandSupport::hostOf(c), direct); });
 }
 
 void fillBranchMenu(QMenu* menu, RepositoryController& controller)
@@ -116,7 +117,7 @@ void fillBranchMenu(QMenu* menu, RepositoryController& controller)
     if (!data || !controller.document()->gitModule())
         return;
     addCommandItem(menu, &controller, QStringLiteral("New Branch…"), true,
-                   [](RepositoryController* c) { shared<CreateBranch>().execute(c); });
+                   [](RepositoryController* c) { CreateBranch::execute(CommandSupport::hostOf(c)); });
     const auto current = data->references ? data->references->activeBranch() : nullptr;
     if (const auto& flow = data->gitFlowSettings) {
         menu->addSeparator();

@@ -259,6 +259,28 @@ RepositoryDocument* KrelWindowController::repositoryDocument() const
     return content_ == Content::repository && repositoryController_ ? repositoryController_->document() : nullptr;
 }
 
+bool KrelWindowController::isCommitViewHidden() const
+{
+    return !repositoryController_ || repositoryController_->isCommitViewHidden();
+}
+
+void KrelWindowController::showCommitView(bool focusCommitMessage)
+{
+    if (repositoryController_)
+        repositoryController_->showCommitView(focusCommitMessage);
+}
+
+QWidget* KrelWindowController::commitView() const
+{
+    return repositoryController_ ? repositoryController_->commitView() : nullptr;
+}
+
+void KrelWindowController::showInDetails(std::shared_ptr<const RevisionDiffTarget> target)
+{
+    if (repositoryController_)
+        emit repositoryController_->selectedRevisionsShown(std::move(target));
+}
+
 void KrelWindowController::showNewRepository(const QString& path, const GitModulePtr& opened)
 {
     if (content_ != Content::repositoryManager)

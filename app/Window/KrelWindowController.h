@@ -68,6 +68,10 @@ public:
     void openRepository(const QString& path, OpenCompletion completion) override;
     void showErrorSheet(const ResultError& error) override { showError(error); }
     QWidget* sheetParent() override { return this; }
+    bool isCommitViewHidden() const override;
+    void showCommitView(bool focusCommitMessage) override;
+    QWidget* commitView() const override;
+    void showInDetails(std::shared_ptr<const RevisionDiffTarget> target) override;
     void showFileHistory(const FileHistoryWindowInput& input) override;
     void showBlame(const BlameWindowInput& input) override;
     void showRevisionWindow(RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,

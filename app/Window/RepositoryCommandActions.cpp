@@ -1,5 +1,6 @@
 #include "Window/RepositoryCommandActions.h"
 
+#include "Commands/CommandSupport.h"
 #include "InteractiveRebase/RebaseInteractive.h"
 
 #include "Commands/Checkout/CheckoutBranch.h"
@@ -17,30 +18,30 @@ namespace krel {
 
 void RepositoryCommandActions::applyStash(RepositoryController* controller, std::shared_ptr<const StashRevision> stash)
 {
-    shared<ApplyStash>().execute(controller, std::move(stash), false);
+    ApplyStash::execute(CommandSupport::hostOf(controller), std::move(stash), false);
 }
 
 void RepositoryCommandActions::checkoutBranch(RepositoryController* controller, std::shared_ptr<const Branch> branch)
 {
-    shared<CheckoutBranch>().execute(controller, std::move(branch));
+    CheckoutBranch::execute(CommandSupport::hostOf(controller), std::move(branch));
 }
 
 void RepositoryCommandActions::checkoutDetached(RepositoryController* controller, RevisionPtr revision)
 {
-    shared<CheckoutRevision>().execute(controller, std::move(revision));
+    CheckoutRevision::execute(CommandSupport::hostOf(controller), std::move(revision));
 }
 
 void RepositoryCommandActions::removeStashes(RepositoryController* controller,
                                              std::vector<std::shared_ptr<const StashRevision>> stashes)
 {
-    shared<RemoveStash>().execute(controller, std::move(stashes));
+    RemoveStash::execute(CommandSupport::hostOf(controller), std::move(stashes));
 }
 
 void RepositoryCommandActions::removeReferences(RepositoryController* controller, QList<ReferencePtr> references,
                                                 std::shared_ptr<const RepositoryReferences> repositoryReferences,
                                                 std::vector<std::shared_ptr<const Remote>> remotes)
 {
-    shared<RemoveReference>().execute(controller, references, std::move(repositoryReferences), std::move(remotes));
+    RemoveReference::execute(CommandSupport::hostOf(controller), references, std::move(repositoryReferences), std::move(remotes));
 }
 
 void RepositoryCommandActions::openRepository(RepositoryController* controller, const QString& path)

@@ -1,5 +1,6 @@
 #include "Window/WindowActions.h"
 
+#include "Commands/CommandSupport.h"
 #include "Window/AppDelegate.h"
 #include "Window/ConfigureWorkspacesController.h"
 #include "Window/KrelWindowController.h"
@@ -225,9 +226,9 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
         else
             shared<Push>().execute(repository);
     } else if (base == QLatin1String("saveStash")) {
-        shared<SaveStash>().execute(repository, direct);
+        SaveStash::execute(CommandSupport::hostOf(repository), direct);
     } else if (base == QLatin1String("createNewBranch")) {
-        shared<CreateBranch>().execute(repository);
+        CreateBranch::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("showCreateBranchSheet") || base == QLatin1String("showCreateTagSheet")) {
         // The keys the selected commit's menu names start at that commit, not at HEAD.
         const bool tag = base == QLatin1String("showCreateTagSheet");
@@ -236,14 +237,14 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
             if (!tab)
                 return;
             if (tag)
-                shared<CreateTag>().execute(tab, std::move(point));
+                CreateTag::execute(CommandSupport::hostOf(tab), std::move(point));
             else
-                shared<CreateBranch>().execute(tab, std::move(point));
+                CreateBranch::execute(CommandSupport::hostOf(tab), std::move(point));
         });
     } else if (base == QLatin1String("showAddWorktreeSheet")) {
-        shared<AddWorktree>().execute(repository);
+        AddWorktree::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("toggleReferenceFilter")) {
-        shared<ToggleActiveBranchFilter>().execute(repository);
+        ToggleActiveBranchFilter::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("applyPatch")) {
         shared<ApplyPatch>().execute(repository);
     } else if (base == QLatin1String("revealRepositoryInFinder")) {

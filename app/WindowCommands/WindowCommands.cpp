@@ -1,5 +1,6 @@
 #include "WindowCommands/WindowCommands.h"
 
+#include "Commands/CommandSupport.h"
 #include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/List/AccountManager.h"
@@ -108,7 +109,7 @@ void addWindowCommands(InterfaceServices& services)
         window->addSubWindowController(RepositoryOverviewWindow::open(repository, repository->document()->gitModule()));
     });
     onRepository(services, "bisectStart", [](KrelWindowController*, RepositoryController* repository) {
-        shared<Bisect>().execute(repository, Bisect::Action::start);
+        Bisect::execute(CommandSupport::hostOf(repository), Bisect::Action::start);
     });
 }
 

@@ -6,12 +6,13 @@
 #include "Commands/StartPoint.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Refs/RevisionPoint.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QCheckBox>
 
-namespace krel {
+namespace krel::CreateBranch {
 
 namespace {
 
@@ -21,59 +22,60 @@ constexpr Subdomain checkoutOfNewBranchChanges{Subdomain::stashes, Subdomain::wo
 
 } // namespace
 
-void CreateBranch::execute(RepositoryController* controller, GitPointPtr revision) const
+void execute(SheetHost& host, GitPointPtr revision)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !document->repositoryStatus())
         return;
-    QPointer<RepositoryController> target(controller);
-    StartPoint::resolve(controller, std::move(revision), [target](GitPointPtr point) {
+    StartPoint::resolve(host, std::move(revision), [](SheetHost& host, GitPointPtr point) {
         const std::optional<Sha> sha = StartPoint::commitOf(*point);
         if (!sha)
             return;
-        auto* sheet = new CreateBranchWindowController(localChangesInputs(*target), AnyGitPoint(point), *sha);
+        auto* sheet = new CreateBranchWindowController(localChangesInputs(host), AnyGitPoint(point), *sha);
         const auto checkedOut = [](KrelSheetController& ended) {
             return static_cast<CreateBranchWindowController&>(ended).checkoutCheckbox->isChecked();
         };
         CommandSupport::presentSheet(
-            target.data(), sheet,
+            host, sheet,
             CommandSupport::announcingSuccess(
-                target,
+                host,
                 [checkedOut](KrelSheetController& ended) {
                     return checkedOut(ended)
                                ? git::checkout::switchedText(static_cast<LocalChangesSheet&>(ended).targetName())
                                : QString();
                 },
-                [target, sha, checkedOut](KrelSheetController& ended) {
-                    if (!target)
+                [target = WeakSheetHost(host), sha, checkedOut](KrelSheetController& ended) {
+                    SheetHost* host = target.get();
+                    if (!host)
                         return;
                     if (ended.result.kind() == KrelSheetResult::Kind::error && ended.result.error())
-                        target->document()->showError(*ended.result.error());
+                        host->repositoryDocument()->showError(*ended.result.error());
                     Subdomain bits{Subdomain::head, Subdomain::localBranches};
                     // The head moved as well when the new branch was checked out.
                     if (checkedOut(ended))
                         bits.insert(checkoutOfNewBranchChanges);
-                    CommandSupport::refresh(target, bits, RefreshSelection::of({*sha}), true);
+                    CommandSupport::refresh(*host, bits, RefreshSelection::of({*sha}), true);
                 }));
     });
 }
 
-void CreateBranch::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row)
 {
     if (!row.header)
         return;
     auto point = std::make_shared<const RevisionPoint>(std::make_shared<const Revision>(row.sha, *row.header));
     addCommandItem(
         menu, controller, QObject::tr("New Branch…"), true,
-        [this, point](RepositoryController* target) { execute(target, point); }, QKeySequence(Qt::Key_B));
+        [point](RepositoryController* target) { execute(CommandSupport::hostOf(target), point); }, QKeySequence(Qt::Key_B));
 }
 
-const std::vector<CommandDescriptor>& CreateBranch::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Create Branch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<CreateBranch>().execute(controller);
+             execute(CommandSupport::hostOf(controller));
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::CreateBranch

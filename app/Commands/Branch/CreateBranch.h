@@ -6,16 +6,17 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that creates a branch at a point: the given one, else the current branch,
 // else the HEAD commit.
-class CreateBranch {
-public:
-    void execute(RepositoryController* controller, GitPointPtr revision = nullptr) const;
-    // "New Branch…" for one row, starting at its commit.
-    void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace CreateBranch {
+
+void execute(SheetHost& host, GitPointPtr revision = nullptr);
+// "New Branch…" for one row, starting at its commit.
+void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace CreateBranch
 
 } // namespace krel

@@ -4,24 +4,26 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
 #include "Git/Commands/Checkout/Checkout.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::TrackRemoteBranch {
 
-void TrackRemoteBranch::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
+void execute(SheetHost& host, RemoteBranchPtr remoteBranch)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryStatus() || !document->repositoryData()
         || !remoteBranch)
         return;
     CommandSupport::presentSheet(
-        controller, new TrackRemoteBranchController(localChangesInputs(*controller), std::move(remoteBranch)),
+        host, new TrackRemoteBranchController(localChangesInputs(host), std::move(remoteBranch)),
         CommandSupport::announcingSuccess(
-            controller,
+            host,
             [](KrelSheetController& ended) {
                 return git::checkout::switchedText(static_cast<LocalChangesSheet&>(ended).targetName());
             },
-            CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::head(),
-                                                CommandSupport::dataFirstWhileListShown(controller))));
+            CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::head(),
+                                                CommandSupport::dataFirstWhileListShown(host))));
 }
 
-} // namespace krel
+} // namespace krel::TrackRemoteBranch

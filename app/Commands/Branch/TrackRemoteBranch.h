@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that makes a local branch tracking a remote branch, then refreshes everything.
-class TrackRemoteBranch {
-public:
-    void execute(RepositoryController* controller, RemoteBranchPtr remoteBranch) const;
-};
+namespace TrackRemoteBranch {
+
+void execute(SheetHost& host, RemoteBranchPtr remoteBranch);
+
+} // namespace TrackRemoteBranch
 
 } // namespace krel

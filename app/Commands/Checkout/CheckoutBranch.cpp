@@ -7,11 +7,12 @@
 #include "Commands/LocalChangesInputs.h"
 #include "Commands/Worktree/OpenWorktree.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Remotes/BehindAhead.h"
 
-namespace krel {
+namespace krel::CheckoutBranch {
 
 namespace {
 
@@ -21,19 +22,24 @@ constexpr Subdomain sheetCheckoutChanges{Subdomain::head, Subdomain::stashes, Su
 constexpr Subdomain directCheckoutChanges{Subdomain::head, Subdomain::submodules, Subdomain::worktrees,
                                           Subdomain::checkedOutSettings, Subdomain::references};
 
+// False when no worktree has the branch checked out.
+bool openWorktreeOf(SheetHost& host, const LocalBranch& branch);
+void route(SheetHost& host, LocalBranchPtr tracking, RemoteBranchPtr remoteBranch, int ahead, int behind);
+
 } // namespace
 
-void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch) const
+void execute(SheetHost& host, std::shared_ptr<const Branch> branch)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !branch)
         return;
     if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch)) {
-        if (!openWorktreeOf(controller, *local))
-            checkoutLocalBranch(controller, local);
+        if (!openWorktreeOf(host, *local))
+            checkoutLocalBranch(host, local);
         return;
     }
     auto remote = std::dynamic_pointer_cast<const RemoteBranch>(branch);
-    const auto& references = controller->document()->repositoryData()->references;
+    const auto& references = document->repositoryData()->references;
     if (!remote || !references)
         return;
     LocalBranchPtr tracking;
@@ -44,72 +50,77 @@ void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<c
         }
     }
     if (!tracking) {
-        shared<TrackRemoteBranch>().execute(controller, remote);
+        TrackRemoteBranch::execute(host, remote);
         return;
     }
     if (tracking->sha() == remote->sha()) {
-        route(controller, tracking, remote, 0, 0);
+        route(host, tracking, remote, 0, 0);
         return;
     }
     // The two may be far apart in history: counting runs off the GUI thread.
-    QPointer<RepositoryController> target(controller);
+    WeakSheetHost target(host);
     CommandSupport::runInOrder<GitResult<std::pair<int, int>>>(
-        [module = controller->document()->gitModule(), tracking, remote] { return behindAhead(*module, tracking->sha(), remote->sha()); },
-        [this, target, tracking, remote](GitResult<std::pair<int, int>> counts) {
-            if (!target)
+        [module = document->gitModule(), tracking, remote] { return behindAhead(*module, tracking->sha(), remote->sha()); },
+        [target, tracking, remote](GitResult<std::pair<int, int>> counts) {
+            SheetHost* host = target.get();
+            if (!host)
                 return;
             if (!counts.ok()) {
-                target->document()->showError(counts.error());
+                host->repositoryDocument()->showError(counts.error());
                 return;
             }
-            route(target, tracking, remote, counts.value().first, counts.value().second);
+            route(*host, tracking, remote, counts.value().first, counts.value().second);
         });
 }
 
-void CheckoutBranch::route(RepositoryController* controller, LocalBranchPtr tracking, RemoteBranchPtr remoteBranch,
-                           int ahead, int behind) const
+namespace {
+
+void route(SheetHost& host, LocalBranchPtr tracking, RemoteBranchPtr remoteBranch, int ahead, int behind)
 {
     if (ahead >= 1 && behind >= 1)
-        showCheckoutAndSyncSheet(controller, tracking, remoteBranch);
+        showCheckoutAndSyncSheet(host, tracking, remoteBranch);
     else if (behind > 0)
-        checkoutLocalBranch(controller, tracking, remoteBranch);
-    else if (!tracking->isActive() && !openWorktreeOf(controller, *tracking))
-        checkoutLocalBranch(controller, tracking);
+        checkoutLocalBranch(host, tracking, remoteBranch);
+    else if (!tracking->isActive() && !openWorktreeOf(host, *tracking))
+        checkoutLocalBranch(host, tracking);
 }
 
-bool CheckoutBranch::openWorktreeOf(RepositoryController* controller, const LocalBranch& branch) const
+bool openWorktreeOf(SheetHost& host, const LocalBranch& branch)
 {
-    for (const Worktree& worktree : controller->document()->repositoryData()->worktrees.items()) {
+    for (const Worktree& worktree : host.repositoryDocument()->repositoryData()->worktrees.items()) {
         if (worktree.headString == branch.fullReference()) {
-            shared<OpenWorktree>().execute(controller, {worktree});
+            OpenWorktree::execute(host, {worktree});
             return true;
         }
     }
     return false;
 }
 
-void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, LocalBranchPtr branch,
-                                         RemoteBranchPtr fastForwardTo) const
+} // namespace
+
+void checkoutLocalBranch(SheetHost& host, LocalBranchPtr branch,
+                                         RemoteBranchPtr fastForwardTo)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryStatus() || !document->repositoryData()
         || !branch)
         return;
-    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
-    const bool dirty = CommandSupport::isWorkingDirectoryDirty(*controller);
+    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(host);
+    const bool dirty = CommandSupport::isWorkingDirectoryDirty(host);
     if (dirty || fastForwardTo) {
         const Sha selected = fastForwardTo ? fastForwardTo->sha() : branch->sha();
-        CommandSupport::presentSheet(controller,
-                                     new CheckoutBranchController(localChangesInputs(*controller), branch, fastForwardTo),
+        CommandSupport::presentSheet(host,
+                                     new CheckoutBranchController(localChangesInputs(host), branch, fastForwardTo),
                                      CommandSupport::announcingSuccess(
-                                         controller, git::checkout::switchedText(branch->name()),
-                                         CommandSupport::showErrorAndRefresh(controller, sheetCheckoutChanges,
+                                         host, git::checkout::switchedText(branch->name()),
+                                         CommandSupport::showErrorAndRefresh(host, sheetCheckoutChanges,
                                                                              RefreshSelection::of({selected}),
                                                                              CommandSupport::always(true))));
         return;
     }
     CommandSupport::scheduleJob(
-        controller, "Checkout '" + branch->name() + "'",
-        [module = controller->document()->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        host, "Checkout '" + branch->name() + "'",
+        [module = document->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, branch->name(), JobMonitorState::inProgress);
             const auto checkedOut = git::checkout::branch(*module, *branch, false, monitor);
             if (!checkedOut.ok())
@@ -121,44 +132,46 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
             monitor->update(100, message, JobMonitorState::succeeded);
             return checkedOut;
         },
-        [branch](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+        [branch](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             // A cancelled checkout leaves the view as it is.
-            if (!target || monitor.isCanceled())
+            if (!host || monitor.isCanceled())
                 return;
             if (!outcome.ok())
-                target->document()->showError(outcome.error());
+                host->repositoryDocument()->showError(outcome.error());
             else
-                CommandSupport::announce(target, git::checkout::switchedText(branch->name()));
-            CommandSupport::refresh(target, directCheckoutChanges, RefreshSelection::keep(), true);
+                CommandSupport::announce(*host, git::checkout::switchedText(branch->name()));
+            CommandSupport::refresh(*host, directCheckoutChanges, RefreshSelection::keep(), true);
         });
 }
 
-void CheckoutBranch::showCheckoutAndSyncSheet(RepositoryController* controller, LocalBranchPtr localBranch,
-                                              RemoteBranchPtr remoteBranch) const
+void showCheckoutAndSyncSheet(SheetHost& host, LocalBranchPtr localBranch,
+                                              RemoteBranchPtr remoteBranch)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     const QString switched = git::checkout::switchedText(localBranch->name());
-    auto* sheet = new CheckoutAndSyncController(controller->document()->gitModule(), std::move(localBranch), std::move(remoteBranch),
-                                                CommandSupport::submodulesToUpdate(*controller),
-                                                CommandSupport::isWorkingDirectoryDirty(*controller));
-    CommandSupport::presentSheet(controller, sheet,
+    auto* sheet = new CheckoutAndSyncController(document->gitModule(), std::move(localBranch), std::move(remoteBranch),
+                                                CommandSupport::submodulesToUpdate(host),
+                                                CommandSupport::isWorkingDirectoryDirty(host));
+    CommandSupport::presentSheet(host, sheet,
                                  CommandSupport::announcingSuccess(
-                                     controller, switched,
-                                     CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                         CommandSupport::dataFirstWhileListShown(controller))));
+                                     host, switched,
+                                     CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                         CommandSupport::dataFirstWhileListShown(host))));
 }
 
-const std::vector<CommandDescriptor>& CheckoutBranch::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Checkout Branch"),
          {{QStringLiteral("branch to checkout"), CommandDescriptor::ArgumentType::branch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
+             SheetHost& host = CommandSupport::hostOf(controller);
              if (auto branch = CommandDescriptor::first<Branch>(values))
-                 shared<CheckoutBranch>().execute(controller, branch);
+                 execute(host, branch);
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::CheckoutBranch

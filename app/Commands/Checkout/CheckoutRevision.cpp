@@ -4,9 +4,10 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
 #include "Git/Commands/Checkout/Checkout.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::CheckoutRevision {
 
 namespace {
 
@@ -15,18 +16,18 @@ constexpr Subdomain revisionCheckoutChanges{Subdomain::head, Subdomain::stashes,
 
 } // namespace
 
-void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr revision) const
+void execute(SheetHost& host, RevisionPtr revision)
 {
-    if (!controller || !controller->document()->gitModule() || !revision)
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule() || !revision)
         return;
     const Sha sha = revision->sha();
-    CommandSupport::presentSheet(controller,
-                                 new CheckoutRevisionController(localChangesInputs(*controller), AnyGitPoint(revision), sha),
+    CommandSupport::presentSheet(host,
+                                 new CheckoutRevisionController(localChangesInputs(host), AnyGitPoint(revision), sha),
                                  CommandSupport::announcingSuccess(
-                                     controller, git::checkout::detachedText(),
-                                     CommandSupport::showErrorAndRefresh(controller, revisionCheckoutChanges,
+                                     host, git::checkout::detachedText(),
+                                     CommandSupport::showErrorAndRefresh(host, revisionCheckoutChanges,
                                                                          RefreshSelection::keep(),
                                                                          CommandSupport::always(true))));
 }
 
-} // namespace krel
+} // namespace krel::CheckoutRevision

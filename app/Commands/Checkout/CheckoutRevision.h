@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Offers to check a commit out with a detached HEAD, then refreshes what the checkout changed.
-class CheckoutRevision {
-public:
-    void execute(RepositoryController* controller, RevisionPtr revision) const;
-};
+namespace CheckoutRevision {
+
+void execute(SheetHost& host, RevisionPtr revision);
+
+} // namespace CheckoutRevision
 
 } // namespace krel

@@ -5,13 +5,15 @@
 #include "Sheets/LossConfirmation.h"
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "RepositoryTab/SharedCommand.h"
 
-namespace krel {
+namespace krel::DiscardChangedFiles {
 
-void DiscardChangedFiles::execute(StagingSlot* slot, RepositoryController* controller,
-                                  const std::vector<ChangedFile>& files) const
+void execute(StagingSlot* slot, SheetHost& host,
+                                  const std::vector<ChangedFile>& files)
 {
     QStringList submodulePaths;
     std::vector<ChangedFile> others;
@@ -22,7 +24,7 @@ void DiscardChangedFiles::execute(StagingSlot* slot, RepositoryController* contr
             others.push_back(file);
     }
     if (others.empty()) {
-        shared<DiscardSubmoduleChanges>().execute(slot, controller, submodulePaths);
+        DiscardSubmoduleChanges::execute(slot, host, submodulePaths);
         return;
     }
     const QString button = others.size() < 2 ? QObject::tr("Discard")
@@ -31,25 +33,26 @@ void DiscardChangedFiles::execute(StagingSlot* slot, RepositoryController* contr
     for (const ChangedFile& file : others)
         (git::workingDirectory::isDeletedOnDiscard(file) ? untracked : changed).append(file.path());
     QPointer<StagingSlot> staging(slot);
-    QPointer<RepositoryController> target(controller);
+    WeakSheetHost target(host);
     CommandSupport::confirm(
-        controller, QStringLiteral("discardFilesAlert"),
+        host, QStringLiteral("discardFilesAlert"),
         QObject::tr("Do you want to discard all your changes in the selected files?"),
         QObject::tr("All uncommitted changes will be lost.") + "\n\n" + LossConfirmation::describe(changed, untracked),
         button, [staging, target, others, submodulePaths] {
-            if (!target)
+            SheetHost* host = target.get();
+            if (!host)
                 return;
             // Submodules are left to their own question: the file discard never touches them.
             StagingSlot::runDiscard(
-                staging, target, QStringLiteral("Discard Changes"),
-                [module = target->document()->gitModule(), others](const std::shared_ptr<JobMonitor>& monitor) {
+                staging, *host, QStringLiteral("Discard Changes"),
+                [module = host->repositoryDocument()->gitModule(), others](const std::shared_ptr<JobMonitor>& monitor) {
                     return git::workingDirectory::discard(*module, others, monitor);
                 },
                 Subdomain{Subdomain::workingCopy, Subdomain::submodules},
-                [staging, submodulePaths](RepositoryController* controller) {
-                    shared<DiscardSubmoduleChanges>().execute(staging, controller, submodulePaths);
+                [staging, submodulePaths](SheetHost& host) {
+                    DiscardSubmoduleChanges::execute(staging, host, submodulePaths);
                 });
         });
 }
 
-} // namespace krel
+} // namespace krel::DiscardChangedFiles

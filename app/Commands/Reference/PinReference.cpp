@@ -2,27 +2,29 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Repository/RepositorySettings.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <algorithm>
 
-namespace krel {
+namespace krel::PinReference {
 
-void PinReference::execute(RepositoryController* controller, const QString& fullReference) const
+void execute(SheetHost& host, const QString& fullReference)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    const RepositoryDataPtr& data = controller->document()->repositoryData();
+    const RepositoryDataPtr& data = document->repositoryData();
     QSet<QString> pinned = data && data->references ? data->references->pinned() : QSet<QString>();
     if (!pinned.remove(fullReference))
         pinned.insert(fullReference);
     QStringList list = pinned.values();
     std::sort(list.begin(), list.end());
-    GitModule& module = *controller->document()->gitModule();
+    GitModule& module = *document->gitModule();
     module.settings().modify([&](RepositorySettings::Values& values) { values.pinnedReferences = list; });
     // A failed write is logged by the save; the pins hold until the application quits.
     RepositorySettings::save(module);
-    CommandSupport::refresh(controller, Subdomain::referenceSettings, RefreshSelection::keep(), true);
+    CommandSupport::refresh(host, Subdomain::referenceSettings, RefreshSelection::keep(), true);
 }
 
-} // namespace krel
+} // namespace krel::PinReference

@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Pins a reference, or unpins it when pinned; the list is saved with the repository's settings.
-class PinReference {
-public:
-    void execute(RepositoryController* controller, const QString& fullReference) const;
-};
+namespace PinReference {
+
+void execute(SheetHost& host, const QString& fullReference);
+
+} // namespace PinReference
 
 } // namespace krel

@@ -1,15 +1,16 @@
 #include "Commands/Reference/RemoveReference.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Branch/Removal/RemoveLocalBranch.h"
 #include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::RemoveReference {
 
-void RemoveReference::execute(RepositoryController* controller, const QList<ReferencePtr>& references,
-                              RepositoryReferencesPtr repositoryReferences, std::vector<RemotePtr> remotes) const
+void execute(SheetHost& host, const QList<ReferencePtr>& references,
+                              RepositoryReferencesPtr repositoryReferences, std::vector<RemotePtr> remotes)
 {
     if (references.size() == 2) {
         auto local = std::dynamic_pointer_cast<const LocalBranch>(references[0]);
@@ -20,7 +21,7 @@ void RemoveReference::execute(RepositoryController* controller, const QList<Refe
                    && reference->fullReference() == local->upstreamFullReference();
         });
         if (!local->upstreamFullReference() || upstreamShown)
-            shared<RemoveLocalBranch>().execute(controller, {local}, std::move(repositoryReferences), std::move(remotes));
+            RemoveLocalBranch::execute(host, {local}, std::move(repositoryReferences), std::move(remotes));
         return;
     }
     if (references.size() != 1)
@@ -28,15 +29,15 @@ void RemoveReference::execute(RepositoryController* controller, const QList<Refe
     const ReferencePtr& reference = references.front();
     if (auto local = std::dynamic_pointer_cast<const LocalBranch>(reference)) {
         if (!local->isActive())
-            shared<RemoveLocalBranch>().execute(controller, {local}, std::move(repositoryReferences), std::move(remotes));
+            RemoveLocalBranch::execute(host, {local}, std::move(repositoryReferences), std::move(remotes));
     } else if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference)) {
         std::vector<LocalBranchPtr> locals;
         if (repositoryReferences)
             locals.assign(repositoryReferences->localBranches().begin(), repositoryReferences->localBranches().end());
-        shared<RemoveRemoteBranch>().execute(controller, {remote}, std::move(locals));
+        RemoveRemoteBranch::execute(host, {remote}, std::move(locals));
     } else if (auto tag = std::dynamic_pointer_cast<const Tag>(reference)) {
-        shared<RemoveTag>().execute(controller, {tag});
+        RemoveTag::execute(host, {tag});
     }
 }
 
-} // namespace krel
+} // namespace krel::RemoveReference

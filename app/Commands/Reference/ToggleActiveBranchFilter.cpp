@@ -4,23 +4,24 @@
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/ClearReferenceFilter.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::ToggleActiveBranchFilter {
 
-void ToggleActiveBranchFilter::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    if (!controller->document()->gitModule()->settings().values().filterReferences.isEmpty()) {
-        shared<ClearReferenceFilter>().execute(controller);
+    if (!document->gitModule()->settings().values().filterReferences.isEmpty()) {
+        ClearReferenceFilter::execute(*document);
         return;
     }
-    const RepositoryDataPtr& data = controller->document()->repositoryData();
+    const RepositoryDataPtr& data = document->repositoryData();
     if (data && data->references && data->references->activeBranch())
-        shared<UpdateReferenceFilter>().execute(controller, ReferenceFilterState::Filter,
+        UpdateReferenceFilter::execute(host, ReferenceFilterState::Filter,
                                                 data->references->activeBranch()->fullReference(), false);
 }
 
-} // namespace krel
+} // namespace krel::ToggleActiveBranchFilter

@@ -2,12 +2,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Clears the reference filter when one is on; otherwise shows only the current branch.
-class ToggleActiveBranchFilter {
-public:
-    void execute(RepositoryController* controller) const;
-};
+namespace ToggleActiveBranchFilter {
+
+void execute(SheetHost& host);
+
+} // namespace ToggleActiveBranchFilter
 
 } // namespace krel

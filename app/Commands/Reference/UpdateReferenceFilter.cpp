@@ -3,10 +3,11 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/RepositorySettings.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Log.h"
 
-namespace krel {
+namespace krel::UpdateReferenceFilter {
 
 namespace {
 
@@ -32,7 +33,7 @@ QStringList rebuilt(const QStringList& entries, const QStringList& names, const 
 
 } // namespace
 
-QStringList UpdateReferenceFilter::namesConcerned(const RepositoryData& data, const QString& fullReference)
+QStringList namesConcerned(const RepositoryData& data, const QString& fullReference)
 {
     if (fullReference.startsWith(localPrefix) && fullReference.endsWith(u'/')) {
         QStringList names{fullReference};
@@ -49,19 +50,20 @@ QStringList UpdateReferenceFilter::namesConcerned(const RepositoryData& data, co
     return {fullReference};
 }
 
-void UpdateReferenceFilter::execute(RepositoryController* controller, ReferenceFilterState state,
-                                    const QString& fullReference, bool exclusive) const
+void execute(SheetHost& host, ReferenceFilterState state,
+                                    const QString& fullReference, bool exclusive)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData()
-        || !controller->document()->repositoryData()->references)
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData()
+        || !document->repositoryData()->references)
         return;
     if (state == ReferenceFilterState::InheritedFilter || state == ReferenceFilterState::InheritedHide) {
         logError(QStringLiteral("Can not reach here. Inherited filter can not be set manually"));
         return;
     }
-    const RepositoryData& data = *controller->document()->repositoryData();
+    const RepositoryData& data = *document->repositoryData();
     const QStringList names = namesConcerned(data, fullReference);
-    GitModule& module = *controller->document()->gitModule();
+    GitModule& module = *document->gitModule();
     module.settings().modify([&](RepositorySettings::Values& values) {
         QStringList filter = exclusive ? QStringList() : rebuilt(values.filterReferences, names, *data.references);
         QStringList hidden = exclusive ? QStringList() : rebuilt(values.hiddenReferences, names, *data.references);
@@ -73,7 +75,7 @@ void UpdateReferenceFilter::execute(RepositoryController* controller, ReferenceF
         values.hiddenReferences = hidden;
     });
     RepositorySettings::save(module);
-    CommandSupport::refresh(controller, Subdomain::referenceSettings, RefreshSelection::keep(), true);
+    CommandSupport::refresh(host, Subdomain::referenceSettings, RefreshSelection::keep(), true);
 }
 
-} // namespace krel
+} // namespace krel::UpdateReferenceFilter

@@ -8,18 +8,19 @@
 namespace krel {
 struct RepositoryData;
 
-class RepositoryController;
+class SheetHost;
 
 // Shows only some references' history, or hides some: a local branch goes with its upstream,
 // a folder of local branches with the same folder on every remote. `exclusive` drops every
 // other filter and hidden entry. Saved with the repository's settings.
-class UpdateReferenceFilter {
-public:
-    void execute(RepositoryController* controller, ReferenceFilterState state, const QString& fullReference,
-                 bool exclusive) const;
+namespace UpdateReferenceFilter {
 
-    // The full names a request for `fullReference` concerns.
-    static QStringList namesConcerned(const RepositoryData& data, const QString& fullReference);
-};
+void execute(SheetHost& host, ReferenceFilterState state, const QString& fullReference,
+             bool exclusive);
+
+// The full names a request for `fullReference` concerns.
+QStringList namesConcerned(const RepositoryData& data, const QString& fullReference);
+
+} // namespace UpdateReferenceFilter
 
 } // namespace krel

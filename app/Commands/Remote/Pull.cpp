@@ -118,7 +118,7 @@ std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Targ
             if (controller && fromSheet && !outcome.ok() && monitor.isCanceled())
                 controller->document()->showError(
                     ResultError(ResultError::Kind::generic, QStringLiteral("The pull was canceled.")));
-            done(controller, outcome, monitor);
+            done(controller ? &CommandSupport::hostOf(controller) : nullptr, outcome, monitor);
         });
 }
 

@@ -8,14 +8,15 @@
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/LossConfirmation.h"
 
 #include <type_traits>
 #include <variant>
 
-namespace krel {
+namespace krel::AbortConflict {
 
 namespace {
 
@@ -36,32 +37,33 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
     return git::merge::abort(module);
 }
 
-void updateSubmodulesAfterAbort(RepositoryController* controller, const SubmodulesToUpdate& submodules)
+void updateSubmodulesAfterAbort(SheetHost& host, const SubmodulesToUpdate& submodules)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     if (submodules.submodules.empty()) {
-        CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), controller->isCommitViewHidden());
+        CommandSupport::refresh(host, Subdomain::all, RefreshSelection::keep(), host.isCommitViewHidden());
         return;
     }
     CommandSupport::scheduleJob(
-        controller, QStringLiteral("Update Submodules"),
-        [module = controller->document()->gitModule(), submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        host, QStringLiteral("Update Submodules"),
+        [module = document->gitModule(), submodules](const std::shared_ptr<JobMonitor>& monitor) {
             return CommandSupport::updateSubmodules(*module, submodules, monitor);
         },
-        [](RepositoryController* target, const AbortOutcome& outcome, const JobMonitor&) {
-            if (!target)
+        [](SheetHost* host, const AbortOutcome& outcome, const JobMonitor&) {
+            if (!host)
                 return;
-            CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
+            CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(), host->isCommitViewHidden());
             if (!outcome.ok())
-                target->document()->showError(outcome.error());
+                host->repositoryDocument()->showError(outcome.error());
         },
         1);
 }
 
 } // namespace
 
-std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryState& state)
+std::optional<AbortConflict::Alert> alertFor(const RepositoryState& state)
 {
     // Each abort resets only what the operation changed: uncommitted changes elsewhere stay.
     const auto undone = [](const QString& operation) {
@@ -101,28 +103,29 @@ std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryStat
         state.value());
 }
 
-void AbortConflict::execute(RepositoryController* controller, const RepositoryState& state) const
+void execute(SheetHost& host, const RepositoryState& state)
 {
-    if (!controller || !controller->document()->gitModule() || state.as<RepositoryState::Ok>())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || state.as<RepositoryState::Ok>())
         return;
-    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
+    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(host);
     if (state.as<RepositoryState::BisectInProgress>()) {
-        shared<Bisect>().execute(controller, Bisect::Action::reset);
+        Bisect::execute(host, Bisect::Action::reset);
         return;
     }
     const std::optional<Alert> alert = alertFor(state);
     if (!alert)
         return;
-    QPointer<RepositoryController> target(controller);
+    WeakSheetHost target(host);
     const auto* rebasing = state.as<RepositoryState::RebaseInProgress>();
     const bool rebase = rebasing != nullptr;
     const auto ask = [target, alert = *alert](const QString& lost, std::function<void()> onConfirm) {
-        if (target)
-            CommandSupport::confirm(target, QStringLiteral("abortConflictAlert"), alert.message,
+        if (SheetHost* host = target.get())
+            CommandSupport::confirm(*host, QStringLiteral("abortConflictAlert"), alert.message,
                                     lost.isEmpty() ? alert.informativeText : alert.informativeText + "\n\n" + lost,
                                     alert.button, std::move(onConfirm));
     };
-    const auto abort = [target, module = controller->document()->gitModule(), state, rebase, submodules] {
+    const auto abort = [target, module = document->gitModule(), state, rebase, submodules] {
         CommandSupport::runInOrder<AbortOutcome>(
             [module, state, rebase] {
                 AbortOutcome outcome = runAbortOperation(*module, state);
@@ -135,17 +138,18 @@ void AbortConflict::execute(RepositoryController* controller, const RepositorySt
                 return outcome;
             },
             [target, rebase, submodules](AbortOutcome outcome) {
-                if (!target)
+                SheetHost* host = target.get();
+                if (!host)
                     return;
                 if (!outcome.ok()) {
-                    target->document()->showError(outcome.error());
+                    host->repositoryDocument()->showError(outcome.error());
                 } else {
                     // The draft belongs to the operation only once it is really gone.
-                    CommitDraft::clearSavedDraft(target);
+                    CommitDraft::clearSavedDraft(*host);
                     if (rebase)
-                        CommitDraft::clearEditor(target);
+                        CommitDraft::clearEditor(*host);
                 }
-                updateSubmodulesAfterAbort(target, submodules);
+                updateSubmodulesAfterAbort(*host, submodules);
             });
     };
     if (!rebase) {
@@ -155,17 +159,18 @@ void AbortConflict::execute(RepositoryController* controller, const RepositorySt
     // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
     const std::optional<Sha> original = rebasing->local ? std::optional(rebasing->local->sha()) : std::nullopt;
     CommandSupport::runInOrder<GitResult<QString>>(
-        [module = controller->document()->gitModule(), original] {
+        [module = document->gitModule(), original] {
             return LossConfirmation::describeUncommittedChanges(*module, original);
         },
         [target, ask, abort](GitResult<QString> lost) {
-            if (!target)
+            SheetHost* host = target.get();
+            if (!host)
                 return;
             if (!lost.ok())
-                target->document()->showError(lost.error());
+                host->repositoryDocument()->showError(lost.error());
             else
                 ask(lost.value(), abort);
         });
 }
 
-} // namespace krel
+} // namespace krel::AbortConflict

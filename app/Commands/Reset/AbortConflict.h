@@ -6,21 +6,22 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // The notification bar's Abort: asks, then abandons the operation git stopped in (a bisect is
 // reset at once), updates submodules and refreshes.
-class AbortConflict {
-public:
-    struct Alert {
-        QString message;
-        QString informativeText;
-        QString button;
-    };
+namespace AbortConflict {
 
-    void execute(RepositoryController* controller, const RepositoryState& state) const;
-    // None for a state that is aborted without asking or not at all.
-    static std::optional<Alert> alertFor(const RepositoryState& state);
+struct Alert {
+    QString message;
+    QString informativeText;
+    QString button;
 };
+
+void execute(SheetHost& host, const RepositoryState& state);
+// None for a state that is aborted without asking or not at all.
+std::optional<Alert> alertFor(const RepositoryState& state);
+
+} // namespace AbortConflict
 
 } // namespace krel

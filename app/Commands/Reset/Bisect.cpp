@@ -2,9 +2,9 @@
 
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::Bisect {
 
 namespace {
 
@@ -12,20 +12,21 @@ constexpr Subdomain bisectStepChanges{Subdomain::head, Subdomain::references, Su
 
 } // namespace
 
-void Bisect::execute(RepositoryController* controller, Action action) const
+void execute(SheetHost& host, Action action)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    const auto& status = controller->document()->repositoryStatus();
+    const auto& status = document->repositoryStatus();
     if (action == Action::start && status && status->repositoryState.as<RepositoryState::BisectInProgress>()) {
         // git would start over and drop every mark set so far.
-        CommandSupport::explain(controller, QStringLiteral("A bisect is already in progress. Abort it before starting a new one."));
+        CommandSupport::explain(host, QStringLiteral("A bisect is already in progress. Abort it before starting a new one."));
         return;
     }
     CommandSupport::scheduleJob(
-        controller, "Bisect: " + word(action),
-        [module = controller->document()->gitModule(), action,
-         submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
+        host, "Bisect: " + word(action),
+        [module = document->gitModule(), action,
+         submodules = CommandSupport::submodulesToUpdate(host)](const std::shared_ptr<JobMonitor>& monitor) {
             const auto outcome = git::bisect::run(*module, action, monitor);
             // Starting checks nothing out: the submodules stay as they are.
             if (!outcome.ok() || action == Action::start)
@@ -36,16 +37,16 @@ void Bisect::execute(RepositoryController* controller, Action action) const
             toUpdate.initializedOnly = action == Action::reset;
             return CommandSupport::updateSubmodules(*module, toUpdate, monitor);
         },
-        [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
-            if (!target)
+        [](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+            if (!host)
                 return;
             if (!outcome.ok())
-                target->document()->showError(outcome.error());
-            CommandSupport::refresh(target, bisectStepChanges, RefreshSelection::keep(), true);
+                host->repositoryDocument()->showError(outcome.error());
+            CommandSupport::refresh(*host, bisectStepChanges, RefreshSelection::keep(), true);
         });
 }
 
-QString Bisect::word(Action action)
+QString word(Action action)
 {
     switch (action) {
     case Action::start: return QStringLiteral("Start");
@@ -57,13 +58,13 @@ QString Bisect::word(Action action)
     return {};
 }
 
-const std::vector<CommandDescriptor>& Bisect::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Bisect"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<Bisect>().execute(controller, Action::start);
+             execute(CommandSupport::hostOf(controller), Action::start);
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::Bisect

@@ -7,17 +7,18 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // git's bisect steps as jobs without a sheet; the step that finds the culprit reports it
 // through the error sheet.
-class Bisect {
-public:
-    using Action = git::bisect::Step;
+namespace Bisect {
 
-    void execute(RepositoryController* controller, Action action) const;
-    static QString word(Action action);
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+using Action = git::bisect::Step;
+
+void execute(SheetHost& host, Action action);
+QString word(Action action);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace Bisect
 
 } // namespace krel

@@ -2,22 +2,23 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Repository/RepositorySettings.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 using namespace krel;
 
 namespace krel::CommitDraft {
 
-void clearEditor(RepositoryController* controller)
+void clearEditor(SheetHost& host)
 {
-    if (controller && controller->commitView() && CommandSupport::clearCommitEditor)
-        CommandSupport::clearCommitEditor(controller->commitView());
+    if (host.commitView() && CommandSupport::clearCommitEditor)
+        CommandSupport::clearCommitEditor(host.commitView());
 }
 
-void clearSavedDraft(RepositoryController* controller)
+void clearSavedDraft(SheetHost& host)
 {
-    if (controller && controller->document()->gitModule())
-        RepositorySettings::saveDraftMessage(*controller->document()->gitModule(), QString());
+    if (const RepositoryDocument* document = host.repositoryDocument(); document && document->gitModule())
+        RepositorySettings::saveDraftMessage(*document->gitModule(), QString());
 }
 
 } // namespace krel::CommitDraft

@@ -4,14 +4,15 @@
 #include "Commands/Reset/CommitDraft.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QMenu>
 
-namespace krel {
+namespace krel::ResetBranch {
 
-void ResetBranch::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row)
 {
     const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || !row.header || (data && data->references && data->references->headSha() == row.sha))
@@ -20,31 +21,33 @@ void ResetBranch::addMenuItems(QMenu* menu, RepositoryController* controller, co
     const QString title = "Reset " + (active ? "'" + active->name() + "'" : QStringLiteral("HEAD")) + " to Here…";
     auto revision = std::make_shared<const Revision>(row.sha, *row.header);
     addCommandItem(menu, controller, title, true,
-                   [revision](RepositoryController* target) { shared<ResetBranch>().execute(target, revision); });
+                   [revision](RepositoryController* target) { execute(CommandSupport::hostOf(target), revision); });
     menu->addSeparator();
 }
 
-void ResetBranch::execute(RepositoryController* controller, RevisionPtr revision) const
+void execute(SheetHost& host, RevisionPtr revision)
 {
-    if (!controller || !controller->document()->gitModule() || !revision)
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !revision)
         return;
-    const RepositoryDataPtr& data = controller->document()->repositoryData();
-    auto* sheet = new ResetBranchWindowController(controller->document()->gitModule(),
+    const RepositoryDataPtr& data = document->repositoryData();
+    auto* sheet = new ResetBranchWindowController(document->gitModule(),
                                                   data && data->references ? data->references->activeBranch() : nullptr,
-                                                  std::move(revision), CommandSupport::submodulesToUpdate(*controller));
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::presentSheet(controller, sheet, [target](KrelSheetController& sheet) {
-        if (!target)
+                                                  std::move(revision), CommandSupport::submodulesToUpdate(host));
+    WeakSheetHost target(host);
+    CommandSupport::presentSheet(host, sheet, [target](KrelSheetController& sheet) {
+        SheetHost* host = target.get();
+        if (!host)
             return;
         if (sheet.result.error())
-            target->document()->showError(*sheet.result.error());
+            host->repositoryDocument()->showError(*sheet.result.error());
         // The message written for the old history is kept when nothing moved.
         if (sheet.result.kind() == KrelSheetResult::Kind::success) {
-            CommitDraft::clearEditor(target);
-            CommitDraft::clearSavedDraft(target);
+            CommitDraft::clearEditor(*host);
+            CommitDraft::clearSavedDraft(*host);
         }
-        CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
+        CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(), host->isCommitViewHidden());
     });
 }
 
-} // namespace krel
+} // namespace krel::ResetBranch

@@ -2,19 +2,21 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Reset/RevertController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::Revert {
 
-void Revert::execute(RepositoryController* controller, const RevisionRow& row) const
+void execute(SheetHost& host, const RevisionRow& row)
 {
-    if (!controller || !controller->document()->gitModule() || !row.header)
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !row.header)
         return;
-    auto* sheet = new RevertController(controller->document()->gitModule(), std::make_shared<const Revision>(row.sha, *row.header),
-                                       row.parents, CommandSupport::submodulesToUpdate(*controller));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    auto* sheet = new RevertController(document->gitModule(), std::make_shared<const Revision>(row.sha, *row.header),
+                                       row.parents, CommandSupport::submodulesToUpdate(host));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::Revert

@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Reverts one commit through the revert sheet.
-class Revert {
-public:
-    void execute(RepositoryController* controller, const RevisionRow& row) const;
-};
+namespace Revert {
+
+void execute(SheetHost& host, const RevisionRow& row);
+
+} // namespace Revert
 
 } // namespace krel

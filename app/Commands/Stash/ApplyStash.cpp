@@ -2,10 +2,11 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Stash/ApplyStashController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 
-namespace krel {
+namespace krel::ApplyStash {
 
 namespace {
 
@@ -14,23 +15,24 @@ constexpr Subdomain appliedBits{Subdomain::head, Subdomain::revisions, Subdomain
 
 } // namespace
 
-void ApplyStash::execute(RepositoryController* controller, StashPtr stash, bool direct) const
+void execute(SheetHost& host, StashPtr stash, bool direct)
 {
-    if (!controller || !controller->document()->gitModule() || !stash || !CommandSupport::tabOf(controller))
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !stash || !host.sheetParent())
         return;
     if (!direct) {
-        CommandSupport::presentSheet(controller, new ApplyStashController(controller->document()->gitModule(), stash),
-                                     CommandSupport::showErrorAndRefresh(controller, appliedBits, RefreshSelection::keep(),
+        CommandSupport::presentSheet(host, new ApplyStashController(document->gitModule(), stash),
+                                     CommandSupport::showErrorAndRefresh(host, appliedBits, RefreshSelection::keep(),
                                                                          CommandSupport::always(true)));
         return;
     }
     CommandSupport::scheduleJob(
-        controller, "Apply stash '" + StashRevision::displayText(stash->header().message) + "'",
-        [module = controller->document()->gitModule(), stash](const std::shared_ptr<JobMonitor>& monitor) {
+        host, "Apply stash '" + StashRevision::displayText(stash->header().message) + "'",
+        [module = document->gitModule(), stash](const std::shared_ptr<JobMonitor>& monitor) {
             // By id: the list may have moved since it was read, and "stash@{N}" with it.
             return git::stashes::applyStash(*module, stash->sha().hexString(), false, monitor);
         },
         CommandSupport::showFailureAndRefresh(appliedBits, RefreshSelection::keep(), true));
 }
 
-} // namespace krel
+} // namespace krel::ApplyStash

@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Applies a stash through the apply sheet, or at once as a job (the stash stays listed).
-class ApplyStash {
-public:
-    void execute(RepositoryController* controller, StashPtr stash, bool direct) const;
-};
+namespace ApplyStash {
+
+void execute(SheetHost& host, StashPtr stash, bool direct);
+
+} // namespace ApplyStash
 
 } // namespace krel

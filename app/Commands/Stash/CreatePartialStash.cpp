@@ -2,9 +2,10 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Stash/CreatePartialStashController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::CreatePartialStash {
 
 namespace {
 
@@ -13,16 +14,17 @@ constexpr Subdomain partialStashChanges{Subdomain::revisions, Subdomain::stashes
 
 } // namespace
 
-void CreatePartialStash::execute(RepositoryController* controller, std::vector<ChangedFile> files) const
+void execute(SheetHost& host, std::vector<ChangedFile> files)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryStatus())
         return;
-    auto* sheet = new CreatePartialStashController(controller->document()->gitModule(), std::move(files),
-                                                   controller->document()->repositoryStatus()->changedFiles);
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, partialStashChanges,
+    auto* sheet = new CreatePartialStashController(document->gitModule(), std::move(files),
+                                                   document->repositoryStatus()->changedFiles);
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, partialStashChanges,
                                                                      RefreshSelection::keep(),
                                                                      CommandSupport::always(false)));
 }
 
-} // namespace krel
+} // namespace krel::CreatePartialStash

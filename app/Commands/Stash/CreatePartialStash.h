@@ -6,12 +6,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that stashes some of the changed files; the status is read again first.
-class CreatePartialStash {
-public:
-    void execute(RepositoryController* controller, std::vector<ChangedFile> files) const;
-};
+namespace CreatePartialStash {
+
+void execute(SheetHost& host, std::vector<ChangedFile> files);
+
+} // namespace CreatePartialStash
 
 } // namespace krel

@@ -2,17 +2,19 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Stash/RemoveStashController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::RemoveStash {
 
-void RemoveStash::execute(RepositoryController* controller, std::vector<StashPtr> stashes) const
+void execute(SheetHost& host, std::vector<StashPtr> stashes)
 {
-    if (!controller || !controller->document()->gitModule() || stashes.empty())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || stashes.empty())
         return;
-    CommandSupport::presentSheet(controller, new RemoveStashController(controller->document()->gitModule(), std::move(stashes)),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::stashes},
+    CommandSupport::presentSheet(host, new RemoveStashController(document->gitModule(), std::move(stashes)),
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain{Subdomain::revisions, Subdomain::stashes},
                                                                      RefreshSelection::keep(), CommandSupport::always(true)));
 }
 
-} // namespace krel
+} // namespace krel::RemoveStash

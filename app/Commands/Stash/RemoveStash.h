@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that deletes stashes.
-class RemoveStash {
-public:
-    void execute(RepositoryController* controller, std::vector<StashPtr> stashes) const;
-};
+namespace RemoveStash {
+
+void execute(SheetHost& host, std::vector<StashPtr> stashes);
+
+} // namespace RemoveStash
 
 } // namespace krel

@@ -2,9 +2,10 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Stash/RenameStashController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::RenameStash {
 
 namespace {
 
@@ -13,15 +14,15 @@ constexpr Subdomain stashRenameChanges{Subdomain::head, Subdomain::revisions, Su
 
 } // namespace
 
-void RenameStash::execute(RepositoryController* controller, StashPtr stash) const
+void execute(SheetHost& host, StashPtr stash)
 {
-    if (!controller || !controller->document()->gitModule() || !stash)
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !stash)
         return;
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::presentSheet(controller, new RenameStashController(controller->document()->gitModule(), std::move(stash)),
+    CommandSupport::presentSheet(host, new RenameStashController(document->gitModule(), std::move(stash)),
                                  // A failed rename is shown like every other sheet's failure.
-                                 CommandSupport::showErrorAndRefresh(target, stashRenameChanges, RefreshSelection::keep(),
+                                 CommandSupport::showErrorAndRefresh(host, stashRenameChanges, RefreshSelection::keep(),
                                                                      CommandSupport::always(true)));
 }
 
-} // namespace krel
+} // namespace krel::RenameStash

@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that changes a stash's message; the sheet reports its own failures.
-class RenameStash {
-public:
-    void execute(RepositoryController* controller, StashPtr stash) const;
-};
+namespace RenameStash {
+
+void execute(SheetHost& host, StashPtr stash);
+
+} // namespace RenameStash
 
 } // namespace krel

@@ -2,13 +2,14 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Stash/StashChangesSheet.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Branches/LocalChangesCheckout.h"
 #include "Git/Commands/Stashes/Stashes.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-namespace krel {
+namespace krel::SaveSnapshot {
 
 namespace {
 
@@ -16,37 +17,38 @@ constexpr Subdomain snapshotBits{Subdomain::revisions, Subdomain::stashes, Subdo
 
 } // namespace
 
-QString SaveSnapshot::branchName(const RepositoryReferences& references)
+QString branchName(const RepositoryReferences& references)
 {
     if (references.activeBranch())
         return references.activeBranch()->name();
     return references.headSha() ? references.headSha()->hexString().left(7) : QString();
 }
 
-void SaveSnapshot::execute(RepositoryController* controller, bool direct) const
+void execute(SheetHost& host, bool direct)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData())
         return;
-    const RepositoryReferencesPtr references = controller->document()->repositoryData()->references;
+    const RepositoryReferencesPtr references = document->repositoryData()->references;
     if (!direct) {
         QString headName;
         if (references) {
             const auto& active = references->activeBranch();
             headName = LocalChangesCheckout::sourceNameOf(active ? &active->name() : nullptr, references->headSha());
         }
-        CommandSupport::presentSheet(controller, new SaveSnapshotController(controller->document()->gitModule(), headName),
-                                     CommandSupport::showErrorAndRefresh(controller, snapshotBits, RefreshSelection::keep(),
+        CommandSupport::presentSheet(host, new SaveSnapshotController(document->gitModule(), headName),
+                                     CommandSupport::showErrorAndRefresh(host, snapshotBits, RefreshSelection::keep(),
                                                                          CommandSupport::always(true)));
         return;
     }
     const QString branch = references ? branchName(*references) : QString();
     CommandSupport::scheduleJob(
-        controller, QStringLiteral("Stash snapshot"),
-        [module = controller->document()->gitModule(), branch](const std::shared_ptr<JobMonitor>& monitor) {
+        host, QStringLiteral("Stash snapshot"),
+        [module = document->gitModule(), branch](const std::shared_ptr<JobMonitor>& monitor) {
             const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);
             return git::stashes::saveSnapshot(*module, std::nullopt, stageNewFiles, branch, monitor);
         },
         CommandSupport::showFailureAndRefresh(snapshotBits, RefreshSelection::keep(), true));
 }
 
-} // namespace krel
+} // namespace krel::SaveSnapshot

@@ -4,16 +4,17 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Stores all local changes in the stash list while the work tree keeps them: through the
 // snapshot sheet, or at once as a job.
-class SaveSnapshot {
-public:
-    void execute(RepositoryController* controller, bool direct) const;
+namespace SaveSnapshot {
 
-    // The current branch's name, else HEAD's seven-digit id, else empty.
-    static QString branchName(const RepositoryReferences& references);
-};
+void execute(SheetHost& host, bool direct);
+
+// The current branch's name, else HEAD's seven-digit id, else empty.
+QString branchName(const RepositoryReferences& references);
+
+} // namespace SaveSnapshot
 
 } // namespace krel

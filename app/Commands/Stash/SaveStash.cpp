@@ -3,12 +3,12 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Stash/StashChangesSheet.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-namespace krel {
+namespace krel::SaveStash {
 
 namespace {
 
@@ -16,20 +16,21 @@ constexpr Subdomain stashedBits{Subdomain::revisions, Subdomain::stashes, Subdom
 
 } // namespace
 
-void SaveStash::execute(RepositoryController* controller, bool direct) const
+void execute(SheetHost& host, bool direct)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     if (!direct) {
-        CommandSupport::presentSheet(controller, new CreateStashController(controller->document()->gitModule()),
-                                     CommandSupport::showErrorAndRefresh(controller, stashedBits, RefreshSelection::keep(),
+        CommandSupport::presentSheet(host, new CreateStashController(document->gitModule()),
+                                     CommandSupport::showErrorAndRefresh(host, stashedBits, RefreshSelection::keep(),
                                                                          CommandSupport::always(true)));
         return;
     }
     const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);
     CommandSupport::scheduleJob(
-        controller, QStringLiteral("Stash local changes"),
-        [module = controller->document()->gitModule(), stageNewFiles](const std::shared_ptr<JobMonitor>& monitor) {
+        host, QStringLiteral("Stash local changes"),
+        [module = document->gitModule(), stageNewFiles](const std::shared_ptr<JobMonitor>& monitor) {
             // Nothing to stash is no failure.
             const auto stashed = git::stashes::stashLocalChanges(*module, std::nullopt, stageNewFiles, monitor);
             return stashed.ok() ? CommandSupport::Outcome(std::monostate{}) : CommandSupport::Outcome(stashed.error());
@@ -37,13 +38,13 @@ void SaveStash::execute(RepositoryController* controller, bool direct) const
         CommandSupport::showFailureAndRefresh(stashedBits, RefreshSelection::keep(), true));
 }
 
-const std::vector<CommandDescriptor>& SaveStash::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Save Stash…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<SaveStash>().execute(controller, false);
+             execute(CommandSupport::hostOf(controller), false);
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::SaveStash

@@ -4,14 +4,15 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Stashes the local changes through the stash sheet, or at once (untracked files too while
 // the sheet's choice says so).
-class SaveStash {
-public:
-    void execute(RepositoryController* controller, bool direct) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace SaveStash {
+
+void execute(SheetHost& host, bool direct);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace SaveStash
 
 } // namespace krel

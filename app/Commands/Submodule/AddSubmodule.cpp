@@ -2,22 +2,24 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Submodule/AddSubmoduleController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 
-namespace krel {
+namespace krel::AddSubmodule {
 
-void AddSubmodule::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     QStringList submodulePaths;
-    if (const auto& data = controller->document()->repositoryData(); data && data->submodules)
+    if (const auto& data = document->repositoryData(); data && data->submodules)
         for (const Submodule& submodule : data->submodules->items)
             submodulePaths << submodule.path;
-    CommandSupport::presentSheet(controller, new AddSubmoduleController(controller->document()->gitModule(), submodulePaths),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(host, new AddSubmoduleController(document->gitModule(), submodulePaths),
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::AddSubmodule

@@ -2,13 +2,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Add New Submodule…": the sheet that adds one; the whole repository is read again afterwards,
 // also after Cancel.
-class AddSubmodule {
-public:
-    void execute(RepositoryController* controller) const;
-};
+namespace AddSubmodule {
+
+void execute(SheetHost& host);
+
+} // namespace AddSubmodule
 
 } // namespace krel

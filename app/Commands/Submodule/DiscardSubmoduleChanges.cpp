@@ -3,14 +3,16 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/StagingSlot.h"
 #include "Git/Commands/Submodules/Submodules.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QFileInfo>
 
-namespace krel {
+namespace krel::DiscardSubmoduleChanges {
 
-void DiscardSubmoduleChanges::execute(StagingSlot* slot, RepositoryController* controller,
-                                      const QStringList& submodulePaths) const
+void execute(StagingSlot* slot, SheetHost& host,
+                                      const QStringList& submodulePaths)
 {
     QStringList paths = submodulePaths;
     paths.removeDuplicates();
@@ -20,16 +22,17 @@ void DiscardSubmoduleChanges::execute(StagingSlot* slot, RepositoryController* c
     const QString message = one ? "Do you want to discard all changes in submodule '" + QFileInfo(paths.first()).fileName() + "'?"
                                 : "Do you want to discard all changes in " + QString::number(paths.size()) + " submodules?";
     QPointer<StagingSlot> staging(slot);
-    QPointer<RepositoryController> target(controller);
+    WeakSheetHost target(host);
     CommandSupport::confirm(
-        controller, QStringLiteral("discardSubmodulesAlert"), message,
+        host, QStringLiteral("discardSubmodulesAlert"), message,
         QObject::tr("All uncommitted changes will be lost"), one ? QObject::tr("Discard") : QObject::tr("Discard All"),
         [staging, target, paths] {
-            if (!target)
+            SheetHost* host = target.get();
+            if (!host)
                 return;
             StagingSlot::runDiscard(
-                staging, target, QStringLiteral("Discard Submodules"),
-                [module = target->document()->gitModule(), paths](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+                staging, *host, QStringLiteral("Discard Submodules"),
+                [module = host->repositoryDocument()->gitModule(), paths](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
                     for (const QString& path : paths) {
                         if (monitor->isCanceled())
                             return ResultError(ResultError::Kind::canceled);
@@ -42,4 +45,4 @@ void DiscardSubmoduleChanges::execute(StagingSlot* slot, RepositoryController* c
         });
 }
 
-} // namespace krel
+} // namespace krel::DiscardSubmoduleChanges

@@ -5,12 +5,14 @@
 #include "Commands/Submodule/UpdateSubmodule.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QDir>
 #include <QMenu>
 
-namespace krel {
+namespace krel::OpenSubmodule {
 
 namespace {
 
@@ -43,17 +45,18 @@ void dropTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodul
 
 } // namespace
 
-void OpenSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules) const
+void execute(SheetHost& host, const std::vector<Submodule>& submodules)
 {
-    if (!controller || !controller->document()->gitModule() || submodules.empty())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || submodules.empty())
         return;
-    const GitModulePtr parent = controller->document()->gitModule();
+    const GitModulePtr parent = document->gitModule();
     // git's answers take a while on a large submodule: its tab shows at once and fills in later.
     if (RepositoryTabs::showOpening)
         for (const Submodule& submodule : submodules)
             RepositoryTabs::showOpening(folderOf(parent, submodule), parent);
     using Split = std::pair<std::vector<Submodule>, std::vector<Submodule>>;
-    QPointer<RepositoryController> target(controller);
+    WeakSheetHost target(host);
     // Asking git which are initialised must not hold up the menu.
     CommandSupport::runInOrder<Split>(
         [parent, submodules] {
@@ -67,37 +70,39 @@ void OpenSubmodule::execute(RepositoryController* controller, const std::vector<
             openTabs(parent, split.first);
             if (split.second.empty())
                 return;
-            if (!target) {
+            SheetHost* host = target.get();
+            if (!host) {
                 dropTabs(parent, split.second);
                 return;
             }
-            shared<UpdateSubmodule>().execute(
-                target, split.second, [target, parent, pending = split.second](const CommandSupport::Outcome& outcome) {
+            UpdateSubmodule::execute(
+                *host, split.second, [target, parent, pending = split.second](const CommandSupport::Outcome& outcome) {
                     if (outcome.ok()) {
                         openTabs(parent, pending);
                         return;
                     }
                     dropTabs(parent, pending);
-                    if (target)
-                        target->document()->showError(outcome.error());
+                    if (SheetHost* host = target.get())
+                        host->repositoryDocument()->showError(outcome.error());
                 });
         });
 }
 
-void OpenSubmodule::execute(RepositoryController* controller, const ChangedFile& changedFile) const
+void execute(SheetHost& host, const ChangedFile& changedFile)
 {
-    if (!controller || !controller->document()->repositoryData() || !controller->document()->repositoryData()->submodules)
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->repositoryData() || !document->repositoryData()->submodules)
         return;
     std::vector<Submodule> found;
-    for (const Submodule& submodule : controller->document()->repositoryData()->submodules->items) {
+    for (const Submodule& submodule : document->repositoryData()->submodules->items) {
         if (submodule.path == changedFile.path())
             found.push_back(submodule);
     }
-    execute(controller, found);
+    execute(host, found);
 }
 
-void OpenSubmodule::addMenuItems(QMenu* menu, RepositoryController* controller,
-                                 const std::vector<Submodule>& submodules) const
+void addMenuItems(QMenu* menu, RepositoryController* controller,
+                                 const std::vector<Submodule>& submodules)
 {
     if (!menu || submodules.empty())
         return;
@@ -106,8 +111,8 @@ void OpenSubmodule::addMenuItems(QMenu* menu, RepositoryController* controller,
     QPointer<RepositoryController> target(controller);
     menu->addAction(title, menu, [target, submodules] {
         if (target)
-            shared<OpenSubmodule>().execute(target, submodules);
+            execute(CommandSupport::hostOf(target), submodules);
     });
 }
 
-} // namespace krel
+} // namespace krel::OpenSubmodule

@@ -10,15 +10,17 @@ class QMenu;
 namespace krel {
 
 class RepositoryController;
+class SheetHost;
 
 // Opens submodules as repositories in tabs beside the parent's; one not initialised yet is
 // updated first and opened once that has succeeded.
-class OpenSubmodule {
-public:
-    void execute(RepositoryController* controller, const std::vector<Submodule>& submodules) const;
-    // The loaded submodule at the changed file's path; nothing when there is none.
-    void execute(RepositoryController* controller, const ChangedFile& changedFile) const;
-    void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules) const;
-};
+namespace OpenSubmodule {
+
+void execute(SheetHost& host, const std::vector<Submodule>& submodules);
+// The loaded submodule at the changed file's path; nothing when there is none.
+void execute(SheetHost& host, const ChangedFile& changedFile);
+void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules);
+
+} // namespace OpenSubmodule
 
 } // namespace krel

@@ -2,59 +2,64 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Submodules/Submodules.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Commands/WeakSheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Jobs/OffInterface.h"
 
-namespace krel {
+#include <QWidget>
+
+namespace krel::RemoveSubmodule {
 
 namespace {
 
-void remove(QPointer<RepositoryController> target, const GitModulePtr& module, const QString& path)
+void remove(SheetHost& host, const GitModulePtr& module, const QString& path)
 {
     // git may take a while on a large submodule: the window stays responsive meanwhile.
     CommandSupport::scheduleJob(
-        target, "Delete submodule '" + path + "'",
+        host, "Delete submodule '" + path + "'",
         [module, path](const std::shared_ptr<JobMonitor>&) { return git::submodules::remove(*module, path); },
-        [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
-            if (!controller)
+        [](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+            if (!host)
                 return;
             if (!outcome.ok())
-                controller->document()->showError(outcome.error());
-            CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                    controller->isCommitViewHidden());
+                host->repositoryDocument()->showError(outcome.error());
+            CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(), host->isCommitViewHidden());
         });
 }
 
 } // namespace
 
-void RemoveSubmodule::execute(RepositoryController* controller, const QString& path) const
+void execute(SheetHost& host, const QString& path)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    const GitModulePtr module = controller->document()->gitModule();
-    QPointer<RepositoryController> target(controller);
+    const GitModulePtr module = document->gitModule();
+    WeakSheetHost target(host);
     // What would be lost is known before anything is asked or done.
     runOffInterface(
-        controller, [module, path] { return git::submodules::checkRemoval(*module, path); },
+        host.sheetParent(), [module, path] { return git::submodules::checkRemoval(*module, path); },
         [target, module, path](const GitResult<git::submodules::RemovalCheck>& checked) {
-            if (!target)
+            SheetHost* host = target.get();
+            if (!host)
                 return;
             if (!checked.ok()) {
-                target->document()->showError(checked.error());
+                host->repositoryDocument()->showError(checked.error());
                 return;
             }
             if (!checked.value().uncommittedPaths.isEmpty()) {
-                CommandSupport::explain(target, git::submodules::removalRefusal(path, checked.value().uncommittedPaths));
+                CommandSupport::explain(*host, git::submodules::removalRefusal(path, checked.value().uncommittedPaths));
                 return;
             }
-            CommandSupport::confirm(target, QStringLiteral("removeSubmoduleAlert"),
+            CommandSupport::confirm(*host, QStringLiteral("removeSubmoduleAlert"),
                                     "Do you want to delete submodule '" + path + "'?",
                                     QObject::tr("Its folder is deleted, and it is taken out of .gitmodules and the index."),
                                     QObject::tr("Delete"), [target, module, path] {
-                                        if (target)
-                                            remove(target, module, path);
+                                        if (SheetHost* host = target.get())
+                                            remove(*host, module, path);
                                     });
         });
 }
 
-} // namespace krel
+} // namespace krel::RemoveSubmodule

@@ -4,13 +4,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Delete '…'…": refuses a submodule with uncommitted changes, else asks, then de-initialises the
 // submodule and removes it from the index, the work tree and .gitmodules, as a job.
-class RemoveSubmodule {
-public:
-    void execute(RepositoryController* controller, const QString& path) const;
-};
+namespace RemoveSubmodule {
+
+void execute(SheetHost& host, const QString& path);
+
+} // namespace RemoveSubmodule
 
 } // namespace krel

@@ -1,20 +1,20 @@
 #include "Commands/Submodule/UpdateSubmodule.h"
 
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
-namespace krel {
+namespace krel::UpdateSubmodule {
 
 namespace {
 
 // Updating may check a submodule out for the first time.
-void showFailureAndRefresh(RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                           const JobMonitor& monitor)
+void showFailureAndRefresh(SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor)
 {
     CommandSupport::showFailureAndRefresh(Subdomain{Subdomain::workingCopy, Subdomain::submodules},
-                                          RefreshSelection::keep(), true)(controller, outcome, monitor);
+                                          RefreshSelection::keep(), true)(host, outcome, monitor);
 }
 
 QString countOf(size_t count)
@@ -22,49 +22,44 @@ QString countOf(size_t count)
     return QString::number(count) + QStringLiteral(" submodules");
 }
 
-} // namespace
-
-void UpdateSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules,
-                              Completion completion) const
+void schedule(SheetHost& host, const std::vector<Submodule>& submodules, CommandSupport::JobCompletion completion)
 {
-    schedule(controller, submodules, [completion](RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                                                  const JobMonitor& monitor) {
-        if (completion) {
-            completion(outcome);
-            return;
-        }
-        showFailureAndRefresh(controller, outcome, monitor);
-    });
-}
-
-void UpdateSubmodule::executeThen(RepositoryController* controller, const std::vector<Submodule>& submodules,
-                                  std::function<void()> afterwards) const
-{
-    schedule(controller, submodules, [afterwards](RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                                                  const JobMonitor& monitor) {
-        showFailureAndRefresh(controller, outcome, monitor);
-        afterwards();
-    });
-}
-
-void UpdateSubmodule::schedule(RepositoryController* controller, const std::vector<Submodule>& submodules,
-                               CommandSupport::JobCompletion completion)
-{
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     const QString name = submodules.size() == 1 ? QStringLiteral("Updating submodule") : "Updating " + countOf(submodules.size());
     const QString label = submodules.size() == 1 ? QFileInfo(submodules.front().path).fileName() : countOf(submodules.size());
     CommandSupport::scheduleJob(
-        controller, name,
-        [module = controller->document()->gitModule(), submodules, label](const std::shared_ptr<JobMonitor>& monitor) {
+        host, name,
+        [module = document->gitModule(), submodules, label](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, label, JobMonitorState::inProgress);
             return git::submodules::update(*module, submodules, monitor);
         },
         std::move(completion));
 }
 
-void UpdateSubmodule::addMenuItems(QMenu* menu, RepositoryController* controller,
-                                   const std::vector<Submodule>& submodules) const
+} // namespace
+
+void execute(SheetHost& host, const std::vector<Submodule>& submodules, Completion completion)
+{
+    schedule(host, submodules, [completion](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+        if (completion) {
+            completion(outcome);
+            return;
+        }
+        showFailureAndRefresh(host, outcome, monitor);
+    });
+}
+
+void executeThen(SheetHost& host, const std::vector<Submodule>& submodules, std::function<void()> afterwards)
+{
+    schedule(host, submodules, [afterwards](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+        showFailureAndRefresh(host, outcome, monitor);
+        afterwards();
+    });
+}
+
+void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules)
 {
     if (!menu || submodules.empty())
         return;
@@ -72,8 +67,8 @@ void UpdateSubmodule::addMenuItems(QMenu* menu, RepositoryController* controller
     QPointer<RepositoryController> target(controller);
     menu->addAction(title, menu, [target, submodules] {
         if (target)
-            shared<UpdateSubmodule>().execute(target, submodules);
+            execute(CommandSupport::hostOf(target), submodules);
     });
 }
 
-} // namespace krel
+} // namespace krel::UpdateSubmodule

@@ -3,49 +3,50 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/StartPoint.h"
 #include "Commands/Tag/CreateTagController.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::CreateTag {
 
-void CreateTag::execute(RepositoryController* controller, GitPointPtr revision) const
+void execute(SheetHost& host, GitPointPtr revision)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData())
         return;
-    QPointer<RepositoryController> target(controller);
-    StartPoint::resolve(controller, std::move(revision), [this, target](GitPointPtr point) {
-        const RepositoryData& data = *target->document()->repositoryData();
-        showCreateTagSheet(target, data.references ? data.references->tags() : QList<TagPtr>(), data.remotes,
+    StartPoint::resolve(host, std::move(revision), [](SheetHost& host, GitPointPtr point) {
+        const RepositoryData& data = *host.repositoryDocument()->repositoryData();
+        showCreateTagSheet(host, data.references ? data.references->tags() : QList<TagPtr>(), data.remotes,
                            std::move(point));
     });
 }
 
-void CreateTag::showCreateTagSheet(RepositoryController* controller, QList<TagPtr> tags, std::vector<RemotePtr> remotes,
-                                   GitPointPtr gitPoint) const
+void showCreateTagSheet(SheetHost& host, QList<TagPtr> tags, std::vector<RemotePtr> remotes, GitPointPtr gitPoint)
 {
-    if (!controller || !controller->document()->gitModule() || !gitPoint)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !gitPoint)
         return;
     const std::optional<Sha> sha = StartPoint::commitOf(*gitPoint);
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::presentSheet(controller,
-                                 new CreateTagController(controller->document()->gitModule(), tags, std::move(remotes), std::move(gitPoint)),
-                                 [target, sha](KrelSheetController& sheet) {
-                                     if (!target)
+    CommandSupport::presentSheet(host,
+                                 new CreateTagController(document->gitModule(), tags, std::move(remotes), std::move(gitPoint)),
+                                 [target = WeakSheetHost(host), sha](KrelSheetController& sheet) {
+                                     SheetHost* host = target.get();
+                                     if (!host)
                                          return;
                                      if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                         target->document()->showError(*sheet.result.error());
+                                         host->repositoryDocument()->showError(*sheet.result.error());
                                      if (sha)
-                                         CommandSupport::refresh(target, Subdomain::tags, RefreshSelection::of({*sha}), true);
+                                         CommandSupport::refresh(*host, Subdomain::tags, RefreshSelection::of({*sha}), true);
                                  });
 }
 
-const std::vector<CommandDescriptor>& CreateTag::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Create Tag…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<CreateTag>().execute(controller);
+             execute(CommandSupport::hostOf(controller));
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::CreateTag

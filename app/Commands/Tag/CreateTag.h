@@ -7,16 +7,16 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that creates a tag at a point: the given one, else the current branch, else
 // the HEAD commit; afterwards the tagged commit is selected.
-class CreateTag {
-public:
-    void execute(RepositoryController* controller, GitPointPtr revision = nullptr) const;
-    void showCreateTagSheet(RepositoryController* controller, QList<TagPtr> tags, std::vector<RemotePtr> remotes,
-                            GitPointPtr gitPoint) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace CreateTag {
+
+void execute(SheetHost& host, GitPointPtr revision = nullptr);
+void showCreateTagSheet(SheetHost& host, QList<TagPtr> tags, std::vector<RemotePtr> remotes, GitPointPtr gitPoint);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace CreateTag
 
 } // namespace krel

@@ -2,32 +2,33 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Tag/RemoveTagController.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::RemoveTag {
 
-void RemoveTag::execute(RepositoryController* controller, std::vector<TagPtr> tags) const
+void execute(SheetHost& host, std::vector<TagPtr> tags)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData())
         return;
     const RefreshSelection selection = tags.empty() ? RefreshSelection::keep() : RefreshSelection::of({tags.front()->sha()});
-    const RepositoryData& data = *controller->document()->repositoryData();
-    CommandSupport::presentSheet(controller, new RemoveTagController(controller->document()->gitModule(), std::move(tags), data.remotes),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::tags},
+    const RepositoryData& data = *document->repositoryData();
+    CommandSupport::presentSheet(host, new RemoveTagController(document->gitModule(), std::move(tags), data.remotes),
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain{Subdomain::revisions, Subdomain::tags},
                                                                      selection, CommandSupport::always(true)));
 }
 
-const std::vector<CommandDescriptor>& RemoveTag::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Delete Tag…"),
          {{QStringLiteral("tag to delete"), CommandDescriptor::ArgumentType::tag, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
              if (auto tag = CommandDescriptor::first<Tag>(values))
-                 shared<RemoveTag>().execute(controller, {tag});
+                 execute(CommandSupport::hostOf(controller), {tag});
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::RemoveTag

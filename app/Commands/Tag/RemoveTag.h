@@ -5,14 +5,15 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that deletes tags, locally and, when asked, on the remotes; afterwards the
 // commit of the first one is selected.
-class RemoveTag {
-public:
-    void execute(RepositoryController* controller, std::vector<TagPtr> tags) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace RemoveTag {
+
+void execute(SheetHost& host, std::vector<TagPtr> tags);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace RemoveTag
 
 } // namespace krel

@@ -2,21 +2,23 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Worktree/AddWorktreeController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::AddWorktree {
 
-void AddWorktree::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData())
         return;
-    const RepositoryDataPtr& data = controller->document()->repositoryData();
+    const RepositoryDataPtr& data = document->repositoryData();
     CommandSupport::presentSheet(
-        controller,
-        new AddWorktreeController(controller->document()->gitModule(), data->worktrees.items(),
+        host,
+        new AddWorktreeController(document->gitModule(), data->worktrees.items(),
                                   data->references ? data->references->localBranches() : QList<LocalBranchPtr>()),
-        CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                            CommandSupport::dataFirstWhileListShown(controller)));
+        CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                            CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::AddWorktree

@@ -2,12 +2,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that adds a linked worktree, then refreshes everything.
-class AddWorktree {
-public:
-    void execute(RepositoryController* controller) const;
-};
+namespace AddWorktree {
+
+void execute(SheetHost& host);
+
+} // namespace AddWorktree
 
 } // namespace krel

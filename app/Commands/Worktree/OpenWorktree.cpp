@@ -1,17 +1,19 @@
 #include "Commands/Worktree/OpenWorktree.h"
 
 #include "Commands/RepositoryTabs.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QCoreApplication>
 
-namespace krel {
+namespace krel::OpenWorktree {
 
-void OpenWorktree::execute(RepositoryController* controller, const std::vector<Worktree>& worktrees) const
+void execute(SheetHost& host, const std::vector<Worktree>& worktrees)
 {
-    if (!controller || !controller->document()->gitModule() || worktrees.empty())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || worktrees.empty())
         return;
-    const GitModulePtr module = controller->document()->gitModule();
+    const GitModulePtr module = document->gitModule();
     // One turn of the event loop per worktree, after the caller has returned.
     for (const Worktree& worktree : worktrees) {
         QMetaObject::invokeMethod(
@@ -24,4 +26,4 @@ void OpenWorktree::execute(RepositoryController* controller, const std::vector<W
     }
 }
 
-} // namespace krel
+} // namespace krel::OpenWorktree

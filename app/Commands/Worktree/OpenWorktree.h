@@ -6,13 +6,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows worktrees of the repository in tabs: the tab that already shows one is activated,
 // otherwise a tab opens beside the repository's.
-class OpenWorktree {
-public:
-    void execute(RepositoryController* controller, const std::vector<Worktree>& worktrees) const;
-};
+namespace OpenWorktree {
+
+void execute(SheetHost& host, const std::vector<Worktree>& worktrees);
+
+} // namespace OpenWorktree
 
 } // namespace krel

@@ -2,18 +2,20 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::PruneWorktrees {
 
-void PruneWorktrees::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     CommandSupport::runGitInOrder(
-        controller,
-        [module = controller->document()->gitModule()] { return git::worktrees::prune(*module); },
-        Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
+        host,
+        [module = document->gitModule()] { return git::worktrees::prune(*module); },
+        Subdomain::all, CommandSupport::dataFirstWhileListShown(host));
 }
 
-} // namespace krel
+} // namespace krel::PruneWorktrees

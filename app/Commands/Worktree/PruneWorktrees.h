@@ -2,12 +2,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Lets git forget the worktrees whose folders are gone, then refreshes the repository.
-class PruneWorktrees {
-public:
-    void execute(RepositoryController* controller) const;
-};
+namespace PruneWorktrees {
+
+void execute(SheetHost& host);
+
+} // namespace PruneWorktrees
 
 } // namespace krel

@@ -3,24 +3,29 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/RepositoryTabs.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/KrelSheetController.h"
 
-namespace krel {
+namespace krel::RemoveWorktree {
 
-void RemoveWorktree::execute(RepositoryController* controller, const Worktree& worktree) const
+void execute(SheetHost& host, const Worktree& worktree)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::presentSheet(controller, new RemoveWorktreeController(controller->document()->gitModule(), worktree),
+    WeakSheetHost target(host);
+    CommandSupport::presentSheet(host, new RemoveWorktreeController(document->gitModule(), worktree),
                                  [target, worktree](KrelSheetController& sheet) {
-                                     if (!target)
+                                     SheetHost* host = target.get();
+                                     if (!host)
                                          return;
                                      switch (sheet.result.kind()) {
                                      case KrelSheetResult::Kind::error:
                                          if (sheet.result.error())
-                                             target->document()->showError(*sheet.result.error());
+                                             host->repositoryDocument()->showError(*sheet.result.error());
                                          return;
                                      case KrelSheetResult::Kind::cancel:
                                          return;
@@ -29,9 +34,9 @@ void RemoveWorktree::execute(RepositoryController* controller, const Worktree& w
                                      }
                                      if (RepositoryTabs::closeFirstShowing)
                                          RepositoryTabs::closeFirstShowing(worktree.path);
-                                     CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(),
-                                                             target->isCommitViewHidden());
+                                     CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(),
+                                                             host->isCommitViewHidden());
                                  });
 }
 
-} // namespace krel
+} // namespace krel::RemoveWorktree

@@ -4,13 +4,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that removes a linked worktree; once removed, the tab that still showed it
 // closes and the repository is refreshed. A failed or cancelled removal refreshes nothing.
-class RemoveWorktree {
-public:
-    void execute(RepositoryController* controller, const Worktree& worktree) const;
-};
+namespace RemoveWorktree {
+
+void execute(SheetHost& host, const Worktree& worktree);
+
+} // namespace RemoveWorktree
 
 } // namespace krel

@@ -133,7 +133,7 @@ void discard(StagingSlot* slot, RepositoryController* controller, const std::vec
 {
     if (files.empty())
         return;
-    shared<DiscardChangedFiles>().execute(slot, controller, files);
+    DiscardChangedFiles::execute(slot, CommandSupport::hostOf(controller), files);
 }
 
 } // namespace FileListCommands

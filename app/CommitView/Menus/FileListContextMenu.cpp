@@ -1,5 +1,6 @@
 #include "CommitView/Menus/FileListContextMenu.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/StagingSlot.h"
 #include "Commands/Files/OpenFileInSystemEditor.h"
@@ -87,7 +88,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     // Open, Open With, External Diff; a submodule opens as a tab instead.
     if (isSubmodule) {
         addItem(menu, QObject::tr("Open Submodule in New Tab"), true,
-                [target, file = single->changedFile()] { shared<OpenSubmodule>().execute(target, file); });
+                [target, file = single->changedFile()] { OpenSubmodule::execute(CommandSupport::hostOf(target), file); });
     } else if (single) {
         // A folder opens its first changed file.
         shared<OpenFileInSystemEditor>().addMenuItems(menu, controller, files.front());
@@ -157,7 +158,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         if (isSubmodule)
             addItem(menu, QObject::tr("Discard Submodule Changes…"), true, [slot, target, path = single->path()] {
                 if (slot)
-                    shared<DiscardSubmoduleChanges>().execute(slot, target, {path});
+                    DiscardSubmoduleChanges::execute(slot, CommandSupport::hostOf(target), {path});
             });
         else
             addItem(menu, QObject::tr("Discard Changes…"), true, [slot, target, files] {
@@ -202,7 +203,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         distinct.insert(file.path());
     const QString stashTitle = QObject::tr("Stash ") + QString::number(distinct.size()) +
         (distinct.size() == 1 ? QObject::tr(" File…") : QObject::tr(" Files…"));
-    addItem(menu, stashTitle, true, [target, files] { shared<CreatePartialStash>().execute(target, files); });
+    addItem(menu, stashTitle, true, [target, files] { CreatePartialStash::execute(CommandSupport::hostOf(target), files); });
     // The files of the list this menu belongs to.
     addItem(menu, QObject::tr("Save as Patch…"), true, [target, files, amending] {
         shared<ShowSaveAsPatchPanelCommand>().execute(target, files, amending);

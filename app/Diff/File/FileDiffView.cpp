@@ -1,5 +1,6 @@
 #include "Diff/File/FileDiffView.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Patch/CopyAsPatch.h"
 #include "Commands/Submodule/UpdateSubmodule.h"
 #include "Diff/Text/Code/CodeTextMenu.h"
@@ -417,7 +418,7 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error)
         connect(view, &FallbackView::buttonClicked, this, [this, paths = error.paths] {
             const auto data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
             if (data && data->submodules)
-                shared<UpdateSubmodule>().executeThen(repositoryController_, data->submodules->submodulesWithPaths(paths),
+                UpdateSubmodule::executeThen(CommandSupport::hostOf(repositoryController_), data->submodules->submodulesWithPaths(paths),
                                                       [pane = QPointer(this)] {
                                                           if (pane)
                                                               pane->reload();

@@ -1,5 +1,6 @@
 #include "Diff/File/SubmoduleDiffView.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Submodule/UpdateSubmodule.h"
 #include "Diff/File/SubmoduleRevisionTableModel.h"
@@ -8,7 +9,6 @@
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "RevisionList/RevisionsHeaderController.h"
@@ -147,13 +147,13 @@ std::vector<Submodule> SubmoduleDiffView::shownSubmodules() const
 void SubmoduleDiffView::updateSubmodule()
 {
     if (const auto submodules = shownSubmodules(); !submodules.empty())
-        krel::shared<krel::UpdateSubmodule>().execute(repositoryController_, submodules);
+        krel::UpdateSubmodule::execute(krel::CommandSupport::hostOf(repositoryController_), submodules);
 }
 
 void SubmoduleDiffView::openSubmodule()
 {
     if (const auto submodules = shownSubmodules(); !submodules.empty())
-        krel::shared<krel::OpenSubmodule>().execute(repositoryController_, submodules);
+        krel::OpenSubmodule::execute(krel::CommandSupport::hostOf(repositoryController_), submodules);
 }
 
 void SubmoduleDiffView::updateButtons(Mode mode)

@@ -270,7 +270,7 @@ void openChangesSubmodule(RepositoryController* controller, const QString& path)
 {
     if (!controller || !controller->document()->repositoryData() || !controller->document()->repositoryData()->submodules)
         return;
-    shared<OpenSubmodule>().execute(controller, controller->document()->repositoryData()->submodules->submodulesWithPaths({path}));
+    OpenSubmodule::execute(CommandSupport::hostOf(controller), controller->document()->repositoryData()->submodules->submodulesWithPaths({path}));
 }
 
 } // namespace krel

@@ -12,6 +12,7 @@ namespace krel {
 class JobQueue;
 class RepositoryDocument;
 class ResultError;
+class RevisionDiffTarget;
 
 // What a sheet, or other work below the window, needs of a tab. The tab implements it, so that
 // they reach their tab without knowing the window.
@@ -31,6 +32,15 @@ public:
     virtual void showErrorSheet(const ResultError& error) = 0;
     // Where sheets and alerts are shown.
     virtual QWidget* sheetParent() = 0;
+
+    // What commands ask of the repository's view. A tab that shows no repository answers as if
+    // its list were in front and has no commit view.
+    virtual bool isCommitViewHidden() const = 0;
+    virtual void showCommitView(bool focusCommitMessage) = 0;
+    // Null until the commit view is first shown.
+    virtual QWidget* commitView() const = 0;
+    // The details pane shows `target` as it shows the selected rows.
+    virtual void showInDetails(std::shared_ptr<const RevisionDiffTarget> target) = 0;
 
     // The nearest host among the parents of `widget`; null when there is none.
     static SheetHost* of(const QWidget* widget);

@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Reset/AbortConflict.h"
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/ApplyStashController.h"
@@ -124,12 +125,12 @@ TEST_F(AbortAndBisectTest, EachStateAsksWithItsOwnTextsAndLeavesNothingInProgres
         EXPECT_EQ(alert->button, c.button);
 
         // Cancel changes nothing.
-        shared<AbortConflict>().execute(controller, state);
+        AbortConflict::execute(CommandSupport::hostOf(controller), state);
         ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Cancel"));
         QCoreApplication::processEvents();
         EXPECT_TRUE(inProgress(repo));
 
-        shared<AbortConflict>().execute(controller, state);
+        AbortConflict::execute(CommandSupport::hostOf(controller), state);
         ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", c.button));
         ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
         EXPECT_TRUE(waitForJobs(controller));
@@ -147,7 +148,7 @@ TEST_F(AbortAndBisectTest, AbortedMergeKeepsUntouchedChangesAsTheAlertSays)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     const RepositoryState state = stateOf(controller);
-    shared<AbortConflict>().execute(controller, state);
+    AbortConflict::execute(CommandSupport::hostOf(controller), state);
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")); }));
     EXPECT_EQ(alert->informativeText(), "Undo the merge; uncommitted changes it did not touch are kept.");
@@ -209,7 +210,7 @@ TEST_F(AbortAndBisectTest, AbortingAConflictedStashKeepsTheStagedWork)
     ASSERT_TRUE(controller);
     const auto& stashes = controller->document()->repositoryData()->stashes->items();
     ASSERT_EQ(stashes.size(), 1u);
-    shared<ApplyStash>().execute(controller, stashes.front(), false);
+    ApplyStash::execute(CommandSupport::hostOf(controller), stashes.front(), false);
     auto* sheet = shownSheet<ApplyStashController>(controller);
     ASSERT_TRUE(sheet);
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
@@ -236,14 +237,14 @@ TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)
     RepositorySettings::saveDraftMessage(module, QStringLiteral("keep me"));
 
     // Nothing to abort: git fails, and the draft stays.
-    shared<AbortConflict>().execute(controller, RepositoryState::AmInProgress{});
+    AbortConflict::execute(CommandSupport::hostOf(controller), RepositoryState::AmInProgress{});
     ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort AM"));
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_EQ(module.settings().values().draftMessage, "keep me");
 
     repo.tryGit({"merge", "side"});
     // git has prepared a merge message: the draft is not replaced while it exists.
-    shared<AbortConflict>().execute(controller, stateOf(controller));
+    AbortConflict::execute(CommandSupport::hostOf(controller), stateOf(controller));
     ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort merge"));
     ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
     // The abort runs in order off the tab's job queue: its answer, which clears the draft, comes
@@ -262,7 +263,7 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     const auto step = [&](Bisect::Action action) {
-        shared<Bisect>().execute(controller, action);
+        Bisect::execute(CommandSupport::hostOf(controller), action);
         ASSERT_TRUE(waitForJobs(controller));
     };
     step(Bisect::Action::start);
@@ -283,7 +284,7 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
     EXPECT_EQ(sheet->windowTitle(), "Bisect Result");
 
     // Abort in the bisect state asks nothing and ends the bisect.
-    shared<AbortConflict>().execute(controller, stateOf(controller));
+    AbortConflict::execute(CommandSupport::hostOf(controller), stateOf(controller));
     ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/BISECT_LOG")); }));
     EXPECT_TRUE(waitForJobs(controller));
 }
@@ -382,7 +383,7 @@ TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuc
     const RevisionHeader header;
     const auto titles = [&](const std::string& sha) {
         QMenu menu;
-        shared<ResetBranch>().addMenuItems(&menu, controller, {*Sha::fromString(QString::fromStdString(sha)), header, {}, {}, false, false});
+        ResetBranch::addMenuItems(&menu, controller, {*Sha::fromString(QString::fromStdString(sha)), header, {}, {}, false, false});
         QStringList list;
         for (const QAction* item : menu.actions())
             list << (item->isSeparator() ? QStringLiteral("-") : item->text());
@@ -407,7 +408,7 @@ TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuc
             EXPECT_TRUE(qobject_cast<ResetBranchWindowController*>(sheet));
             QObject::connect(sheet, &KrelSheetController::sheetEnded, [&ended] { ended = true; });
         };
-        shared<ResetBranch>().execute(controller, revision);
+        ResetBranch::execute(CommandSupport::hostOf(controller), revision);
         ASSERT_TRUE(waitFor([&] { return ended; }));
         ASSERT_TRUE(waitForRefresh(controller));
         EXPECT_EQ(module.settings().values().draftMessage, draft);

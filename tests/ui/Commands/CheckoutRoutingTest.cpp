@@ -1,10 +1,10 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
 #include "Git/Remotes/BehindAhead.h"
 #include "Jobs/JobQueue.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Widgets/Views/GitPointView.h"
 #include "support/TestWaitsHere.h"
@@ -61,7 +61,7 @@ TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
         EXPECT_EQ(trimmed(repo.git({"rev-list", "--left-right", "--count", "main...origin/main"})),
                   std::to_string(counts.value().first) + "\t" + std::to_string(counts.value().second));
 
-        shared<CheckoutBranch>().execute(controller, remoteBranch);
+        CheckoutBranch::execute(CommandSupport::hostOf(controller), remoteBranch);
         ASSERT_TRUE(waitFor([&] { return !openedSheets.isEmpty(); }));
         EXPECT_EQ(openedSheets, QStringList{c.sheet});
         if (QString::fromLatin1(c.sheet) == u"checkoutBranch") {
@@ -87,7 +87,7 @@ TEST_F(CheckoutRoutingTest, UntrackedRemoteBranchOpensTheTrackSheet)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<CheckoutBranch>().execute(controller, referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/feature"));
+    CheckoutBranch::execute(CommandSupport::hostOf(controller), referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/feature"));
     EXPECT_EQ(openedSheets, QStringList{"trackRemoteBranch"});
 }
 
@@ -99,7 +99,7 @@ TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/topic"));
+    CheckoutBranch::execute(CommandSupport::hostOf(controller), referenceNamed<LocalBranch>(controller, "refs/heads/topic"));
     EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Checkout 'topic'")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(openedSheets.isEmpty());
@@ -110,7 +110,7 @@ TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
     repo.write("a.txt", "changed\n");
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/main"));
+    CheckoutBranch::execute(CommandSupport::hostOf(controller), referenceNamed<LocalBranch>(controller, "refs/heads/main"));
     EXPECT_EQ(openedSheets, QStringList{"checkoutBranch"});
 }
 
@@ -124,7 +124,7 @@ TEST_F(CheckoutRoutingTest, BranchOfAnotherWorktreeOpensThatWorktreesTab)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/elsewhere"));
+    CheckoutBranch::execute(CommandSupport::hostOf(controller), referenceNamed<LocalBranch>(controller, "refs/heads/elsewhere"));
     ASSERT_TRUE(waitFor([&] {
         for (const auto& window : manager().managedWindows()) {
             if (window.windowController->gitModule()

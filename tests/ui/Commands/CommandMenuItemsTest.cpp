@@ -81,7 +81,7 @@ TEST_F(CommandMenuItemsTest, NewBranchItemStartsAtTheRow)
     };
     QMenu menu;
     const Sha sha = *Sha::fromString(QString::fromStdString(first));
-    shared<CreateBranch>().addMenuItems(&menu, controller, RevisionRow{sha, RevisionHeader(), {}, {}, true});
+    CreateBranch::addMenuItems(&menu, controller, RevisionRow{sha, RevisionHeader(), {}, {}, true});
     ASSERT_EQ(menu.actions().size(), 1);
     EXPECT_EQ(menu.actions().front()->shortcut(), QKeySequence(Qt::Key_B));
     menu.actions().front()->trigger();

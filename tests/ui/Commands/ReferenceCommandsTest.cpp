@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Branch/UpdateTrackingReference.h"
 #include "Commands/Reference/PinReference.h"
 #include "Commands/Reference/RemoveReference.h"
@@ -43,7 +44,6 @@ TEST_F(ReferenceCommandsTest, FilterConcernsUpstreamsAndRemoteFolders)
     repo.git({"push", "-q", "other", "team/one", "main"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    const UpdateReferenceFilter& command = shared<UpdateReferenceFilter>();
 
     struct Case {
         const char* name;
@@ -63,18 +63,18 @@ TEST_F(ReferenceCommandsTest, FilterConcernsUpstreamsAndRemoteFolders)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        command.execute(controller, c.state, c.reference, c.exclusive);
+        UpdateReferenceFilter::execute(CommandSupport::hostOf(controller), c.state, c.reference, c.exclusive);
         ASSERT_TRUE(waitForRefresh(controller));
         EXPECT_EQ(filterList(controller), c.filter);
         EXPECT_EQ(hiddenList(controller), c.hidden);
     }
 
     // The toggle filters the current branch, then clears the whole filter.
-    shared<ToggleActiveBranchFilter>().execute(controller);
+    ToggleActiveBranchFilter::execute(CommandSupport::hostOf(controller));
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(filterList(controller), (QStringList{"refs/heads/main", "refs/remotes/origin/main"}));
     EXPECT_TRUE(controller->document()->repositoryData()->references->isFilterEnabled());
-    shared<ToggleActiveBranchFilter>().execute(controller);
+    ToggleActiveBranchFilter::execute(CommandSupport::hostOf(controller));
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(filterList(controller).isEmpty());
     EXPECT_FALSE(controller->document()->repositoryData()->references->isFilterEnabled());
@@ -116,7 +116,7 @@ TEST_F(ReferenceCommandsTest, DeleteKeyRoutesByKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openedSheets.clear();
-        shared<RemoveReference>().execute(controller, c.references, controller->document()->repositoryData()->references,
+        RemoveReference::execute(CommandSupport::hostOf(controller), c.references, controller->document()->repositoryData()->references,
                                           controller->document()->repositoryData()->remotes);
         EXPECT_EQ(openedSheets, c.sheets);
         ASSERT_TRUE(waitForRefresh(controller));
@@ -130,7 +130,7 @@ TEST_F(ReferenceCommandsTest, PinsToggleAndPersist)
     repo.branch("topic");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    shared<PinReference>().execute(controller, QStringLiteral("refs/heads/topic"));
+    PinReference::execute(CommandSupport::hostOf(controller), QStringLiteral("refs/heads/topic"));
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(controller->document()->repositoryData()->references->pinned().contains(QStringLiteral("refs/heads/topic")));
 
@@ -139,7 +139,7 @@ TEST_F(ReferenceCommandsTest, PinsToggleAndPersist)
     EXPECT_TRUE(file.readAll().contains("refs/heads/topic"));
     file.close();
 
-    shared<PinReference>().execute(controller, QStringLiteral("refs/heads/topic"));
+    PinReference::execute(CommandSupport::hostOf(controller), QStringLiteral("refs/heads/topic"));
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(controller->document()->repositoryData()->references->pinned().isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

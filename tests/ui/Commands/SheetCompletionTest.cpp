@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/Branch/Merge/MergeBranch.h"
@@ -87,16 +88,16 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
         std::optional<Sha> selects;
     };
     const std::vector<Case> cases{
-        {"create branch", [&] { shared<CreateBranch>().execute(controller, old); }, 0x401, firstSha},
-        {"create tag", [&] { shared<CreateTag>().execute(controller, old); }, 0x1000, firstSha},
+        {"create branch", [&] { CreateBranch::execute(CommandSupport::hostOf(controller), old); }, 0x401, firstSha},
+        {"create tag", [&] { CreateTag::execute(CommandSupport::hostOf(controller), old); }, 0x1000, firstSha},
         {"delete branch",
          [&] {
-             shared<RemoveLocalBranch>().execute(controller, {old}, controller->document()->repositoryData()->references,
+             RemoveLocalBranch::execute(CommandSupport::hostOf(controller), {old}, controller->document()->repositoryData()->references,
                                                  controller->document()->repositoryData()->remotes);
          },
          0xc04, firstSha},
-        {"rename stash", [&] { shared<RenameStash>().execute(controller, stash); }, 0x1c0d, std::nullopt},
-        {"add worktree", [&] { shared<AddWorktree>().execute(controller); }, -1, std::nullopt},
+        {"rename stash", [&] { RenameStash::execute(CommandSupport::hostOf(controller), stash); }, 0x1c0d, std::nullopt},
+        {"add worktree", [&] { AddWorktree::execute(CommandSupport::hostOf(controller)); }, -1, std::nullopt},
     };
     for (const Case& c : cases) {
         for (const KrelSheetResult& outcome : {KrelSheetResult::success(), KrelSheetResult::cancel(),
@@ -155,7 +156,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     QPointer<KrelSheetController> made;
     onSheetMade = [&](KrelSheetController* sheet) { made = sheet; };
     controller->document()->invalidatedSubdomains = Subdomain::none;
-    shared<RemoveWorktree>().execute(controller, worktree);
+    RemoveWorktree::execute(CommandSupport::hostOf(controller), worktree);
     ASSERT_TRUE(waitFor([&] { return !made.isNull(); }));
     ASSERT_TRUE(waitFor([&] { return made.isNull(); }));
     EXPECT_EQ(controller->document()->invalidatedSubdomains.rawValue, 0);
@@ -163,7 +164,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
 
     QPointer<KrelWindowController> closing(worktreeTab);
     recordSheets(KrelSheetResult::success());
-    shared<RemoveWorktree>().execute(controller, worktree);
+    RemoveWorktree::execute(CommandSupport::hostOf(controller), worktree);
     ASSERT_TRUE(waitFor([&] { return closing.isNull(); }));
     ASSERT_TRUE(waitForRefresh(controller));
 }
@@ -185,8 +186,8 @@ TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCom
         if (auto* tagSheet = qobject_cast<CreateTagController*>(sheet))
             tagPoints << tagSheet->gitPointView->title().text;
     };
-    shared<CreateBranch>().execute(controller);
-    shared<CreateTag>().execute(controller);
+    CreateBranch::execute(CommandSupport::hostOf(controller));
+    CreateTag::execute(CommandSupport::hostOf(controller));
     ASSERT_TRUE(waitFor([&] { return points.size() == 1 && tagPoints.size() == 1; }));
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(points, QStringList{"main"});
@@ -197,8 +198,8 @@ TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCom
     ASSERT_TRUE(waitForRefresh(controller));
     points.clear();
     tagPoints.clear();
-    shared<CreateBranch>().execute(controller);
-    shared<CreateTag>().execute(controller);
+    CreateBranch::execute(CommandSupport::hostOf(controller));
+    CreateTag::execute(CommandSupport::hostOf(controller));
     ASSERT_TRUE(waitFor([&] { return points.size() == 1 && tagPoints.size() == 1; }));
     EXPECT_TRUE(points.front().startsWith(QString::fromStdString(head.substr(0, 7)))) << points.front().toStdString();
     EXPECT_TRUE(tagPoints.front().startsWith(QString::fromStdString(head.substr(0, 7)))) << tagPoints.front().toStdString();
@@ -210,8 +211,8 @@ TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCom
     ASSERT_TRUE(emptyController);
     points.clear();
     tagPoints.clear();
-    shared<CreateBranch>().execute(emptyController);
-    shared<CreateTag>().execute(emptyController);
+    CreateBranch::execute(CommandSupport::hostOf(emptyController));
+    CreateTag::execute(CommandSupport::hostOf(emptyController));
     // Nothing to start at is known at once: no read is queued.
     EXPECT_TRUE(points.isEmpty());
     EXPECT_TRUE(tagPoints.isEmpty());

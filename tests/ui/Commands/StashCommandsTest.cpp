@@ -1,10 +1,10 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/SaveSnapshot.h"
 #include "Commands/Stash/SaveStash.h"
 #include "Jobs/JobQueue.h"
-#include "RepositoryTab/SharedCommand.h"
 
 namespace krel::test {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
     RepositoryController* controller = openWithChanges(repo);
     ASSERT_TRUE(controller);
 
-    shared<SaveSnapshot>().execute(controller, true);
+    SaveSnapshot::execute(CommandSupport::hostOf(controller), true);
     EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Stash snapshot")));
     ASSERT_TRUE(waitForJobs(controller));
     const auto stashes = repo.lines({"stash", "list", "--format=%s"});
@@ -44,7 +44,7 @@ TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
     ASSERT_TRUE(waitForRefresh(controller));
     const auto& stashList = controller->document()->repositoryData()->stashes->items();
     ASSERT_EQ(stashList.size(), 1u);
-    shared<ApplyStash>().execute(controller, stashList.front(), true);
+    ApplyStash::execute(CommandSupport::hostOf(controller), stashList.front(), true);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{" M a.txt", "A  new.txt"}));
     EXPECT_EQ(repo.lines({"stash", "list", "--format=%s"}).size(), 1u);
@@ -56,13 +56,13 @@ TEST_F(StashCommandsTest, DirectStashTakesUntrackedFilesAndNothingToStashIsNoFai
     TestRepo repo;
     RepositoryController* controller = openWithChanges(repo);
     ASSERT_TRUE(controller);
-    shared<SaveStash>().execute(controller, true);
+    SaveStash::execute(CommandSupport::hostOf(controller), true);
     EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Stash local changes")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
 
-    shared<SaveStash>().execute(controller, true);
+    SaveStash::execute(CommandSupport::hostOf(controller), true);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
     EXPECT_EQ(errorSheetCount(controller), 0);

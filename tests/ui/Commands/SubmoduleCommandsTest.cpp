@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Files/DiscardChangedFiles.h"
 #include "Commands/RepositoryTabs.h"
 #include "Commands/Submodule/AddSubmodule.h"
@@ -7,7 +8,6 @@
 #include "Commands/Submodule/RemoveSubmodule.h"
 #include "Diff/File/SubmoduleDiffView.h"
 #include "Jobs/JobQueue.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -50,7 +50,7 @@ TEST_F(SubmoduleCommandsTest, UninitialisedSubmoduleIsUpdatedThenOpened)
     const auto open = RepositoryTabs::open;
     RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
 
-    shared<OpenSubmodule>().execute(controller, {Submodule{QStringLiteral("lib/sub"), true}});
+    OpenSubmodule::execute(CommandSupport::hostOf(controller), {Submodule{QStringLiteral("lib/sub"), true}});
     ASSERT_TRUE(waitFor([&] { return controller->document()->jobQueue()->runningJob(QStringLiteral("Updating submodule")) || !opened.isEmpty(); }));
     ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{QString::fromStdString(clonePath + "/lib/sub")});
@@ -59,7 +59,7 @@ TEST_F(SubmoduleCommandsTest, UninitialisedSubmoduleIsUpdatedThenOpened)
 
     // Already initialised: opened at once, without an update.
     opened.clear();
-    shared<OpenSubmodule>().execute(controller, {Submodule{QStringLiteral("lib/sub"), true}});
+    OpenSubmodule::execute(CommandSupport::hostOf(controller), {Submodule{QStringLiteral("lib/sub"), true}});
     ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Updating submodule")));
     RepositoryTabs::open = open;
@@ -75,8 +75,7 @@ TEST_F(SubmoduleCommandsTest, DiscardAsksForFilesThenForTheSubmoduleAndLeavesIts
     ASSERT_TRUE(controller);
     RecordingStagingSlot slot;
     using Status = ChangedFile::Status;
-    shared<DiscardChangedFiles>().execute(
-        &slot, controller,
+    DiscardChangedFiles::execute(&slot, CommandSupport::hostOf(controller),
         {ChangedFile(std::nullopt, "a.txt", Status::none, Status::modified, false),
          ChangedFile(std::nullopt, "lib/sub", Status::none, Status::modified, true)});
     ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
@@ -99,11 +98,11 @@ TEST_F(SubmoduleCommandsTest, AddRefreshesAfterItsSheetAndDeleteRemovesTheSubmod
     RepositoryController* controller = openTab(origin);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<AddSubmodule>().execute(controller);
+    AddSubmodule::execute(CommandSupport::hostOf(controller));
     EXPECT_EQ(openedSheets, QStringList{"addSubmodule"});
     ASSERT_TRUE(waitForRefresh(controller));
 
-    shared<RemoveSubmodule>().execute(controller, QStringLiteral("lib/sub"));
+    RemoveSubmodule::execute(CommandSupport::hostOf(controller), QStringLiteral("lib/sub"));
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("removeSubmoduleAlert")); }));
     EXPECT_EQ(alert->text(), QStringLiteral("Do you want to delete submodule 'lib/sub'?"));
@@ -113,7 +112,7 @@ TEST_F(SubmoduleCommandsTest, AddRefreshesAfterItsSheetAndDeleteRemovesTheSubmod
     EXPECT_FALSE(QFile::exists(QString::fromStdString(origin.file("lib/sub/x.txt"))));
 
     // A submodule that is not there: git's failure is shown.
-    shared<RemoveSubmodule>().execute(controller, QStringLiteral("lib/none"));
+    RemoveSubmodule::execute(CommandSupport::hostOf(controller), QStringLiteral("lib/none"));
     ASSERT_TRUE(chooseInAlert(controller, "removeSubmoduleAlert", "Delete"));
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
 }

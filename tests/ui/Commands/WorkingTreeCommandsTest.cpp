@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Files/DiscardChangedFiles.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/ResolveConflictWithExistingVersion.h"
@@ -55,7 +56,7 @@ TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
     repo.write("untracked.txt", "u\n");
     const std::vector<ChangedFile> changes{ChangedFile(std::nullopt, "c.txt", Status::none, Status::modified, false),
                                            ChangedFile(std::nullopt, "untracked.txt", Status::untracked, Status::untracked, false)};
-    shared<DiscardChangedFiles>().execute(&slot, controller, changes);
+    DiscardChangedFiles::execute(&slot, CommandSupport::hostOf(controller), changes);
     EXPECT_EQ(alertButtonTitle(controller, "discardFilesAlert"), QStringLiteral("Discard Changes in 2 Files"));
     ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard Changes in 2 Files"));
     EXPECT_TRUE(slot.taken);
@@ -127,7 +128,7 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     RecordingStagingSlot slot;
 
     slot.taken = true;
-    shared<DiscardChangedFiles>().execute(&slot, controller, files);
+    DiscardChangedFiles::execute(&slot, CommandSupport::hostOf(controller), files);
     EXPECT_EQ(alertButtonTitle(controller, "discardFilesAlert"), QStringLiteral("Discard"));
     ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
     EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Discard Changes")));
@@ -136,7 +137,7 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     // Another process holds the index: the discard waits, and is cancelled meanwhile.
     slot.taken = false;
     writeFile(repo.gitDir() + "/index.lock", "");
-    shared<DiscardChangedFiles>().execute(&slot, controller, files);
+    DiscardChangedFiles::execute(&slot, CommandSupport::hostOf(controller), files);
     ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
     const auto job = controller->document()->jobQueue()->runningJob(QStringLiteral("Discard Changes"));
     ASSERT_TRUE(job);

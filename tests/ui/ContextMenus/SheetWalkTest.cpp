@@ -3,6 +3,7 @@
 
 #include "ContextMenusTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Accounts/AccountsFeature.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/AddServiceWindowController.h"
@@ -205,7 +206,7 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
               "");
 
     // The partial stash sheet, as the changed-file list's menu opens it.
-    EXPECT_EQ(unnamedOnSheet([&] { CreatePartialStash().execute(tab, {}); }).toStdString(), "");
+    EXPECT_EQ(unnamedOnSheet([&] { CreatePartialStash::execute(CommandSupport::hostOf(tab), {}); }).toStdString(), "");
 
     // The LFS sheets as the LFS menu makes them, the error sheet, and the git-flow, lean-branching
     // and checkout-and-sync sheets as their commands make them.

@@ -1,9 +1,9 @@
 #include "TabTestSupport.h"
+#include "Commands/CommandSupport.h"
 #include "ui/ChosenGit.h"
 
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/ApplyStashController.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include "Sheets/ErrorWindowController.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
@@ -393,7 +393,7 @@ TEST_F(RepositoryRefreshTest, TheWindowBecomingActiveAsItsSheetClosesReadsTheWor
 
     const auto stashes = controller->document()->repositoryData()->stashes;
     ASSERT_TRUE(stashes && !stashes->items().empty());
-    shared<ApplyStash>().execute(controller, stashes->items().front(), false);
+    ApplyStash::execute(CommandSupport::hostOf(controller), stashes->items().front(), false);
     QPointer<ApplyStashController> sheet;
     ASSERT_TRUE(waitFor([&] { return (sheet = controller->window()->findChild<ApplyStashController*>()) && sheet->isVisible(); }));
     QFile::remove(QString::fromStdString(statusRuns));

@@ -2,8 +2,8 @@
 
 #include "SidebarTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Submodule/UpdateSubmodule.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/Items/SubmoduleSidebarItem.h"
 #include "Sidebar/Outline/SidebarModel.h"
@@ -234,7 +234,7 @@ TEST_F(SidebarTest, ASubmoduleNotCheckedOutIsDrawnFaintAndSaysSo)
     const auto* row = dynamic_cast<SubmoduleSidebarItem*>(sidebarRow(sidebar, "Submodules > lib"));
     ASSERT_TRUE(row);
     runProgram({"git", "config", "--global", "protocol.file.allow", "always"}, dir.path());
-    shared<UpdateSubmodule>().execute(sidebar->repositoryController(), {row->submodule});
+    UpdateSubmodule::execute(CommandSupport::hostOf(sidebar->repositoryController()), {row->submodule});
     EXPECT_TRUE(waitFor([&] {
         const auto* now = dynamic_cast<SubmoduleSidebarItem*>(sidebarRow(sidebar, "Submodules > lib"));
         return now && now->submodule.isInitialized

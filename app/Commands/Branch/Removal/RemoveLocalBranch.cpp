@@ -4,41 +4,43 @@
 #include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::RemoveLocalBranch {
 
-void RemoveLocalBranch::execute(RepositoryController* controller, std::vector<LocalBranchPtr> branches,
-                                RepositoryReferencesPtr references, std::vector<RemotePtr> remotes) const
+void execute(SheetHost& host, std::vector<LocalBranchPtr> branches,
+                                RepositoryReferencesPtr references, std::vector<RemotePtr> remotes)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     const RefreshSelection selection =
         branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
-    auto* sheet = new RemoveLocalBranchController(controller->document()->gitModule(), std::move(branches), std::move(references),
+    auto* sheet = new RemoveLocalBranchController(document->gitModule(), std::move(branches), std::move(references),
                                                   std::move(remotes));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::branches, Subdomain::revisions},
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain{Subdomain::branches, Subdomain::revisions},
                                                                      selection, CommandSupport::always(true)));
 }
 
-const std::vector<CommandDescriptor>& RemoveLocalBranch::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Delete Branch…"),
          {{QStringLiteral("branch to delete"), CommandDescriptor::ArgumentType::branch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
+             SheetHost& host = CommandSupport::hostOf(controller);
+             const RepositoryDataPtr data = host.repositoryDocument() ? host.repositoryDocument()->repositoryData() : nullptr;
              if (!data || !data->references)
                  return;
              if (auto remoteBranch = CommandDescriptor::first<RemoteBranch>(values)) {
                  const auto& locals = data->references->localBranches();
-                 shared<RemoveRemoteBranch>().execute(controller, {remoteBranch}, {locals.begin(), locals.end()});
+                 RemoveRemoteBranch::execute(host, {remoteBranch}, {locals.begin(), locals.end()});
              } else if (auto localBranch = CommandDescriptor::first<LocalBranch>(values)) {
-                 shared<RemoveLocalBranch>().execute(controller, {localBranch}, data->references, data->remotes);
+                 execute(host, {localBranch}, data->references, data->remotes);
              }
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::RemoveLocalBranch

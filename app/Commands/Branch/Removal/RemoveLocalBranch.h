@@ -7,15 +7,16 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that deletes local branches (and, when asked, their upstreams).
-class RemoveLocalBranch {
-public:
-    void execute(RepositoryController* controller, std::vector<LocalBranchPtr> branches,
-                 RepositoryReferencesPtr references, std::vector<RemotePtr> remotes) const;
-    // "Delete Branch…": a remote branch goes to the remote-branch deletion.
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace RemoveLocalBranch {
+
+void execute(SheetHost& host, std::vector<LocalBranchPtr> branches,
+             RepositoryReferencesPtr references, std::vector<RemotePtr> remotes);
+// "Delete Branch…": a remote branch goes to the remote-branch deletion.
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace RemoveLocalBranch
 
 } // namespace krel

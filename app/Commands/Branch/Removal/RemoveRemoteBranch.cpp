@@ -2,23 +2,25 @@
 
 #include "Commands/Branch/Removal/RemoveRemoteBranchController.h"
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::RemoveRemoteBranch {
 
-void RemoveRemoteBranch::execute(RepositoryController* controller, std::vector<RemoteBranchPtr> branches,
-                                 std::vector<LocalBranchPtr> localBranches) const
+void execute(SheetHost& host, std::vector<RemoteBranchPtr> branches,
+                                 std::vector<LocalBranchPtr> localBranches)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData())
         return;
     const RefreshSelection selection =
         branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
-    const RepositoryData& data = *controller->document()->repositoryData();
-    auto* sheet = new RemoveRemoteBranchController(controller->document()->gitModule(), std::move(branches), data.remotes,
+    const RepositoryData& data = *document->repositoryData();
+    auto* sheet = new RemoveRemoteBranchController(document->gitModule(), std::move(branches), data.remotes,
                                                    std::move(localBranches));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, selection,
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, selection,
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::RemoveRemoteBranch

@@ -5,13 +5,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that deletes remote branches on their remotes.
-class RemoveRemoteBranch {
-public:
-    void execute(RepositoryController* controller, std::vector<RemoteBranchPtr> branches,
-                 std::vector<LocalBranchPtr> localBranches) const;
-};
+namespace RemoveRemoteBranch {
+
+void execute(SheetHost& host, std::vector<RemoteBranchPtr> branches,
+             std::vector<LocalBranchPtr> localBranches);
+
+} // namespace RemoveRemoteBranch
 
 } // namespace krel

@@ -91,7 +91,7 @@ void CreatePullRequestCommand::pushAndOpen(RepositoryController* controller, Loc
         [page](RepositoryController* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             if (!tab)
                 return;
-            PushJobResult::completion()(tab, outcome, monitor);
+            PushJobResult::completion()(&CommandSupport::hostOf(tab), outcome, monitor);
             if (outcome.ok() && !monitor.isCanceled())
                 openInBrowser(page);
         });
