@@ -60,7 +60,8 @@ TEST_F(StagingTest, AmendingTheOnlyCommitRewritesItAsTheOnlyCommit)
     QTest::keyClick(staged, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files"}) == "a.txt\n"; })) << repo.git({"ls-files"});
     ASSERT_TRUE(waitForStaging(view));
-    EXPECT_EQ(pathsOf(listFiles(view, true)), QStringList{"a.txt"});
+    EXPECT_TRUE(waitFor([&] { return pathsOf(listFiles(view, true)) == QStringList{"a.txt"}; }))
+        << pathsOf(listFiles(view, true)).join(',').toStdString();
 
     CommitHeaderTextView* subject = view->messageTextView();
     QTest::mouseClick(subject->viewport(), Qt::LeftButton);
