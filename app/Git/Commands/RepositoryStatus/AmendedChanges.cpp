@@ -1,8 +1,7 @@
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 
+#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
-#include "Git/Repository/ModuleRun.h"
-#include "GitValues/Sha.h"
 #include "Runs/GitRequest.h"
 
 namespace krel::git::status {
@@ -27,10 +26,10 @@ GitResult<std::vector<ChangedFile>> diffIndex(const GitModule& gitModule, const 
 GitResult<std::vector<ChangedFile>> amendedChanges(
     const GitModule& gitModule, const std::vector<Submodule>& submodules)
 {
-    auto result = diffIndex(gitModule, QStringLiteral("HEAD^"), submodules);
-    if (!result.ok() && isUnknownRevision(result.error()))
-        return diffIndex(gitModule, Sha::emptyTree().hexString(), submodules);
-    return result;
+    const auto base = revisions::amendBase(gitModule);
+    if (!base.ok())
+        return base.error();
+    return diffIndex(gitModule, base.value(), submodules);
 }
 
 } // namespace krel::git::status

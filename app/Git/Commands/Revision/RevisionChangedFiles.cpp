@@ -1,5 +1,6 @@
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
 
+#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/NumericCompare.h"
 #include "platform/Log.h"
@@ -33,11 +34,11 @@ GitResult<std::vector<ChangedFile>> changedFiles(
     if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
         return changedFilesBetween(gitModule, range->src().hexString(), range->sha().hexString(), submodules);
     const QString sha = target.sha().hexString();
-    auto result = changedFilesBetween(gitModule, sha + QStringLiteral("~1"), sha, submodules);
     // A root commit has no parent: compare it with the empty tree.
-    if (!result.ok() && isUnknownRevision(result.error()))
-        return changedFilesBetween(gitModule, Sha::emptyTree().hexString(), sha, submodules);
-    return result;
+    const auto parent = revisionOrEmptyTree(gitModule, sha + QStringLiteral("~1"));
+    if (!parent.ok())
+        return parent.error();
+    return changedFilesBetween(gitModule, parent.value(), sha, submodules);
 }
 
 GitResult<std::vector<ChangedFile>> changedFilesBetween(

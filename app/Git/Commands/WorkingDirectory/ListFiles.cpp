@@ -1,5 +1,6 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 
+#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::workingDirectory {
@@ -22,13 +23,7 @@ GitResult<QStringList> listedPaths(const GitModule& gitModule, const QStringList
 // What the working tree is compared with: HEAD, or nothing at all while HEAD is unborn.
 GitResult<QString> headOrEmptyTree(const GitModule& gitModule)
 {
-    const auto head = runInModule(gitModule,
-                                  {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                   QStringLiteral("HEAD^{commit}")},
-                                  {.silent = true});
-    if (head.ok())
-        return QStringLiteral("HEAD");
-    return head.error().exitStatus > 0 ? GitResult<QString>(Sha::emptyTree().hexString()) : head.error();
+    return revisions::revisionOrEmptyTree(gitModule, QStringLiteral("HEAD^{commit}"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 
 #include "Git/Commands/DiffOutput.h"
+#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/LfsPointerDiff.h"
 #include "Git/Patch/PatchParser.h"
@@ -134,23 +135,22 @@ GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitM
                                           int contextSize, bool ignoreWhitespaces, bool showEntireFile,
                                           bool loadLargeUntrackedFiles)
 {
-    const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
-    auto result = fileDiff(gitModule, changedFile, &amend, contextSize, ignoreWhitespaces, showEntireFile,
-                           loadLargeUntrackedFiles, false);
-    if (result.ok() || !isUnknownRevision(result.error()))
-        return result;
-    const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
-    return fileDiff(gitModule, changedFile, &emptyTree, contextSize, ignoreWhitespaces, showEntireFile,
+    const auto base = revisions::amendBase(*gitModule);
+    if (!base.ok())
+        return base.error();
+    const WorkingDirectoryRevisionDiffTarget::Amend amend(base.value());
+    return fileDiff(gitModule, changedFile, &amend, contextSize, ignoreWhitespaces, showEntireFile,
                     loadLargeUntrackedFiles, false);
 }
 
 GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend)
 {
-    auto patch = uncommittedPatch(gitModule, stagedPatchArguments(amend));
-    if (!amend || patch.ok() || !isUnknownRevision(patch.error()))
-        return patch;
-    // The first commit has no parent: amended, its changes start from nothing.
-    return uncommittedPatch(gitModule, stagedPatchArguments(false) << Sha::emptyTree().hexString());
+    if (!amend)
+        return uncommittedPatch(gitModule, stagedPatchArguments(std::nullopt));
+    const auto base = revisions::amendBase(gitModule);
+    if (!base.ok())
+        return base.error();
+    return uncommittedPatch(gitModule, stagedPatchArguments(base.value()));
 }
 
 GitResult<QByteArray> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
@@ -207,14 +207,14 @@ QStringList hunkArguments(int contextSize, bool ignoreWhitespaces, bool showEnti
     return arguments;
 }
 
-QStringList stagedPatchArguments(bool amend)
+QStringList stagedPatchArguments(const std::optional<QString>& amendBase)
 {
     QStringList arguments{QStringLiteral("diff"),         QStringLiteral("--find-renames"),
                           QStringLiteral("--staged"),     QStringLiteral("--no-ext-diff"),
                           QStringLiteral("--no-color"),   QStringLiteral("--submodule=short"),
                           QStringLiteral("--unified=50")};
-    if (amend)
-        arguments << QStringLiteral("HEAD^");
+    if (amendBase)
+        arguments << *amendBase;
     return arguments;
 }
 

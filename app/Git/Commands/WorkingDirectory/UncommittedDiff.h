@@ -39,14 +39,14 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, 
 GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
                                           int contextSize, bool ignoreWhitespaces, bool showEntireFile,
                                           bool loadLargeUntrackedFiles);
-// The whole index as a patch, against HEAD^ when amending.
+// The whole index as a patch, against HEAD's parent (or the empty tree) when amending.
 GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend);
 // One file's patch with binary data, against `srcRevision` when amending; the bytes as git wrote
 // them, so that text in any encoding applies as it was.
 GitResult<QByteArray> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
                                   const std::optional<QString>& srcRevision);
 // The uncommitted changes of the files, in their order, as one patch text with binary data for
-// saving to a file; compared with HEAD^ when they are to amend the last commit. A file whose
+// saving to a file; compared with HEAD's parent (or the empty tree) when they are to amend the last commit. A file whose
 // patch cannot be made fails the whole text rather than going missing from it.
 GitResult<QByteArray> changedFilesPatchText(const GitModule& gitModule, const std::vector<ChangedFile>& changedFiles,
                                             bool amend);
@@ -58,7 +58,7 @@ QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRev
                               bool ignoreWhitespaces, bool showEntireFile, bool resolvedConflict);
 // How much of the file a diff shows, and whether white space counts.
 QStringList hunkArguments(int contextSize, bool ignoreWhitespaces, bool showEntireFile);
-QStringList stagedPatchArguments(bool amend);
+QStringList stagedPatchArguments(const std::optional<QString>& amendBase);
 QStringList binaryPatchArguments(const ChangedFile& file, bool amend, const std::optional<QString>& srcRevision);
 
 // The kind of file an unmerged path's combined diff shows.

@@ -1,6 +1,7 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 
 #include "Git/Commands/IndexLockRetry.h"
+#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Repository/ModuleRun.h"
 
 #include <algorithm>
@@ -33,11 +34,14 @@ QString setRecord(const QString& mode, const QString& object, const QString& pat
 // side's mode, which a deleted file does not have and a changed mode does not show.
 QHash<QString, QString> modesBeforeHead(const GitModule& gitModule)
 {
+    QHash<QString, QString> modes;
+    const auto base = revisions::amendBase(gitModule);
+    if (!base.ok())
+        return modes;
     const auto response = runInModule(gitModule,
                                       {QStringLiteral("diff-index"), QStringLiteral("-z"), QStringLiteral("--cached"),
-                                       QStringLiteral("--no-renames"), QStringLiteral("HEAD^"), QStringLiteral("--")},
+                                       QStringLiteral("--no-renames"), base.value(), QStringLiteral("--")},
                                       {.silent = true});
-    QHash<QString, QString> modes;
     if (!response.ok())
         return modes;
     const QStringList pieces = response.value().stdoutText.split(QChar(u'\0'));

@@ -3,13 +3,13 @@
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashChangesOfPaths.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
+#include "git/Support/GermanGitMessages.h"
 #include "git/Support/OperationHelpers.h"
 #include "git/Support/QueryHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 
 #include <sys/resource.h>
@@ -19,22 +19,6 @@ using namespace krel;
 using namespace krel::test;
 
 namespace {
-
-// git answers in German while this lives, as it would for a user who set these. Made after the
-// first test repository, which sets the test process's own locale.
-class GermanGitMessages {
-public:
-    GermanGitMessages()
-    {
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("LANGUAGE", "de", 1);
-    }
-    ~GermanGitMessages()
-    {
-        setenv("LC_ALL", "C", 1);
-        unsetenv("LANGUAGE");
-    }
-};
 
 // The work tree's files as git's status parser gives them, chosen by path.
 std::vector<ChangedFile> statusFilesNamed(TestRepo& repo, const std::set<std::string>& paths)

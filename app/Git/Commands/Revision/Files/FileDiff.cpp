@@ -1,5 +1,6 @@
 #include "Git/Commands/Revision/Files/FileDiff.h"
 
+#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
@@ -60,19 +61,16 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule,
             gitModule, target.sha(), changedFile, contextSize, ignoreWhitespaces, showEntireFile);
     const QString dst = target.sha().hexString();
     const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target);
-    QString src = range ? range->src().hexString() : dst + QStringLiteral("~1");
-    // A root commit has no parent: git refuses its `~1`, which is expected and not logged (any other
-    // failure is, below); its changes are against the empty tree.
-    auto result = fileDiffBetween(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile,
-                                  monitor, !range);
-    if (!range && !result.ok() && result.error().kind == ResultError::Kind::gitUnknownError
-        && result.error().stderrText.contains(QLatin1String("fatal: bad revision"))) {
-        src = Sha::emptyTree().hexString();
-        result = fileDiffBetween(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
-    }
+    // A root commit has no parent: its changes are against the empty tree.
+    const auto src = range ? GitResult<QString>(range->src().hexString())
+                           : revisionOrEmptyTree(*gitModule, dst + QStringLiteral("~1"));
+    if (!src.ok())
+        return src.error();
+    auto result = fileDiffBetween(gitModule, src.value(), dst, changedFile, contextSize, ignoreWhitespaces,
+                                  showEntireFile, monitor);
     if (!result.ok() && result.error().kind != ResultError::Kind::canceled
         && result.error().kind != ResultError::Kind::parseError)
-        logError("Can't get changes for '" + changedFile.path() + "' between '" + src + "' and '" + dst
+        logError("Can't get changes for '" + changedFile.path() + "' between '" + src.value() + "' and '" + dst
                  + "': " + result.error().description());
     return result;
 }
@@ -99,14 +97,14 @@ GitResult<DiffContentPtr> workingDirectoryDiff(
 
 GitResult<DiffContentPtr> fileDiffBetween(
     const std::shared_ptr<GitModule>& gitModule, const QString& src, const QString& dst, const ChangedFile& changedFile,
-    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor, bool silent)
+    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor)
 {
     if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     GitRequest request;
     request.currentDir = gitModule->path();
     request.command = fileDiffArguments(src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile);
-    const auto response = request.run({ .monitor = monitor, .silent = silent });
+    const auto response = request.run({ .monitor = monitor });
     if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     if (!response.ok())

@@ -26,7 +26,7 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule,
     bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor);
 GitResult<DiffContentPtr> fileDiffBetween(const std::shared_ptr<GitModule>& gitModule,
     const QString& src, const QString& dst, const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces,
-    bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor, bool silent = false);
+    bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor);
 // The old (at `srcRevision`, else the revision's parent) and the new version: an
 // LfsDiffContent when either is a pointer file, else a BinaryDiffContent with the bytes as
 // the work tree's filters make them. A side git cannot show is left empty; never fails.

@@ -1,8 +1,10 @@
 #include "Git/Commands/Revision/Files/FileDiff.h"
+#include "Git/Commands/Revision/RevisionChangedFiles.h"
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/LfsPointer.h"
+#include "git/Support/GermanGitMessages.h"
 #include "git/Support/QueryHelpers.h"
 #include "support/LogCapture.h"
 
@@ -59,12 +61,20 @@ TEST(RevisionFileChanges, DiffsOfCommitsRangesAndTheWorkingDirectory)
     const auto module = moduleOf(repo);
     const ChangedFile file = committed("f.txt", Status::modified);
 
-    {
-        // The root commit has no parent: git refuses "~1", the diff is taken against the empty
-        // tree, and that is no error.
+    for (const bool german : { false, true }) {
+        // The root commit has no parent: its files and diff are taken against the empty tree, and
+        // that is no error, whatever language git speaks.
+        SCOPED_TRACE(german ? "git in German" : "git in English");
+        std::optional<GermanGitMessages> language;
+        if (german)
+            language.emplace();
         LogCapture log(krel::LogLevel::Error);
-        const auto content = parsed(git::revisions::fileDiff(module, RevisionDiffTarget::Revision(shaOf(repo, root)),
-            committed("f.txt", Status::added), 3, false, false, nullptr));
+        const RevisionDiffTarget::Revision rootTarget(shaOf(repo, root));
+        const auto files = git::revisions::changedFiles(*module, rootTarget, {});
+        ASSERT_TRUE(files.ok()) << files.error().description().toStdString();
+        EXPECT_EQ(files.value().size(), 2u);
+        const auto content = parsed(git::revisions::fileDiff(module, rootTarget, committed("f.txt", Status::added), 3,
+            false, false, nullptr));
         ASSERT_TRUE(content && content->diff());
         EXPECT_FALSE(content->diff()->oldFilepath);
         EXPECT_EQ(content->diff()->lines.size(), 30);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdlib>
+
+namespace krel::test {
+
+// git answers in German while this lives, as it would for a user who set these. Made after the
+// first test repository, which sets the test process's own locale.
+class GermanGitMessages {
+public:
+    GermanGitMessages()
+    {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("LANGUAGE", "de", 1);
+    }
+    ~GermanGitMessages()
+    {
+        setenv("LC_ALL", "C", 1);
+        unsetenv("LANGUAGE");
+    }
+    GermanGitMessages(const GermanGitMessages&) = delete;
+    GermanGitMessages& operator=(const GermanGitMessages&) = delete;
+};
+
+} // namespace krel::test
