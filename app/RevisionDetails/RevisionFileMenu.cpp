@@ -1,5 +1,6 @@
 #include "RevisionDetails/RevisionFileMenu.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Files/CopyFilePath.h"
 #include "Commands/Files/OpenFileInSystemEditor.h"
@@ -32,7 +33,7 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
     const bool submodule = file.isSubmodule();
     if (submodule) {
         addCommandItem(menu, QObject::tr("Open Submodule in New Tab"), controller, {"OpenSubmodule", "execute", arguments},
-                       [file](RepositoryController* tab) { shared<OpenSubmodule>().execute(tab, file); });
+                       [file](RepositoryController* tab) { OpenSubmodule::execute(CommandSupport::hostOf(tab), file); });
         addMenuSeparator(menu);
     }
     addCommandSection(menu, controller, QStringLiteral("OpenFileInSystemEditor"), arguments,

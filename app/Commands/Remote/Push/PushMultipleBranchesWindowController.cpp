@@ -40,6 +40,8 @@ PushMultipleBranchesWindowController::PushMultipleBranchesWindowController(
     form->addRow(sheetDescription);
     form->addRow(tableView);
     submitButton->setText("Push " + count + " Branches");
+    // Nothing to read first: it can be submitted at once.
+    markLoaded();
 }
 
 QString PushMultipleBranchesWindowController::destinationTitle(const LocalBranch& branch) const

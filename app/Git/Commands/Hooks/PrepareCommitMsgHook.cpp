@@ -24,9 +24,9 @@ EnvPathMode hookPathMode()
 }
 
 // An empty message file of our own, removed when the run is over.
-class MessageFile {
+class HookMessageFile {
 public:
-    MessageFile()
+    HookMessageFile()
     {
         const QString folder = PrivateTempDir::path();
         if (folder.isEmpty())
@@ -35,13 +35,13 @@ public:
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             path_ = file.fileName();
     }
-    ~MessageFile()
+    ~HookMessageFile()
     {
         if (!path_.isEmpty())
             QFile::remove(path_);
     }
-    MessageFile(const MessageFile&) = delete;
-    MessageFile& operator=(const MessageFile&) = delete;
+    HookMessageFile(const HookMessageFile&) = delete;
+    HookMessageFile& operator=(const HookMessageFile&) = delete;
 
     const QString& path() const { return path_; }
     QString text() const
@@ -79,7 +79,7 @@ GitResult<QString> runPrepareCommitMsgHook(const GitModule& gitModule, const std
     if (!hook.ok())
         return hook.error();
     monitor->update(100, QStringLiteral("running…"), JobMonitorState::inProgress);
-    const MessageFile message;
+    const HookMessageFile message;
     if (message.path().isEmpty())
         return ResultError(ResultError::Kind::generic, QStringLiteral("Cannot create the commit message file"));
     GitRequest request;

@@ -27,9 +27,9 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     if (isCanceled())
         return canceled;
     auto data = std::make_shared<RepositoryData>();
+    const bool firstPageWanted = firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly);
     RefreshRun run{gitModule, showReflog, options, previous.get(), subdomains, commitGraphCache, monitor, firstPage,
-                   *data, QDir(gitModule.mainGitDirectory())};
-    run.firstPageWanted = firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly);
+                   *data, QDir(gitModule.mainGitDirectory()), firstPageWanted, false, {}, {}};
 
     const auto readParts = [&](bool afterChangeCheck) -> std::optional<ResultError> {
         for (const RefreshPart& part : refreshParts()) {

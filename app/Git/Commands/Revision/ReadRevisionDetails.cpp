@@ -15,7 +15,7 @@ const QString detailsFormat = QStringLiteral("%H~#.%aN~#.%aE~#.%at~#.%cN~#.%cE~#
 
 namespace {
 
-const QString separator = QStringLiteral("~#.");
+const QString fieldSeparator = QStringLiteral("~#.");
 const QString messageEnd = QStringLiteral("<!--RevisionMessageEnd-->");
 
 } // namespace
@@ -73,7 +73,7 @@ GitResult<FullRevisionDetailsPtr> fullDetails(const GitModule& gitModule,
 
 RevisionDetailsPtr parseDetails(QStringView text)
 {
-    const auto fields = text.split(separator);
+    const auto fields = text.split(fieldSeparator);
     if (fields.size() != 9) {
         logError("Cannot parse revision details output: '" + text.toString() + "'");
         return nullptr;
