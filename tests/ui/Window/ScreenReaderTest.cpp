@@ -374,8 +374,7 @@ TEST_F(ScreenReaderTest, ACheckoutByKeysIsSaid)
         // Said as the description of where the keys are, or of the tab when they are elsewhere.
         const auto said = [&] {
             QWidget* focus = QApplication::focusWidget();
-            return (focus ? focus->accessibleDescription() : QString()) + u'|'
-                   + tab->repositoryController()->accessibleDescription();
+            return (focus ? focus->accessibleDescription() : QString()) + u'|' + tab->accessibleDescription();
         };
         EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Switched to branch 'topic'")); }))
             << said().toStdString();
@@ -460,8 +459,8 @@ TEST_F(ScreenReaderTest, ANewOrTrackedBranchByKeysIsSaid)
     KrelWindowController* tab = openShown(repo);
     const auto said = [&] {
         QWidget* focus = QApplication::focusWidget();
-        return (focus ? focus->accessibleDescription() : QString()) + u'|'
-               + tab->repositoryController()->accessibleDescription();
+        // Said where the keys are, else on the tab the branch was made in.
+        return (focus ? focus->accessibleDescription() : QString()) + u'|' + tab->accessibleDescription();
     };
     const auto typeInto = [](const char* text) {
         QTest::keyClicks(QApplication::focusWidget(), text);

@@ -1,6 +1,6 @@
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 
-#include "Git/Commands/Revision/ResolveName.h"
+#include "Git/Commands/AmendBase.h"
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
 #include "Runs/GitRequest.h"
 

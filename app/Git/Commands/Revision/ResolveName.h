@@ -11,12 +11,6 @@ namespace krel::git::revisions {
 // The commit (or other object) a name stands for: a revision expression or a pseudo-reference
 // such as REVERT_HEAD.
 GitResult<Sha> revisionSha(const GitModule& gitModule, const QString& name);
-// The object `revision` names, or the empty tree when it names nothing: HEAD's parent in a
-// first commit, HEAD before the first commit. Decided by git's exit status, not its message,
-// which is in the user's language.
-GitResult<QString> revisionOrEmptyTree(const GitModule& gitModule, const QString& revision);
-// What amending HEAD is compared with: its first parent, or the empty tree for a first commit.
-GitResult<QString> amendBase(const GitModule& gitModule);
 // The commit a name stands for, as one of the given references when one points there.
 GitResult<ReferencePtr> resolveName(const GitModule& gitModule, const QList<ReferencePtr>& references,
                                     const QString& name);

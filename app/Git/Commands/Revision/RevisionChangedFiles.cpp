@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
 
-#include "Git/Commands/Revision/ResolveName.h"
+#include "Git/Commands/AmendBase.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/NumericCompare.h"
 #include "platform/Log.h"

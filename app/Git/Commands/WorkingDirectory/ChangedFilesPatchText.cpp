@@ -1,6 +1,6 @@
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 
-#include "Git/Commands/Revision/ResolveName.h"
+#include "Git/Commands/AmendBase.h"
 
 namespace krel::git::workingDirectory {
 

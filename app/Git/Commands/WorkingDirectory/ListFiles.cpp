@@ -1,6 +1,6 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 
-#include "Git/Commands/Revision/ResolveName.h"
+#include "Git/Commands/AmendBase.h"
 #include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::workingDirectory {

@@ -1,7 +1,7 @@
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 
+#include "Git/Commands/AmendBase.h"
 #include "Git/Commands/DiffOutput.h"
-#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/LfsPointerDiff.h"
 #include "Git/Patch/PatchParser.h"

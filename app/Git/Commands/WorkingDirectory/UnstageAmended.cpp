@@ -1,7 +1,7 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 
+#include "Git/Commands/AmendBase.h"
 #include "Git/Commands/IndexLockRetry.h"
-#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Repository/ModuleRun.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/Files/FileDiff.h"
 
-#include "Git/Commands/Revision/ResolveName.h"
+#include "Git/Commands/AmendBase.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
