@@ -147,15 +147,7 @@ bool isWorkingDirectoryDirty(const RepositoryController& controller)
 void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
                   std::function<void(KrelSheetController& sheet)> completion)
 {
-    QWidget* tab = tabOf(controller);
-    if (!tab) {
-        logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
-        delete sheet;
-        return;
-    }
-    QObject::connect(sheet, &KrelSheetController::sheetEnded, tab,
-                     [completion = std::move(completion)](KrelSheetController* ended) { completion(*ended); });
-    sheet->showSheet(tab);
+    presentSheet(hostOf(controller), sheet, std::move(completion));
 }
 
 void runGitInOrder(RepositoryController* controller, std::function<Outcome()> work, Subdomain bits,
@@ -183,7 +175,7 @@ Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& s
 void confirm(RepositoryController* controller, const QString& objectName, const QString& message,
              const QString& informativeText, const QString& confirmTitle, std::function<void()> onConfirm)
 {
-    LossConfirmation::ask(tabOf(controller), objectName, message, informativeText, confirmTitle, std::move(onConfirm));
+    confirm(hostOf(controller), objectName, message, informativeText, confirmTitle, std::move(onConfirm));
 }
 
 void copyText(const QString& text)
