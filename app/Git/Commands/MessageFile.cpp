@@ -31,4 +31,10 @@ QStringList MessageFile::arguments() const
     return {"--file=" + path_};
 }
 
+QString MessageFile::text() const
+{
+    QFile file(path_);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace krel

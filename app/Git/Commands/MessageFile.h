@@ -19,6 +19,10 @@ public:
 
     // "--file=<path>", or "-m" and the message itself when the file could not be written.
     QStringList arguments() const;
+    // Empty when the file could not be written.
+    const QString& path() const { return path_; }
+    // What the file holds now: another program may have written it.
+    QString text() const;
 
 private:
     QString message_;

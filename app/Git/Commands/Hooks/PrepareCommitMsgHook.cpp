@@ -1,15 +1,13 @@
 #include "Git/Commands/Hooks/PrepareCommitMsgHook.h"
 
+#include "Git/Commands/MessageFile.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Repository/GitModule.h"
-#include "Runs/Environment/PrivateTempDir.h"
 #include "Runs/GitRequest.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 namespace krel {
 
@@ -22,37 +20,6 @@ EnvPathMode hookPathMode()
         return static_cast<EnvPathMode>(stored);
     return EnvPathMode::brewAndParent;
 }
-
-// An empty message file of our own, removed when the run is over.
-class HookMessageFile {
-public:
-    HookMessageFile()
-    {
-        const QString folder = PrivateTempDir::path();
-        if (folder.isEmpty())
-            return;
-        QFile file(QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            path_ = file.fileName();
-    }
-    ~HookMessageFile()
-    {
-        if (!path_.isEmpty())
-            QFile::remove(path_);
-    }
-    HookMessageFile(const HookMessageFile&) = delete;
-    HookMessageFile& operator=(const HookMessageFile&) = delete;
-
-    const QString& path() const { return path_; }
-    QString text() const
-    {
-        QFile file(path_);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-private:
-    QString path_;
-};
 
 GitResult<QString> hookPath(const GitModule& gitModule)
 {
@@ -79,7 +46,8 @@ GitResult<QString> runPrepareCommitMsgHook(const GitModule& gitModule, const std
     if (!hook.ok())
         return hook.error();
     monitor->update(100, QStringLiteral("running…"), JobMonitorState::inProgress);
-    const HookMessageFile message;
+    // An empty message file of our own for the hook to write, removed when the run is over.
+    const MessageFile message{QString()};
     if (message.path().isEmpty())
         return ResultError(ResultError::Kind::generic, QStringLiteral("Cannot create the commit message file"));
     GitRequest request;
