@@ -41,7 +41,11 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 # The core library's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -G Ninja -DKREL_SANITIZE=ON -DKREL_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug
+# Optimised a little and with line tables only, as the sanitizers advise: their reports still name
+# the lines, and the build and the runs cost far less than at -O0 with full debug information.
+SANITIZER_OPT = -O1 -g1 -fno-omit-frame-pointer
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -G Ninja -DKREL_SANITIZE=ON -DKREL_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_C_FLAGS_DEBUG=$(SANITIZER_OPT)" "-DCMAKE_CXX_FLAGS_DEBUG=$(SANITIZER_OPT)"
 asan: deps
 	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target krel_core_tests
@@ -58,6 +62,7 @@ fuzz: deps
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DKREL_CORE_ONLY=ON -DKREL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$(SANITIZER_OPT) -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(SANITIZER_OPT) -DNDEBUG" \
 	  "-DCMAKE_C_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target krel_core_tests

@@ -12,13 +12,13 @@ function(krel_glob var)
 endfunction()
 
 # krel_unity(<target> [BATCH <files>] [SKIP <folder>...]): compile the target's files in batches of
-# eight, or BATCH. Most of a file's time goes to the same Qt, gtest and standard headers and the
+# 32, or BATCH. Most of a file's time goes to the same Qt, gtest and standard headers and the
 # templates they bring, so a batch costs little more than one file. Folders whose files reuse one set
 # of file-local names stay out of the batches.
 function(krel_unity target)
   cmake_parse_arguments(ARG "" "BATCH" "SKIP" ${ARGN})
   if(NOT ARG_BATCH)
-    set(ARG_BATCH 8)
+    set(ARG_BATCH 32)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   foreach(dir ${ARG_SKIP})
@@ -42,7 +42,7 @@ function(krel_test name dir)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   # Tests are rebuilt whole far more often than they are edited one file at a time, and their code
   # runs too briefly to gain from optimising: large batches, no optimisation.
-  krel_unity(${name} BATCH 32)
+  krel_unity(${name} BATCH 64)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
   # A batch includes the test files, so GCC takes their anonymous fixtures for header types.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)

@@ -24,32 +24,32 @@ namespace krel {
 
 namespace {
 
-using Kind = CustomCommandControl::Kind;
+using ControlKind = CustomCommandControl::Kind;
 
-QString listDescription(Kind kind)
+QString listDescription(ControlKind kind)
 {
     switch (kind) {
-    case Kind::genericTextBox:
-    case Kind::pathTextBox:
+    case ControlKind::genericTextBox:
+    case ControlKind::pathTextBox:
         return QStringLiteral("Text Box");
-    case Kind::dropdown:
+    case ControlKind::dropdown:
         return QStringLiteral("Branch Selector");
-    case Kind::checkBox:
+    case ControlKind::checkBox:
         break;
     }
     return QStringLiteral("Check Box");
 }
 
-QString otherKindTitle(Kind kind)
+QString otherKindTitle(ControlKind kind)
 {
     switch (kind) {
-    case Kind::genericTextBox:
+    case ControlKind::genericTextBox:
         return QStringLiteral("Text Box");
-    case Kind::pathTextBox:
+    case ControlKind::pathTextBox:
         return QStringLiteral("Path Text Box");
-    case Kind::dropdown:
+    case ControlKind::dropdown:
         return QStringLiteral("Reference");
-    case Kind::checkBox:
+    case ControlKind::checkBox:
         break;
     }
     return QStringLiteral("Check Box");
@@ -240,11 +240,11 @@ CustomCommandControl::Kind EditCustomCommandUIControlsWindowController::shownKin
 {
     switch (kindPopUp_->currentIndex()) {
     case dropdownIndex:
-        return Kind::dropdown;
+        return ControlKind::dropdown;
     case checkBoxIndex:
-        return Kind::checkBox;
+        return ControlKind::checkBox;
     default:
-        return textBoxKindPopUp_->currentIndex() == 1 ? Kind::pathTextBox : Kind::genericTextBox;
+        return textBoxKindPopUp_->currentIndex() == 1 ? ControlKind::pathTextBox : ControlKind::genericTextBox;
     }
 }
 
@@ -258,15 +258,15 @@ void EditCustomCommandUIControlsWindowController::selectionChanged()
     }
     details_->setCurrentIndex(1);
     switch (selectedControl_->kind) {
-    case Kind::genericTextBox:
-    case Kind::pathTextBox:
+    case ControlKind::genericTextBox:
+    case ControlKind::pathTextBox:
         kindPopUp_->setCurrentIndex(textBoxIndex);
-        textBoxKindPopUp_->setCurrentIndex(selectedControl_->kind == Kind::pathTextBox ? 1 : 0);
+        textBoxKindPopUp_->setCurrentIndex(selectedControl_->kind == ControlKind::pathTextBox ? 1 : 0);
         break;
-    case Kind::dropdown:
+    case ControlKind::dropdown:
         kindPopUp_->setCurrentIndex(dropdownIndex);
         break;
-    case Kind::checkBox:
+    case ControlKind::checkBox:
         kindPopUp_->setCurrentIndex(checkBoxIndex);
         break;
     }
@@ -278,17 +278,17 @@ void EditCustomCommandUIControlsWindowController::showControlDetails()
 {
     if (!selectedControl_)
         return;
-    const Kind kind = shownKind();
+    const ControlKind kind = shownKind();
     const bool own = selectedControl_->kind == kind;
     const CustomCommandControl blank;
     const CustomCommandControl& c = own ? *selectedControl_ : blank;
     title_->setText(own ? c.title : otherKindTitle(kind));
-    const bool textBox = kind == Kind::genericTextBox || kind == Kind::pathTextBox;
+    const bool textBox = kind == ControlKind::genericTextBox || kind == ControlKind::pathTextBox;
     textBoxKindContainer_->setVisible(textBox);
-    dropdownContainer_->setVisible(kind == Kind::dropdown);
-    checkBoxContainer_->setVisible(kind == Kind::checkBox);
+    dropdownContainer_->setVisible(kind == ControlKind::dropdown);
+    checkBoxContainer_->setVisible(kind == ControlKind::checkBox);
     if (textBox)
-        showTextBoxKind(kind == Kind::pathTextBox);
+        showTextBoxKind(kind == ControlKind::pathTextBox);
     else {
         genericContainer_->hide();
         pathContainer_->hide();
@@ -334,17 +334,17 @@ void EditCustomCommandUIControlsWindowController::applyControlDetails()
         return;
     CustomCommandControlPtr control;
     switch (shownKind()) {
-    case Kind::checkBox:
+    case ControlKind::checkBox:
         control = CustomCommandControl::checkBox(title_->text(), checkedByDefault_->isChecked(), checkedValue_->text(),
                                                  uncheckedValue_->text());
         break;
-    case Kind::dropdown:
+    case ControlKind::dropdown:
         control = CustomCommandControl::dropdown(title_->text(), filter_->text());
         break;
-    case Kind::genericTextBox:
+    case ControlKind::genericTextBox:
         control = CustomCommandControl::genericTextBox(title_->text(), text_->text(), placeholder_->text());
         break;
-    case Kind::pathTextBox:
+    case ControlKind::pathTextBox:
         control = CustomCommandControl::pathTextBox(
             title_->text(), CustomCommandControl::DialogType(std::clamp(dialogTypePopUp_->currentIndex(), 0, 2)),
             defaultDirectory_->text(), filename_->text());

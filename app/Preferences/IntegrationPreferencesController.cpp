@@ -28,14 +28,14 @@ namespace krel {
 
 namespace {
 
-using Kind = MergeTool::Kind;
+using MergeToolKind = MergeTool::Kind;
 
-const QList<Kind> mergeTools{Kind::FileMerge, Kind::Bc,      Kind::Kaleidoscope, Kind::Kaleidoscope3,
-                             Kind::Kaleidoscope4, Kind::Kdiff3Legacy, Kind::Kdiff3, Kind::P4Merge,
-                             Kind::Araxis,    Kind::DiffMerge, Kind::VsCode,       Kind::Unity3d};
-const QList<Kind> diffTools{Kind::FileMerge,    Kind::BbEdit, Kind::Bc,     Kind::Kaleidoscope,
-                            Kind::Kaleidoscope3, Kind::Kaleidoscope4, Kind::Kdiff3Legacy, Kind::Kdiff3,
-                            Kind::P4Merge,      Kind::Araxis, Kind::DiffMerge, Kind::VsCode};
+const QList<MergeToolKind> mergeTools{MergeToolKind::FileMerge, MergeToolKind::Bc,      MergeToolKind::Kaleidoscope, MergeToolKind::Kaleidoscope3,
+                             MergeToolKind::Kaleidoscope4, MergeToolKind::Kdiff3Legacy, MergeToolKind::Kdiff3, MergeToolKind::P4Merge,
+                             MergeToolKind::Araxis,    MergeToolKind::DiffMerge, MergeToolKind::VsCode,       MergeToolKind::Unity3d};
+const QList<MergeToolKind> diffTools{MergeToolKind::FileMerge,    MergeToolKind::BbEdit, MergeToolKind::Bc,     MergeToolKind::Kaleidoscope,
+                            MergeToolKind::Kaleidoscope3, MergeToolKind::Kaleidoscope4, MergeToolKind::Kdiff3Legacy, MergeToolKind::Kdiff3,
+                            MergeToolKind::P4Merge,      MergeToolKind::Araxis, MergeToolKind::DiffMerge, MergeToolKind::VsCode};
 
 void setItemEnabled(QComboBox* popUp, int index, bool enabled)
 {
@@ -152,8 +152,8 @@ IntegrationPreferencesController::IntegrationPreferencesController(QWidget* pare
         QComboBox* box = merge ? mergeTool_ : diffTool_;
         connect(box, &QComboBox::activated, this, [this, box, merge](int index) {
             const QVariant data = box->itemData(index);
-            if (data.isValid() && Kind(data.toInt()) != Kind::Custom) {
-                storeTool(merge, MergeTool::of(Kind(data.toInt())));
+            if (data.isValid() && MergeToolKind(data.toInt()) != MergeToolKind::Custom) {
+                storeTool(merge, MergeTool::of(MergeToolKind(data.toInt())));
                 (merge ? editMergeTool_ : editDiffTool_)->hide();
             } else if (data.isValid()) {
                 (merge ? editMergeTool_ : editDiffTool_)->show();
@@ -163,7 +163,7 @@ IntegrationPreferencesController::IntegrationPreferencesController(QWidget* pare
         });
         connect(merge ? editMergeTool_ : editDiffTool_, &QPushButton::clicked, this, [this, merge] {
             const MergeTool stored = storedTool(merge);
-            if (stored.kind == Kind::Custom)
+            if (stored.kind == MergeToolKind::Custom)
                 showCustomToolSheet(merge, stored);
         });
     }
@@ -287,7 +287,7 @@ void IntegrationPreferencesController::updateToolPopUp(bool merge)
     edit->hide();
     box->clear();
     MergeTool current = storedTool(merge);
-    for (const Kind kind : merge ? mergeTools : diffTools) {
+    for (const MergeToolKind kind : merge ? mergeTools : diffTools) {
         if (!ExternalMergeTool::isOffered(kind))
             continue;
         const MergeTool tool = MergeTool::of(kind);
@@ -296,11 +296,11 @@ void IntegrationPreferencesController::updateToolPopUp(bool merge)
         setItemEnabled(box, box->count() - 1, installed);
         // A stored tool that is not there shows the default one; nothing is written.
         if (!installed && current.kind == kind)
-            current = MergeTool::of(Kind::FileMerge);
+            current = MergeTool::of(MergeToolKind::FileMerge);
     }
     box->insertSeparator(box->count());
-    if (current.kind == Kind::Custom) {
-        box->addItem(mergeToolIcon(current), ExternalMergeTool::title(current), int(Kind::Custom));
+    if (current.kind == MergeToolKind::Custom) {
+        box->addItem(mergeToolIcon(current), ExternalMergeTool::title(current), int(MergeToolKind::Custom));
         edit->show();
     } else {
         box->addItem(tr("Custom Tool..."));

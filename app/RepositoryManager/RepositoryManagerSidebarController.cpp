@@ -39,9 +39,9 @@ namespace krel {
 namespace {
 
 using Item = RepositoryTreeItem;
-using Kind = RepositoryTreeItem::Kind;
+using TreeItemKind = RepositoryTreeItem::Kind;
 
-bool allOfKind(const QList<Item*>& items, Kind kind)
+bool allOfKind(const QList<Item*>& items, TreeItemKind kind)
 {
     return !items.isEmpty() && std::all_of(items.begin(), items.end(), [kind](const Item* i) { return i->kind == kind; });
 }
@@ -103,7 +103,7 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
     });
     connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, [this](const QModelIndex& index) {
         const Item* item = model_->item(index);
-        if (item && item->kind == Kind::repository)
+        if (item && item->kind == TreeItemKind::repository)
             openRepository(item->entry);
         else if (item)
             outlineView_->setExpanded(index, !outlineView_->isExpanded(index));
@@ -138,7 +138,7 @@ void RepositoryManagerSidebarController::reloadData(bool restoreSelection)
     std::optional<QString> selectedPath;
     if (const QModelIndex current = outlineView_->selectionModel()->currentIndex();
         current.isValid() && outlineView_->selectionModel()->isSelected(current)) {
-        if (const Item* item = model_->item(current); item->kind == Kind::repository)
+        if (const Item* item = model_->item(current); item->kind == TreeItemKind::repository)
             selectedPath = item->entry.path;
     }
     // The first selected row, counted as the outline shows them.
@@ -209,7 +209,7 @@ void RepositoryManagerSidebarController::refresh(Item* item)
 bool RepositoryManagerSidebarController::selectRepository(const QString& path, Item* in)
 {
     for (const auto& child : in->children) {
-        if (child->kind == Kind::repository && child->entry.path == path) {
+        if (child->kind == TreeItemKind::repository && child->entry.path == path) {
             // Inside a collapsed item it has no row: nothing is selected, and the search ends.
             bool shown = true;
             for (QModelIndex up = model_->indexOf(child.get()).parent(); up.isValid(); up = up.parent())
@@ -257,7 +257,7 @@ void RepositoryManagerSidebarController::selectionChanged(const QItemSelection&,
         items.append(model_->item(index));
     // Several rows only of repositories and folders: a source folder is selected alone.
     const bool refused = items.size() > 1 && std::any_of(items.begin(), items.end(), [](const Item* i) {
-                             return i->kind != Kind::repository && i->kind != Kind::folder;
+                             return i->kind != TreeItemKind::repository && i->kind != TreeItemKind::folder;
                          });
     if (refused) {
         revertingSelection_ = true;
@@ -283,7 +283,7 @@ void RepositoryManagerSidebarController::showSelectionDetails()
         return;
     const QModelIndexList selected = outlineView_->selectionModel()->selectedRows();
     const Item* item = selected.isEmpty() ? nullptr : model_->item(selected.first());
-    if (item && item->kind == Kind::repository)
+    if (item && item->kind == TreeItemKind::repository)
         details_->show(item->entry);
     else
         details_->showEmpty();
@@ -450,7 +450,7 @@ void RepositoryManagerSidebarController::beginRename(const QPersistentModelIndex
 
 void RepositoryManagerSidebarController::itemRenamed(Item* item, const QString& name)
 {
-    if (item->kind == Kind::repository)
+    if (item->kind == TreeItemKind::repository)
         list_.setAlias(name, item->entry.path);
     list_.save();
     // Not while the editor is still handing over its text.
@@ -503,7 +503,7 @@ bool RepositoryManagerSidebarController::keyDown(int key)
         return false;
     const QList<Item*> items = selectedOrClickedItems();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (items.size() == 1 && items.first()->kind == Kind::repository) {
+        if (items.size() == 1 && items.first()->kind == TreeItemKind::repository) {
             openRepository(items.first()->entry);
             return true;
         }
@@ -512,11 +512,11 @@ bool RepositoryManagerSidebarController::keyDown(int key)
     if (key != Qt::Key_Delete && key != Qt::Key_Backspace)
         return false;
     // Unlike the menu, the key does not ask that the items share a folder.
-    if (allOfKind(items, Kind::folder)) {
+    if (allOfKind(items, TreeItemKind::folder)) {
         confirmRemoveFolders(folderPaths(items));
         return true;
     }
-    if (allOfKind(items, Kind::repository)) {
+    if (allOfKind(items, TreeItemKind::repository)) {
         confirmRemoveRepositories(repositoryPaths(items));
         return true;
     }
@@ -556,7 +556,7 @@ void RepositoryManagerSidebarController::fillMenu(QMenu* menu, const QList<Item*
     if (items.size() == 1) {
         Item* item = items.first();
         switch (item->kind) {
-        case Kind::repository: {
+        case TreeItemKind::repository: {
             const RepositoryEntry entry = item->entry;
             add(tr("Open"), [entry](auto& c) { c.openRepository(entry); });
             add(tr("Show in File Manager"), [entry](auto&) { revealInFileManager({entry.path}); });
@@ -568,19 +568,19 @@ void RepositoryManagerSidebarController::fillMenu(QMenu* menu, const QList<Item*
             addRescan();
             break;
         }
-        case Kind::sourceFolder: {
+        case TreeItemKind::sourceFolder: {
             const QString folder = item->sourceDir;
             add(tr("Show in File Manager"), [folder](auto&) { revealInFileManager({folder}); });
             break;
         }
-        case Kind::folder: {
+        case TreeItemKind::folder: {
             const QString folder = item->folderPath();
             add(tr("Remove…"), [folder](auto& c) { c.confirmRemoveFolders({folder}); }, removeKey);
             menu->addSeparator();
             addRescan();
             break;
         }
-        case Kind::section:
+        case TreeItemKind::section:
             if (item != model_->repositoriesSection())
                 break;
             add(tr("Add Repository…"), [](auto& c) { c.showAddRepositoryPanel(); });
@@ -600,9 +600,9 @@ void RepositoryManagerSidebarController::fillMenu(QMenu* menu, const QList<Item*
         return RepositoryList::relativeFolder(i->entry.path, sourceDirs) ==
                RepositoryList::relativeFolder(items.first()->entry.path, sourceDirs);
     };
-    if (allOfKind(items, Kind::repository) && std::all_of(items.begin(), items.end(), sameFolder)) {
+    if (allOfKind(items, TreeItemKind::repository) && std::all_of(items.begin(), items.end(), sameFolder)) {
         add(tr("Remove…"), [paths = repositoryPaths(items)](auto& c) { c.confirmRemoveRepositories(paths); }, removeKey);
-    } else if (allOfKind(items, Kind::folder) && std::all_of(items.begin(), items.end(), [&](const Item* i) {
+    } else if (allOfKind(items, TreeItemKind::folder) && std::all_of(items.begin(), items.end(), [&](const Item* i) {
                    return i->parentPath == items.first()->parentPath;
                })) {
         add(tr("Remove…"), [folders = folderPaths(items)](auto& c) { c.confirmRemoveFolders(folders); }, removeKey);

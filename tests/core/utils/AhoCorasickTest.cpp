@@ -7,7 +7,7 @@
 namespace {
 
 using bt::AhoCorasick;
-using Kind = AhoCorasick::MatchKind;
+using MatchKind = AhoCorasick::MatchKind;
 
 struct Found {
     size_t pattern, start, end;
@@ -40,7 +40,7 @@ bool matchesAt(std::string_view haystack, size_t at, std::string_view pattern, b
 }
 
 // Brute force over every position and pattern.
-std::vector<Found> naiveFindAll(const std::vector<std::string_view>& patterns, std::string_view haystack, Kind kind,
+std::vector<Found> naiveFindAll(const std::vector<std::string_view>& patterns, std::string_view haystack, MatchKind kind,
                                 bool caseless)
 {
     std::vector<Found> out;
@@ -54,7 +54,7 @@ std::vector<Found> naiveFindAll(const std::vector<std::string_view>& patterns, s
                 const Found f{p, s, s + patterns[p].size()};
                 const bool better =
                     !best ||
-                    (kind == Kind::LeftmostLongest
+                    (kind == MatchKind::LeftmostLongest
                          ? (f.start < best->start || (f.start == best->start && f.end > best->end))
                          : (f.end < best->end || (f.end == best->end && f.start < best->start)));
                 if (better)
@@ -71,7 +71,7 @@ std::vector<Found> naiveFindAll(const std::vector<std::string_view>& patterns, s
 
 TEST(AhoCorasick, LeftmostLongestPrefersEarliestStartThenLongest)
 {
-    auto ac = AhoCorasick::build({"abcd", "b", "bcdef", "x"}, {Kind::LeftmostLongest, false});
+    auto ac = AhoCorasick::build({"abcd", "b", "bcdef", "x"}, {MatchKind::LeftmostLongest, false});
     ASSERT_TRUE(ac.ok());
     // "b" ends first, but "abcd" starts first; "bcdef" would start later and is never seen.
     EXPECT_EQ(findAll(*ac, "abcdef"), (std::vector<Found>{{0, 0, 4}}));
@@ -80,25 +80,25 @@ TEST(AhoCorasick, LeftmostLongestPrefersEarliestStartThenLongest)
 
 TEST(AhoCorasick, StandardReportsFirstEndingMatch)
 {
-    auto ac = AhoCorasick::build({"abcd", "b"}, {Kind::Standard, false});
+    auto ac = AhoCorasick::build({"abcd", "b"}, {MatchKind::Standard, false});
     ASSERT_TRUE(ac.ok());
     EXPECT_EQ(findAll(*ac, "abcdb"), (std::vector<Found>{{1, 1, 2}, {1, 4, 5}}));
 }
 
 TEST(AhoCorasick, AsciiCaseInsensitive)
 {
-    auto ac = AhoCorasick::build({"Fix", "BUG"}, {Kind::Standard, true});
+    auto ac = AhoCorasick::build({"Fix", "BUG"}, {MatchKind::Standard, true});
     ASSERT_TRUE(ac.ok());
     EXPECT_EQ(findAll(*ac, "fIX a bug, FIX"), (std::vector<Found>{{0, 0, 3}, {1, 6, 9}, {0, 11, 14}}));
     // Only ASCII folds: "É" is not "é".
-    auto other = AhoCorasick::build({"\xC3\xA9"}, {Kind::Standard, true});
+    auto other = AhoCorasick::build({"\xC3\xA9"}, {MatchKind::Standard, true});
     ASSERT_TRUE(other.ok());
     EXPECT_TRUE(findAll(*other, "\xC3\x89").empty());
 }
 
 TEST(AhoCorasick, EqualPatternsReportTheFirst)
 {
-    auto ac = AhoCorasick::build({"self", "super", "self"}, {Kind::LeftmostLongest, false});
+    auto ac = AhoCorasick::build({"self", "super", "self"}, {MatchKind::LeftmostLongest, false});
     ASSERT_TRUE(ac.ok());
     EXPECT_EQ(findAll(*ac, "self"), (std::vector<Found>{{0, 0, 4}}));
 }
@@ -109,7 +109,7 @@ TEST(AhoCorasick, BuildErrorsAndEmptySets)
     ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error().root_kind(), bt::Error::Kind::Build);
 
-    auto none = AhoCorasick::build({}, {Kind::LeftmostLongest, false});
+    auto none = AhoCorasick::build({}, {MatchKind::LeftmostLongest, false});
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(none->find("anything").has_value());
 
@@ -137,7 +137,7 @@ TEST(AhoCorasick, AgreesWithBruteForceOnRandomInput)
             owned.push_back(randomText(4, 1));
         const std::vector<std::string_view> patterns(owned.begin(), owned.end());
         const std::string haystack = randomText(40, 0);
-        for (Kind kind : {Kind::Standard, Kind::LeftmostLongest}) {
+        for (MatchKind kind : {MatchKind::Standard, MatchKind::LeftmostLongest}) {
             for (bool caseless : {false, true}) {
                 auto ac = AhoCorasick::build(patterns, {kind, caseless});
                 ASSERT_TRUE(ac.ok());

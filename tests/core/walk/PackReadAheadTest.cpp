@@ -174,22 +174,25 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
                  {"a pack written by fast-import", [] { return fastImportRepo(0); }},
                  {"a shallow boundary", shallowPackedRepo}};
     for (const auto& c : cases) {
+        // Both orders only read the repository: one serves both, and git's answers with it.
+        TestRepo repo = c.make();
+        if (c.make == mixedStoreRepo) {
+            ASSERT_TRUE(hasDeltifiedCommit(repo)) << "the fixture must store a commit as a delta";
+        }
+        const auto starts = oids(allRefTips(repo));
+        const auto reachable = repo.lines({"log", "--all", "--format=%H %ct %P"});
+        const std::vector<std::string> gitOrders[] = {repo.lines({"rev-list", "--topo-order", "--all"}),
+                                                      repo.lines({"rev-list", "--date-order", "--all"})};
         for (const bool packOrder : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (packOrder ? ", pack order" : ", along parents"));
             const bt::PackPassSettings settings =
                 packOrder ? bt::PackPassSettings{0, 512} : bt::PackPassSettings{UINT32_MAX, 512};
-            TestRepo repo = c.make();
-            if (c.make == mixedStoreRepo) {
-                ASSERT_TRUE(hasDeltifiedCommit(repo)) << "the fixture must store a commit as a delta";
-            }
             auto db = bt::ObjectDb::open(repo.gitDir(), true);
             ASSERT_TRUE(db.ok());
             ASSERT_FALSE(db->commit_graph());
             auto cache = std::make_shared<bt::CommitInfoCache>("test");
-            const auto starts = oids(allRefTips(repo));
             ASSERT_TRUE(bt::DbCommitSource(*db, cache, settings).read_ahead(starts, true, {}).ok());
 
-            const auto reachable = repo.lines({"log", "--all", "--format=%H %ct %P"});
             if (packOrder && (c.make == unreachableRepo || c.make == shallowPackedRepo))
                 EXPECT_GT(cache->size(), reachable.size());
             else
@@ -227,8 +230,7 @@ TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
                 query.pageSize = 1000;
                 auto list = bt::get_revisions(source, repo.gitDir(), query);
                 ASSERT_TRUE(list.ok()) << list.error().text();
-                EXPECT_EQ(walkedIds(*list),
-                          repo.lines({"rev-list", w.dateOrder ? "--date-order" : "--topo-order", "--all"}));
+                EXPECT_EQ(walkedIds(*list), gitOrders[w.dateOrder]);
                 if (w.dateOrder) {
                     EXPECT_EQ(cache->without_time(), 0u) << "a walk in date order reads every time first";
                 }

@@ -13,7 +13,7 @@
 using namespace krel;
 
 using namespace krel::test;
-using TestResult = git::revisions::RebaseTestResult;
+using RebaseResult = git::revisions::RebaseTestResult;
 
 TEST(SmallQueries, CommitMessages)
 {
@@ -80,18 +80,18 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
 
     struct Case {
         const char* branch;
-        TestResult expected;
+        RebaseResult expected;
     };
-    for (const Case& c : {Case{"contained", TestResult::success}, Case{"clean", TestResult::success},
-                          Case{"conflicting", TestResult::conflict},
-                          Case{"undone", TestResult::conflict}, Case{"long", TestResult::conflict}}) {
+    for (const Case& c : {Case{"contained", RebaseResult::success}, Case{"clean", RebaseResult::success},
+                          Case{"conflicting", RebaseResult::conflict},
+                          Case{"undone", RebaseResult::conflict}, Case{"long", RebaseResult::conflict}}) {
         const auto result = git::revisions::testRebase(*module, localBranch(repo, c.branch), "main");
         ASSERT_TRUE(result.ok()) << c.branch << ": " << result.error().description().toStdString();
         EXPECT_EQ(result.value(), c.expected) << c.branch;
     }
     const auto unknownTarget = git::revisions::testRebase(*module, localBranch(repo, "clean"), "no-such-thing");
     ASSERT_TRUE(unknownTarget.ok());
-    EXPECT_EQ(unknownTarget.value(), TestResult::unknown);
+    EXPECT_EQ(unknownTarget.value(), RebaseResult::unknown);
     EXPECT_EQ(repo.git({"for-each-ref"}) + repo.git({"status", "--porcelain"}), before);
 }
 

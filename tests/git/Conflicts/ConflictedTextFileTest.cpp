@@ -96,19 +96,30 @@ const std::string& expectedMerge(const VersionsCase& c, SideChoice choice, const
     return found->second;
 }
 
-// All local, all remote, local then remote, in each conflict style, against git merge-file.
+// All local, all remote, local then remote, in each conflict style, against git merge-file. Each
+// case is a file of its own, all left conflicted by one run of git.
 void expectSideChoicesAsGitMergeFile(ConflictSource source)
 {
+    std::vector<ConflictedPath> files;
+    std::vector<const VersionsCase*> caseOfFile;
     for (const auto& c : versionCases()) {
         if (source == ConflictSource::stashPop && !c.versions.base)
             continue; // a stash pop cannot conflict on a file that both sides added
-        TestRepo repo;
-        makeConflict(repo, source, c.versions);
-        const auto module = moduleOf(repo);
-        for (const char* style : {"merge", "diff3", "zdiff3"}) {
+        files.push_back({"f" + std::to_string(files.size()), c.versions});
+        caseOfFile.push_back(&c);
+    }
+    TestRepo repo;
+    makeConflicts(repo, source, files);
+    const auto module = moduleOf(repo);
+    for (const char* style : {"merge", "diff3", "zdiff3"}) {
+        std::vector<std::string> checkout{"checkout", std::string("--conflict=") + style, "--"};
+        for (const auto& file : files)
+            checkout.push_back(file.path);
+        repo.git(checkout);
+        for (size_t i = 0; i < files.size(); ++i) {
+            const VersionsCase& c = *caseOfFile[i];
             SCOPED_TRACE(sourceName(source) + ", " + c.name + ", " + style);
-            repo.git({"checkout", std::string("--conflict=") + style, "--", "f"});
-            const auto loaded = ConflictedTextFile::load(*module, conflictedEntry("f"));
+            const auto loaded = ConflictedTextFile::load(*module, conflictedEntry(files[i].path));
             ASSERT_TRUE(loaded.ok()) << describe(loaded);
             const auto& model = loaded.value().mergeConflict;
             expectAlignedPanes(model);

@@ -15,7 +15,7 @@
 using namespace krel;
 
 using krel::MergeTool;
-using Kind = MergeTool::Kind;
+using ToolKind = MergeTool::Kind;
 using namespace krel::test;
 namespace fs = std::filesystem;
 
@@ -78,22 +78,22 @@ TEST(ExternalMergeTool, ArgumentLists)
         std::vector<std::string> withBase, withoutBase, diff;
     };
     const std::vector<Case> cases{
-        {MergeTool::of(Kind::FileMerge), {"--output", "M", "L", "B", "R"}, {"L", "M", "R"}, {"R", "L"}},
-        {MergeTool::of(Kind::Bc),
+        {MergeTool::of(ToolKind::FileMerge), {"--output", "M", "L", "B", "R"}, {"L", "M", "R"}, {"R", "L"}},
+        {MergeTool::of(ToolKind::Bc),
          {"-ro1", "-ro2", "-title1=Local", "-title2=Remote", "-title3=Base", "L", "R", "B", "M"},
          {"-ro1", "-title1=Local", "-title2=Remote", "L", "R", "", "M"},
          {"-ro1", "-title1=Old", "-title2=New", "R", "L"}},
-        {MergeTool::of(Kind::Kdiff3), {"B", "L", "R", "-o", "M"}, {"/dev/null", "L", "R", "-o", "M"}, {"R", "L"}},
-        {MergeTool::of(Kind::P4Merge), {"B", "L", "R", "M"}, {"L", "R", "M"}, {"R", "L"}},
-        {MergeTool::of(Kind::DiffMerge),
+        {MergeTool::of(ToolKind::Kdiff3), {"B", "L", "R", "-o", "M"}, {"/dev/null", "L", "R", "-o", "M"}, {"R", "L"}},
+        {MergeTool::of(ToolKind::P4Merge), {"B", "L", "R", "M"}, {"L", "R", "M"}, {"R", "L"}},
+        {MergeTool::of(ToolKind::DiffMerge),
          {"-nosplash", "-merge", "-result=M", "-t1=Local", "-t2=Result", "-t3=Remote", "L", "B", "R"},
          {"-nosplash", "-merge", "-result=M", "-t1=Local", "-t2=Result", "-t3=Remote", "L", "/dev/null", "R"},
          {"-nosplash", "-t1=Old", "-t2=New", "R", "L"}},
-        {MergeTool::of(Kind::VsCode),
+        {MergeTool::of(ToolKind::VsCode),
          {"--wait", "--merge", "R", "L", "B", "M"},
          {"--wait", "--merge", "R", "L", "/dev/null", "M"},
          {"--diff", "R", "L"}},
-        {MergeTool::of(Kind::Unity3d), {"merge", "-p", "B", "R", "L", "M"}, {"merge", "-p", "", "R", "L", "M"}, {}},
+        {MergeTool::of(ToolKind::Unity3d), {"merge", "-p", "B", "R", "L", "M"}, {"merge", "-p", "", "R", "L", "M"}, {}},
         {MergeTool::custom("/t", {"$LOCAL", "$REMOTE", "$BASE", "$MERGED", "out=$MERGED", "$BASE$LOCAL", "x"}),
          {"L", "R", "B", "M", "out=M", "BL", "x"},
          {"L", "R", "", "M", "out=M", "L", "x"},
@@ -109,12 +109,12 @@ TEST(ExternalMergeTool, ArgumentLists)
 
 TEST(ExternalMergeTool, ToolsWithoutABuildHereAreMeld)
 {
-    for (const Kind kind : {Kind::Kaleidoscope, Kind::Kaleidoscope3, Kind::Kaleidoscope4, Kind::Araxis, Kind::BbEdit}) {
+    for (const ToolKind kind : {ToolKind::Kaleidoscope, ToolKind::Kaleidoscope3, ToolKind::Kaleidoscope4, ToolKind::Araxis, ToolKind::BbEdit}) {
         EXPECT_FALSE(ExternalMergeTool::isOffered(kind));
-        EXPECT_EQ(ExternalMergeTool::available(MergeTool::of(kind)), MergeTool::of(Kind::FileMerge));
+        EXPECT_EQ(ExternalMergeTool::available(MergeTool::of(kind)), MergeTool::of(ToolKind::FileMerge));
     }
-    EXPECT_EQ(ExternalMergeTool::title(MergeTool::of(Kind::Araxis)), "Meld");
-    EXPECT_EQ(ExternalMergeTool::title(MergeTool::of(Kind::Kdiff3Legacy)), "KDiff3 (legacy)");
+    EXPECT_EQ(ExternalMergeTool::title(MergeTool::of(ToolKind::Araxis)), "Meld");
+    EXPECT_EQ(ExternalMergeTool::title(MergeTool::of(ToolKind::Kdiff3Legacy)), "KDiff3 (legacy)");
     EXPECT_EQ(ExternalMergeTool::title(MergeTool::custom("/opt/t", {"x"})), "Custom (/opt/t)");
 }
 
@@ -122,12 +122,12 @@ TEST(ExternalMergeTool, ToolsFirstOnPathGetTheirArguments)
 {
     RecordingTools tools({"kdiff3", "bcompare"});
     const std::string local = "/w/f.~LOCAL", remote = "/w/f.~REMOTE", base = "/w/f.~BASE", merged = "/w/f";
-    ASSERT_TRUE(ExternalMergeTool::merge(MergeTool::of(Kind::Kdiff3), qs(remote), qs(local), qs(merged),
+    ASSERT_TRUE(ExternalMergeTool::merge(MergeTool::of(ToolKind::Kdiff3), qs(remote), qs(local), qs(merged),
                                          QString::fromStdString(base))
                     .ok());
     EXPECT_EQ(tools.arguments("kdiff3"), (std::vector<std::string>{base, local, remote, "-o", merged}));
     ASSERT_TRUE(
-        ExternalMergeTool::merge(MergeTool::of(Kind::Bc), qs(remote), qs(local), qs(merged), std::nullopt).ok());
+        ExternalMergeTool::merge(MergeTool::of(ToolKind::Bc), qs(remote), qs(local), qs(merged), std::nullopt).ok());
     EXPECT_EQ(tools.arguments("bcompare"),
               (std::vector<std::string>{"-ro1", "-title1=Local", "-title2=Remote", local, remote, "", merged}));
 }
@@ -145,12 +145,12 @@ TEST(ExternalMergeTool, MissingToolFallsBackToMeldThenIsReported)
 {
     RecordingTools tools({"meld"});
     const auto monitor = std::make_shared<krel::JobMonitor>();
-    ASSERT_TRUE(ExternalMergeTool::diff(MergeTool::of(Kind::P4Merge), "old", "new", monitor).ok());
+    ASSERT_TRUE(ExternalMergeTool::diff(MergeTool::of(ToolKind::P4Merge), "old", "new", monitor).ok());
     EXPECT_EQ(tools.arguments("meld"), (std::vector<std::string>{"old", "new"}));
     EXPECT_NE(monitor->output().indexOf(QLatin1String("meld old new")), -1) << monitor->output().toStdString();
 
     fs::remove(tools.path("meld"));
-    const auto missing = ExternalMergeTool::merge(MergeTool::of(Kind::P4Merge), "R", "L", "M", std::nullopt);
+    const auto missing = ExternalMergeTool::merge(MergeTool::of(ToolKind::P4Merge), "R", "L", "M", std::nullopt);
     ASSERT_FALSE(missing.ok());
     EXPECT_TRUE(missing.error().description().contains(QLatin1String("P4Merge")));
     const auto customMissing = ExternalMergeTool::merge(MergeTool::custom("/nowhere/tool", {}), "R", "L", "M", std::nullopt);
@@ -178,7 +178,7 @@ TEST(ExternalMergeToolFirstLookup, ToolIsFoundThroughItsDesktopEntry)
     writeFile(data.file("applications/org.kde.kdiff3.desktop"),
               "[Desktop Entry]\nType=Application\nName=KDiff3\nExec=" + program + " %F\n");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
-    const auto resolved = ExternalMergeTool::activeTool(MergeTool::of(Kind::Kdiff3), true);
+    const auto resolved = ExternalMergeTool::activeTool(MergeTool::of(ToolKind::Kdiff3), true);
     ASSERT_TRUE(resolved.ok()) << resolved.error().description().toStdString();
     EXPECT_EQ(resolved.value().executable.toStdString(), program);
 }

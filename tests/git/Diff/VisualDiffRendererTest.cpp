@@ -10,7 +10,7 @@
 using namespace krel;
 
 using krel::test::TestRepo;
-using Type = VisualLine::LineType;
+using LineType = VisualLine::LineType;
 
 namespace {
 
@@ -117,13 +117,13 @@ TEST(VisualDiffRenderer, GitDiffsRenderLevelSidesAndTrueLineNumbers)
             EXPECT_EQ(oldChunk.node, newChunk.node);
             auto level = [](const VisualChunk& chunk) {
                 return std::count_if(chunk.visualLines.begin(), chunk.visualLines.end(),
-                                     [](const VisualLine& row) { return row.type != Type::pragma; });
+                                     [](const VisualLine& row) { return row.type != LineType::pragma; });
             };
             EXPECT_EQ(level(oldChunk), level(newChunk));
             for (const VisualLine& row : oldChunk.visualLines)
-                EXPECT_NE(row.type, Type::added);
+                EXPECT_NE(row.type, LineType::added);
             for (const VisualLine& row : newChunk.visualLines)
-                EXPECT_NE(row.type, Type::deleted);
+                EXPECT_NE(row.type, LineType::deleted);
         }
         EXPECT_EQ(oldSide.text.count(u'\n'), oldSide.visualDiff.lineCount);
         EXPECT_EQ(newSide.text.count(u'\n'), newSide.visualDiff.lineCount);
@@ -178,12 +178,12 @@ TEST(VisualDiffRenderer, AlignmentRowsAndChangedCharacters)
                   {{12, 12}, {12, 14}, {14, 17}, {17, 17}, {}}})}));
     const auto [oldSide, newSide] = VisualDiffRenderer::sideBySide(diff, false, VisualDiff::Location::unstaged);
     const auto& newRows = newSide.visualDiff.visualChunks[0].visualLines;
-    std::vector<Type> newTypes;
+    std::vector<LineType> newTypes;
     for (const auto& row : newRows)
         newTypes.push_back(row.type);
-    EXPECT_EQ(newTypes, (std::vector<Type>{Type::context, Type::added, Type::alignment, Type::alignment, Type::context,
-                                           Type::added, Type::context, Type::context, Type::context, Type::context,
-                                           Type::added, Type::added, Type::added}));
+    EXPECT_EQ(newTypes, (std::vector<LineType>{LineType::context, LineType::added, LineType::alignment, LineType::alignment, LineType::context,
+                                           LineType::added, LineType::context, LineType::context, LineType::context, LineType::context,
+                                           LineType::added, LineType::added, LineType::added}));
     EXPECT_EQ(oldSide.visualDiff.lineCount, newSide.visualDiff.lineCount);
 
     auto marked = [](const RenderedDiffText& side, DiffStyle style) {
@@ -214,7 +214,7 @@ TEST(VisualDiffRenderer, EntireFileAndNoNewlineRows)
     EXPECT_FALSE(chunk.headerCharRange);
     EXPECT_EQ(chunk.innerCharRange, chunk.charRange);
     EXPECT_EQ(chunk.visualSubChunks[0].pragmaLines, std::vector<qint64>{3});
-    EXPECT_EQ(chunk.visualLines[3].type, Type::pragma);
+    EXPECT_EQ(chunk.visualLines[3].type, LineType::pragma);
     EXPECT_FALSE(chunk.visualLines[3].nodeIndex);
 }
 

@@ -226,11 +226,9 @@ TEST_P(PartialDiffWithGit, EverySubsetAppliesExactly)
             std::vector<std::string> apply{"apply"};
             apply.insert(apply.end(), run.apply.begin(), run.apply.end());
             apply.push_back("-");
-            std::vector<std::string> check = apply;
-            check.insert(check.begin() + 1, "--check");
-            const auto checked = repo.tryGit(check, data);
-            ASSERT_EQ(checked.exitCode, 0) << checked.err << data;
-            repo.git(apply, data);
+            // git applies all of a patch or nothing.
+            const auto applied = repo.tryGit(apply, data);
+            ASSERT_EQ(applied.exitCode, 0) << applied.err << data;
 
             std::string expected = expectedText(*run.diff, run.mode, chosen, target).toStdString();
             // Staging every line of a deleted file deletes it.

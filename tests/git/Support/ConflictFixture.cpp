@@ -2,44 +2,58 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace krel::test {
 
-void makeConflict(TestRepo& repo, ConflictSource source, const ConflictVersions& versions, const std::string& path,
-                  bool executable)
+void makeConflicts(TestRepo& repo, ConflictSource source, const std::vector<ConflictedPath>& files, bool executable)
 {
-    const auto writeVersion = [&](const std::string& content) {
-        repo.write(path, content);
-        if (executable)
-            fs::permissions(repo.file(path), fs::perms::owner_exec, fs::perm_options::add);
-        repo.git({"add", "--", path});
+    const auto writeVersions = [&](auto version) {
+        for (const auto& [path, versions] : files) {
+            const std::optional<std::string> content = version(versions);
+            if (!content)
+                continue;
+            repo.write(path, *content);
+            if (executable)
+                fs::permissions(repo.file(path), fs::perms::owner_exec, fs::perm_options::add);
+            repo.git({"add", "--", path});
+        }
     };
+    const auto base = [](const ConflictVersions& v) { return v.base; };
+    const auto local = [](const ConflictVersions& v) { return std::optional(v.local); };
+    const auto remote = [](const ConflictVersions& v) { return std::optional(v.remote); };
     repo.commit("first", {{"other.txt", "o\n"}});
-    if (versions.base) {
-        writeVersion(*versions.base);
+    if (std::any_of(files.begin(), files.end(), [](const ConflictedPath& f) { return f.versions.base.has_value(); })) {
+        writeVersions(base);
         repo.commit("base", {});
     }
     if (source == ConflictSource::stashPop) {
-        writeVersion(versions.remote);
+        writeVersions(remote);
         repo.git({"stash", "push", "-m", "remote"});
-        writeVersion(versions.local);
+        writeVersions(local);
         repo.commit("local", {});
         ASSERT_NE(repo.tryGit({"stash", "pop"}).exitCode, 0);
         return;
     }
     repo.branch("side");
-    writeVersion(versions.local);
+    writeVersions(local);
     repo.commit("local", {});
     repo.checkout("side");
-    writeVersion(versions.remote);
+    writeVersions(remote);
     repo.commit("remote", {});
     repo.checkout("main");
     const auto run = source == ConflictSource::merge ? repo.tryGit({"merge", "side"})
                                                      : repo.tryGit({"cherry-pick", "side"});
     ASSERT_NE(run.exitCode, 0);
+}
+
+void makeConflict(TestRepo& repo, ConflictSource source, const ConflictVersions& versions, const std::string& path,
+                  bool executable)
+{
+    makeConflicts(repo, source, {{path, versions}}, executable);
 }
 
 void chooseInEveryConflict(MergeConflict& conflict, SideChoice choice)

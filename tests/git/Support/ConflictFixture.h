@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace krel::test {
 
@@ -18,6 +19,16 @@ struct ConflictVersions {
     std::string remote;
 };
 
+struct ConflictedPath {
+    std::string path;
+    ConflictVersions versions;
+};
+
+// Leaves every file of `repo` listed conflicted between its `local` (ours) and `remote` (theirs)
+// versions by one merge, cherry-pick or stash pop: git merges each file on its own, so one run
+// gives every file the stages a run of its own would.
+void makeConflicts(TestRepo& repo, ConflictSource source, const std::vector<ConflictedPath>& files,
+                   bool executable = false);
 // Leaves "f" (or `path`) of `repo` conflicted between `local` (ours) and `remote` (theirs).
 void makeConflict(TestRepo& repo, ConflictSource source, const ConflictVersions& versions,
                   const std::string& path = "f", bool executable = false);

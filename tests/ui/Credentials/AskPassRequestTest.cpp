@@ -13,7 +13,7 @@
 namespace krel::test {
 namespace {
 
-using Kind = AskPassRequest::Kind;
+using RequestKind = AskPassRequest::Kind;
 const QString helperPath = QStringLiteral("/usr/libexec/krel/krel_askpasswd");
 
 TEST(AskPassRequestText, DecodesOnlyWellTypedRequests)
@@ -60,25 +60,25 @@ TEST(AskPassPrompt, PromptsAreClassifiedByWhatTheyAskFor)
 {
     struct Case {
         const char* prompt;
-        Kind kind;
+        RequestKind kind;
         const char* url;      // as the URL reads back
         const char* username; // decoded
         const char* keyPath;
     };
     const Case cases[] = {
-        {"Username for 'https://host.example:8443': ", Kind::repositoryUsername, "https://host.example:8443", "", ""},
-        {"Password for 'https://me@host.example': ", Kind::internetPassword, "https://me@host.example", "me", ""},
-        {"Password for 'https://me%40mail.example@host.example': ", Kind::internetPassword,
+        {"Username for 'https://host.example:8443': ", RequestKind::repositoryUsername, "https://host.example:8443", "", ""},
+        {"Password for 'https://me@host.example': ", RequestKind::internetPassword, "https://me@host.example", "me", ""},
+        {"Password for 'https://me%40mail.example@host.example': ", RequestKind::internetPassword,
          "https://me%40mail.example@host.example", "me@mail.example", ""},
-        {"Password for 'https://host.example': ", Kind::genericPassword, "", "", ""},
-        {"Enter passphrase for key '/home/u/.ssh/id_ed25519': ", Kind::sshPassphrase, "", "", "/home/u/.ssh/id_ed25519"},
-        {"git@127.0.0.1's password: ", Kind::internetPassword, "ssh://git@127.0.0.1", "git", ""},
+        {"Password for 'https://host.example': ", RequestKind::genericPassword, "", "", ""},
+        {"Enter passphrase for key '/home/u/.ssh/id_ed25519': ", RequestKind::sshPassphrase, "", "", "/home/u/.ssh/id_ed25519"},
+        {"git@127.0.0.1's password: ", RequestKind::internetPassword, "ssh://git@127.0.0.1", "git", ""},
         {"The authenticity of host '[127.0.0.1]:2222 ([127.0.0.1]:2222)' can't be established.\n"
          "ED25519 key fingerprint is SHA256:x.\nAre you sure you want to continue connecting (yes/no/[fingerprint])? ",
-         Kind::hostKeyConfirmation, "", "", ""},
-        {"The authenticity of host 'h' can't be established.", Kind::genericPassword, "", "", ""},
-        {"Password for 'not a url': ", Kind::genericPassword, "", "", ""},
-        {"Something else entirely", Kind::genericPassword, "", "", ""},
+         RequestKind::hostKeyConfirmation, "", "", ""},
+        {"The authenticity of host 'h' can't be established.", RequestKind::genericPassword, "", "", ""},
+        {"Password for 'not a url': ", RequestKind::genericPassword, "", "", ""},
+        {"Something else entirely", RequestKind::genericPassword, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt);
@@ -90,7 +90,7 @@ TEST(AskPassPrompt, PromptsAreClassifiedByWhatTheyAskFor)
         EXPECT_EQ(request.username, QString::fromUtf8(c.username));
         EXPECT_EQ(request.keyPath, QString::fromUtf8(c.keyPath));
     }
-    EXPECT_EQ(AskPassRequest::parse({}).kind, Kind::genericPassword);
+    EXPECT_EQ(AskPassRequest::parse({}).kind, RequestKind::genericPassword);
 }
 
 TEST(AskPassPrompt, AUserNameAndPasswordInAUrlAreSplitAtTheColon)

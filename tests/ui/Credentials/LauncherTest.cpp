@@ -6,32 +6,32 @@
 namespace krel::test {
 namespace {
 
-using Type = CliCommand::Type;
+using CliType = CliCommand::Type;
 
 TEST(LauncherCommand, ArgumentsGiveTheViewAndTheRepository)
 {
     const QString cwd = QStringLiteral("/home/u/src/repo");
     struct Case {
         QStringList params;
-        Type type;
+        CliType type;
         const char* filepath; // null: none
         const char* path;
     };
     const Case cases[] = {
-        {{}, Type::open, nullptr, "/home/u/src/repo"},
-        {{"STATUS"}, Type::status, nullptr, "/home/u/src/repo"},
-        {{"commit"}, Type::status, nullptr, "/home/u/src/repo"},
-        {{"log"}, Type::log, nullptr, "/home/u/src/repo"},
-        {{"log", "--", "dir/file.txt"}, Type::log, "dir/file.txt", "/home/u/src/repo"},
-        {{"log", "--", "a", "b"}, Type::log, nullptr, "/home/u/src/repo"},
-        {{"-C", "../other", "status"}, Type::status, nullptr, "/home/u/src/other"},
-        {{"--git-dir=/abs/repo", "log"}, Type::log, nullptr, "/abs/repo"},
-        {{"."}, Type::open, nullptr, "/home/u/src/repo"},
-        {{"open", "sub"}, Type::open, nullptr, "/home/u/src/repo/sub"},
-        {{"/abs/elsewhere"}, Type::open, nullptr, "/abs/elsewhere"},
+        {{}, CliType::open, nullptr, "/home/u/src/repo"},
+        {{"STATUS"}, CliType::status, nullptr, "/home/u/src/repo"},
+        {{"commit"}, CliType::status, nullptr, "/home/u/src/repo"},
+        {{"log"}, CliType::log, nullptr, "/home/u/src/repo"},
+        {{"log", "--", "dir/file.txt"}, CliType::log, "dir/file.txt", "/home/u/src/repo"},
+        {{"log", "--", "a", "b"}, CliType::log, nullptr, "/home/u/src/repo"},
+        {{"-C", "../other", "status"}, CliType::status, nullptr, "/home/u/src/other"},
+        {{"--git-dir=/abs/repo", "log"}, CliType::log, nullptr, "/abs/repo"},
+        {{"."}, CliType::open, nullptr, "/home/u/src/repo"},
+        {{"open", "sub"}, CliType::open, nullptr, "/home/u/src/repo/sub"},
+        {{"/abs/elsewhere"}, CliType::open, nullptr, "/abs/elsewhere"},
         // An option is no repository.
-        {{"--verbose"}, Type::open, nullptr, "/home/u/src/repo"},
-        {{"--verbose", "sub"}, Type::open, nullptr, "/home/u/src/repo/sub"},
+        {{"--verbose"}, CliType::open, nullptr, "/home/u/src/repo"},
+        {{"--verbose", "sub"}, CliType::open, nullptr, "/home/u/src/repo/sub"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.params.join(u' ').toStdString());

@@ -10,9 +10,9 @@
 namespace krel::test {
 namespace {
 
-using Type = ChangedFile::Status;
+using FileStatus = ChangedFile::Status;
 
-ChangedFile file(const char* path, Type index, Type workTree)
+ChangedFile file(const char* path, FileStatus index, FileStatus workTree)
 {
     return ChangedFile(std::nullopt, QString::fromLatin1(path), index, workTree, false);
 }
@@ -87,7 +87,7 @@ TEST_F(FileStatusRefreshTest, ALateAnswerNeverOverwritesANewerFullStatus)
 
     RefreshFileStatusCommand::execute(controller->document(), {"a.txt"});
     auto newer = std::make_shared<RepositoryStatus>();
-    newer->changedFiles.push_back(file("other.txt", Type::none, Type::modified));
+    newer->changedFiles.push_back(file("other.txt", FileStatus::none, FileStatus::modified));
     newer->changedFilesCount = 1;
     controller->document()->applyFullStatus(newer, RepositoryDocument::nextStatusStamp());
 
@@ -116,10 +116,10 @@ TEST_F(FileStatusRefreshTest, ConcurrentRequestsBothLand)
 
 TEST(FileStatusMergeTest, KeepsUnrequestedAndUnchangedEntriesAndTraces)
 {
-    const std::vector<ChangedFile> current{file("a", Type::none, Type::modified), file("b", Type::modified, Type::none),
-                                           file("c", Type::none, Type::modified), file("d/e", Type::none, Type::modified)};
-    const std::vector<ChangedFile> fresh{file("a", Type::none, Type::modified), file("b", Type::none, Type::deleted),
-                                         file("b", Type::modified, Type::none)};
+    const std::vector<ChangedFile> current{file("a", FileStatus::none, FileStatus::modified), file("b", FileStatus::modified, FileStatus::none),
+                                           file("c", FileStatus::none, FileStatus::modified), file("d/e", FileStatus::none, FileStatus::modified)};
+    const std::vector<ChangedFile> fresh{file("a", FileStatus::none, FileStatus::modified), file("b", FileStatus::none, FileStatus::deleted),
+                                         file("b", FileStatus::modified, FileStatus::none)};
     auto monitor = std::make_shared<JobMonitor>();
     const auto merged = RefreshFileStatusCommand::mergeChangedFiles(current, {"a", "b", "c", "d"}, fresh, monitor);
 
@@ -135,8 +135,8 @@ TEST(FileStatusMergeTest, KeepsUnrequestedAndUnchangedEntriesAndTraces)
 
 TEST(FileStatusMergeTest, ChangedKindIsDroppedAndAdded)
 {
-    const std::vector<ChangedFile> current{file("a", Type::none, Type::modified)};
-    const std::vector<ChangedFile> fresh{file("a", Type::none, Type::deleted)};
+    const std::vector<ChangedFile> current{file("a", FileStatus::none, FileStatus::modified)};
+    const std::vector<ChangedFile> fresh{file("a", FileStatus::none, FileStatus::deleted)};
     auto monitor = std::make_shared<JobMonitor>();
     const auto merged = RefreshFileStatusCommand::mergeChangedFiles(current, {"a"}, fresh, monitor);
     EXPECT_EQ(TabTest::lines(merged.changedFiles), (QStringList{"D  a"}));

@@ -29,7 +29,7 @@
 namespace krel::test {
 namespace {
 
-using Type = RevisionSearchQuery::Type;
+using SearchType = RevisionSearchQuery::Type;
 using Scope = RevisionSearchQuery::Scope;
 
 // One commit as the results list it: its id and the paths below it.
@@ -71,16 +71,16 @@ protected:
         QTest::mouseClick(tab->window()->findChild<SidebarController*>()->searchRadioButton(), Qt::LeftButton);
     }
 
-    static QString typeTitle(Type type)
+    static QString typeTitle(SearchType type)
     {
         switch (type) {
-        case Type::message:
+        case SearchType::message:
             return QStringLiteral("Commit Message");
-        case Type::author:
+        case SearchType::author:
             return QStringLiteral("Author");
-        case Type::diffPath:
+        case SearchType::diffPath:
             return QStringLiteral("Path");
-        case Type::diffContent:
+        case SearchType::diffContent:
             return QStringLiteral("Diff Content");
         }
         return {};
@@ -99,7 +99,7 @@ protected:
     }
 
     // Chooses the type and scope in the pop-up, types the text and presses Return.
-    static bool submit(SearchTabController* tab, Type type, Scope scope, const QString& text)
+    static bool submit(SearchTabController* tab, SearchType type, Scope scope, const QString& text)
     {
         QMenu* menu = tab->searchTypePopUpButton()->menu();
         choose(menu, typeTitle(type));
@@ -124,21 +124,21 @@ protected:
     }
 
     // The search run by hand: git log with the query's options, each commit with the files it lists.
-    static std::vector<FoundCommit> gitSearch(Type type, Scope scope, const std::string& text)
+    static std::vector<FoundCommit> gitSearch(SearchType type, Scope scope, const std::string& text)
     {
         std::vector<std::string> args{"log", "--no-show-signature", "--max-count=1000", "--format=#%H"};
         std::vector<std::string> pathspec;
         switch (type) {
-        case Type::message:
+        case SearchType::message:
             args.insert(args.end(), {"--grep=" + text, "--regexp-ignore-case"});
             break;
-        case Type::author:
+        case SearchType::author:
             args.insert(args.end(), {"--author=" + text, "--regexp-ignore-case"});
             break;
-        case Type::diffContent:
+        case SearchType::diffContent:
             args.insert(args.end(), {"--name-only", "-G", text});
             break;
-        case Type::diffPath:
+        case SearchType::diffPath:
             args.push_back("--name-only");
             pathspec.push_back(":(icase)" + text);
             break;
@@ -188,9 +188,9 @@ TEST_F(SearchTabTest, EachTypeAndScopeListsWhatGitLogListsInItsOrder)
     SearchTabController* tab = openSearchTab();
     ASSERT_TRUE(tab);
     const struct {
-        Type type;
+        SearchType type;
         std::string text;
-    } cases[] = {{Type::message, "PARSER"}, {Type::author, "bob"}, {Type::diffContent, "needle"}, {Type::diffPath, "SRC"}};
+    } cases[] = {{SearchType::message, "PARSER"}, {SearchType::author, "bob"}, {SearchType::diffContent, "needle"}, {SearchType::diffPath, "SRC"}};
     for (const auto& c : cases) {
         for (const Scope scope : {Scope::repository, Scope::currentBranch}) {
             ASSERT_TRUE(submit(tab, c.type, scope, q(c.text))) << c.text;
@@ -208,7 +208,7 @@ TEST_F(SearchTabTest, TheFirstResultSelectsItsCommitAndANewSearchReplacesTheOld)
     SearchTabController* tab = openSearchTab();
     ASSERT_TRUE(tab);
     RepositoryController* controller = tab->repositoryController();
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("the")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("the")));
     const auto found = results(tab);
     ASSERT_GE(found.size(), 2u);
     EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[0].id)});
@@ -216,12 +216,12 @@ TEST_F(SearchTabTest, TheFirstResultSelectsItsCommitAndANewSearchReplacesTheOld)
 
     std::shared_ptr<Job> replaced;
     ASSERT_TRUE(waitForSearch(tab, [&] {
-        tab->search(RevisionSearchQuery{Type::diffPath, Scope::repository, QStringLiteral("src")});
+        tab->search(RevisionSearchQuery{SearchType::diffPath, Scope::repository, QStringLiteral("src")});
         replaced = tab->activeSearchJob();
-        tab->search(RevisionSearchQuery{Type::author, Scope::repository, QStringLiteral("alice")});
+        tab->search(RevisionSearchQuery{SearchType::author, Scope::repository, QStringLiteral("alice")});
     }));
     EXPECT_TRUE(replaced->monitor()->isCanceled());
-    EXPECT_EQ(results(tab), gitSearch(Type::author, Scope::repository, "alice"));
+    EXPECT_EQ(results(tab), gitSearch(SearchType::author, Scope::repository, "alice"));
     EXPECT_EQ(controller->revisionsDataSource().sidebarSearch->query.searchString, QStringLiteral("alice"));
 }
 
@@ -231,7 +231,7 @@ TEST_F(SearchTabTest, DownAndUpStepFromTheFirstResult)
     ASSERT_TRUE(tab);
     RepositoryController* controller = tab->repositoryController();
     showSearchTab(tab);
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("the")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("the")));
     const auto found = results(tab);
     ASSERT_GE(found.size(), 3u);
     InputEventHandlerTreeView* outline = tab->outlineView();
@@ -260,7 +260,7 @@ TEST_F(SearchTabTest, AResultTheListDoesNotShowStillShowsInTheDetails)
     const RevisionDetailsController* details = tabOf(controller)->revisionDetails();
 
     // Both found; the listed one comes first or second as git orders them.
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("o")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("o")));
     const std::vector<FoundCommit> found = results(tab);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(filtered.lines({"log", "--all", "--grep=o", "--format=%H"}),
@@ -284,11 +284,11 @@ TEST_F(SearchTabTest, ABranchWithoutCommitsYetIsSearchedWithoutAnError)
     SearchTabController* tab = searchTabOf(controller);
     showSearchTab(tab);
 
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("PARSER")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("PARSER")));
     const std::vector<std::string> inBranches = orphan.lines({"log", "--all", "--format=%H", "-i", "--grep=PARSER"});
     ASSERT_EQ(inBranches.size(), 1u);
     EXPECT_EQ(results(tab), (std::vector<FoundCommit>{{inBranches[0], {}}}));
-    ASSERT_TRUE(submit(tab, Type::message, Scope::currentBranch, QStringLiteral("PARSER")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::currentBranch, QStringLiteral("PARSER")));
     EXPECT_TRUE(results(tab).empty());
     EXPECT_EQ(tab->resultsLabel()->text(), QStringLiteral("0 results"));
     EXPECT_FALSE(tabOf(controller)->findChild<ErrorWindowController*>());
@@ -307,7 +307,7 @@ TEST_F(SearchTabTest, CommitsDatedBefore1970AreFoundWithTheirDates)
     ASSERT_TRUE(controller);
     SearchTabController* tab = searchTabOf(controller);
     showSearchTab(tab);
-    for (const auto& [type, text] : {std::pair{Type::author, QStringLiteral("Early")}, {Type::diffPath, QStringLiteral("f.txt")}}) {
+    for (const auto& [type, text] : {std::pair{SearchType::author, QStringLiteral("Early")}, {SearchType::diffPath, QStringLiteral("f.txt")}}) {
         ASSERT_TRUE(submit(tab, type, Scope::currentBranch, text));
         std::map<std::string, qint64> shown;
         SearchResultsModel* model = tab->resultsModel();
@@ -324,14 +324,14 @@ TEST_F(SearchTabTest, AnOptionLikeTextIsSearchedAsText)
 {
     SearchTabController* tab = openSearchTab();
     ASSERT_TRUE(tab);
-    for (const Type type : {Type::message, Type::author, Type::diffContent, Type::diffPath}) {
+    for (const SearchType type : {SearchType::message, SearchType::author, SearchType::diffContent, SearchType::diffPath}) {
         ASSERT_TRUE(submit(tab, type, Scope::repository, QStringLiteral("--output=x"))) << int(type);
         EXPECT_EQ(results(tab), gitSearch(type, Scope::repository, "--output=x")) << int(type);
     }
     EXPECT_EQ(results(tab).size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(repo().file("x")));
     EXPECT_FALSE(std::filesystem::exists(repo().gitDir() + "/x"));
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("--output=x")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("--output=x")));
     EXPECT_EQ(results(tab).size(), 1u);
 }
 
@@ -360,13 +360,13 @@ TEST_F(SearchTabTest, DiffContentIsSearchedAsTheLiteralText)
                  {"needle = f(", "needle = f\\("},
                  {"f(2)[0];$", "f\\(2\\)\\[0\\];\\$"}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(submit(tab, Type::diffContent, Scope::repository, q(c.typed))) << c.typed;
-        EXPECT_EQ(results(tab), gitSearch(Type::diffContent, Scope::repository, c.escaped)) << c.typed;
+        ASSERT_TRUE(submit(tab, SearchType::diffContent, Scope::repository, q(c.typed))) << c.typed;
+        EXPECT_EQ(results(tab), gitSearch(SearchType::diffContent, Scope::repository, c.escaped)) << c.typed;
         EXPECT_EQ(tab->resultsLabel()->text(), QStringLiteral("%1 results").arg(results(tab).size())) << c.typed;
         EXPECT_FALSE(tabOf(tab->repositoryController())->findChild<ErrorWindowController*>()) << c.typed;
     }
     EXPECT_EQ(results(tab).size(), 0u); // "$" is a character, not the end of the line
-    ASSERT_TRUE(submit(tab, Type::diffContent, Scope::repository, QStringLiteral("f(2)[0]")));
+    ASSERT_TRUE(submit(tab, SearchType::diffContent, Scope::repository, QStringLiteral("f(2)[0]")));
     EXPECT_EQ(results(tab).size(), 1u);
 }
 
@@ -430,7 +430,7 @@ TEST_F(SearchTabTest, ASearchCutAtItsCapSaysSo)
     ASSERT_TRUE(controller);
     SearchTabController* tab = searchTabOf(controller);
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("match")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("match")));
     EXPECT_EQ(results(tab).size(), 1000u);
     EXPECT_EQ(tab->resultsLabel()->text(), "1000 results (the search stops at 1000)");
 }
@@ -439,7 +439,7 @@ TEST_F(SearchTabTest, AFailedSearchShowsGitsErrorInsteadOfNoResults)
 {
     SearchTabController* tab = openSearchTab();
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("[")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("[")));
     EXPECT_NE(tab->resultsLabel()->text(), QStringLiteral("0 results"));
     EXPECT_FALSE(tab->isSearchInProgress());
     ErrorWindowController* sheet = nullptr;
@@ -453,21 +453,21 @@ TEST_F(SearchTabTest, RecentQueriesAreKeptNewestFirstWithoutCopiesUpToTen)
 {
     SearchTabController* tab = openSearchTab();
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("parser")));
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("lexer")));
-    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("parser")));
-    ASSERT_TRUE(submit(tab, Type::author, Scope::repository, QStringLiteral("parser")));
-    ASSERT_TRUE(submit(tab, Type::author, Scope::currentBranch, QStringLiteral("parser")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("parser")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("lexer")));
+    ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("parser")));
+    ASSERT_TRUE(submit(tab, SearchType::author, Scope::repository, QStringLiteral("parser")));
+    ASSERT_TRUE(submit(tab, SearchType::author, Scope::currentBranch, QStringLiteral("parser")));
     EXPECT_EQ(recentQueries(), (QStringList{"author/currentBranch/parser", "author/repository/parser",
                                             "message/repository/parser", "message/repository/lexer"}));
     EXPECT_EQ(recentMenuTitles(tab).mid(1, 2),
               (QStringList{"Author\t \"parser\"", "Author\t \"parser\""}));
 
     for (int i = 0; i < 6; ++i)
-        tab->addRecentQuery(RevisionSearchQuery{Type::diffPath, Scope::repository, QString::number(i)});
+        tab->addRecentQuery(RevisionSearchQuery{SearchType::diffPath, Scope::repository, QString::number(i)});
     ASSERT_EQ(recentQueries().size(), 10);
     EXPECT_EQ(recentQueries().last(), QStringLiteral("message/repository/lexer"));
-    tab->addRecentQuery(RevisionSearchQuery{Type::diffContent, Scope::repository, QStringLiteral("eleventh")});
+    tab->addRecentQuery(RevisionSearchQuery{SearchType::diffContent, Scope::repository, QStringLiteral("eleventh")});
     EXPECT_EQ(recentQueries().size(), 10);
     EXPECT_EQ(recentQueries().first(), QStringLiteral("diffContent/repository/eleventh"));
     EXPECT_EQ(recentQueries().last(), QStringLiteral("message/repository/parser"));
@@ -492,11 +492,11 @@ TEST_F(SearchTabTest, AMalformedRecentQueryIsDroppedAndChoosingOneRunsIt)
     QMenu menu;
     tab->updateRecentQueriesMenu(&menu);
     ASSERT_TRUE(waitForSearch(tab, [&] { choose(&menu, QStringLiteral("Message\t \"lexer\"")); }));
-    EXPECT_EQ(tab->revisionSearchType(), Type::message);
+    EXPECT_EQ(tab->revisionSearchType(), SearchType::message);
     EXPECT_EQ(tab->revisionSearchScope(), Scope::currentBranch);
     EXPECT_EQ(tab->searchTextField()->textField()->text(), QStringLiteral("lexer"));
     EXPECT_EQ(tab->searchTypePopUpButton()->text(), QStringLiteral("Commit Message"));
-    EXPECT_EQ(results(tab), gitSearch(Type::message, Scope::currentBranch, "lexer"));
+    EXPECT_EQ(results(tab), gitSearch(SearchType::message, Scope::currentBranch, "lexer"));
     EXPECT_EQ(recentQueries(), (QStringList{"message/currentBranch/lexer", "author/repository/bob"}));
 }
 
@@ -505,7 +505,7 @@ TEST_F(SearchTabTest, DeleteRemovesResultRowsButNotTheMarks)
     SearchTabController* tab = openSearchTab();
     ASSERT_TRUE(tab);
     RepositoryController* controller = tab->repositoryController();
-    ASSERT_TRUE(submit(tab, Type::diffPath, Scope::repository, QStringLiteral("src")));
+    ASSERT_TRUE(submit(tab, SearchType::diffPath, Scope::repository, QStringLiteral("src")));
     auto found = results(tab);
     ASSERT_GE(found.size(), 3u);
     const qsizetype marks = controller->revisionsDataSource().sidebarSearch->matches.size();
@@ -547,7 +547,7 @@ TEST_F(SearchTabTest, CommitRowsShowTheAuthorsAvatarOrInitials)
     ASSERT_TRUE(controller);
     SearchTabController* tab = searchTabOf(controller);
     showSearchTab(tab);
-    ASSERT_TRUE(submit(tab, Type::author, Scope::repository, QStringLiteral("author")));
+    ASSERT_TRUE(submit(tab, SearchType::author, Scope::repository, QStringLiteral("author")));
     SearchResultsModel* model = tab->resultsModel();
     ASSERT_EQ(model->rowCount(), 2);
     InputEventHandlerTreeView* outline = tab->outlineView();

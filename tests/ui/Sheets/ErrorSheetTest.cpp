@@ -16,7 +16,7 @@
 
 using namespace krel;
 using namespace krel::test;
-using Kind = ResultError::Kind;
+using ErrorKind = ResultError::Kind;
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(ErrorSheetTextTest, EveryCaseShowsItsTextAndRepair)
         {ResultError::gitUnknownError("", "gitflow-shFlags: Sourcetree"), "gitflow-shFlags: Sourcetree", "How to Fix?"},
         {ResultError::gitUnknownError("gitflow-shFlags Sourcetree", "x"), "gitflow-shFlags Sourcetree\nx", ""},
         {ResultError::gitUnknownError("", "gitflow-shFlags only"), "gitflow-shFlags only", ""},
-        {ResultError(Kind::gitCallbackUnknownError, "callback"), "callback", ""},
+        {ResultError(ErrorKind::gitCallbackUnknownError, "callback"), "callback", ""},
         {ResultError::tagMismatch("", "would clobber existing tag", nullptr, nullptr), "would clobber existing tag",
          "Force Fetch"},
         {ResultError::lfsFileIsLocked("o", "e", nullptr, {}), "o\ne", "Force Unlock"},
@@ -66,12 +66,12 @@ TEST(ErrorSheetTextTest, EveryCaseShowsItsTextAndRepair)
          "in the keyring that the server refused has been forgotten; a new one is kept only once the server accepts it.",
          ""},
         {connection(ConnectionError::Kind::gitHubConnectionError), "Authentication failed", ""},
-        {ResultError(Kind::repositoryIsLocked, "index.lock exists"), "index.lock exists", "Remove .git/index.lock"},
-        {ResultError(Kind::patchDoesNotApply, "patch failed"),
+        {ResultError(ErrorKind::repositoryIsLocked, "index.lock exists"), "index.lock exists", "Remove .git/index.lock"},
+        {ResultError(ErrorKind::patchDoesNotApply, "patch failed"),
          "patch failed\nkrel: try to disable 'ignore whitespaces'", ""},
-        {ResultError(Kind::gitWorkingDirectoryNotExists, "/gone"), "The folder '/gone' does not exist: it was deleted, moved or renamed.", ""},
-        {ResultError(Kind::generic, "plain"), "plain", ""},
-        {ResultError(Kind::gitAgreeingToXCodeLicenseRequired), "", "Switch to Krel git"},
+        {ResultError(ErrorKind::gitWorkingDirectoryNotExists, "/gone"), "The folder '/gone' does not exist: it was deleted, moved or renamed.", ""},
+        {ResultError(ErrorKind::generic, "plain"), "plain", ""},
+        {ResultError(ErrorKind::gitAgreeingToXCodeLicenseRequired), "", "Switch to Krel git"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error.description().toStdString());
@@ -80,13 +80,13 @@ TEST(ErrorSheetTextTest, EveryCaseShowsItsTextAndRepair)
         }
         EXPECT_EQ(ErrorWindowController::repairTitle(c.error, false), c.repair);
     }
-    EXPECT_TRUE(ErrorWindowController::text(ResultError(Kind::gitAgreeingToXCodeLicenseRequired))
+    EXPECT_TRUE(ErrorWindowController::text(ResultError(ErrorKind::gitAgreeingToXCodeLicenseRequired))
                     .startsWith(QStringLiteral("Please run Xcode and agree with the license!\n\n")));
 }
 
 TEST_F(ErrorSheetTest, TheSheetShowsTheTextAndACancelledJobShowsNothing)
 {
-    EXPECT_EQ(window->showError(ResultError(Kind::canceled)), nullptr);
+    EXPECT_EQ(window->showError(ResultError(ErrorKind::canceled)), nullptr);
     EXPECT_EQ(window->visibleSheet(), nullptr);
 
     ErrorWindowController* sheet = show(ResultError::gitUnknownError("fatal: bad", "error: worse\nhint: try this"));
@@ -147,7 +147,7 @@ TEST_F(ErrorSheetTest, WhatWentWrongLeadsAndAStopOnConflictsSaysWhatToDoNext)
          "Error", "Failed to push some refs to '../r.git'", "main -> main", "\u2192"},
         {"no git reason", ResultError::gitUnknownError("", "", 1), "Error", "Git could not complete the operation.", "",
          ""},
-        {"a sentence of the application's own", ResultError(Kind::generic, "The remote is gone."), "Error", nullptr,
+        {"a sentence of the application's own", ResultError(ErrorKind::generic, "The remote is gone."), "Error", nullptr,
          "The remote is gone.", ""},
     };
     for (const Case& c : cases) {
@@ -208,7 +208,7 @@ TEST_F(ErrorSheetTest, IndexLockIsRemovedOnlyAfterConfirmationAndNeverUnderARunn
         while (!release)
             QThread::msleep(5);
     }));
-    ErrorWindowController* sheet = show(ResultError(Kind::repositoryIsLocked, "locked"));
+    ErrorWindowController* sheet = show(ResultError(ErrorKind::repositoryIsLocked, "locked"));
     ASSERT_TRUE(sheet->firstButton()->isVisible());
     ASSERT_TRUE(waitFor([&] {
         return !window->jobQueue()->jobLogItems([](const Job& j) { return j.status() == Job::Status::running; }).empty();

@@ -12,29 +12,29 @@
 
 namespace krel {
 
-using Kind = BtSyntaxHighlighter::TokenKind;
+using TokenKind = BtSyntaxHighlighter::TokenKind;
 
-QColor SyntaxHighlighting::color(Kind kind, const QPalette& palette)
+QColor SyntaxHighlighting::color(TokenKind kind, const QPalette& palette)
 {
     const Theme& theme = Theme::shared();
     switch (kind) {
-    case Kind::comment:
+    case TokenKind::comment:
         return theme.syntaxColorComment.color(palette);
-    case Kind::string:
+    case TokenKind::string:
         return theme.syntaxColorString.color(palette);
-    case Kind::keyword:
+    case TokenKind::keyword:
         return theme.syntaxColorKeyword.color(palette);
-    case Kind::type:
+    case TokenKind::type:
         return theme.syntaxColorType.color(palette);
-    case Kind::command:
+    case TokenKind::command:
         return theme.syntaxColorCommand.color(palette);
-    case Kind::attribute:
+    case TokenKind::attribute:
         return theme.syntaxColorAttribute.color(palette);
-    case Kind::variable:
+    case TokenKind::variable:
         return theme.syntaxColorVariable.color(palette);
-    case Kind::value:
+    case TokenKind::value:
         return theme.syntaxColorValue.color(palette);
-    case Kind::number:
+    case TokenKind::number:
         return theme.syntaxColorNumber.color(palette);
     }
     return ThemeColor::missingColor;
@@ -44,7 +44,7 @@ void SyntaxHighlighting::apply(const std::vector<BtSyntaxHighlighter::Token>& to
 {
     std::array<QColor, 9> colors;
     for (size_t kind = 0; kind < colors.size(); ++kind)
-        colors[kind] = color(Kind(kind), view.palette());
+        colors[kind] = color(TokenKind(kind), view.palette());
     std::vector<CodeTextView::ColoredRange> colored;
     colored.reserve(tokens.size());
     for (const auto& token : tokens)

@@ -8,7 +8,7 @@
 using namespace krel;
 
 using namespace krel::test;
-using Type = RevisionSearchQuery::Type;
+using SearchType = RevisionSearchQuery::Type;
 using Scope = RevisionSearchQuery::Scope;
 
 namespace {
@@ -42,7 +42,7 @@ struct Found {
     std::vector<RevisionWithFiles> matches;
 };
 
-Found search(TestRepo& repo, Type type, const std::string& text, Scope scope = Scope::repository,
+Found search(TestRepo& repo, SearchType type, const std::string& text, Scope scope = Scope::repository,
              std::shared_ptr<krel::JobMonitor> monitor = std::make_shared<krel::JobMonitor>())
 {
     Found found;
@@ -75,16 +75,16 @@ TEST(LogSearch, AgreesWithGitLog)
 {
     SearchHistory fixture;
     struct Case {
-        Type type;
+        SearchType type;
         std::string text;
         std::vector<std::string> gitOptions;
         std::vector<std::string> pathspec;
     } cases[] = {
-        {Type::message, "FIX", {"--grep=FIX", "--regexp-ignore-case"}, {}},
-        {Type::author, "alice", {"--author=alice", "--regexp-ignore-case"}, {}},
-        {Type::diffContent, "needle[1]", {"-G", "needle\\[1\\]"}, {}},
-        {Type::diffPath, "README", {}, {":(icase)README"}},
-        {Type::diffPath, "SRC", {}, {":(icase)SRC"}},
+        {SearchType::message, "FIX", {"--grep=FIX", "--regexp-ignore-case"}, {}},
+        {SearchType::author, "alice", {"--author=alice", "--regexp-ignore-case"}, {}},
+        {SearchType::diffContent, "needle[1]", {"-G", "needle\\[1\\]"}, {}},
+        {SearchType::diffPath, "README", {}, {":(icase)README"}},
+        {SearchType::diffPath, "SRC", {}, {":(icase)SRC"}},
     };
     for (const auto& c : cases) {
         for (const Scope scope : {Scope::repository, Scope::currentBranch}) {
@@ -105,7 +105,7 @@ TEST(LogSearch, AgreesWithGitLog)
 TEST(LogSearch, RevisionsAndFiles)
 {
     SearchHistory fixture;
-    const auto byMessage = search(fixture.repo, Type::message, "subject");
+    const auto byMessage = search(fixture.repo, SearchType::message, "subject");
     ASSERT_EQ(byMessage.matches.size(), 1u);
     const auto& header = byMessage.matches[0].revision()->header();
     EXPECT_EQ(header.message, "Rename and fix±.subject");
@@ -115,14 +115,14 @@ TEST(LogSearch, RevisionsAndFiles)
 
     // git lists the files whose changes match, unquoted and whole; the oldest match is the last
     // record of git's output.
-    const auto byContent = search(fixture.repo, Type::diffContent, "needle[1]", Scope::currentBranch);
+    const auto byContent = search(fixture.repo, SearchType::diffContent, "needle[1]", Scope::currentBranch);
     ASSERT_EQ(byContent.matches.size(), 2u);
     ASSERT_EQ(byContent.matches[0].changedFiles().size(), 1u);
     EXPECT_EQ(byContent.matches[0].changedFiles()[0].path(), "new\nline.txt");
     ASSERT_EQ(byContent.matches[1].changedFiles().size(), 1u);
     EXPECT_EQ(byContent.matches[1].changedFiles()[0].path(), "README");
 
-    const auto byPath = search(fixture.repo, Type::diffPath, "SRC");
+    const auto byPath = search(fixture.repo, SearchType::diffPath, "SRC");
     ASSERT_EQ(byPath.matches.size(), 2u);
     ASSERT_EQ(byPath.matches[0].changedFiles().size(), 1u);
     EXPECT_EQ(byPath.matches[0].changedFiles()[0].oldPath(), "src/parser.c");
@@ -138,7 +138,7 @@ TEST(LogSearch, AtMostAThousandMatches)
                   " +0000\ndata 6\nfix " + std::to_string(i % 10) + "\n\n";
     }
     repo.git({"fast-import", "--quiet"}, stream);
-    EXPECT_EQ(search(repo, Type::message, "fix", Scope::currentBranch).ids.size(), 1000u);
+    EXPECT_EQ(search(repo, SearchType::message, "fix", Scope::currentBranch).ids.size(), 1000u);
 }
 
 TEST(LogSearch, CanceledSearchReportsNothing)
@@ -148,7 +148,7 @@ TEST(LogSearch, CanceledSearchReportsNothing)
     monitor->cancel();
     bool reported = false;
     const auto result = git::log::search(
-        *moduleOf(fixture.repo), {}, RevisionSearchQuery{Type::diffPath, Scope::repository, "a.txt"},
+        *moduleOf(fixture.repo), {}, RevisionSearchQuery{SearchType::diffPath, Scope::repository, "a.txt"},
         [&](RevisionWithFiles) { reported = true; }, monitor);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, krel::ResultError::Kind::canceled);
@@ -159,7 +159,7 @@ TEST(LogSearch, GitErrorsComeBackWithGitsText)
 {
     SearchHistory fixture;
     const auto result = git::log::search(
-        *moduleOf(fixture.repo), {}, RevisionSearchQuery{Type::message, Scope::repository, "["}, [](RevisionWithFiles) {},
+        *moduleOf(fixture.repo), {}, RevisionSearchQuery{SearchType::message, Scope::repository, "["}, [](RevisionWithFiles) {},
         nullptr);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, krel::ResultError::Kind::gitUnknownError);

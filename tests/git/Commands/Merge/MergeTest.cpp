@@ -10,7 +10,7 @@ using namespace krel;
 
 using namespace krel::test;
 using krel::ResultError;
-using TestResult = git::merge::TestResult;
+using MergeResult = git::merge::TestResult;
 
 namespace {
 
@@ -27,14 +27,14 @@ void branchWith(TestRepo& repo, const std::string& name, const std::map<std::str
 }
 
 // What "git merge" of `source` into `destination` does, on a detached HEAD so no branch moves.
-TestResult actualMerge(TestRepo& repo, const std::string& destination, const std::string& source)
+MergeResult actualMerge(TestRepo& repo, const std::string& destination, const std::string& source)
 {
     repo.git({"checkout", "-q", "--detach", destination});
     const int status = repo.tryGit({"merge", "-q", "--no-edit", source}).exitCode;
     repo.tryGit({"merge", "--abort"});
     repo.git({"reset", "-q", "--hard"});
     repo.git({"clean", "-fdq"});
-    return status == 0 ? TestResult::success : status == 1 ? TestResult::conflict : TestResult::unknown;
+    return status == 0 ? MergeResult::success : status == 1 ? MergeResult::conflict : MergeResult::unknown;
 }
 
 } // namespace
@@ -70,34 +70,34 @@ TEST(MergePrediction, PredictionEqualsGitMerge)
     struct Case {
         const char* destination;
         const char* source;
-        TestResult expected;
+        MergeResult expected;
     };
     const Case cases[] = {
-        {"ours", "other-file", TestResult::success},  // different files
-        {"ours", "theirs", TestResult::conflict},     // the same line
-        {"ours", "delete-f", TestResult::conflict},   // modified here, deleted there
-        {"add-one", "add-two", TestResult::conflict}, // both add the file, differently
-        {"add-one", "add-one-too", TestResult::success},
-        {"modify-r", "rename", TestResult::success},  // the change follows the rename
-        {"rename", "rename-other", TestResult::conflict},
-        {"ours", "ours-next", TestResult::success},   // fast-forward
-        {"ours-next", "ours", TestResult::success},   // already merged
-        {"bin-1", "bin-2", TestResult::conflict},
-        {"content-m", "mode-m", TestResult::success},
-        {"file-d", "dir-d", TestResult::conflict},
+        {"ours", "other-file", MergeResult::success},  // different files
+        {"ours", "theirs", MergeResult::conflict},     // the same line
+        {"ours", "delete-f", MergeResult::conflict},   // modified here, deleted there
+        {"add-one", "add-two", MergeResult::conflict}, // both add the file, differently
+        {"add-one", "add-one-too", MergeResult::success},
+        {"modify-r", "rename", MergeResult::success},  // the change follows the rename
+        {"rename", "rename-other", MergeResult::conflict},
+        {"ours", "ours-next", MergeResult::success},   // fast-forward
+        {"ours-next", "ours", MergeResult::success},   // already merged
+        {"bin-1", "bin-2", MergeResult::conflict},
+        {"content-m", "mode-m", MergeResult::success},
+        {"file-d", "dir-d", MergeResult::conflict},
     };
     for (const Case& c : cases) {
         const auto predicted = git::merge::test(*module, localBranch(repo, c.source),
                                                 qs(std::string("refs/heads/") + c.destination));
         ASSERT_TRUE(predicted.ok());
-        const TestResult actual = actualMerge(repo, c.destination, c.source);
+        const MergeResult actual = actualMerge(repo, c.destination, c.source);
         EXPECT_EQ(predicted.value(), actual) << c.source << " into " << c.destination;
         EXPECT_EQ(predicted.value(), c.expected) << c.source << " into " << c.destination;
     }
     repo.git({"checkout", "-q", "main"});
     const auto unknown = git::merge::test(*module, localBranch(repo, "ours"), "refs/heads/no-such-branch");
     ASSERT_TRUE(unknown.ok());
-    EXPECT_EQ(unknown.value(), TestResult::unknown);
+    EXPECT_EQ(unknown.value(), MergeResult::unknown);
 }
 
 TEST(Merge, Options)

@@ -20,13 +20,13 @@ protected:
 
 // "a" tracks first/a and "b" tracks second/b, both pinned and filtered with their upstreams;
 // "keep" stays pinned.
-struct TwoRemotes {
+struct TrackedBranchesOnTwoRemotes {
     TestRepo first{TestRepo::Kind::Bare};
     TestRepo second{TestRepo::Kind::Bare};
     TestRepo repo;
     GitModulePtr module;
 
-    TwoRemotes()
+    TrackedBranchesOnTwoRemotes()
     {
         repo.commit("base", {{"a.txt", "a\n"}});
         repo.git({"remote", "add", "first", "file://" + first.path()});
@@ -49,7 +49,7 @@ struct TwoRemotes {
 
 TEST_F(DeleteBranchSheetsTest, LocalBranchesGoWithTheirUpstreamsOnTwoRemotesAndLeaveTheSettings)
 {
-    TwoRemotes f;
+    TrackedBranchesOnTwoRemotes f;
     const auto references = std::make_shared<const RepositoryReferences>(referencesOf(*f.module));
     auto* sheet = new RemoveLocalBranchController(f.module, {localBranchOf(*references, "a"), localBranchOf(*references, "b")},
                                                   references, remotesOf(f.repo));
@@ -82,7 +82,7 @@ TEST_F(DeleteBranchSheetsTest, LocalBranchesGoWithTheirUpstreamsOnTwoRemotesAndL
 
 TEST_F(DeleteBranchSheetsTest, ALocalDeletionThatFailsTouchesNoRemoteAndNoSetting)
 {
-    TwoRemotes f;
+    TrackedBranchesOnTwoRemotes f;
     const auto references = std::make_shared<const RepositoryReferences>(referencesOf(*f.module));
     // The checked-out branch cannot be deleted.
     auto* sheet = new RemoveLocalBranchController(f.module, {localBranchOf(*references, "main")}, references, remotesOf(f.repo));
@@ -100,7 +100,7 @@ TEST_F(DeleteBranchSheetsTest, ALocalDeletionThatFailsTouchesNoRemoteAndNoSettin
 
 TEST_F(DeleteBranchSheetsTest, RemoteBranchesArePushedAwayOrDroppedWhenAlreadyGone)
 {
-    TwoRemotes f;
+    TrackedBranchesOnTwoRemotes f;
     // b is deleted on its server behind our back; a is still there.
     f.second.git({"branch", "-D", "b"});
     const auto references = std::make_shared<const RepositoryReferences>(referencesOf(*f.module));

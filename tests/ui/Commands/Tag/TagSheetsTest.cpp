@@ -31,13 +31,13 @@ namespace krel::test {
 namespace {
 
 // A repository with one commit and tag v1, and two bare remotes (one and two) that have main.
-struct TwoRemotes {
+struct TaggedRepoWithTwoRemotes {
     TestRepo one{TestRepo::Kind::Bare};
     TestRepo two{TestRepo::Kind::Bare};
     TestRepo repo;
     GitModulePtr module;
 
-    TwoRemotes()
+    TaggedRepoWithTwoRemotes()
     {
         repo.commit("base", {{"a.txt", "a\n"}});
         repo.tag("v1");
@@ -73,7 +73,7 @@ struct TwoRemotes {
 
 class TagSheetsTest : public BranchSheetTest {
 protected:
-    static CreateTagController* createSheet(TwoRemotes& f)
+    static CreateTagController* createSheet(TaggedRepoWithTwoRemotes& f)
     {
         const auto references = referencesOf(*f.module);
         return new CreateTagController(f.module, references.tags(), f.remotes(), localBranchOf(references, "main"));
@@ -253,7 +253,7 @@ TEST_F(TagSheetsTest, TheMessageReachesTheTagAsTyped)
     ASSERT_EQ(QApplication::focusWidget(), sheet->tagMessageTextView);
     QTest::keyClick(sheet->tagMessageTextView, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return !sheet; }));
-    ASSERT_TRUE(waitFor([&] { return TwoRemotes::hasTag(repo, "v2.0"); }));
+    ASSERT_TRUE(waitFor([&] { return TaggedRepoWithTwoRemotes::hasTag(repo, "v2.0"); }));
     const std::string object = repo.git({"cat-file", "-p", "v2.0"});
     EXPECT_EQ(object.substr(object.find("\n\n") + 2), message.toStdString() + "\n");
     ASSERT_TRUE(waitForRefresh(controller));
@@ -317,14 +317,14 @@ TEST_F(TagSheetsTest, ASigningKeysPassphraseIsAskedForAsOne)
     QTest::keyClicks(prompt->inputSecureTextField, "open sesame");
     QTest::keyClick(prompt->inputSecureTextField, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !sheet; }, 30000));
-    ASSERT_TRUE(waitFor([&] { return TwoRemotes::hasTag(repo, "signed"); }));
+    ASSERT_TRUE(waitFor([&] { return TaggedRepoWithTwoRemotes::hasTag(repo, "signed"); }));
     EXPECT_NE(repo.git({"cat-file", "-p", "signed"}).find("-----BEGIN SSH SIGNATURE-----"), std::string::npos);
     ASSERT_TRUE(waitForRefresh(controller));
 }
 
 TEST_F(TagSheetsTest, CreateValidatesTheName)
 {
-    TwoRemotes f;
+    TaggedRepoWithTwoRemotes f;
     auto* sheet = createSheet(f);
     EXPECT_EQ(sheet->pushCheckbox->text(), "Push to all remotes");
     const struct {
@@ -354,7 +354,7 @@ TEST_F(TagSheetsTest, SignedTagIsPushedToEveryRemote)
     ThrowawayGpgKey key;
     if (key.fingerprint().empty())
         GTEST_SKIP() << key.failure();
-    TwoRemotes f;
+    TaggedRepoWithTwoRemotes f;
     f.module->settings().modify([&](RepositorySettings::Values& values) { values.signingKey = qs(key.fingerprint()); });
     auto* sheet = createSheet(f);
     const auto outcome = submit(sheet, [&] {
@@ -377,9 +377,9 @@ TEST_F(TagSheetsTest, SignedTagIsPushedToEveryRemote)
 
 TEST_F(TagSheetsTest, CancelledPushContactsNoFurtherRemote)
 {
-    TwoRemotes f;
+    TaggedRepoWithTwoRemotes f;
     // The first remote holds the push until the job is cancelled.
-    TwoRemotes::hook(f.one, "sleep 30");
+    TaggedRepoWithTwoRemotes::hook(f.one, "sleep 30");
     auto* sheet = createSheet(f);
     const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
     QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
@@ -395,13 +395,13 @@ TEST_F(TagSheetsTest, CancelledPushContactsNoFurtherRemote)
     job->monitor()->cancel();
     ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
     EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::cancel);
-    EXPECT_TRUE(TwoRemotes::hasTag(f.repo, "v2"));
-    EXPECT_FALSE(TwoRemotes::hasTag(f.two, "v2"));
+    EXPECT_TRUE(TaggedRepoWithTwoRemotes::hasTag(f.repo, "v2"));
+    EXPECT_FALSE(TaggedRepoWithTwoRemotes::hasTag(f.two, "v2"));
 }
 
 TEST_F(TagSheetsTest, DeleteTags)
 {
-    TwoRemotes f;
+    TaggedRepoWithTwoRemotes f;
     f.repo.tag("v2");
     f.repo.git({"push", "-q", "one", "v2"});
     f.repo.git({"push", "-q", "two", "v2"});
@@ -413,7 +413,7 @@ TEST_F(TagSheetsTest, DeleteTags)
     const std::vector<TagPtr> tags{references.tags().begin(), references.tags().end()};
 
     // A remote that refuses the deletion keeps every tag everywhere.
-    TwoRemotes::hook(f.one, "exit 1");
+    TaggedRepoWithTwoRemotes::hook(f.one, "exit 1");
     auto* refused = new RemoveTagController(f.module, tags, f.remotes());
     EXPECT_EQ(refused->submitButton->text(), "Delete 2 Tags");
     EXPECT_EQ(refused->sheetHeader->text(), "Delete Tags");
@@ -421,16 +421,16 @@ TEST_F(TagSheetsTest, DeleteTags)
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->kind(), KrelSheetResult::Kind::error);
     for (TestRepo* where : {&f.repo, &f.one, &f.two})
-        EXPECT_TRUE(TwoRemotes::hasTag(*where, "v1") && TwoRemotes::hasTag(*where, "v2")) << where->path();
+        EXPECT_TRUE(TaggedRepoWithTwoRemotes::hasTag(*where, "v1") && TaggedRepoWithTwoRemotes::hasTag(*where, "v2")) << where->path();
 
-    TwoRemotes::hook(f.one, "exit 0");
+    TaggedRepoWithTwoRemotes::hook(f.one, "exit 0");
     auto* sheet = new RemoveTagController(f.module, tags, f.remotes());
     const auto outcome = submit(sheet, [&] { sheet->deleteRemoteCheckbox->setChecked(true); });
     ASSERT_TRUE(outcome);
     ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
         << (outcome->error() ? outcome->error()->description().toStdString() : "");
     for (TestRepo* where : {&f.repo, &f.one, &f.two})
-        EXPECT_FALSE(TwoRemotes::hasTag(*where, "v1") || TwoRemotes::hasTag(*where, "v2")) << where->path();
+        EXPECT_FALSE(TaggedRepoWithTwoRemotes::hasTag(*where, "v1") || TaggedRepoWithTwoRemotes::hasTag(*where, "v2")) << where->path();
     ASSERT_TRUE(waitFor([&] { return f.module->settings().values().pinnedReferences == QStringList{"refs/heads/main"}; }));
     EXPECT_EQ(f.module->settings().values().filterReferences, QStringList{"refs/tags/v1"});
 }
@@ -449,7 +449,7 @@ TEST_F(TagSheetsTest, WithoutRemotesDeleteIsLocal)
     const auto outcome = submit(sheet);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success);
-    EXPECT_FALSE(TwoRemotes::hasTag(repo, "only"));
+    EXPECT_FALSE(TaggedRepoWithTwoRemotes::hasTag(repo, "only"));
     ASSERT_TRUE(loggedJob("Delete tag 'only'"));
 }
 

@@ -12,7 +12,7 @@ using namespace krel;
 
 using namespace krel::test;
 using Mode = ChangedFileOutlineView::LayoutMode;
-using Type = ChangedFile::ChangeType;
+using ChangeType = ChangedFile::ChangeType;
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(ChangedFilesDataSource, CombinedListShowsLocationColumn)
 TEST(ChangedFilesDataSource, SamePathWithTwoChangeTypesGivesTwoRowsModifiedFirst)
 {
     FileListHarness list(Mode::tree);
-    std::vector<ChangedFile> files = {unstagedChange("f.txt", Type::deleted), unstagedChange("f.txt", Type::modified)};
+    std::vector<ChangedFile> files = {unstagedChange("f.txt", ChangeType::deleted), unstagedChange("f.txt", ChangeType::modified)};
     std::sort(files.begin(), files.end(),
               [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
     list.view.update(files, false, false);
@@ -93,7 +93,7 @@ TEST(ChangedFilesDataSource, IncrementalUpdatesGiveTheRowsOfAFullRebuild)
     for (const char* folder : {"", "a/", "a/b/", "c/", "c/d/e/"})
         for (const char* name : {"x", "y.txt", "Z"})
             space.append(QString::fromLatin1(folder) + QString::fromLatin1(name));
-    const Type types[] = {Type::modified, Type::deleted, Type::added};
+    const ChangeType types[] = {ChangeType::modified, ChangeType::deleted, ChangeType::added};
     for (Mode mode : {Mode::tree, Mode::list}) {
         FileListHarness incremental(mode);
         QAbstractItemModelTester tester(&incremental.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -101,7 +101,7 @@ TEST(ChangedFilesDataSource, IncrementalUpdatesGiveTheRowsOfAFullRebuild)
         for (int round = 0; round < 60; ++round) {
             std::vector<ChangedFile> files;
             for (const QString& path : space)
-                for (Type type : types)
+                for (ChangeType type : types)
                     if (random.bounded(4) == 0)
                         files.push_back(unstagedChange(path, type));
             std::sort(files.begin(), files.end(),
