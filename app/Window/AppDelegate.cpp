@@ -539,7 +539,7 @@ void AppDelegate::updateOpenRecentMenu(QMenu* menu)
         const QString title = repository.alias.isEmpty() ? QFileInfo(repository.path).fileName() : repository.alias;
         auto* item = menu->addAction(folder, menuText(title));
         const QString path = repository.path;
-        connect(item, &QAction::triggered, item, [path, tab = QPointer(selectedTabOfMenu(menu))] {
+        connect(item, &QAction::triggered, item, [this, path, tab = QPointer(selectedTabOfMenu(menu))] {
             windows_.openRepository(path, nullptr, [path, tab](const WindowManager::OpenResult& result) {
                 if (result.ok() || !tab)
                     return;
