@@ -21,21 +21,24 @@ QString folderOf(const GitModulePtr& parent, const Submodule& submodule)
     return QDir(parent->path()).filePath(submodule.path);
 }
 
-void openTabs(RepositoryTabs& tabs, const GitModulePtr& parent, const std::vector<Submodule>& submodules)
+// Nothing without `tabs`: a tab of no window opens none.
+void openTabs(RepositoryTabs* tabs, const GitModulePtr& parent, const std::vector<Submodule>& submodules)
 {
+    if (!tabs)
+        return;
     for (const Submodule& submodule : submodules) {
         const QString folder = folderOf(parent, submodule);
-        QMetaObject::invokeMethod(
-            qApp, [&tabs, folder, parent] { tabs.open(folder, parent); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [tabs, folder, parent] { tabs->open(folder, parent); }, Qt::QueuedConnection);
     }
 }
 
 // The tabs shown for submodules that will not be opened after all.
-void dropTabs(RepositoryTabs& tabs, const GitModulePtr& parent, const std::vector<Submodule>& submodules)
+void dropTabs(RepositoryTabs* tabs, const GitModulePtr& parent, const std::vector<Submodule>& submodules)
 {
+    if (!tabs)
+        return;
     for (const Submodule& submodule : submodules)
-        tabs.dropOpening(folderOf(parent, submodule));
+        tabs->dropOpening(folderOf(parent, submodule));
 }
 
 } // namespace
@@ -43,13 +46,14 @@ void dropTabs(RepositoryTabs& tabs, const GitModulePtr& parent, const std::vecto
 void execute(SheetHost& host, const std::vector<Submodule>& submodules)
 {
     RepositoryDocument* document = host.repositoryDocument();
-    RepositoryTabs* tabs = host.repositoryTabs();
-    if (!document || !document->gitModule() || submodules.empty() || !tabs)
+    if (!document || !document->gitModule() || submodules.empty())
         return;
     const GitModulePtr parent = document->gitModule();
+    RepositoryTabs* tabs = host.repositoryTabs();
     // git's answers take a while on a large submodule: its tab shows at once and fills in later.
-    for (const Submodule& submodule : submodules)
-        tabs->showOpening(folderOf(parent, submodule), parent);
+    if (tabs)
+        for (const Submodule& submodule : submodules)
+            tabs->showOpening(folderOf(parent, submodule), parent);
     using Split = std::pair<std::vector<Submodule>, std::vector<Submodule>>;
     WeakSheetHost target(host);
     // Asking git which are initialised must not hold up the menu.
@@ -62,21 +66,21 @@ void execute(SheetHost& host, const std::vector<Submodule>& submodules)
             return split;
         },
         [target, tabs, parent](Split split) {
-            openTabs(*tabs, parent, split.first);
+            openTabs(tabs, parent, split.first);
             if (split.second.empty())
                 return;
             SheetHost* host = target.get();
             if (!host) {
-                dropTabs(*tabs, parent, split.second);
+                dropTabs(tabs, parent, split.second);
                 return;
             }
             UpdateSubmodule::execute(
                 *host, split.second, [target, tabs, parent, pending = split.second](const CommandSupport::Outcome& outcome) {
                     if (outcome.ok()) {
-                        openTabs(*tabs, parent, pending);
+                        openTabs(tabs, parent, pending);
                         return;
                     }
-                    dropTabs(*tabs, parent, pending);
+                    dropTabs(tabs, parent, pending);
                     if (SheetHost* host = target.get())
                         host->repositoryDocument()->showError(outcome.error());
                 });
