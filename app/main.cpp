@@ -7,7 +7,6 @@
 #include "Greeting/NewYearGreeting.h"
 #include "Merger/ConflictView/MergeConflictViewFactory.h"
 #include "CommitView/CommitViewFactory.h"
-#include "CommitView/CommitEditorReset.h"
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "QuickLaunch/QuickLaunch.h"
@@ -119,23 +118,22 @@ int main(int argc, char* argv[])
         return launchOutcome(HandOver::Status::noAnswer, {});
     }
     TerminationSignals terminationSignals;
-    serveHelperRequests(instance);
+    serveHelperRequests(instance, accountCredentials());
 
     installAccounts(UserDefaults::standard());
     AvatarManager::install();
-    installCommitEditorReset();
-    installWindowCommands();
     followGitPreference();
     installAiFeature();
     InterfaceServices services;
-    services.tabViews = {makeCommitView, makeMergeConflictView, installContextMenus};
+    services.tabViews = {commitViewFactory(commitMessageGenerators()), clearCommitEditor, makeMergeConflictView,
+                         installContextMenus};
     addPreferences(services);
     addWindowCommands(services);
     QuickLaunch::addTo(services);
     ShowRepositoryBenchmark::addTo(services);
     ShowFeedbackSheetCommand::addTo(services);
-    WindowManager::shared().setServices(std::move(services));
-    AppDelegate delegate(UserDefaults::standard());
+    WindowManager windows(std::move(services));
+    AppDelegate delegate(UserDefaults::standard(), windows);
     delegate.applicationWillFinishLaunching();
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
                      [&delegate](const QString& workingDirectory, const QStringList& arguments,
@@ -154,9 +152,9 @@ int main(int argc, char* argv[])
                          });
                      });
     QObject::connect(&instance, &SingleInstance::launcherRequested, &delegate,
-                     [&delegate](const QString& request, const DelayedBusReply& reply) {
-                         delegate.whenLaunched([request, reply] {
-                             KrelCliRequest::execute(request, [reply](const QString& failure) {
+                     [&delegate, &windows](const QString& request, const DelayedBusReply& reply) {
+                         delegate.whenLaunched([&windows, request, reply] {
+                             KrelCliRequest::execute(windows, request, [reply](const QString& failure) {
                                  reply.send({failure.isEmpty() ? KrelCliRequest::requestHandled : failure});
                              });
                          });

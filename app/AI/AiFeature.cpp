@@ -25,9 +25,11 @@ GitResult<QString> generateWithOpenAi(const GitModule& module, bool amend, const
     return message.value();
 }
 
-void installCommitMessageGenerators()
+} // namespace
+
+std::vector<RecentMessagesMenu::Generator> commitMessageGenerators()
 {
-    RecentMessagesMenu::generators = {
+    return {
         {QObject::tr("Generate commit message with Claude"),
          [] { return AiAgentTool::findClaudeExecutable().has_value(); },
          [](const GitModule& module, bool amend, const std::shared_ptr<JobMonitor>& monitor) {
@@ -38,7 +40,7 @@ void installCommitMessageGenerators()
     };
 }
 
-void installPreferenceHooks()
+void installAiFeature()
 {
     CommitPreferencesController::showAiLogin = [](QWidget* window, std::function<void()> done) {
         OpenAiLoginController* sheet = OpenAiLoginController::show(window);
@@ -49,14 +51,6 @@ void installPreferenceHooks()
                                                 std::function<void(std::optional<QString> error)> done) {
         OpenAiService::testKey(context, std::nullopt, std::move(done));
     };
-}
-
-} // namespace
-
-void installAiFeature()
-{
-    installCommitMessageGenerators();
-    installPreferenceHooks();
 }
 
 } // namespace krel

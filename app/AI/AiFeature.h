@@ -1,9 +1,14 @@
 #pragma once
 
+#include "CommitView/RecentMessagesMenu.h"
+
+#include <vector>
+
 namespace krel {
 
-// Connects the AI services to the places that offer them: the commit view's message generators
-// and the Commit preference pane's login, log-out and key test.
+// What the commit view's recent-messages menu offers to write the message with.
+std::vector<RecentMessagesMenu::Generator> commitMessageGenerators();
+// Connects the AI services to the Commit preference pane's login, log-out and key test.
 void installAiFeature();
 
 } // namespace krel

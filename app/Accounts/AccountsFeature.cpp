@@ -4,9 +4,7 @@
 #include "Accounts/List/AccountManager.h"
 #include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
-#include "Credentials/HandleAskPassCommand.h"
 #include "Runs/Environment/GitRunSettings.h"
-#include "Sheets/ErrorWindowController.h"
 #include "platform/UserDefaults.h"
 
 namespace krel {
@@ -24,20 +22,18 @@ void applySshKeys(UserDefaults& userDefaults)
 
 void installAccounts(UserDefaults& userDefaults)
 {
-    // Whichever git runs, its own credential helpers are asked before the askpass program.
-    HandleAskPassCommand::setAccountCredentials(
-        [](const AskPassRequest& request) { return AccountCredentials::answer(request, AccountManager::shared()); });
     RemoteAccounts::setSource([] { return AccountManager::shared().remoteAccounts(); });
-    ErrorWindowController::gitHubAccountCount = [] {
-        const QList<AccountPtr> accounts = AccountManager::shared().accounts();
-        return int(std::count_if(accounts.begin(), accounts.end(),
-                                 [](const AccountPtr& account) { return account->serviceType() == RemoteType::GitHub; }));
-    };
     applySshKeys(userDefaults);
     QObject::connect(&userDefaults, &UserDefaults::valueChanged, &userDefaults, [&userDefaults](const QString& key) {
         if (key == PreferenceKey::sshKeys.key)
             applySshKeys(userDefaults);
     });
+}
+
+HandleAskPassCommand::AccountCredentials accountCredentials()
+{
+    // Whichever git runs, its own credential helpers are asked before the askpass program.
+    return [](const AskPassRequest& request) { return AccountCredentials::answer(request, AccountManager::shared()); };
 }
 
 void startAccountServices(UserDefaults& userDefaults)

@@ -26,11 +26,6 @@ namespace krel {
 
 namespace {
 
-KrelWindowController* windowControllerOf(RepositoryController* repository)
-{
-    return repository ? dynamic_cast<KrelWindowController*>(SheetHost::of(repository)) : nullptr;
-}
-
 struct Limits {
     double lower;
     double upper;
@@ -122,7 +117,7 @@ BenchmarkController::BenchmarkController(RepositoryController* repositoryControl
 
 BenchmarkController* BenchmarkController::show(RepositoryController* repositoryController)
 {
-    KrelWindowController* window = windowControllerOf(repositoryController);
+    KrelWindowController* window = KrelWindowController::of(repositoryController);
     if (!window) {
         logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
         return nullptr;
@@ -146,7 +141,7 @@ void BenchmarkController::runBenchmark()
     update(std::nullopt, std::nullopt);
     if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
-    KrelWindowController* window = windowControllerOf(repositoryController_);
+    KrelWindowController* window = KrelWindowController::of(repositoryController_);
     if (!window) {
         activeJob_.reset();
         return;
@@ -185,7 +180,7 @@ void BenchmarkController::finished(const GitResult<BenchmarkResult>& outcome)
         // A cancelled run is silent; the display keeps the last snapshot.
         if (outcome.error().kind == ResultError::Kind::canceled)
             return;
-        if (KrelWindowController* window = windowControllerOf(repositoryController_))
+        if (KrelWindowController* window = KrelWindowController::of(repositoryController_))
             window->showError(outcome.error());
         return;
     }

@@ -92,9 +92,6 @@ Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& s
 void confirm(RepositoryController* controller, const QString& objectName, const QString& message,
              const QString& informativeText, const QString& confirmTitle, std::function<void()> onConfirm);
 
-// Empties the commit view's message and unticks its amend box; set by the commit view.
-inline std::function<void(QWidget* commitView)> clearCommitEditor;
-
 // Replaces the clipboard's contents with plain text.
 void copyText(const QString& text);
 

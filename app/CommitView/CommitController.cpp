@@ -47,9 +47,11 @@
 
 namespace krel {
 
-CommitController::CommitController(RepositoryController* repositoryController, QWidget* parent)
+CommitController::CommitController(RepositoryController* repositoryController,
+                                   std::vector<RecentMessagesMenu::Generator> generators, QWidget* parent)
     : QWidget(parent)
     , repositoryController_(repositoryController)
+    , messageGenerators_(std::move(generators))
     , stagingSlot_(new CommitStagingSlot(this))
     , unstagedFileListViewContextMenu_(new QMenu(this))
     , stagedFileListViewContextMenu_(new QMenu(this))

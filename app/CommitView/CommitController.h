@@ -3,6 +3,7 @@
 #include "CommitView/CommitDiffPreview.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Message/CommitMessageEditor.h"
+#include "CommitView/RecentMessagesMenu.h"
 #include "Git/Status/ChangedFile.h"
 #include "Git/Status/RepositoryState.h"
 
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -32,7 +34,9 @@ class RepositoryController;
 class CommitController : public QWidget {
     Q_OBJECT
 public:
-    explicit CommitController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
+    // `generators` are offered in the recent-messages menu.
+    explicit CommitController(krel::RepositoryController* repositoryController,
+                              std::vector<RecentMessagesMenu::Generator> generators = {}, QWidget* parent = nullptr);
     ~CommitController() override;
 
     StageFileViewController* stageFileViewController() const { return stageFileViewController_; }
@@ -45,6 +49,7 @@ public:
     QPushButton* commitButton() const { return commitButton_; }
     QToolButton* recentMessagesButton() const { return recentMessagesButton_; }
     QMenu* recentMessagesMenu() const { return recentMessagesMenu_; }
+    const std::vector<RecentMessagesMenu::Generator>& messageGenerators() const { return messageGenerators_; }
     QLabel* warningLabel() const { return warningLabel_; }
     QLabel* stateNoteLabel() const { return stateNoteLabel_; }
     const std::optional<krel::ChangedFile>& selectedFile() const { return diffPreview_->selectedFile(); }
@@ -130,6 +135,7 @@ public:
 
 private:
     QPointer<krel::RepositoryController> repositoryController_;
+    const std::vector<RecentMessagesMenu::Generator> messageGenerators_;
     std::shared_ptr<krel::Job> stageJob_;
     CommitStagingSlot* stagingSlot_;
     QMenu* unstagedFileListViewContextMenu_;

@@ -4,11 +4,36 @@
 
 namespace krel {
 
-QWidget* makeCommitView(RepositoryController* controller)
+namespace {
+
+QWidget* commitViewOffering(RepositoryController* controller, std::vector<RecentMessagesMenu::Generator> generators)
 {
-    auto* view = new CommitController(controller);
+    auto* view = new CommitController(controller, std::move(generators));
     view->showPreparedMessage();
     return view;
+}
+
+} // namespace
+
+QWidget* makeCommitView(RepositoryController* controller)
+{
+    return commitViewOffering(controller, {});
+}
+
+std::function<QWidget*(RepositoryController* controller)>
+commitViewFactory(std::vector<RecentMessagesMenu::Generator> generators)
+{
+    return [generators = std::move(generators)](RepositoryController* controller) {
+        return commitViewOffering(controller, generators);
+    };
+}
+
+void clearCommitEditor(QWidget* commitView)
+{
+    if (auto* view = qobject_cast<CommitController*>(commitView)) {
+        view->setAmend(false);
+        view->setCommitMessage(QString());
+    }
 }
 
 } // namespace krel

@@ -91,7 +91,7 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
                 });
         });
     };
-    for (const Generator& generator : generators)
+    for (const Generator& generator : commitView.messageGenerators())
         if (generator.available())
             addGenerator(generator.title, generator.generate);
     if (offersHook) {

@@ -22,14 +22,13 @@ class JobMonitor;
 // messages and the last ten commit messages, each filling the message fields when chosen.
 namespace RecentMessagesMenu {
 
-// A "Generate commit message with …" item; listed while `available` holds. The generators are
-// installed by the AI feature at start-up.
+// A "Generate commit message with …" item; listed while `available` holds. The commit view is
+// made with them (the AI feature's).
 struct Generator {
     QString title;
     std::function<bool()> available;
     std::function<krel::GitResult<QString>(const krel::GitModule&, bool amend, const std::shared_ptr<krel::JobMonitor>&)> generate;
 };
-inline std::vector<Generator> generators;
 
 // Reads the recent messages and looks for the hook off the GUI thread, then pops the menu up
 // below `anchor`.

@@ -110,26 +110,9 @@ PassphrasesGiven& passphrasesGiven()
     return given;
 }
 
-HandleAskPassCommand::AccountCredentials& accountCredentials()
-{
-    static HandleAskPassCommand::AccountCredentials source;
-    return source;
-}
-
 } // namespace
 
-void HandleAskPassCommand::setAccountCredentials(AccountCredentials source)
-{
-    accountCredentials() = std::move(source);
-}
-
-HandleAskPassCommand& HandleAskPassCommand::shared()
-{
-    static HandleAskPassCommand command;
-    return command;
-}
-
-void HandleAskPassCommand::execute(const QString& token, const QString& text, const DelayedBusReply& reply)
+void HandleAskPassCommand::execute(const QString& token, const QString& text, const DelayedBusReply& reply) const
 {
     // Only our own children hold the token: anyone else on the bus is refused.
     if (token.isEmpty() || token != ChildEnvironment::askPassToken()) {
@@ -137,10 +120,10 @@ void HandleAskPassCommand::execute(const QString& token, const QString& text, co
         reply.refuse(QStringLiteral("Refused"));
         return;
     }
-    WorkerPool::shared().start([text, reply] { handle(text, reply); });
+    WorkerPool::shared().start([text, reply, accounts = accounts_] { handle(text, reply, accounts); });
 }
 
-void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& reply)
+void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& reply, const AccountCredentials& accounts)
 {
     const std::optional<AskPassRequestArgs> args = parseAskPassRequest(text);
     if (!args) {
@@ -161,7 +144,7 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
         note = QStringLiteral("The passphrase stored in the keyring did not open the key: it is forgotten.");
     } else if (givenBefore == PassphrasesGiven::From::user) {
         note = QStringLiteral("That passphrase did not open the key. Try again.");
-    } else if (const auto answer = loadKeychainCredentials(request)) {
+    } else if (const auto answer = loadKeychainCredentials(request, accounts)) {
         rememberStoredAnswer(request, *answer, *args);
         send(*answer, *args, reply);
         return;
@@ -201,12 +184,13 @@ void HandleAskPassCommand::rememberStoredAnswer(const AskPassRequest& request, c
     }
 }
 
-std::optional<HandleAskPassCommand::Answer> HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request)
+std::optional<HandleAskPassCommand::Answer> HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request,
+                                                                                         const AccountCredentials& accounts)
 {
     const bool httpQuestion = request.kind == AskPassRequest::Kind::repositoryUsername ||
                               request.kind == AskPassRequest::Kind::internetPassword;
-    if (httpQuestion && accountCredentials()) {
-        if (auto answer = accountCredentials()(request))
+    if (httpQuestion && accounts) {
+        if (auto answer = accounts(request))
             return answer;
     }
     switch (request.kind) {

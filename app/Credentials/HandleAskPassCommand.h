@@ -26,12 +26,16 @@ public:
         std::function<void()> refused;
     };
 
-    static HandleAskPassCommand& shared();
+    // Answers from the hosting accounts, asked before the keychain for user names and passwords.
+    // Runs on a worker thread.
+    using AccountCredentials = std::function<std::optional<Answer>(const AskPassRequest&)>;
+
+    explicit HandleAskPassCommand(AccountCredentials accounts = {}) : accounts_(std::move(accounts)) {}
 
     // On the GUI thread, as the call arrives; the work goes to a worker thread.
-    void execute(const QString& token, const QString& text, const DelayedBusReply& reply);
-    // Stored credentials for the request; blocks on the keychain.
-    static std::optional<Answer> loadKeychainCredentials(const AskPassRequest& request);
+    void execute(const QString& token, const QString& text, const DelayedBusReply& reply) const;
+    // Stored credentials for the request, the accounts' first; blocks on the keychain.
+    static std::optional<Answer> loadKeychainCredentials(const AskPassRequest& request, const AccountCredentials& accounts);
     // On the GUI thread.
     // `note` tells why the user is asked again; empty for the first question.
     static void showAskPassSheet(const AskPassRequest& request, const AskPassRequestArgs& args,
@@ -42,16 +46,13 @@ public:
                                  bool remember, const DelayedBusReply& reply);
     static void sendAskPassCancel(const AskPassRequestArgs& args, const DelayedBusReply& reply);
 
-    // Answers from the hosting accounts, asked before the keychain for user names and passwords;
-    // installed by the accounts feature. Runs on a worker thread.
-    using AccountCredentials = std::function<std::optional<Answer>(const AskPassRequest&)>;
-    static void setAccountCredentials(AccountCredentials source);
-
 private:
-    static void handle(const QString& text, const DelayedBusReply& reply);
+    static void handle(const QString& text, const DelayedBusReply& reply, const AccountCredentials& accounts);
     // What a stored answer commits to: a refused one is forgotten.
     static void rememberStoredAnswer(const AskPassRequest& request, const Answer& answer, const AskPassRequestArgs& args);
     static void send(const Answer& answer, const AskPassRequestArgs& args, const DelayedBusReply& reply);
+
+    AccountCredentials accounts_;
 };
 
 } // namespace krel

@@ -7,11 +7,12 @@
 
 namespace krel {
 
-void serveHelperRequests(SingleInstance& instance)
+void serveHelperRequests(SingleInstance& instance, HandleAskPassCommand::AccountCredentials accounts)
 {
     ChildEnvironment::setServiceName(instance.serviceName());
-    instance.setAskPassHandler([](const QString& token, const QString& request, const DelayedBusReply& reply) {
-        HandleAskPassCommand::shared().execute(token, request, reply);
+    instance.setAskPassHandler([command = HandleAskPassCommand(std::move(accounts))](
+                                   const QString& token, const QString& request, const DelayedBusReply& reply) {
+        command.execute(token, request, reply);
     });
     instance.setTodoListHandler([](const QString& token, const QString& path, const DelayedBusReply& reply) {
         const auto answer = [reply](bool finish) {

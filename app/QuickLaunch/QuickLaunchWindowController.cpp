@@ -58,7 +58,7 @@ QString trimmedQuery(const QString& text)
 QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* mainTab, bool showCheckout,
                                                          RepositoryList& repositories)
     : QWidget(mainTab ? mainTab->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      repositories_(repositories), mainTab_(mainTab),
+      repositories_(repositories), mainTab_(mainTab), windows_(mainTab ? mainTab->windowManager() : nullptr),
       repositoryController_(mainTab ? mainTab->repositoryController() : nullptr),
       refreshCommandListAction_(0.1, [this](const bool&) { refreshCommandList(); }),
       commandProvider_(std::make_unique<DummyCommandProvider>()), showCheckout_(showCheckout)
@@ -206,7 +206,7 @@ QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDesc
         return std::make_unique<ReferenceCommandProvider>(data->references->items(),
                                                           data->references->pinnedReferences(), *argument);
     case Type::workspace:
-        return std::make_unique<WorkspaceCommandProvider>(WindowManager::shared().session.workspaces);
+        return std::make_unique<WorkspaceCommandProvider>(windows_ ? windows_->session.workspaces : QList<Workspace>());
     case Type::gitflowFeature:
     case Type::gitflowHotfix:
     case Type::gitflowRelease:
@@ -329,8 +329,11 @@ void QuickLaunchWindowController::openRepository(const QString& path, bool inCur
 {
     QPointer<KrelWindowController> tab = mainTab_;
     RepositoryList& repositories = repositories_;
+    WindowManager* windows = windows_;
+    if (!windows)
+        return;
     if (!inCurrentWindow || !tab) {
-        WindowManager::shared().openRepository(path, nullptr, [tab, &repositories, path](const WindowManager::OpenResult& result) {
+        windows->openRepository(path, nullptr, [tab, &repositories, path](const WindowManager::OpenResult& result) {
             if (!result.ok())
                 showRepositoryOpenFailure(tab, repositories, path, result.error());
         });
@@ -338,13 +341,13 @@ void QuickLaunchWindowController::openRepository(const QString& path, bool inCur
     }
     runOffInterface(
         tab, [path] { return git::repository::open(path); },
-        [tab, &repositories, path](const GitResult<GitModulePtr>& opened) {
+        [tab, windows, &repositories, path](const GitResult<GitModulePtr>& opened) {
             if (!opened.ok()) {
                 showRepositoryOpenFailure(tab, repositories, path, opened.error());
                 return;
             }
-            if (WindowManager::shared().windowController(*opened.value())) {
-                WindowManager::shared().openRepository(path);
+            if (windows->windowController(*opened.value())) {
+                windows->openRepository(path);
                 return;
             }
             for (const QPointer<QWidget>& window : std::vector(tab->subWindowControllers))

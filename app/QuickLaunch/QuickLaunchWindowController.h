@@ -15,6 +15,7 @@ namespace krel {
 class InputEventHandlerTableView;
 
 class KrelWindowController;
+class WindowManager;
 class QuickLaunchListModel;
 class RepositoryController;
 class RepositoryList;
@@ -68,6 +69,8 @@ private:
 
     RepositoryList& repositories_;
     QPointer<KrelWindowController> mainTab_;
+    // The manager of the tab's windows; null for a tab on its own.
+    WindowManager* windows_;
     QPointer<RepositoryController> repositoryController_;
     CommandTextField* commandTextField_;
     InputEventHandlerTableView* tableView_;

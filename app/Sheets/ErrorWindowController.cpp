@@ -5,10 +5,12 @@
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/Lfs/LfsLocks.h"
 #include "Git/Commands/Remotes/Fetch.h"
+#include "Git/Remotes/RemoteAccount.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/Errors/ErrorHeadline.h"
+#include "Sheets/Tabs/ErrorRepairs.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
@@ -32,6 +34,8 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace krel {
 
@@ -108,6 +112,13 @@ bool hasCommitHooks(const QString& workingDirectory)
             return true;
     }
     return false;
+}
+
+int gitHubAccountCount()
+{
+    const QList<RemoteAccount> accounts = RemoteAccounts::current();
+    return int(std::count_if(accounts.begin(), accounts.end(),
+                             [](const RemoteAccount& account) { return account.serviceType == RemoteType::GitHub; }));
 }
 
 } // namespace
@@ -206,7 +217,7 @@ QString ErrorWindowController::text(const ResultError& error)
                                    "stored in the keyring that the server refused has been forgotten; a new one is "
                                    "kept only once the server accepts it.");
         if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::gitHubConnectionError)
-            text += gitHubHints(gitHubAccountCount ? gitHubAccountCount() : 0,
+            text += gitHubHints(gitHubAccountCount(),
                                 UserDefaults::standard().value(PreferenceKey::gitHubOAuthClientId));
         return text;
     }
@@ -281,6 +292,12 @@ SheetHost* ErrorWindowController::host() const
     return SheetHost::of(this);
 }
 
+const ErrorRepairs* ErrorWindowController::repairs() const
+{
+    const SheetHost* tab = host();
+    return tab ? tab->errorRepairs() : nullptr;
+}
+
 void ErrorWindowController::firstButtonClicked()
 {
     using Kind = ResultError::Kind;
@@ -304,11 +321,12 @@ void ErrorWindowController::firstButtonClicked()
         break;
     case Kind::connectionError: {
         SheetHost* tab = host();
+        const ErrorRepairs* offered = repairs();
         const std::optional<TokenAccount> account = error_.refusedToken;
         result = KrelSheetResult::cancel();
         endSheet();
-        if (tab && account && updateAccountToken)
-            updateAccountToken(tab, *account);
+        if (tab && account && offered && offered->updateAccountToken)
+            offered->updateAccountToken(*tab, *account);
         break;
     }
     case Kind::tagMismatch:
@@ -327,11 +345,11 @@ void ErrorWindowController::firstButtonClicked()
     case Kind::gitCommitFailed:
         if (!error_.error.contains(identityMissing)) {
             commitWithoutHooks();
-        } else if (setUpIdentity) {
-            SheetHost* tab = host();
+        } else if (SheetHost* tab = host(); tab && repairs() && repairs()->setUpIdentity) {
+            const auto setUpIdentity = repairs()->setUpIdentity;
             result = KrelSheetResult::cancel();
             endSheet();
-            setUpIdentity(tab);
+            setUpIdentity(*tab);
         }
         break;
     default:
@@ -339,12 +357,13 @@ void ErrorWindowController::firstButtonClicked()
     }
 }
 
-bool ErrorWindowController::canRepair(const ResultError& error)
+bool ErrorWindowController::canRepair(const ResultError& error) const
 {
     const bool identity = error.kind == ResultError::Kind::gitCommitFailed && error.error.contains(identityMissing);
+    const ErrorRepairs* offered = repairs();
     return !(error.kind == ResultError::Kind::tagMismatch && !error.remote) &&
-           !(identity && !setUpIdentity) &&
-           !(error.kind == ResultError::Kind::connectionError && !updateAccountToken);
+           !(identity && !(offered && offered->setUpIdentity)) &&
+           !(error.kind == ResultError::Kind::connectionError && !(offered && offered->updateAccountToken));
 }
 
 void ErrorWindowController::forceFetch()
@@ -380,8 +399,9 @@ void ErrorWindowController::commitWithoutHooks()
         [self = QPointer<ErrorWindowController>(this), push = error_.commitAndPush](krel::GitModule& module) {
             RepositorySettings::saveDraftMessage(module, QString());
             RepositorySettings::saveAmendDraft(module, std::nullopt);
-            if (SheetHost* tab = self ? self->host() : nullptr; tab && committedWithoutHooks)
-                committedWithoutHooks(tab, push);
+            SheetHost* tab = self ? self->host() : nullptr;
+            if (const ErrorRepairs* offered = tab ? tab->errorRepairs() : nullptr; offered && offered->committedWithoutHooks)
+                offered->committedWithoutHooks(*tab, push);
         },
         false);
 }

@@ -14,6 +14,7 @@ class QTextEdit;
 namespace krel {
 
 class SheetHost;
+struct ErrorRepairs;
 
 // The sheet through which a failed operation reaches the user, with one repair for the
 // failures it knows how to mend.
@@ -29,7 +30,8 @@ public:
     QPushButton* firstButton() const { return firstButton_; }
 
     // The text shown for an error, and the title of its repair button (empty: none). The
-    // commit-hook test is left to the caller: `hasCommitHooks` answers it.
+    // commit-hook test is left to the caller: `hasCommitHooks` answers it. A GitHub connection
+    // error's hints count the user's GitHub accounts.
     static QString text(const ResultError& error);
     // What a GitHub connection error adds for that many GitHub accounts and the application's
     // GitHub OAuth client id.
@@ -37,18 +39,6 @@ public:
     static QString repairTitle(const ResultError& error, bool hasCommitHooks);
 
     virtual void firstButtonClicked();
-
-    // How many GitHub accounts there are, for the hints of a GitHub connection error; set by
-    // the accounts.
-    static inline std::function<int()> gitHubAccountCount;
-    // The identity set-up of a commit that git refused for want of a name: it opens the tab's
-    // repository settings, and is offered only once the application has set it.
-    static inline std::function<void(SheetHost* tab)> setUpIdentity;
-    // The accounts window over the tab, renewing the account's token; offered once set.
-    static inline std::function<void(SheetHost* tab, const TokenAccount& account)> updateAccountToken;
-    // What the tab does once the commit without hooks went in: its commit view lets go of the
-    // message, pushes when the commit was to be pushed, and shows.
-    static inline std::function<void(SheetHost* tab, bool push)> committedWithoutHooks;
 
 signals:
     // The button appeared once the background checks finished.
@@ -59,6 +49,8 @@ protected:
 
 private:
     SheetHost* host() const;
+    // The repairs of the tab the sheet is shown over; null for none.
+    const ErrorRepairs* repairs() const;
     void offerRepair(const QString& title);
     void startCommitHookTest();
     void removeIndexLock();
@@ -71,7 +63,7 @@ private:
     void runRepairWork(const QString& name, RepairWork work, std::function<void(krel::GitModule&)> onSuccess,
                        bool refreshAfter);
     void forceFetch();
-    static bool canRepair(const ResultError& error);
+    bool canRepair(const ResultError& error) const;
 
     ResultError error_;
     QLabel* headlineLabel_ = nullptr;

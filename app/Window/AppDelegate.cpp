@@ -83,7 +83,9 @@ QString bannerPicture(int index)
 
 } // namespace
 
-AppDelegate::AppDelegate(UserDefaults& userDefaults) : userDefaults_(userDefaults)
+AppDelegate::AppDelegate(UserDefaults& userDefaults, WindowManager& windows)
+    : userDefaults_(userDefaults)
+    , windows_(windows)
 {
     if (!runningDelegate)
         runningDelegate = this;
@@ -144,18 +146,18 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
     const std::optional<Session> session = Session::read(&sessionProblem);
     // Restoring the session replaces the windows, so what the launch names opens after it.
     auto afterSession = [this, arguments, workingDirectory, sessionProblem] {
-        const bool noWindow = WindowManager::shared().managedWindows().empty();
+        const bool noWindow = windows_.managedWindows().empty();
         const bool firstRun = noWindow && RepositoryList::shared().sourceDirs().isEmpty();
         // A first start on a repository shows that repository alone; the first-run window comes
         // when the launch opened nothing, rather than over the window the user asked for.
         handleCommandLine(arguments, workingDirectory, [this, firstRun](const QString&) {
-            if (firstRun && WindowManager::shared().managedWindows().empty())
+            if (firstRun && windows_.managedWindows().empty())
                 showWelcomeWindow();
         });
         if (noWindow && !firstRun)
             openMainWindow();
         // Otherwise the user would only find the windows of before missing.
-        if (KrelWindowController* shown = WindowManager::shared().activeWindowController();
+        if (KrelWindowController* shown = windows_.activeWindowController();
             shown && !sessionProblem.isEmpty())
             shown->showError(ResultError(ResultError::Kind::generic, sessionProblem));
         launched_ = true;
@@ -163,7 +165,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
             request();
     };
     if (session) {
-        WindowManager::shared().restoreSession(*session, std::nullopt, std::nullopt,
+        windows_.restoreSession(*session, std::nullopt, std::nullopt,
                                                [afterSession](bool) { afterSession(); });
         return;
     }
@@ -180,7 +182,7 @@ void AppDelegate::whenLaunched(std::function<void()> request)
 
 void AppDelegate::openMainWindow()
 {
-    KrelWindowController* window = WindowManager::shared().openNewWindow();
+    KrelWindowController* window = windows_.openNewWindow();
     if (window && pendingCloneUrl_)
         shared<ShowCloneSheetCommand>().execute(window, std::exchange(pendingCloneUrl_, std::nullopt));
 }
@@ -238,9 +240,9 @@ bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString&
             pending->answer(pending->failures.join(u'\n'));
     };
     for (const QString& request : parsed.launcherRequests)
-        KrelCliRequest::execute(request, partDone);
+        KrelCliRequest::execute(windows_, request, partDone);
     for (const QUrl& url : parsed.fileUrls)
-        openRequestedFolder(url.path(), [partDone](const WindowManager::OpenResult& opened) {
+        windows_.openRequestedFolder(url.path(), [partDone](const WindowManager::OpenResult& opened) {
             partDone(opened.ok() ? QString() : opened.error().description());
         });
     openFiles(parsed.folders, partDone);
@@ -251,10 +253,9 @@ void AppDelegate::handleOpenRequest(const QString& workingDirectory, const QStri
 {
     if (handleCommandLine(arguments, workingDirectory, answer))
         return; // the opened repository comes forward by itself
-    auto& manager = WindowManager::shared();
-    if (manager.managedWindows().empty()) {
+    if (windows_.managedWindows().empty()) {
         applicationShouldOpenUntitledFile(true);
-    } else if (auto* active = manager.activeWindowController(); active && active->mainWindow()) {
+    } else if (auto* active = windows_.activeWindowController(); active && active->mainWindow()) {
         active->mainWindow()->raise();
         active->mainWindow()->activateWindow();
     }
@@ -277,7 +278,7 @@ void AppDelegate::handleUrlEvent(const QString& url)
         return;
     }
     logInfo(QStringLiteral("Clone requested for '") + CredentialRedactor::redact(*repository) + QStringLiteral("'"));
-    if (KrelWindowController* window = WindowManager::shared().activeWindowController())
+    if (KrelWindowController* window = windows_.activeWindowController())
         shared<ShowCloneSheetCommand>().execute(window, *repository);
     else
         pendingCloneUrl_ = *repository; // a launch's request, before its first window
@@ -299,21 +300,10 @@ void AppDelegate::openInOrder(QStringList paths, QStringList failures, Answer an
     }
     // Each opens off the GUI thread; the next starts once the last is placed, so tabs keep the order.
     const QString path = paths.takeFirst();
-    openRequestedFolder(path, [this, paths, failures, answer](const WindowManager::OpenResult& opened) mutable {
+    windows_.openRequestedFolder(path, [this, paths, failures, answer](const WindowManager::OpenResult& opened) mutable {
         if (!opened.ok())
             failures.append(opened.error().description());
         openInOrder(paths, failures, answer);
-    });
-}
-
-void AppDelegate::openRequestedFolder(const QString& path, WindowManager::OpenCompletion completion)
-{
-    WindowManager::shared().openRepository(path, nullptr, [path, completion](const WindowManager::OpenResult& opened) {
-        const auto& showFailure = WindowManager::shared().services().showOpenFailure;
-        if (!opened.ok() && showFailure)
-            showFailure(path, opened.error());
-        if (completion)
-            completion(opened);
     });
 }
 
@@ -376,10 +366,9 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    auto& manager = WindowManager::shared();
     // A repository just opened, or a restore still placing its tabs, belongs in the saved session:
     // the quit waits until they are in their windows, unless the disk never answers.
-    if (manager.isOpening()) {
+    if (windows_.isOpening()) {
         if (!quitWaiter_) {
             // Whichever comes first quits; the other finds the waiter gone.
             quitWaiter_ = new QObject(this);
@@ -390,7 +379,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
                 quitWaiter_ = nullptr;
                 terminate();
             };
-            connect(&manager, &WindowManager::openingSettled, quitWaiter_, quitNow);
+            connect(&windows_, &WindowManager::openingSettled, quitWaiter_, quitNow);
             QTimer::singleShot(std::chrono::seconds(10), quitWaiter_, quitNow);
         }
         return true;
@@ -413,9 +402,8 @@ void AppDelegate::terminate()
 
 void AppDelegate::applicationWillTerminate()
 {
-    auto& manager = WindowManager::shared();
-    manager.session = manager.captureSession(manager.session);
-    manager.session.save();
+    windows_.session = windows_.captureSession(windows_.session);
+    windows_.session.save();
     RepositoryList::shared().save();
 }
 
@@ -427,15 +415,14 @@ bool AppDelegate::applicationShouldOpenUntitledFile(bool isActive)
         showWelcomeWindow();
         return false;
     }
-    auto& manager = WindowManager::shared();
-    if (const auto closed = manager.closedWindowsSession(manager.session)) {
-        manager.restoreSession(*closed, std::nullopt, std::nullopt, [&manager](bool restored) {
+    if (const auto closed = windows_.closedWindowsSession(windows_.session)) {
+        windows_.restoreSession(*closed, std::nullopt, std::nullopt, [this](bool restored) {
             if (!restored)
-                manager.openNewWindow();
+                windows_.openNewWindow();
         });
         return true;
     }
-    manager.openNewWindow();
+    windows_.openNewWindow();
     return true;
 }
 
@@ -450,7 +437,7 @@ void AppDelegate::showAbout()
 
 void AppDelegate::newWindow()
 {
-    WindowManager::shared().openNewWindow();
+    windows_.openNewWindow();
 }
 
 void AppDelegate::showOpenPanel()
@@ -475,7 +462,7 @@ void AppDelegate::showOpenPanel()
         if (answer != QDialog::Accepted)
             return;
         for (const QString& path : chosen)
-            openRequestedFolder(path);
+            windows_.openRequestedFolder(path);
     });
     panel->open();
 }
@@ -486,7 +473,7 @@ void AppDelegate::openUrl(const QUrl& url)
     if (DesktopApplications::openLink(url, &failure))
         return;
     logError("Cannot open " + url.toString() + ": " + failure);
-    KrelWindowController* active = WindowManager::shared().activeWindowController();
+    KrelWindowController* active = windows_.activeWindowController();
     auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Krel"), QStringLiteral("Cannot open the page"),
                                   QMessageBox::Close, active ? active->mainWindow() : nullptr);
     alert->setObjectName(QStringLiteral("openUrlAlert"));
@@ -498,17 +485,17 @@ void AppDelegate::openUrl(const QUrl& url)
     alert->open();
 }
 
-KrelWindowController* AppDelegate::selectedTabOfMenu(QMenu* menu)
+KrelWindowController* AppDelegate::selectedTabOfMenu(QMenu* menu) const
 {
     auto* window = qobject_cast<MainWindow*>(menu->window());
     if (!window) {
         for (QWidget* w = menu->parentWidget(); w && !window; w = w->parentWidget())
             window = qobject_cast<MainWindow*>(w);
     }
-    return window ? window->selectedWindow() : WindowManager::shared().activeWindowController();
+    return window ? window->selectedWindow() : windows_.activeWindowController();
 }
 
-KrelWindowController* AppDelegate::currentRepositoryTab(QMenu* menu)
+KrelWindowController* AppDelegate::currentRepositoryTab(QMenu* menu) const
 {
     KrelWindowController* controller = selectedTabOfMenu(menu);
     return controller && controller->gitModule() ? controller : nullptr;
@@ -552,8 +539,8 @@ void AppDelegate::updateOpenRecentMenu(QMenu* menu)
         const QString title = repository.alias.isEmpty() ? QFileInfo(repository.path).fileName() : repository.alias;
         auto* item = menu->addAction(folder, menuText(title));
         const QString path = repository.path;
-        connect(item, &QAction::triggered, item, [path, tab = QPointer(selectedTabOfMenu(menu))] {
-            WindowManager::shared().openRepository(path, nullptr, [path, tab](const WindowManager::OpenResult& result) {
+        connect(item, &QAction::triggered, item, [this, path, tab = QPointer(selectedTabOfMenu(menu))] {
+            windows_.openRepository(path, nullptr, [path, tab](const WindowManager::OpenResult& result) {
                 if (result.ok() || !tab)
                     return;
                 const bool offered = offerRemovalOfMissingRepository(tab, path, result.error(), [path] {

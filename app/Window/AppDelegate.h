@@ -33,7 +33,8 @@ public:
     };
     using RecentRepositories = std::function<QList<RecentRepository>(int count)>;
 
-    explicit AppDelegate(UserDefaults& userDefaults);
+    // `windows` outlive the delegate.
+    AppDelegate(UserDefaults& userDefaults, WindowManager& windows);
     ~AppDelegate() override;
     // The delegate of the running application: the first one made.
     static AppDelegate& instance();
@@ -60,8 +61,6 @@ public:
     void handleUrlEvent(const QString& url);
     // Folders opened from outside: each is logged at once, then they open one after another.
     void openFiles(const QStringList& paths, Answer answer = {});
-    // A folder the user asked for (Open…, a launch, the shell command): opened, or shown why not.
-    static void openRequestedFolder(const QString& path, WindowManager::OpenCompletion completion = {});
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 
@@ -101,10 +100,11 @@ private:
     void updateGitLfsMenu(QMenu* menu, KrelWindowController* tab);
     void updateViewMenu(QMenu* menu, KrelWindowController* controller);
     // The selected tab of the window the menu belongs to, else of the active window.
-    static KrelWindowController* selectedTabOfMenu(QMenu* menu);
-    static KrelWindowController* currentRepositoryTab(QMenu* menu);
+    KrelWindowController* selectedTabOfMenu(QMenu* menu) const;
+    KrelWindowController* currentRepositoryTab(QMenu* menu) const;
 
     UserDefaults& userDefaults_;
+    WindowManager& windows_;
     QPointer<QFileDialog> openPanel_;
     QPointer<AboutController> about_;
     QPointer<WelcomeWindowController> welcomeWindowController_;

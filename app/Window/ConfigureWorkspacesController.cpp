@@ -31,13 +31,15 @@ bool canDelete(qsizetype count)
 
 ConfigureWorkspacesController* ConfigureWorkspacesController::show(KrelWindowController* controller)
 {
-    auto* sheet = new ConfigureWorkspacesController;
+    if (!controller || !controller->windowManager())
+        return nullptr;
+    auto* sheet = new ConfigureWorkspacesController(*controller->windowManager());
     sheet->showSheet(controller);
     return sheet;
 }
 
-ConfigureWorkspacesController::ConfigureWorkspacesController(QWidget* parent)
-    : KrelSheetController(parent), tableView_(new QTableWidget(contentView())),
+ConfigureWorkspacesController::ConfigureWorkspacesController(WindowManager& windows, QWidget* parent)
+    : KrelSheetController(parent), windows_(windows), tableView_(new QTableWidget(contentView())),
       addButton_(new QPushButton(QStringLiteral("+"), contentView())),
       deleteButton_(new QPushButton(QStringLiteral("−"), contentView()))
 {
@@ -63,7 +65,7 @@ ConfigureWorkspacesController::ConfigureWorkspacesController(QWidget* parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    const Session& session = WindowManager::shared().session;
+    const Session& session = windows_.session;
     for (int i = 0; i < session.workspaces.size(); ++i)
         rows_.append(Row{session.workspaces[i], i});
     reloadTable();
@@ -199,8 +201,7 @@ void ConfigureWorkspacesController::fillMenu(QMenu* menu, int row)
 
 void ConfigureWorkspacesController::submit()
 {
-    WindowManager& manager = WindowManager::shared();
-    const Session current = manager.session;
+    const Session current = windows_.session;
     // The workspace that was active, followed through renames; the last one when it is gone.
     const auto followed = std::find_if(rows_.begin(), rows_.end(),
                                        [&](const Row& row) { return row.origin == current.activeWorkspaceIndex; });
@@ -210,7 +211,7 @@ void ConfigureWorkspacesController::submit()
     edited.lastWindowFrame = current.lastWindowFrame;
     if (followed != rows_.end()) {
         // The open windows are what the active workspace holds now, so they reopen as they are.
-        const Session captured = manager.captureSession(current);
+        const Session captured = windows_.captureSession(current);
         const Workspace& live = captured.workspaces[current.activeWorkspaceIndex];
         Workspace& target = edited.workspaces[edited.activeWorkspaceIndex];
         target.windows = live.windows;
@@ -222,10 +223,10 @@ void ConfigureWorkspacesController::submit()
         return;
     edited.save();
     // Restoring closes the window this sheet belongs to: not from inside its button.
-    QTimer::singleShot(0, &manager, [edited] {
-        WindowManager::shared().restoreSession(edited, std::nullopt, std::nullopt, [](bool anyWindow) {
+    QTimer::singleShot(0, &windows_, [windows = &windows_, edited] {
+        windows->restoreSession(edited, std::nullopt, std::nullopt, [windows](bool anyWindow) {
             if (!anyWindow)
-                WindowManager::shared().openNewWindow();
+                windows->openNewWindow();
         });
     });
 }

@@ -12,14 +12,16 @@ class QTableWidgetItem;
 namespace krel {
 
 class KrelWindowController;
+class WindowManager;
 
 // Adds, renames and deletes workspaces on a copy of the session's list; Done applies the edited
 // list to the session and rebuilds the windows from it. Closes through Done only.
 class ConfigureWorkspacesController : public KrelSheetController {
     Q_OBJECT
 public:
-    explicit ConfigureWorkspacesController(QWidget* parent = nullptr);
-    // Shows a new sheet on the tab.
+    // Edits the session of `windows`, which outlive the sheet.
+    explicit ConfigureWorkspacesController(WindowManager& windows, QWidget* parent = nullptr);
+    // Shows a new sheet on the tab; null for a tab that belongs to no window manager.
     static ConfigureWorkspacesController* show(KrelWindowController* controller);
 
     QTableWidget* tableView() const { return tableView_; }
@@ -50,6 +52,7 @@ private:
     int rowOf(const Workspace& workspace) const;
     void selectRow(int row);
 
+    WindowManager& windows_;
     QTableWidget* tableView_;
     QPushButton* addButton_;
     QPushButton* deleteButton_;

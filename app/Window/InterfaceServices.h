@@ -2,6 +2,7 @@
 
 #include "GitValues/ResultError.h"
 #include "RepositoryTab/TabViews.h"
+#include "Sheets/Tabs/ErrorRepairs.h"
 
 #include <QHash>
 #include <QString>
@@ -16,6 +17,7 @@ class KrelWindowController;
 // build their own) and handed down to the window manager and from there to every tab.
 struct InterfaceServices {
     TabViews tabViews;
+    ErrorRepairs errorRepairs;
     // What the Krel menu's "Preferences…" and "Check for Updates…" open; missing, they do nothing.
     std::function<void()> showPreferences;
     std::function<void()> checkForUpdates;
@@ -23,8 +25,8 @@ struct InterfaceServices {
     // name; each gets the selected tab (or null).
     QHash<QString, std::function<void(KrelWindowController* window)>> windowActions;
     // How a folder the user asked for (Open…, a launch, the shell command) that could not be opened
-    // is shown.
-    std::function<void(const QString& path, const ResultError& error)> showOpenFailure;
+    // is shown, on the active tab (or null).
+    std::function<void(KrelWindowController* active, const QString& path, const ResultError& error)> showOpenFailure;
 };
 
 } // namespace krel

@@ -1,6 +1,5 @@
 #include "Window/KrelCliRequest.h"
 
-#include "Window/AppDelegate.h"
 #include "Commands/History/FileHistory.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Window/KrelWindowController.h"
@@ -8,7 +7,6 @@
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,12 +16,12 @@ namespace krel {
 
 namespace {
 
-void bringFirstWindowForward()
+void bringFirstWindowForward(const WindowManager& windows)
 {
-    const auto& windows = WindowManager::shared().managedWindows();
-    if (windows.empty())
+    const auto& managed = windows.managedWindows();
+    if (managed.empty())
         return;
-    if (MainWindow* window = windows.front().windowController->mainWindow()) {
+    if (MainWindow* window = managed.front().windowController->mainWindow()) {
         window->raise();
         window->activateWindow();
     }
@@ -47,14 +45,14 @@ void showFileHistory(RepositoryController* repository, const QString& file)
 
 } // namespace
 
-void KrelCliRequest::execute(const QString& request, Answer answer)
+void KrelCliRequest::execute(WindowManager& windows, const QString& request, Answer answer)
 {
     const QStringList pieces = request.split(workingDirectorySeparator);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [pieces, answer] { handle(pieces, answer); },
+    QMetaObject::invokeMethod(&windows, [&windows, pieces, answer] { handle(windows, pieces, answer); },
                               Qt::QueuedConnection);
 }
 
-void KrelCliRequest::handle(const QStringList& pieces, Answer answer)
+void KrelCliRequest::handle(WindowManager& windows, const QStringList& pieces, Answer answer)
 {
     if (pieces.size() != 2) {
         if (answer)
@@ -68,8 +66,8 @@ void KrelCliRequest::handle(const QStringList& pieces, Answer answer)
     const CliCommand command = CliCommand::parseCommandType(params);
     const QString path =
         QDir::cleanPath(CliCommand::resolveWorkingDirectory(params, workingDirectory, command.type));
-    bringFirstWindowForward();
-    AppDelegate::openRequestedFolder(path, [command, path, answer](const WindowManager::OpenResult& opened) {
+    bringFirstWindowForward(windows);
+    windows.openRequestedFolder(path, [command, path, answer](const WindowManager::OpenResult& opened) {
         if (answer)
             answer(opened.ok() ? QString() : opened.error().description());
         if (command.type == CliCommand::Type::open || !opened.ok() || !opened.value() ||

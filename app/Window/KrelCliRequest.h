@@ -7,6 +7,8 @@
 
 namespace krel {
 
+class WindowManager;
+
 // A request of the shell launcher: its working directory, then its arguments, in one text.
 // Opens the repository it names and shows the view asked for.
 class KrelCliRequest {
@@ -19,9 +21,9 @@ public:
     using Answer = std::function<void(const QString& failure)>;
 
     // From any thread: the work is queued on the GUI thread, and so is the answer.
-    static void execute(const QString& request, Answer answer = {});
+    static void execute(WindowManager& windows, const QString& request, Answer answer = {});
     // On the GUI thread; anything but a working directory and an argument list is ignored.
-    static void handle(const QStringList& pieces, Answer answer = {});
+    static void handle(WindowManager& windows, const QStringList& pieces, Answer answer = {});
 };
 
 } // namespace krel

@@ -75,10 +75,16 @@ const QStringList repositoryOnlyActions{
 
 } // namespace
 
-KrelWindowController::KrelWindowController(InterfaceServices services)
+KrelWindowController::KrelWindowController(InterfaceServices services, WindowManager* windows)
     : services_(std::move(services))
+    , windows_(windows)
     , jobQueue_(JobQueue::create())
 {
+}
+
+KrelWindowController* KrelWindowController::of(const QWidget* widget)
+{
+    return widget ? dynamic_cast<KrelWindowController*>(SheetHost::of(widget)) : nullptr;
 }
 
 KrelWindowController::~KrelWindowController()
@@ -275,6 +281,17 @@ QWidget* KrelWindowController::commitView() const
     return repositoryController_ ? repositoryController_->commitView() : nullptr;
 }
 
+void KrelWindowController::clearCommitEditor()
+{
+    if (QWidget* view = commitView(); view && services_.tabViews.clearCommitEditor)
+        services_.tabViews.clearCommitEditor(view);
+}
+
+RepositoryTabs* KrelWindowController::repositoryTabs() const
+{
+    return windows_;
+}
+
 void KrelWindowController::showInDetails(std::shared_ptr<const RevisionDiffTarget> target)
 {
     if (repositoryController_)
@@ -283,10 +300,12 @@ void KrelWindowController::showInDetails(std::shared_ptr<const RevisionDiffTarge
 
 void KrelWindowController::showNewRepository(const QString& path, const GitModulePtr& opened)
 {
-    if (content_ != Content::repositoryManager)
-        WindowManager::shared().openRepository(path);
-    else if (opened)
-        showRepository(opened, true);
+    if (content_ == Content::repositoryManager) {
+        if (opened)
+            showRepository(opened, true);
+    } else if (windows_) {
+        windows_->openRepository(path);
+    }
 }
 
 void KrelWindowController::showFileHistory(const FileHistoryWindowInput& input)
@@ -308,7 +327,9 @@ void KrelWindowController::showRevisionWindow(RepositoryController* controller,
 
 void KrelWindowController::openRepository(const QString& path, OpenCompletion completion)
 {
-    WindowManager::shared().openRepository(path, nullptr, [completion](const WindowManager::OpenResult& result) {
+    if (!windows_)
+        return;
+    windows_->openRepository(path, nullptr, [completion](const WindowManager::OpenResult& result) {
         if (completion)
             completion(result.ok() ? std::nullopt : std::optional(result.error()));
     });
@@ -373,7 +394,8 @@ RevisionDetailsController* KrelWindowController::revisionDetails() const
 
 void KrelWindowController::newWindowForTab()
 {
-    WindowManager::shared().openNewTab(this);
+    if (windows_)
+        windows_->openNewTab(this);
 }
 
 void KrelWindowController::windowDidBecomeMain()

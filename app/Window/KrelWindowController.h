@@ -26,6 +26,7 @@ class KrelSheetController;
 class MainWindow;
 class ResultError;
 class RevisionDetailsController;
+class WindowManager;
 
 // One tab of a main window: shows the repository manager or one repository, owns the job queue
 // every operation started from it runs on, and shows failures.
@@ -37,8 +38,12 @@ class KrelWindowController : public QWidget,
 public:
     enum class Content { empty, repositoryManager, repository };
 
-    explicit KrelWindowController(InterfaceServices services = {});
+    // `windows`: the manager the tab belongs to, which outlives it; null for a tab on its own,
+    // which opens no other tab.
+    explicit KrelWindowController(InterfaceServices services = {}, WindowManager* windows = nullptr);
     ~KrelWindowController() override;
+    // The tab `widget` is shown in; null for none.
+    static KrelWindowController* of(const QWidget* widget);
 
     const std::shared_ptr<JobQueue>& jobQueue() const override { return jobQueue_; }
     Content content() const { return content_; }
@@ -48,6 +53,8 @@ public:
     void showNewRepository(const QString& path, const GitModulePtr& opened) override;
     // The main window whose tab this is; null before it is placed in one.
     MainWindow* mainWindow() const;
+    // The manager of the windows the tab belongs to; null for a tab on its own.
+    WindowManager* windowManager() const { return windows_; }
     QString title() const { return title_; }
     // The tab's tooltip. Not the widget's own: every view inside without one would show it.
     QString tabToolTip() const { return tabToolTip_; }
@@ -67,10 +74,13 @@ public:
 
     void openRepository(const QString& path, OpenCompletion completion) override;
     void showErrorSheet(const ResultError& error) override { showError(error); }
+    const ErrorRepairs* errorRepairs() const override { return &services_.errorRepairs; }
     QWidget* sheetParent() override { return this; }
+    RepositoryTabs* repositoryTabs() const override;
     bool isCommitViewHidden() const override;
     void showCommitView(bool focusCommitMessage) override;
     QWidget* commitView() const override;
+    void clearCommitEditor() override;
     void showInDetails(std::shared_ptr<const RevisionDiffTarget> target) override;
     void showFileHistory(const FileHistoryWindowInput& input) override;
     void showBlame(const BlameWindowInput& input) override;
@@ -120,6 +130,7 @@ private:
     void buildRepositoryViews(RepositoryDocument* document);
 
     InterfaceServices services_;
+    WindowManager* windows_ = nullptr;
     std::shared_ptr<JobQueue> jobQueue_;
     QSplitter* splitView_ = nullptr;
     QPointer<QWidget> openingIndicator_;

@@ -38,8 +38,9 @@ bool isMostlyOnScreen(const QRect& frame)
 
 } // namespace
 
-MainWindow::MainWindow(const InterfaceServices& services)
+MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
 {
+    const InterfaceServices& services = windows.services();
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(640, 400);
     actions_ = new WindowActions(this, services);
@@ -180,20 +181,20 @@ std::vector<std::shared_ptr<JobQueue>> MainWindow::jobQueues() const
 QStringList MainWindow::workspaceNames() const
 {
     QStringList names;
-    for (const Workspace& workspace : WindowManager::shared().session.workspaces)
+    for (const Workspace& workspace : windows_.session.workspaces)
         names.append(workspace.name);
     return names;
 }
 
 int MainWindow::activeWorkspaceIndex() const
 {
-    return WindowManager::shared().session.activeWorkspaceIndex;
+    return windows_.session.activeWorkspaceIndex;
 }
 
 void MainWindow::switchWorkspace(int index)
 {
     // Switching closes this window, so not from inside its menu.
-    QTimer::singleShot(0, &WindowManager::shared(), [index] { WindowManager::shared().switchWorkspace(index); });
+    QTimer::singleShot(0, &windows_, [windows = &windows_, index] { windows->switchWorkspace(index); });
 }
 
 QAction* MainWindow::windowAction(const QString& name) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Toolbar/ToolbarHost.h"
-#include "Window/InterfaceServices.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -15,14 +14,15 @@ class ColorLabelView;
 class KrelWindowController;
 class ToolbarManager;
 class WindowActions;
+class WindowManager;
 
 // A top-level window whose tabs are the main window controllers; its menu bar and toolbar act
 // on the selected tab.
 class MainWindow : public QMainWindow, public ToolbarHost {
     Q_OBJECT
 public:
-    // `services` outlive the window.
-    explicit MainWindow(const InterfaceServices& services);
+    // `windows`, which made it, outlives the window.
+    explicit MainWindow(WindowManager& windows);
 
     QList<KrelWindowController*> tabWindows() const;
     KrelWindowController* selectedWindow() const;
@@ -61,6 +61,7 @@ private:
     ColorLabelView* tabColorLabel(int index);
     void selectionChanged();
 
+    WindowManager& windows_;
     QTabWidget* tabs_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QRect placedGeometry_;

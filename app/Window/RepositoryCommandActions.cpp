@@ -7,7 +7,7 @@
 #include "Commands/Checkout/CheckoutRevision.h"
 #include "Commands/Patch/ApplyPatch.h"
 #include "Commands/Reference/RemoveReference.h"
-#include "Commands/RepositoryTabs.h"
+#include "Sheets/Tabs/RepositoryTabs.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/RemoveStash.h"
@@ -46,8 +46,8 @@ void RepositoryCommandActions::removeReferences(RepositoryController* controller
 
 void RepositoryCommandActions::openRepository(RepositoryController* controller, const QString& path)
 {
-    if (RepositoryTabs::open && controller)
-        RepositoryTabs::open(path, controller->document()->gitModule());
+    if (RepositoryTabs* tabs = controller ? CommandSupport::hostOf(controller).repositoryTabs() : nullptr)
+        tabs->open(path, controller->document()->gitModule());
 }
 
 void RepositoryCommandActions::showRevisionInSeparateWindow(RepositoryController* controller,

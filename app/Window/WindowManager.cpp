@@ -1,6 +1,5 @@
 #include "Window/WindowManager.h"
 
-#include "Commands/RepositoryTabs.h"
 #include "Git/Commands/Repository/Repository.h"
 
 #include "Window/KrelWindowController.h"
@@ -71,42 +70,39 @@ Session defaultSession()
 
 } // namespace
 
-WindowManager& WindowManager::shared()
+WindowManager::WindowManager(InterfaceServices services) : session(defaultSession()), services_(std::move(services))
 {
-    static WindowManager* instance = [] {
-        auto* manager = new WindowManager;
-        manager->session = defaultSession();
-        RepositoryTabs::open = [manager](const QString& path, GitModulePtr after) {
-            // Commands ask for a tab and go on: a folder that cannot be opened is told here, on
-            // the tab that asked, or nothing at all would happen for the user.
-            manager->openRepository(path, after, [manager, after](const OpenResult& opened) {
-                if (opened.ok())
-                    return;
-                KrelWindowController* asking = after ? manager->windowController(*after) : nullptr;
-                if (!asking)
-                    asking = manager->activeWindowController();
-                if (asking)
-                    asking->showError(opened.error());
-            });
-        };
-        RepositoryTabs::showOpening = [manager](const QString& path, GitModulePtr after) {
-            manager->showOpening(path, after);
-        };
-        RepositoryTabs::dropOpening = [manager](const QString& path) {
-            if (const QPointer<KrelWindowController> tab = manager->takeOpening(path))
-                tab->closeWindow();
-        };
-        RepositoryTabs::closeFirstShowing = [manager](const QString& path) {
-            for (const ManagedWindow& m : manager->managedWindows_) {
-                if (m.windowController->gitModule() && m.windowController->gitModule()->path() == path) {
-                    m.windowController->closeWindow();
-                    return;
-                }
-            }
-        };
-        return manager;
-    }();
-    return *instance;
+}
+
+void WindowManager::open(const QString& path, const GitModulePtr& after)
+{
+    // Commands ask for a tab and go on: a folder that cannot be opened is told here, on the tab
+    // that asked, or nothing at all would happen for the user.
+    openRepository(path, after, [this, after](const OpenResult& opened) {
+        if (opened.ok())
+            return;
+        KrelWindowController* asking = after ? windowController(*after) : nullptr;
+        if (!asking)
+            asking = activeWindowController();
+        if (asking)
+            asking->showError(opened.error());
+    });
+}
+
+void WindowManager::dropOpening(const QString& path)
+{
+    if (const QPointer<KrelWindowController> tab = takeOpening(path))
+        tab->closeWindow();
+}
+
+void WindowManager::closeFirstShowing(const QString& path)
+{
+    for (const ManagedWindow& m : managedWindows_) {
+        if (m.windowController->gitModule() && m.windowController->gitModule()->path() == path) {
+            m.windowController->closeWindow();
+            return;
+        }
+    }
 }
 
 KrelWindowController* WindowManager::activeWindowController() const
@@ -150,7 +146,7 @@ void WindowManager::openModules(QStringList paths, std::function<void(std::vecto
 
 KrelWindowController* WindowManager::registerWindow()
 {
-    auto* controller = new KrelWindowController(services_);
+    auto* controller = new KrelWindowController(services_, this);
     controller->windowDidLoad();
     auto subscription = connect(controller, &KrelWindowController::closing, this,
                                 [this](KrelWindowController* closing) { windowClosing(closing); });
@@ -180,7 +176,7 @@ void WindowManager::windowClosing(KrelWindowController* controller)
 
 MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen)
 {
-    auto* group = new MainWindow(services_);
+    auto* group = new MainWindow(*this);
     group->setFrame(frame);
     std::vector<QPoint> shownCorners;
     for (const ManagedWindow& m : managedWindows_)
@@ -271,6 +267,16 @@ void WindowManager::openRepository(const QString& path, GitModulePtr after, Open
             return;
         }
         showOpened(opened.value(), after, completion, opening);
+    });
+}
+
+void WindowManager::openRequestedFolder(const QString& path, OpenCompletion completion)
+{
+    openRepository(path, nullptr, [this, path, completion](const OpenResult& opened) {
+        if (!opened.ok() && services_.showOpenFailure)
+            services_.showOpenFailure(activeWindowController(), path, opened.error());
+        if (completion)
+            completion(opened);
     });
 }
 

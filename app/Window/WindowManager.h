@@ -4,6 +4,7 @@
 #include "GitValues/GitResult.h"
 #include "GitValues/ResultError.h"
 #include "Sheets/Tabs/OpenTabs.h"
+#include "Sheets/Tabs/RepositoryTabs.h"
 #include "Window/InterfaceServices.h"
 #include "Window/Session/Session.h"
 
@@ -25,7 +26,7 @@ class MainWindow;
 // The one owner of the main windows and their tabs, and of the workspaces they are saved in.
 // Every repository opens through it. A "window" here is one tab (a KrelWindowController); the
 // tabs of one MainWindow form a tab group.
-class WindowManager : public QObject, public OpenTabs {
+class WindowManager : public QObject, public OpenTabs, public RepositoryTabs {
     Q_OBJECT
 public:
     struct ManagedWindow {
@@ -43,11 +44,13 @@ public:
     using OpenCompletion = std::function<void(const OpenResult&)>;
     using RestoreCompletion = std::function<void(bool anyWindow)>;
 
-    static WindowManager& shared();
+    // The application makes one with its services; tests make their own.
+    explicit WindowManager(InterfaceServices services = {});
 
     Session session;
-    // What every window made from now on is given; the delegate hands over the application's.
+    // What every window made from now on is given.
     const InterfaceServices& services() const { return services_; }
+    // Tests give a running manager the services a test needs.
     void setServices(InterfaceServices services) { services_ = std::move(services); }
     const std::vector<ManagedWindow>& managedWindows() const { return managedWindows_; }
     const std::vector<ClosedWindow>& closedWindows() const { return closedWindows_; }
@@ -59,9 +62,15 @@ public:
     // the tab next to `after`, else a repository-manager tab, else a new tab or window. The
     // completion runs on the GUI thread; a failure is logged before it runs.
     void openRepository(const QString& path, GitModulePtr after = nullptr, OpenCompletion completion = {});
+    // A folder the user asked for (Open…, a launch, the shell command): opened, or shown why not.
+    void openRequestedFolder(const QString& path, OpenCompletion completion = {});
     // Shows an opened repository in `window`'s main window: in place of its repository manager,
     // else in a new tab beside it; the tab that already shows the repository comes first.
     void showRepositoryNear(KrelWindowController* window, const GitModulePtr& module);
+    void open(const QString& path, const GitModulePtr& after) override;
+    void showOpening(const QString& path, const GitModulePtr& after) override;
+    void dropOpening(const QString& path) override;
+    void closeFirstShowing(const QString& path) override;
     KrelWindowController* windowController(const krel::GitModule& module) const;
     void switchWorkspace(int index, RestoreCompletion completion = {});
     Session captureSession(const Session& session);
@@ -80,7 +89,6 @@ signals:
     void openingSettled();
 
 private:
-    WindowManager() = default;
     SheetHost* activeTab() const override;
     std::vector<SheetHost*> tabs() const override;
     void windowClosing(KrelWindowController* controller);
@@ -88,7 +96,6 @@ private:
     // `near`: the window the user chose the repository in, which shows it when nothing else does.
     void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion,
                     KrelWindowController* opening = nullptr, KrelWindowController* near = nullptr);
-    void showOpening(const QString& path, const GitModulePtr& after);
     QPointer<KrelWindowController> takeOpening(const QString& path);
     MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);
     static void bringToFront(KrelWindowController* controller);

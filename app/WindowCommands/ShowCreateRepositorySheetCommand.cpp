@@ -67,9 +67,9 @@ void ShowCreateRepositorySheetCommand::execute(KrelWindowController* window) con
                     refuseNewRepository(target, *created.refusal);
                 else if (!created.outcome.ok())
                     target->showError(created.outcome.error());
-                else if (created.module)
+                else if (created.module && target->windowManager())
                     // In the window it was asked from; a tab of its own, so the repository shown now stays.
-                    WindowManager::shared().showRepositoryNear(target, created.module);
+                    target->windowManager()->showRepositoryNear(target, created.module);
             });
     });
 }

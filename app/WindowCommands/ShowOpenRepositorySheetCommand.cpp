@@ -26,7 +26,10 @@ void ShowOpenRepositorySheetCommand::execute(KrelWindowController* window) const
 void ShowOpenRepositorySheetCommand::openFolder(KrelWindowController* window, const QString& path) const
 {
     QPointer<KrelWindowController> target(window);
-    WindowManager::shared().openRepository(path, nullptr, [target, path](const WindowManager::OpenResult& opened) {
+    WindowManager* windows = window ? window->windowManager() : nullptr;
+    if (!windows)
+        return;
+    windows->openRepository(path, nullptr, [target, path](const WindowManager::OpenResult& opened) {
         if (!opened.ok())
             shared<ShowOpenRepositorySheetCommand>().showOpenFailure(target, path, opened.error());
     });
@@ -54,10 +57,10 @@ void ShowOpenRepositorySheetCommand::showOpenFailure(KrelWindowController* windo
                                                             [target, path](CommandSupport::Outcome outcome) {
             if (!target)
                 return;
-            if (outcome.ok())
-                WindowManager::shared().openRepository(path);
-            else
+            if (!outcome.ok())
                 target->showError(outcome.error());
+            else if (target->windowManager())
+                target->windowManager()->openRepository(path);
         });
     });
     alert->showSheet(window);

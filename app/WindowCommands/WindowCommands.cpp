@@ -8,12 +8,10 @@
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "Commands/Clone/ShowCloneSheetCommand.h"
 #include "Commands/Reset/Bisect.h"
-#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
 #include "CommitView/CommitController.h"
 #include "CustomCommands/RunCustomCommand.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Sheets/ErrorWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
@@ -55,16 +53,16 @@ AccountsWindowController* showAccounts(KrelWindowController* window)
 
 } // namespace
 
-void installWindowCommands()
+void addWindowCommands(InterfaceServices& services)
 {
-    CustomCommandMenuItems::runCommand = &RunCustomCommand::execute;
-    ErrorWindowController::setUpIdentity = [](SheetHost* tab) {
-        auto* window = dynamic_cast<KrelWindowController*>(tab);
+    services.tabViews.runCustomCommand = &RunCustomCommand::execute;
+    services.errorRepairs.setUpIdentity = [](SheetHost& tab) {
+        auto* window = dynamic_cast<KrelWindowController*>(&tab);
         if (window && window->repositoryController())
             shared<ShowRepositorySettings>().execute(window->repositoryController());
     };
-    ErrorWindowController::committedWithoutHooks = [](SheetHost* tab, bool push) {
-        auto* window = dynamic_cast<KrelWindowController*>(tab);
+    services.errorRepairs.committedWithoutHooks = [](SheetHost& tab, bool push) {
+        auto* window = dynamic_cast<KrelWindowController*>(&tab);
         RepositoryController* repository = window ? window->repositoryController() : nullptr;
         if (!repository)
             return;
@@ -72,18 +70,13 @@ void installWindowCommands()
             commitView->committed(push);
         repository->showCommitView(false);
     };
-    ErrorWindowController::updateAccountToken = [](SheetHost* tab, const TokenAccount& account) {
-        if (auto* window = dynamic_cast<KrelWindowController*>(tab))
+    services.errorRepairs.updateAccountToken = [](SheetHost& tab, const TokenAccount& account) {
+        if (auto* window = dynamic_cast<KrelWindowController*>(&tab))
             showAccounts(window)->updateTokenOf(account);
     };
-}
-
-void addWindowCommands(InterfaceServices& services)
-{
     // The open sheet's alerts say why, over the window in front.
-    services.showOpenFailure = [](const QString& path, const ResultError& error) {
-        shared<ShowOpenRepositorySheetCommand>().showOpenFailure(WindowManager::shared().activeWindowController(), path,
-                                                                 error);
+    services.showOpenFailure = [](KrelWindowController* active, const QString& path, const ResultError& error) {
+        shared<ShowOpenRepositorySheetCommand>().showOpenFailure(active, path, error);
     };
     services.windowActions.insert(QStringLiteral("openRepository"), [](KrelWindowController* window) {
         shared<ShowOpenRepositorySheetCommand>().execute(window);

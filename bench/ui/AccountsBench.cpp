@@ -70,6 +70,7 @@ BENCHMARK(BM_NotificationPassOfTenSlowAccounts)->Unit(benchmark::kMillisecond)->
 
 struct FiftyTabs {
     QTemporaryDir repository;
+    WindowManager manager;
     std::unique_ptr<AutomaticBackgroundFetchManager> fetcher;
 
     bool open()
@@ -83,7 +84,6 @@ struct FiftyTabs {
         const auto module = git::repository::open(path);
         if (!module.ok())
             return false;
-        auto& manager = WindowManager::shared();
         KrelWindowController* first = manager.openNewWindow();
         for (int t = 1; t < 50; ++t)
             manager.openNewTab(first);
@@ -95,7 +95,7 @@ struct FiftyTabs {
     ~FiftyTabs()
     {
         fetcher.reset();
-        WindowManager::shared().closeAllWindows();
+        manager.closeAllWindows();
     }
 };
 

@@ -37,6 +37,7 @@ bool runGit(const QString& directory, const QStringList& arguments)
 
 struct Windows {
     QTemporaryDir repository;
+    krel::WindowManager manager;
     std::vector<krel::MainWindow*> windows;
     std::vector<std::shared_ptr<krel::Job>> jobs;
     std::atomic<bool> stop{false};
@@ -52,7 +53,6 @@ struct Windows {
         const auto module = krel::git::repository::open(path);
         if (!module.ok())
             return false;
-        auto& manager = krel::WindowManager::shared();
         for (int w = 0; w < windowCount; ++w) {
             krel::KrelWindowController* first = manager.openNewWindow();
             for (int t = 1; t < tabsPerWindow; ++t)
@@ -83,7 +83,7 @@ struct Windows {
         for (const auto& job : jobs)
             while (job->status() != krel::Job::Status::finished)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        krel::WindowManager::shared().closeAllWindows();
+        manager.closeAllWindows();
     }
     // One tick of every view, as their timers run it.
     void tick()

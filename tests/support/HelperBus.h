@@ -19,11 +19,13 @@ namespace krel::test {
 
 class HelperBus {
 public:
-    HelperBus() : name_(QStringLiteral("com.Vastrimond.Krel.test%1").arg(::getpid()))
+    // `accounts` answer user names and passwords before the keyring.
+    explicit HelperBus(HandleAskPassCommand::AccountCredentials accounts = {})
+        : name_(QStringLiteral("com.Vastrimond.Krel.test%1").arg(::getpid()))
     {
         instance_ = std::make_unique<SingleInstance>(name_);
         EXPECT_EQ(instance_->claim(QDir::currentPath(), {}, {}), SingleInstance::Claim::owned);
-        serveHelperRequests(*instance_);
+        serveHelperRequests(*instance_, std::move(accounts));
     }
 
     const QString& name() const { return name_; }

@@ -4,11 +4,13 @@
 // needs it: tabs made afterwards get the views, every window the actions and menu items.
 
 #include "CommitView/CommitViewFactory.h"
+#include "CustomCommands/RunCustomCommand.h"
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Merger/ConflictView/MergeConflictViewFactory.h"
 #include "Preferences/PreferencesFeature.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "Window/WindowManager.h"
+#include "ui/Window/WindowTestSupport.h"
 #include "WindowCommands/WindowCommands.h"
 
 #include <functional>
@@ -17,14 +19,18 @@ namespace krel::test {
 
 inline void changeServices(const std::function<void(InterfaceServices&)>& change)
 {
-    InterfaceServices services = WindowManager::shared().services();
+    InterfaceServices services = testWindows().services();
     change(services);
-    WindowManager::shared().setServices(std::move(services));
+    testWindows().setServices(std::move(services));
 }
 
-inline void giveTabsCommitView()
+// `generators` are offered in the recent-messages menu.
+inline void giveTabsCommitView(std::vector<RecentMessagesMenu::Generator> generators = {})
 {
-    changeServices([](InterfaceServices& services) { services.tabViews.commitView = makeCommitView; });
+    changeServices([&generators](InterfaceServices& services) {
+        services.tabViews.commitView = commitViewFactory(std::move(generators));
+        services.tabViews.clearCommitEditor = clearCommitEditor;
+    });
 }
 
 inline void giveTabsConflictView()
@@ -39,16 +45,24 @@ inline void giveTabsContextMenus(bool given)
     });
 }
 
+// What a custom command's item runs, in tabs made afterwards.
+inline void giveTabsCustomCommandRunner(bool given)
+{
+    changeServices([given](InterfaceServices& services) {
+        services.tabViews.runCustomCommand = given ? &RunCustomCommand::execute : nullptr;
+    });
+}
+
 // The Krel menu's Preferences… and Check for Updates… items.
 inline void giveWindowsPreferences()
 {
     changeServices(addPreferences);
 }
 
-// The window actions that open windows and sheets, and what the error sheet's repairs reach.
+// The window actions that open windows and sheets, the custom commands' runner, and the error
+// sheet's repairs.
 inline void giveWindowCommands()
 {
-    installWindowCommands();
     changeServices(addWindowCommands);
 }
 

@@ -39,8 +39,8 @@ void addPart(RepositoryController* controller, const CustomCommandPtr& command, 
             item->setProperty("tag", *tag);
         QPointer<RepositoryController> target(controller);
         QObject::connect(item, &QAction::triggered, item, [target, command, environment] {
-            if (target && runCommand)
-                runCommand(target, command, environment);
+            if (target && target->views().runCustomCommand)
+                target->views().runCustomCommand(target, command, environment);
         });
         return;
     }

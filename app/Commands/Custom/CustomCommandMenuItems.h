@@ -17,10 +17,6 @@ class RepositoryController;
 // (merged by title, ignoring case and comparing digit runs by value), its last part the item.
 namespace CustomCommandMenuItems {
 
-// What a chosen item runs: asks before an untrusted shared command, then runs it. Set by the
-// custom-command feature at start-up; items do nothing without it.
-inline std::function<void(RepositoryController*, const CustomCommandPtr&, const CustomCommandEnvironment&)> runCommand;
-
 // The repository target's commands, or with a revision the revision target's; commands for
 // another system are left out. A revision menu that has commands ends with a separator.
 void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision = std::nullopt);

@@ -11,8 +11,7 @@ namespace krel::CommitDraft {
 
 void clearEditor(SheetHost& host)
 {
-    if (host.commitView() && CommandSupport::clearCommitEditor)
-        CommandSupport::clearCommitEditor(host.commitView());
+    host.clearCommitEditor();
 }
 
 void clearSavedDraft(SheetHost& host)

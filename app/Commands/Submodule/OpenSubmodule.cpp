@@ -1,7 +1,7 @@
 #include "Commands/Submodule/OpenSubmodule.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/RepositoryTabs.h"
+#include "Sheets/Tabs/RepositoryTabs.h"
 #include "Commands/Submodule/UpdateSubmodule.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -21,26 +21,24 @@ QString folderOf(const GitModulePtr& parent, const Submodule& submodule)
     return QDir(parent->path()).filePath(submodule.path);
 }
 
-void openTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodules)
+// Nothing without `tabs`: a tab of no window opens none.
+void openTabs(RepositoryTabs* tabs, const GitModulePtr& parent, const std::vector<Submodule>& submodules)
 {
+    if (!tabs)
+        return;
     for (const Submodule& submodule : submodules) {
         const QString folder = folderOf(parent, submodule);
-        QMetaObject::invokeMethod(
-            qApp,
-            [folder, parent] {
-                if (RepositoryTabs::open)
-                    RepositoryTabs::open(folder, parent);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [tabs, folder, parent] { tabs->open(folder, parent); }, Qt::QueuedConnection);
     }
 }
 
 // The tabs shown for submodules that will not be opened after all.
-void dropTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodules)
+void dropTabs(RepositoryTabs* tabs, const GitModulePtr& parent, const std::vector<Submodule>& submodules)
 {
-    if (RepositoryTabs::dropOpening)
-        for (const Submodule& submodule : submodules)
-            RepositoryTabs::dropOpening(folderOf(parent, submodule));
+    if (!tabs)
+        return;
+    for (const Submodule& submodule : submodules)
+        tabs->dropOpening(folderOf(parent, submodule));
 }
 
 } // namespace
@@ -51,10 +49,11 @@ void execute(SheetHost& host, const std::vector<Submodule>& submodules)
     if (!document || !document->gitModule() || submodules.empty())
         return;
     const GitModulePtr parent = document->gitModule();
+    RepositoryTabs* tabs = host.repositoryTabs();
     // git's answers take a while on a large submodule: its tab shows at once and fills in later.
-    if (RepositoryTabs::showOpening)
+    if (tabs)
         for (const Submodule& submodule : submodules)
-            RepositoryTabs::showOpening(folderOf(parent, submodule), parent);
+            tabs->showOpening(folderOf(parent, submodule), parent);
     using Split = std::pair<std::vector<Submodule>, std::vector<Submodule>>;
     WeakSheetHost target(host);
     // Asking git which are initialised must not hold up the menu.
@@ -66,22 +65,22 @@ void execute(SheetHost& host, const std::vector<Submodule>& submodules)
                     .push_back(submodule);
             return split;
         },
-        [target, parent](Split split) {
-            openTabs(parent, split.first);
+        [target, tabs, parent](Split split) {
+            openTabs(tabs, parent, split.first);
             if (split.second.empty())
                 return;
             SheetHost* host = target.get();
             if (!host) {
-                dropTabs(parent, split.second);
+                dropTabs(tabs, parent, split.second);
                 return;
             }
             UpdateSubmodule::execute(
-                *host, split.second, [target, parent, pending = split.second](const CommandSupport::Outcome& outcome) {
+                *host, split.second, [target, tabs, parent, pending = split.second](const CommandSupport::Outcome& outcome) {
                     if (outcome.ok()) {
-                        openTabs(parent, pending);
+                        openTabs(tabs, parent, pending);
                         return;
                     }
-                    dropTabs(parent, pending);
+                    dropTabs(tabs, parent, pending);
                     if (SheetHost* host = target.get())
                         host->repositoryDocument()->showError(outcome.error());
                 });

@@ -1,7 +1,8 @@
 #include "Commands/Worktree/AddWorktreeController.h"
 
 #include "Appearance/Theme.h"
-#include "Commands/RepositoryTabs.h"
+#include "Sheets/Tabs/RepositoryTabs.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Git/Text/PathHelpers.h"
@@ -160,8 +161,10 @@ void AddWorktreeController::submit()
         return;
     // Absolute and without a trailing "/", so that git never reads it as an option.
     const QString path = targetPath();
+    const SheetHost* host = SheetHost::of(this);
+    RepositoryTabs* tabs = host ? host->repositoryTabs() : nullptr;
     startJob(QStringLiteral("Add Worktree"), Job::foreground,
-             [module = gitModule_, path, name = branch->name()](const Handle& sheet,
+             [module = gitModule_, path, name = branch->name(), tabs](const Handle& sheet,
                                                                 const std::shared_ptr<JobMonitor>& monitor) {
                  const auto added =
                      git::worktrees::add(*module, path, name, monitor);
@@ -178,9 +181,9 @@ void AddWorktreeController::submit()
                  }
                  QMetaObject::invokeMethod(
                      QCoreApplication::instance(),
-                     [path] {
-                         if (RepositoryTabs::open)
-                             RepositoryTabs::open(path, nullptr);
+                     [tabs, path] {
+                         if (tabs)
+                             tabs->open(path, nullptr);
                      },
                      Qt::QueuedConnection);
                  sheet.end(KrelSheetResult::success());

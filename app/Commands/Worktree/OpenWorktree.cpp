@@ -1,6 +1,6 @@
 #include "Commands/Worktree/OpenWorktree.h"
 
-#include "Commands/RepositoryTabs.h"
+#include "Sheets/Tabs/RepositoryTabs.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 
@@ -14,13 +14,14 @@ void execute(SheetHost& host, const std::vector<Worktree>& worktrees)
     if (!document || !document->gitModule() || worktrees.empty())
         return;
     const GitModulePtr module = document->gitModule();
+    RepositoryTabs* tabs = host.repositoryTabs();
     // One turn of the event loop per worktree, after the caller has returned.
     for (const Worktree& worktree : worktrees) {
         QMetaObject::invokeMethod(
             qApp,
-            [path = worktree.path, module] {
-                if (RepositoryTabs::open)
-                    RepositoryTabs::open(path, module);
+            [tabs, path = worktree.path, module] {
+                if (tabs)
+                    tabs->open(path, module);
             },
             Qt::QueuedConnection);
     }

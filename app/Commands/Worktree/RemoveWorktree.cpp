@@ -1,7 +1,7 @@
 #include "Commands/Worktree/RemoveWorktree.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/RepositoryTabs.h"
+#include "Sheets/Tabs/RepositoryTabs.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
 #include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
@@ -32,8 +32,8 @@ void execute(SheetHost& host, const Worktree& worktree)
                                      case KrelSheetResult::Kind::success:
                                          break;
                                      }
-                                     if (RepositoryTabs::closeFirstShowing)
-                                         RepositoryTabs::closeFirstShowing(worktree.path);
+                                     if (RepositoryTabs* tabs = host->repositoryTabs())
+                                         tabs->closeFirstShowing(worktree.path);
                                      CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(),
                                                              host->isCommitViewHidden());
                                  });

@@ -113,15 +113,16 @@ const std::vector<CommandDescriptor>& switchWorkspaceCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Switch Workspace"), {{QStringLiteral("workspace"), Type::workspace, {}}},
-         [](const Values& values, RepositoryController*) {
+         [](const Values& values, RepositoryController* controller) {
              const auto* choice = values.empty() ? nullptr : std::any_cast<WorkspaceChoice>(&values.front());
-             if (!choice)
+             const KrelWindowController* tab = KrelWindowController::of(controller);
+             WindowManager* windows = tab ? tab->windowManager() : nullptr;
+             if (!choice || !windows)
                  return;
              // By its place: two workspaces may share a name. One renamed or moved since is left alone.
-             WindowManager& windows = WindowManager::shared();
-             const auto& workspaces = windows.session.workspaces;
+             const auto& workspaces = windows->session.workspaces;
              if (choice->index >= 0 && choice->index < workspaces.size() && workspaces[choice->index].name == choice->name)
-                 windows.switchWorkspace(choice->index);
+                 windows->switchWorkspace(choice->index);
          }},
     };
     return commands;

@@ -4,7 +4,8 @@ namespace krel {
 
 namespace {
 
-// None until the window manager exists: no window is open then.
+// None until the window manager exists: no window is open then. The first one made is the
+// application's; another made beside it (a test's own) does not replace it.
 OpenTabs* implementation = nullptr;
 
 } // namespace
@@ -21,7 +22,8 @@ std::vector<SheetHost*> OpenTabs::all()
 
 OpenTabs::OpenTabs()
 {
-    implementation = this;
+    if (!implementation)
+        implementation = this;
 }
 
 OpenTabs::~OpenTabs()

@@ -9,7 +9,9 @@ class QWidget;
 
 namespace krel {
 
+struct ErrorRepairs;
 class JobQueue;
+class RepositoryTabs;
 class RepositoryDocument;
 class ResultError;
 class RevisionDiffTarget;
@@ -30,8 +32,12 @@ public:
     virtual void showNewRepository(const QString& path, const GitModulePtr& opened) = 0;
     virtual void refreshContent(bool userRequested = false) = 0;
     virtual void showErrorSheet(const ResultError& error) = 0;
+    // What the error sheets shown over the tab offer to mend; null for none.
+    virtual const ErrorRepairs* errorRepairs() const { return nullptr; }
     // Where sheets and alerts are shown.
     virtual QWidget* sheetParent() = 0;
+    // Where other repositories' tabs open and close; null for a tab that belongs to no window.
+    virtual RepositoryTabs* repositoryTabs() const { return nullptr; }
 
     // What commands ask of the repository's view. A tab that shows no repository answers as if
     // its list were in front and has no commit view.
@@ -39,6 +45,8 @@ public:
     virtual void showCommitView(bool focusCommitMessage) = 0;
     // Null until the commit view is first shown.
     virtual QWidget* commitView() const = 0;
+    // Empties the commit view's message and unticks its amend box; nothing before it is shown.
+    virtual void clearCommitEditor() {}
     // The details pane shows `target` as it shows the selected rows.
     virtual void showInDetails(std::shared_ptr<const RevisionDiffTarget> target) = 0;
 

@@ -6,7 +6,8 @@
 #include "Sidebar/Outline/SidebarSelectionModel.h"
 
 #include "Appearance/Theme.h"
-#include "Commands/RepositoryTabs.h"
+#include "Sheets/Tabs/RepositoryTabs.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/RepositoryList/RepositoryList.h"
@@ -204,8 +205,9 @@ void NavigationOutlineViewManager::openSuperProject()
     if (!repositoryController_)
         return;
     const GitModulePtr& module = repositoryController_->document()->gitModule();
-    if (module && module->superProjectPath() && RepositoryTabs::open)
-        RepositoryTabs::open(*module->superProjectPath(), module);
+    RepositoryTabs* tabs = SheetHost::of(repositoryController_) ? SheetHost::of(repositoryController_)->repositoryTabs() : nullptr;
+    if (module && module->superProjectPath() && tabs)
+        tabs->open(*module->superProjectPath(), module);
 }
 
 void NavigationOutlineViewManager::fillTitleMenu()

@@ -7,6 +7,7 @@
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/RecentMessagesMenu.h"
 #include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/GivenServices.h"
 
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         StagingTest::SetUp();
-        installAiFeature();
+        giveTabsCommitView(commitMessageGenerators());
         OpenAiService::setApiRoot(server.url());
     }
     void TearDown() override

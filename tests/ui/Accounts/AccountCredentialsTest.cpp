@@ -80,7 +80,7 @@ protected:
         return {fetched, asked};
     }
 
-    HelperBus bus_;
+    HelperBus bus_{accountCredentials()};
 };
 
 // With the git a new user has, as with any other.

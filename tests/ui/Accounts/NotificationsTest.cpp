@@ -170,8 +170,8 @@ TEST_F(NotificationsTest, NewItemsOfTwoAccountsMakeOneSummaryThatOpensTheList)
     ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
     EXPECT_EQ(desktop_.shown()[0].summary, "New Notifications");
     EXPECT_EQ(desktop_.shown()[0].body, "You've got 2 new notifications");
-    MainWindow* window = WindowManager::shared().openNewWindow()->mainWindow();
-    const auto closeWindow = qScopeGuard([] { WindowManager::shared().closeAllWindows(); });
+    MainWindow* window = testWindows().openNewWindow()->mainWindow();
+    const auto closeWindow = qScopeGuard([] { testWindows().closeAllWindows(); });
     desktop_.click(desktop_.shown()[0].id);
     ASSERT_TRUE(waitFor([this] { return manager_.notificationPopover() && manager_.notificationPopover()->isVisible(); }));
     // Without a tray the list hangs below the active window's toolbar, not in the screen's corner.
@@ -206,8 +206,8 @@ TEST_F(NotificationsTest, TheListOpensWhollyOnTheScreen)
                      notificationJson("b", NotificationServer::serverNow().addSecs(40), true, "Issue", "/issues/2")});
     pass();
     ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
-    MainWindow* window = WindowManager::shared().openNewWindow()->mainWindow();
-    const auto closeWindow = qScopeGuard([] { WindowManager::shared().closeAllWindows(); });
+    MainWindow* window = testWindows().openNewWindow()->mainWindow();
+    const auto closeWindow = qScopeGuard([] { testWindows().closeAllWindows(); });
     const QRect screen = window->screen()->availableGeometry();
     window->move(screen.right() - 200, screen.top() + 40);
     window->show();

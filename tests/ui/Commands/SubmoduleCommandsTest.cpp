@@ -2,7 +2,6 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/DiscardChangedFiles.h"
-#include "Commands/RepositoryTabs.h"
 #include "Commands/Submodule/AddSubmodule.h"
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Submodule/RemoveSubmodule.h"
@@ -46,23 +45,23 @@ TEST_F(SubmoduleCommandsTest, UninitialisedSubmoduleIsUpdatedThenOpened)
     TestRepo clone = TestRepo::at(clonePath);
     RepositoryController* controller = openTab(clone);
     ASSERT_TRUE(controller);
-    QStringList opened;
-    const auto open = RepositoryTabs::open;
-    RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
+    const std::string submodulePath = clonePath + "/lib/sub";
+    const auto opened = [&] {
+        KrelWindowController* tab = tabShowing(submodulePath);
+        return tab && tab->content() == KrelWindowController::Content::repository;
+    };
 
     OpenSubmodule::execute(CommandSupport::hostOf(controller), {Submodule{QStringLiteral("lib/sub"), true}});
-    ASSERT_TRUE(waitFor([&] { return controller->document()->jobQueue()->runningJob(QStringLiteral("Updating submodule")) || !opened.isEmpty(); }));
-    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
-    EXPECT_EQ(opened, QStringList{QString::fromStdString(clonePath + "/lib/sub")});
+    ASSERT_TRUE(waitFor(opened));
     EXPECT_EQ(clone.git({"-C", "lib/sub", "rev-parse", "HEAD"}), origin.git({"rev-parse", "HEAD:lib/sub"}) );
     EXPECT_EQ(errorSheetCount(controller), 0);
 
     // Already initialised: opened at once, without an update.
-    opened.clear();
+    tabShowing(submodulePath)->closeWindow();
+    ASSERT_TRUE(waitFor([&] { return !tabShowing(submodulePath); }));
     OpenSubmodule::execute(CommandSupport::hostOf(controller), {Submodule{QStringLiteral("lib/sub"), true}});
-    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
+    ASSERT_TRUE(waitFor(opened));
     EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Updating submodule")));
-    RepositoryTabs::open = open;
 }
 
 TEST_F(SubmoduleCommandsTest, DiscardAsksForFilesThenForTheSubmoduleAndLeavesItsStatusEmpty)
@@ -121,9 +120,6 @@ TEST_F(SubmoduleCommandsTest, DiffPaneButtonsUpdateAndOpenTheShownSubmodule)
 {
     RepositoryController* controller = openTab(origin);
     ASSERT_TRUE(controller);
-    QStringList opened;
-    const auto open = RepositoryTabs::open;
-    RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
     const std::string recorded = origin.git({"rev-parse", "HEAD:lib/sub"});
     origin.git({"-C", "lib/sub", "commit", "-q", "--allow-empty", "-m", "moved on"});
     ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData() && controller->document()->repositoryData()->submodules; }));
@@ -139,9 +135,7 @@ TEST_F(SubmoduleCommandsTest, DiffPaneButtonsUpdateAndOpenTheShownSubmodule)
     ASSERT_TRUE(waitFor([&] { return origin.git({"-C", "lib/sub", "rev-parse", "HEAD"}) == recorded; }));
 
     view.openSubmoduleButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
-    EXPECT_EQ(opened, QStringList{QString::fromStdString(origin.file("lib/sub"))});
-    RepositoryTabs::open = open;
+    ASSERT_TRUE(waitFor([&] { return tabShowing(origin.file("lib/sub")) != nullptr; }));
     ASSERT_TRUE(waitForJobs(controller));
 }
 

@@ -141,7 +141,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    HelperBus bus_;
+    HelperBus bus_{accountCredentials()};
 };
 
 class HttpPromptTest : public CredentialPromptTest, protected BasicAuthRemote {

@@ -1,3 +1,4 @@
+#include "ui/GivenServices.h"
 #include "ui/Window/WindowTestSupport.h"
 
 #include "Sheets/ErrorWindowController.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 #include <atomic>
@@ -276,6 +278,44 @@ TEST_F(ErrorSheetTest, RepairsThatNeedMissingOperationsOfferNoButton)
         QTest::qWait(50);
         EXPECT_FALSE(sheet->firstButton()->isVisible());
         sheet->cancelSheet();
+    }
+}
+
+// The repairs come with the tab the sheet is shown over: a tab given them offers them, a sheet
+// over a window that is no tab offers none, since nothing there could carry them out.
+TEST_F(ErrorSheetTest, RepairsAreOfferedOverATabGivenThemAndNowhereElse)
+{
+    giveWindowCommands();
+    const auto takeRepairs = qScopeGuard([] { changeServices([](InterfaceServices& services) { services.errorRepairs = {}; }); });
+    TestRepo other;
+    other.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* given = open(other.path());
+    ASSERT_TRUE(given);
+    const ResultError identity =
+        ResultError::gitCommitFailed(nullptr, "m", false, false, "*** Please tell me who you are");
+    const ResultError refusedToken = ResultError::connection(
+        std::make_shared<ConnectionError>(QStringLiteral("Authentication failed"), ConnectionError::Kind::generic),
+        TokenAccount{QUrl(QStringLiteral("https://example.invalid")), QStringLiteral("me")});
+    struct Case {
+        const ResultError& error;
+        QString repair;
+    };
+    for (const Case& c : {Case{identity, QStringLiteral("Setup identity for this repository")},
+                          Case{refusedToken, QStringLiteral("Update Token…")}}) {
+        SCOPED_TRACE(c.repair.toStdString());
+        ErrorWindowController* overTab = given->showError(c.error);
+        ASSERT_TRUE(overTab && waitFor([overTab] { return overTab->firstButton()->isVisible(); }));
+        EXPECT_EQ(overTab->firstButton()->text(), c.repair);
+        overTab->cancelSheet();
+
+        QWidget noTab;
+        noTab.show();
+        auto* elsewhere = new ErrorWindowController(c.error);
+        elsewhere->showSheet(&noTab);
+        ASSERT_TRUE(waitFor([elsewhere] { return elsewhere->isVisible(); }));
+        QTest::qWait(50);
+        EXPECT_FALSE(elsewhere->firstButton()->isVisible());
+        elsewhere->cancelSheet();
     }
 }
 

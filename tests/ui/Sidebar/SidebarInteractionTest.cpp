@@ -4,7 +4,6 @@
 #include "ui/AccessibleActions.h"
 
 #include "Commands/Reference/UpdateReferenceFilter.h"
-#include "Commands/RepositoryTabs.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
@@ -234,15 +233,10 @@ TEST_F(SidebarTest, DoubleClickOnASubmoduleOpensItsTab)
     ASSERT_TRUE(sidebar);
     SidebarItem* submodule = sidebarRow(sidebar, "Submodules > lib");
     ASSERT_TRUE(submodule);
-    QStringList opened;
-    const auto open = RepositoryTabs::open;
-    RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
     const QModelIndex index = sidebar->model()->indexOf(submodule);
     sidebar->outlineView()->scrollTo(index);
     QTest::mouseDClick(sidebar->outlineView()->viewport(), Qt::LeftButton, {}, sidebar->outlineView()->visualRect(index).center());
-    EXPECT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
-    RepositoryTabs::open = open;
-    EXPECT_EQ(opened, QStringList{QString::fromStdString(repo().path() + "/lib")});
+    EXPECT_TRUE(waitFor([&] { return tabShowing(repo().path() + "/lib") != nullptr; }));
 }
 
 // git may take a while to answer for a large submodule: its tab shows at once, with a spinner,

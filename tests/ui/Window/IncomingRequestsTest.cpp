@@ -95,7 +95,7 @@ TEST_F(IncomingRequestsTest, TheLaunchersLogOfAFileOpensItsHistoryOnceTheReposit
     const Case cases[] = {{repo.path(), "a.txt", atRoot}, {repo.file("sub"), "sub/a.txt", inSub}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        KrelCliRequest::handle({QString::fromStdString(c.workingDirectory),
+        KrelCliRequest::handle(manager(), {QString::fromStdString(c.workingDirectory),
                                 QStringList{"/usr/bin/krel", "log", "--", "a.txt"}.join(KrelCliRequest::argumentSeparator)});
         QPointer<HistoryWindow> window = waitForNewWindow<HistoryWindow>();
         ASSERT_TRUE(window);

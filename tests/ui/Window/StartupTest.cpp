@@ -71,7 +71,7 @@ protected:
     static std::vector<MainWindow*> windowsInOrder()
     {
         std::vector<MainWindow*> windows;
-        for (const auto& managed : WindowManager::shared().managedWindows()) {
+        for (const auto& managed : testWindows().managedWindows()) {
             MainWindow* window = managed.windowController->mainWindow();
             if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
                 windows.push_back(window);
@@ -352,7 +352,7 @@ TEST(StartupMigrationTest, OldSettingsAreMigratedOnce)
                 earlier.setValue(it.key(), it.value());
         }
         UserDefaults defaults(file);
-        AppDelegate delegate(defaults);
+        AppDelegate delegate(defaults, testWindows());
         delegate.applicationWillFinishLaunching();
         EXPECT_EQ(defaults.value(PreferenceKey::theme), c.theme);
         EXPECT_EQ(defaults.value(PreferenceKey::maxCommitCount), c.maxCommitCount);

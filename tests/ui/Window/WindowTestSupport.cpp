@@ -5,6 +5,7 @@
 #include "ui/UiApplication.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,10 +25,17 @@ QApplication& windowTestApplication()
         QApplication::setOrganizationName(QStringLiteral("Vastrimond"));
         QApplication::setApplicationName(QStringLiteral("Krel"));
         QApplication::setQuitOnLastWindowClosed(false);
-        static AppDelegate delegate(UserDefaults::standard());
+        static AppDelegate delegate(UserDefaults::standard(), testWindows());
         return application;
     }();
     return *app;
+}
+
+WindowManager& testWindows()
+{
+    // Never destroyed, as the application's: windows still deleting at exit refer to it.
+    static WindowManager* windows = new WindowManager;
+    return *windows;
 }
 
 int quitWithCtrlQAnswering(QWidget* widget, const std::function<bool()>& answer)
@@ -93,6 +101,17 @@ std::vector<MainWindow*> WindowTest::mainWindows() const
             windows.push_back(window);
     }
     return windows;
+}
+
+KrelWindowController* WindowTest::tabShowing(const std::string& path)
+{
+    const QString wanted = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+    for (const WindowManager::ManagedWindow& managed : manager().managedWindows()) {
+        const GitModulePtr& module = managed.windowController->gitModule();
+        if (module && QFileInfo(module->path()).canonicalFilePath() == wanted)
+            return managed.windowController;
+    }
+    return nullptr;
 }
 
 WindowManager::OpenResult WindowTest::tryOpen(const std::string& path)

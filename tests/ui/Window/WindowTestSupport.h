@@ -1,8 +1,8 @@
 #pragma once
 
 // The application as the window tests need it: one QApplication on the offscreen platform,
-// settings and support folder in a private folder, the delegate, and a clean window manager
-// before each test.
+// settings and support folder in a private folder, the window manager and the delegate, and no
+// window left before each test.
 
 #include "Window/AppDelegate.h"
 #include "Window/KrelWindowController.h"
@@ -22,6 +22,8 @@
 namespace krel::test {
 
 QApplication& windowTestApplication();
+// The window manager of the tests' application, made with it; tests give it the services they need.
+krel::WindowManager& testWindows();
 
 // Ctrl+Q on `widget` inside the application's loop, as the process runs. `answer` is polled from
 // that loop until it answers the question the quit raised (true). The loop's code: 0 when the
@@ -33,12 +35,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    krel::WindowManager& manager() { return krel::WindowManager::shared(); }
+    krel::WindowManager& manager() { return testWindows(); }
     std::vector<krel::MainWindow*> mainWindows() const;
     // Opens and waits; fails the test when the open fails.
     krel::KrelWindowController* open(const std::string& path, krel::GitModulePtr after = nullptr);
     krel::WindowManager::OpenResult tryOpen(const std::string& path);
     static QStringList tabPaths(krel::MainWindow* window);
+    // The first tab that shows the repository at `path`, through any link; null for none.
+    krel::KrelWindowController* tabShowing(const std::string& path);
     // A user past the first run: a source folder is set, so start-up and reopening open main windows.
     static void setUpSourceFolder();
 };

@@ -1,10 +1,9 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 #include "ui/BrokenEditor.h"
+#include "ui/GivenServices.h"
 #include "ui/PanelStub.h"
 
 #include "Commands/CommandPanels.h"
-#include "Commands/Custom/CustomCommandMenuItems.h"
-#include "CustomCommands/RunCustomCommand.h"
 #include "CommitView/CommitStagingSlot.h"
 #include "CommitView/Menus/FileListCommands.h"
 #include "CommitView/Menus/FileListContextMenu.h"
@@ -24,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace krel::test {
@@ -311,6 +311,8 @@ TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
     repo.write("mod file.txt", "b\n");
     repo.write("b.txt", "c\n");
     UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    giveTabsCustomCommandRunner(true);
+    const auto takeRunner = qScopeGuard([] { giveTabsCustomCommandRunner(false); });
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     const auto command = [](const char* name, CustomCommand::OS os = CustomCommand::OS::any) {
@@ -342,10 +344,7 @@ TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
     ASSERT_EQ(tools->actions().size(), 2);
     EXPECT_EQ(tools->actions().at(0)->text(), "More");
     EXPECT_EQ(tools->actions().at(1)->text(), "Show");
-    const auto savedRunner = CustomCommandMenuItems::runCommand;
-    CustomCommandMenuItems::runCommand = &RunCustomCommand::execute;
     tools->actions().at(1)->trigger();
-    CustomCommandMenuItems::runCommand = savedRunner;
     const QString ran = QString::fromStdString(repo.file("ran.txt"));
     ASSERT_TRUE(waitFor([&] { return QFileInfo(ran).size() > 0; }));
     QFile ranFile(ran);
@@ -374,6 +373,8 @@ TEST_F(FileListMenusTest, AFileCommandGetsTheFileNameWhateverItsCommentsAndTexts
     repo.commit("base", {{"my file.txt", "a\n"}});
     repo.write("my file.txt", "b\n");
     UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    giveTabsCustomCommandRunner(true);
+    const auto takeRunner = qScopeGuard([] { giveTabsCustomCommandRunner(false); });
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     auto command = std::make_shared<CustomCommand>();
@@ -391,10 +392,7 @@ TEST_F(FileListMenusTest, AFileCommandGetsTheFileNameWhateverItsCommentsAndTexts
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view && waitFor([&] { return listFile(view, false, "my file.txt").has_value(); }));
 
-    const auto savedRunner = CustomCommandMenuItems::runCommand;
-    CustomCommandMenuItems::runCommand = &RunCustomCommand::execute;
     chooseInListMenu(view, true, "my file.txt", "Record");
-    CustomCommandMenuItems::runCommand = savedRunner;
     const std::string ran = repo.file("ran.txt");
     const std::string expected = "It's my file.txt\n[my file.txt]\n";
     waitFor([&] { return fileBytes(ran) == expected; });
