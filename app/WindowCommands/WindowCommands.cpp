@@ -61,7 +61,7 @@ void installWindowCommands()
     ErrorWindowController::setUpIdentity = [](SheetHost* tab) {
         auto* window = dynamic_cast<KrelWindowController*>(tab);
         if (window && window->repositoryController())
-            shared<ShowRepositorySettings>().execute(window->repositoryController());
+            ShowRepositorySettings::execute(CommandSupport::hostOf(window->repositoryController()));
     };
     ErrorWindowController::committedWithoutHooks = [](SheetHost* tab, bool push) {
         auto* window = dynamic_cast<KrelWindowController*>(tab);
@@ -100,7 +100,7 @@ void addWindowCommands(InterfaceServices& services)
             (new ConfigureSshKeysController(UserDefaults::standard()))->showSheet(window);
     });
     onRepository(services, "showRepositorySettingsSheet", [](KrelWindowController*, RepositoryController* repository) {
-        shared<ShowRepositorySettings>().execute(repository);
+        ShowRepositorySettings::execute(CommandSupport::hostOf(repository));
     });
     onRepository(services, "showRepositoryStatisticsSheet", [](KrelWindowController* window, RepositoryController* repository) {
         StatisticsWindow::open(window, repository->document()->gitModule());

@@ -1,32 +1,31 @@
 #include "Commands/Files/OpenFileInSystemEditor.h"
 
 #include "Commands/Files/OpenFileInEditor.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 
 #include <QDir>
 #include <QMenu>
-#include <QPointer>
 
-namespace krel {
+namespace krel::OpenFileInSystemEditor {
 
-void OpenFileInSystemEditor::addMenuItems(QMenu* menu, RepositoryController* controller, const ChangedFile& file) const
+void addMenuItems(QMenu* menu, SheetHost& host, const ChangedFile& file)
 {
-    if (!menu || !controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!menu || !document || !document->gitModule())
         return;
-    const QString path = QDir(controller->document()->gitModule()->workTree()).filePath(file.path());
-    const QPointer<RepositoryController> tab(controller);
-    QAction* open = menu->addAction(QObject::tr("Open"), menu, [tab, path] {
-        if (const auto application = DesktopApplications::defaultFor(path))
-            OpenFileInEditor::launch(tab, application->desktopId, path);
-    });
+    const QString path = QDir(document->gitModule()->workTree()).filePath(file.path());
+    const WeakSheetHost tab(host);
+    QAction* open = menu->addAction(QObject::tr("Open"), menu, [tab, path] { OpenFileInEditor::launchDefault(tab.get(), path); });
     open->setEnabled(DesktopApplications::defaultFor(path).has_value());
     QMenu* with = menu->addMenu(QObject::tr("Open With"));
     for (const DesktopApplications::Application& application : DesktopApplications::allFor(path)) {
         with->addAction(DesktopIcons::icon(application.iconNames), application.name, menu,
-                        [tab, id = application.desktopId, path] { OpenFileInEditor::launch(tab, id, path); });
+                        [tab, id = application.desktopId, path] { OpenFileInEditor::launch(tab.get(), id, path); });
     }
 }
 
-} // namespace krel
+} // namespace krel::OpenFileInSystemEditor

@@ -91,7 +91,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
                 [target, file = single->changedFile()] { OpenSubmodule::execute(CommandSupport::hostOf(target), file); });
     } else if (single) {
         // A folder opens its first changed file.
-        shared<OpenFileInSystemEditor>().addMenuItems(menu, controller, files.front());
+        OpenFileInSystemEditor::addMenuItems(menu, CommandSupport::hostOf(controller), files.front());
         addItem(menu, QObject::tr("External Diff"), FileListCommands::canOpenInExternalDiffTool(*single),
                 [lists, target, unstagedList, amending] {
                     if (!lists)
@@ -109,7 +109,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     QStringList paths;
     for (const FileListViewItem* item : items)
         paths.append(QDir(workTree).filePath(item->path()));
-    addItem(menu, QObject::tr("Show in File Manager"), true, [paths, target] { shared<RevealInFinder>().execute(paths, target); });
+    addItem(menu, QObject::tr("Show in File Manager"), true, [paths, target] { RevealInFinder::execute(CommandSupport::hostOf(target), paths); });
     menu->addSeparator();
 
     const bool blameable = single && !single->isDirectory() && !isSubmodule && !addedOrDeleted &&
@@ -145,7 +145,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         for (const auto& [side, version] :
              {std::pair{local, UnmergedFileVersionType::local}, std::pair{remote, UnmergedFileVersionType::remote}})
             addItem(menu, QObject::tr("Resolve Using '") + side + u'\'', true, [target, files, version = version] {
-                shared<ResolveConflictWithExistingVersion>().execute(target, files, version);
+                ResolveConflictWithExistingVersion::execute(CommandSupport::hostOf(target), files, version);
             });
     }
     menu->addSeparator();
@@ -187,12 +187,12 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     const bool ignorable = single && unstagedList && name != QLatin1String(".gitignore") &&
         name != QLatin1String(".gitattributes");
     if (ignorable)
-        menu->addMenu(IgnoreSubmenus::ignoreSubmenu(controller, *single, menu));
+        menu->addMenu(IgnoreSubmenus::ignoreSubmenu(CommandSupport::hostOf(controller), *single, menu));
     else
         menu->addMenu(QObject::tr("Ignore"))->setEnabled(false);
     if (data && data->gitLfsInitialized) {
         if (single)
-            menu->addMenu(IgnoreSubmenus::lfsSubmenu(controller, *single, offersLfsLocking(*data), menu));
+            menu->addMenu(IgnoreSubmenus::lfsSubmenu(CommandSupport::hostOf(controller), *single, offersLfsLocking(*data), menu));
         else
             menu->addMenu(QObject::tr("LFS"))->setEnabled(false);
     }

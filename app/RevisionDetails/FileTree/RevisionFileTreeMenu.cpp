@@ -49,19 +49,19 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
     if (!submodule) {
         const bool hasDefault = DesktopApplications::defaultFor(workingCopy).has_value();
         menu->addAction(makeMenuItem(QObject::tr("Open"), hasDefault && !folder, {}, [controller, sha, path] {
-            shared<OpenFileInEditor>().execute(controller, sha, path);
+            OpenFileInEditor::execute(CommandSupport::hostOf(controller), sha, path);
         }, menu));
         QMenu* openWith = menu->addMenu(QObject::tr("Open With"));
         if (!folder)
             for (const auto& application : DesktopApplications::allFor(workingCopy))
                 openWith->addAction(DesktopIcons::icon(application.iconNames), application.name, openWith,
                                     [controller, sha, path, id = application.desktopId] {
-                                        shared<OpenFileInEditor>().execute(controller, sha, path, id);
+                                        OpenFileInEditor::execute(CommandSupport::hostOf(controller), sha, path, id);
                                     });
         openWith->menuAction()->setEnabled(!folder && !openWith->isEmpty());
     }
     menu->addAction(makeMenuItem(QObject::tr("Show in File Manager"), true, {},
-                                 [workingCopy, controller] { shared<RevealInFinder>().execute({workingCopy}, controller); }, menu));
+                                 [workingCopy, controller] { RevealInFinder::execute(CommandSupport::hostOf(controller), {workingCopy}); }, menu));
     menu->addSeparator();
     if (!submodule)
         menu->addAction(makeMenuItem(QObject::tr("Blame/Timeline…"), !folder && !isImagePath(path), {},
@@ -88,10 +88,9 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
         menu->addSeparator();
         menu->addAction(makeMenuItem(QObject::tr("Save as…"), !folder, {}, [controller, sha, path] {
             if (controller)
-                shared<SaveFile>().execute(controller,
-                                           ChangedFile(std::nullopt, path, ChangedFile::Status::modified,
-                                                       ChangedFile::Status::none, false),
-                                           sha.hexString());
+                SaveFile::execute(CommandSupport::hostOf(controller),
+                                  ChangedFile(std::nullopt, path, ChangedFile::Status::modified, ChangedFile::Status::none, false),
+                                  sha.hexString());
         }, menu));
         if (data->gitLfsInitialized) {
             menu->addSeparator();
@@ -101,11 +100,11 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
             });
             lfs->addAction(makeMenuItem(QObject::tr("Lock"), true, {}, [controller, path] {
                 if (controller)
-                    shared<LfsLock>().execute(controller, path);
+                    LfsLock::execute(CommandSupport::hostOf(controller), path);
             }, lfs));
             lfs->addAction(makeMenuItem(QObject::tr("Unlock"), true, {}, [controller, path] {
                 if (controller)
-                    shared<LfsUnlock>().execute(controller, path);
+                    LfsUnlock::execute(CommandSupport::hostOf(controller), path);
             }, lfs));
             lfs->menuAction()->setEnabled(!folder && hosted);
         }

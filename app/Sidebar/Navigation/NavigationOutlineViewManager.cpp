@@ -7,6 +7,7 @@
 
 #include "Appearance/Theme.h"
 #include "Commands/RepositoryTabs.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/RepositoryList/RepositoryList.h"
@@ -218,7 +219,7 @@ void NavigationOutlineViewManager::fillTitleMenu()
     rename->setEnabled(!module || !module->superProjectPath());
     menu->addSeparator();
     menu->addAction(QStringLiteral("Settings for This Repository..."), this,
-                    [this] { shared<ShowRepositorySettings>().execute(repositoryController_); });
+                    [this] { ShowRepositorySettings::execute(CommandSupport::hostOf(repositoryController_)); });
 }
 
 void NavigationOutlineViewManager::renameRepository()
