@@ -15,6 +15,7 @@
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "CommitView/Menus/FileListCommands.h"
+#include "Commands/MenuCommand.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/RepositoryData.h"
@@ -109,7 +110,8 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     QStringList paths;
     for (const FileListViewItem* item : items)
         paths.append(QDir(workTree).filePath(item->path()));
-    addItem(menu, QObject::tr("Show in File Manager"), true, [paths, target] { RevealInFinder::execute(CommandSupport::hostOf(target), paths); });
+    addCommandItem(menu, QObject::tr("Show in File Manager"), target, {"RevealInFinder", "execute", paths},
+                   [paths](RepositoryController* tab) { RevealInFinder::execute(CommandSupport::hostOf(tab), paths); });
     menu->addSeparator();
 
     const bool blameable = single && !single->isDirectory() && !isSubmodule && !addedOrDeleted &&
@@ -142,11 +144,16 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
             if (sides.remote.gitPoint)
                 remote = sides.remote.gitPoint->friendlyName();
         }
+        QStringList resolved;
+        for (const ChangedFile& file : files)
+            resolved.append(file.path());
         for (const auto& [side, version] :
              {std::pair{local, UnmergedFileVersionType::local}, std::pair{remote, UnmergedFileVersionType::remote}})
-            addItem(menu, QObject::tr("Resolve Using '") + side + u'\'', true, [target, files, version = version] {
-                ResolveConflictWithExistingVersion::execute(CommandSupport::hostOf(target), files, version);
-            });
+            addCommandItem(menu, QObject::tr("Resolve Using '") + side + u'\'', target,
+                           {"ResolveConflictWithExistingVersion", "execute", {resolved.join(u','), side}},
+                           [files, version = version](RepositoryController* tab) {
+                               ResolveConflictWithExistingVersion::execute(CommandSupport::hostOf(tab), files, version);
+                           });
     }
     menu->addSeparator();
 
@@ -187,12 +194,16 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     const bool ignorable = single && unstagedList && name != QLatin1String(".gitignore") &&
         name != QLatin1String(".gitattributes");
     if (ignorable)
-        menu->addMenu(IgnoreSubmenus::ignoreSubmenu(CommandSupport::hostOf(controller), *single, menu));
+        addCommandSection(menu, target, QStringLiteral("IgnoreSubmenus"), {single->path()}, [&](QMenu* at) {
+            at->addMenu(IgnoreSubmenus::ignoreSubmenu(CommandSupport::hostOf(controller), *single, at));
+        });
     else
         menu->addMenu(QObject::tr("Ignore"))->setEnabled(false);
     if (data && data->gitLfsInitialized) {
         if (single)
-            menu->addMenu(IgnoreSubmenus::lfsSubmenu(CommandSupport::hostOf(controller), *single, offersLfsLocking(*data), menu));
+            addCommandSection(menu, target, QStringLiteral("IgnoreSubmenus"), {single->path()}, [&](QMenu* at) {
+                at->addMenu(IgnoreSubmenus::lfsSubmenu(CommandSupport::hostOf(controller), *single, offersLfsLocking(*data), at));
+            });
         else
             menu->addMenu(QObject::tr("LFS"))->setEnabled(false);
     }
