@@ -4,6 +4,7 @@
 #include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 
@@ -19,12 +20,16 @@ void addMenuItems(QMenu* menu, SheetHost& host, const ChangedFile& file)
         return;
     const QString path = QDir(document->gitModule()->workTree()).filePath(file.path());
     const WeakSheetHost tab(host);
-    QAction* open = menu->addAction(QObject::tr("Open"), menu, [tab, path] { OpenFileInEditor::launchDefault(tab.get(), path); });
-    open->setEnabled(DesktopApplications::defaultFor(path).has_value());
+    // Each item runs through its own connection, which a menu that takes the item out to route
+    // it does not cut.
+    menu->addAction(makeMenuItem(QObject::tr("Open"), DesktopApplications::defaultFor(path).has_value(), {},
+                                 [tab, path] { OpenFileInEditor::launchDefault(tab.get(), path); }, menu));
     QMenu* with = menu->addMenu(QObject::tr("Open With"));
     for (const DesktopApplications::Application& application : DesktopApplications::allFor(path)) {
-        with->addAction(DesktopIcons::icon(application.iconNames), application.name, menu,
-                        [tab, id = application.desktopId, path] { OpenFileInEditor::launch(tab.get(), id, path); });
+        QAction* item = makeMenuItem(application.name, true, {},
+                                     [tab, id = application.desktopId, path] { OpenFileInEditor::launch(tab.get(), id, path); }, with);
+        item->setIcon(DesktopIcons::icon(application.iconNames));
+        with->addAction(item);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Git/Commands/Lfs/LfsTransfers.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>
 
@@ -45,14 +46,16 @@ void addMenuItems(QMenu* menu, SheetHost& host, const ChangedFile& changedFile)
     auto* submenu = new QMenu(QStringLiteral("LFS"), menu);
     const WeakSheetHost target(host);
     const QString path = changedFile.path();
-    QObject::connect(submenu->addAction(QStringLiteral("Lock")), &QAction::triggered, submenu, [target, path] {
+    // Each item runs through its own connection, which a menu that takes the item out to route
+    // it does not cut.
+    submenu->addAction(makeMenuItem(QStringLiteral("Lock"), true, {}, [target, path] {
         if (SheetHost* host = target.get())
             LfsLock::execute(*host, path);
-    });
-    QObject::connect(submenu->addAction(QStringLiteral("Unlock")), &QAction::triggered, submenu, [target, path] {
+    }, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("Unlock"), true, {}, [target, path] {
         if (SheetHost* host = target.get())
             LfsUnlock::execute(*host, path);
-    });
+    }, submenu));
     QAction* item = menu->addMenu(submenu);
     bool offered = false;
     for (const auto& remote : document->repositoryData()->remotes)

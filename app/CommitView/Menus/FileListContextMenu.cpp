@@ -92,7 +92,8 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
                 [target, file = single->changedFile()] { OpenSubmodule::execute(CommandSupport::hostOf(target), file); });
     } else if (single) {
         // A folder opens its first changed file.
-        OpenFileInSystemEditor::addMenuItems(menu, CommandSupport::hostOf(controller), files.front());
+        addCommandSection(menu, target, QStringLiteral("OpenFileInSystemEditor"), {files.front().path()},
+                          [&](QMenu* at) { OpenFileInSystemEditor::addMenuItems(at, CommandSupport::hostOf(controller), files.front()); });
         addItem(menu, QObject::tr("External Diff"), FileListCommands::canOpenInExternalDiffTool(*single),
                 [lists, target, unstagedList, amending] {
                     if (!lists)
