@@ -6,6 +6,8 @@
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+#include "RevisionDetails/RevisionSummaryTabController.h"
+#include "ui/RevisionDetails/DetailsShown.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsHeaderController.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
@@ -245,6 +247,18 @@ TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)
         return changes->focusedItem() && changes->focusedItem()->path() == QStringLiteral("a.txt");
     }));
     ASSERT_NO_FATAL_FAILURE(openFromMenu(list, list->currentIndex()));
+    // The summary's file menu, which routes the item through the menu's command seam.
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::commitTab), Qt::LeftButton);
+    RevisionSummaryTabController* summary = details->summaryTab();
+    ASSERT_TRUE(waitFor([&] { return changedFileRow(*summary->changedFilesView(), QStringLiteral("a.txt")) >= 0; }));
+    QMenu menu;
+    summary->fillFileMenu(&menu, changedFileRow(*summary->changedFilesView(), QStringLiteral("a.txt")));
+    const auto shown = menu.actions();
+    const auto open = std::find_if(shown.begin(), shown.end(), [](QAction* item) { return item->text() == "Open"; });
+    ASSERT_NE(open, shown.end());
+    (*open)->trigger();
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    EXPECT_TRUE(errors().front()->error().description().startsWith(QStringLiteral("“a.txt” could not be opened: ")));
 }
 
 // "Save as…" chosen on the file tree's menu writes the file as the shown commit has it.
