@@ -12,7 +12,6 @@
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 
 #include <QDir>
