@@ -108,7 +108,7 @@ void addRevealItem(QMenu* menu, const MenuContext& context, const QString& folde
 {
     addCommandItem(menu, QStringLiteral("Show in File Manager"), context.controller,
                    {"RevealInFinder", "execute", {folder}},
-                   [folder](RepositoryController* controller) { shared<RevealInFinder>().execute({folder}, controller); });
+                   [folder](RepositoryController* controller) { RevealInFinder::execute(CommandSupport::hostOf(controller), {folder}); });
 }
 
 QString describeSubmodules(const std::vector<Submodule>& submodules)
@@ -258,7 +258,7 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
         addRevealItem(menu, context, QDir(context.gitModule->path()).filePath(submodule.path));
     }
     addMenuSeparator(menu);
-    shared<OpenProjectFile>().addMenuItems(menu, controller, submodules);
+    OpenProjectFile::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
     shared<OpenRepositoryInExternalEditor>().addMenuItems(menu, controller, submodules);
     addMenuSeparator(menu);
     addCommandItem(menu, QStringLiteral("History…"), context.controller, {"FileHistory", "execute", {submodule.path}},

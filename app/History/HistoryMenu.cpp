@@ -1,5 +1,6 @@
 #include "History/HistoryMenu.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Files/OpenFileInEditor.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
@@ -77,7 +78,7 @@ public:
             // A revision that deletes the file has no version of it to open.
             const bool hasVersion = file.changeType() != ChangedFile::ChangeType::deleted;
             add(QObject::tr("Open"), [sha, path](HistoryWindow&, RepositoryController& controller) {
-                shared<OpenFileInEditor>().execute(&controller, sha, path);
+                OpenFileInEditor::execute(CommandSupport::hostOf(&controller), sha, path);
             }, hasVersion);
             QMenu* with = menu_->addMenu(QObject::tr("Open With"));
             with->menuAction()->setEnabled(hasVersion);
@@ -87,7 +88,7 @@ public:
                 with->addAction(DesktopIcons::icon(application.iconNames), application.name, with,
                                 [controller, sha, path, id = application.desktopId] {
                                     if (controller)
-                                        shared<OpenFileInEditor>().execute(controller, sha, path, id);
+                                        OpenFileInEditor::execute(CommandSupport::hostOf(controller), sha, path, id);
                                 });
             }
             // One revision compares the file with its parent, which an addition has not.
@@ -96,18 +97,18 @@ public:
         const QString location = QDir(window_->gitModule()->workTree()).filePath(file.path());
         add(QObject::tr("Show in File Manager"),
             [location](HistoryWindow&, RepositoryController& controller) {
-                shared<RevealInFinder>().execute({location}, &controller);
+                RevealInFinder::execute(CommandSupport::hostOf(&controller), {location});
             });
         menu_->addSeparator();
         add(
             QObject::tr("Reset File to State at Commit…"),
             [file, sha](HistoryWindow& window, RepositoryController& controller) {
-                shared<ResetFileToStateAtRevision>().execute(&controller, {file}, sha.hexString(), &window);
+                ResetFileToStateAtRevision::execute(CommandSupport::hostOf(&controller), {file}, sha.hexString(), &window);
             },
             !window_->isDirectoryMode());
         menu_->addSeparator();
         add(QObject::tr("Save as…"), [file, sha](HistoryWindow&, RepositoryController& controller) {
-            shared<SaveFile>().execute(&controller, file, sha.hexString());
+            SaveFile::execute(CommandSupport::hostOf(&controller), file, sha.hexString());
         });
         CustomCommandMenuItems::addSection(
             menu_, controller_, CustomCommand::Target::file,

@@ -37,11 +37,11 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
         addMenuSeparator(menu);
     }
     addCommandSection(menu, controller, QStringLiteral("OpenFileInSystemEditor"), arguments,
-                      [&](QMenu* at) { shared<OpenFileInSystemEditor>().addMenuItems(at, controller, file); });
+                      [&](QMenu* at) { OpenFileInSystemEditor::addMenuItems(at, CommandSupport::hostOf(controller), file); });
     if (module)
         addCommandItem(menu, QObject::tr("Show in File Manager"), controller, {"RevealInFinder", "execute", arguments},
                        [location = QDir(module->workTree()).filePath(file.path())](RepositoryController* tab) {
-                           shared<RevealInFinder>().execute({location}, tab);
+                           RevealInFinder::execute(CommandSupport::hostOf(tab), {location});
                        });
     addMenuSeparator(menu);
     QMenu* reset = addSubmenu(menu, QObject::tr("Reset File To"));
@@ -50,7 +50,7 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
     for (const auto& [title, revision] : resets)
         addCommandItem(reset, title, controller, {"ResetFileToStateAtRevision", "execute", {file.path(), revision}},
                        [file, revision](RepositoryController* tab) {
-                           shared<ResetFileToStateAtRevision>().execute(tab, {file}, revision);
+                           ResetFileToStateAtRevision::execute(CommandSupport::hostOf(tab), {file}, revision);
                        });
     addMenuSeparator(menu);
     if (!submodule) {
@@ -67,25 +67,25 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
     addMenuSeparator(menu);
     if (!submodule)
         addCommandItem(menu, QObject::tr("Save as…"), controller, {"SaveFile", "execute", arguments},
-                       [file, sha](RepositoryController* tab) { shared<SaveFile>().execute(tab, file, sha.hexString()); });
+                       [file, sha](RepositoryController* tab) { SaveFile::execute(CommandSupport::hostOf(tab), file, sha.hexString()); });
     addCommandItem(menu, QObject::tr("Show in File Tree"), controller, {"ShowInFileTree", "execute", arguments},
                    [details = context.details, path = file.path()](RepositoryController*) {
                        if (details)
                            details->showInFileTree(path);
                    });
     addCommandSection(menu, controller, QStringLiteral("LfsInit"), arguments,
-                      [&](QMenu* at) { shared<LfsInit>().addMenuItems(at, controller, file); });
+                      [&](QMenu* at) { LfsInit::addMenuItems(at, CommandSupport::hostOf(controller), file); });
     if (module)
         CustomCommandMenuItems::addSection(
             menu, controller, CustomCommand::Target::file,
             CustomCommandEnvironment(module, {CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha)}));
     addMenuSeparator(menu);
     addCommandItem(menu, QObject::tr("Copy Path"), controller, {"CopyFilePath", "copyPath", arguments},
-                   [file](RepositoryController*) { shared<CopyFilePath>().copyPath(file); },
+                   [file](RepositoryController*) { CopyFilePath::copyPath(file); },
                    QKeySequence(Qt::CTRL | Qt::Key_C));
     makeAlternate(addCommandItem(menu, QObject::tr("Copy Full Path"), controller,
                                  {"CopyFilePath", "copyFullPath", arguments},
-                                 [file](RepositoryController* tab) { shared<CopyFilePath>().copyFullPath(tab, file); },
+                                 [file](RepositoryController* tab) { CopyFilePath::copyFullPath(CommandSupport::hostOf(tab), file); },
                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
     enableAlternates(menu);
 }

@@ -155,12 +155,12 @@ void fillOpenInMenu(QMenu* menu, RepositoryController& controller)
     terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_T));
     QAction* fileManager =
         menu->addAction(Theme::image(QStringLiteral("ShowInFinderIcon")), QStringLiteral("Open in File Manager"), menu,
-                        [target] { shared<RevealRepositoryInFinder>().execute(target.data()); });
+                        [target] { RevealRepositoryInFinder::execute(CommandSupport::hostOf(target)); });
     fileManager->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
     menu->addSeparator();
-    shared<OpenProjectFile>().addMenuItems(menu, &controller);
+    OpenProjectFile::addMenuItems(menu, CommandSupport::hostOf(&controller));
     shared<OpenRepositoryInExternalEditor>().addMenuItems(menu, &controller);
-    shared<OpenRepositoryWebsite>().addMenuItems(menu, &controller);
+    OpenRepositoryWebsite::addMenuItems(menu, CommandSupport::hostOf(&controller));
     menu->addSeparator();
     CustomCommandMenuItems::addMenuItems(menu, &controller);
 }

@@ -6,6 +6,7 @@
 #include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Merger/SideBySideMergeController.h"
 #include "Commands/Flow/GitFlow.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Lfs/LfsFetch.h"
 #include "Commands/Lfs/LfsInit.h"
 #include "Commands/Lfs/LfsPrune.h"
@@ -568,16 +569,16 @@ void AppDelegate::updateGitLfsMenu(QMenu* menu, KrelWindowController* tab)
         });
     };
     if (!controller->document()->repositoryData()->gitLfsInitialized) {
-        add(tr("Initialize Git LFS"), [](RepositoryController* c) { shared<LfsInit>().execute(c); });
+        add(tr("Initialize Git LFS"), [](RepositoryController* c) { LfsInit::execute(CommandSupport::hostOf(c)); });
         return;
     }
-    add(tr("Track…"), [](RepositoryController* c) { shared<LfsTrack>().execute(c, QString()); });
+    add(tr("Track…"), [](RepositoryController* c) { LfsTrack::execute(CommandSupport::hostOf(c), QString()); });
     menu->addSeparator();
-    add(tr("Status (Locks)…"), [](RepositoryController* c) { shared<LfsStatus>().execute(c); });
+    add(tr("Status (Locks)…"), [](RepositoryController* c) { LfsStatus::execute(CommandSupport::hostOf(c)); });
     menu->addSeparator();
-    add(tr("Fetch…"), [](RepositoryController* c) { shared<LfsFetch>().execute(c); });
-    add(tr("Pull…"), [](RepositoryController* c) { shared<LfsPull>().execute(c); });
-    add(tr("Prune"), [](RepositoryController* c) { shared<LfsPrune>().execute(c); });
+    add(tr("Fetch…"), [](RepositoryController* c) { LfsFetch::execute(CommandSupport::hostOf(c)); });
+    add(tr("Pull…"), [](RepositoryController* c) { LfsPull::execute(CommandSupport::hostOf(c)); });
+    add(tr("Prune"), [](RepositoryController* c) { LfsPrune::execute(CommandSupport::hostOf(c)); });
 }
 
 void AppDelegate::updateViewMenu(QMenu* menu, KrelWindowController* controller)

@@ -248,7 +248,7 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
     } else if (base == QLatin1String("applyPatch")) {
         shared<ApplyPatch>().execute(repository);
     } else if (base == QLatin1String("revealRepositoryInFinder")) {
-        shared<RevealRepositoryInFinder>().execute(repository);
+        RevealRepositoryInFinder::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("openRepositoryInTerminal")) {
         shared<OpenRepositoryInTerminal>().execute(repository);
     } else if (base == QLatin1String("openRepositoryInExternalEditor")) {

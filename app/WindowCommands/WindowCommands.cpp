@@ -59,7 +59,7 @@ void addWindowCommands(InterfaceServices& services)
     services.errorRepairs.setUpIdentity = [](SheetHost& tab) {
         auto* window = dynamic_cast<KrelWindowController*>(&tab);
         if (window && window->repositoryController())
-            shared<ShowRepositorySettings>().execute(window->repositoryController());
+            ShowRepositorySettings::execute(CommandSupport::hostOf(window->repositoryController()));
     };
     services.errorRepairs.committedWithoutHooks = [](SheetHost& tab, bool push) {
         auto* window = dynamic_cast<KrelWindowController*>(&tab);
@@ -93,7 +93,7 @@ void addWindowCommands(InterfaceServices& services)
             (new ConfigureSshKeysController(UserDefaults::standard()))->showSheet(window);
     });
     onRepository(services, "showRepositorySettingsSheet", [](KrelWindowController*, RepositoryController* repository) {
-        shared<ShowRepositorySettings>().execute(repository);
+        ShowRepositorySettings::execute(CommandSupport::hostOf(repository));
     });
     onRepository(services, "showRepositoryStatisticsSheet", [](KrelWindowController* window, RepositoryController* repository) {
         StatisticsWindow::open(window, repository->document()->gitModule());

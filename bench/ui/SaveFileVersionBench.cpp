@@ -9,7 +9,7 @@
 #include "Commands/Files/SaveFile.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/CommandSupport.h"
 #include "ui/BenchTab.h"
 
 #include <QElapsedTimer>
@@ -74,7 +74,7 @@ void BM_SaveFileVersion100MiB(benchmark::State& state)
         const GuiStallMeter meter(longestStall);
         QElapsedTimer took;
         took.start();
-        krel::shared<krel::SaveFile>().execute(controller, file, sha);
+        krel::SaveFile::execute(krel::CommandSupport::hostOf(controller), file, sha);
         while (controller->document()->jobQueue()->runningJobCount() > 0 || QFileInfo(destination).size() != blobSize)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
         ourTotal += took.elapsed();

@@ -1,21 +1,22 @@
 #include "Commands/Files/CopyFilePath.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QDir>
 
-namespace krel {
+namespace krel::CopyFilePath {
 
-void CopyFilePath::copyPath(const ChangedFile& file) const
+void copyPath(const ChangedFile& file)
 {
     CommandSupport::copyText(file.path());
 }
 
-void CopyFilePath::copyFullPath(RepositoryController* controller, const ChangedFile& file) const
+void copyFullPath(SheetHost& host, const ChangedFile& file)
 {
-    if (controller && controller->document()->gitModule())
-        CommandSupport::copyText(QDir(controller->document()->gitModule()->workTree()).filePath(file.path()));
+    if (const RepositoryDocument* document = host.repositoryDocument(); document && document->gitModule())
+        CommandSupport::copyText(QDir(document->gitModule()->workTree()).filePath(file.path()));
 }
 
-} // namespace krel
+} // namespace krel::CopyFilePath

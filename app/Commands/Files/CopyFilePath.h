@@ -4,15 +4,16 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Copy Path" and "Copy Full Path" of a changed file.
-class CopyFilePath {
-public:
-    // The path relative to the work tree.
-    void copyPath(const ChangedFile& file) const;
-    // The absolute path in the work tree.
-    void copyFullPath(RepositoryController* controller, const ChangedFile& file) const;
-};
+namespace CopyFilePath {
+
+// The path relative to the work tree.
+void copyPath(const ChangedFile& file);
+// The absolute path in the tab's work tree.
+void copyFullPath(SheetHost& host, const ChangedFile& file);
+
+} // namespace CopyFilePath
 
 } // namespace krel

@@ -8,7 +8,6 @@
 #include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
-#include "RepositoryTab/SharedCommand.h"
 
 namespace krel::DiscardChangedFiles {
 

@@ -2,18 +2,19 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Blob/Blob.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Runs/Environment/PrivateTempDir.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/DesktopApplications.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QMimeDatabase>
 
-namespace krel {
+namespace krel::OpenFileInEditor {
 
-bool OpenFileInEditor::isLaunchable(const QString& path)
+bool isLaunchable(const QString& path)
 {
     static const char* const launchable[] = {"application/x-executable",      "application/x-desktop",
                                              "application/x-sharedlib",       "application/x-ms-dos-executable",
@@ -26,26 +27,34 @@ bool OpenFileInEditor::isLaunchable(const QString& path)
     return false;
 }
 
-void OpenFileInEditor::launch(RepositoryController* controller, const QString& desktopId, const QString& path)
+void launch(SheetHost* host, const QString& desktopId, const QString& path)
 {
+    const auto explain = [host](const QString& reason) {
+        if (host)
+            CommandSupport::explain(*host, reason);
+    };
     // An editor handed a missing file shows an empty document, as if that were the file.
     if (!QFileInfo::exists(path)) {
-        CommandSupport::explain(controller, QObject::tr("“%1” could not be opened: it is not in the working tree.")
-                                                .arg(QFileInfo(path).fileName()));
+        explain(QObject::tr("“%1” could not be opened: it is not in the working tree.").arg(QFileInfo(path).fileName()));
         return;
     }
     QString failure;
     if (!DesktopApplications::launch(desktopId, {path}, &failure))
-        CommandSupport::explain(controller,
-                                QObject::tr("“%1” could not be opened: %2").arg(QFileInfo(path).fileName(), failure));
+        explain(QObject::tr("“%1” could not be opened: %2").arg(QFileInfo(path).fileName(), failure));
 }
 
-void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha, const QString& filepath,
-                               const std::optional<QString>& application) const
+void launchDefault(SheetHost* host, const QString& path)
 {
-    if (!controller || !controller->document()->gitModule())
+    if (const auto application = DesktopApplications::defaultFor(path))
+        launch(host, application->desktopId, path);
+}
+
+void execute(SheetHost& host, const Sha& sha, const QString& filepath, const std::optional<QString>& application)
+{
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    const GitModulePtr module = controller->document()->gitModule();
+    const GitModulePtr module = document->gitModule();
     CommandSupport::runInOrder<std::optional<QString>>(
         [module, sha, filepath]() -> std::optional<QString> {
             const QString folder = PrivateTempDir::uniqueFolder();
@@ -57,7 +66,7 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
                 return std::nullopt;
             return written;
         },
-        [controller = QPointer<RepositoryController>(controller), application](std::optional<QString> written) {
+        [target = WeakSheetHost(host), application](std::optional<QString> written) {
             if (!written)
                 return;
             std::optional<QString> id = application;
@@ -69,8 +78,8 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
                     id = preferred->desktopId;
             }
             if (id)
-                launch(controller, *id, *written);
+                launch(target.get(), *id, *written);
         });
 }
 
-} // namespace krel
+} // namespace krel::OpenFileInEditor

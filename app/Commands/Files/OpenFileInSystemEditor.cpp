@@ -1,32 +1,36 @@
 #include "Commands/Files/OpenFileInSystemEditor.h"
 
 #include "Commands/Files/OpenFileInEditor.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 
 #include <QDir>
 #include <QMenu>
-#include <QPointer>
 
-namespace krel {
+namespace krel::OpenFileInSystemEditor {
 
-void OpenFileInSystemEditor::addMenuItems(QMenu* menu, RepositoryController* controller, const ChangedFile& file) const
+void addMenuItems(QMenu* menu, SheetHost& host, const ChangedFile& file)
 {
-    if (!menu || !controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!menu || !document || !document->gitModule())
         return;
-    const QString path = QDir(controller->document()->gitModule()->workTree()).filePath(file.path());
-    const QPointer<RepositoryController> tab(controller);
-    QAction* open = menu->addAction(QObject::tr("Open"), menu, [tab, path] {
-        if (const auto application = DesktopApplications::defaultFor(path))
-            OpenFileInEditor::launch(tab, application->desktopId, path);
-    });
-    open->setEnabled(DesktopApplications::defaultFor(path).has_value());
+    const QString path = QDir(document->gitModule()->workTree()).filePath(file.path());
+    const WeakSheetHost tab(host);
+    // Each item runs through its own connection, which a menu that takes the item out to route
+    // it does not cut.
+    menu->addAction(makeMenuItem(QObject::tr("Open"), DesktopApplications::defaultFor(path).has_value(), {},
+                                 [tab, path] { OpenFileInEditor::launchDefault(tab.get(), path); }, menu));
     QMenu* with = menu->addMenu(QObject::tr("Open With"));
     for (const DesktopApplications::Application& application : DesktopApplications::allFor(path)) {
-        with->addAction(DesktopIcons::icon(application.iconNames), application.name, menu,
-                        [tab, id = application.desktopId, path] { OpenFileInEditor::launch(tab, id, path); });
+        QAction* item = makeMenuItem(application.name, true, {},
+                                     [tab, id = application.desktopId, path] { OpenFileInEditor::launch(tab.get(), id, path); }, with);
+        item->setIcon(DesktopIcons::icon(application.iconNames));
+        with->addAction(item);
     }
 }
 
-} // namespace krel
+} // namespace krel::OpenFileInSystemEditor

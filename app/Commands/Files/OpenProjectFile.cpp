@@ -1,7 +1,9 @@
 #include "Commands/Files/OpenProjectFile.h"
 
 #include "Commands/Files/OpenFileInEditor.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 #include "platform/FileHelper.h"
@@ -9,24 +11,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 
-namespace krel {
+namespace krel::OpenProjectFile {
 
-void OpenProjectFile::addMenuItems(QMenu* menu, RepositoryController* controller) const
-{
-    if (controller && controller->document()->gitModule())
-        addItems(menu, controller, controller->document()->gitModule()->path());
-}
+namespace {
 
-void OpenProjectFile::addMenuItems(QMenu* menu, RepositoryController* controller,
-                                   const std::vector<Submodule>& submodules) const
-{
-    if (controller && controller->document()->gitModule() && submodules.size() == 1)
-        addItems(menu, controller, QDir(controller->document()->gitModule()->path()).filePath(submodules.front().path));
-}
-
-void OpenProjectFile::addItems(QMenu* menu, RepositoryController* controller, const QString& folder) const
+void addProjectItems(QMenu* menu, SheetHost& host, const QString& folder)
 {
     // Xcode projects and workspaces have no application on this system.
     for (const QString& path : FileHelper::getXCodeProjects(folder)) {
@@ -34,14 +24,23 @@ void OpenProjectFile::addItems(QMenu* menu, RepositoryController* controller, co
         if (name != QLatin1String("Package.swift"))
             continue;
         menu->addAction(DesktopIcons::icon(DesktopApplications::fileIconNames(path)), QObject::tr("Open ") + name, menu,
-                        [this, controller = QPointer<RepositoryController>(controller), path] { open(controller, path); });
+                        [tab = WeakSheetHost(host), path] { OpenFileInEditor::launchDefault(tab.get(), path); });
     }
 }
 
-void OpenProjectFile::open(RepositoryController* controller, const QString& path) const
+} // namespace
+
+void addMenuItems(QMenu* menu, SheetHost& host)
 {
-    if (const auto application = DesktopApplications::defaultFor(path))
-        OpenFileInEditor::launch(controller, application->desktopId, path);
+    if (const RepositoryDocument* document = host.repositoryDocument(); document && document->gitModule())
+        addProjectItems(menu, host, document->gitModule()->path());
 }
 
-} // namespace krel
+void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules)
+{
+    if (const RepositoryDocument* document = host.repositoryDocument();
+        document && document->gitModule() && submodules.size() == 1)
+        addProjectItems(menu, host, QDir(document->gitModule()->path()).filePath(submodules.front().path));
+}
+
+} // namespace krel::OpenProjectFile

@@ -2,28 +2,22 @@
 
 #include "Git/Repository/Submodule.h"
 
-#include <QString>
-
 #include <vector>
 
 class QMenu;
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Open Package.swift" items of the "Open in" drop-down and the submodule menu: the package
 // manifest at the top of the work tree or of one selected submodule, opened with its default
-// application.
-class OpenProjectFile {
-public:
-    void addMenuItems(QMenu* menu, RepositoryController* controller) const;
-    void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules) const;
-    // When the application cannot start, the tab says why.
-    void open(RepositoryController* controller, const QString& path) const;
+// application; when it cannot start, the tab says why.
+namespace OpenProjectFile {
 
-private:
-    void addItems(QMenu* menu, RepositoryController* controller, const QString& folder) const;
-};
+void addMenuItems(QMenu* menu, SheetHost& host);
+void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules);
+
+} // namespace OpenProjectFile
 
 } // namespace krel

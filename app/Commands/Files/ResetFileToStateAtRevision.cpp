@@ -2,17 +2,18 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Revision/Files/ResetFilesAtRevision.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/LossConfirmation.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-#include <QMenu>
+#include <QObject>
 
-namespace krel {
+namespace krel::ResetFileToStateAtRevision {
 
 namespace {
 
-QString question(const QString& revision, size_t count)
+QString resetQuestion(const QString& revision, size_t count)
 {
     const bool before = revision.endsWith(u'~');
     if (count == 1)
@@ -24,42 +25,26 @@ QString question(const QString& revision, size_t count)
 
 } // namespace
 
-void ResetFileToStateAtRevision::addMenuItems(QMenu* menu, RepositoryController* controller, const Sha& sha,
-                                              const ChangedFile& file) const
+void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QString& revision, QWidget* window)
 {
-    if (!menu)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || files.empty())
         return;
-    QMenu* submenu = menu->addMenu(QObject::tr("Reset File To"));
-    QPointer<RepositoryController> target(controller);
-    const QString id = sha.hexString();
-    for (const auto& [title, revision] : {std::pair{QObject::tr("State At Commit…"), id},
-                                          std::pair{QObject::tr("State Before Commit…"), id + u'~'}}) {
-        submenu->addAction(title, menu, [target, file, revision] {
-            if (target)
-                shared<ResetFileToStateAtRevision>().execute(target, {file}, revision);
-        });
-    }
-}
-
-void ResetFileToStateAtRevision::execute(RepositoryController* controller, const std::vector<ChangedFile>& files,
-                                         const QString& revision, QWidget* window) const
-{
-    if (!controller || !controller->document()->gitModule() || files.empty())
-        return;
-    QPointer<RepositoryController> target(controller);
+    const WeakSheetHost target(host);
     LossConfirmation::ask(
-        window ? window : CommandSupport::tabOf(controller), QStringLiteral("resetFilesAlert"), question(revision, files.size()),
+        window ? window : host.sheetParent(), QStringLiteral("resetFilesAlert"), resetQuestion(revision, files.size()),
         QObject::tr("The current changes will be discarded."),
         files.size() == 1 ? QObject::tr("Reset File") : QObject::tr("Reset Files"), [target, files, revision] {
-            if (!target)
+            SheetHost* host = target.get();
+            if (!host)
                 return;
             CommandSupport::runGitInOrder(
-                target,
-                [module = target->document()->gitModule(), files, revision] {
+                *host,
+                [module = host->repositoryDocument()->gitModule(), files, revision] {
                     return git::revisions::resetFiles(*module, files, revision);
                 },
-                Subdomain::all, CommandSupport::dataFirstWhileListShown(target));
+                Subdomain::all, CommandSupport::dataFirstWhileListShown(*host));
         });
 }
 
-} // namespace krel
+} // namespace krel::ResetFileToStateAtRevision

@@ -3,18 +3,19 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Conflicts/ConflictSides.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::ResolveConflictWithExistingVersion {
 
-void ResolveConflictWithExistingVersion::execute(RepositoryController* controller, const std::vector<ChangedFile>& files,
-                                                 UnmergedFileVersionType version) const
+void execute(SheetHost& host, const std::vector<ChangedFile>& files, UnmergedFileVersionType version)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     CommandSupport::runGitInOrder(
-        controller,
-        [module = controller->document()->gitModule(), files, version]() -> CommandSupport::Outcome {
+        host,
+        [module = document->gitModule(), files, version]() -> CommandSupport::Outcome {
             // All or none: a file resolved meanwhile is neither overwritten nor, for a deleted side, removed.
             for (const ChangedFile& file : files)
                 if (auto conflicted = ConflictSides::stillConflicted(*module, file.path()); !conflicted.ok())
@@ -28,4 +29,4 @@ void ResolveConflictWithExistingVersion::execute(RepositoryController* controlle
         Subdomain::workingCopy, CommandSupport::always(false));
 }
 
-} // namespace krel
+} // namespace krel::ResolveConflictWithExistingVersion

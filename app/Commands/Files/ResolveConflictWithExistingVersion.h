@@ -7,14 +7,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Resolves conflicted files by taking the local or the remote version whole, file by file
 // until one fails.
-class ResolveConflictWithExistingVersion {
-public:
-    void execute(RepositoryController* controller, const std::vector<ChangedFile>& files,
-                 UnmergedFileVersionType version) const;
-};
+namespace ResolveConflictWithExistingVersion {
+
+void execute(SheetHost& host, const std::vector<ChangedFile>& files, UnmergedFileVersionType version);
+
+} // namespace ResolveConflictWithExistingVersion
 
 } // namespace krel

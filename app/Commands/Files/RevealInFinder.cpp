@@ -1,32 +1,32 @@
 #include "Commands/Files/RevealInFinder.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Gui/RevealInFileManager.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
-namespace krel {
+namespace krel::RevealInFinder {
 
 namespace {
 
-void reveal(const QStringList& paths, RepositoryController* controller)
+void revealPaths(const QStringList& paths, SheetHost& host)
 {
-    revealInFileManager(paths, [controller = QPointer<RepositoryController>(controller),
-                                name = QFileInfo(paths.first()).fileName()](const QString& reason) {
-        CommandSupport::explain(controller, QObject::tr("“%1” could not be shown in a file manager: %2").arg(name, reason));
+    revealInFileManager(paths, [target = WeakSheetHost(host), name = QFileInfo(paths.first()).fileName()](const QString& reason) {
+        if (SheetHost* host = target.get())
+            CommandSupport::explain(*host, QObject::tr("“%1” could not be shown in a file manager: %2").arg(name, reason));
     });
 }
 
 } // namespace
 
-void RevealInFinder::execute(const QStringList& paths, RepositoryController* controller) const
+void execute(SheetHost& host, const QStringList& paths)
 {
     if (paths.size() != 1) {
         if (!paths.isEmpty())
-            reveal(paths, controller);
+            revealPaths(paths, host);
         return;
     }
     QString path = QDir::cleanPath(paths.first());
@@ -37,7 +37,7 @@ void RevealInFinder::execute(const QStringList& paths, RepositoryController* con
             return;
         path = parent;
     }
-    reveal({path}, controller);
+    revealPaths({path}, host);
 }
 
-} // namespace krel
+} // namespace krel::RevealInFinder

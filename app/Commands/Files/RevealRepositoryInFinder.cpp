@@ -1,24 +1,25 @@
 #include "Commands/Files/RevealRepositoryInFinder.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Files/RevealInFinder.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::RevealRepositoryInFinder {
 
-void RevealRepositoryInFinder::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (controller && controller->document()->gitModule())
-        shared<RevealInFinder>().execute({controller->document()->gitModule()->path()}, controller);
+    if (const RepositoryDocument* document = host.repositoryDocument(); document && document->gitModule())
+        RevealInFinder::execute(host, {document->gitModule()->path()});
 }
 
-const std::vector<CommandDescriptor>& RevealRepositoryInFinder::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Reveal in File Manager"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<RevealRepositoryInFinder>().execute(controller);
+             execute(CommandSupport::hostOf(controller));
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::RevealRepositoryInFinder

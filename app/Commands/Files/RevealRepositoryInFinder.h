@@ -4,13 +4,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Open in File Manager" of the repository: its work tree.
-class RevealRepositoryInFinder {
-public:
-    void execute(RepositoryController* controller) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace RevealRepositoryInFinder {
+
+void execute(SheetHost& host);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace RevealRepositoryInFinder
 
 } // namespace krel

@@ -4,17 +4,19 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Blob/Blob.h"
 #include "Git/RepositoryList/RepositoryList.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/FileManagerExtensions.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace krel {
+namespace krel::SaveFile {
 
 namespace {
 
-QString startFolder(const GitModule& gitModule, const QString& path)
+QString saveStartFolder(const GitModule& gitModule, const QString& path)
 {
     if (auto folder = FileManagerExtensions::nearestExistingDirectory(QDir(gitModule.workTree()).filePath(path)))
         return *folder;
@@ -24,30 +26,32 @@ QString startFolder(const GitModule& gitModule, const QString& path)
 
 } // namespace
 
-void SaveFile::execute(RepositoryController* controller, const ChangedFile& file, const QString& sha) const
+void execute(SheetHost& host, const ChangedFile& file, const QString& sha)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    const GitModulePtr module = controller->document()->gitModule();
+    const GitModulePtr module = document->gitModule();
     const QString name = QFileInfo(file.path()).fileName();
     const QString revision = file.changeType() == ChangedFile::ChangeType::deleted ? sha + u'^' : sha;
-    QPointer<RepositoryController> target(controller);
+    const WeakSheetHost target(host);
     CommandPanels::save(
-        CommandSupport::tabOf(controller), {QObject::tr("Save As"), startFolder(*module, file.path()), name},
+        host.sheetParent(), {QObject::tr("Save As"), saveStartFolder(*module, file.path()), name},
         [target, module, revision, path = file.path(), name](std::optional<QString> destination) {
-            if (!destination || !target)
+            SheetHost* host = target.get();
+            if (!destination || !host)
                 return;
             // Large files and downloads must not hold up the window; a failed save is shown.
             CommandSupport::scheduleJob(
-                target, "Saving '" + name + "'",
+                *host, "Saving '" + name + "'",
                 [module, revision, path, destination = *destination](const std::shared_ptr<JobMonitor>& monitor) {
                     return git::blob::saveVersion(*module, revision, path, destination, monitor);
                 },
-                [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
-                    if (controller && !outcome.ok() && !monitor.isCanceled())
-                        controller->document()->showError(outcome.error());
+                [](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+                    if (host && !outcome.ok() && !monitor.isCanceled())
+                        host->repositoryDocument()->showError(outcome.error());
                 });
         });
 }
 
-} // namespace krel
+} // namespace krel::SaveFile

@@ -6,13 +6,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Save as…": writes a changed file as it is in a commit to a place the user picks.
-class SaveFile {
-public:
-    // `sha` is the commit's full id; a file the commit deleted is taken from its first parent.
-    void execute(RepositoryController* controller, const ChangedFile& file, const QString& sha) const;
-};
+namespace SaveFile {
+
+// `sha` is the commit's full id; a file the commit deleted is taken from its first parent.
+void execute(SheetHost& host, const ChangedFile& file, const QString& sha);
+
+} // namespace SaveFile
 
 } // namespace krel

@@ -3,7 +3,6 @@
 #include "Git/Commands/Lfs/LfsTransfers.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "RepositoryTab/RepositoryController.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 #pragma once
 
-
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the LFS fetch sheet, which downloads a remote's LFS files into the local store; its error is shown, nothing is refreshed.
-class LfsFetch {
-public:
-    void execute(RepositoryController* controller) const;
-};
+namespace LfsFetch {
+
+void execute(SheetHost& host);
+
+} // namespace LfsFetch
 
 } // namespace krel

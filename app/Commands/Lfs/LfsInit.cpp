@@ -3,58 +3,64 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Lfs/LfsLock.h"
 #include "Commands/Lfs/LfsUnlock.h"
+#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Lfs/LfsTransfers.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>
 
-namespace krel {
+namespace krel::LfsInit {
 
-void LfsInit::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     CommandSupport::scheduleJob(
-        controller, QStringLiteral("Initialize GitLFS"),
-        [module = controller->document()->gitModule()](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+        host, QStringLiteral("Initialize GitLFS"),
+        [module = document->gitModule()](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
             const auto installed = git::lfs::installLocally(*module, monitor);
             if (!installed.ok())
                 return installed;
             return git::lfs::pull(*module, std::nullopt, monitor);
         },
-        [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+        [](SheetHost* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (!target)
                 return;
-            CommandSupport::refresh(target, Subdomain::repositoryData, RefreshSelection::keep(), true);
+            CommandSupport::refresh(*target, Subdomain::repositoryData, RefreshSelection::keep(), true);
             if (!outcome.ok())
-                target->document()->showError(outcome.error());
+                target->repositoryDocument()->showError(outcome.error());
         });
 }
 
-void LfsInit::addMenuItems(QMenu* menu, RepositoryController* controller, const ChangedFile& changedFile) const
+void addMenuItems(QMenu* menu, SheetHost& host, const ChangedFile& changedFile)
 {
-    if (!menu || !controller || !controller->document()->repositoryData() || !controller->document()->repositoryData()->gitLfsInitialized ||
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!menu || !document || !document->repositoryData() || !document->repositoryData()->gitLfsInitialized ||
         changedFile.isSubmodule())
         return;
     menu->addSeparator();
     auto* submenu = new QMenu(QStringLiteral("LFS"), menu);
-    QPointer<RepositoryController> target(controller);
+    const WeakSheetHost target(host);
     const QString path = changedFile.path();
-    QObject::connect(submenu->addAction(QStringLiteral("Lock")), &QAction::triggered, submenu, [target, path] {
-        if (target)
-            shared<LfsLock>().execute(target, path);
-    });
-    QObject::connect(submenu->addAction(QStringLiteral("Unlock")), &QAction::triggered, submenu, [target, path] {
-        if (target)
-            shared<LfsUnlock>().execute(target, path);
-    });
+    // Each item runs through its own connection, which a menu that takes the item out to route
+    // it does not cut.
+    submenu->addAction(makeMenuItem(QStringLiteral("Lock"), true, {}, [target, path] {
+        if (SheetHost* host = target.get())
+            LfsLock::execute(*host, path);
+    }, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("Unlock"), true, {}, [target, path] {
+        if (SheetHost* host = target.get())
+            LfsUnlock::execute(*host, path);
+    }, submenu));
     QAction* item = menu->addMenu(submenu);
     bool offered = false;
-    for (const auto& remote : controller->document()->repositoryData()->remotes)
+    for (const auto& remote : document->repositoryData()->remotes)
         offered = offered || remote->repositoryUrl().remoteType() != RemoteType::Bitbucket;
     item->setEnabled(offered);
 }
 
-} // namespace krel
+} // namespace krel::LfsInit

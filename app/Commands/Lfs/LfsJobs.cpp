@@ -1,22 +1,24 @@
 #include "Commands/Lfs/LfsJobs.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 namespace krel::LfsJobs {
 
-void schedule(RepositoryController* controller, const QString& name, Work work)
+void schedule(SheetHost& host, const QString& name, Work work)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     CommandSupport::scheduleJob(
-        controller, name,
-        [module = controller->document()->gitModule(), work = std::move(work)](const std::shared_ptr<JobMonitor>& monitor) {
+        host, name,
+        [module = document->gitModule(), work = std::move(work)](const std::shared_ptr<JobMonitor>& monitor) {
             return work(module, monitor);
         },
-        [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+        [](SheetHost* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (target && !outcome.ok())
-                target->document()->showError(outcome.error());
+                target->repositoryDocument()->showError(outcome.error());
         });
 }
 

@@ -1,27 +1,27 @@
 #include "Commands/Lfs/LfsLock.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Lfs/LfsJobs.h"
 #include "Git/Commands/Lfs/LfsLocks.h"
-#include "RepositoryTab/SharedCommand.h"
 
-namespace krel {
+namespace krel::LfsLock {
 
-void LfsLock::execute(RepositoryController* controller, const QString& path) const
+void execute(SheetHost& host, const QString& path)
 {
-    LfsJobs::schedule(controller, QStringLiteral("LFS Lock"), [path](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor) {
+    LfsJobs::schedule(host, QStringLiteral("LFS Lock"), [path](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor) {
         return git::lfs::lock(module, {path}, monitor);
     });
 }
 
-const std::vector<CommandDescriptor>& LfsLock::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Git LFS: Lock"), {{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
              if (const QString path = LfsJobs::repositoryFilePath(values); !path.isEmpty())
-                 shared<LfsLock>().execute(controller, path);
+                 execute(CommandSupport::hostOf(controller), path);
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::LfsLock

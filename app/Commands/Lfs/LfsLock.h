@@ -8,14 +8,15 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Locks one file (a path relative to the work tree) with Git LFS as a job; a failure is shown,
 // nothing is refreshed.
-class LfsLock {
-public:
-    void execute(RepositoryController* controller, const QString& path) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace LfsLock {
+
+void execute(SheetHost& host, const QString& path);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace LfsLock
 
 } // namespace krel

@@ -3,14 +3,13 @@
 #include "Commands/Lfs/LfsJobs.h"
 #include "Git/Commands/Lfs/Lfs.h"
 
-namespace krel {
+namespace krel::LfsPrune {
 
-void LfsPrune::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    LfsJobs::schedule(controller, QStringLiteral("LFS Prune"),
-                      [](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor) {
-                          return git::lfs::prune(*module, monitor);
-                      });
+    LfsJobs::schedule(host, QStringLiteral("LFS Prune"), [](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor) {
+        return git::lfs::prune(*module, monitor);
+    });
 }
 
-} // namespace krel
+} // namespace krel::LfsPrune

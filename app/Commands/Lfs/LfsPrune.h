@@ -2,12 +2,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Deletes old LFS files from the local store as a job; its verbose output stays in the job log.
-class LfsPrune {
-public:
-    void execute(RepositoryController* controller) const;
-};
+namespace LfsPrune {
+
+void execute(SheetHost& host);
+
+} // namespace LfsPrune
 
 } // namespace krel

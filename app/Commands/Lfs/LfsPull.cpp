@@ -2,17 +2,18 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::LfsPull {
 
-void LfsPull::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    CommandSupport::presentSheet(
-        controller, new GitLfsTransferController(GitLfsTransferController::Kind::pull, controller->document()->gitModule()),
-        CommandSupport::showError(controller));
+    CommandSupport::presentSheet(host, new GitLfsTransferController(GitLfsTransferController::Kind::pull, document->gitModule()),
+                                 CommandSupport::showError(host));
 }
 
-} // namespace krel
+} // namespace krel::LfsPull

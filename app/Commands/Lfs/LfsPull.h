@@ -1,14 +1,14 @@
 #pragma once
 
-
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the LFS pull sheet, which downloads a remote's LFS files into the work tree; its error is shown, nothing is refreshed.
-class LfsPull {
-public:
-    void execute(RepositoryController* controller) const;
-};
+namespace LfsPull {
+
+void execute(SheetHost& host);
+
+} // namespace LfsPull
 
 } // namespace krel

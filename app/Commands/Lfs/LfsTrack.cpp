@@ -2,17 +2,19 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Lfs/GitLfsTrackController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::LfsTrack {
 
-void LfsTrack::execute(RepositoryController* controller, const QString& pattern) const
+void execute(SheetHost& host, const QString& pattern)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    CommandSupport::presentSheet(controller, new GitLfsTrackController(controller->document()->gitModule(), pattern),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(host, new GitLfsTrackController(document->gitModule(), pattern),
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::LfsTrack

@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the LFS track sheet with an initial pattern (empty from the menu); then its error and a refresh of everything.
-class LfsTrack {
-public:
-    void execute(RepositoryController* controller, const QString& pattern) const;
-};
+namespace LfsTrack {
+
+void execute(SheetHost& host, const QString& pattern);
+
+} // namespace LfsTrack
 
 } // namespace krel

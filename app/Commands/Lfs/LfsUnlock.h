@@ -8,13 +8,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Releases the LFS lock of one file (never with force) as a job; a failure is shown, nothing is refreshed.
-class LfsUnlock {
-public:
-    void execute(RepositoryController* controller, const QString& path) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace LfsUnlock {
+
+void execute(SheetHost& host, const QString& path);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace LfsUnlock
 
 } // namespace krel

@@ -2,21 +2,23 @@
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Commands/RevisionRow.h"
+#include "Commands/MenuCommand.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QDesktopServices>
 #include <QMenu>
 
-namespace krel {
+namespace krel::OpenRepositoryWebsite {
 
-void OpenRepositoryWebsite::addMenuItems(QMenu* menu, RepositoryController* controller) const
+void addMenuItems(QMenu* menu, SheetHost& host)
 {
-    if (!menu || !controller || !controller->document()->repositoryData())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!menu || !document || !document->repositoryData())
         return;
-    const auto& remotes = controller->document()->repositoryData()->remotes;
+    const auto& remotes = document->repositoryData()->remotes;
     bool first = true;
     for (const auto& remote : remotes) {
         const RemoteType type = remote->repositoryUrl().remoteType();
@@ -26,18 +28,18 @@ void OpenRepositoryWebsite::addMenuItems(QMenu* menu, RepositoryController* cont
         if (first)
             menu->addSeparator();
         first = false;
-        const QString tabName = controller->document()->displayName();
+        const QString tabName = document->displayName();
         const QString title = remotes.size() == 1 ? "View " + tabName + " on " + displayName(type)
                                                    : "View '" + remote->name() + "' on " + displayName(type);
         const auto url = remote->repositoryUrl();
-        addCommandItem(menu, controller, title, true, [url](RepositoryController*) {
+        QAction* item = addPlainItem(menu, title, [url] {
             // Only web pages are opened: a remote URL never names a local program.
             if (const auto website = RepositoryUrlBuilder(url).websiteUrl();
                 website && (website->scheme() == QLatin1String("https") || website->scheme() == QLatin1String("http")))
                 QDesktopServices::openUrl(*website);
         });
-        menu->actions().last()->setIcon(Theme::image(iconName(type)));
+        item->setIcon(Theme::image(iconName(type)));
     }
 }
 
-} // namespace krel
+} // namespace krel::OpenRepositoryWebsite

@@ -4,13 +4,14 @@ class QMenu;
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // The toolbar's "Open in" items that open a remote's web page, one per remote on GitHub, GitLab,
 // Bitbucket or Azure DevOps.
-class OpenRepositoryWebsite {
-public:
-    void addMenuItems(QMenu* menu, RepositoryController* controller) const;
-};
+namespace OpenRepositoryWebsite {
+
+void addMenuItems(QMenu* menu, SheetHost& host);
+
+} // namespace OpenRepositoryWebsite
 
 } // namespace krel

@@ -2,28 +2,28 @@
 
 #include "Commands/CommandSupport.h"
 #include "RepositorySettings/RepositorySettingsController.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::ShowRepositorySettings {
 
-void ShowRepositorySettings::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData())
         return;
-    CommandSupport::presentSheet(
-        controller, new RepositorySettingsController(controller->document()->gitModule(), controller->document()->repositoryData()),
-        CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                            CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(host, new RepositorySettingsController(document->gitModule(), document->repositoryData()),
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-const std::vector<CommandDescriptor>& ShowRepositorySettings::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Repository Settings…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<ShowRepositorySettings>().execute(controller);
+             execute(CommandSupport::hostOf(controller));
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::ShowRepositorySettings

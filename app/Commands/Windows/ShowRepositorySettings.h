@@ -6,13 +6,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the repository settings sheet; afterwards everything is re-read.
-class ShowRepositorySettings {
-public:
-    void execute(RepositoryController* controller) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace ShowRepositorySettings {
+
+void execute(SheetHost& host);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace ShowRepositorySettings
 
 } // namespace krel

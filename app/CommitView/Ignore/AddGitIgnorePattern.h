@@ -4,13 +4,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // The sheet that adds a pattern to an ignore file, starting from a proposed pattern; the whole
 // repository is read again afterwards, also after Cancel.
-class AddGitIgnorePattern {
-public:
-    void execute(RepositoryController* controller, const QString& pattern) const;
-};
+namespace AddGitIgnorePattern {
+
+void execute(SheetHost& host, const QString& pattern);
+
+} // namespace AddGitIgnorePattern
 
 } // namespace krel

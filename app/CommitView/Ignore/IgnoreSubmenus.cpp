@@ -2,12 +2,14 @@
 
 #include "Commands/CommandSupport.h"
 #include "CommitView/Ignore/AddGitIgnorePattern.h"
+#include "Commands/Lfs/LfsLock.h"
 #include "Commands/Lfs/LfsTrack.h"
+#include "Commands/Lfs/LfsUnlock.h"
+#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/Lfs/Lfs.h"
-#include "Git/Commands/Lfs/LfsLocks.h"
 #include "Git/Commands/Repository/Repository.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QFileInfo>
@@ -21,9 +23,18 @@ namespace {
 
 const Subdomain statusBits = Subdomain::workingCopy;
 
-void addItem(QMenu* menu, const QString& title, std::function<void()> action)
+void addIgnoreMenuItem(QMenu* menu, const QString& title, std::function<void()> action)
 {
     menu->addAction(makeMenuItem(title, true, {}, std::move(action), menu));
+}
+
+// Runs `action` with the tab while it still shows the repository the menu was made for.
+std::function<void(const QString&)> onHost(SheetHost& host, void (*action)(SheetHost&, const QString&))
+{
+    return [target = WeakSheetHost(host), action](const QString& text) {
+        if (SheetHost* host = target.get())
+            action(*host, text);
+    };
 }
 
 // The rows every submenu has: folder, file or extension, then a custom pattern. `pattern` opens
@@ -36,84 +47,69 @@ void addPatternRows(QMenu* menu, const FileListViewItem& item, const QString& ve
 {
     const QFileInfo info(item.path());
     if (item.isDirectory()) {
-        addItem(menu, verb + QObject::tr(" All Files in '") + info.fileName() + QStringLiteral("'…"),
-                [pattern, folder = folderPattern(item.path())] { pattern(folder); });
+        addIgnoreMenuItem(menu, verb + QObject::tr(" All Files in '") + info.fileName() + QStringLiteral("'…"),
+                          [pattern, folder = folderPattern(item.path())] { pattern(folder); });
     } else {
-        addItem(menu, verb + u' ' + info.fileName(), [file, path = item.path()] { file(path); });
+        addIgnoreMenuItem(menu, verb + u' ' + info.fileName(), [file, path = item.path()] { file(path); });
         if (const QString extension = info.suffix(); !extension.isEmpty())
-            addItem(menu, verb + QObject::tr(" All .") + extension + QObject::tr(" Files…"),
-                    [pattern, glob = QStringLiteral("*.") + extension] { pattern(glob); });
+            addIgnoreMenuItem(menu, verb + QObject::tr(" All .") + extension + QObject::tr(" Files…"),
+                              [pattern, glob = QStringLiteral("*.") + extension] { pattern(glob); });
     }
     menu->addSeparator();
-    addItem(menu, QObject::tr("Custom Pattern…"), [pattern, path = item.path()] { pattern(path); });
+    addIgnoreMenuItem(menu, QObject::tr("Custom Pattern…"), [pattern, path = item.path()] { pattern(path); });
 }
 
-void runLockJob(RepositoryController* controller, const QString& path, bool lock)
+// Its failure shows in the status read afterwards.
+void trackFileInLfs(SheetHost& host, const QString& path)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    CommandSupport::scheduleJob(
-        controller, lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"),
-        [module = controller->document()->gitModule(), path, lock](const std::shared_ptr<JobMonitor>& monitor) {
-            return lock ? git::lfs::lock(module, {path}, monitor)
-                        : git::lfs::unlock(module, {path}, monitor, false);
+    CommandSupport::runGitInOrder(
+        host,
+        [module = document->gitModule(), path] {
+            git::lfs::trackFile(*module, path);
+            return CommandSupport::Outcome(std::monostate{});
         },
-        [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
-            if (controller && !outcome.ok())
-                controller->document()->showError(outcome.error());
-        });
+        statusBits, CommandSupport::always(false));
 }
 
 } // namespace
 
-QMenu* ignoreSubmenu(RepositoryController* repositoryController, const FileListViewItem& item, QWidget* parent)
+QMenu* ignoreSubmenu(SheetHost& host, const FileListViewItem& item, QWidget* parent)
 {
     auto* menu = new QMenu(QObject::tr("Ignore"), parent);
-    QPointer<RepositoryController> controller(repositoryController);
     // The folder's name taken literally, and only that folder: "[a]" is not a pattern for "a".
     addPatternRows(
         menu, item, QObject::tr("Ignore"),
         [](const QString& folder) { return git::repository::escapedIgnorePattern(folder) + u'/'; },
-        [controller](const QString& pattern) { shared<AddGitIgnorePattern>().execute(controller, pattern); },
-        [controller](const QString& path) { ignoreFile(controller, path); });
+        onHost(host, AddGitIgnorePattern::execute), onHost(host, ignoreFile));
     return menu;
 }
 
-QMenu* lfsSubmenu(RepositoryController* repositoryController, const FileListViewItem& item, bool includeLockItems,
-                  QWidget* parent)
+QMenu* lfsSubmenu(SheetHost& host, const FileListViewItem& item, bool includeLockItems, QWidget* parent)
 {
     auto* menu = new QMenu(QObject::tr("LFS"), parent);
-    QPointer<RepositoryController> controller(repositoryController);
     addPatternRows(
         menu, item, QObject::tr("Track"), [](const QString& folder) { return folder + QStringLiteral("/**"); },
-        [controller](const QString& pattern) { shared<LfsTrack>().execute(controller, pattern); },
-        [controller](const QString& path) {
-            if (!controller || !controller->document()->gitModule())
-                return;
-            // Its failure shows in the status read afterwards.
-            CommandSupport::runGitInOrder(
-                controller,
-                [module = controller->document()->gitModule(), path] {
-                    git::lfs::trackFile(*module, path);
-                    return CommandSupport::Outcome(std::monostate{});
-                },
-                statusBits, CommandSupport::always(false));
-        });
+        onHost(host, LfsTrack::execute), onHost(host, trackFileInLfs));
     if (includeLockItems && !item.isDirectory()) {
         menu->addSeparator();
-        addItem(menu, QObject::tr("Lock"), [controller, path = item.path()] { runLockJob(controller, path, true); });
-        addItem(menu, QObject::tr("Unlock"), [controller, path = item.path()] { runLockJob(controller, path, false); });
+        addIgnoreMenuItem(menu, QObject::tr("Lock"), [lock = onHost(host, LfsLock::execute), path = item.path()] { lock(path); });
+        addIgnoreMenuItem(menu, QObject::tr("Unlock"),
+                          [unlock = onHost(host, LfsUnlock::execute), path = item.path()] { unlock(path); });
     }
     return menu;
 }
 
-void ignoreFile(RepositoryController* controller, const QString& path)
+void ignoreFile(SheetHost& host, const QString& path)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     CommandSupport::runGitInOrder(
-        controller,
-        [module = controller->document()->gitModule(), pattern = git::repository::escapedIgnorePattern(path)] {
+        host,
+        [module = document->gitModule(), pattern = git::repository::escapedIgnorePattern(path)] {
             return git::repository::ignore(*module, pattern, nullptr);
         },
         statusBits, CommandSupport::always(false));

@@ -11,7 +11,6 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
-#include "platform/DesktopApplications.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -108,8 +107,7 @@ void openWithDefaultApplication(RepositoryController* controller, const std::vec
     if (items.empty() || !controller || !controller->document()->gitModule())
         return;
     const QString path = QDir(controller->document()->gitModule()->workTree()).filePath(items.front()->path());
-    if (const auto application = DesktopApplications::defaultFor(path))
-        OpenFileInEditor::launch(controller, application->desktopId, path);
+    OpenFileInEditor::launchDefault(&CommandSupport::hostOf(controller), path);
 }
 
 bool canOpenInExternalDiffTool(const FileListViewItem& item)

@@ -15,6 +15,7 @@
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "CommitView/Menus/FileListCommands.h"
+#include "Commands/MenuCommand.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/RepositoryData.h"
@@ -91,7 +92,8 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
                 [target, file = single->changedFile()] { OpenSubmodule::execute(CommandSupport::hostOf(target), file); });
     } else if (single) {
         // A folder opens its first changed file.
-        shared<OpenFileInSystemEditor>().addMenuItems(menu, controller, files.front());
+        addCommandSection(menu, target, QStringLiteral("OpenFileInSystemEditor"), {files.front().path()},
+                          [&](QMenu* at) { OpenFileInSystemEditor::addMenuItems(at, CommandSupport::hostOf(controller), files.front()); });
         addItem(menu, QObject::tr("External Diff"), FileListCommands::canOpenInExternalDiffTool(*single),
                 [lists, target, unstagedList, amending] {
                     if (!lists)
@@ -109,7 +111,8 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     QStringList paths;
     for (const FileListViewItem* item : items)
         paths.append(QDir(workTree).filePath(item->path()));
-    addItem(menu, QObject::tr("Show in File Manager"), true, [paths, target] { shared<RevealInFinder>().execute(paths, target); });
+    addCommandItem(menu, QObject::tr("Show in File Manager"), target, {"RevealInFinder", "execute", paths},
+                   [paths](RepositoryController* tab) { RevealInFinder::execute(CommandSupport::hostOf(tab), paths); });
     menu->addSeparator();
 
     const bool blameable = single && !single->isDirectory() && !isSubmodule && !addedOrDeleted &&
@@ -142,11 +145,16 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
             if (sides.remote.gitPoint)
                 remote = sides.remote.gitPoint->friendlyName();
         }
+        QStringList resolved;
+        for (const ChangedFile& file : files)
+            resolved.append(file.path());
         for (const auto& [side, version] :
              {std::pair{local, UnmergedFileVersionType::local}, std::pair{remote, UnmergedFileVersionType::remote}})
-            addItem(menu, QObject::tr("Resolve Using '") + side + u'\'', true, [target, files, version = version] {
-                shared<ResolveConflictWithExistingVersion>().execute(target, files, version);
-            });
+            addCommandItem(menu, QObject::tr("Resolve Using '") + side + u'\'', target,
+                           {"ResolveConflictWithExistingVersion", "execute", {resolved.join(u','), side}},
+                           [files, version = version](RepositoryController* tab) {
+                               ResolveConflictWithExistingVersion::execute(CommandSupport::hostOf(tab), files, version);
+                           });
     }
     menu->addSeparator();
 
@@ -187,12 +195,16 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     const bool ignorable = single && unstagedList && name != QLatin1String(".gitignore") &&
         name != QLatin1String(".gitattributes");
     if (ignorable)
-        menu->addMenu(IgnoreSubmenus::ignoreSubmenu(controller, *single, menu));
+        addCommandSection(menu, target, QStringLiteral("IgnoreSubmenus"), {single->path()}, [&](QMenu* at) {
+            at->addMenu(IgnoreSubmenus::ignoreSubmenu(CommandSupport::hostOf(controller), *single, at));
+        });
     else
         menu->addMenu(QObject::tr("Ignore"))->setEnabled(false);
     if (data && data->gitLfsInitialized) {
         if (single)
-            menu->addMenu(IgnoreSubmenus::lfsSubmenu(controller, *single, offersLfsLocking(*data), menu));
+            addCommandSection(menu, target, QStringLiteral("IgnoreSubmenus"), {single->path()}, [&](QMenu* at) {
+                at->addMenu(IgnoreSubmenus::lfsSubmenu(CommandSupport::hostOf(controller), *single, offersLfsLocking(*data), at));
+            });
         else
             menu->addMenu(QObject::tr("LFS"))->setEnabled(false);
     }

@@ -1,6 +1,7 @@
 #include "History/Blame/BlameWindow.h"
 
 #include "Appearance/FileTypeIconService.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Files/SaveFile.h"
 #include "Commands/Revision/CopyRevisionInfo.h"
 #include "Commands/Revision/CopyRevisionSha.h"
@@ -456,7 +457,7 @@ std::unique_ptr<QMenu> BlameWindow::makeRowMenu(int row)
     target->addSeparator();
     target->addAction(makeMenuItem(tr("Save as…"), true, {}, [controller, self, revision] {
         if (controller && self)
-            shared<SaveFile>().execute(controller, self->changedFile_, revision->sha().hexString());
+            SaveFile::execute(CommandSupport::hostOf(controller), self->changedFile_, revision->sha().hexString());
     }, target));
     target->addSeparator();
     addCopyRevisionItems(target, revision);

@@ -80,7 +80,7 @@ void fillResetMenu(QMenu* menu, const ChangesMenuContext& context)
         addCommandItem(menu, title, context.repositoryController,
                        {"ResetFileToStateAtRevision", "execute", describeArguments(pathsOf(context.items), revision)},
                        [files, revision](RepositoryController* tab) {
-                           shared<ResetFileToStateAtRevision>().execute(tab, files, revision);
+                           ResetFileToStateAtRevision::execute(CommandSupport::hostOf(tab), files, revision);
                        });
 }
 
@@ -133,7 +133,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
                 addCommandItem(openWith, application.name, controller,
                                {"OpenFileInEditor", "launch", {application.desktopId, location}},
                                [id = application.desktopId, location](RepositoryController* tab) {
-                                   OpenFileInEditor::launch(tab, id, location);
+                                   OpenFileInEditor::launch(&CommandSupport::hostOf(tab), id, location);
                                })
                     ->setIcon(DesktopIcons::icon(application.iconNames));
         openWith->menuAction()->setEnabled(!openWith->isEmpty());
@@ -148,7 +148,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
     for (const auto& item : items)
         locations.append(absolutePath(module, item.path));
     addCommandItem(menu, QObject::tr("Show in File Manager"), controller, {"RevealInFinder", "execute", locations},
-                   [locations](RepositoryController* tab) { shared<RevealInFinder>().execute(locations, tab); });
+                   [locations](RepositoryController* tab) { RevealInFinder::execute(CommandSupport::hostOf(tab), locations); });
     addMenuSeparator(menu);
     QMenu* reset = addSubmenu(menu, single ? QObject::tr("Reset File to")
                                            : QStringLiteral("Reset ") + QString::number(items.size()) + QStringLiteral(" Files to"));
@@ -178,7 +178,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
         addCommandItem(menu, QObject::tr("Save as…"), controller, {"SaveFile", "execute", firstPath},
                        [sha, file = first.file](RepositoryController* tab) {
                            if (file)
-                               shared<SaveFile>().execute(tab, *file, sha.hexString());
+                               SaveFile::execute(CommandSupport::hostOf(tab), *file, sha.hexString());
                        },
                        {}, single);
     if (revision)
@@ -193,9 +193,9 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
         QMenu* lfs = addSubmenu(menu, QObject::tr("LFS"));
         if (single && first.file && lfsRemoteAvailable(*data)) {
             addCommandItem(lfs, QObject::tr("Lock"), controller, {"LfsLock", "execute", firstPath},
-                           [path = first.path](RepositoryController* tab) { shared<LfsLock>().execute(tab, path); });
+                           [path = first.path](RepositoryController* tab) { LfsLock::execute(CommandSupport::hostOf(tab), path); });
             addCommandItem(lfs, QObject::tr("Unlock"), controller, {"LfsUnlock", "execute", firstPath},
-                           [path = first.path](RepositoryController* tab) { shared<LfsUnlock>().execute(tab, path); });
+                           [path = first.path](RepositoryController* tab) { LfsUnlock::execute(CommandSupport::hostOf(tab), path); });
         }
         lfs->menuAction()->setEnabled(!lfs->isEmpty());
     }
@@ -262,8 +262,7 @@ void openChangesItem(RepositoryController* controller, const GitModulePtr& gitMo
     if (!gitModule)
         return;
     const QString location = absolutePath(gitModule, path);
-    if (const auto application = DesktopApplications::defaultFor(location))
-        OpenFileInEditor::launch(controller, application->desktopId, location);
+    OpenFileInEditor::launchDefault(&CommandSupport::hostOf(controller), location);
 }
 
 void openChangesSubmodule(RepositoryController* controller, const QString& path)

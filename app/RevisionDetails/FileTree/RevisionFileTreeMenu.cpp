@@ -9,6 +9,7 @@
 #include "Commands/History/FileHistory.h"
 #include "Commands/Lfs/LfsLock.h"
 #include "Commands/Lfs/LfsUnlock.h"
+#include "Commands/MenuCommand.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Git/Text/PathHelpers.h"
@@ -46,22 +47,25 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
                 break;
             }
 
+    const QStringList arguments = describeArguments(path, sha.hexString());
     if (!submodule) {
         const bool hasDefault = DesktopApplications::defaultFor(workingCopy).has_value();
-        menu->addAction(makeMenuItem(QObject::tr("Open"), hasDefault && !folder, {}, [controller, sha, path] {
-            shared<OpenFileInEditor>().execute(controller, sha, path);
-        }, menu));
-        QMenu* openWith = menu->addMenu(QObject::tr("Open With"));
+        addCommandItem(menu, QObject::tr("Open"), controller, {"OpenFileInEditor", "execute", arguments},
+                       [sha, path](RepositoryController* tab) { OpenFileInEditor::execute(CommandSupport::hostOf(tab), sha, path); },
+                       {}, hasDefault && !folder);
+        QMenu* openWith = addSubmenu(menu, QObject::tr("Open With"));
         if (!folder)
             for (const auto& application : DesktopApplications::allFor(workingCopy))
-                openWith->addAction(DesktopIcons::icon(application.iconNames), application.name, openWith,
-                                    [controller, sha, path, id = application.desktopId] {
-                                        shared<OpenFileInEditor>().execute(controller, sha, path, id);
-                                    });
+                addCommandItem(openWith, application.name, controller,
+                               {"OpenFileInEditor", "execute", arguments + QStringList{application.desktopId}},
+                               [sha, path, id = application.desktopId](RepositoryController* tab) {
+                                   OpenFileInEditor::execute(CommandSupport::hostOf(tab), sha, path, id);
+                               })
+                    ->setIcon(DesktopIcons::icon(application.iconNames));
         openWith->menuAction()->setEnabled(!folder && !openWith->isEmpty());
     }
-    menu->addAction(makeMenuItem(QObject::tr("Show in File Manager"), true, {},
-                                 [workingCopy, controller] { shared<RevealInFinder>().execute({workingCopy}, controller); }, menu));
+    addCommandItem(menu, QObject::tr("Show in File Manager"), controller, {"RevealInFinder", "execute", {workingCopy}},
+                   [workingCopy](RepositoryController* tab) { RevealInFinder::execute(CommandSupport::hostOf(tab), {workingCopy}); });
     menu->addSeparator();
     if (!submodule)
         menu->addAction(makeMenuItem(QObject::tr("Blame/Timeline…"), !folder && !isImagePath(path), {},
@@ -86,27 +90,24 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
     }, menu));
     if (!submodule) {
         menu->addSeparator();
-        menu->addAction(makeMenuItem(QObject::tr("Save as…"), !folder, {}, [controller, sha, path] {
-            if (controller)
-                shared<SaveFile>().execute(controller,
-                                           ChangedFile(std::nullopt, path, ChangedFile::Status::modified,
-                                                       ChangedFile::Status::none, false),
-                                           sha.hexString());
-        }, menu));
+        addCommandItem(menu, QObject::tr("Save as…"), controller, {"SaveFile", "execute", arguments},
+                       [sha, path](RepositoryController* tab) {
+                           SaveFile::execute(CommandSupport::hostOf(tab),
+                                             ChangedFile(std::nullopt, path, ChangedFile::Status::modified,
+                                                         ChangedFile::Status::none, false),
+                                             sha.hexString());
+                       },
+                       {}, !folder);
         if (data->gitLfsInitialized) {
             menu->addSeparator();
-            QMenu* lfs = menu->addMenu(QObject::tr("LFS"));
+            QMenu* lfs = addSubmenu(menu, QObject::tr("LFS"));
             const bool hosted = std::any_of(data->remotes.begin(), data->remotes.end(), [](const auto& remote) {
                 return hostingType(*remote) != RemoteType::Bitbucket;
             });
-            lfs->addAction(makeMenuItem(QObject::tr("Lock"), true, {}, [controller, path] {
-                if (controller)
-                    shared<LfsLock>().execute(controller, path);
-            }, lfs));
-            lfs->addAction(makeMenuItem(QObject::tr("Unlock"), true, {}, [controller, path] {
-                if (controller)
-                    shared<LfsUnlock>().execute(controller, path);
-            }, lfs));
+            addCommandItem(lfs, QObject::tr("Lock"), controller, {"LfsLock", "execute", {path}},
+                           [path](RepositoryController* tab) { LfsLock::execute(CommandSupport::hostOf(tab), path); });
+            addCommandItem(lfs, QObject::tr("Unlock"), controller, {"LfsUnlock", "execute", {path}},
+                           [path](RepositoryController* tab) { LfsUnlock::execute(CommandSupport::hostOf(tab), path); });
             lfs->menuAction()->setEnabled(!folder && hosted);
         }
     }
@@ -118,12 +119,11 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
             menu, controller, CustomCommand::Target::file,
             CustomCommandEnvironment(gitModule, {CustomCommandEnvironment::Parameter::repositoryFile(path, sha)}));
     menu->addSeparator();
-    menu->addAction(makeMenuItem(QObject::tr("Copy Path"), true, QKeySequence(Qt::CTRL | Qt::Key_C),
-                                 [path] { CommandSupport::copyText(path); }, menu));
-    QAction* copyFull = makeMenuItem(QObject::tr("Copy Full Path"), true, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
-                                     [workingCopy] { CommandSupport::copyText(workingCopy); }, menu);
-    menu->addAction(copyFull);
-    makeAlternate(copyFull);
+    addCommandItem(menu, QObject::tr("Copy Path"), controller, {"CopyFilePath", "copyPath", arguments},
+                   [path](RepositoryController*) { CommandSupport::copyText(path); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    makeAlternate(addCommandItem(menu, QObject::tr("Copy Full Path"), controller, {"CopyFilePath", "copyFullPath", arguments},
+                                 [workingCopy](RepositoryController*) { CommandSupport::copyText(workingCopy); },
+                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
     enableAlternates(menu);
 }
 

@@ -16,7 +16,6 @@
 #include "Runs/Environment/PrivateTempDir.h"
 #include "Widgets/DragAndDrop/DraggedFileCopies.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"
-#include "platform/DesktopApplications.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -314,8 +313,7 @@ void RevisionFileTreeTabController::doubleClicked(const QModelIndex& index)
         return;
     // The work tree's copy, not the version of the revision.
     const QString path = workingCopyPath(*item);
-    if (const auto application = DesktopApplications::defaultFor(path))
-        OpenFileInEditor::launch(repositoryController_, application->desktopId, path);
+    OpenFileInEditor::launchDefault(&CommandSupport::hostOf(repositoryController_), path);
 }
 
 void RevisionFileTreeTabController::fillMenu(QMenu* menu, const QModelIndex& index)

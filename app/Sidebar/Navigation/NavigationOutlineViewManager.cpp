@@ -6,13 +6,13 @@
 #include "Sidebar/Outline/SidebarSelectionModel.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/CommandSupport.h"
 #include "Sheets/Tabs/RepositoryTabs.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 
 #include <QDir>
@@ -220,7 +220,7 @@ void NavigationOutlineViewManager::fillTitleMenu()
     rename->setEnabled(!module || !module->superProjectPath());
     menu->addSeparator();
     menu->addAction(QStringLiteral("Settings for This Repository..."), this,
-                    [this] { shared<ShowRepositorySettings>().execute(repositoryController_); });
+                    [this] { ShowRepositorySettings::execute(CommandSupport::hostOf(repositoryController_)); });
 }
 
 void NavigationOutlineViewManager::renameRepository()

@@ -10,7 +10,7 @@
 #include "Git/Statistics/RepositoryDetailsData.h"
 #include "Jobs/OffInterface.h"
 #include "Commands/Files/RevealInFinder.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/CommandSupport.h"
 #include "Statistics/Overview/ReadmeBrowser.h"
 #include "Statistics/StatisticsPage.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
@@ -212,7 +212,7 @@ QString RepositoryDetailsPage::displayPath() const
 void RepositoryDetailsPage::revealInFileManager()
 {
     if (entry_)
-        krel::shared<krel::RevealInFinder>().execute({entry_->path});
+        krel::RevealInFinder::execute(krel::CommandSupport::hostOf(nullptr), {entry_->path});
 }
 
 template<typename Result>

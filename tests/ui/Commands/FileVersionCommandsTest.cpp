@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/CommandPanels.h"
 #include "Commands/Files/CopyFilePath.h"
 #include "Commands/Files/SaveFile.h"
@@ -75,8 +76,8 @@ TEST_F(FileVersionCommandsTest, SaveAsWritesTheCommittedBytesOfEveryKindOfFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         savePanel.answer = QString::fromStdString(out.file("saved-" + std::to_string(index++)));
-        shared<SaveFile>().execute(controller, fileInCommit(QString::fromLatin1(c.path), c.status),
-                                   QString::fromStdString(c.commit));
+        SaveFile::execute(CommandSupport::hostOf(controller), fileInCommit(QString::fromLatin1(c.path), c.status),
+                          QString::fromStdString(c.commit));
         ASSERT_TRUE(waitForJobs(controller));
         EXPECT_EQ(fileBytes(savePanel.answer->toStdString()), repo.git({"cat-file", "blob", c.expected}));
     }
@@ -99,8 +100,8 @@ TEST_F(FileVersionCommandsTest, SaveAsOfAnLfsFileWritesItsContent)
     ASSERT_TRUE(controller);
     const TempDir out;
     savePanel.answer = QString::fromStdString(out.file("big.bin"));
-    shared<SaveFile>().execute(controller, fileInCommit("big.bin", Status::added),
-                               QString::fromStdString(repo.revParse("HEAD")));
+    SaveFile::execute(CommandSupport::hostOf(controller), fileInCommit("big.bin", Status::added),
+                      QString::fromStdString(repo.revParse("HEAD")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(fileBytes(savePanel.answer->toStdString()), content);
 }
@@ -114,17 +115,17 @@ TEST_F(FileVersionCommandsTest, FailedSavesAreShownAndCancelWritesNothing)
     const QString head = QString::fromStdString(repo.revParse("HEAD"));
 
     savePanel.answer = std::nullopt;
-    shared<SaveFile>().execute(controller, fileInCommit("a.txt", Status::added), head);
+    SaveFile::execute(CommandSupport::hostOf(controller), fileInCommit("a.txt", Status::added), head);
     // The tab runs jobs of its own (refresh, details), so look for the save by name.
     EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Saving 'a.txt'")));
 
     // A folder that does not exist, then a path the commit does not have.
     savePanel.answer = QStringLiteral("/nonexistent-folder/a.txt");
-    shared<SaveFile>().execute(controller, fileInCommit("a.txt", Status::added), head);
+    SaveFile::execute(CommandSupport::hostOf(controller), fileInCommit("a.txt", Status::added), head);
     EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     const TempDir out;
     savePanel.answer = QString::fromStdString(out.file("missing.txt"));
-    shared<SaveFile>().execute(controller, fileInCommit("missing.txt", Status::added), head);
+    SaveFile::execute(CommandSupport::hostOf(controller), fileInCommit("missing.txt", Status::added), head);
     EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 2; }));
     EXPECT_FALSE(QFile::exists(*savePanel.answer));
 }
@@ -136,9 +137,9 @@ TEST_F(FileVersionCommandsTest, CopyPathsGivesRelativeAndFullPaths)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     const ChangedFile file = fileInCommit("dir/a.txt", Status::modified);
-    shared<CopyFilePath>().copyPath(file);
+    CopyFilePath::copyPath(file);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("dir/a.txt"));
-    shared<CopyFilePath>().copyFullPath(controller, file);
+    CopyFilePath::copyFullPath(CommandSupport::hostOf(controller), file);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(repo.path() + "/dir/a.txt"));
 }
 

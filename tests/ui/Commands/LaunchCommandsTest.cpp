@@ -1,6 +1,7 @@
 #include "CommandsTestSupport.h"
 #include "RecordingFileManager.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Commands/Tools/OpenRepositoryInTerminal.h"
@@ -107,13 +108,13 @@ TEST_F(LaunchCommandsTest, RevealingADeletedFileShowsItsNearestExistingFolder)
     const TempDir folder;
     writeFile(folder.file("kept/file.txt"), "x");
 
-    shared<RevealInFinder>().execute({QString::fromStdString(folder.file("kept/gone/deeper/file.txt"))});
+    RevealInFinder::execute(CommandSupport::hostOf(nullptr), {QString::fromStdString(folder.file("kept/gone/deeper/file.txt"))});
     ASSERT_TRUE(waitFor([&] { return !fileManager.shown.isEmpty(); }));
     EXPECT_EQ(fileManager.shown, QStringList{"file://" + QString::fromStdString(folder.file("kept"))});
 
     fileManager.shown.clear();
     const QStringList both{QString::fromStdString(folder.file("kept/file.txt")), QString::fromStdString(folder.file("none"))};
-    shared<RevealInFinder>().execute(both);
+    RevealInFinder::execute(CommandSupport::hostOf(nullptr), both);
     ASSERT_TRUE(waitFor([&] { return !fileManager.shown.isEmpty(); }));
     EXPECT_EQ(fileManager.shown.size(), 2);
 }

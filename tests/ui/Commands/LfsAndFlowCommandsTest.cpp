@@ -1,6 +1,7 @@
 #include "CommandsTestSupport.h"
 #include "ui/Commands/Lfs/LfsLocksServer.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/Lfs/LfsInit.h"
 #include "Commands/Lfs/LfsLock.h"
@@ -43,7 +44,7 @@ TEST_F(LfsAndFlowCommandsTest, InitializeFromAFileRemoteWritesTheLfsFiles)
     ASSERT_TRUE(controller);
     EXPECT_FALSE(controller->document()->repositoryData()->gitLfsInitialized);
 
-    shared<LfsInit>().execute(controller);
+    LfsInit::execute(CommandSupport::hostOf(controller));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_EQ(contentOf(clone.file("data.bin")), "large content\n");
@@ -51,13 +52,13 @@ TEST_F(LfsAndFlowCommandsTest, InitializeFromAFileRemoteWritesTheLfsFiles)
 
     // The Lock and Unlock submenu is for files, not for submodule entries.
     QMenu menu;
-    shared<LfsInit>().addMenuItems(&menu, controller, ChangedFile(std::nullopt, QStringLiteral("data.bin"), ChangedFile::Status::none,
-                                                                  ChangedFile::Status::modified, false));
+    LfsInit::addMenuItems(&menu, CommandSupport::hostOf(controller), ChangedFile(std::nullopt, QStringLiteral("data.bin"), ChangedFile::Status::none,
+                                                                      ChangedFile::Status::modified, false));
     ASSERT_EQ(menu.actions().size(), 2);
     EXPECT_EQ(menu.actions().last()->text(), "LFS");
     QMenu submodule;
-    shared<LfsInit>().addMenuItems(&submodule, controller, ChangedFile(std::nullopt, QStringLiteral("sub"), ChangedFile::Status::none,
-                                                                       ChangedFile::Status::modified, true));
+    LfsInit::addMenuItems(&submodule, CommandSupport::hostOf(controller), ChangedFile(std::nullopt, QStringLiteral("sub"), ChangedFile::Status::none,
+                                                                           ChangedFile::Status::modified, true));
     EXPECT_TRUE(submodule.actions().isEmpty());
 }
 
@@ -70,7 +71,7 @@ TEST_F(LfsAndFlowCommandsTest, AFileNamedLikeAnOptionIsLockedAsAPath)
     repo.git({"config", "lfs.locksverify", "false"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    shared<LfsLock>().execute(controller, QStringLiteral("-x"));
+    LfsLock::execute(CommandSupport::hostOf(controller), QStringLiteral("-x"));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     ASSERT_EQ(server.locks.size(), 1u);

@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Windows/OpenRepositoryWebsite.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
@@ -268,7 +269,7 @@ TEST_F(WindowAndCustomCommandsTest, WebsiteItemsNameTheRepositoryOrTheRemote)
         controller->refreshAll();
         EXPECT_TRUE(waitForRefresh(controller));
         QMenu menu;
-        shared<OpenRepositoryWebsite>().addMenuItems(&menu, controller);
+        OpenRepositoryWebsite::addMenuItems(&menu, CommandSupport::hostOf(controller));
         return menuLayout(menu);
     };
     EXPECT_EQ(titles(), QStringList());

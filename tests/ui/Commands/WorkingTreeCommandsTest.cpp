@@ -6,7 +6,6 @@
 #include "Commands/Files/ResolveConflictWithExistingVersion.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"
@@ -79,7 +78,7 @@ TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         repo.git({"reset", "-q", "--hard"});
-        shared<ResetFileToStateAtRevision>().execute(controller, c.files, c.revision);
+        ResetFileToStateAtRevision::execute(CommandSupport::hostOf(controller), c.files, c.revision);
         ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", c.files.size() == 1 ? "Reset File" : "Reset Files"));
         ASSERT_TRUE(waitFor([&] {
             return fileBytes(repo.file("a.txt")) == c.expectedA &&
@@ -92,7 +91,7 @@ TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
 
     // Cancelling the question changes nothing.
     repo.git({"reset", "-q", "--hard"});
-    shared<ResetFileToStateAtRevision>().execute(controller, {file("a.txt")}, id);
+    ResetFileToStateAtRevision::execute(CommandSupport::hostOf(controller), {file("a.txt")}, id);
     ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", "Cancel"));
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "a2\n");
@@ -108,8 +107,8 @@ TEST_F(WorkingTreeCommandsTest, ResolveTakesTheChosenSideWhole)
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
         const std::string expected = repo.git({"show", version == UnmergedFileVersionType::local ? "HEAD:f.txt" : "feature:f.txt"});
-        shared<ResolveConflictWithExistingVersion>().execute(
-            controller, {ChangedFile(std::nullopt, "f.txt", Status::unmerged, Status::unmerged, false)}, version);
+        ResolveConflictWithExistingVersion::execute(
+            CommandSupport::hostOf(controller), {ChangedFile(std::nullopt, "f.txt", Status::unmerged, Status::unmerged, false)}, version);
         ASSERT_TRUE(waitFor([&] { return repo.lines({"diff", "--name-only", "--diff-filter=U"}).empty(); }));
         ASSERT_TRUE(waitForRefresh(controller));
         EXPECT_EQ(fileBytes(repo.file("f.txt")), expected);

@@ -1,7 +1,7 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "Commands/Files/OpenFileInEditor.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/CommandSupport.h"
 #include "Runs/Environment/PrivateTempDir.h"
 #include "support/ShaText.h"
 
@@ -47,8 +47,8 @@ TEST_F(OpenFileVersionTest, TheCopyHandedOverIsPrivateAndCannotRun)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     // No such application: the copy is written, and nothing opens it.
-    shared<OpenFileInEditor>().execute(controller, sha(head), QStringLiteral("tool-7f3a.sh"),
-                                       QStringLiteral("krel-no-such-application.desktop"));
+    OpenFileInEditor::execute(CommandSupport::hostOf(controller), sha(head), QStringLiteral("tool-7f3a.sh"),
+                              QStringLiteral("krel-no-such-application.desktop"));
     // The copy is written before its mode is narrowed: wait for the mode, not for the file.
     const auto privateMode = [] {
         QDirIterator found(PrivateTempDir::path(), {QStringLiteral("tool-7f3a.sh")}, QDir::Files,

@@ -10,6 +10,8 @@
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeModel.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+#include "RevisionDetails/RevisionSummaryTabController.h"
+#include "ui/RevisionDetails/DetailsShown.h"
 #include "RevisionList/RevisionsHeaderController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
@@ -293,19 +295,36 @@ TEST_F(ChangesTabTest, LfsItemsLockAndUnlockTheFile)
     ASSERT_TRUE(selectFile("a.bin"));
     auto& list = tab->fileListView()->fileListController();
     const QModelIndex row = list.dataSource().index(0, 0);
-    const auto choose = [&](const QString& title) {
-        QMenu menu;
-        tab->fillFileMenu(&menu, row);
-        for (QAction* item : menu.findChildren<QAction*>())
-            if (item->text() == title && item->isEnabled())
-                return item->trigger(), true;
-        return false;
-    };
-    ASSERT_TRUE(choose(QStringLiteral("Lock")));
-    ASSERT_TRUE(waitFor([&] { return server.locks.size() == 1; }));
-    EXPECT_EQ(server.locks.begin()->second.path, "a.bin");
-    ASSERT_TRUE(choose(QStringLiteral("Unlock")));
-    EXPECT_TRUE(waitFor([&] { return server.locks.empty(); }));
+    RevisionSummaryTabController* summary = details->summaryTab();
+    ASSERT_TRUE(waitFor([&] { return changedFileRow(*summary->changedFilesView(), QStringLiteral("a.bin")) >= 0; }));
+    // The Changes tab's menu and the summary's, which routes the items through the menu's seam.
+    const std::function<void(QMenu*)> menus[] = {
+        [&](QMenu* menu) { tab->fillFileMenu(menu, row); },
+        [&](QMenu* menu) {
+            summary->fillFileMenu(menu, changedFileRow(*summary->changedFilesView(), QStringLiteral("a.bin")));
+        }};
+    for (const auto& fill : menus) {
+        // The items the menu shows, submenus included.
+        const std::function<bool(QMenu*, const QString&)> chooseIn = [&](QMenu* menu, const QString& title) {
+            for (QAction* item : menu->actions()) {
+                if (item->menu() && chooseIn(item->menu(), title))
+                    return true;
+                if (item->text() == title && item->isEnabled())
+                    return item->trigger(), true;
+            }
+            return false;
+        };
+        const auto choose = [&](const QString& title) {
+            QMenu menu;
+            fill(&menu);
+            return chooseIn(&menu, title);
+        };
+        ASSERT_TRUE(choose(QStringLiteral("Lock")));
+        ASSERT_TRUE(waitFor([&] { return server.locks.size() == 1; }));
+        EXPECT_EQ(server.locks.begin()->second.path, "a.bin");
+        ASSERT_TRUE(choose(QStringLiteral("Unlock")));
+        EXPECT_TRUE(waitFor([&] { return server.locks.empty(); }));
+    }
 }
 
 // The items of the file menu for each kind of row and target.

@@ -1,10 +1,13 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
 #include "ui/BrokenEditor.h"
+#include "ui/PanelStub.h"
 #include "ui/PopupMenus.h"
 #include "ui/ChosenGit.h"
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+#include "RevisionDetails/RevisionSummaryTabController.h"
+#include "ui/RevisionDetails/DetailsShown.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsHeaderController.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
@@ -100,6 +103,18 @@ protected:
                 return index;
         }
         return {};
+    }
+
+    // Chooses `title` on the context menu a right click on `row` shows.
+    static bool chooseOnRowMenu(QAbstractItemView* list, const QModelIndex& row, const QString& title)
+    {
+        const QPoint position = list->visualRect(row).center();
+        return chooseFromPopup(
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
+                QApplication::sendEvent(list->viewport(), &event);
+            },
+            title);
     }
 
     QString selectedPath() const
@@ -213,13 +228,7 @@ TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)
 
     const auto errors = [&] { return tabOf(controller)->findChildren<ErrorWindowController*>(); };
     const auto openFromMenu = [&](QAbstractItemView* list, const QModelIndex& row) {
-        const QPoint position = list->visualRect(row).center();
-        ASSERT_TRUE(chooseFromPopup(
-            [&] {
-                QContextMenuEvent event(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
-                QApplication::sendEvent(list->viewport(), &event);
-            },
-            QStringLiteral("Open")));
+        ASSERT_TRUE(chooseOnRowMenu(list, row, QStringLiteral("Open")));
         ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
         const QString shown = errors().front()->error().description();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("“a.txt” could not be opened: "))) << shown.toStdString();
@@ -238,6 +247,33 @@ TEST_F(FileTreeTabTest, OpenReportsAnEditorThatCannotStart)
         return changes->focusedItem() && changes->focusedItem()->path() == QStringLiteral("a.txt");
     }));
     ASSERT_NO_FATAL_FAILURE(openFromMenu(list, list->currentIndex()));
+    // The summary's file menu, which routes the item through the menu's command seam.
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::commitTab), Qt::LeftButton);
+    RevisionSummaryTabController* summary = details->summaryTab();
+    ASSERT_TRUE(waitFor([&] { return changedFileRow(*summary->changedFilesView(), QStringLiteral("a.txt")) >= 0; }));
+    QMenu menu;
+    summary->fillFileMenu(&menu, changedFileRow(*summary->changedFilesView(), QStringLiteral("a.txt")));
+    const auto shown = menu.actions();
+    const auto open = std::find_if(shown.begin(), shown.end(), [](QAction* item) { return item->text() == "Open"; });
+    ASSERT_NE(open, shown.end());
+    (*open)->trigger();
+    ASSERT_TRUE(waitFor([&] { return errors().size() == 1; }));
+    EXPECT_TRUE(errors().front()->error().description().startsWith(QStringLiteral("“a.txt” could not be opened: ")));
+}
+
+// "Save as…" chosen on the file tree's menu writes the file as the shown commit has it.
+TEST_F(FileTreeTabTest, SaveAsFromTheMenuWritesTheShownCommitsVersion)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openFileTree());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(waitIdle());
+    const TempDir out;
+    const PanelStub savePanel(CommandPanels::save, QString::fromStdString(out.file("saved.txt")));
+    tab->outlineView()->setCurrentIndex(rowNamed("a.txt"));
+    ASSERT_TRUE(chooseOnRowMenu(tab->outlineView(), rowNamed("a.txt"), QStringLiteral("Save as…")));
+    const std::string expected = f.repo.git({"show", f.changes + ":a.txt"});
+    EXPECT_TRUE(waitFor([&] { return fileBytes(out.file("saved.txt")) == expected; }));
 }
 
 TEST_F(FileTreeTabTest, BlameIsOfferedForTextFilesOnly)

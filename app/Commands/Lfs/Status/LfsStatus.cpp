@@ -2,15 +2,17 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Lfs/Status/GitLfsStatusController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::LfsStatus {
 
-void LfsStatus::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    CommandSupport::presentSheet(controller, new GitLfsStatusController(controller->document()->gitModule()), [](KrelSheetController&) {});
+    CommandSupport::presentSheet(host, new GitLfsStatusController(document->gitModule()), [](KrelSheetController&) {});
 }
 
-} // namespace krel
+} // namespace krel::LfsStatus

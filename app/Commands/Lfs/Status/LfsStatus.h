@@ -1,14 +1,14 @@
 #pragma once
 
-
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the LFS status sheet: the LFS files and locks, locking and unlocking.
-class LfsStatus {
-public:
-    void execute(RepositoryController* controller) const;
-};
+namespace LfsStatus {
+
+void execute(SheetHost& host);
+
+} // namespace LfsStatus
 
 } // namespace krel

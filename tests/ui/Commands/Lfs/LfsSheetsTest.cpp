@@ -8,7 +8,7 @@
 #include "Commands/Lfs/Status/GitLfsStatusController.h"
 #include "Commands/Lfs/GitLfsTrackController.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/CommandSupport.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 
@@ -79,7 +79,7 @@ protected:
     // The LFS status sheet, opened as its menu item does; null when it did not show.
     GitLfsStatusController* openStatusSheet(RepositoryController* controller)
     {
-        shared<LfsStatus>().execute(controller);
+        LfsStatus::execute(CommandSupport::hostOf(controller));
         return shownSheet<GitLfsStatusController>(controller);
     }
 
@@ -114,7 +114,7 @@ TEST_F(LfsSheetsTest, TrackPreviewMatchesGitAndTrackingWritesAttributes)
     repo.write("new.bin", "n\n");
     repo.write("x.bin", "changed\n");
     RepositoryController* controller = openTab(repo);
-    shared<LfsTrack>().execute(controller, QString());
+    LfsTrack::execute(CommandSupport::hostOf(controller), QString());
     auto* sheet = shownSheet<GitLfsTrackController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->submitButton->isEnabled());
@@ -146,9 +146,9 @@ TEST_F(LfsSheetsTest, PullAndFetchFromAFileRemoteFillTheStore)
         RepositoryController* controller = openTab(clone);
         for (const bool pull : {false, true}) {
             if (pull)
-                shared<LfsPull>().execute(controller);
+                LfsPull::execute(CommandSupport::hostOf(controller));
             else
-                shared<LfsFetch>().execute(controller);
+                LfsFetch::execute(CommandSupport::hostOf(controller));
             auto* sheet = shownSheet<GitLfsTransferController>(controller);
             ASSERT_TRUE(sheet);
             ASSERT_EQ(sheet->remotesPopUpButton->currentText(), remote);
