@@ -182,7 +182,7 @@ void AppDelegate::openMainWindow()
 {
     KrelWindowController* window = WindowManager::shared().openNewWindow();
     if (window && pendingCloneUrl_)
-        shared<ShowCloneSheetCommand>().execute(window, std::exchange(pendingCloneUrl_, std::nullopt));
+        ShowCloneSheetCommand::execute(window, std::exchange(pendingCloneUrl_, std::nullopt));
 }
 
 WelcomeWindowController* AppDelegate::welcomeWindowController() const
@@ -278,7 +278,7 @@ void AppDelegate::handleUrlEvent(const QString& url)
     }
     logInfo(QStringLiteral("Clone requested for '") + CredentialRedactor::redact(*repository) + QStringLiteral("'"));
     if (KrelWindowController* window = WindowManager::shared().activeWindowController())
-        shared<ShowCloneSheetCommand>().execute(window, *repository);
+        ShowCloneSheetCommand::execute(window, *repository);
     else
         pendingCloneUrl_ = *repository; // a launch's request, before its first window
 }

@@ -3,6 +3,7 @@
 
 #include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/Branch/Merge/FastForwardPull.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/Push/Push.h"
@@ -198,7 +199,7 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     ASSERT_TRUE(controller);
     QPointer<KrelWindowController> tab = tabOf(controller);
     MainWindow* window = tab->mainWindow();
-    ASSERT_TRUE(shared<Push>().runPushJob(controller));
+    ASSERT_TRUE(Push::runPushJob(CommandSupport::hostOf(controller)));
     std::shared_ptr<Job> push;
     ASSERT_TRUE(waitFor([&] {
         const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
@@ -243,7 +244,7 @@ TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWi
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    ASSERT_TRUE(shared<Push>().runPushJob(controller));
+    ASSERT_TRUE(Push::runPushJob(CommandSupport::hostOf(controller)));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(trimmed(repo.git({"config", "branch.topic.merge"})), "refs/heads/topic");
     EXPECT_EQ(trimmed(repo.git({"config", "branch.topic.remote"})), "origin");
@@ -253,8 +254,8 @@ TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWi
     repo.git({"checkout", "-q", "-b", "another"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_FALSE(shared<Push>().runPushJob(controller));
-    shared<Push>().execute(controller);
+    EXPECT_FALSE(Push::runPushJob(CommandSupport::hostOf(controller)));
+    Push::execute(CommandSupport::hostOf(controller));
     EXPECT_EQ(openedSheets, QStringList{"pushWindow"});
 }
 
@@ -343,7 +344,7 @@ TEST_F(DirectRemoteCommandsTest, PullBringsTheAutostashBackAndKeepsOlderStashes)
     ASSERT_TRUE(controller);
     recordSheets();
 
-    shared<Pull>().execute(controller, nullptr, true);
+    Pull::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return controller->document()->jobQueue()->runningJob(QStringLiteral("Pull 'origin/main'")) != nullptr
                                      || repo.revParse("HEAD") == remoteHead; }));
     ASSERT_TRUE(waitForJobs(controller));
@@ -370,7 +371,7 @@ TEST_F(DirectRemoteCommandsTest, FailedPullGivesTheLocalChangesBackWithTheMergeC
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
 
-    shared<Pull>().execute(controller, nullptr, true);
+    Pull::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_FALSE(std::filesystem::exists(repo.file("b.txt")));
@@ -399,7 +400,7 @@ TEST_F(DirectRemoteCommandsTest, PullOfAChosenBranchPullsThatBranch)
             chosen = branch;
     }
     ASSERT_TRUE(chosen);
-    shared<Pull>().execute(controller, chosen, true);
+    Pull::execute(CommandSupport::hostOf(controller), chosen, true);
     ASSERT_TRUE(waitFor([&] { return repo.revParse("HEAD") == featureHead; }));
     ASSERT_TRUE(waitForJobs(controller));
 }
@@ -416,13 +417,13 @@ TEST_F(DirectRemoteCommandsTest, FetchPrefersOriginOrFetchesAll)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
 
-    shared<Fetch>().execute(controller, nullptr, true);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/from-origin"}).exitCode == 0; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_NE(repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/upstream/from-upstream"}).exitCode, 0);
 
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, true);
-    shared<Fetch>().execute(controller, nullptr, true);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] {
         return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/upstream/from-upstream"}).exitCode == 0;
     }));
@@ -442,7 +443,7 @@ TEST_F(DirectRemoteCommandsTest, FetchInAWorktreeReadsTheMainConfiguration)
     RepositoryController* controller = openTab(worktree);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<Fetch>().execute(controller, nullptr, true);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/fresh"}).exitCode == 0; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(openedSheets.isEmpty());
@@ -474,7 +475,7 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     remote.bare.git({"update-ref", "refs/heads/main", remoteHead});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    shared<FastForwardPull>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/second"));
+    FastForwardPull::execute(CommandSupport::hostOf(controller), referenceNamed<LocalBranch>(controller, "refs/heads/second"));
     EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Pull origin/main into second")));
     ASSERT_TRUE(waitFor([&] { return repo.revParse("second") == remoteHead; }));
     ASSERT_TRUE(waitForJobs(controller));

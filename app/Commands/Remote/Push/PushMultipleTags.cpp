@@ -2,18 +2,19 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushMultipleTagsController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::PushMultipleTags {
 
-void PushMultipleTags::execute(RepositoryController* controller, RemotePtr remote, std::vector<TagPtr> tags) const
+void execute(SheetHost& host, RemotePtr remote, std::vector<TagPtr> tags)
 {
-    if (!controller || !controller->document()->gitModule())
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule())
         return;
     CommandSupport::presentSheet(
-        controller, new PushMultipleTagsController(controller, controller->document()->gitModule(), std::move(tags), std::move(remote)),
-        CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                            CommandSupport::dataFirstWhileListShown(controller)));
+        host, new PushMultipleTagsController(host, host.repositoryDocument()->gitModule(), std::move(tags), std::move(remote)),
+        CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                            CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::PushMultipleTags
