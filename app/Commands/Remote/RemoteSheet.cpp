@@ -19,6 +19,8 @@ namespace krel {
 
 RemoteSheet::RemoteSheet(SheetHost& host, QWidget* parent) : KrelSheetController(parent), host_(host) {}
 
+RemoteSheet::RemoteSheet(QWidget* parent) : KrelSheetController(parent) {}
+
 RepositoryDocument* RemoteSheet::document() const
 {
     return host_ ? host_->repositoryDocument() : nullptr;

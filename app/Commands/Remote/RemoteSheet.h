@@ -70,6 +70,8 @@ signals:
 
 protected:
     explicit RemoteSheet(SheetHost& host, QWidget* parent = nullptr);
+    // For a sheet that works on a repository of its own, with no tab to refresh.
+    explicit RemoteSheet(QWidget* parent = nullptr);
 
     // The state of the repository the sheet works for; null once its tab went or shows another.
     RepositoryDocument* document() const;
