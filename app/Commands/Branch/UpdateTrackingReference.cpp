@@ -13,7 +13,8 @@ void execute(SheetHost& host, LocalBranchPtr branch, RemoteBranchPtr upstream)
         return;
     CommandSupport::runGitInOrder(
         host,
-        [module = host.repositoryDocument()->gitModule(), name = branch->name(), upstream]() -> GitResult<std::monostate> {
+        [module = host.repositoryDocument()->gitModule(), name = branch->name(),
+         upstream]() -> GitResult<std::monostate> {
             if (upstream)
                 return git::branches::setUpstream(*module, name, upstream->fullReference(), nullptr);
             return git::branches::unsetUpstream(*module, name);

@@ -11,9 +11,10 @@ void execute(SheetHost& host, RemotePtr remote)
 {
     if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule())
         return;
+    const Subdomain remoteChanges{Subdomain::remotes, Subdomain::remoteBranches};
     CommandSupport::presentSheet(host, new EditRemoteController(host, std::move(remote)),
-                                 CommandSupport::showErrorAndRefresh(host, Subdomain{Subdomain::remotes, Subdomain::remoteBranches},
-                                                                     RefreshSelection::keep(), CommandSupport::always(true)));
+                                 CommandSupport::showErrorAndRefresh(host, remoteChanges, RefreshSelection::keep(),
+                                                                     CommandSupport::always(true)));
 }
 
 } // namespace krel::EditRemote

@@ -60,7 +60,8 @@ std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote)
     const bool tags = defaults.value(PreferenceKey::fetchAllTags);
     return CommandSupport::scheduleJob(
         host, jobName(*remote),
-        [module = host.repositoryDocument()->gitModule(), fetchTarget, tags](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = host.repositoryDocument()->gitModule(), fetchTarget,
+         tags](const std::shared_ptr<JobMonitor>& monitor) {
             return git::remotes::fetch(module, fetchTarget, tags, false, false, monitor);
         },
         PushJobResult::completion());

@@ -161,8 +161,8 @@ void PullWindowController::submit()
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(PreferenceKey::pullSheetRebase, rebaseCheckBox->isChecked());
     defaults.set(PreferenceKey::pullSheetStashAndReapply, stashAndReapplyCheckBox->isChecked());
-    endScheduled(host_ ? Pull::schedule(*host_.get(), Pull::Target{remotes_[size_t(remoteIndex)], branch, !tracked}, true) : nullptr,
-                 "Pull '" + branch->name() + "'");
+    const Pull::Target target{remotes_[size_t(remoteIndex)], branch, !tracked};
+    endScheduled(host_ ? Pull::schedule(*host_.get(), target, true) : nullptr, "Pull '" + branch->name() + "'");
 }
 
 } // namespace krel

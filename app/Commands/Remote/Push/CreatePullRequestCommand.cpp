@@ -86,7 +86,8 @@ void CreatePullRequestCommand::pushAndOpen(SheetHost& host, LocalBranchPtr branc
                                           setUpstream, std::nullopt};
     CommandSupport::scheduleJob(
         host, "Push '" + branch->name() + "' to '" + remote->name() + "'",
-        [module = host.repositoryDocument()->gitModule(), remote, branch, destination, options](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = host.repositoryDocument()->gitModule(), remote, branch, destination,
+         options](const std::shared_ptr<JobMonitor>& monitor) {
             return git::remotes::push(*module, *remote, *branch, nullptr, destination, options, monitor);
         },
         [page](SheetHost* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {

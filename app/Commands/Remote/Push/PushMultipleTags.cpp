@@ -9,10 +9,11 @@ namespace krel::PushMultipleTags {
 
 void execute(SheetHost& host, RemotePtr remote, std::vector<TagPtr> tags)
 {
-    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule())
+    const GitModulePtr& module = host.repositoryDocument() ? host.repositoryDocument()->gitModule() : nullptr;
+    if (!module)
         return;
     CommandSupport::presentSheet(
-        host, new PushMultipleTagsController(host, host.repositoryDocument()->gitModule(), std::move(tags), std::move(remote)),
+        host, new PushMultipleTagsController(host, module, std::move(tags), std::move(remote)),
         CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
                                             CommandSupport::dataFirstWhileListShown(host)));
 }

@@ -9,10 +9,10 @@ namespace krel::PushTag {
 
 void execute(SheetHost& host, TagPtr tag, RemotePtr remote)
 {
-    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule() || !tag)
+    const GitModulePtr& module = host.repositoryDocument() ? host.repositoryDocument()->gitModule() : nullptr;
+    if (!module || !tag)
         return;
-    CommandSupport::presentSheet(host,
-                                 new PushTagController(host, host.repositoryDocument()->gitModule(), std::move(tag), std::move(remote)),
+    CommandSupport::presentSheet(host, new PushTagController(host, module, std::move(tag), std::move(remote)),
                                  CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
                                                                      CommandSupport::dataFirstWhileListShown(host)));
 }
