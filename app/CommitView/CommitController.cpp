@@ -397,8 +397,8 @@ void CommitController::committed(bool push)
         takeFocus(false);
     accessibility::announce(this, (amended ? tr("Amended: %1") : tr("Committed: %1")).arg(subject));
     RepositoryController* controller = repositoryController_;
-    if (push && controller && controller->document()->gitModule() && !shared<Push>().runPushJob(controller))
-        shared<Push>().execute(controller);
+    if (push && controller && controller->document()->gitModule())
+        Push::pushAtOnce(CommandSupport::hostOf(controller));
 }
 
 void CommitController::setCommittingInProgress(bool inProgress)

@@ -29,7 +29,7 @@ void installAddButtonMenu(QToolButton* button, RepositoryController* controller)
     };
     add("New Branch…", "CreateBranch", [](RepositoryController* c) { CreateBranch::execute(CommandSupport::hostOf(c)); });
     add("New Tag…", "CreateTag", [](RepositoryController* c) { CreateTag::execute(CommandSupport::hostOf(c)); });
-    add("Add New Remote…", "EditRemote", [](RepositoryController* c) { shared<EditRemote>().execute(c); });
+    add("Add New Remote…", "EditRemote", [](RepositoryController* c) { EditRemote::execute(CommandSupport::hostOf(c)); });
     add("Save Stash…", "SaveStash", [](RepositoryController* c) { SaveStash::execute(CommandSupport::hostOf(c), false); });
     add("Add New Submodule…", "AddSubmodule", [](RepositoryController* c) { AddSubmodule::execute(CommandSupport::hostOf(c)); });
     add("Add Worktree…", "AddWorktree", [](RepositoryController* c) { AddWorktree::execute(CommandSupport::hostOf(c)); });

@@ -139,7 +139,7 @@ void addGroupItems(QMenu* menu, const MenuContext& context, SidebarGroup group)
         return;
     case SidebarGroup::remotes:
         addCreateAndSortItems(menu, context, QStringLiteral("Add New Remote…"), "EditRemote",
-                              [](RepositoryController* controller) { shared<EditRemote>().execute(controller); },
+                              [](RepositoryController* controller) { EditRemote::execute(CommandSupport::hostOf(controller)); },
                               QStringLiteral("   Sort Branches:"), PreferenceKey::remoteBranchSortOrder, 1);
         return;
     case SidebarGroup::tags:
@@ -175,22 +175,22 @@ void addRemoteItems(QMenu* menu, const MenuContext& context, const RemotePtr& re
         QAction* item = addCommandItem(menu, fetchTitle, context.controller,
                                        {"Fetch", "execute", describeArguments(remote, direct)},
                                        [remote, direct](RepositoryController* controller) {
-                                           shared<Fetch>().execute(controller, remote, direct);
+                                           Fetch::execute(CommandSupport::hostOf(controller), remote, direct);
                                        });
         if (direct)
             makeAlternate(item);
     }
     addMenuSeparator(menu);
     addCommandItem(menu, "Edit " + remote->name() + "…", context.controller, {"EditRemote", "execute", describeArguments(remote)},
-                   [remote](RepositoryController* controller) { shared<EditRemote>().execute(controller, remote); });
+                   [remote](RepositoryController* controller) { EditRemote::execute(CommandSupport::hostOf(controller), remote); });
     addCommandItem(menu, "Delete " + remote->name() + "…", context.controller,
                    {"RemoveRemote", "execute", describeArguments(remote)},
-                   [remote](RepositoryController* controller) { shared<RemoveRemote>().execute(controller, remote); });
+                   [remote](RepositoryController* controller) { RemoveRemote::execute(CommandSupport::hostOf(controller), remote); });
     addMenuSeparator(menu);
     QAction* automatic = addCommandItem(menu, "Fetch " + remote->name() + " automatically", context.controller,
                                         {"DisableAutomaticFetch", "execute", describeArguments(remote)},
                                         [remote](RepositoryController* controller) {
-                                            shared<DisableAutomaticFetch>().execute(controller, remote);
+                                            DisableAutomaticFetch::execute(CommandSupport::hostOf(controller), remote);
                                         });
     automatic->setCheckable(true);
     automatic->setChecked(!remote->disableImplicitFetch());
@@ -210,7 +210,7 @@ void addRemoteItems(QMenu* menu, const MenuContext& context, const RemotePtr& re
     }
     addMenuSeparator(menu);
     addCommandItem(menu, QStringLiteral("Add New Remote…"), context.controller, {"EditRemote", "execute", {"-"}},
-                   [](RepositoryController* controller) { shared<EditRemote>().execute(controller); });
+                   [](RepositoryController* controller) { EditRemote::execute(CommandSupport::hostOf(controller)); });
 }
 
 void addStashItems(QMenu* menu, const MenuContext& context, const std::vector<StashPtr>& stashes,

@@ -51,7 +51,7 @@ void addPullRequestItem(QMenu* menu, const MenuContext& context, const LocalBran
     addCommandItem(menu, "Push and Create Pull Request on " + remoteTitle + "...", context.controller,
                    {"CreatePullRequest", "pushAndOpen", describeArguments(branch, remote, url.toString())},
                    [branch, remote, url](RepositoryController* controller) {
-                       CreatePullRequestCommand::pushAndOpen(controller, branch, remote, url);
+                       CreatePullRequestCommand::pushAndOpen(CommandSupport::hostOf(controller), branch, remote, url);
                    });
 }
 
@@ -61,7 +61,7 @@ void addPushItem(QMenu* menu, const QString& title, const MenuContext& context, 
     addCommandItem(menu, title, context.controller, {"Push", "execute", describeArguments(branch, remote)},
                    [branch, remote](RepositoryController* controller) {
                        if (controller->document()->gitModule())
-                           shared<Push>().execute(controller, branch, remote);
+                           Push::execute(CommandSupport::hostOf(controller), branch, remote);
                    });
 }
 
@@ -142,7 +142,7 @@ void addTagPushItems(QMenu* menu, const MenuContext& context, const TagPtr& tag,
 {
     const auto addItem = [&](QMenu* into, const QString& title, const RemotePtr& remote) {
         addCommandItem(into, title, context.controller, {"PushTag", "execute", describeArguments(tag, remote)},
-                       [tag, remote](RepositoryController* controller) { shared<PushTag>().execute(controller, tag, remote); });
+                       [tag, remote](RepositoryController* controller) { PushTag::execute(CommandSupport::hostOf(controller), tag, remote); });
     };
     if (remotes.empty()) {
         addDisabledItem(menu, "Push '" + tag->name() + "' to origin…");
@@ -229,7 +229,7 @@ void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranch
         const auto run = [controller, branch](const RemoteBranchPtr& upstream) {
             MenuCommands::run(controller, {"UpdateTrackingReference", "execute", describeArguments(branch, upstream)},
                               [branch, upstream](RepositoryController* target) {
-                                  shared<UpdateTrackingReference>().execute(target, branch, upstream);
+                                  UpdateTrackingReference::execute(CommandSupport::hostOf(target), branch, upstream);
                               });
         };
         const QString upstream = branch->upstreamFullReference().value_or(QString());

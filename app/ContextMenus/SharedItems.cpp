@@ -88,7 +88,7 @@ void addNewBranchAndTagItems(QMenu* menu, const MenuContext& context, const GitP
 void addCopyNamesItem(QMenu* menu, const MenuContext& context, const QString& title, const QList<ReferencePtr>& references)
 {
     addCommandItem(menu, title, context.controller, {"CopyReferenceName", "execute", describeArguments(references)},
-                   [references](RepositoryController*) { shared<CopyReferenceName>().execute(references); });
+                   [references](RepositoryController*) { CopyReferenceName::execute(references); });
 }
 
 void addCheckoutBranchItem(QMenu* menu, const MenuContext& context, const QString& title,
@@ -104,7 +104,7 @@ void addFastForwardItem(QMenu* menu, const MenuContext& context, const LocalBran
     const QString title = "Fast-Forward to '" + upstream->name() + "'";
     if (context.isInFrontOfUpstream(*branch)) {
         addCommandItem(menu, title, context.controller, {"FastForwardPull", "execute", describeArguments(branch)},
-                       [branch](RepositoryController* controller) { shared<FastForwardPull>().execute(controller, branch); });
+                       [branch](RepositoryController* controller) { FastForwardPull::execute(CommandSupport::hostOf(controller), branch); });
     } else {
         addCommandItem(menu, title, context.controller, {"FastForward", "execute", describeArguments(branch)},
                        [branch](RepositoryController* controller) { shared<FastForward>().execute(controller, branch); });
@@ -115,7 +115,7 @@ void addPullItem(QMenu* menu, const MenuContext& context, const QString& title, 
 {
     addCommandItem(menu, title, context.controller, {"Pull", "execute", describeArguments(remoteBranch, false)},
                    [remoteBranch](RepositoryController* controller) {
-                       shared<Pull>().execute(controller, remoteBranch, false);
+                       Pull::execute(CommandSupport::hostOf(controller), remoteBranch, false);
                    });
 }
 

@@ -120,7 +120,7 @@ void addMultiLocalBranchItems(QMenu* menu, const MenuContext& context, const std
                    {"FastForward", "executeEach", describeArguments(branches)}, [moves](RepositoryController* controller) {
                        for (const Move& move : moves) {
                            if (move.pull)
-                               shared<FastForwardPull>().execute(controller, move.branch);
+                               FastForwardPull::execute(CommandSupport::hostOf(controller), move.branch);
                            else
                                shared<FastForward>().execute(controller, move.branch);
                        }
@@ -130,7 +130,7 @@ void addMultiLocalBranchItems(QMenu* menu, const MenuContext& context, const std
                              addCommandItem(into, title, context.controller,
                                             {"PushMultipleBranches", "execute", describeArguments(remote, branches)},
                                             [remote, branches](RepositoryController* controller) {
-                                                shared<PushMultipleBranches>().execute(controller, remote, branches);
+                                                PushMultipleBranches::execute(CommandSupport::hostOf(controller), remote, branches);
                                             });
                          });
     addMenuSeparator(menu);
@@ -193,7 +193,7 @@ void addTagItems(QMenu* menu, const MenuContext& context, const std::vector<TagP
                                  addCommandItem(into, title, context.controller,
                                                 {"PushMultipleTags", "execute", describeArguments(remote, tags)},
                                                 [remote, tags](RepositoryController* controller) {
-                                                    shared<PushMultipleTags>().execute(controller, remote, tags);
+                                                    PushMultipleTags::execute(CommandSupport::hostOf(controller), remote, tags);
                                                 });
                              });
         addMenuSeparator(menu);

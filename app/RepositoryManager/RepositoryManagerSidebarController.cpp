@@ -587,7 +587,7 @@ void RepositoryManagerSidebarController::fillMenu(QMenu* menu, const QList<Item*
             add(tr("Clone…"), [](auto& c) {
                 // Shown on the tab, whose job queue runs the clone.
                 if (auto* tab = dynamic_cast<QWidget*>(SheetHost::of(&c)))
-                    shared<ShowCloneSheetCommand>().execute(tab);
+                    ShowCloneSheetCommand::execute(tab);
             });
             menu->addSeparator();
             addRescan();

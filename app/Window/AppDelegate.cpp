@@ -185,7 +185,7 @@ void AppDelegate::openMainWindow()
 {
     KrelWindowController* window = windows_.openNewWindow();
     if (window && pendingCloneUrl_)
-        shared<ShowCloneSheetCommand>().execute(window, std::exchange(pendingCloneUrl_, std::nullopt));
+        ShowCloneSheetCommand::execute(window, std::exchange(pendingCloneUrl_, std::nullopt));
 }
 
 WelcomeWindowController* AppDelegate::welcomeWindowController() const
@@ -280,7 +280,7 @@ void AppDelegate::handleUrlEvent(const QString& url)
     }
     logInfo(QStringLiteral("Clone requested for '") + CredentialRedactor::redact(*repository) + QStringLiteral("'"));
     if (KrelWindowController* window = windows_.activeWindowController())
-        shared<ShowCloneSheetCommand>().execute(window, *repository);
+        ShowCloneSheetCommand::execute(window, *repository);
     else
         pendingCloneUrl_ = *repository; // a launch's request, before its first window
 }

@@ -138,7 +138,7 @@ void WindowActions::perform(const QString& name)
     }
     if (name == QLatin1String("showCloneSheet")) {
         // On the tab: its job queue runs the clone.
-        shared<ShowCloneSheetCommand>().execute(controller);
+        ShowCloneSheetCommand::execute(controller);
         return;
     }
     if (RepositoryController* repository = controller ? controller->repositoryController() : nullptr;
@@ -217,14 +217,14 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
     const bool direct = name.endsWith(alternate) || QGuiApplication::keyboardModifiers() == alternateModifier;
     const QString base = name.endsWith(alternate) ? name.chopped(alternate.size()) : name;
     if (base == QLatin1String("showFetchSheet")) {
-        shared<Fetch>().execute(repository, nullptr, direct);
+        Fetch::execute(CommandSupport::hostOf(repository), nullptr, direct);
     } else if (base == QLatin1String("showPullSheet")) {
-        shared<Pull>().execute(repository, nullptr, direct);
+        Pull::execute(CommandSupport::hostOf(repository), nullptr, direct);
     } else if (base == QLatin1String("showPushSheet")) {
         if (direct)
-            shared<Push>().pushAtOnce(repository);
+            Push::pushAtOnce(CommandSupport::hostOf(repository));
         else
-            shared<Push>().execute(repository);
+            Push::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("saveStash")) {
         SaveStash::execute(CommandSupport::hostOf(repository), direct);
     } else if (base == QLatin1String("createNewBranch")) {

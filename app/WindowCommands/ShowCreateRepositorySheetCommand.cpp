@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
-namespace krel {
+namespace krel::ShowCreateRepositorySheetCommand {
 
 namespace {
 
@@ -35,7 +35,7 @@ struct CreatedRepository {
 
 } // namespace
 
-void ShowCreateRepositorySheetCommand::execute(KrelWindowController* window) const
+void execute(KrelWindowController* window)
 {
     if (!window)
         return;
@@ -74,4 +74,4 @@ void ShowCreateRepositorySheetCommand::execute(KrelWindowController* window) con
     });
 }
 
-} // namespace krel
+} // namespace krel::ShowCreateRepositorySheetCommand

@@ -6,9 +6,10 @@ class KrelWindowController;
 
 // Makes a chosen folder a new repository and shows it in the window. The source folder itself
 // and a folder that already holds a repository are refused.
-class ShowCreateRepositorySheetCommand {
-public:
-    void execute(KrelWindowController* window) const;
-};
+namespace ShowCreateRepositorySheetCommand {
+
+void execute(KrelWindowController* window);
+
+} // namespace ShowCreateRepositorySheetCommand
 
 } // namespace krel

@@ -3,7 +3,6 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Window/KrelWindowController.h"
 #include "Window/WindowManager.h"
 #include "WindowCommands/RepositoryFolderPanel.h"
@@ -11,19 +10,19 @@
 #include <QMessageBox>
 #include <QPointer>
 
-namespace krel {
+namespace krel::ShowOpenRepositorySheetCommand {
 
-void ShowOpenRepositorySheetCommand::execute(KrelWindowController* window) const
+void execute(KrelWindowController* window)
 {
     if (!window)
         return;
     QPointer<KrelWindowController> target(window);
     RepositoryFolderPanel::open(window, QStringLiteral("openRepositoryPanel"), [target](const QString& folder) {
-        shared<ShowOpenRepositorySheetCommand>().openFolder(target, folder);
+        openFolder(target, folder);
     });
 }
 
-void ShowOpenRepositorySheetCommand::openFolder(KrelWindowController* window, const QString& path) const
+void openFolder(KrelWindowController* window, const QString& path)
 {
     QPointer<KrelWindowController> target(window);
     WindowManager* windows = window ? window->windowManager() : nullptr;
@@ -31,12 +30,11 @@ void ShowOpenRepositorySheetCommand::openFolder(KrelWindowController* window, co
         return;
     windows->openRepository(path, nullptr, [target, path](const WindowManager::OpenResult& opened) {
         if (!opened.ok())
-            shared<ShowOpenRepositorySheetCommand>().showOpenFailure(target, path, opened.error());
+            showOpenFailure(target, path, opened.error());
     });
 }
 
-void ShowOpenRepositorySheetCommand::showOpenFailure(KrelWindowController* window, const QString& path,
-                                                     const ResultError& error) const
+void showOpenFailure(KrelWindowController* window, const QString& path, const ResultError& error)
 {
     if (!window) {
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Krel"), error.description());
@@ -66,4 +64,4 @@ void ShowOpenRepositorySheetCommand::showOpenFailure(KrelWindowController* windo
     alert->showSheet(window);
 }
 
-} // namespace krel
+} // namespace krel::ShowOpenRepositorySheetCommand

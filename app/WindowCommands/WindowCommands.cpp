@@ -42,8 +42,7 @@ AccountsWindowController* showAccounts(KrelWindowController* window)
     // The clone sheet goes over the accounts window, itself a sheet of the tab.
     QObject::connect(accounts, &AccountsWindowController::cloneRequested, accounts,
                      [accounts](const QString& url) {
-                         shared<ShowCloneSheetCommand>().execute(accounts, url, std::nullopt,
-                                                                 accounts->accountDetailsController()->account);
+                         ShowCloneSheetCommand::execute(accounts, url, std::nullopt, accounts->accountDetailsController()->account);
                      });
     // The tab's remotes take up the accounts added or removed meanwhile.
     QObject::connect(accounts, &KrelSheetController::sheetEnded, window, [window] { window->refreshContent(); });
@@ -76,13 +75,13 @@ void addWindowCommands(InterfaceServices& services)
     };
     // The open sheet's alerts say why, over the window in front.
     services.showOpenFailure = [](KrelWindowController* active, const QString& path, const ResultError& error) {
-        shared<ShowOpenRepositorySheetCommand>().showOpenFailure(active, path, error);
+        ShowOpenRepositorySheetCommand::showOpenFailure(active, path, error);
     };
     services.windowActions.insert(QStringLiteral("openRepository"), [](KrelWindowController* window) {
-        shared<ShowOpenRepositorySheetCommand>().execute(window);
+        ShowOpenRepositorySheetCommand::execute(window);
     });
     services.windowActions.insert(QStringLiteral("showCreateNewRepositorySheet"), [](KrelWindowController* window) {
-        shared<ShowCreateRepositorySheetCommand>().execute(window);
+        ShowCreateRepositorySheetCommand::execute(window);
     });
     services.windowActions.insert(QStringLiteral("showAccountsSheet"), [](KrelWindowController* window) {
         if (window)

@@ -58,7 +58,7 @@ void BM_PushSheetOpen20kRemoteBranches(benchmark::State& state)
 {
     auto& repository = twentyThousandRemoteBranches();
     for (auto _ : state) {
-        auto* sheet = new krel::PushWindowController(repository.tab->repositoryController(), nullptr, nullptr);
+        auto* sheet = new krel::PushWindowController(krel::CommandSupport::hostOf(repository.tab->repositoryController()), nullptr, nullptr);
         sheet->show();
         while (!sheet->isLoaded())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);

@@ -2,10 +2,9 @@
 
 #include "Commands/Clone/CloneController.h"
 
-namespace krel {
+namespace krel::ShowCloneSheetCommand {
 
-void ShowCloneSheetCommand::execute(QWidget* window, std::optional<QString> url, std::optional<QString> folder,
-                                    AccountPtr account) const
+void execute(QWidget* window, std::optional<QString> url, std::optional<QString> folder, AccountPtr account)
 {
     if (!window)
         return;
@@ -13,4 +12,4 @@ void ShowCloneSheetCommand::execute(QWidget* window, std::optional<QString> url,
     (new CloneController(CloneSheetInput{std::move(url), std::move(folder), std::move(account)}))->showSheet(window);
 }
 
-} // namespace krel
+} // namespace krel::ShowCloneSheetCommand

@@ -12,7 +12,7 @@
 namespace krel {
 
 GitLfsTransferController::GitLfsTransferController(Kind kind, GitModulePtr gitModule, QWidget* parent)
-    : RemoteSheet(nullptr, parent), kind_(kind), gitModule_(std::move(gitModule))
+    : RemoteSheet(parent), kind_(kind), gitModule_(std::move(gitModule))
 {
     setWindowTitle(kind_ == Kind::pull ? tr("LFS Pull") : tr("LFS Fetch"));
     QFormLayout* form = makeForm();

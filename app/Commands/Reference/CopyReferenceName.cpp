@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-namespace krel {
+namespace krel::CopyReferenceName {
 
-void CopyReferenceName::execute(const QList<ReferencePtr>& references) const
+void execute(const QList<ReferencePtr>& references)
 {
     QStringList names;
     for (const ReferencePtr& reference : references)
@@ -14,4 +14,4 @@ void CopyReferenceName::execute(const QList<ReferencePtr>& references) const
     QGuiApplication::clipboard()->setText(names.join(u'\n'));
 }
 
-} // namespace krel
+} // namespace krel::CopyReferenceName

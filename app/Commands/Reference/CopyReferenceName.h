@@ -7,9 +7,10 @@
 namespace krel {
 
 // Puts the names of references on the clipboard, one a line.
-class CopyReferenceName {
-public:
-    void execute(const QList<ReferencePtr>& references) const;
-};
+namespace CopyReferenceName {
+
+void execute(const QList<ReferencePtr>& references);
+
+} // namespace CopyReferenceName
 
 } // namespace krel

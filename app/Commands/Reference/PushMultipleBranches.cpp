@@ -2,21 +2,22 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushMultipleBranchesWindowController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::PushMultipleBranches {
 
-void PushMultipleBranches::execute(RepositoryController* controller, RemotePtr remote,
-                                   std::vector<LocalBranchPtr> branches) const
+void execute(SheetHost& host, RemotePtr remote, std::vector<LocalBranchPtr> branches)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !remote)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !remote)
         return;
-    const auto& references = controller->document()->repositoryData()->references;
-    CommandSupport::presentSheet(controller,
+    const auto& references = document->repositoryData()->references;
+    CommandSupport::presentSheet(host,
                                  new PushMultipleBranchesWindowController(
-                                     controller, controller->document()->gitModule(), std::move(remote), std::move(branches),
+                                     host, document->gitModule(), std::move(remote), std::move(branches),
                                      references ? references->remoteBranches() : QList<RemoteBranchPtr>()),
                                  [](KrelSheetController&) {});
 }
 
-} // namespace krel
+} // namespace krel::PushMultipleBranches

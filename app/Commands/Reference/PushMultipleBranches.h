@@ -5,12 +5,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that pushes several local branches to one remote; the sheet refreshes itself.
-class PushMultipleBranches {
-public:
-    void execute(RepositoryController* controller, RemotePtr remote, std::vector<LocalBranchPtr> branches) const;
-};
+namespace PushMultipleBranches {
+
+void execute(SheetHost& host, RemotePtr remote, std::vector<LocalBranchPtr> branches);
+
+} // namespace PushMultipleBranches
 
 } // namespace krel

@@ -1,21 +1,22 @@
 #include "Commands/Remote/DisableAutomaticFetch.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Remotes/Remotes.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::DisableAutomaticFetch {
 
-void DisableAutomaticFetch::execute(RepositoryController* controller, RemotePtr remote) const
+void execute(SheetHost& host, RemotePtr remote)
 {
-    if (!controller || !controller->document()->gitModule() || !remote)
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule() || !remote)
         return;
     CommandSupport::runGitInOrder(
-        controller,
-        [module = controller->document()->gitModule(), remote] {
+        host,
+        [module = host.repositoryDocument()->gitModule(), remote] {
             return git::remotes::setAutomaticFetchDisabled(*module, *remote, !remote->disableImplicitFetch());
         },
-        Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
+        Subdomain::all, CommandSupport::dataFirstWhileListShown(host));
 }
 
-} // namespace krel
+} // namespace krel::DisableAutomaticFetch

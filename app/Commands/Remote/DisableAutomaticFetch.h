@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Switches the background fetch of a remote off, or back on.
-class DisableAutomaticFetch {
-public:
-    void execute(RepositoryController* controller, RemotePtr remote) const;
-};
+namespace DisableAutomaticFetch {
+
+void execute(SheetHost& host, RemotePtr remote);
+
+} // namespace DisableAutomaticFetch
 
 } // namespace krel

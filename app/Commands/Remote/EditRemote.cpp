@@ -2,17 +2,19 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/EditRemoteController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::EditRemote {
 
-void EditRemote::execute(RepositoryController* controller, RemotePtr remote) const
+void execute(SheetHost& host, RemotePtr remote)
 {
-    if (!controller || !controller->document()->gitModule())
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule())
         return;
-    CommandSupport::presentSheet(controller, new EditRemoteController(controller, std::move(remote)),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::remotes, Subdomain::remoteBranches},
-                                                                     RefreshSelection::keep(), CommandSupport::always(true)));
+    const Subdomain remoteChanges{Subdomain::remotes, Subdomain::remoteBranches};
+    CommandSupport::presentSheet(host, new EditRemoteController(host, std::move(remote)),
+                                 CommandSupport::showErrorAndRefresh(host, remoteChanges, RefreshSelection::keep(),
+                                                                     CommandSupport::always(true)));
 }
 
-} // namespace krel
+} // namespace krel::EditRemote

@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that adds a remote (none given) or edits one, then refreshes the remotes.
-class EditRemote {
-public:
-    void execute(RepositoryController* controller, RemotePtr remote = nullptr) const;
-};
+namespace EditRemote {
+
+void execute(SheetHost& host, RemotePtr remote = nullptr);
+
+} // namespace EditRemote
 
 } // namespace krel

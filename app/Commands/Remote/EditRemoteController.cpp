@@ -9,7 +9,7 @@
 #include "Git/Refs/TypedReferencePart.h"
 #include "Git/Remotes/RemoteAccount.h"
 #include "Git/Remotes/RepositoryUrl.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,17 +30,16 @@ constexpr int customUserRole = Qt::UserRole + 1;
 
 } // namespace
 
-EditRemoteController::EditRemoteController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
-                                           QWidget* parent)
-    : RemoteSheet(std::move(repositoryController), parent), remote_(std::move(remote))
+EditRemoteController::EditRemoteController(SheetHost& host, RemotePtr remote, QWidget* parent)
+    : RemoteSheet(host, parent), remote_(std::move(remote))
 {
     setWindowTitle(remote_ ? tr("Edit Remote") : tr("Add Remote"));
     QFormLayout* form = makeForm();
     informativeLabel = new QLabel(contentView());
     remoteNameTextField = new QLineEdit(contentView());
     urlField = new RemoteUrlField(this);
-    if (repositoryController_ && repositoryController_->document()->gitModule())
-        urlField->repositoryFolder = repositoryController_->document()->gitModule()->path();
+    if (document() && document()->gitModule())
+        urlField->repositoryFolder = document()->gitModule()->path();
     accountsContainer = new QWidget(contentView());
     accountsPopUpButton = new QComboBox(accountsContainer);
     accountsPopUpButton->setIconSize(QSize(16, 16));
@@ -84,9 +83,9 @@ QString EditRemoteController::name() const
 
 void EditRemoteController::refresh(bool keepInput)
 {
-    if (!repositoryController_ || !repositoryController_->document()->gitModule())
+    if (!document() || !document()->gitModule())
         return;
-    loadRemotes(repositoryController_->document()->gitModule(),
+    loadRemotes(document()->gitModule(),
                 [this, keepInput](std::vector<RemotePtr> remotes) { apply(std::move(remotes), keepInput); });
 }
 
@@ -189,8 +188,8 @@ void EditRemoteController::accountChosen(int index)
 
 void EditRemoteController::updateSyncCheckBox()
 {
-    syncCheckBoxContainer->setVisible(remote_ && repositoryController_ && repositoryController_->document()->gitModule() &&
-                                      repositoryController_->document()->gitModule()->superProjectPath() &&
+    syncCheckBoxContainer->setVisible(remote_ && document() && document()->gitModule() &&
+                                      document()->gitModule()->superProjectPath() &&
                                       urlField->url() != remote_->repositoryUrl().rawUrlString());
 }
 
@@ -225,9 +224,9 @@ bool EditRemoteController::isInputValid() const
 
 void EditRemoteController::submit()
 {
-    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !isInputValid())
+    if (!document() || !document()->gitModule() || !isInputValid())
         return;
-    const GitModulePtr module = repositoryController_->document()->gitModule();
+    const GitModulePtr module = document()->gitModule();
     const QString name = this->name();
     const QString url = urlField->url();
     const bool sync = syncCheckBox->isChecked();
@@ -270,9 +269,8 @@ void EditRemoteController::submit()
     longOperationInProgress = true;
     updateSubmitButton();
     QPointer<EditRemoteController> self(this);
-    const auto job = CommandSupport::scheduleJob(
-        repositoryController_, jobName, std::move(work),
-        [self](RepositoryController*, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+    const auto job = scheduleJob(
+        jobName, std::move(work), [self](SheetHost*, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (!self)
                 return;
             self->longOperationInProgress = false;

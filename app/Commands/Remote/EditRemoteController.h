@@ -16,8 +16,7 @@ class EditRemoteController : public RemoteSheet {
     Q_OBJECT
 public:
     // Without a remote the sheet adds one.
-    EditRemoteController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
-                         QWidget* parent = nullptr);
+    EditRemoteController(SheetHost& host, RemotePtr remote, QWidget* parent = nullptr);
 
     QPointer<QLineEdit> remoteNameTextField;
     QPointer<RemoteUrlField> urlField;

@@ -4,77 +4,85 @@
 #include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/PushJobResult.h"
 #include "Commands/RemoteResolution.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/Remotes/Fetch.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-namespace krel {
+namespace krel::Fetch {
 
-void Fetch::execute(RepositoryController* controller, RemotePtr remote, bool direct) const
+namespace {
+
+void showFetchSheet(SheetHost& host, RemotePtr remote)
 {
-    if (!controller || !controller->document()->gitModule())
+    CommandSupport::presentSheet(host, new FetchWindowController(host, std::move(remote)),
+                                 CommandSupport::showError(host));
+}
+
+} // namespace
+
+void execute(SheetHost& host, RemotePtr remote, bool direct)
+{
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule())
         return;
     if (!direct) {
-        showSheet(controller, std::move(remote));
+        showFetchSheet(host, std::move(remote));
         return;
     }
     if (remote) {
-        fetch(controller, remote);
+        fetch(host, remote);
         return;
     }
-    QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<std::vector<RemotePtr>>(
-        [module = controller->document()->gitModule()] { return configuredRemotes(*module); },
-        [this, target](std::vector<RemotePtr> remotes) {
-            if (!target)
+        [module = host.repositoryDocument()->gitModule()] { return configuredRemotes(*module); },
+        [target = WeakSheetHost(host)](std::vector<RemotePtr> remotes) {
+            SheetHost* host = target.get();
+            if (!host)
                 return;
             if (remotes.empty()) {
-                showSheet(target, nullptr);
+                showFetchSheet(*host, nullptr);
                 return;
             }
             const RemotePtr origin = remoteNamed(remotes, QStringLiteral("origin"));
-            fetch(target, origin ? origin : remotes.front());
+            fetch(*host, origin ? origin : remotes.front());
         });
 }
 
-void Fetch::showSheet(RepositoryController* controller, RemotePtr remote) const
+std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote)
 {
-    CommandSupport::presentSheet(controller, new FetchWindowController(controller, std::move(remote)),
-                                 CommandSupport::showError(controller));
-}
-
-std::shared_ptr<Job> Fetch::fetch(RepositoryController* controller, const RemotePtr& remote) const
-{
+    if (!host.repositoryDocument())
+        return nullptr;
     const UserDefaults& defaults = UserDefaults::standard();
     const git::remotes::FetchTarget fetchTarget =
         defaults.value(PreferenceKey::fetchSheetFetchAllRemotes) ? git::remotes::FetchTarget::all() : git::remotes::FetchTarget::of(remote);
     const bool tags = defaults.value(PreferenceKey::fetchAllTags);
     return CommandSupport::scheduleJob(
-        controller, jobName(*remote),
-        [module = controller->document()->gitModule(), fetchTarget, tags](const std::shared_ptr<JobMonitor>& monitor) {
+        host, jobName(*remote),
+        [module = host.repositoryDocument()->gitModule(), fetchTarget,
+         tags](const std::shared_ptr<JobMonitor>& monitor) {
             return git::remotes::fetch(module, fetchTarget, tags, false, false, monitor);
         },
         PushJobResult::completion());
 }
 
-QString Fetch::jobName(const Remote& remote)
+QString jobName(const Remote& remote)
 {
     return UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes) ? QStringLiteral("Fetch all remotes")
                                                                                      : "Fetch '" + remote.name() + "'";
 }
 
-const std::vector<CommandDescriptor>& Fetch::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Fetch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<Fetch>().execute(controller, nullptr, false);
+             execute(CommandSupport::hostOf(controller), nullptr, false);
          }},
         {QStringLiteral("Fetch"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<Fetch>().execute(controller, nullptr, true);
+             execute(CommandSupport::hostOf(controller), nullptr, true);
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::Fetch

@@ -6,23 +6,21 @@
 namespace krel {
 
 class Job;
-class RepositoryController;
+class SheetHost;
 
 // Fetches through the fetch sheet, or at once: the given remote, else "origin", else the first
 // configured remote (every remote when the sheet last chose all of them).
-class Fetch {
-public:
-    void execute(RepositoryController* controller, RemotePtr remote, bool direct) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
+namespace Fetch {
 
-    // The fetch job as the sheet's choices stored in the user defaults ask for it; null when the
-    // view is in no tab.
-    std::shared_ptr<Job> fetch(RepositoryController* controller, const RemotePtr& remote) const;
-    // What that job is called: the remote it fetches, or all of them.
-    static QString jobName(const Remote& remote);
+void execute(SheetHost& host, RemotePtr remote, bool direct);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
 
-private:
-    void showSheet(RepositoryController* controller, RemotePtr remote) const;
-};
+// The fetch job as the sheet's choices stored in the user defaults ask for it; null when the
+// tab shows no repository.
+std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote);
+// What that job is called: the remote it fetches, or all of them.
+QString jobName(const Remote& remote);
+
+} // namespace Fetch
 
 } // namespace krel

@@ -1,8 +1,7 @@
 #include "Commands/Remote/FetchWindowController.h"
 
 #include "Commands/Remote/Fetch.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -13,9 +12,8 @@
 
 namespace krel {
 
-FetchWindowController::FetchWindowController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
-                                             QWidget* parent)
-    : RemoteSheet(std::move(repositoryController), parent), remote_(std::move(remote))
+FetchWindowController::FetchWindowController(SheetHost& host, RemotePtr remote, QWidget* parent)
+    : RemoteSheet(host, parent), remote_(std::move(remote))
 {
     setWindowTitle(tr("Fetch"));
     QFormLayout* form = makeForm();
@@ -33,9 +31,9 @@ FetchWindowController::FetchWindowController(QPointer<RepositoryController> repo
 void FetchWindowController::reloadRemotes()
 {
     updateSubmitButton();
-    if (!repositoryController_ || !repositoryController_->document()->gitModule())
+    if (!document() || !document()->gitModule())
         return;
-    loadRemotes(repositoryController_->document()->gitModule(), [this](std::vector<RemotePtr> remotes) { apply(std::move(remotes)); });
+    loadRemotes(document()->gitModule(), [this](std::vector<RemotePtr> remotes) { apply(std::move(remotes)); });
 }
 
 void FetchWindowController::apply(std::vector<RemotePtr> remotes)
@@ -67,11 +65,11 @@ bool FetchWindowController::isInputValid() const
 void FetchWindowController::submit()
 {
     const RemotePtr remote = chosenRemote(remotesPopUpButton, remotes_);
-    if (!remote || !repositoryController_ || !repositoryController_->document()->gitModule())
+    if (!remote || !document() || !document()->gitModule())
         return;
     // The fetch reads the choice back from the defaults, as the fetch without the sheet does.
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, fetchAllRemotesCheckbox->isChecked());
-    endScheduled(shared<Fetch>().fetch(repositoryController_, remote), Fetch::jobName(*remote));
+    endScheduled(host_ ? Fetch::fetch(*host_.get(), remote) : nullptr, Fetch::jobName(*remote));
 }
 
 } // namespace krel

@@ -11,8 +11,7 @@ namespace krel {
 class FetchWindowController : public RemoteSheet {
     Q_OBJECT
 public:
-    FetchWindowController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
-                          QWidget* parent = nullptr);
+    FetchWindowController(SheetHost& host, RemotePtr remote, QWidget* parent = nullptr);
 
     QPointer<QComboBox> remotesPopUpButton;
     QPointer<QCheckBox> fetchAllRemotesCheckbox;

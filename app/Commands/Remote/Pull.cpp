@@ -3,15 +3,16 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/PullWindowController.h"
 #include "Commands/RemoteResolution.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/Remotes/Pull.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-namespace krel {
+namespace krel::Pull {
 
 namespace {
 
@@ -38,30 +39,7 @@ CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote
     return !pulled.ok() ? pulled : updated;
 }
 
-} // namespace
-
-void Pull::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch, bool direct) const
-{
-    if (!controller || !controller->document()->gitModule())
-        return;
-    if (!direct || !controller->document()->repositoryStatus()) {
-        showSheet(controller, std::move(remoteBranch));
-        return;
-    }
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::runInOrder<std::optional<Target>>(
-        [module = controller->document()->gitModule(), remoteBranch] { return resolve(*module, remoteBranch); },
-        [this, target, remoteBranch](std::optional<Target> resolved) {
-            if (!target)
-                return;
-            if (resolved)
-                schedule(target, *resolved);
-            else
-                showSheet(target, remoteBranch);
-        });
-}
-
-std::optional<Pull::Target> Pull::resolve(const GitModule& gitModule, const RemoteBranchPtr& remoteBranch)
+std::optional<Target> resolvePullTarget(const GitModule& gitModule, const RemoteBranchPtr& remoteBranch)
 {
     const std::vector<RemotePtr> remotes = configuredRemotes(gitModule);
     if (remoteBranch) {
@@ -92,46 +70,72 @@ std::optional<Pull::Target> Pull::resolve(const GitModule& gitModule, const Remo
     return std::nullopt;
 }
 
-void Pull::showSheet(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
+void showPullSheet(SheetHost& host, RemoteBranchPtr remoteBranch)
 {
-    CommandSupport::presentSheet(controller, new PullWindowController(controller, std::move(remoteBranch)),
-                                 CommandSupport::showError(controller));
+    CommandSupport::presentSheet(host, new PullWindowController(host, std::move(remoteBranch)),
+                                 CommandSupport::showError(host));
 }
 
-std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Target& target, bool fromSheet) const
+} // namespace
+
+void execute(SheetHost& host, RemoteBranchPtr remoteBranch, bool direct)
 {
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
+        return;
+    if (!direct || !document->repositoryStatus()) {
+        showPullSheet(host, std::move(remoteBranch));
+        return;
+    }
+    CommandSupport::runInOrder<std::optional<Target>>(
+        [module = document->gitModule(), remoteBranch] { return resolvePullTarget(*module, remoteBranch); },
+        [target = WeakSheetHost(host), remoteBranch](std::optional<Target> resolved) {
+            SheetHost* host = target.get();
+            if (!host)
+                return;
+            if (resolved)
+                schedule(*host, *resolved);
+            else
+                showPullSheet(*host, remoteBranch);
+        });
+}
+
+std::shared_ptr<Job> schedule(SheetHost& host, const Target& target, bool fromSheet)
+{
+    if (!host.repositoryDocument())
+        return nullptr;
     const UserDefaults& defaults = UserDefaults::standard();
     const PullOptions options{defaults.value(PreferenceKey::pullSheetRebase), defaults.value(PreferenceKey::fetchAllTags),
                               defaults.value(PreferenceKey::pullSheetStashAndReapply)};
-    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
+    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(host);
     return CommandSupport::scheduleJob(
-        controller, "Pull '" + target.remoteBranch->name() + "'",
-        [module = controller->document()->gitModule(), remote = target.remote,
+        host, "Pull '" + target.remoteBranch->name() + "'",
+        [module = host.repositoryDocument()->gitModule(), remote = target.remote,
          branch = target.chosen ? target.remoteBranch : nullptr, options,
          submodules](const std::shared_ptr<JobMonitor>& monitor) {
             return pull(module, remote, branch, options, submodules, monitor);
         },
         [fromSheet, done = CommandSupport::showFailureAndRefresh(pullChanges, RefreshSelection::keep(), true)](
-            RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             // A pull chosen in the sheet is reported cancelled too, in words of its own: the error
             // sheet has nothing to say of a cancel. One started at once leaves it to the job display.
-            if (controller && fromSheet && !outcome.ok() && monitor.isCanceled())
-                controller->document()->showError(
+            if (host && fromSheet && !outcome.ok() && monitor.isCanceled())
+                host->repositoryDocument()->showError(
                     ResultError(ResultError::Kind::generic, QStringLiteral("The pull was canceled.")));
-            done(controller ? &CommandSupport::hostOf(controller) : nullptr, outcome, monitor);
+            done(host, outcome, monitor);
         });
 }
 
-const std::vector<CommandDescriptor>& Pull::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Pull…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<Pull>().execute(controller, nullptr, false);
+             execute(CommandSupport::hostOf(controller), nullptr, false);
          }},
         {QStringLiteral("Pull"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<Pull>().execute(controller, nullptr, true);
+             execute(CommandSupport::hostOf(controller), nullptr, true);
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::Pull

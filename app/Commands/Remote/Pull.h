@@ -8,29 +8,26 @@
 namespace krel {
 
 class Job;
-class RepositoryController;
+class SheetHost;
 
 // Pulls through the pull sheet, or at once: the chosen remote branch, else the checked-out
 // branch's upstream; local changes can be put aside in an automatic stash for the pull and
 // brought back after it.
-class Pull {
-public:
-    void execute(RepositoryController* controller, RemoteBranchPtr remoteBranch, bool direct) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
+namespace Pull {
 
-    struct Target {
-        RemotePtr remote;
-        RemoteBranchPtr remoteBranch;
-        bool chosen = false; // the user picked the branch; else it is the upstream
-    };
-    // The pull job with the options stored in the user defaults; it holds all it needs, so it
-    // runs whatever happens to the sheet that asked for it. Null when the view is in no tab.
-    // `fromSheet`: the user chose it in the sheet, and is told when it was cancelled too.
-    std::shared_ptr<Job> schedule(RepositoryController* controller, const Target& target, bool fromSheet = false) const;
+void execute(SheetHost& host, RemoteBranchPtr remoteBranch, bool direct);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
 
-private:
-    static std::optional<Target> resolve(const GitModule& gitModule, const RemoteBranchPtr& remoteBranch);
-    void showSheet(RepositoryController* controller, RemoteBranchPtr remoteBranch) const;
+struct Target {
+    RemotePtr remote;
+    RemoteBranchPtr remoteBranch;
+    bool chosen = false; // the user picked the branch; else it is the upstream
 };
+// The pull job with the options stored in the user defaults; it holds all it needs, so it
+// runs whatever happens to the sheet that asked for it. Null when the tab shows no repository.
+// `fromSheet`: the user chose it in the sheet, and is told when it was cancelled too.
+std::shared_ptr<Job> schedule(SheetHost& host, const Target& target, bool fromSheet = false);
+
+} // namespace Pull
 
 } // namespace krel

@@ -1,8 +1,7 @@
 #include "Commands/Remote/PullWindowController.h"
 
 #include "Commands/Remote/Pull.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -14,9 +13,8 @@
 
 namespace krel {
 
-PullWindowController::PullWindowController(QPointer<RepositoryController> repositoryController,
-                                           RemoteBranchPtr remoteBranch, QWidget* parent)
-    : RemoteSheet(std::move(repositoryController), parent), remoteBranchToSelect_(std::move(remoteBranch))
+PullWindowController::PullWindowController(SheetHost& host, RemoteBranchPtr remoteBranch, QWidget* parent)
+    : RemoteSheet(host, parent), remoteBranchToSelect_(std::move(remoteBranch))
 {
     setWindowTitle(tr("Pull"));
     QFormLayout* form = makeForm();
@@ -134,8 +132,8 @@ void PullWindowController::remoteActivated(int index)
 
 bool PullWindowController::isInputValid() const
 {
-    if (repositoryController_ && repositoryController_->document()->repositoryData()) {
-        const auto& references = repositoryController_->document()->repositoryData()->references;
+    if (document() && document()->repositoryData()) {
+        const auto& references = document()->repositoryData()->references;
         if (references && references->headSha() && !references->activeBranch()) {
             auto* self = const_cast<PullWindowController*>(this);
             self->setStatus(SheetStatus::warning, tr("You are in detached HEAD state"));
@@ -148,24 +146,23 @@ bool PullWindowController::isInputValid() const
 
 void PullWindowController::submit()
 {
-    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !repositoryController_->document()->repositoryData())
+    if (!document() || !document()->gitModule() || !document()->repositoryData())
         return;
     const int remoteIndex = remotesPopUpButton->currentIndex();
     const int branchIndex = branchesPopUpButton->currentIndex();
     if (remoteIndex < 0 || size_t(remoteIndex) >= remotes_.size() || branchIndex < 0 ||
-        branchIndex >= remoteBranches_.size() || !repositoryController_->document()->repositoryStatus())
+        branchIndex >= remoteBranches_.size() || !document()->repositoryStatus())
         return;
     const RemoteBranchPtr branch = remoteBranches_[branchIndex];
-    const auto& references = repositoryController_->document()->repositoryData()->references;
+    const auto& references = document()->repositoryData()->references;
     const LocalBranchPtr active = references ? references->activeBranch() : nullptr;
     // Pulling the tracked branch leaves the choice to git, which then also prunes.
     const bool tracked = active && active->upstreamFullReference() == branch->fullReference();
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(PreferenceKey::pullSheetRebase, rebaseCheckBox->isChecked());
     defaults.set(PreferenceKey::pullSheetStashAndReapply, stashAndReapplyCheckBox->isChecked());
-    endScheduled(shared<Pull>().schedule(repositoryController_, Pull::Target{remotes_[size_t(remoteIndex)], branch, !tracked},
-                                         true),
-                 "Pull '" + branch->name() + "'");
+    const Pull::Target target{remotes_[size_t(remoteIndex)], branch, !tracked};
+    endScheduled(host_ ? Pull::schedule(*host_.get(), target, true) : nullptr, "Pull '" + branch->name() + "'");
 }
 
 } // namespace krel

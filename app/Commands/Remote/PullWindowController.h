@@ -13,8 +13,7 @@ class GitPointView;
 class PullWindowController : public RemoteSheet {
     Q_OBJECT
 public:
-    PullWindowController(QPointer<RepositoryController> repositoryController, RemoteBranchPtr remoteBranch,
-                         QWidget* parent = nullptr);
+    PullWindowController(SheetHost& host, RemoteBranchPtr remoteBranch, QWidget* parent = nullptr);
 
     QPointer<QComboBox> remotesPopUpButton;
     QPointer<QComboBox> branchesPopUpButton;

@@ -7,7 +7,8 @@
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Repository/GitConfig.h"
 #include "Jobs/Job.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,9 +17,19 @@
 
 namespace krel {
 
-RemoteSheet::RemoteSheet(QPointer<RepositoryController> repositoryController, QWidget* parent)
-    : KrelSheetController(parent), repositoryController_(std::move(repositoryController))
+RemoteSheet::RemoteSheet(SheetHost& host, QWidget* parent) : KrelSheetController(parent), host_(host) {}
+
+RemoteSheet::RemoteSheet(QWidget* parent) : KrelSheetController(parent) {}
+
+RepositoryDocument* RemoteSheet::document() const
 {
+    return host_ ? host_->repositoryDocument() : nullptr;
+}
+
+std::shared_ptr<Job> RemoteSheet::scheduleJob(const QString& name, CommandSupport::JobWork work,
+                                              CommandSupport::JobCompletion completion)
+{
+    return host_ ? CommandSupport::scheduleJob(*host_.get(), name, std::move(work), std::move(completion)) : nullptr;
 }
 
 GitResult<std::vector<RemotePtr>> RemoteSheet::readRemotes(const GitModule& gitModule)
@@ -182,10 +193,10 @@ void RemoteSheet::loadRemotes(GitModulePtr gitModule, std::function<void(std::ve
 void RemoteSheet::loadBranches(std::function<void(Branches)> deliver)
 {
     updateSubmitButton();
-    if (!repositoryController_ || !repositoryController_->document()->gitModule())
+    if (!document() || !document()->gitModule())
         return;
     setStatus(SheetStatus::inProgress, tr("Loading branches…"));
-    load<Branches>([module = repositoryController_->document()->gitModule()] { return Branches::read(*module); },
+    load<Branches>([module = document()->gitModule()] { return Branches::read(*module); },
                    std::move(deliver));
 }
 
@@ -206,15 +217,15 @@ void RemoteSheet::endWithError(const ResultError& error)
 
 void RemoteSheet::showAddRemoteSheet(std::function<void()> reload)
 {
-    if (!repositoryController_)
+    if (!host_)
         return;
-    auto* sheet = new EditRemoteController(repositoryController_, nullptr);
+    auto* sheet = new EditRemoteController(*host_.get(), nullptr);
     QPointer<RemoteSheet> self(this);
     connect(sheet, &KrelSheetController::sheetEnded, this, [self, reload = std::move(reload)] {
         if (!self)
             return;
-        if (self->repositoryController_)
-            CommandSupport::refresh(self->repositoryController_, Subdomain{Subdomain::remotes, Subdomain::branches},
+        if (self->host_)
+            CommandSupport::refresh(*self->host_.get(), Subdomain{Subdomain::remotes, Subdomain::branches},
                                     RefreshSelection::keep(), true);
         reload();
     });

@@ -4,6 +4,8 @@
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/WeakSheetHost.h"
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Sheets/KrelSheetController.h"
@@ -21,7 +23,8 @@ namespace krel {
 
 class GitConfig;
 class Job;
-class RepositoryController;
+class RepositoryDocument;
+class SheetHost;
 
 // What the remote sheets share: the repository they work for, their remote pop-up and how they
 // end once their job is scheduled.
@@ -66,7 +69,15 @@ signals:
     void loaded();
 
 protected:
-    explicit RemoteSheet(QPointer<RepositoryController> repositoryController, QWidget* parent = nullptr);
+    explicit RemoteSheet(SheetHost& host, QWidget* parent = nullptr);
+    // For a sheet that works on a repository of its own, with no tab to refresh.
+    explicit RemoteSheet(QWidget* parent = nullptr);
+
+    // The state of the repository the sheet works for; null once its tab went or shows another.
+    RepositoryDocument* document() const;
+    // The job on the sheet's tab; null when it cannot run there, as for a tab that went.
+    std::shared_ptr<Job> scheduleJob(const QString& name, CommandSupport::JobWork work,
+                                     CommandSupport::JobCompletion completion);
 
     // The form right of the application icon, above the status row.
     QFormLayout* makeForm();
@@ -97,7 +108,7 @@ protected:
     template <class T>
     void load(std::function<T()> work, std::function<void(T)> deliver);
 
-    QPointer<RepositoryController> repositoryController_;
+    WeakSheetHost host_;
 
 private:
     void loadErased(std::function<std::shared_ptr<void>()> work, std::function<void(std::shared_ptr<void>)> deliver);

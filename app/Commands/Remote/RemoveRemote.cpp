@@ -1,12 +1,12 @@
 #include "Commands/Remote/RemoveRemote.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/Remotes/Remotes.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-#include <QPointer>
-
-namespace krel {
+namespace krel::RemoveRemote {
 
 namespace {
 
@@ -14,23 +14,24 @@ constexpr Subdomain remoteRemovalChanges{Subdomain::remotes, Subdomain::revision
 
 } // namespace
 
-void RemoveRemote::execute(RepositoryController* controller, RemotePtr remote) const
+void execute(SheetHost& host, RemotePtr remote)
 {
-    if (!controller || !controller->document()->gitModule() || !remote)
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule() || !remote)
         return;
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::confirm(controller, QStringLiteral("removeRemoteAlert"),
+    CommandSupport::confirm(host, QStringLiteral("removeRemoteAlert"),
                             "Are you sure you want to delete reference to remote '" + remote->name() + "'?",
-                            "Do you want to delete '" + remote->name() + "'?", QObject::tr("Delete"), [target, remote] {
-                                if (!target)
+                            "Do you want to delete '" + remote->name() + "'?", QObject::tr("Delete"),
+                            [target = WeakSheetHost(host), remote] {
+                                SheetHost* host = target.get();
+                                if (!host)
                                     return;
                                 CommandSupport::runGitInOrder(
-                                    target,
-                                    [module = target->document()->gitModule(), remote] {
+                                    *host,
+                                    [module = host->repositoryDocument()->gitModule(), remote] {
                                         return git::remotes::remove(*module, *remote);
                                     },
                                     remoteRemovalChanges, CommandSupport::always(true));
                             });
 }
 
-} // namespace krel
+} // namespace krel::RemoveRemote

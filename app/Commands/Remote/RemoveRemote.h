@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Asks, then deletes a remote with its remote-tracking branches.
-class RemoveRemote {
-public:
-    void execute(RepositoryController* controller, RemotePtr remote) const;
-};
+namespace RemoveRemote {
+
+void execute(SheetHost& host, RemotePtr remote);
+
+} // namespace RemoveRemote
 
 } // namespace krel

@@ -283,7 +283,7 @@ std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::sha
                                    }
                                    auto branch = std::dynamic_pointer_cast<const LocalBranch>(chosen);
                                    if (branch && controller && controller->document()->gitModule() && controller->document()->repositoryData())
-                                       CreatePullRequestCommand::execute(controller, std::move(branch), remote);
+                                       CreatePullRequestCommand::execute(CommandSupport::hostOf(controller), std::move(branch), remote);
                                }});
     }
     return descriptors;

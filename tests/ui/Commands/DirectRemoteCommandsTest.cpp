@@ -1,8 +1,11 @@
 #include "CommandsTestSupport.h"
 #include "ui/GivenServices.h"
+#include "ui/Commands/DocumentSheetHost.h"
 
 #include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/Branch/Merge/FastForwardPull.h"
+#include "Commands/Branch/UpdateTrackingReference.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/Push/Push.h"
@@ -198,7 +201,7 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     ASSERT_TRUE(controller);
     QPointer<KrelWindowController> tab = tabOf(controller);
     MainWindow* window = tab->mainWindow();
-    ASSERT_TRUE(shared<Push>().runPushJob(controller));
+    ASSERT_TRUE(Push::runPushJob(CommandSupport::hostOf(controller)));
     std::shared_ptr<Job> push;
     ASSERT_TRUE(waitFor([&] {
         const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
@@ -243,7 +246,7 @@ TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWi
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    ASSERT_TRUE(shared<Push>().runPushJob(controller));
+    ASSERT_TRUE(Push::runPushJob(CommandSupport::hostOf(controller)));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(trimmed(repo.git({"config", "branch.topic.merge"})), "refs/heads/topic");
     EXPECT_EQ(trimmed(repo.git({"config", "branch.topic.remote"})), "origin");
@@ -253,8 +256,8 @@ TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWi
     repo.git({"checkout", "-q", "-b", "another"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_FALSE(shared<Push>().runPushJob(controller));
-    shared<Push>().execute(controller);
+    EXPECT_FALSE(Push::runPushJob(CommandSupport::hostOf(controller)));
+    Push::execute(CommandSupport::hostOf(controller));
     EXPECT_EQ(openedSheets, QStringList{"pushWindow"});
 }
 
@@ -343,7 +346,7 @@ TEST_F(DirectRemoteCommandsTest, PullBringsTheAutostashBackAndKeepsOlderStashes)
     ASSERT_TRUE(controller);
     recordSheets();
 
-    shared<Pull>().execute(controller, nullptr, true);
+    Pull::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return controller->document()->jobQueue()->runningJob(QStringLiteral("Pull 'origin/main'")) != nullptr
                                      || repo.revParse("HEAD") == remoteHead; }));
     ASSERT_TRUE(waitForJobs(controller));
@@ -370,7 +373,7 @@ TEST_F(DirectRemoteCommandsTest, FailedPullGivesTheLocalChangesBackWithTheMergeC
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
 
-    shared<Pull>().execute(controller, nullptr, true);
+    Pull::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_FALSE(std::filesystem::exists(repo.file("b.txt")));
@@ -399,7 +402,7 @@ TEST_F(DirectRemoteCommandsTest, PullOfAChosenBranchPullsThatBranch)
             chosen = branch;
     }
     ASSERT_TRUE(chosen);
-    shared<Pull>().execute(controller, chosen, true);
+    Pull::execute(CommandSupport::hostOf(controller), chosen, true);
     ASSERT_TRUE(waitFor([&] { return repo.revParse("HEAD") == featureHead; }));
     ASSERT_TRUE(waitForJobs(controller));
 }
@@ -416,13 +419,13 @@ TEST_F(DirectRemoteCommandsTest, FetchPrefersOriginOrFetchesAll)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
 
-    shared<Fetch>().execute(controller, nullptr, true);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/from-origin"}).exitCode == 0; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_NE(repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/upstream/from-upstream"}).exitCode, 0);
 
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, true);
-    shared<Fetch>().execute(controller, nullptr, true);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] {
         return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/upstream/from-upstream"}).exitCode == 0;
     }));
@@ -442,7 +445,7 @@ TEST_F(DirectRemoteCommandsTest, FetchInAWorktreeReadsTheMainConfiguration)
     RepositoryController* controller = openTab(worktree);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<Fetch>().execute(controller, nullptr, true);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/fresh"}).exitCode == 0; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(openedSheets.isEmpty());
@@ -474,7 +477,7 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     remote.bare.git({"update-ref", "refs/heads/main", remoteHead});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    shared<FastForwardPull>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/second"));
+    FastForwardPull::execute(CommandSupport::hostOf(controller), referenceNamed<LocalBranch>(controller, "refs/heads/second"));
     EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Pull origin/main into second")));
     ASSERT_TRUE(waitFor([&] { return repo.revParse("second") == remoteHead; }));
     ASSERT_TRUE(waitForJobs(controller));
@@ -491,6 +494,71 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.revParse("diverged"), own);
     EXPECT_TRUE(lastErrorText(controller).contains(QStringLiteral("diverged"))) << lastErrorText(controller).toStdString();
+}
+
+// A bare "origin" holding one commit on main, and a clone of it that the commands work in.
+struct OriginAndClone {
+    TempDir folder;
+    TestRepo bare{TestRepo::Kind::Bare};
+    TestRepo clone = makeClone();
+
+    TestRepo makeClone()
+    {
+        TestRepo seed;
+        seed.commitFile("a.txt", "one\n", "first");
+        seed.git({"branch", "-M", "main"});
+        seed.git({"push", "-q", bare.path(), "main"});
+        runProgram({"git", "clone", "-q", "-b", "main", bare.path(), folder.file("clone")}, folder.path());
+        return TestRepo::at(folder.file("clone"));
+    }
+
+    // What someone else pushed to origin's main: its id.
+    std::string pushFromElsewhere()
+    {
+        runProgram({"git", "clone", "-q", bare.path(), folder.file("other")}, folder.path());
+        TestRepo other = TestRepo::at(folder.file("other"));
+        const std::string pushed = other.commitFile("b.txt", "two\n", "second");
+        other.git({"push", "-q", "origin", "main"});
+        return pushed;
+    }
+};
+
+// Fetch and pull at once need the tab's document and job queue, not a window.
+TEST(RemoteWithoutWindowTest, FetchAndPullAtOnceRunOnTheDocumentAlone)
+{
+    OriginAndClone repos;
+    const std::string pushed = repos.pushFromElsewhere();
+    DocumentSheetHost host(QString::fromStdString(repos.clone.path()));
+
+    Fetch::execute(host, nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return repos.clone.revParse("origin/main") == pushed; }));
+    ASSERT_TRUE(host.waitForJobs());
+    EXPECT_NE(repos.clone.revParse("HEAD"), pushed);
+
+    Pull::execute(host, nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return repos.clone.revParse("HEAD") == pushed; }));
+    ASSERT_TRUE(host.waitForJobs());
+    EXPECT_TRUE(host.errors.empty());
+}
+
+// Without an upstream and with one remote, the push at once goes there and sets the upstream.
+TEST(RemoteWithoutWindowTest, PushAtOnceSetsTheUpstreamThatWasRemoved)
+{
+    OriginAndClone repos;
+    DocumentSheetHost host(QString::fromStdString(repos.clone.path()));
+    const auto activeBranch = [&] { return host.repositoryDocument()->repositoryData()->references->activeBranch(); };
+    ASSERT_TRUE(activeBranch() && activeBranch()->upstreamFullReference());
+
+    UpdateTrackingReference::execute(host, activeBranch(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return activeBranch() && !activeBranch()->upstreamFullReference(); }));
+    EXPECT_TRUE(repos.clone.tryGit({"config", "branch.main.merge"}).out.empty());
+    const std::string local = repos.clone.commitFile("c.txt", "three\n", "third");
+
+    ASSERT_TRUE(Push::runPushJob(host));
+    ASSERT_TRUE(host.waitForJobs());
+    EXPECT_EQ(repos.bare.revParse("main"), local);
+    EXPECT_EQ(repos.clone.git({"config", "branch.main.merge"}), "refs/heads/main\n");
+    EXPECT_TRUE(host.errors.empty());
 }
 
 } // namespace

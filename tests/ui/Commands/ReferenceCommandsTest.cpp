@@ -158,17 +158,17 @@ TEST_F(ReferenceCommandsTest, UpstreamIsSetAndRemoved)
     const auto upstream = referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/main");
     ASSERT_TRUE(topic && upstream);
 
-    shared<UpdateTrackingReference>().execute(controller, topic, upstream);
+    UpdateTrackingReference::execute(CommandSupport::hostOf(controller), topic, upstream);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--abbrev-ref", "topic@{u}"}).out == "origin/main\n"; }));
     ASSERT_TRUE(waitForRefresh(controller));
 
-    shared<UpdateTrackingReference>().execute(controller, topic, nullptr);
+    UpdateTrackingReference::execute(CommandSupport::hostOf(controller), topic, nullptr);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--abbrev-ref", "topic@{u}"}).exitCode != 0; }));
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(errorSheetCount(controller), 0);
 
     // Removing an upstream that is not there is git's error, shown once; the view still refreshes.
-    shared<UpdateTrackingReference>().execute(controller, topic, nullptr);
+    UpdateTrackingReference::execute(CommandSupport::hostOf(controller), topic, nullptr);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_TRUE(lastErrorText(controller).contains(QStringLiteral("upstream"))) << lastErrorText(controller).toStdString();
 }
@@ -182,16 +182,16 @@ TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitche
     ASSERT_TRUE(controller);
     const RemotePtr origin = controller->document()->repositoryData()->remotes.front();
 
-    shared<DisableAutomaticFetch>().execute(controller, origin);
+    DisableAutomaticFetch::execute(CommandSupport::hostOf(controller), origin);
     ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->remotes.front()->disableImplicitFetch(); }));
     EXPECT_EQ(repo.git({"config", "remote.origin.disableimplicitfetch"}), "true\n");
-    shared<DisableAutomaticFetch>().execute(controller, controller->document()->repositoryData()->remotes.front());
+    DisableAutomaticFetch::execute(CommandSupport::hostOf(controller), controller->document()->repositoryData()->remotes.front());
     ASSERT_TRUE(waitFor([&] { return !controller->document()->repositoryData()->remotes.front()->disableImplicitFetch(); }));
     EXPECT_EQ(repo.git({"config", "remote.origin.disableimplicitfetch"}), "false\n");
 
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm);
-        shared<RemoveRemote>().execute(controller, origin);
+        RemoveRemote::execute(CommandSupport::hostOf(controller), origin);
         auto* alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("removeRemoteAlert"));
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete reference to remote 'origin'?"));

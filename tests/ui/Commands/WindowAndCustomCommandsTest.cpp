@@ -84,7 +84,7 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryRefusesTheSourceFolderAndAnExis
     KrelWindowController* window = tabOf(controller);
 
     const auto refusal = [&](const std::string& folder) {
-        shared<ShowCreateRepositorySheetCommand>().execute(window);
+        ShowCreateRepositorySheetCommand::execute(window);
         EXPECT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), folder));
         QMessageBox* alert = nullptr;
         if (!waitFor([&] { return (alert = window->findChild<QMessageBox*>(QStringLiteral("createRepositoryAlert"))); }))
@@ -99,7 +99,7 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryRefusesTheSourceFolderAndAnExis
 
     const std::string fresh = source.file("fresh");
     QDir().mkpath(QString::fromStdString(fresh));
-    shared<ShowCreateRepositorySheetCommand>().execute(window);
+    ShowCreateRepositorySheetCommand::execute(window);
     ASSERT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), fresh));
     ASSERT_TRUE(waitFor([&] { return QFileInfo(QString::fromStdString(fresh + "/.git")).isDir(); }));
     // The new repository gets a tab of its own; the one shown before stays.
@@ -130,7 +130,7 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryOpensInTheWindowItWasChosenIn)
 
     const std::string fresh = folder.file("fresh");
     QDir().mkpath(QString::fromStdString(fresh));
-    shared<ShowCreateRepositorySheetCommand>().execute(window);
+    ShowCreateRepositorySheetCommand::execute(window);
     ASSERT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), fresh));
     ASSERT_TRUE(waitFor([&] { return tabPaths(window->mainWindow()).size() == 2; }, 10000))
         << tabPaths(window->mainWindow()).join(", ").toStdString();
@@ -151,7 +151,7 @@ TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInit
     for (const std::string& path : {declined, accepted})
         QDir().mkpath(QString::fromStdString(path));
 
-    shared<ShowOpenRepositorySheetCommand>().openFolder(window, QString::fromStdString(declined));
+    ShowOpenRepositorySheetCommand::openFolder(window, QString::fromStdString(declined));
     auto* alert = waitForSheetOn<OpenRepositoryAlertController>(window);
     ASSERT_TRUE(alert);
     alert->cancel();
@@ -159,7 +159,7 @@ TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInit
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(declined + "/.git")));
 
-    shared<ShowOpenRepositorySheetCommand>().execute(window);
+    ShowOpenRepositorySheetCommand::execute(window);
     ASSERT_TRUE(chooseFolder(window, QStringLiteral("openRepositoryPanel"), accepted));
     // The declined sheet may linger, hidden, until deleted.
     ASSERT_TRUE(waitFor([&] {

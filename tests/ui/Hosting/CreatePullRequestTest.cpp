@@ -3,6 +3,7 @@
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Login/GitHubEnterpriseLoginController.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/CreatePullRequestCommand.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
 #include "Git/Repository/RepositoryData.h"
@@ -56,12 +57,12 @@ TEST_F(CreatePullRequestTest, ABranchNotAheadOpensAtOnceAndANewOneIsPushedWithIt
     ASSERT_TRUE(controller);
 
     // Opened before any event runs: no push came first (other jobs of the tab may be running).
-    CreatePullRequestCommand::execute(controller, branch(controller, "main"), origin(controller));
+    CreatePullRequestCommand::execute(CommandSupport::hostOf(controller), branch(controller, "main"), origin(controller));
     ASSERT_EQ(pages.urls.size(), 1);
     EXPECT_EQ(pages.urls[0].host(), "github.com");
     EXPECT_TRUE(pages.urls[0].toString().contains("main"));
 
-    CreatePullRequestCommand::execute(controller, branch(controller, "topic"), origin(controller));
+    CreatePullRequestCommand::execute(CommandSupport::hostOf(controller), branch(controller, "topic"), origin(controller));
     EXPECT_EQ(pages.urls.size(), 1); // not before the push
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/topic"})), head);
@@ -84,7 +85,7 @@ TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
     repo.commitFile("b.txt", "mine\n", "mine");
     RepositoryController* controller = open(repo, remote);
     ASSERT_TRUE(controller);
-    CreatePullRequestCommand::execute(controller, branch(controller, "main"), origin(controller));
+    CreatePullRequestCommand::execute(CommandSupport::hostOf(controller), branch(controller, "main"), origin(controller));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 1);
     EXPECT_TRUE(pages.urls.isEmpty());
@@ -95,7 +96,7 @@ TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
     repo.git({"checkout", "-q", "-b", "held"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    CreatePullRequestCommand::execute(controller, branch(controller, "held"), origin(controller));
+    CreatePullRequestCommand::execute(CommandSupport::hostOf(controller), branch(controller, "held"), origin(controller));
     const auto job = controller->document()->jobQueue()->runningJob(QStringLiteral("Push 'held' to 'origin'"));
     ASSERT_TRUE(job);
     ASSERT_TRUE(waitFor([&] { return job->monitor()->output().contains("push"); }));

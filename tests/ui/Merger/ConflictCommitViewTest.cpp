@@ -5,6 +5,7 @@
 
 #include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Remote/Pull.h"
 #include "CommitView/CommitController.h"
 #include "ui/GivenServices.h"
@@ -632,7 +633,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
         ASSERT_TRUE(waitForRefresh(controller));
         UserDefaults::standard().set(PreferenceKey::pullSheetRebase, true);
         UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, true);
-        shared<Pull>().execute(controller, nullptr, true);
+        Pull::execute(CommandSupport::hostOf(controller), nullptr, true);
         ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(repo.gitDir() + "/rebase-merge"); }));
     };
     // On feature, "second" changes what "Feature subject" made of a.txt and "third" adds a file;

@@ -486,7 +486,7 @@ TEST_F(LosingWorkTest, ReturnAndSpaceInAnAlertThatLosesWorkChooseTheSafeAnswer)
          }},
         {"Initialize Repository",
          [&]() -> QWidget* {
-             shared<ShowOpenRepositorySheetCommand>().openFolder(tab, QString::fromStdString(plain));
+             ShowOpenRepositorySheetCommand::openFolder(tab, QString::fromStdString(plain));
              OpenRepositoryAlertController* shown = nullptr;
              waitFor([&] {
                  for (auto* sheet : tab->findChildren<OpenRepositoryAlertController*>())

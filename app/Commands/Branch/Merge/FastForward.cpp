@@ -9,7 +9,12 @@ namespace krel {
 
 RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch)
 {
-    const RepositoryDataPtr& data = controller.document()->repositoryData();
+    return loadedUpstream(*controller.document(), branch);
+}
+
+RemoteBranchPtr loadedUpstream(const RepositoryDocument& document, const LocalBranch& branch)
+{
+    const RepositoryDataPtr& data = document.repositoryData();
     if (!data || !data->references || !branch.upstreamFullReference())
         return nullptr;
     for (const RemoteBranchPtr& remoteBranch : data->references->remoteBranches()) {

@@ -8,6 +8,7 @@
 namespace krel {
 
 class RepositoryController;
+class RepositoryDocument;
 
 // Moves a local branch forward to its upstream as it is known locally, as a job. A branch with
 // commits its upstream lacks is refused, never moved back.
@@ -19,6 +20,7 @@ public:
 
 // The upstream of a branch among the loaded remote branches; null when it has none or it is
 // not loaded.
+RemoteBranchPtr loadedUpstream(const RepositoryDocument& document, const LocalBranch& branch);
 RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch);
 
 // What moving a branch changes: the references and revisions, and HEAD for the current branch.

@@ -8,7 +8,8 @@
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
 #include "Git/Repository/RepositoryData.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -41,12 +42,12 @@ std::optional<QUrl> CreatePullRequestCommand::pageUrl(const Remote& remote, cons
     return builder.createPullRequestUrl(sourceBranch);
 }
 
-bool CreatePullRequestCommand::needsPush(const RepositoryController& controller, const LocalBranch& branch,
+bool CreatePullRequestCommand::needsPush(const RepositoryDocument& document, const LocalBranch& branch,
                                          const Remote& remote)
 {
     if (!tracksBranchOf(branch, remote))
         return true;
-    const auto& data = controller.document()->repositoryData();
+    const auto& data = document.repositoryData();
     return data && hasCommitsUpstreamLacks(*data, branch);
 }
 
@@ -59,24 +60,24 @@ bool CreatePullRequestCommand::hasCommitsUpstreamLacks(const RepositoryData& dat
     return status != statuses.constEnd() && status->ahead > 0;
 }
 
-void CreatePullRequestCommand::execute(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote)
+void CreatePullRequestCommand::execute(SheetHost& host, LocalBranchPtr branch, RemotePtr remote)
 {
-    if (!controller || !branch || !remote)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !branch || !remote)
         return;
-    const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
+    const RemoteBranchPtr upstream = loadedUpstream(*document, *branch);
     const auto page = pageUrl(*remote, sourceBranch(*branch, upstream.get(), *remote));
     if (!page)
         return;
-    if (needsPush(*controller, *branch, *remote))
-        pushAndOpen(controller, std::move(branch), std::move(remote), *page);
+    if (needsPush(*document, *branch, *remote))
+        pushAndOpen(host, std::move(branch), std::move(remote), *page);
     else
         openInBrowser(page);
 }
 
-void CreatePullRequestCommand::pushAndOpen(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote,
-                                           const QUrl& page)
+void CreatePullRequestCommand::pushAndOpen(SheetHost& host, LocalBranchPtr branch, RemotePtr remote, const QUrl& page)
 {
-    if (!controller || !controller->document()->gitModule() || !branch || !remote)
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule() || !branch || !remote)
         return;
     const bool setUpstream = !tracksBranchOf(*branch, *remote);
     // A branch tracking another remote goes to this one under its own name.
@@ -84,14 +85,15 @@ void CreatePullRequestCommand::pushAndOpen(RepositoryController* controller, Loc
     const git::remotes::PushOptions options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
                                           setUpstream, std::nullopt};
     CommandSupport::scheduleJob(
-        controller, "Push '" + branch->name() + "' to '" + remote->name() + "'",
-        [module = controller->document()->gitModule(), remote, branch, destination, options](const std::shared_ptr<JobMonitor>& monitor) {
+        host, "Push '" + branch->name() + "' to '" + remote->name() + "'",
+        [module = host.repositoryDocument()->gitModule(), remote, branch, destination,
+         options](const std::shared_ptr<JobMonitor>& monitor) {
             return git::remotes::push(*module, *remote, *branch, nullptr, destination, options, monitor);
         },
-        [page](RepositoryController* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+        [page](SheetHost* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             if (!tab)
                 return;
-            PushJobResult::completion()(&CommandSupport::hostOf(tab), outcome, monitor);
+            PushJobResult::completion()(tab, outcome, monitor);
             if (outcome.ok() && !monitor.isCanceled())
                 openInBrowser(page);
         });

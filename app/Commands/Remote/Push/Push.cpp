@@ -5,28 +5,29 @@
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Remote/PushJobResult.h"
 #include "Commands/RemoteResolution.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-namespace krel {
+namespace krel::Push {
 
-void Push::execute(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote) const
+void execute(SheetHost& host, LocalBranchPtr branch, RemotePtr remote)
 {
-    if (!controller || !controller->document()->gitModule())
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule())
         return;
-    CommandSupport::presentSheet(controller, new PushWindowController(controller, std::move(remote), std::move(branch)),
-                                 CommandSupport::showError(controller));
+    CommandSupport::presentSheet(host, new PushWindowController(host, std::move(remote), std::move(branch)),
+                                 CommandSupport::showError(host));
 }
 
-bool Push::runPushJob(RepositoryController* controller) const
+bool runPushJob(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData()
-        || !controller->document()->repositoryData()->references || !controller->document()->repositoryData()->references->activeBranch())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !document->repositoryData()->references
+        || !document->repositoryData()->references->activeBranch())
         return false;
-    const RepositoryData& data = *controller->document()->repositoryData();
+    const RepositoryData& data = *document->repositoryData();
     const LocalBranchPtr branch = data.references->activeBranch();
     RemotePtr remote;
     const bool setUpstream = !branch->upstreamFullReference();
@@ -35,7 +36,7 @@ bool Push::runPushJob(RepositoryController* controller) const
             return false;
         remote = data.remotes.front();
     } else {
-        const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
+        const RemoteBranchPtr upstream = loadedUpstream(*document, *branch);
         remote = upstream ? remoteNamed(data.remotes, upstream->remote()) : nullptr;
         if (!remote)
             return false;
@@ -43,8 +44,8 @@ bool Push::runPushJob(RepositoryController* controller) const
     const git::remotes::PushOptions options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
                                           setUpstream};
     CommandSupport::scheduleJob(
-        controller, "Push '" + branch->name() + "'",
-        [module = controller->document()->gitModule(), remote, remotes = data.remotes, branch,
+        host, "Push '" + branch->name() + "'",
+        [module = document->gitModule(), remote, remotes = data.remotes, branch,
          options](const std::shared_ptr<JobMonitor>& monitor) {
             // A push remote the user configured wins over the upstream's, as in git; there the
             // branch goes to its own name, as git's default pushes it.
@@ -58,22 +59,22 @@ bool Push::runPushJob(RepositoryController* controller) const
     return true;
 }
 
-void Push::pushAtOnce(RepositoryController* controller) const
+void pushAtOnce(SheetHost& host)
 {
-    if (!runPushJob(controller))
-        execute(controller);
+    if (!runPushJob(host))
+        execute(host);
 }
 
-const std::vector<CommandDescriptor>& Push::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Push…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<Push>().execute(controller);
+             execute(CommandSupport::hostOf(controller));
          }},
         {QStringLiteral("Push"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<Push>().pushAtOnce(controller);
+             pushAtOnce(CommandSupport::hostOf(controller));
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::Push

@@ -15,9 +15,9 @@
 namespace krel {
 
 PushMultipleBranchesWindowController::PushMultipleBranchesWindowController(
-    QPointer<RepositoryController> repositoryController, GitModulePtr gitModule, RemotePtr remote,
+    SheetHost& host, GitModulePtr gitModule, RemotePtr remote,
     std::vector<LocalBranchPtr> localBranches, QList<RemoteBranchPtr> allRemoteBranches, QWidget* parent)
-    : RemoteSheet(std::move(repositoryController), parent), gitModule_(std::move(gitModule)), remote_(std::move(remote)),
+    : RemoteSheet(host, parent), gitModule_(std::move(gitModule)), remote_(std::move(remote)),
       localBranches_(std::move(localBranches)), allRemoteBranches_(std::move(allRemoteBranches))
 {
     setWindowTitle(tr("Push Branches"));
@@ -55,14 +55,12 @@ QString PushMultipleBranchesWindowController::destinationTitle(const LocalBranch
 
 void PushMultipleBranchesWindowController::submit()
 {
-    if (!repositoryController_)
-        return;
     QList<LocalBranch> branches;
     for (const LocalBranchPtr& branch : localBranches_)
         branches.append(*branch);
     const QString name = "Push " + QString::number(branches.size()) + " branches to " + remote_->name();
-    endScheduled(CommandSupport::scheduleJob(
-                     repositoryController_, name,
+    endScheduled(scheduleJob(
+                     name,
                      [module = gitModule_, remote = remote_, branches](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushBranches(*module, *remote, branches, monitor);
                      },

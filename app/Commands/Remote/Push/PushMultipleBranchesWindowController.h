@@ -12,7 +12,7 @@ namespace krel {
 class PushMultipleBranchesWindowController : public RemoteSheet {
     Q_OBJECT
 public:
-    PushMultipleBranchesWindowController(QPointer<RepositoryController> repositoryController, GitModulePtr gitModule,
+    PushMultipleBranchesWindowController(SheetHost& host, GitModulePtr gitModule,
                                          RemotePtr remote, std::vector<LocalBranchPtr> localBranches,
                                          QList<RemoteBranchPtr> allRemoteBranches, QWidget* parent = nullptr);
 

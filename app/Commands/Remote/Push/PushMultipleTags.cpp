@@ -2,18 +2,20 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushMultipleTagsController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::PushMultipleTags {
 
-void PushMultipleTags::execute(RepositoryController* controller, RemotePtr remote, std::vector<TagPtr> tags) const
+void execute(SheetHost& host, RemotePtr remote, std::vector<TagPtr> tags)
 {
-    if (!controller || !controller->document()->gitModule())
+    const GitModulePtr& module = host.repositoryDocument() ? host.repositoryDocument()->gitModule() : nullptr;
+    if (!module)
         return;
     CommandSupport::presentSheet(
-        controller, new PushMultipleTagsController(controller, controller->document()->gitModule(), std::move(tags), std::move(remote)),
-        CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                            CommandSupport::dataFirstWhileListShown(controller)));
+        host, new PushMultipleTagsController(host, module, std::move(tags), std::move(remote)),
+        CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                            CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::PushMultipleTags

@@ -5,12 +5,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that pushes several tags to a remote.
-class PushMultipleTags {
-public:
-    void execute(RepositoryController* controller, RemotePtr remote, std::vector<TagPtr> tags) const;
-};
+namespace PushMultipleTags {
+
+void execute(SheetHost& host, RemotePtr remote, std::vector<TagPtr> tags);
+
+} // namespace PushMultipleTags
 
 } // namespace krel

@@ -13,10 +13,10 @@
 
 namespace krel {
 
-PushMultipleTagsController::PushMultipleTagsController(QPointer<RepositoryController> repositoryController,
+PushMultipleTagsController::PushMultipleTagsController(SheetHost& host,
                                                        GitModulePtr gitModule, std::vector<TagPtr> tags,
                                                        RemotePtr defaultRemote, QWidget* parent)
-    : RemoteSheet(std::move(repositoryController), parent), gitModule_(std::move(gitModule)), tags_(std::move(tags)),
+    : RemoteSheet(host, parent), gitModule_(std::move(gitModule)), tags_(std::move(tags)),
       defaultRemote_(std::move(defaultRemote))
 {
     setWindowTitle(tr("Push Tags"));
@@ -48,14 +48,14 @@ bool PushMultipleTagsController::isInputValid() const
 void PushMultipleTagsController::submit()
 {
     const RemotePtr remote = chosenRemote(remotesPopUpButton, remotes_);
-    if (!repositoryController_ || !remote)
+    if (!remote)
         return;
     QList<Tag> tags;
     for (const TagPtr& tag : tags_)
         tags.append(*tag);
     const QString name = "Push " + QString::number(tags.size()) + " tags to " + remote->name();
-    endScheduled(CommandSupport::scheduleJob(
-                     repositoryController_, name,
+    endScheduled(scheduleJob(
+                     name,
                      [module = gitModule_, remote, tags](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushTags(*module, *remote, tags, monitor);
                      },

@@ -14,7 +14,7 @@ namespace krel {
 class PushMultipleTagsController : public RemoteSheet {
     Q_OBJECT
 public:
-    PushMultipleTagsController(QPointer<RepositoryController> repositoryController, GitModulePtr gitModule,
+    PushMultipleTagsController(SheetHost& host, GitModulePtr gitModule,
                                std::vector<TagPtr> tags, RemotePtr defaultRemote, QWidget* parent = nullptr);
 
     QPointer<QLabel> sheetDescription;

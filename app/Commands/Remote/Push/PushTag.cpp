@@ -2,18 +2,19 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushTagController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::PushTag {
 
-void PushTag::execute(RepositoryController* controller, TagPtr tag, RemotePtr remote) const
+void execute(SheetHost& host, TagPtr tag, RemotePtr remote)
 {
-    if (!controller || !controller->document()->gitModule() || !tag)
+    const GitModulePtr& module = host.repositoryDocument() ? host.repositoryDocument()->gitModule() : nullptr;
+    if (!module || !tag)
         return;
-    CommandSupport::presentSheet(controller,
-                                 new PushTagController(controller, controller->document()->gitModule(), std::move(tag), std::move(remote)),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(host, new PushTagController(host, module, std::move(tag), std::move(remote)),
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::PushTag

@@ -5,12 +5,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that pushes one tag to a remote.
-class PushTag {
-public:
-    void execute(RepositoryController* controller, TagPtr tag, RemotePtr remote = nullptr) const;
-};
+namespace PushTag {
+
+void execute(SheetHost& host, TagPtr tag, RemotePtr remote = nullptr);
+
+} // namespace PushTag
 
 } // namespace krel

@@ -11,9 +11,9 @@
 
 namespace krel {
 
-PushTagController::PushTagController(QPointer<RepositoryController> repositoryController, GitModulePtr gitModule,
+PushTagController::PushTagController(SheetHost& host, GitModulePtr gitModule,
                                      TagPtr tag, RemotePtr defaultRemote, QWidget* parent)
-    : RemoteSheet(std::move(repositoryController), parent), gitModule_(std::move(gitModule)), tag_(std::move(tag)),
+    : RemoteSheet(host, parent), gitModule_(std::move(gitModule)), tag_(std::move(tag)),
       defaultRemote_(std::move(defaultRemote))
 {
     setWindowTitle(tr("Push Tag"));
@@ -43,8 +43,8 @@ void PushTagController::submit()
     if (!remote)
         return;
     const QString name = "Push '" + tag_->name() + "'";
-    endScheduled(CommandSupport::scheduleJob(
-                     repositoryController_, name,
+    endScheduled(scheduleJob(
+                     name,
                      [module = gitModule_, remote, tag = tag_](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushRefspec(*module, *remote, tag->fullReference(), monitor);
                      },

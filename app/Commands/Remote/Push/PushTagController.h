@@ -11,7 +11,7 @@ class GitPointView;
 class PushTagController : public RemoteSheet {
     Q_OBJECT
 public:
-    PushTagController(QPointer<RepositoryController> repositoryController, GitModulePtr gitModule, TagPtr tag,
+    PushTagController(SheetHost& host, GitModulePtr gitModule, TagPtr tag,
                       RemotePtr defaultRemote, QWidget* parent = nullptr);
 
     QPointer<GitPointView> tagPointView;

@@ -9,7 +9,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -48,9 +48,9 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
-PushWindowController::PushWindowController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
+PushWindowController::PushWindowController(SheetHost& host, RemotePtr remote,
                                            LocalBranchPtr localBranch, QWidget* parent)
-    : RemoteSheet(std::move(repositoryController), parent), remoteToSelect_(std::move(remote)),
+    : RemoteSheet(host, parent), remoteToSelect_(std::move(remote)),
       localBranchToSelect_(std::move(localBranch))
 {
     setWindowTitle(tr("Push"));
@@ -103,9 +103,9 @@ void PushWindowController::reloadData()
 
 QString PushWindowController::recentRemoteName() const
 {
-    if (remotes_.size() < 2 || !repositoryController_ || !repositoryController_->document()->gitModule())
+    if (remotes_.size() < 2 || !document() || !document()->gitModule())
         return {};
-    return repositoryController_->document()->gitModule()->settings().values().recentRemote.value_or(QString());
+    return document()->gitModule()->settings().values().recentRemote.value_or(QString());
 }
 
 void PushWindowController::apply(Branches branches)
@@ -272,9 +272,9 @@ void PushWindowController::showCustomRefspecSheet()
 {
     const Remote* remote = selectedRemote();
     const LocalBranch* branch = selectedLocalBranch();
-    if (!remote || !branch || !repositoryController_ || !repositoryController_->document()->gitModule())
+    if (!remote || !branch || !document() || !document()->gitModule())
         return;
-    const GitModulePtr module = repositoryController_->document()->gitModule();
+    const GitModulePtr module = document()->gitModule();
     auto* sheet = new AddCustomRefspecController(
         remote->name(), module->settings().values().pushLastCustomRefspec.value_or(branch->name()));
     QPointer<PushWindowController> self(this);
@@ -311,7 +311,7 @@ void PushWindowController::submit()
 {
     const int remoteIndex = remotesPopUpButton->currentIndex();
     const int branchIndex = branchesPopUpButton->currentIndex();
-    if (!selectedRemote() || !selectedLocalBranch() || !repositoryController_ || !repositoryController_->document()->gitModule())
+    if (!selectedRemote() || !selectedLocalBranch() || !document() || !document()->gitModule())
         return;
     const RemotePtr remote = remotes_[size_t(remoteIndex)];
     const LocalBranchPtr branch = localBranches_[branchIndex];
@@ -336,7 +336,7 @@ void PushWindowController::submit()
         options.lease = destination + ":" + expected;
     }
     UserDefaults::standard().set(PreferenceKey::pushSheetPushAllTags, options.tags);
-    const GitModulePtr module = repositoryController_->document()->gitModule();
+    const GitModulePtr module = document()->gitModule();
     if (remotes_.size() >= 2) {
         module->settings().modify([&remote](RepositorySettings::Values& values) { values.recentRemote = remote->name(); });
         RepositorySettings::save(*module);
@@ -345,8 +345,8 @@ void PushWindowController::submit()
     // target the menu showed.
     const std::optional<QString> explicitDestination = destination;
     const QString name = "Push '" + branch->name() + "'";
-    endScheduled(CommandSupport::scheduleJob(
-                     repositoryController_, name,
+    endScheduled(scheduleJob(
+                     name,
                      [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
                                                         options, monitor);
@@ -360,20 +360,20 @@ void PushWindowController::checkSubmodules()
     if (submoduleCheckStarted_)
         return;
     const LocalBranch* branch = selectedLocalBranch();
-    if (!branch || !repositoryController_ || !repositoryController_->document()->gitModule() ||
-        !repositoryController_->document()->repositoryData() || !repositoryController_->document()->repositoryData()->submodules)
+    if (!branch || !document() || !document()->gitModule() ||
+        !document()->repositoryData() || !document()->repositoryData()->submodules)
         return;
     QStringList paths;
-    for (const Submodule& submodule : repositoryController_->document()->repositoryData()->submodules->items)
+    for (const Submodule& submodule : document()->repositoryData()->submodules->items)
         paths << submodule.path;
-    const std::shared_ptr<JobQueue> queue = repositoryController_->document()->jobQueue();
+    const std::shared_ptr<JobQueue> queue = document()->jobQueue();
     if (paths.isEmpty() || !queue)
         return;
     submoduleCheckStarted_ = true;
     QPointer<PushWindowController> self(this);
     queue->schedule(std::make_shared<Job>(
         QStringLiteral("Check unpushed submodules"), 0,
-        [self, module = repositoryController_->document()->gitModule(), sha = branch->sha(), paths](const std::shared_ptr<JobMonitor>&) {
+        [self, module = document()->gitModule(), sha = branch->sha(), paths](const std::shared_ptr<JobMonitor>&) {
             auto found = std::make_shared<GitResult<QStringList>>(
                 git::submodules::unpushed(*module, sha, paths));
             QMetaObject::invokeMethod(qApp, [self, found] {

@@ -15,8 +15,7 @@ namespace krel {
 class PushWindowController : public RemoteSheet {
     Q_OBJECT
 public:
-    PushWindowController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
-                         LocalBranchPtr localBranch, QWidget* parent = nullptr);
+    PushWindowController(SheetHost& host, RemotePtr remote, LocalBranchPtr localBranch, QWidget* parent = nullptr);
 
     QPointer<QWidget> remotesView;
     QPointer<QComboBox> remotesPopUpButton;

@@ -1,6 +1,7 @@
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 #include "ui/AccessibleNames.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Remote/EditRemote.h"
 #include "Commands/Clone/ShowCloneSheetCommand.h"
 #include "Commands/Clone/CloneController.h"
@@ -193,7 +194,7 @@ TEST_F(CloneRemoteSheetTest, AddsThenChangesUrlBeforeName)
     TestRepo second(TestRepo::Kind::Bare);
     RepositoryController* controller = openTab(repo);
     QApplication::clipboard()->clear();
-    shared<EditRemote>().execute(controller, nullptr);
+    EditRemote::execute(CommandSupport::hostOf(controller), nullptr);
     auto* sheet = shownSheet<EditRemoteController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->remoteNameTextField->text(), "origin");
@@ -205,7 +206,7 @@ TEST_F(CloneRemoteSheetTest, AddsThenChangesUrlBeforeName)
     EXPECT_EQ(configValue(repo, "remote.origin.url"), "file://" + first.path());
     ASSERT_TRUE(waitForJobs(controller));
 
-    shared<EditRemote>().execute(controller, controller->document()->repositoryData()->remotes.front());
+    EditRemote::execute(CommandSupport::hostOf(controller), controller->document()->repositoryData()->remotes.front());
     sheet = shownSheet<EditRemoteController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->submitButton->text(), "Edit");
@@ -233,7 +234,7 @@ TEST_F(CloneRemoteSheetTest, RefusesOptionLikeNamesAndUrlsWithAPassword)
     repo.commitFile("a.txt", "a\n", "first");
     RepositoryController* controller = openTab(repo);
     QApplication::clipboard()->clear();
-    shared<EditRemote>().execute(controller, nullptr);
+    EditRemote::execute(CommandSupport::hostOf(controller), nullptr);
     auto* sheet = shownSheet<EditRemoteController>(controller);
     ASSERT_TRUE(sheet);
     const struct {
@@ -266,7 +267,7 @@ TEST_F(CloneRemoteSheetTest, SubmoduleUrlChangesInTheSuperproject)
     super.commit("add submodule");
     TestRepo module = TestRepo::at(super.file("mod"));
     RepositoryController* controller = openTab(module);
-    shared<EditRemote>().execute(controller, controller->document()->repositoryData()->remotes.front());
+    EditRemote::execute(CommandSupport::hostOf(controller), controller->document()->repositoryData()->remotes.front());
     auto* sheet = shownSheet<EditRemoteController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->syncCheckBoxContainer->isHidden());
@@ -290,7 +291,7 @@ TEST_F(CloneRemoteSheetTest, ConnectionTestAlwaysEndsAndComesBackToIdle)
     repo.commitFile("a.txt", "a\n", "first");
     RepositoryController* controller = openTab(repo);
     QApplication::clipboard()->clear();
-    shared<EditRemote>().execute(controller, nullptr);
+    EditRemote::execute(CommandSupport::hostOf(controller), nullptr);
     auto* sheet = shownSheet<EditRemoteController>(controller);
     ASSERT_TRUE(sheet);
     RemoteUrlField* field = sheet->urlField;
@@ -365,7 +366,7 @@ TEST_F(CloneRemoteSheetTest, SubmitThatCannotScheduleItsJobEndsWithAnError)
                           std::nullopt, QString(), Reference::epoch()));
     ASSERT_TRUE(tag);
     // No repository tab: the push has nowhere to run.
-    auto* sheet = new PushTagController(nullptr, module, tag, nullptr);
+    auto* sheet = new PushTagController(CommandSupport::hostOf(nullptr), module, tag, nullptr);
     sheet->showSheet(manager().openNewWindow());
     const KrelSheetResult result = submitSheet(sheet);
     EXPECT_EQ(result.kind(), KrelSheetResult::Kind::error);

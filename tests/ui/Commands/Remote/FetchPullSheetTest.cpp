@@ -2,6 +2,7 @@
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
 #include "Activity/ActivityManagerController.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/FetchWindowController.h"
@@ -125,7 +126,7 @@ TEST_F(FetchPullSheetTest, RemoteAndBranchNamesShowInFullInThePopUps)
     EXPECT_TRUE(showsItemsInFull(pullSheet->branchesPopUpButton));
     pullSheet->cancelSheet();
 
-    shared<PushTag>().execute(controller, referenceNamed<Tag>(controller, "refs/tags/v1"));
+    PushTag::execute(CommandSupport::hostOf(controller), referenceNamed<Tag>(controller, "refs/tags/v1"));
     auto* tagSheet = shownSheet<PushTagController>(controller);
     ASSERT_TRUE(tagSheet);
     EXPECT_TRUE(showsItemsInFull(tagSheet->remotesPopUpButton));
@@ -147,7 +148,7 @@ TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
         repo.git({"remote", "add", name, "file://" + bare.path()});
     }
     RepositoryController* controller = openTab(repo);
-    shared<Fetch>().execute(controller, nullptr, false);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, false);
     auto* sheet = shownSheet<FetchWindowController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(comboTitles(sheet->remotesPopUpButton), (QStringList{"A", "b", "origin", "remote9", "remote10"}));
@@ -171,7 +172,7 @@ TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
     }
     // The choice of all remotes comes back with the next sheet.
     EXPECT_TRUE(UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes));
-    shared<Fetch>().execute(controller, nullptr, false);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, false);
     auto* next = shownSheet<FetchWindowController>(controller);
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->fetchAllRemotesCheckbox->isChecked());
@@ -286,7 +287,7 @@ TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)
     repo.git({"fetch", "-q", "team/alice"});
 
     RepositoryController* controller = openTab(repo);
-    shared<Pull>().execute(controller, nullptr, false);
+    Pull::execute(CommandSupport::hostOf(controller), nullptr, false);
     auto* sheet = shownSheet<PullWindowController>(controller);
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
@@ -315,7 +316,7 @@ TEST_F(FetchPullSheetTest, ClobberedTagOffersForceFetchWhichUpdatesIt)
 
     UserDefaults::standard().set(PreferenceKey::fetchAllTags, true);
     RepositoryController* controller = openTab(repo);
-    shared<Fetch>().execute(controller, nullptr, false);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, false);
     auto* sheet = shownSheet<FetchWindowController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
@@ -344,7 +345,7 @@ TEST_F(FetchPullSheetTest, PullWithStashKeepsTheChangeAndTheStashList)
     const size_t stashes = repo.lines({"stash", "list"}).size();
 
     RepositoryController* controller = openTab(repo);
-    shared<Pull>().execute(controller, nullptr, false);
+    Pull::execute(CommandSupport::hostOf(controller), nullptr, false);
     auto* sheet = shownSheet<PullWindowController>(controller);
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));

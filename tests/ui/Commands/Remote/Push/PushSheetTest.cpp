@@ -1,6 +1,7 @@
 #include "ui/AccessibleNames.h"
 #include "ui/Commands/Remote/RemoteSheetsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Remote/Push/Push.h"
 #include "Commands/Remote/Push/PushMultipleTags.h"
@@ -33,7 +34,7 @@ class PushSheetTest : public RemoteSheetsTest {
 protected:
     PushWindowController* openPushSheet(RepositoryController* controller, LocalBranchPtr branch = nullptr)
     {
-        shared<Push>().execute(controller, std::move(branch));
+        Push::execute(CommandSupport::hostOf(controller), std::move(branch));
         auto* sheet = shownSheet<PushWindowController>(controller);
         EXPECT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
         return sheet;
@@ -234,7 +235,7 @@ TEST_F(PushSheetTest, BranchesGoAllOrNoneAndRowsShowTheirDestination)
     std::vector<LocalBranchPtr> branches;
     for (const char* name : {"b1", "b2", "b3"})
         branches.push_back(referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/") + name));
-    shared<PushMultipleBranches>().execute(controller, controller->document()->repositoryData()->remotes.front(), branches);
+    PushMultipleBranches::execute(CommandSupport::hostOf(controller), controller->document()->repositoryData()->remotes.front(), branches);
     auto* sheet = shownSheet<PushMultipleBranchesWindowController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->submitButton->text(), "Push 3 Branches");
@@ -255,7 +256,7 @@ TEST_F(PushSheetTest, PushedTagsAppearOnTheRemote)
     repo.annotatedTag("v2", "second");
     RepositoryController* controller = openTab(repo);
     std::vector<TagPtr> tags{referenceNamed<Tag>(controller, "refs/tags/v1"), referenceNamed<Tag>(controller, "refs/tags/v2")};
-    shared<PushMultipleTags>().execute(controller, nullptr, tags);
+    PushMultipleTags::execute(CommandSupport::hostOf(controller), nullptr, tags);
     auto* sheet = shownSheet<PushMultipleTagsController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->sheetDescription->text(), "Push 2 tags to remote repository");
@@ -274,7 +275,7 @@ TEST_F(PushSheetTest, TagPushJobSaysWhatItDid)
     repo.tag("v1");
     RepositoryController* controller = openTab(repo);
     for (const char* said : {"Pushed refs/tags/v1", "everything is up to date"}) {
-        shared<PushTag>().execute(controller, referenceNamed<Tag>(controller, "refs/tags/v1"));
+        PushTag::execute(CommandSupport::hostOf(controller), referenceNamed<Tag>(controller, "refs/tags/v1"));
         auto* sheet = shownSheet<PushTagController>(controller);
         ASSERT_TRUE(sheet);
         EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
@@ -315,7 +316,7 @@ TEST_F(PushSheetTest, RefusedTagsFailThePushAndAreEachNamed)
             std::vector<TagPtr> tags;
             for (const char* tag : {"v1", "v2", "v3"})
                 tags.push_back(referenceNamed<Tag>(controller, QStringLiteral("refs/tags/") + tag));
-            shared<PushMultipleTags>().execute(controller, nullptr, tags);
+            PushMultipleTags::execute(CommandSupport::hostOf(controller), nullptr, tags);
             sheet = shownSheet<PushMultipleTagsController>(controller);
             ASSERT_TRUE(sheet);
         }
