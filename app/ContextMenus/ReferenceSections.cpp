@@ -229,7 +229,7 @@ void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranch
         const auto run = [controller, branch](const RemoteBranchPtr& upstream) {
             MenuCommands::run(controller, {"UpdateTrackingReference", "execute", describeArguments(branch, upstream)},
                               [branch, upstream](RepositoryController* target) {
-                                  shared<UpdateTrackingReference>().execute(target, branch, upstream);
+                                  UpdateTrackingReference::execute(CommandSupport::hostOf(target), branch, upstream);
                               });
         };
         const QString upstream = branch->upstreamFullReference().value_or(QString());

@@ -1,24 +1,25 @@
 #include "Commands/Branch/UpdateTrackingReference.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Branches/Branches.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::UpdateTrackingReference {
 
-void UpdateTrackingReference::execute(RepositoryController* controller, LocalBranchPtr branch,
-                                      RemoteBranchPtr upstream) const
+void execute(SheetHost& host, LocalBranchPtr branch, RemoteBranchPtr upstream)
 {
-    if (!controller || !controller->document()->gitModule() || !branch)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !branch)
         return;
     CommandSupport::runGitInOrder(
-        controller,
-        [module = controller->document()->gitModule(), name = branch->name(), upstream]() -> GitResult<std::monostate> {
+        host,
+        [module = document->gitModule(), name = branch->name(), upstream]() -> GitResult<std::monostate> {
             if (upstream)
                 return git::branches::setUpstream(*module, name, upstream->fullReference(), nullptr);
             return git::branches::unsetUpstream(*module, name);
         },
-        Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
+        Subdomain::all, CommandSupport::dataFirstWhileListShown(host));
 }
 
-} // namespace krel
+} // namespace krel::UpdateTrackingReference

@@ -5,12 +5,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Sets the upstream of a local branch, or removes it without one.
-class UpdateTrackingReference {
-public:
-    void execute(RepositoryController* controller, LocalBranchPtr branch, RemoteBranchPtr upstream) const;
-};
+namespace UpdateTrackingReference {
+
+void execute(SheetHost& host, LocalBranchPtr branch, RemoteBranchPtr upstream);
+
+} // namespace UpdateTrackingReference
 
 } // namespace krel

@@ -3,6 +3,7 @@
 
 #include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/Branch/Merge/FastForwardPull.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/Push/Push.h"
@@ -463,7 +464,8 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
 
     for (const char* name : {"main", "second"}) {
         SCOPED_TRACE(name);
-        shared<FastForward>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/" + QString::fromLatin1(name)));
+        FastForward::execute(CommandSupport::hostOf(controller),
+                             referenceNamed<LocalBranch>(controller, "refs/heads/" + QString::fromLatin1(name)));
         ASSERT_TRUE(waitFor([&] { return repo.revParse(name) == remoteHead; }));
         ASSERT_TRUE(waitForJobs(controller));
     }
@@ -474,7 +476,8 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     remote.bare.git({"update-ref", "refs/heads/main", remoteHead});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    shared<FastForwardPull>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/second"));
+    FastForwardPull::execute(CommandSupport::hostOf(controller),
+                             referenceNamed<LocalBranch>(controller, "refs/heads/second"));
     EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Pull origin/main into second")));
     ASSERT_TRUE(waitFor([&] { return repo.revParse("second") == remoteHead; }));
     ASSERT_TRUE(waitForJobs(controller));
@@ -486,7 +489,8 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     repo.git({"checkout", "-q", "main"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    shared<FastForward>().execute(controller, referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/diverged")));
+    FastForward::execute(CommandSupport::hostOf(controller),
+                         referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/diverged")));
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.revParse("diverged"), own);

@@ -158,17 +158,17 @@ TEST_F(ReferenceCommandsTest, UpstreamIsSetAndRemoved)
     const auto upstream = referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/main");
     ASSERT_TRUE(topic && upstream);
 
-    shared<UpdateTrackingReference>().execute(controller, topic, upstream);
+    UpdateTrackingReference::execute(CommandSupport::hostOf(controller), topic, upstream);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--abbrev-ref", "topic@{u}"}).out == "origin/main\n"; }));
     ASSERT_TRUE(waitForRefresh(controller));
 
-    shared<UpdateTrackingReference>().execute(controller, topic, nullptr);
+    UpdateTrackingReference::execute(CommandSupport::hostOf(controller), topic, nullptr);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--abbrev-ref", "topic@{u}"}).exitCode != 0; }));
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(errorSheetCount(controller), 0);
 
     // Removing an upstream that is not there is git's error, shown once; the view still refreshes.
-    shared<UpdateTrackingReference>().execute(controller, topic, nullptr);
+    UpdateTrackingReference::execute(CommandSupport::hostOf(controller), topic, nullptr);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_TRUE(lastErrorText(controller).contains(QStringLiteral("upstream"))) << lastErrorText(controller).toStdString();
 }

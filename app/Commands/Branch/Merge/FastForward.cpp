@@ -1,15 +1,16 @@
 #include "Commands/Branch/Merge/FastForward.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/Remotes/Remotes.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 namespace krel {
 
-RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch)
+RemoteBranchPtr loadedUpstream(const SheetHost& host, const LocalBranch& branch)
 {
-    const RepositoryDataPtr& data = controller.document()->repositoryData();
+    const RepositoryDocument* document = host.repositoryDocument();
+    const RepositoryDataPtr data = document ? document->repositoryData() : nullptr;
     if (!data || !data->references || !branch.upstreamFullReference())
         return nullptr;
     for (const RemoteBranchPtr& remoteBranch : data->references->remoteBranches()) {
@@ -17,6 +18,11 @@ RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const Loc
             return remoteBranch;
     }
     return nullptr;
+}
+
+RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch)
+{
+    return loadedUpstream(CommandSupport::hostOf(&controller), branch);
 }
 
 Subdomain bitsAfterMoving(const LocalBranch& branch)
@@ -27,18 +33,21 @@ Subdomain bitsAfterMoving(const LocalBranch& branch)
     return bits;
 }
 
-void FastForward::execute(RepositoryController* controller, LocalBranchPtr branch) const
+namespace FastForward {
+
+void execute(SheetHost& host, LocalBranchPtr branch)
 {
-    if (!controller || !controller->document()->gitModule() || !branch)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !branch)
         return;
-    const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
+    const RemoteBranchPtr upstream = loadedUpstream(host, *branch);
     if (!upstream)
         return;
-    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
+    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(host);
     const Subdomain bits = bitsAfterMoving(*branch);
     CommandSupport::scheduleJob(
-        controller, "Fast-forward '" + branch->name() + "'",
-        [module = controller->document()->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        host, "Fast-forward '" + branch->name() + "'",
+        [module = document->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             const auto moved = git::remotes::fastForwardBranch(*module, *branch, monitor);
             const auto updated = branch->isActive() ? CommandSupport::updateSubmodules(*module, submodules, monitor)
                                                     : CommandSupport::Outcome(std::monostate{});
@@ -47,16 +56,18 @@ void FastForward::execute(RepositoryController* controller, LocalBranchPtr branc
         CommandSupport::showFailureAndRefresh(bits, RefreshSelection::of({upstream->sha()}), true));
 }
 
-const std::vector<CommandDescriptor>& FastForward::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Fast-forward"),
          {{QStringLiteral("local branch to fast-forward"), CommandDescriptor::ArgumentType::localBranch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
              if (auto branch = CommandDescriptor::first<LocalBranch>(values))
-                 shared<FastForward>().execute(controller, branch);
+                 execute(CommandSupport::hostOf(controller), branch);
          }}};
     return commands;
 }
+
+} // namespace FastForward
 
 } // namespace krel

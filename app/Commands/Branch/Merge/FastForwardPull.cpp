@@ -3,26 +3,28 @@
 #include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/RemoteResolution.h"
-#include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "GitValues/ConnectionError.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::FastForwardPull {
 
-void FastForwardPull::execute(RepositoryController* controller, LocalBranchPtr branch) const
+void execute(SheetHost& host, LocalBranchPtr branch)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !branch)
         return;
-    const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
+    const RemoteBranchPtr upstream = loadedUpstream(host, *branch);
     if (!upstream)
         return;
-    if (!remoteNamed(controller->document()->repositoryData()->remotes, upstream->remote()))
+    if (!remoteNamed(document->repositoryData()->remotes, upstream->remote()))
         return;
-    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
+    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(host);
     const Subdomain bits = bitsAfterMoving(*branch);
     CommandSupport::scheduleJob(
-        controller, "Pull " + upstream->name() + " into " + branch->name(),
-        [module = controller->document()->gitModule(), branch, upstream, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        host, "Pull " + upstream->name() + " into " + branch->name(),
+        [module = document->gitModule(), branch, upstream, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             const CommandSupport::Outcome pulled = git::remotes::fastForwardPull(*module, *branch, *upstream, monitor);
             const auto updated = CommandSupport::updateSubmodules(*module, submodules, monitor);
             return pulled.ok() ? updated : pulled;
@@ -30,4 +32,4 @@ void FastForwardPull::execute(RepositoryController* controller, LocalBranchPtr b
         CommandSupport::showFailureAndRefresh(bits, RefreshSelection::keep(), true));
 }
 
-} // namespace krel
+} // namespace krel::FastForwardPull

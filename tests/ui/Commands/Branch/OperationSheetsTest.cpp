@@ -95,7 +95,8 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         RepositoryController* controller = showOnTab(f.repo);
         ASSERT_TRUE(controller);
         const auto references = referencesOf(*controller->document()->gitModule());
-        auto* sheet = new MergeWindowController(controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {});
+        auto* sheet = new MergeWindowController(controller->document(), localBranchOf(references, c.source),
+                                                localBranchOf(references, "main"), {});
         QSignalSpy predicted(sheet, &MergeWindowController::predictionShown);
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return predicted.count() == 1; }));
@@ -133,7 +134,7 @@ TEST_F(OperationSheetsTest, RebaseWithUpdateRefsMovesTheStackedBranch)
     ASSERT_TRUE(controller);
     const auto references = referencesOf(*controller->document()->gitModule());
     const auto onto = localBranchOf(references, "main");
-    auto* sheet = new RebaseController(controller, localBranchOf(references, "feature"), onto, {}, false);
+    auto* sheet = new RebaseController(controller->document(), localBranchOf(references, "feature"), onto, {}, false);
     QSignalSpy loaded(sheet, &RebaseController::loaded);
     const auto outcome = submit(sheet, [&] {
         ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
@@ -175,7 +176,8 @@ TEST_F(OperationSheetsTest, RebasePredictionMatchesTheRealRebase)
         RepositoryController* controller = showOnTab(repo);
         ASSERT_TRUE(controller);
         const auto references = referencesOf(*controller->document()->gitModule());
-        auto* sheet = new RebaseController(controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {}, false);
+        auto* sheet = new RebaseController(controller->document(), localBranchOf(references, c.source),
+                                           localBranchOf(references, "main"), {}, false);
         QSignalSpy loaded(sheet, &RebaseController::loaded);
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
