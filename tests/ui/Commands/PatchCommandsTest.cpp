@@ -1,6 +1,7 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/CommandPanels.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Patch/ApplyPatch.h"
 #include "Commands/Patch/ApplyPatchController.h"
 #include "Commands/Patch/CopyAsPatch.h"
@@ -10,7 +11,6 @@
 #include "Git/Patch/PartialDiff.h"
 #include "Git/Patch/Patch.h"
 #include "Git/Patch/PatchParser.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "platform/UserDefaults.h"
 #include "ui/PanelStub.h"
 #include "ui/PopupMenus.h"
@@ -86,14 +86,14 @@ TEST_F(PatchCommandsTest, CopiedLinesApplyWithGit)
     };
     for (const auto& selection : selections) {
         QGuiApplication::clipboard()->clear();
-        shared<CopyAsPatch>().execute(*diff, selection);
+        CopyAsPatch::execute(*diff, selection);
         const std::string text = QGuiApplication::clipboard()->text().toStdString();
         ASSERT_FALSE(text.empty());
         EXPECT_TRUE(appliesToHead(text)) << text;
     }
     // Context lines alone are nothing to copy.
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-    shared<CopyAsPatch>().execute(*diff, std::vector<qint64>{first.preContext.start});
+    CopyAsPatch::execute(*diff, std::vector<qint64>{first.preContext.start});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
@@ -107,8 +107,8 @@ TEST_F(PatchCommandsTest, SavedPatchOfUncommittedFilesAppliesAndWriteFailuresAre
         return ChangedFile(std::nullopt, path, ChangedFile::Status::none, ChangedFile::Status::modified, false);
     };
     // The same file twice goes into the patch once.
-    shared<ShowSaveAsPatchPanelCommand>().execute(controller, {unstaged("file.txt"), unstaged("other.txt"), unstaged("file.txt")},
-                                                  false);
+    ShowSaveAsPatchPanelCommand::execute(CommandSupport::hostOf(controller),
+                                         {unstaged("file.txt"), unstaged("other.txt"), unstaged("file.txt")}, false);
     ASSERT_TRUE(waitFor([&] { return UserDefaults::standard().recentPatchDirectory() == QString::fromStdString(out.path()); }));
     const QString name = panel.lastRequest().name;
     EXPECT_TRUE(name.startsWith(QFileInfo(QString::fromStdString(repo.path())).fileName() + u'-')) << name.toStdString();
@@ -118,7 +118,7 @@ TEST_F(PatchCommandsTest, SavedPatchOfUncommittedFilesAppliesAndWriteFailuresAre
     EXPECT_EQ(splitLines(repo.git({"apply", "--numstat", out.file("changes.patch")})).size(), 2u);
 
     panel.answer = QStringLiteral("/nonexistent-folder/changes.patch");
-    shared<ShowSaveAsPatchPanelCommand>().execute(controller, {unstaged("file.txt")}, false);
+    ShowSaveAsPatchPanelCommand::execute(CommandSupport::hostOf(controller), {unstaged("file.txt")}, false);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
 }
 
@@ -133,12 +133,12 @@ TEST_F(PatchCommandsTest, StagedLinesReachTheIndexAndALockedIndexIsShown)
     ASSERT_TRUE(partial);
 
     writeFile(repo.gitDir() + "/index.lock", "");
-    shared<StagePatchCommand>().execute(controller, *partial, false);
+    StagePatchCommand::execute(CommandSupport::hostOf(controller), *partial, false);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_TRUE(repo.lines({"diff", "--cached"}).empty());
     QFile::remove(QString::fromStdString(repo.gitDir() + "/index.lock"));
 
-    shared<StagePatchCommand>().execute(controller, *partial, false);
+    StagePatchCommand::execute(CommandSupport::hostOf(controller), *partial, false);
     ASSERT_TRUE(waitFor([&] { return !repo.lines({"diff", "--cached"}).empty(); }));
     EXPECT_EQ(repo.lines({"diff", "--cached", "--numstat"}), std::vector<std::string>{"1\t0\tfile.txt"});
     ASSERT_TRUE(waitForRefresh(controller));
@@ -154,11 +154,11 @@ TEST_F(PatchCommandsTest, ApplyPatchRemembersTheFolderAndOpensTheSheet)
     writeFile(folder.file("fix.patch"), "");
     PanelStub panel(CommandPanels::openFile, QString::fromStdString(folder.file("fix.patch")));
     UserDefaults::standard().setRecentPatchDirectory(std::nullopt);
-    shared<ApplyPatch>().execute(controller);
+    ApplyPatch::execute(CommandSupport::hostOf(controller));
     EXPECT_EQ(panel.lastRequest().folder, QDir::homePath());
     EXPECT_EQ(openedSheets, QStringList{"applyPatch"});
     EXPECT_EQ(UserDefaults::standard().recentPatchDirectory(), QString::fromStdString(folder.path()));
-    shared<ApplyPatch>().execute(controller);
+    ApplyPatch::execute(CommandSupport::hostOf(controller));
     EXPECT_EQ(panel.lastRequest().folder, QString::fromStdString(folder.path()));
     ASSERT_TRUE(waitForRefresh(controller));
 }
