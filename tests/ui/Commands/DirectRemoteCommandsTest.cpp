@@ -476,8 +476,7 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     remote.bare.git({"update-ref", "refs/heads/main", remoteHead});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    FastForwardPull::execute(CommandSupport::hostOf(controller),
-                             referenceNamed<LocalBranch>(controller, "refs/heads/second"));
+    FastForwardPull::execute(CommandSupport::hostOf(controller), referenceNamed<LocalBranch>(controller, "refs/heads/second"));
     EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Pull origin/main into second")));
     ASSERT_TRUE(waitFor([&] { return repo.revParse("second") == remoteHead; }));
     ASSERT_TRUE(waitForJobs(controller));
