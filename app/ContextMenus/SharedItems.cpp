@@ -104,9 +104,7 @@ void addFastForwardItem(QMenu* menu, const MenuContext& context, const LocalBran
     const QString title = "Fast-Forward to '" + upstream->name() + "'";
     if (context.isInFrontOfUpstream(*branch)) {
         addCommandItem(menu, title, context.controller, {"FastForwardPull", "execute", describeArguments(branch)},
-                       [branch](RepositoryController* controller) {
-                           FastForwardPull::execute(CommandSupport::hostOf(controller), branch);
-                       });
+                       [branch](RepositoryController* controller) { FastForwardPull::execute(CommandSupport::hostOf(controller), branch); });
     } else {
         addCommandItem(menu, title, context.controller, {"FastForward", "execute", describeArguments(branch)},
                        [branch](RepositoryController* controller) {

@@ -9,12 +9,12 @@ namespace krel::UpdateTrackingReference {
 
 void execute(SheetHost& host, LocalBranchPtr branch, RemoteBranchPtr upstream)
 {
-    const RepositoryDocument* document = host.repositoryDocument();
-    if (!document || !document->gitModule() || !branch)
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule() || !branch)
         return;
     CommandSupport::runGitInOrder(
         host,
-        [module = document->gitModule(), name = branch->name(), upstream]() -> GitResult<std::monostate> {
+        [module = host.repositoryDocument()->gitModule(), name = branch->name(),
+         upstream]() -> GitResult<std::monostate> {
             if (upstream)
                 return git::branches::setUpstream(*module, name, upstream->fullReference(), nullptr);
             return git::branches::unsetUpstream(*module, name);

@@ -7,10 +7,9 @@
 
 namespace krel {
 
-RemoteBranchPtr loadedUpstream(const SheetHost& host, const LocalBranch& branch)
+RemoteBranchPtr loadedUpstream(const RepositoryDocument& document, const LocalBranch& branch)
 {
-    const RepositoryDocument* document = host.repositoryDocument();
-    const RepositoryDataPtr data = document ? document->repositoryData() : nullptr;
+    const RepositoryDataPtr& data = document.repositoryData();
     if (!data || !data->references || !branch.upstreamFullReference())
         return nullptr;
     for (const RemoteBranchPtr& remoteBranch : data->references->remoteBranches()) {
@@ -22,7 +21,8 @@ RemoteBranchPtr loadedUpstream(const SheetHost& host, const LocalBranch& branch)
 
 RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch)
 {
-    return loadedUpstream(CommandSupport::hostOf(&controller), branch);
+    const RepositoryDocument* document = CommandSupport::hostOf(&controller).repositoryDocument();
+    return document ? loadedUpstream(*document, branch) : nullptr;
 }
 
 Subdomain bitsAfterMoving(const LocalBranch& branch)
@@ -40,7 +40,7 @@ void execute(SheetHost& host, LocalBranchPtr branch)
     const RepositoryDocument* document = host.repositoryDocument();
     if (!document || !document->gitModule() || !branch)
         return;
-    const RemoteBranchPtr upstream = loadedUpstream(host, *branch);
+    const RemoteBranchPtr upstream = loadedUpstream(*document, *branch);
     if (!upstream)
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(host);

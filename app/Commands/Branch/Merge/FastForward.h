@@ -8,6 +8,7 @@
 namespace krel {
 
 class RepositoryController;
+class RepositoryDocument;
 class SheetHost;
 
 // Moves a local branch forward to its upstream as it is known locally, as a job. A branch with
@@ -19,9 +20,9 @@ const std::vector<CommandDescriptor>& quickLaunchCommands();
 
 } // namespace FastForward
 
-// The upstream of a branch among the tab's loaded remote branches; null when it has none or it
-// is not loaded.
-RemoteBranchPtr loadedUpstream(const SheetHost& host, const LocalBranch& branch);
+// The upstream of a branch among the loaded remote branches; null when it has none or it is
+// not loaded.
+RemoteBranchPtr loadedUpstream(const RepositoryDocument& document, const LocalBranch& branch);
 // The same for callers that hold the repository view.
 RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch);
 

@@ -15,7 +15,7 @@ void execute(SheetHost& host, LocalBranchPtr branch)
     const RepositoryDocument* document = host.repositoryDocument();
     if (!document || !document->gitModule() || !document->repositoryData() || !branch)
         return;
-    const RemoteBranchPtr upstream = loadedUpstream(host, *branch);
+    const RemoteBranchPtr upstream = loadedUpstream(*document, *branch);
     if (!upstream)
         return;
     if (!remoteNamed(document->repositoryData()->remotes, upstream->remote()))
