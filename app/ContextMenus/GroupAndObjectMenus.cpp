@@ -259,7 +259,7 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
     }
     addMenuSeparator(menu);
     shared<OpenProjectFile>().addMenuItems(menu, controller, submodules);
-    OpenRepositoryInExternalEditor::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
+    shared<OpenRepositoryInExternalEditor>().addMenuItems(menu, controller, submodules);
     addMenuSeparator(menu);
     addCommandItem(menu, QStringLiteral("History…"), context.controller, {"FileHistory", "execute", {submodule.path}},
                    [path = submodule.path](RepositoryController* tab) {

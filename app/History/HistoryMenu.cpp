@@ -1,6 +1,5 @@
 #include "History/HistoryMenu.h"
 
-#include "Commands/CommandSupport.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Files/OpenFileInEditor.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
@@ -44,8 +43,8 @@ public:
     void externalDiff(const ChangedFile& file, const Sha& sha, const std::optional<Sha>& base, bool enabled = true)
     {
         add(QObject::tr("External Diff"), [file, sha, base](HistoryWindow&, RepositoryController& controller) {
-            OpenExternalDiff::execute(
-                CommandSupport::hostOf(&controller), {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
+            shared<OpenExternalDiff>().execute(
+                &controller, {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
                               base ? std::optional(base->hexString()) : std::nullopt});
         }, enabled);
     }

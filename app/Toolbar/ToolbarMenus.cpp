@@ -159,7 +159,7 @@ void fillOpenInMenu(QMenu* menu, RepositoryController& controller)
     fileManager->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
     menu->addSeparator();
     shared<OpenProjectFile>().addMenuItems(menu, &controller);
-    OpenRepositoryInExternalEditor::addMenuItems(menu, CommandSupport::hostOf(&controller));
+    shared<OpenRepositoryInExternalEditor>().addMenuItems(menu, &controller);
     shared<OpenRepositoryWebsite>().addMenuItems(menu, &controller);
     menu->addSeparator();
     CustomCommandMenuItems::addMenuItems(menu, &controller);

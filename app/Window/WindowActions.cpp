@@ -256,9 +256,9 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
         const QVariant editor = action(name) ? action(name)->data() : QVariant();
         if (editor.isValid() && editor.toInt() >= 0 && editor.toInt() <= int(ExternalRepositoryEditor::Kind::zedPreview) &&
             repository->document()->gitModule())
-            OpenRepositoryInExternalEditor::execute(
+            shared<OpenRepositoryInExternalEditor>().execute(
                 repository->document()->gitModule()->path(), ExternalRepositoryEditor(ExternalRepositoryEditor::Kind(editor.toInt())),
-                &CommandSupport::hostOf(repository));
+                repository);
     } else {
         return false;
     }

@@ -3,37 +3,35 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Revision/Files/ExternalDiffExport.h"
 #include "Git/Conflicts/ExternalMergeTool.h"
-#include "RepositoryTab/RepositoryDocument.h"
-#include "Sheets/Tabs/SheetHost.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "platform/UserDefaults.h"
 
-namespace krel::OpenExternalDiff {
+namespace krel {
 
-void execute(SheetHost& host, const ExternalDiffTarget& target)
+void OpenExternalDiff::execute(RepositoryController* controller, const ExternalDiffTarget& target) const
 {
-    const RepositoryDocument* document = host.repositoryDocument();
-    if (!document || !document->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = document->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const MergeTool tool = UserDefaults::standard().externalDiffTool();
     CommandSupport::scheduleJob(
-        host, QStringLiteral("External diff"),
+        controller, QStringLiteral("External diff"),
         [module, target, tool](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
             const auto files = git::revisions::exportForExternalDiff(monitor, target, *module);
             if (!files)
                 return ResultError(ResultError::Kind::generic, QObject::tr("The versions to compare could not be written."));
             return ExternalMergeTool::diff(tool, files->older, files->newer, monitor);
         },
-        [](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
-            if (host && !outcome.ok() && !monitor.isCanceled())
-                host->repositoryDocument()->showError(outcome.error());
+        [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            if (controller && !outcome.ok() && !monitor.isCanceled())
+                controller->document()->showError(outcome.error());
         });
 }
 
-bool hasTwoVersions(const ChangedFile& file)
+bool OpenExternalDiff::hasTwoVersions(const ChangedFile& file)
 {
     const auto type = file.changeType();
     return type != ChangedFile::ChangeType::added && type != ChangedFile::ChangeType::deleted;
 }
 
-} // namespace krel::OpenExternalDiff
+} // namespace krel

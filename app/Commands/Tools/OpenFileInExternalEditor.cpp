@@ -1,36 +1,35 @@
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/WeakSheetHost.h"
-#include "RepositoryTab/RepositoryDocument.h"
-#include "Sheets/Tabs/SheetHost.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "platform/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 
-namespace krel::OpenFileInExternalEditor {
+namespace krel {
 
-void addMenuItems(QMenu* menu, SheetHost& host, const QString& path, int line)
+void OpenFileInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller, const QString& path,
+                                            int line) const
 {
-    const RepositoryDocument* document = host.repositoryDocument();
-    if (!menu || !document || !document->gitModule() || line < 1)
+    if (!menu || !controller || !controller->document()->gitModule() || line < 1)
         return;
-    const QString absolute = QDir(document->gitModule()->workTree()).filePath(path);
+    const QString absolute = QDir(controller->document()->gitModule()->workTree()).filePath(path);
+    const QPointer<RepositoryController> tab(controller);
     for (const ExternalRepositoryEditor& editor : ExternalRepositoryEditor::installedFileEditors()) {
         const auto arguments = editor.lineArguments(absolute, line);
         if (!arguments)
             continue;
         menu->addAction(editor.icon(), QObject::tr("Reveal Line in ") + editor.title(), menu,
-                        [editor, arguments = *arguments, target = WeakSheetHost(host)] {
-                            execute(editor, arguments, target.get());
-                        });
+                        [this, editor, arguments = *arguments, tab] { execute(editor, arguments, tab); });
     }
 }
 
-bool execute(const ExternalRepositoryEditor& editor, const QStringList& arguments, SheetHost* host)
+bool OpenFileInExternalEditor::execute(const ExternalRepositoryEditor& editor, const QStringList& arguments,
+                                       RepositoryController* controller) const
 {
     const auto launchPath = editor.launchPath();
     QString failure;
@@ -45,9 +44,9 @@ bool execute(const ExternalRepositoryEditor& editor, const QStringList& argument
         failure = QObject::tr("%1 could not be started (%2).").arg(editor.title(), *launchPath);
     }
     // A menu item that seems to do nothing leaves the user guessing.
-    if (!failure.isEmpty() && host)
-        CommandSupport::explain(*host, failure);
+    if (!failure.isEmpty() && controller)
+        CommandSupport::explain(controller, failure);
     return failure.isEmpty();
 }
 
-} // namespace krel::OpenFileInExternalEditor
+} // namespace krel

@@ -1,56 +1,55 @@
 #include "Commands/Tools/OpenRepositoryInExternalEditor.h"
 
 #include "Commands/Tools/OpenFileInExternalEditor.h"
-#include "Commands/WeakSheetHost.h"
-#include "RepositoryTab/RepositoryDocument.h"
-#include "Sheets/Tabs/SheetHost.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "platform/FileHelper.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 
-namespace krel::OpenRepositoryInExternalEditor {
+namespace krel {
 
-namespace {
+void OpenRepositoryInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller) const
+{
+    if (controller && controller->document()->gitModule())
+        addItems(menu, controller, controller->document()->gitModule()->path());
+}
 
-void addEditorItems(QMenu* menu, SheetHost& host, const QString& folder)
+void OpenRepositoryInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller,
+                                                  const std::vector<Submodule>& submodules) const
+{
+    if (controller && controller->document()->gitModule() && submodules.size() == 1)
+        addItems(menu, controller, QDir(controller->document()->gitModule()->path()).filePath(submodules.front().path));
+}
+
+void OpenRepositoryInExternalEditor::addItems(QMenu* menu, RepositoryController* controller,
+                                              const QString& folder) const
 {
     if (!menu)
         return;
-    const WeakSheetHost target(host);
+    const QPointer<RepositoryController> tab(controller);
     const ExternalRepositoryEditor unity(ExternalRepositoryEditor::Kind::unity);
     if (unity.launchPath()) {
         QStringList projects;
         FileHelper::findSubdirectories(QStringLiteral("ProjectSettings"), folder, projects, 2);
         for (const QString& project : projects) {
             menu->addAction(unity.icon(), "Open " + QFileInfo(project).fileName() + " in " + unity.title(), menu,
-                            [project, unity, target] { execute(project, unity, target.get()); });
+                            [this, project, unity, tab] { execute(project, unity, tab); });
         }
     }
     for (const ExternalRepositoryEditor& editor : ExternalRepositoryEditor::installedRepositoryEditors()) {
         menu->addAction(editor.icon(), QObject::tr("Open in ") + editor.title(), menu,
-                        [folder, editor, target] { execute(folder, editor, target.get()); });
+                        [this, folder, editor, tab] { execute(folder, editor, tab); });
     }
 }
 
-} // namespace
-
-void addMenuItems(QMenu* menu, SheetHost& host)
+bool OpenRepositoryInExternalEditor::execute(const QString& folder, const ExternalRepositoryEditor& editor,
+                                             RepositoryController* controller) const
 {
-    if (host.repositoryDocument() && host.repositoryDocument()->gitModule())
-        addEditorItems(menu, host, host.repositoryDocument()->gitModule()->path());
+    return shared<OpenFileInExternalEditor>().execute(editor, editor.folderArguments(folder), controller);
 }
 
-void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules)
-{
-    if (host.repositoryDocument() && host.repositoryDocument()->gitModule() && submodules.size() == 1)
-        addEditorItems(menu, host, QDir(host.repositoryDocument()->gitModule()->path()).filePath(submodules.front().path));
-}
-
-bool execute(const QString& folder, const ExternalRepositoryEditor& editor, SheetHost* host)
-{
-    return OpenFileInExternalEditor::execute(editor, editor.folderArguments(folder), host);
-}
-
-} // namespace krel::OpenRepositoryInExternalEditor
+} // namespace krel

@@ -11,19 +11,22 @@ class QMenu;
 
 namespace krel {
 
-class SheetHost;
+class RepositoryController;
 
 // "Open in …": a repository folder in an installed code editor, and its Unity projects in Unity.
-namespace OpenRepositoryInExternalEditor {
+class OpenRepositoryInExternalEditor {
+public:
+    // The "Open in" drop-down: the work tree.
+    void addMenuItems(QMenu* menu, RepositoryController* controller) const;
+    // The submodule menu: the folder of exactly one selected submodule.
+    void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules) const;
+    // Starts the editor on the folder, detached; false when it is not installed or cannot start,
+    // which the tab of `controller` (when given) then says.
+    bool execute(const QString& folder, const ExternalRepositoryEditor& editor,
+                 RepositoryController* controller = nullptr) const;
 
-// The "Open in" drop-down: the work tree.
-void addMenuItems(QMenu* menu, SheetHost& host);
-// The submodule menu: the folder of exactly one selected submodule.
-void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules);
-// Starts the editor on the folder, detached; false when it is not installed or cannot start,
-// which `host` (when given) then says.
-bool execute(const QString& folder, const ExternalRepositoryEditor& editor, SheetHost* host = nullptr);
-
-} // namespace OpenRepositoryInExternalEditor
+private:
+    void addItems(QMenu* menu, RepositoryController* controller, const QString& folder) const;
+};
 
 } // namespace krel

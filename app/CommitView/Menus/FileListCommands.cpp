@@ -124,9 +124,9 @@ void openInExternalDiffTool(RepositoryController* controller, const FileListView
 {
     if (!canOpenInExternalDiffTool(item) || !controller || !controller->document()->gitModule())
         return;
-    OpenExternalDiff::execute(CommandSupport::hostOf(controller),
-                              ExternalDiffTarget{ExternalDiffTarget::Kind::workingDirectory, item.changedFile(), QString(),
-                                                 std::nullopt, amending});
+    shared<OpenExternalDiff>().execute(controller, ExternalDiffTarget{ExternalDiffTarget::Kind::workingDirectory,
+                                                                      item.changedFile(), QString(), std::nullopt,
+                                                                      amending});
 }
 
 void discard(StagingSlot* slot, RepositoryController* controller, const std::vector<ChangedFile>& files)

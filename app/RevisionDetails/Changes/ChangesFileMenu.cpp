@@ -254,7 +254,7 @@ void openChangesExternalDiff(RepositoryController* controller, const RevisionDif
         diff.kind = ExternalDiffTarget::Kind::revisionToWorkingTree;
     else if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
         diff.baseRevision = range->src().hexString();
-    OpenExternalDiff::execute(CommandSupport::hostOf(controller), diff);
+    shared<OpenExternalDiff>().execute(controller, diff);
 }
 
 void openChangesItem(RepositoryController* controller, const GitModulePtr& gitModule, const QString& path)

@@ -1,6 +1,5 @@
 #include "CommandsTestSupport.h"
 
-#include "Commands/CommandSupport.h"
 #include "Commands/CommandPanels.h"
 #include "Commands/Files/CopyFilePath.h"
 #include "Commands/Files/SaveFile.h"
@@ -161,7 +160,7 @@ protected:
     std::pair<std::string, std::string> sides(const ExternalDiffTarget& target)
     {
         QFile::remove(QString::fromStdString(tools_.file("difftool.new")));
-        OpenExternalDiff::execute(CommandSupport::hostOf(controller), target);
+        shared<OpenExternalDiff>().execute(controller, target);
         EXPECT_TRUE(waitFor([this] { return QFile::exists(QString::fromStdString(tools_.file("difftool.new"))); }));
         EXPECT_TRUE(waitForJobs(controller));
         return {fileBytes(tools_.file("difftool.old")), fileBytes(tools_.file("difftool.new"))};
@@ -223,8 +222,7 @@ TEST_F(ExternalDiffCommandTest, ToolGetsTheOlderAndNewerSideOfEachKindOfChange)
     EXPECT_EQ(errorSheetCount(controller), 0);
 
     // A version that cannot be written is a failure the user sees.
-    OpenExternalDiff::execute(CommandSupport::hostOf(controller),
-                              {Kind::revision, fileInCommit("missing.txt", Status::modified), head});
+    shared<OpenExternalDiff>().execute(controller, {Kind::revision, fileInCommit("missing.txt", Status::modified), head});
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
 }
 

@@ -1,7 +1,6 @@
 #include "CommandsTestSupport.h"
 #include "RecordingFileManager.h"
 
-#include "Commands/CommandSupport.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Commands/Tools/OpenRepositoryInTerminal.h"
@@ -61,7 +60,7 @@ TEST_F(LaunchCommandsTest, RevealLineOpensTheEditorAtTheLine)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     QMenu menu;
-    OpenFileInExternalEditor::addMenuItems(&menu, CommandSupport::hostOf(controller), QStringLiteral("src/a.txt"), 12);
+    shared<OpenFileInExternalEditor>().addMenuItems(&menu, controller, QStringLiteral("src/a.txt"), 12);
     QStringList titles;
     for (QAction* item : menu.actions())
         titles << item->text();
