@@ -254,7 +254,7 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
     const Submodule& submodule = submodules.front();
     addMenuSeparator(menu);
     if (context.gitModule) {
-        shared<OpenRepositoryInTerminal>().addMenuItems(menu, controller, submodules);
+        OpenRepositoryInTerminal::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
         addRevealItem(menu, context, QDir(context.gitModule->path()).filePath(submodule.path));
     }
     addMenuSeparator(menu);

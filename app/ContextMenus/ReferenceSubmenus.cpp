@@ -29,7 +29,7 @@ void addMergeIntoCurrentItem(QMenu* menu, const MenuContext& context, const Refe
     addCommandItem(menu, "Merge into '" + current->name() + "'…", context.controller,
                    {"MergeBranch", "execute", describeArguments(reference, current)},
                    [reference, current](RepositoryController* controller) {
-                       shared<MergeBranch>().execute(controller, reference, current);
+                       MergeBranch::execute(CommandSupport::hostOf(controller), reference, current);
                    },
                    {}, enabled);
 }
@@ -87,7 +87,9 @@ void addTagActions(QMenu* menu, const MenuContext& context, const TagPtr& tag)
     if (tag->tagObjectSha()) {
         addCommandItem(menu, "Show '" + tag->name() + "' Details…", context.controller,
                        {"ShowTagDetails", "execute", describeArguments(tag)},
-                       [tag](RepositoryController* controller) { shared<ShowTagDetails>().execute(controller, tag); });
+                       [tag](RepositoryController* controller) {
+                           ShowTagDetails::execute(CommandSupport::hostOf(controller), tag);
+                       });
         addMenuSeparator(menu);
     }
     if (context.data) {

@@ -108,8 +108,8 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
     const auto section = [&](const char* name, const std::function<void(QMenu*)>& add) {
         addCommandSection(menu, context.controller, QString::fromLatin1(name), arguments, add);
     };
-    section("MergeBranch", [&](QMenu* at) { shared<MergeBranch>().addMenuItems(at, controller, command); });
-    section("Rebase", [&](QMenu* at) { shared<Rebase>().addMenuItems(at, controller, command); });
+    section("MergeBranch", [&](QMenu* at) { MergeBranch::addMenuItems(at, controller, command); });
+    section("Rebase", [&](QMenu* at) { Rebase::addMenuItems(at, controller, command); });
     section("RebaseInteractive",
             [&](QMenu* at) { shared<RebaseInteractive>().addRevisionMenuItems(at, controller, command); });
     section("ResetBranch", [&](QMenu* at) { ResetBranch::addMenuItems(at, controller, command); });
@@ -117,7 +117,7 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
     QAction* cherryPick = addCommandItem(menu, QStringLiteral("Cherry-pick Commit…"), context.controller,
                                          {"CherryPick", "execute", arguments},
                                          [revision, parents = command.parents](RepositoryController* tab) {
-                                             shared<CherryPick>().execute(tab, {revision}, parents);
+                                             CherryPick::execute(CommandSupport::hostOf(tab), {revision}, parents);
                                          });
     // Picking HEAD onto itself can only stop git on an empty commit.
     cherryPick->setEnabled(RepositoryReferences::headSha(context.data.get()) != revision->sha());
@@ -125,7 +125,9 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
                    [command](RepositoryController* tab) { Revert::execute(CommandSupport::hostOf(tab), command); });
     addCommandItem(menu, QStringLiteral("Save as Patch…"), context.controller,
                    {"SaveAsPatch", "execute", arguments},
-                   [revision](RepositoryController* tab) { shared<SaveAsPatch>().execute(tab, {revision}); });
+                   [revision](RepositoryController* tab) {
+                       SaveAsPatch::execute(CommandSupport::hostOf(tab), {revision});
+                   });
     addMenuSeparator(menu);
     addCompareItem(menu, context, revision->sha());
     addMenuSeparator(menu);
@@ -151,11 +153,13 @@ void addSeveralRevisionItems(QMenu* menu, const MenuContext& context, const std:
                                                           QList<RevisionRow>(commandRows.begin(), commandRows.end()));
     });
     addCommandSection(menu, context.controller, QStringLiteral("CherryPick"), arguments,
-                      [&](QMenu* at) { shared<CherryPick>().addMenuItems(at, context.controller, commandRows); });
+                      [&](QMenu* at) { CherryPick::addMenuItems(at, context.controller, commandRows); });
     if (revisions.size() == 2)
         addCommandItem(menu, QStringLiteral("Save Commit Range as Patch…"), context.controller,
                        {"SaveAsPatch", "execute", arguments},
-                       [revisions](RepositoryController* tab) { shared<SaveAsPatch>().execute(tab, revisions); });
+                       [revisions](RepositoryController* tab) {
+                           SaveAsPatch::execute(CommandSupport::hostOf(tab), revisions);
+                       });
     if (const auto agents = ShowAiCodeReview::offeredAgents(); !agents.isEmpty()) {
         addMenuSeparator(menu);
         QMenu* ai = addSubmenu(menu, QStringLiteral("AI"));

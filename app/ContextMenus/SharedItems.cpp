@@ -57,12 +57,12 @@ void addMergeAndRebaseItems(QMenu* menu, const MenuContext& context, const Refer
     addCommandItem(menu, "Merge into '" + current->name() + "'…", context.controller,
                    {"MergeBranch", "execute", describeArguments(reference, current)},
                    [reference, current](RepositoryController* controller) {
-                       shared<MergeBranch>().execute(controller, reference, current);
+                       MergeBranch::execute(CommandSupport::hostOf(controller), reference, current);
                    },
                    {}, enabled);
     addCommandItem(menu, rebaseTitle, context.controller, {"Rebase", "execute", describeArguments(current, reference)},
                    [reference, current](RepositoryController* controller) {
-                       shared<Rebase>().execute(controller, current, reference);
+                       Rebase::execute(CommandSupport::hostOf(controller), current, reference);
                    },
                    {}, enabled);
     addCommandItem(menu, interactiveTitle, context.controller,
@@ -107,7 +107,9 @@ void addFastForwardItem(QMenu* menu, const MenuContext& context, const LocalBran
                        [branch](RepositoryController* controller) { FastForwardPull::execute(CommandSupport::hostOf(controller), branch); });
     } else {
         addCommandItem(menu, title, context.controller, {"FastForward", "execute", describeArguments(branch)},
-                       [branch](RepositoryController* controller) { shared<FastForward>().execute(controller, branch); });
+                       [branch](RepositoryController* controller) {
+                           FastForward::execute(CommandSupport::hostOf(controller), branch);
+                       });
     }
 }
 
@@ -122,7 +124,9 @@ void addPullItem(QMenu* menu, const MenuContext& context, const QString& title, 
 void addRenameItem(QMenu* menu, const MenuContext& context, const QString& title, const LocalBranchPtr& branch)
 {
     addCommandItem(menu, title, context.controller, {"RenameLocalBranch", "execute", describeArguments(branch)},
-                   [branch](RepositoryController* controller) { shared<RenameLocalBranch>().execute(controller, branch); });
+                   [branch](RepositoryController* controller) {
+                       RenameLocalBranch::execute(CommandSupport::hostOf(controller), branch);
+                   });
 }
 
 void addBranchClosingItems(QMenu* menu, const MenuContext& context, const ReferencePtr& branch)

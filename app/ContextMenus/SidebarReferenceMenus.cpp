@@ -122,7 +122,7 @@ void addMultiLocalBranchItems(QMenu* menu, const MenuContext& context, const std
                            if (move.pull)
                                FastForwardPull::execute(CommandSupport::hostOf(controller), move.branch);
                            else
-                               shared<FastForward>().execute(controller, move.branch);
+                               FastForward::execute(CommandSupport::hostOf(controller), move.branch);
                        }
                    });
     addPushToRemoteItems(menu, "Push " + count + " Branches", context.remotes(),
@@ -210,7 +210,9 @@ void addTagItems(QMenu* menu, const MenuContext& context, const std::vector<TagP
     if (tag->tagObjectSha())
         addCommandItem(menu, "Show '" + tag->name() + "' Details…", context.controller,
                        {"ShowTagDetails", "execute", describeArguments(tag)},
-                       [tag](RepositoryController* controller) { shared<ShowTagDetails>().execute(controller, tag); });
+                       [tag](RepositoryController* controller) {
+                           ShowTagDetails::execute(CommandSupport::hostOf(controller), tag);
+                       });
     addMenuSeparator(menu);
     ReferenceSections::addTagPushItems(menu, context, tag, remotes, "Push '" + tag->name() + "' to", QString());
     addMenuSeparator(menu);

@@ -10,6 +10,7 @@
 #include "Commands/Branch/Merge/MergeBranch.h"
 #include "Commands/Branch/Merge/Rebase.h"
 #include "Commands/Branch/RenameLocalBranch.h"
+#include "Commands/CommandSupport.h"
 #include "InteractiveRebase/RebaseInteractive.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -141,7 +142,7 @@ bool BranchDragAndDrop::acceptDrop(const QMimeData* data, SidebarItem* target, i
     for (const SidebarItem* up = target->parent; isPlainFolder(up); up = up->parent)
         name = up->title + u'/' + name;
     name += u'/' + local->name().section(u'/', -1);
-    shared<RenameLocalBranch>().execute(controller, local, name);
+    RenameLocalBranch::execute(CommandSupport::hostOf(controller), local, name);
     return true;
 }
 
@@ -203,11 +204,11 @@ void BranchDragAndDrop::run(const Entry& entry)
     switch (chosen.action) {
     case Action::merge:
         if (const auto dst = std::dynamic_pointer_cast<const LocalBranch>(chosen.dst))
-            shared<MergeBranch>().execute(controller, chosen.src, dst);
+            MergeBranch::execute(CommandSupport::hostOf(controller), chosen.src, dst);
         break;
     case Action::rebase:
         if (src)
-            shared<Rebase>().execute(controller, src, chosen.dst);
+            Rebase::execute(CommandSupport::hostOf(controller), src, chosen.dst);
         break;
     case Action::interactiveRebase:
         if (src)

@@ -151,7 +151,7 @@ void fillOpenInMenu(QMenu* menu, RepositoryController& controller)
     clearMenu(menu);
     QPointer<RepositoryController> target(&controller);
     QAction* terminal = menu->addAction(Theme::image(QStringLiteral("Terminal")), QStringLiteral("Open in Terminal"), menu,
-                                        [target] { shared<OpenRepositoryInTerminal>().execute(target.data()); });
+                                        [target] { OpenRepositoryInTerminal::execute(CommandSupport::hostOf(target)); });
     terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_T));
     QAction* fileManager =
         menu->addAction(Theme::image(QStringLiteral("ShowInFinderIcon")), QStringLiteral("Open in File Manager"), menu,

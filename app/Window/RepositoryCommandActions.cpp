@@ -59,7 +59,7 @@ void RepositoryCommandActions::showRevisionInSeparateWindow(RepositoryController
 
 void RepositoryCommandActions::applyPatch(RepositoryController* controller, const QString& patchFile)
 {
-    shared<ApplyPatch>().execute(controller, patchFile);
+    ApplyPatch::execute(CommandSupport::hostOf(controller), patchFile);
 }
 
 void RepositoryCommandActions::rebaseInteractive(RepositoryController* controller,

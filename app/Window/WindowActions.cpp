@@ -246,11 +246,11 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
     } else if (base == QLatin1String("toggleReferenceFilter")) {
         ToggleActiveBranchFilter::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("applyPatch")) {
-        shared<ApplyPatch>().execute(repository);
+        ApplyPatch::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("revealRepositoryInFinder")) {
         RevealRepositoryInFinder::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("openRepositoryInTerminal")) {
-        shared<OpenRepositoryInTerminal>().execute(repository);
+        OpenRepositoryInTerminal::execute(CommandSupport::hostOf(repository));
     } else if (base == QLatin1String("openRepositoryInExternalEditor")) {
         // The item names its editor by kind; an item that names none opens nothing.
         const QVariant editor = action(name) ? action(name)->data() : QVariant();

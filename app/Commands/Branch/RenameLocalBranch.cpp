@@ -2,36 +2,36 @@
 
 #include "Commands/Branch/RenameLocalBranchWindowController.h"
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::RenameLocalBranch {
 
-void RenameLocalBranch::execute(RepositoryController* controller, LocalBranchPtr branch,
-                                std::optional<QString> newName) const
+void execute(SheetHost& host, LocalBranchPtr branch, std::optional<QString> newName)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !branch)
         return;
     const Sha sha = branch->sha();
-    const RepositoryReferencesPtr& references = controller->document()->repositoryData()->references;
-    auto* sheet = new RenameLocalBranchWindowController(controller->document()->gitModule(),
+    const RepositoryReferencesPtr& references = document->repositoryData()->references;
+    auto* sheet = new RenameLocalBranchWindowController(document->gitModule(),
                                                         references ? *references : RepositoryReferences::empty(),
                                                         std::move(branch), std::move(newName));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::of({sha}),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::of({sha}),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-const std::vector<CommandDescriptor>& RenameLocalBranch::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Rename Branch…"),
          {{QStringLiteral("branch to rename"), CommandDescriptor::ArgumentType::branch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
              if (auto branch = CommandDescriptor::first<LocalBranch>(values))
-                 shared<RenameLocalBranch>().execute(controller, branch);
+                 execute(CommandSupport::hostOf(controller), branch);
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::RenameLocalBranch

@@ -5,14 +5,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the sheet that renames a local branch, with a proposed name when one is given.
-class RenameLocalBranch {
-public:
-    void execute(RepositoryController* controller, LocalBranchPtr branch,
-                 std::optional<QString> newName = std::nullopt) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace RenameLocalBranch {
+
+void execute(SheetHost& host, LocalBranchPtr branch, std::optional<QString> newName = std::nullopt);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace RenameLocalBranch
 
 } // namespace krel

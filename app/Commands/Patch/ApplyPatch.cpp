@@ -3,49 +3,48 @@
 #include "Commands/CommandPanels.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Patch/ShowApplyPatchSheetCommand.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace krel {
+namespace krel::ApplyPatch {
 
 namespace {
 
-void applyFile(RepositoryController* controller, const QString& path)
+void applyPatchFile(SheetHost& host, const QString& path)
 {
     UserDefaults::standard().setRecentPatchDirectory(QFileInfo(path).absolutePath());
-    shared<ShowApplyPatchSheetCommand>().execute(controller, path);
+    ShowApplyPatchSheetCommand::execute(host, path);
 }
 
 } // namespace
 
-void ApplyPatch::execute(RepositoryController* controller, const std::optional<QString>& patchFile) const
+void execute(SheetHost& host, const std::optional<QString>& patchFile)
 {
-    if (!controller)
+    if (!host.repositoryDocument())
         return;
     if (patchFile) {
-        applyFile(controller, *patchFile);
+        applyPatchFile(host, *patchFile);
         return;
     }
-    QPointer<RepositoryController> target(controller);
-    CommandPanels::openFile(CommandSupport::tabOf(controller),
+    CommandPanels::openFile(host.sheetParent(),
                             {QObject::tr("Apply Patch"), UserDefaults::standard().recentPatchDirectory().value_or(QDir::homePath()), {}},
-                            [target](std::optional<QString> path) {
+                            [target = WeakSheetHost(host)](std::optional<QString> path) {
                                 if (path && target)
-                                    applyFile(target, *path);
+                                    applyPatchFile(*target.get(), *path);
                             });
 }
 
-const std::vector<CommandDescriptor>& ApplyPatch::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Apply Patch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<ApplyPatch>().execute(controller);
+             execute(CommandSupport::hostOf(controller));
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::ApplyPatch

@@ -8,13 +8,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Apply Patch…": a patch file, chosen in a panel unless given, in the apply-patch sheet.
-class ApplyPatch {
-public:
-    void execute(RepositoryController* controller, const std::optional<QString>& patchFile = std::nullopt) const;
-    static const std::vector<CommandDescriptor>& quickLaunchCommands();
-};
+namespace ApplyPatch {
+
+void execute(SheetHost& host, const std::optional<QString>& patchFile = std::nullopt);
+const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+} // namespace ApplyPatch
 
 } // namespace krel

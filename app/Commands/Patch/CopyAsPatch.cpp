@@ -4,9 +4,9 @@
 #include "Git/Patch/PartialDiff.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 
-namespace krel {
+namespace krel::CopyAsPatch {
 
-void CopyAsPatch::execute(const Diff& diff, std::span<const qint64> selectedLines) const
+void execute(const Diff& diff, std::span<const qint64> selectedLines)
 {
     // Forward against the old side, with unchosen deletions as context, so that the text applies
     // where the diff's old side is.
@@ -14,4 +14,4 @@ void CopyAsPatch::execute(const Diff& diff, std::span<const qint64> selectedLine
         CommandSupport::copyText(UnifiedDiffExporter::exportString(*selected));
 }
 
-} // namespace krel
+} // namespace krel::CopyAsPatch

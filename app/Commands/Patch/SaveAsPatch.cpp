@@ -2,23 +2,21 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Patch/SaveAsPatchController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::SaveAsPatch {
 
-void SaveAsPatch::execute(RepositoryController* controller, const std::vector<RevisionPtr>& revisions) const
+void execute(SheetHost& host, const std::vector<RevisionPtr>& revisions)
 {
-    if (!controller || !controller->document()->gitModule() || revisions.empty() || !revisions.front())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || revisions.empty() || !revisions.front())
         return;
     std::optional<Sha> src;
     if (revisions.size() >= 2 && revisions[1])
         src = revisions[1]->sha();
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::presentSheet(controller, new SaveAsPatchController(controller->document()->gitModule(), revisions.front(), src),
-                                 [target](KrelSheetController& sheet) {
-                                     if (target && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                         target->document()->showError(*sheet.result.error());
-                                 });
+    CommandSupport::presentSheet(host, new SaveAsPatchController(document->gitModule(), revisions.front(), src),
+                                 CommandSupport::showError(host));
 }
 
-} // namespace krel
+} // namespace krel::SaveAsPatch

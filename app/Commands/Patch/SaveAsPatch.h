@@ -6,13 +6,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Save as Patch…" of one commit and "Save Commit Range as Patch…" of two: the sheet that
 // writes them as patch files.
-class SaveAsPatch {
-public:
-    void execute(RepositoryController* controller, const std::vector<RevisionPtr>& revisions) const;
-};
+namespace SaveAsPatch {
+
+void execute(SheetHost& host, const std::vector<RevisionPtr>& revisions);
+
+} // namespace SaveAsPatch
 
 } // namespace krel

@@ -2,17 +2,19 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Patch/ApplyPatchController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::ShowApplyPatchSheetCommand {
 
-void ShowApplyPatchSheetCommand::execute(RepositoryController* controller, const QString& patchPath) const
+void execute(SheetHost& host, const QString& patchPath)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    CommandSupport::presentSheet(controller, new ApplyPatchController(controller->document()->gitModule(), patchPath),
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(host, new ApplyPatchController(document->gitModule(), patchPath),
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::ShowApplyPatchSheetCommand

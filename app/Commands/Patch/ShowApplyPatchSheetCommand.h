@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // The sheet that applies a patch file; the whole repository is read again afterwards.
-class ShowApplyPatchSheetCommand {
-public:
-    void execute(RepositoryController* controller, const QString& patchPath) const;
-};
+namespace ShowApplyPatchSheetCommand {
+
+void execute(SheetHost& host, const QString& patchPath);
+
+} // namespace ShowApplyPatchSheetCommand
 
 } // namespace krel

@@ -3,7 +3,9 @@
 #include "Commands/CommandPanels.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -13,9 +15,9 @@
 #include <QSaveFile>
 #include <QSet>
 
-namespace krel {
+namespace krel::ShowSaveAsPatchPanelCommand {
 
-QString ShowSaveAsPatchPanelCommand::suggestedName(const QString& repositoryPath, const QTime& time)
+QString suggestedName(const QString& repositoryPath, const QTime& time)
 {
     // The long format without its time zone: hours, minutes and seconds as the user reads them.
     QString format = QLocale().timeFormat(QLocale::LongFormat);
@@ -25,20 +27,18 @@ QString ShowSaveAsPatchPanelCommand::suggestedName(const QString& repositoryPath
     return QFileInfo(repositoryPath).fileName() + u'-' + clock + QStringLiteral(".patch");
 }
 
-void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, const std::vector<ChangedFile>& changedFiles,
-                                          bool amend) const
+void execute(SheetHost& host, const std::vector<ChangedFile>& changedFiles, bool amend)
 {
-    if (!controller || !controller->document()->gitModule())
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule())
         return;
-    const GitModulePtr module = controller->document()->gitModule();
+    const GitModulePtr module = host.repositoryDocument()->gitModule();
     const QSet<ChangedFile> unique(changedFiles.begin(), changedFiles.end());
     const std::vector<ChangedFile> files(unique.begin(), unique.end());
-    QPointer<RepositoryController> target(controller);
     CommandPanels::save(
-        CommandSupport::tabOf(controller),
+        host.sheetParent(),
         {QObject::tr("Save as Patch"), UserDefaults::standard().recentPatchDirectory().value_or(QDir::homePath()),
          suggestedName(module->path(), QTime::currentTime())},
-        [target, module, files, amend](std::optional<QString> destination) {
+        [target = WeakSheetHost(host), module, files, amend](std::optional<QString> destination) {
             if (!destination || !target)
                 return;
             CommandSupport::runInOrder<CommandSupport::Outcome>(
@@ -56,7 +56,7 @@ void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, cons
                 [target, folder = QFileInfo(*destination).absolutePath()](CommandSupport::Outcome outcome) {
                     if (!outcome.ok()) {
                         if (target)
-                            target->document()->showError(outcome.error());
+                            target->repositoryDocument()->showError(outcome.error());
                         return;
                     }
                     UserDefaults::standard().setRecentPatchDirectory(folder);
@@ -64,4 +64,4 @@ void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, cons
         });
 }
 
-} // namespace krel
+} // namespace krel::ShowSaveAsPatchPanelCommand

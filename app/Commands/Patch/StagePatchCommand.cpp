@@ -4,19 +4,20 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QObject>
 
-namespace krel {
+namespace krel::StagePatchCommand {
 
 namespace {
 
 // A patch made from an older diff would land its lines where they no longer belong, or a second
 // time after a quick second press.
 GitResult<std::monostate> applyIfStillShown(const GitModule& gitModule, const QByteArray& patch,
-                                            const StagePatchCommand::Apply& apply,
-                                            const StagePatchCommand::StillShown& stillShown)
+                                            const Apply& apply, const StillShown& stillShown)
 {
     const auto shown = stillShown ? stillShown() : GitResult<bool>(true);
     if (!shown.ok())
@@ -30,38 +31,38 @@ GitResult<std::monostate> applyIfStillShown(const GitModule& gitModule, const QB
 
 } // namespace
 
-void StagePatchCommand::execute(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
-                                StillShown stillShown) const
+void execute(SheetHost& host, const Diff& partial, bool isNewOrUntracked, StillShown stillShown)
 {
     // A locked index is shown too: the lines were not staged.
-    applyAndRefresh(controller, partial, isNewOrUntracked, &git::workingDirectory::stagePatch, false,
+    applyAndRefresh(host, partial, isNewOrUntracked, &git::workingDirectory::stagePatch, false,
                     std::move(stillShown));
 }
 
-void StagePatchCommand::applyAndRefresh(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
-                                        Apply apply, bool quietWhenLocked, StillShown stillShown)
+void applyAndRefresh(SheetHost& host, const Diff& partial, bool isNewOrUntracked, Apply apply, bool quietWhenLocked,
+                     StillShown stillShown)
 {
-    if (!controller || !controller->document()->gitModule())
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     const auto patch = UnifiedDiffExporter::exportData(partial);
     if (!patch)
         return;
     const QString path = partial.oldFilepath.value_or(partial.newFilepath.value_or(QString()));
-    QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<CommandSupport::Outcome>(
-        [module = controller->document()->gitModule(), patch = *patch, apply, stillShown] {
+        [module = document->gitModule(), patch = *patch, apply, stillShown] {
             return applyIfStillShown(*module, patch, apply, stillShown);
         },
-        [target, isNewOrUntracked, path, quietWhenLocked](CommandSupport::Outcome outcome) {
-            if (!target)
+        [target = WeakSheetHost(host), isNewOrUntracked, path, quietWhenLocked](CommandSupport::Outcome outcome) {
+            SheetHost* host = target.get();
+            if (!host)
                 return;
             if (!outcome.ok() && !(quietWhenLocked && outcome.error().kind == ResultError::Kind::repositoryIsLocked))
-                target->document()->showError(outcome.error());
+                host->repositoryDocument()->showError(outcome.error());
             if (isNewOrUntracked)
-                CommandSupport::refresh(target, Subdomain::changedFiles, RefreshSelection::keep(), false);
+                CommandSupport::refresh(*host, Subdomain::changedFiles, RefreshSelection::keep(), false);
             else if (!path.isEmpty())
-                RefreshFileStatusCommand::execute(target->document(), {path});
+                RefreshFileStatusCommand::execute(host->repositoryDocument(), {path});
         });
 }
 
-} // namespace krel
+} // namespace krel::StagePatchCommand

@@ -9,29 +9,29 @@
 #include <variant>
 
 namespace krel {
-class GitModule;
 
-class RepositoryController;
+class GitModule;
+class SheetHost;
 
 // Stages the lines or hunks selected in a diff of uncommitted changes, then reads again what
 // that touched: the whole working-tree status for a new or untracked file, else that file's.
-class StagePatchCommand {
-public:
-    using Apply = std::function<GitResult<std::monostate>(const GitModule& gitModule, const QByteArray& patch)>;
-    // Whether the diff the patch was made from is still the file's diff; asked off the GUI thread
-    // right before applying, after every earlier change of the queue has landed.
-    using StillShown = std::function<GitResult<bool>()>;
+namespace StagePatchCommand {
 
-    // `partial` is one file's diff reduced to the selection, as built for staging.
-    void execute(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
-                 StillShown stillShown = nullptr) const;
+using Apply = std::function<GitResult<std::monostate>(const GitModule& gitModule, const QByteArray& patch)>;
+// Whether the diff the patch was made from is still the file's diff; asked off the GUI thread
+// right before applying, after every earlier change of the queue has landed.
+using StillShown = std::function<GitResult<bool>()>;
 
-    // Hands the exported patch to `apply` off the GUI thread, in order with other quick git
-    // changes, unless `stillShown` (when given) says the diff it came from no longer holds: then
-    // nothing is applied and the user is told to choose again. Shows the failure (a locked index
-    // too unless `quietWhenLocked`) and refreshes as above whatever the outcome.
-    static void applyAndRefresh(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
-                                Apply apply, bool quietWhenLocked, StillShown stillShown = nullptr);
-};
+// `partial` is one file's diff reduced to the selection, as built for staging.
+void execute(SheetHost& host, const Diff& partial, bool isNewOrUntracked, StillShown stillShown = nullptr);
+
+// Hands the exported patch to `apply` off the GUI thread, in order with other quick git
+// changes, unless `stillShown` (when given) says the diff it came from no longer holds: then
+// nothing is applied and the user is told to choose again. Shows the failure (a locked index
+// too unless `quietWhenLocked`) and refreshes as above whatever the outcome.
+void applyAndRefresh(SheetHost& host, const Diff& partial, bool isNewOrUntracked, Apply apply, bool quietWhenLocked,
+                     StillShown stillShown = nullptr);
+
+} // namespace StagePatchCommand
 
 } // namespace krel

@@ -1,8 +1,9 @@
 #include "Commands/Tools/OpenRepositoryInTerminal.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/Gui/TerminalClient.h"
@@ -10,12 +11,21 @@
 
 #include <QDir>
 #include <QMenu>
-#include <QPointer>
 #include <QProcess>
 
-namespace krel {
+namespace krel::OpenRepositoryInTerminal {
 
-bool OpenRepositoryInTerminal::execute(const QString& folder) const
+namespace {
+
+void openInTerminalReporting(const WeakSheetHost& target, const QString& folder)
+{
+    if (!execute(folder) && target)
+        CommandSupport::explain(*target.get(), QObject::tr("No terminal application could be started."));
+}
+
+} // namespace
+
+bool execute(const QString& folder)
 {
     const auto launch = TerminalClient::launch(UserDefaults::standard().value(PreferenceKey::terminalClient), folder);
     if (!launch) {
@@ -25,35 +35,28 @@ bool OpenRepositoryInTerminal::execute(const QString& folder) const
     return QProcess::startDetached(launch->program, launch->arguments, launch->workingDirectory);
 }
 
-void OpenRepositoryInTerminal::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (controller && controller->document()->gitModule())
-        openReporting(controller, controller->document()->gitModule()->path());
+    if (host.repositoryDocument() && host.repositoryDocument()->gitModule())
+        openInTerminalReporting(WeakSheetHost(host), host.repositoryDocument()->gitModule()->path());
 }
 
-void OpenRepositoryInTerminal::openReporting(RepositoryController* controller, const QString& folder) const
+void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules)
 {
-    if (!execute(folder) && controller)
-        CommandSupport::explain(controller, QObject::tr("No terminal application could be started."));
-}
-
-void OpenRepositoryInTerminal::addMenuItems(QMenu* menu, RepositoryController* controller,
-                                            const std::vector<Submodule>& submodules) const
-{
-    if (!menu || !controller || !controller->document()->gitModule() || submodules.size() != 1)
+    if (!menu || !host.repositoryDocument() || !host.repositoryDocument()->gitModule() || submodules.size() != 1)
         return;
-    const QString folder = QDir(controller->document()->gitModule()->path()).filePath(submodules.front().path);
+    const QString folder = QDir(host.repositoryDocument()->gitModule()->path()).filePath(submodules.front().path);
     menu->addAction(QObject::tr("Open in Terminal"), menu,
-                    [this, folder, tab = QPointer<RepositoryController>(controller)] { openReporting(tab, folder); });
+                    [folder, target = WeakSheetHost(host)] { openInTerminalReporting(target, folder); });
 }
 
-const std::vector<CommandDescriptor>& OpenRepositoryInTerminal::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Terminal"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             shared<OpenRepositoryInTerminal>().execute(controller);
+             execute(CommandSupport::hostOf(controller));
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::OpenRepositoryInTerminal

@@ -218,7 +218,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
     addItem(menu, stashTitle, true, [target, files] { CreatePartialStash::execute(CommandSupport::hostOf(target), files); });
     // The files of the list this menu belongs to.
     addItem(menu, QObject::tr("Save as Patch…"), true, [target, files, amending] {
-        shared<ShowSaveAsPatchPanelCommand>().execute(target, files, amending);
+        ShowSaveAsPatchPanelCommand::execute(CommandSupport::hostOf(target), files, amending);
     });
     if (files.size() == 1 && data)
         CustomCommandMenuItems::addFileMenuItems(menu, controller, files.front().path());

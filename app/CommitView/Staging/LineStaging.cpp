@@ -51,7 +51,7 @@ void toggleStage(RepositoryController* controller, CommitDiffTextView* textView,
     if (!check)
         return;
     if (const DiffPtr partial = textView->selectionPatch(PartialDiffMode::stage))
-        StagePatchCommand().execute(controller, *partial, textView->isNewOrUntracked(), check);
+        StagePatchCommand::execute(CommandSupport::hostOf(controller), *partial, textView->isNewOrUntracked(), check);
 }
 
 void unstageSelectedLines(RepositoryController* controller, CommitDiffTextView* textView, const DiffReader& readAgain)
@@ -62,7 +62,7 @@ void unstageSelectedLines(RepositoryController* controller, CommitDiffTextView* 
     if (!check)
         return;
     if (const DiffPtr partial = textView->selectionPatch(PartialDiffMode::unstage))
-        StagePatchCommand::applyAndRefresh(controller, *partial, textView->isNewOrUntracked(),
+        StagePatchCommand::applyAndRefresh(CommandSupport::hostOf(controller), *partial, textView->isNewOrUntracked(),
                                            &git::workingDirectory::unstagePatch, true, check);
 }
 
@@ -86,7 +86,7 @@ void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* 
                             QObject::tr("Do you want to discard the changes in the selected lines?"),
                             QObject::tr("You can't undo this action."), button,
                             [target, partial, isNew = textView->isNewOrUntracked(), check] {
-                                StagePatchCommand::applyAndRefresh(target, *partial, isNew,
+                                StagePatchCommand::applyAndRefresh(CommandSupport::hostOf(target), *partial, isNew,
                                                                    &git::workingDirectory::applyToWorkingTree, true,
                                                                    check);
                             });

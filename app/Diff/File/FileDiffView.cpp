@@ -23,7 +23,6 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
@@ -460,7 +459,7 @@ void FileDiffView::copySelectionAsPatch(const DiffTextView& view)
         lines = patch->visualDiff.lineIndexes(IndexRange{start, end});
     }
     if (lines)
-        krel::shared<krel::CopyAsPatch>().execute(*patch->visualDiff.node, *lines);
+        krel::CopyAsPatch::execute(*patch->visualDiff.node, *lines);
 }
 
 } // namespace krel

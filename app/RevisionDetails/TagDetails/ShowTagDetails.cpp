@@ -1,17 +1,19 @@
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::ShowTagDetails {
 
-void ShowTagDetails::execute(RepositoryController* controller, std::shared_ptr<const Tag> tag) const
+void execute(SheetHost& host, std::shared_ptr<const Tag> tag)
 {
-    if (!controller || !controller->document()->gitModule() || !tag)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !tag)
         return;
-    CommandSupport::presentSheet(controller, new TagDetailsController(controller->document()->gitModule(), std::move(tag)),
+    CommandSupport::presentSheet(host, new TagDetailsController(document->gitModule(), std::move(tag)),
                                  [](KrelSheetController&) {});
 }
 
-} // namespace krel
+} // namespace krel::ShowTagDetails

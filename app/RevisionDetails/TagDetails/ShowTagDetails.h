@@ -6,12 +6,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Shows the details of one tag.
-class ShowTagDetails {
-public:
-    void execute(RepositoryController* controller, std::shared_ptr<const Tag> tag) const;
-};
+namespace ShowTagDetails {
+
+void execute(SheetHost& host, std::shared_ptr<const Tag> tag);
+
+} // namespace ShowTagDetails
 
 } // namespace krel

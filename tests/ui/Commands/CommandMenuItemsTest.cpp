@@ -52,8 +52,8 @@ TEST_F(CommandMenuItemsTest, MergeAndRebaseAreOfferedForRowsHeadDoesNotReach)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QMenu menu;
-        shared<MergeBranch>().addMenuItems(&menu, controller, c.row);
-        shared<Rebase>().addMenuItems(&menu, controller, c.row);
+        MergeBranch::addMenuItems(&menu, controller, c.row);
+        Rebase::addMenuItems(&menu, controller, c.row);
         EXPECT_EQ(titles(menu), c.items);
     }
 
@@ -61,8 +61,8 @@ TEST_F(CommandMenuItemsTest, MergeAndRebaseAreOfferedForRowsHeadDoesNotReach)
     QMenu menu;
     const RevisionRow single{Sha(), header, {}, {Sha()}, false};
     const RevisionRow merge{Sha(), header, {}, {Sha(), Sha()}, false};
-    shared<CherryPick>().addMenuItems(&menu, controller, {single, single});
-    shared<CherryPick>().addMenuItems(&menu, controller, {single, merge});
+    CherryPick::addMenuItems(&menu, controller, {single, single});
+    CherryPick::addMenuItems(&menu, controller, {single, merge});
     EXPECT_EQ(titles(menu), (QStringList{"Cherry-pick…", "Cherry-pick… (disabled)"}));
 }
 

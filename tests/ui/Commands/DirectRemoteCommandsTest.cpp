@@ -466,7 +466,8 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
 
     for (const char* name : {"main", "second"}) {
         SCOPED_TRACE(name);
-        shared<FastForward>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/" + QString::fromLatin1(name)));
+        FastForward::execute(CommandSupport::hostOf(controller),
+                             referenceNamed<LocalBranch>(controller, "refs/heads/" + QString::fromLatin1(name)));
         ASSERT_TRUE(waitFor([&] { return repo.revParse(name) == remoteHead; }));
         ASSERT_TRUE(waitForJobs(controller));
     }
@@ -489,7 +490,8 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     repo.git({"checkout", "-q", "main"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    shared<FastForward>().execute(controller, referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/diverged")));
+    FastForward::execute(CommandSupport::hostOf(controller),
+                         referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/diverged")));
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.revParse("diverged"), own);

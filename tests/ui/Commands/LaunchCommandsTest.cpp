@@ -94,7 +94,7 @@ TEST_F(LaunchCommandsTest, TerminalOpensInTheFolderByItsOwnOption)
         SCOPED_TRACE(c.client);
         QFile::remove(QString::fromStdString(bin_.file(std::string(c.program) + ".record")));
         UserDefaults::standard().set(PreferenceKey::terminalClient, c.client);
-        ASSERT_TRUE(shared<OpenRepositoryInTerminal>().execute(QString::fromStdString(folder.path())));
+        ASSERT_TRUE(OpenRepositoryInTerminal::execute(QString::fromStdString(folder.path())));
         std::vector<std::string> expected{folder.path()};
         expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
         EXPECT_EQ(recordOf(c.program), expected);

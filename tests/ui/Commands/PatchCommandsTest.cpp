@@ -1,6 +1,7 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/CommandPanels.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Patch/ApplyPatch.h"
 #include "Commands/Patch/ApplyPatchController.h"
 #include "Commands/Patch/CopyAsPatch.h"
@@ -10,8 +11,8 @@
 #include "Git/Patch/PartialDiff.h"
 #include "Git/Patch/Patch.h"
 #include "Git/Patch/PatchParser.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "platform/UserDefaults.h"
+#include "ui/Commands/DocumentSheetHost.h"
 #include "ui/PanelStub.h"
 #include "ui/PopupMenus.h"
 #include "ui/RevisionRowMenu.h"
@@ -86,14 +87,14 @@ TEST_F(PatchCommandsTest, CopiedLinesApplyWithGit)
     };
     for (const auto& selection : selections) {
         QGuiApplication::clipboard()->clear();
-        shared<CopyAsPatch>().execute(*diff, selection);
+        CopyAsPatch::execute(*diff, selection);
         const std::string text = QGuiApplication::clipboard()->text().toStdString();
         ASSERT_FALSE(text.empty());
         EXPECT_TRUE(appliesToHead(text)) << text;
     }
     // Context lines alone are nothing to copy.
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-    shared<CopyAsPatch>().execute(*diff, std::vector<qint64>{first.preContext.start});
+    CopyAsPatch::execute(*diff, std::vector<qint64>{first.preContext.start});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
@@ -107,8 +108,8 @@ TEST_F(PatchCommandsTest, SavedPatchOfUncommittedFilesAppliesAndWriteFailuresAre
         return ChangedFile(std::nullopt, path, ChangedFile::Status::none, ChangedFile::Status::modified, false);
     };
     // The same file twice goes into the patch once.
-    shared<ShowSaveAsPatchPanelCommand>().execute(controller, {unstaged("file.txt"), unstaged("other.txt"), unstaged("file.txt")},
-                                                  false);
+    ShowSaveAsPatchPanelCommand::execute(CommandSupport::hostOf(controller),
+                                         {unstaged("file.txt"), unstaged("other.txt"), unstaged("file.txt")}, false);
     ASSERT_TRUE(waitFor([&] { return UserDefaults::standard().recentPatchDirectory() == QString::fromStdString(out.path()); }));
     const QString name = panel.lastRequest().name;
     EXPECT_TRUE(name.startsWith(QFileInfo(QString::fromStdString(repo.path())).fileName() + u'-')) << name.toStdString();
@@ -118,7 +119,7 @@ TEST_F(PatchCommandsTest, SavedPatchOfUncommittedFilesAppliesAndWriteFailuresAre
     EXPECT_EQ(splitLines(repo.git({"apply", "--numstat", out.file("changes.patch")})).size(), 2u);
 
     panel.answer = QStringLiteral("/nonexistent-folder/changes.patch");
-    shared<ShowSaveAsPatchPanelCommand>().execute(controller, {unstaged("file.txt")}, false);
+    ShowSaveAsPatchPanelCommand::execute(CommandSupport::hostOf(controller), {unstaged("file.txt")}, false);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
 }
 
@@ -133,12 +134,12 @@ TEST_F(PatchCommandsTest, StagedLinesReachTheIndexAndALockedIndexIsShown)
     ASSERT_TRUE(partial);
 
     writeFile(repo.gitDir() + "/index.lock", "");
-    shared<StagePatchCommand>().execute(controller, *partial, false);
+    StagePatchCommand::execute(CommandSupport::hostOf(controller), *partial, false);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_TRUE(repo.lines({"diff", "--cached"}).empty());
     QFile::remove(QString::fromStdString(repo.gitDir() + "/index.lock"));
 
-    shared<StagePatchCommand>().execute(controller, *partial, false);
+    StagePatchCommand::execute(CommandSupport::hostOf(controller), *partial, false);
     ASSERT_TRUE(waitFor([&] { return !repo.lines({"diff", "--cached"}).empty(); }));
     EXPECT_EQ(repo.lines({"diff", "--cached", "--numstat"}), std::vector<std::string>{"1\t0\tfile.txt"});
     ASSERT_TRUE(waitForRefresh(controller));
@@ -154,11 +155,11 @@ TEST_F(PatchCommandsTest, ApplyPatchRemembersTheFolderAndOpensTheSheet)
     writeFile(folder.file("fix.patch"), "");
     PanelStub panel(CommandPanels::openFile, QString::fromStdString(folder.file("fix.patch")));
     UserDefaults::standard().setRecentPatchDirectory(std::nullopt);
-    shared<ApplyPatch>().execute(controller);
+    ApplyPatch::execute(CommandSupport::hostOf(controller));
     EXPECT_EQ(panel.lastRequest().folder, QDir::homePath());
     EXPECT_EQ(openedSheets, QStringList{"applyPatch"});
     EXPECT_EQ(UserDefaults::standard().recentPatchDirectory(), QString::fromStdString(folder.path()));
-    shared<ApplyPatch>().execute(controller);
+    ApplyPatch::execute(CommandSupport::hostOf(controller));
     EXPECT_EQ(panel.lastRequest().folder, QString::fromStdString(folder.path()));
     ASSERT_TRUE(waitForRefresh(controller));
 }
@@ -248,6 +249,38 @@ TEST_F(PatchMenusTest, SavingAMergeCommitAsPatchSaysWhyNothingWasSaved)
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_TRUE(lastErrorText(controller).contains(QStringLiteral("no merge commits"))) << lastErrorText(controller).toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+}
+
+DiffPtr uncommittedDiffOf(TestRepo& repo, const std::string& path)
+{
+    const auto text = repo.git({"diff", "--no-color", path});
+    const auto patch = PatchParser().parse(QString::fromStdString(text), QStringLiteral("a/"), QStringLiteral("b/"));
+    return patch.ok() ? patch.value()->diffs.front() : nullptr;
+}
+
+// Staging selected lines needs a repository's document, not a window; a diff that no longer
+// holds stages nothing and says so.
+TEST(PatchWithoutWindowTest, SelectedLinesAreStagedOnlyWhileTheirDiffIsShown)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\ntwo\n", "first");
+    repo.write("a.txt", "one\nadded\ntwo\n");
+    DocumentSheetHost host(QString::fromStdString(repo.path()));
+    const DiffPtr diff = uncommittedDiffOf(repo, "a.txt");
+    ASSERT_TRUE(diff);
+    const DiffPtr partial = partialDiff(*diff, PartialDiffMode::stage,
+                                        std::vector<qint64>{diff->chunks.front().subChunks.front().added.start});
+    ASSERT_TRUE(partial);
+    const auto staged = [&] { return repo.lines({"diff", "--cached", "--numstat"}); };
+
+    StagePatchCommand::execute(host, *partial, false, [] { return GitResult<bool>(false); });
+    ASSERT_TRUE(waitFor([&] { return host.errors.size() == 1; }));
+    EXPECT_TRUE(staged().empty());
+
+    StagePatchCommand::execute(host, *partial, false);
+    ASSERT_TRUE(waitFor([&] { return !staged().empty(); }));
+    EXPECT_EQ(staged(), std::vector<std::string>{"1\t0\ta.txt"});
+    EXPECT_EQ(host.errors.size(), 1u);
 }
 
 } // namespace

@@ -131,7 +131,8 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     ASSERT_TRUE(controller);
     const ReferencePtr side = referenceNamed(controller, "refs/heads/side");
     const auto merge = [&] {
-        shared<MergeBranch>().execute(controller, side, controller->document()->repositoryData()->references->activeBranch());
+        MergeBranch::execute(CommandSupport::hostOf(controller), side,
+                             controller->document()->repositoryData()->references->activeBranch());
     };
 
     // A failed merge shows the commit view, then the error; it asks for no refresh of its own.

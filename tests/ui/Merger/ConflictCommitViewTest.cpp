@@ -611,7 +611,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
             else
                 main = branch;
         }
-        auto* sheet = new RebaseController(controller, feature, main, {}, true);
+        auto* sheet = new RebaseController(controller->document(), feature, main, {}, true);
         QSignalSpy loaded(sheet, &RebaseController::loaded);
         sheet->showSheet(tabOf(controller));
         ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));

@@ -110,7 +110,7 @@ TEST_F(SheetSizeTest, WarningsQuestionsAndNotesReadWhole)
     tab = tabOf(controller);
     const auto references = referencesOf(*controller->document()->gitModule());
 
-    auto* rebase = new RebaseController(controller, localBranchOf(references, "side"), localBranchOf(references, "main"),
+    auto* rebase = new RebaseController(controller->document(), localBranchOf(references, "side"), localBranchOf(references, "main"),
                                         {}, false);
     QSignalSpy loaded(rebase, &RebaseController::loaded);
     ASSERT_TRUE(shown(rebase, tab));

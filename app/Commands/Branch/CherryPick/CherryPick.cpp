@@ -2,23 +2,24 @@
 
 #include "Commands/Branch/CherryPick/CherryPickController.h"
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::CherryPick {
 
-void CherryPick::execute(RepositoryController* controller, std::vector<RevisionPtr> revisions,
-                         std::vector<Sha> firstRevisionParents) const
+void execute(SheetHost& host, std::vector<RevisionPtr> revisions, std::vector<Sha> firstRevisionParents)
 {
-    if (!controller || !controller->document()->gitModule() || revisions.empty())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || revisions.empty())
         return;
-    auto* sheet = new CherryPickController(controller->document()->gitModule(), std::move(revisions), std::move(firstRevisionParents),
-                                           CommandSupport::submodulesToUpdate(*controller));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    auto* sheet = new CherryPickController(document->gitModule(), std::move(revisions), std::move(firstRevisionParents),
+                                           CommandSupport::submodulesToUpdate(host));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-void CherryPick::addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<RevisionRow>& rows) const
+void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<RevisionRow>& rows)
 {
     std::vector<RevisionPtr> revisions;
     for (const RevisionRow& row : rows) {
@@ -32,9 +33,9 @@ void CherryPick::addMenuItems(QMenu* menu, RepositoryController* controller, con
         return row.isStash || row.parents.size() == 1;
     });
     addCommandItem(menu, controller, QObject::tr("Cherry-pick…"), noMerges,
-                   [this, revisions, parents = rows.front().parents](RepositoryController* target) {
-                       execute(target, revisions, parents);
+                   [revisions, parents = rows.front().parents](RepositoryController* target) {
+                       execute(CommandSupport::hostOf(target), revisions, parents);
                    });
 }
 
-} // namespace krel
+} // namespace krel::CherryPick

@@ -1,16 +1,11 @@
 #include "Commands/Branch/Merge/FastForward.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/Remotes/Remotes.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 namespace krel {
-
-RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch)
-{
-    return loadedUpstream(*controller.document(), branch);
-}
 
 RemoteBranchPtr loadedUpstream(const RepositoryDocument& document, const LocalBranch& branch)
 {
@@ -32,18 +27,21 @@ Subdomain bitsAfterMoving(const LocalBranch& branch)
     return bits;
 }
 
-void FastForward::execute(RepositoryController* controller, LocalBranchPtr branch) const
+namespace FastForward {
+
+void execute(SheetHost& host, LocalBranchPtr branch)
 {
-    if (!controller || !controller->document()->gitModule() || !branch)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !branch)
         return;
-    const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
+    const RemoteBranchPtr upstream = loadedUpstream(*document, *branch);
     if (!upstream)
         return;
-    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
+    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(host);
     const Subdomain bits = bitsAfterMoving(*branch);
     CommandSupport::scheduleJob(
-        controller, "Fast-forward '" + branch->name() + "'",
-        [module = controller->document()->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        host, "Fast-forward '" + branch->name() + "'",
+        [module = document->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             const auto moved = git::remotes::fastForwardBranch(*module, *branch, monitor);
             const auto updated = branch->isActive() ? CommandSupport::updateSubmodules(*module, submodules, monitor)
                                                     : CommandSupport::Outcome(std::monostate{});
@@ -52,16 +50,18 @@ void FastForward::execute(RepositoryController* controller, LocalBranchPtr branc
         CommandSupport::showFailureAndRefresh(bits, RefreshSelection::of({upstream->sha()}), true));
 }
 
-const std::vector<CommandDescriptor>& FastForward::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Fast-forward"),
          {{QStringLiteral("local branch to fast-forward"), CommandDescriptor::ArgumentType::localBranch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
              if (auto branch = CommandDescriptor::first<LocalBranch>(values))
-                 shared<FastForward>().execute(controller, branch);
+                 execute(CommandSupport::hostOf(controller), branch);
          }}};
     return commands;
 }
+
+} // namespace FastForward
 
 } // namespace krel

@@ -2,11 +2,12 @@
 
 #include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Commands/WeakSheetHost.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::MergeBranch {
 
 namespace {
 
@@ -18,35 +19,36 @@ constexpr int noCommitMerge = 3;
 
 } // namespace
 
-void MergeBranch::execute(RepositoryController* controller, ReferencePtr source, LocalBranchPtr destination) const
+void execute(SheetHost& host, ReferencePtr source, LocalBranchPtr destination)
 {
-    if (!controller || !controller->document()->gitModule() || !source || !destination)
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !source || !destination)
         return;
-    QPointer<RepositoryController> target(controller);
-    auto* sheet = new MergeWindowController(controller, std::move(source), std::move(destination),
-                                            CommandSupport::submodulesToUpdate(*controller));
-    CommandSupport::presentSheet(controller, sheet, [target](KrelSheetController& sheet) {
-        if (!target)
+    auto* sheet = new MergeWindowController(document, std::move(source), std::move(destination),
+                                            CommandSupport::submodulesToUpdate(host));
+    CommandSupport::presentSheet(host, sheet, [target = WeakSheetHost(host)](KrelSheetController& sheet) {
+        SheetHost* host = target.get();
+        if (!host)
             return;
-        target->document()->invalidatedSubdomains.insert(mergeChanges);
+        host->repositoryDocument()->invalidatedSubdomains.insert(mergeChanges);
         if (sheet.result.kind() == KrelSheetResult::Kind::error) {
-            target->showCommitView(false);
+            host->showCommitView(false);
             if (sheet.result.error())
-                target->document()->showError(*sheet.result.error());
+                host->repositoryDocument()->showError(*sheet.result.error());
             return;
         }
         if (sheet.result.kind() == KrelSheetResult::Kind::success) {
             const int option = sheet.property(MergeWindowController::mergeOptionProperty).toInt();
             if (option == squashMerge || option == noCommitMerge) {
-                target->showCommitView(true);
+                host->showCommitView(true);
                 return;
             }
         }
-        CommandSupport::refresh(target, Subdomain::all, RefreshSelection::head(), target->isCommitViewHidden());
+        CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::head(), host->isCommitViewHidden());
     });
 }
 
-void MergeBranch::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row)
 {
     const LocalBranchPtr current = currentBranchOffering(*controller, row);
     if (!current)
@@ -57,22 +59,26 @@ void MergeBranch::addMenuItems(QMenu* menu, RepositoryController* controller, co
     if (label == row.references.end())
         return;
     addCommandItem(menu, controller, "Merge into '" + current->name() + "'…", true,
-                   [this, source = *label, current](RepositoryController* target) { execute(target, source, current); });
+                   [source = *label, current](RepositoryController* target) {
+                       execute(CommandSupport::hostOf(target), source, current);
+                   });
 }
 
-const std::vector<CommandDescriptor>& MergeBranch::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Merge…"),
          {{QStringLiteral("branch or tag"), CommandDescriptor::ArgumentType::reference, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
+             SheetHost& host = CommandSupport::hostOf(controller);
+             const RepositoryDocument* document = host.repositoryDocument();
+             const RepositoryDataPtr data = document ? document->repositoryData() : nullptr;
              if (!data || !data->references || !data->references->activeBranch())
                  return;
              if (auto reference = CommandDescriptor::first<Reference>(values))
-                 shared<MergeBranch>().execute(controller, reference, data->references->activeBranch());
+                 execute(host, reference, data->references->activeBranch());
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::MergeBranch

@@ -3,7 +3,7 @@
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Merge/MergeType.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -41,10 +41,10 @@ struct MergeJob {
 
 } // namespace
 
-MergeWindowController::MergeWindowController(RepositoryController* repositoryController, ReferencePtr source,
+MergeWindowController::MergeWindowController(RepositoryDocument* document, ReferencePtr source,
                                              std::shared_ptr<const LocalBranch> destination,
                                              SubmodulesToUpdate submodulesToUpdate, QWidget* parent)
-    : BranchJobSheet(parent), repositoryController_(repositoryController), source_(std::move(source)),
+    : BranchJobSheet(parent), document_(document), source_(std::move(source)),
       destination_(std::move(destination)), submodulesToUpdate_(std::move(submodulesToUpdate))
 {
     QVBoxLayout* column = makeColumn(true);
@@ -71,7 +71,7 @@ MergeWindowController::MergeWindowController(RepositoryController* repositoryCon
 
 void MergeWindowController::sheetDidAppear()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+    const GitModulePtr module = document_ ? document_->gitModule() : nullptr;
     if (!module)
         return;
     // Off the interface's thread: a merge of large trees takes a while to predict.
@@ -90,7 +90,7 @@ void MergeWindowController::sheetDidAppear()
 
 void MergeWindowController::submit()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+    const GitModulePtr module = document_ ? document_->gitModule() : nullptr;
     const std::optional<MergeType> option = mergeOptionIndex(optionsPopUpButton->currentIndex());
     if (longOperationInProgress || !module || !option)
         return;

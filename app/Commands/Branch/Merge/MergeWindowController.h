@@ -14,14 +14,14 @@ class QComboBox;
 namespace krel {
 class GitPointView;
 
-class RepositoryController;
+class RepositoryDocument;
 
 // Merges a reference into a local branch, checking the branch out first when it is not the
 // current one; says beforehand whether the merge will conflict.
 class MergeWindowController : public BranchJobSheet {
     Q_OBJECT
 public:
-    MergeWindowController(RepositoryController* repositoryController, ReferencePtr source,
+    MergeWindowController(RepositoryDocument* document, ReferencePtr source,
                           std::shared_ptr<const LocalBranch> destination, SubmodulesToUpdate submodulesToUpdate,
                           QWidget* parent = nullptr);
 
@@ -43,7 +43,7 @@ protected:
     void sheetDidAppear() override;
 
 private:
-    const QPointer<RepositoryController> repositoryController_;
+    const QPointer<RepositoryDocument> document_;
     const ReferencePtr source_;
     const std::shared_ptr<const LocalBranch> destination_;
     const SubmodulesToUpdate submodulesToUpdate_;

@@ -3,10 +3,10 @@
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Refs/RevisionPoint.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::Rebase {
 
 namespace {
 
@@ -15,19 +15,20 @@ constexpr Subdomain rebaseChanges{Subdomain::head, Subdomain::revisions, Subdoma
 
 } // namespace
 
-void Rebase::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch, GitPointPtr rebaseOn) const
+void execute(SheetHost& host, std::shared_ptr<const Branch> branch, GitPointPtr rebaseOn)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !branch || !rebaseOn)
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryStatus() || !branch || !rebaseOn)
         return;
-    auto* sheet = new RebaseController(controller, std::move(branch), std::move(rebaseOn),
-                                       CommandSupport::submodulesToUpdate(*controller),
-                                       CommandSupport::isWorkingDirectoryDirty(*controller));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, rebaseChanges, RefreshSelection::keep(),
+    auto* sheet = new RebaseController(document, std::move(branch), std::move(rebaseOn),
+                                       CommandSupport::submodulesToUpdate(host),
+                                       CommandSupport::isWorkingDirectoryDirty(host));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, rebaseChanges, RefreshSelection::keep(),
                                                                      CommandSupport::always(true)));
 }
 
-void Rebase::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row)
 {
     const LocalBranchPtr current = currentBranchOffering(*controller, row);
     if (!current)
@@ -40,22 +41,26 @@ void Rebase::addMenuItems(QMenu* menu, RepositoryController* controller, const R
     if (!onto)
         return;
     addCommandItem(menu, controller, "Rebase '" + current->name() + "' to Here…", true,
-                   [this, current, onto](RepositoryController* target) { execute(target, current, onto); });
+                   [current, onto](RepositoryController* target) {
+                       execute(CommandSupport::hostOf(target), current, onto);
+                   });
 }
 
-const std::vector<CommandDescriptor>& Rebase::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Rebase…"),
          {{QStringLiteral("branch to rebase on"), CommandDescriptor::ArgumentType::branch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
+             SheetHost& host = CommandSupport::hostOf(controller);
+             const RepositoryDocument* document = host.repositoryDocument();
+             const RepositoryDataPtr data = document ? document->repositoryData() : nullptr;
              if (!data || !data->references || !data->references->activeBranch())
                  return;
              if (auto onto = CommandDescriptor::first<Branch>(values))
-                 shared<Rebase>().execute(controller, data->references->activeBranch(), onto);
+                 execute(host, data->references->activeBranch(), onto);
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::Rebase

@@ -6,7 +6,7 @@
 #include "Git/Commands/Revision/Patches/RebaseTest.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/Views/GitPointView.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
@@ -54,10 +54,10 @@ struct RebaseLoad {
 
 } // namespace
 
-RebaseController::RebaseController(RepositoryController* repositoryController,
+RebaseController::RebaseController(RepositoryDocument* document,
                                    std::shared_ptr<const Branch> srcBranch, std::shared_ptr<const GitPoint> rebaseOn,
                                    SubmodulesToUpdate submodulesToUpdate, bool workingDirectoryIsDirty, QWidget* parent)
-    : BranchJobSheet(parent), repositoryController_(repositoryController), srcBranch_(std::move(srcBranch)),
+    : BranchJobSheet(parent), document_(document), srcBranch_(std::move(srcBranch)),
       localSource_(std::dynamic_pointer_cast<const LocalBranch>(srcBranch_)),
       rebaseOn_(std::move(rebaseOn)), submodulesToUpdate_(std::move(submodulesToUpdate)),
       workingDirectoryIsDirty_(workingDirectoryIsDirty)
@@ -124,8 +124,8 @@ std::vector<std::shared_ptr<const LocalBranch>> RebaseController::updateRefsBran
 
 void RebaseController::sheetDidAppear()
 {
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+    const RepositoryDataPtr data = document_ ? document_->repositoryData() : nullptr;
+    const GitModulePtr module = document_ ? document_->gitModule() : nullptr;
     if (!module || !data || !data->revisionStorage || !data->references)
         return;
     const std::optional<Sha> target = StartPoint::commitOf(*rebaseOn_);
@@ -183,7 +183,7 @@ void RebaseController::updateBranchesTable()
 
 void RebaseController::submit()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+    const GitModulePtr module = document_ ? document_->gitModule() : nullptr;
     if (longOperationInProgress || !module || !loaded_)
         return;
     RebaseJob job{module,

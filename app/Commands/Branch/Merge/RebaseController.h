@@ -18,7 +18,7 @@ class QListWidget;
 namespace krel {
 class GitPointView;
 
-class RepositoryController;
+class RepositoryDocument;
 
 // Rebases a local branch onto a git point, optionally stashing local changes around it and
 // moving the branches stacked on the rewritten commits along ("--update-refs").
@@ -26,7 +26,7 @@ class RebaseController : public BranchJobSheet {
     Q_OBJECT
 public:
     // Only a local branch can be rebased: any other ends the sheet with an error once shown.
-    RebaseController(RepositoryController* repositoryController, std::shared_ptr<const Branch> srcBranch,
+    RebaseController(RepositoryDocument* document, std::shared_ptr<const Branch> srcBranch,
                      std::shared_ptr<const GitPoint> rebaseOn, SubmodulesToUpdate submodulesToUpdate,
                      bool workingDirectoryIsDirty, QWidget* parent = nullptr);
 
@@ -59,7 +59,7 @@ protected:
 private:
     void updateBranchesTable();
 
-    const QPointer<RepositoryController> repositoryController_;
+    const QPointer<RepositoryDocument> document_;
     const std::shared_ptr<const Branch> srcBranch_;
     const std::shared_ptr<const LocalBranch> localSource_;
     const std::shared_ptr<const GitPoint> rebaseOn_;

@@ -3,7 +3,7 @@
 #include "Commands/Branch/Removal/RemoveLocalBranchController.h"
 #include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 
 namespace krel::RemoveLocalBranch {

@@ -1,11 +1,14 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/CherryPick/CherryPickController.h"
+#include "Commands/Branch/Merge/FastForward.h"
 #include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
+#include "Commands/Branch/UpdateTrackingReference.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/RevisionPoint.h"
 
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 
 #include "platform/PreferenceKey.h"
 #include "support/TestWaitsHere.h"
+#include "ui/Commands/DocumentSheetHost.h"
 
 #include <filesystem>
 
@@ -95,7 +99,8 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         RepositoryController* controller = showOnTab(f.repo);
         ASSERT_TRUE(controller);
         const auto references = referencesOf(*controller->document()->gitModule());
-        auto* sheet = new MergeWindowController(controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {});
+        auto* sheet = new MergeWindowController(controller->document(), localBranchOf(references, c.source),
+                                                localBranchOf(references, "main"), {});
         QSignalSpy predicted(sheet, &MergeWindowController::predictionShown);
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return predicted.count() == 1; }));
@@ -133,7 +138,7 @@ TEST_F(OperationSheetsTest, RebaseWithUpdateRefsMovesTheStackedBranch)
     ASSERT_TRUE(controller);
     const auto references = referencesOf(*controller->document()->gitModule());
     const auto onto = localBranchOf(references, "main");
-    auto* sheet = new RebaseController(controller, localBranchOf(references, "feature"), onto, {}, false);
+    auto* sheet = new RebaseController(controller->document(), localBranchOf(references, "feature"), onto, {}, false);
     QSignalSpy loaded(sheet, &RebaseController::loaded);
     const auto outcome = submit(sheet, [&] {
         ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
@@ -175,7 +180,8 @@ TEST_F(OperationSheetsTest, RebasePredictionMatchesTheRealRebase)
         RepositoryController* controller = showOnTab(repo);
         ASSERT_TRUE(controller);
         const auto references = referencesOf(*controller->document()->gitModule());
-        auto* sheet = new RebaseController(controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {}, false);
+        auto* sheet = new RebaseController(controller->document(), localBranchOf(references, c.source),
+                                           localBranchOf(references, "main"), {}, false);
         QSignalSpy loaded(sheet, &RebaseController::loaded);
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
@@ -297,6 +303,78 @@ TEST_F(OperationSheetsTest, ResetKeysThenSubmitEqualGitReset)
         EXPECT_EQ(repo.lines({"status", "--porcelain"}), oracle.lines({"status", "--porcelain"}));
         EXPECT_EQ(fileBytes(repo.file("a.txt")), fileBytes(oracle.file("a.txt")));
     }
+}
+
+// A clone whose `main` is one commit behind its origin's, both known locally.
+struct BehindOrigin {
+    TestRepo origin;
+    TempDir folder;
+    TestRepo clone = [this] {
+        origin.commitFile("a.txt", "one\n", "first");
+        origin.git({"clone", "-q", origin.path(), folder.file("clone")});
+        return TestRepo::at(folder.file("clone"));
+    }();
+    const std::string originHead = [this] {
+        const std::string head = origin.commitFile("a.txt", "two\n", "second");
+        clone.git({"fetch", "-q"});
+        return head;
+    }();
+};
+
+LocalBranchPtr localBranchNamed(const DocumentSheetHost& host, const QString& name)
+{
+    for (const LocalBranchPtr& branch : host.repositoryDocument()->repositoryData()->references->localBranches())
+        if (branch->name() == name)
+            return branch;
+    return nullptr;
+}
+
+RemoteBranchPtr remoteBranchNamed(const DocumentSheetHost& host, const QString& name)
+{
+    for (const RemoteBranchPtr& branch : host.repositoryDocument()->repositoryData()->references->remoteBranches())
+        if (branch->name() == name)
+            return branch;
+    return nullptr;
+}
+
+// Moving branches and their upstreams needs a repository's document and a job queue, not a window.
+TEST(BranchWithoutWindowTest, FastForwardMovesTheBranchAndRefusesOneWithItsOwnCommits)
+{
+    BehindOrigin repos;
+    TestRepo& repo = repos.clone;
+    repo.git({"branch", "-q", "--track", "diverged", "origin/main"});
+    repo.git({"checkout", "-q", "diverged"});
+    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    const std::string own = repo.commitFile("b.txt", "own\n", "own");
+    repo.git({"checkout", "-q", "main"});
+    DocumentSheetHost host(QString::fromStdString(repo.path()));
+
+    FastForward::execute(host, localBranchNamed(host, QStringLiteral("main")));
+    ASSERT_TRUE(host.waitForJobs());
+    EXPECT_EQ(repo.revParse("main"), repos.originHead);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "two\n");
+    EXPECT_TRUE(host.errors.empty());
+
+    FastForward::execute(host, localBranchNamed(host, QStringLiteral("diverged")));
+    ASSERT_TRUE(host.waitForJobs());
+    EXPECT_EQ(repo.revParse("diverged"), own);
+    EXPECT_EQ(host.errors.size(), 1u);
+}
+
+TEST(BranchWithoutWindowTest, UpstreamIsSetAndRemoved)
+{
+    BehindOrigin repos;
+    TestRepo& repo = repos.clone;
+    repo.branch("topic");
+    DocumentSheetHost host(QString::fromStdString(repo.path()));
+    const auto upstreamOfTopic = [&] { return repo.tryGit({"config", "branch.topic.merge"}).out; };
+
+    UpdateTrackingReference::execute(host, localBranchNamed(host, QStringLiteral("topic")),
+                                     remoteBranchNamed(host, QStringLiteral("origin/main")));
+    ASSERT_TRUE(waitFor([&] { return upstreamOfTopic() == "refs/heads/main\n"; }));
+    UpdateTrackingReference::execute(host, localBranchNamed(host, QStringLiteral("topic")), nullptr);
+    ASSERT_TRUE(waitFor([&] { return upstreamOfTopic().empty(); }));
+    EXPECT_TRUE(host.errors.empty());
 }
 
 } // namespace
