@@ -1,5 +1,6 @@
 #include "Window/KrelCliRequest.h"
 
+#include "Commands/CommandSupport.h"
 #include "Window/AppDelegate.h"
 #include "Commands/History/FileHistory.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -34,14 +35,14 @@ void showFileHistory(RepositoryController* repository, const QString& file)
 {
     const FileHistoryMode mode{FileHistoryMode::File{file}};
     if (repository->document()->repositoryData()) {
-        shared<FileHistory>().execute(repository, mode);
+        FileHistory::execute(CommandSupport::hostOf(repository), mode);
         return;
     }
     auto loaded = std::make_shared<QMetaObject::Connection>();
     *loaded = QObject::connect(repository->document(), &RepositoryDocument::repositoryDataUpdated, repository,
                                [repository, mode, loaded] {
                                    QObject::disconnect(*loaded);
-                                   shared<FileHistory>().execute(repository, mode);
+                                   FileHistory::execute(CommandSupport::hostOf(repository), mode);
                                });
 }
 

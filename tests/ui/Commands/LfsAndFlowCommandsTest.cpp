@@ -1,4 +1,5 @@
 #include "CommandsTestSupport.h"
+#include "Commands/CommandSupport.h"
 #include "ui/Commands/Lfs/LfsLocksServer.h"
 
 #include "Commands/Flow/GitFlow.h"
@@ -91,7 +92,7 @@ TEST_F(LfsAndFlowCommandsTest, DeinitializeRemovesEveryGitFlowSetting)
     ASSERT_TRUE(controller);
     const auto titles = [&] {
         QMenu menu;
-        shared<GitFlow>().fillMenu(&menu, controller);
+        GitFlow::fillMenu(&menu, CommandSupport::hostOf(controller));
         QStringList list;
         for (const QAction* item : menu.actions())
             list << (item->isSeparator() ? QStringLiteral("-") : item->text());
@@ -99,7 +100,7 @@ TEST_F(LfsAndFlowCommandsTest, DeinitializeRemovesEveryGitFlowSetting)
     };
     EXPECT_EQ(titles(), (QStringList{"Start Feature…", "Start Release…", "Start Hotfix…", "-", "Deinitialize Git Flow"}));
 
-    shared<GitFlow>().deinitialize(controller);
+    GitFlow::deinitialize(CommandSupport::hostOf(controller));
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).exitCode == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
     ASSERT_TRUE(waitFor([&] { return !controller->document()->repositoryData()->gitFlowSettings; }));
@@ -123,11 +124,11 @@ TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
             std::function<void()> command;
         };
         const Case cases[] = {
-            {"gitflowInit", QString(), [&] { shared<GitFlow>().initialize(controller); }},
+            {"gitflowInit", QString(), [&] { GitFlow::initialize(CommandSupport::hostOf(controller)); }},
             {"gitFlowStart", QStringLiteral("Start Release"),
-             [&] { shared<GitFlow>().start(controller, GitFlowBranchKind::release); }},
+             [&] { GitFlow::start(CommandSupport::hostOf(controller), GitFlowBranchKind::release); }},
             {"gitFlowFinish", QStringLiteral("Finish Feature"),
-             [&] { shared<GitFlow>().finish(controller, GitFlowBranchKind::feature, branch); }},
+             [&] { GitFlow::finish(CommandSupport::hostOf(controller), GitFlowBranchKind::feature, branch); }},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.sheet);
