@@ -18,7 +18,9 @@ TestRepo gitFlowRepository()
     repo.commitFile("a.txt", "a\n", "first");
     repo.branch("develop");
     for (const auto& [key, value] : {std::pair{"branch.master", "main"}, std::pair{"branch.develop", "develop"},
-                                     std::pair{"prefix.feature", "feature/"}, std::pair{"path.hooks", ".git/hooks"}})
+                                     std::pair{"prefix.feature", "feature/"}, std::pair{"prefix.release", "release/"},
+                                     std::pair{"prefix.hotfix", "hotfix/"}, std::pair{"prefix.versiontag", ""},
+                                     std::pair{"path.hooks", ".git/hooks"}})
         repo.git({"config", std::string("gitflow.") + key, value});
     return repo;
 }

@@ -7,7 +7,7 @@
 using namespace krel;
 
 using namespace krel::test::difftext;
-using Kind = BtSyntaxHighlighter::TokenKind;
+using TokenKind = BtSyntaxHighlighter::TokenKind;
 
 namespace {
 
@@ -58,11 +58,11 @@ TEST(SyntaxHighlighting, ColoursLandOnTheCoresUtf16Ranges)
     const qsizetype quote = view.text().indexOf(QStringLiteral("\"é😀\""));
     ASSERT_GE(quote, 0);
     const bool stringFound = std::any_of(tokens.begin(), tokens.end(), [&](const auto& token) {
-        return token.kind == Kind::string && token.range == BtSyntaxHighlighter::Range{quote, 5};
+        return token.kind == TokenKind::string && token.range == BtSyntaxHighlighter::Range{quote, 5};
     });
     EXPECT_TRUE(stringFound);
     const qsizetype number = view.text().indexOf(QStringLiteral("42"));
-    EXPECT_EQ(view.temporaryForegroundAt(number), SyntaxHighlighting::color(Kind::number, view.palette()));
+    EXPECT_EQ(view.temporaryForegroundAt(number), SyntaxHighlighting::color(TokenKind::number, view.palette()));
     EXPECT_FALSE(view.temporaryForegroundAt(view.text().indexOf("@@")));
 }
 
@@ -110,7 +110,7 @@ TEST(SyntaxHighlighting, TextAfterANulCharacterIsStillColoured)
     ASSERT_TRUE(tokens.ok());
     const qsizetype seven = text.indexOf(u'7');
     EXPECT_TRUE(std::any_of(tokens.value().begin(), tokens.value().end(), [&](const auto& token) {
-        return token.kind == Kind::number && token.range == BtSyntaxHighlighter::Range{seven, 1};
+        return token.kind == TokenKind::number && token.range == BtSyntaxHighlighter::Range{seven, 1};
     }));
 
     // An empty list of ranges still asks the core, and colours nothing.
@@ -135,5 +135,5 @@ TEST(SyntaxHighlighting, LargeTextIsColouredAfterItsFirstFrame)
     ASSERT_GT(text.text().size(), SyntaxHighlighting::synchronousLimit);
     const qsizetype number = text.text().indexOf(QStringLiteral("99;"));
     EXPECT_TRUE(krel::test::waitFor([&] { return text.temporaryForegroundAt(number).has_value(); }));
-    EXPECT_EQ(text.temporaryForegroundAt(number), SyntaxHighlighting::color(Kind::number, text.palette()));
+    EXPECT_EQ(text.temporaryForegroundAt(number), SyntaxHighlighting::color(TokenKind::number, text.palette()));
 }
