@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 #include "Commands/CommandSupport.h"
+#include "ui/Commands/Flow/GitFlowSettingsFixture.h"
 #include "ui/Commands/Lfs/LfsLocksServer.h"
 
 #include "Commands/Flow/GitFlow.h"
@@ -81,13 +82,7 @@ TEST_F(LfsAndFlowCommandsTest, AFileNamedLikeAnOptionIsLockedAsAPath)
 TEST_F(LfsAndFlowCommandsTest, DeinitializeRemovesEveryGitFlowSetting)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "a\n", "first");
-    repo.branch("develop");
-    for (const auto& [key, value] : {std::pair{"branch.master", "main"}, std::pair{"branch.develop", "develop"},
-                                     std::pair{"prefix.feature", "feature/"}, std::pair{"prefix.release", "release/"},
-                                     std::pair{"prefix.hotfix", "hotfix/"}, std::pair{"prefix.versiontag", ""},
-                                     std::pair{"path.hooks", ".git/hooks"}})
-        repo.git({"config", std::string("gitflow.") + key, value});
+    writeGitFlowSettings(repo);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     const auto titles = [&] {

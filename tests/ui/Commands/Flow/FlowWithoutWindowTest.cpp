@@ -1,7 +1,7 @@
 #include "ui/Commands/DocumentSheetHost.h"
 
 #include "Commands/Flow/GitFlow.h"
-#include "support/TestRepo.h"
+#include "ui/Commands/Flow/GitFlowSettingsFixture.h"
 #include "ui/UiApplication.h"
 
 #include <QAction>
@@ -11,19 +11,6 @@
 
 namespace krel::test {
 namespace {
-
-TestRepo gitFlowRepository()
-{
-    TestRepo repo;
-    repo.commitFile("a.txt", "a\n", "first");
-    repo.branch("develop");
-    for (const auto& [key, value] : {std::pair{"branch.master", "main"}, std::pair{"branch.develop", "develop"},
-                                     std::pair{"prefix.feature", "feature/"}, std::pair{"prefix.release", "release/"},
-                                     std::pair{"prefix.hotfix", "hotfix/"}, std::pair{"prefix.versiontag", ""},
-                                     std::pair{"path.hooks", ".git/hooks"}})
-        repo.git({"config", std::string("gitflow.") + key, value});
-    return repo;
-}
 
 QAction* flowMenuItem(QMenu& menu, const QString& title)
 {
@@ -36,7 +23,8 @@ QAction* flowMenuItem(QMenu& menu, const QString& title)
 // The Git Flow menu and its commands need the repository's document and job queue, not a window.
 TEST(FlowWithoutWindowTest, TheMenuDeinitializesOnTheDocumentAlone)
 {
-    TestRepo repo = gitFlowRepository();
+    TestRepo repo;
+    writeGitFlowSettings(repo);
     DocumentSheetHost host(QString::fromStdString(repo.path()));
     QMenu menu;
     GitFlow::fillMenu(&menu, host);
@@ -56,7 +44,8 @@ TEST(FlowWithoutWindowTest, TheMenuDeinitializesOnTheDocumentAlone)
 // An item chosen after its tab closed does nothing.
 TEST(FlowWithoutWindowTest, AnItemOfAClosedTabChangesNothing)
 {
-    TestRepo repo = gitFlowRepository();
+    TestRepo repo;
+    writeGitFlowSettings(repo);
     QMenu menu;
     {
         DocumentSheetHost host(QString::fromStdString(repo.path()));
