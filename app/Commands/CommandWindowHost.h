@@ -7,7 +7,6 @@
 #include "Git/Status/ChangedFile.h"
 #include "GitValues/Sha.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -15,10 +14,7 @@
 
 namespace krel {
 
-class RepositoryController;
-
 struct FileHistoryWindowInput {
-    QPointer<RepositoryController> repositoryController;
     GitModulePtr gitModule;
     FileHistoryMode mode;
     std::optional<Sha> revisionToSelect;
@@ -26,22 +22,22 @@ struct FileHistoryWindowInput {
 };
 
 struct BlameWindowInput {
-    QPointer<RepositoryController> repositoryController;
     GitModulePtr gitModule;
     ChangedFile file;
     std::optional<Sha> sha;       // none: the newest revision that touched the file
     ReferencePtr targetReference; // the reference whose history the window lists; null for HEAD
 };
 
-// The windows the commands open beside a tab's window, closing with it. The tab implements it, so
-// that the commands need not include the windows' folders.
+// The windows the commands open beside a tab's window, closing with it; they reveal what they show
+// in that tab's list. The tab implements it, so that the commands need not include the windows'
+// folders.
 class CommandWindowHost {
 public:
     virtual ~CommandWindowHost() = default;
 
     virtual void showFileHistory(const FileHistoryWindowInput& input) = 0;
     virtual void showBlame(const BlameWindowInput& input) = 0;
-    virtual void showRevisionWindow(RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
+    virtual void showRevisionWindow(std::shared_ptr<const RevisionDiffTarget> target,
                                     const std::optional<QString>& fileToSelect) = 0;
 };
 

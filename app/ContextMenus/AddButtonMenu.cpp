@@ -36,7 +36,7 @@ void installAddButtonMenu(QToolButton* button, RepositoryController* controller)
     addMenuSeparator(menu);
     QMenu* flow = addSubmenu(menu, QStringLiteral("Git Flow"));
     addCommandItem(flow, QStringLiteral("Initialize Git Flow…"), tab, {"GitFlow", "initialize", {}},
-                   [](RepositoryController* c) { shared<GitFlow>().initialize(c); });
+                   [](RepositoryController* c) { GitFlow::initialize(CommandSupport::hostOf(c)); });
     ReferenceSections::addGitFlowStartItems(flow, tab);
     int tag = 1;
     for (QAction* item : flow->actions())

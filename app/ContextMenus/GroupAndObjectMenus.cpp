@@ -263,7 +263,8 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
     addMenuSeparator(menu);
     addCommandItem(menu, QStringLiteral("History…"), context.controller, {"FileHistory", "execute", {submodule.path}},
                    [path = submodule.path](RepositoryController* tab) {
-                       shared<FileHistory>().execute(tab, FileHistoryMode{FileHistoryMode::Directory{path}});
+                       FileHistory::execute(CommandSupport::hostOf(tab),
+                                            FileHistoryMode{FileHistoryMode::Directory{path}});
                    });
     addMenuSeparator(menu);
     UpdateSubmodule::addMenuItems(menu, controller, submodules);

@@ -165,7 +165,9 @@ void addGitFlowItems(QMenu* menu, const MenuContext& context, const std::optiona
     const auto addFinish = [&](QMenu* at, GitFlowBranchKind kind, const LocalBranchPtr& branch) {
         addCommandItem(at, "Finish " + branch->name() + "…", context.controller,
                        {"GitFlow", "finish", {gitFlowKindWord(kind), branch->fullReference()}},
-                       [kind, branch](RepositoryController* tab) { shared<GitFlow>().finish(tab, kind, branch); });
+                       [kind, branch](RepositoryController* tab) {
+                           GitFlow::finish(CommandSupport::hostOf(tab), kind, branch);
+                       });
     };
     if (references) {
         QList<LocalBranchPtr> features, releases, hotfixes;
@@ -198,7 +200,7 @@ void addGitFlowStartItems(QMenu* menu, const QPointer<RepositoryController>& con
                                       {"Start Release…", GitFlowBranchKind::release},
                                       {"Start Hotfix…", GitFlowBranchKind::hotfix}})
         addCommandItem(menu, QString::fromUtf8(title), controller, {"GitFlow", "start", {gitFlowKindWord(kind)}},
-                       [kind](RepositoryController* tab) { shared<GitFlow>().start(tab, kind); });
+                       [kind](RepositoryController* tab) { GitFlow::start(CommandSupport::hostOf(tab), kind); });
 }
 
 void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,

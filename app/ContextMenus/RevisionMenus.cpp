@@ -1,5 +1,4 @@
 #include "ContextMenus/RevisionMenus.h"
-#include "Commands/CommandSupport.h"
 #include "AI/ShowAiCodeReview.h"
 
 #include "ContextMenus/GroupAndObjectMenus.h"
@@ -15,15 +14,15 @@
 #include "InteractiveRebase/RebaseInteractive.h"
 #include "Commands/Reset/ResetBranch.h"
 #include "Commands/Reset/Revert.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Revision/CompareRevisionToWorkingDirectory.h"
-#include "Commands/Revision/CopyRevisionInfo.h"
-#include "Commands/Revision/CopyRevisionSha.h"
 #include "Commands/RevisionRow.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/Graph/RevisionListGraphPainter.h"
+#include "RevisionList/RevisionCopy.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
@@ -64,18 +63,18 @@ void addCopyItems(QMenu* menu, const MenuContext& context, const std::vector<Rev
 {
     addCommandItem(menu, QStringLiteral("Copy Commit SHA"), context.controller,
                    {"CopyRevisionSha", "execute", describeArguments(revisions)},
-                   [revisions](RepositoryController*) { shared<CopyRevisionSha>().execute(revisions); },
+                   [revisions](RepositoryController*) { RevisionCopy::toClipboard(RevisionCopy::shaText(revisions)); },
                    QKeySequence(Qt::CTRL | Qt::Key_C));
     makeAlternate(addCommandItem(menu, QStringLiteral("Copy Commit Info"), context.controller,
                                  {"CopyRevisionInfo", "execute", describeArguments(revisions)},
                                  [revisions, rows](RepositoryController* tab) {
                                      if (rows.empty()) {
-                                         shared<CopyRevisionInfo>().execute(revisions);
+                                         RevisionCopy::toClipboard(RevisionCopy::infoText(revisions));
                                          return;
                                      }
                                      // As the keyboard's copy: rows whose page has not arrived are read first.
                                      tab->revisionsDataSource().withRevisions(rows, [](std::vector<RevisionPtr> read) {
-                                         shared<CopyRevisionInfo>().execute(read);
+                                         RevisionCopy::toClipboard(RevisionCopy::infoText(read));
                                      });
                                  },
                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
@@ -87,7 +86,7 @@ void addCompareItem(QMenu* menu, const MenuContext& context, const Sha& sha)
                    {"CompareRevisionToWorkingDirectory", "execute", {sha.hexString()}},
                    [sha](RepositoryController* controller) {
                        if (controller->document()->gitModule())
-                           shared<CompareRevisionToWorkingDirectory>().execute(controller, sha);
+                           CompareRevisionToWorkingDirectory::execute(CommandSupport::hostOf(controller), sha);
                    });
 }
 
@@ -111,7 +110,7 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
     section("MergeBranch", [&](QMenu* at) { MergeBranch::addMenuItems(at, controller, command); });
     section("Rebase", [&](QMenu* at) { Rebase::addMenuItems(at, controller, command); });
     section("RebaseInteractive",
-            [&](QMenu* at) { shared<RebaseInteractive>().addRevisionMenuItems(at, controller, command); });
+            [&](QMenu* at) { RebaseInteractive::addRevisionMenuItems(at, controller, command); });
     section("ResetBranch", [&](QMenu* at) { ResetBranch::addMenuItems(at, controller, command); });
     SharedItems::addCheckoutRevisionItem(menu, context, QStringLiteral("Checkout Commit…"), revision->sha());
     QAction* cherryPick = addCommandItem(menu, QStringLiteral("Cherry-pick Commit…"), context.controller,
@@ -149,7 +148,7 @@ void addSeveralRevisionItems(QMenu* menu, const MenuContext& context, const std:
     }
     const QStringList arguments = describeArguments(revisions);
     addCommandSection(menu, context.controller, QStringLiteral("RebaseInteractive"), arguments, [&](QMenu* at) {
-        shared<RebaseInteractive>().addRevisionsMenuItems(at, context.controller,
+        RebaseInteractive::addRevisionsMenuItems(at, context.controller,
                                                           QList<RevisionRow>(commandRows.begin(), commandRows.end()));
     });
     addCommandSection(menu, context.controller, QStringLiteral("CherryPick"), arguments,

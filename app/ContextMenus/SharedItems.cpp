@@ -68,7 +68,7 @@ void addMergeAndRebaseItems(QMenu* menu, const MenuContext& context, const Refer
     addCommandItem(menu, interactiveTitle, context.controller,
                    {"RebaseInteractive", "execute", describeArguments(current, reference)},
                    [reference, current](RepositoryController* controller) {
-                       shared<RebaseInteractive>().execute(controller, current, GitPointPtr(reference),
+                       RebaseInteractive::execute(controller, current, GitPointPtr(reference),
                                                            InteractiveRebaseAction::SelectFirst{});
                    },
                    {}, enabled);

@@ -6,6 +6,7 @@
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Files/SaveFile.h"
+#include "Commands/MenuCommand.h"
 #include "Commands/Tools/OpenExternalDiff.h"
 #include "Git/Repository/RepositoryData.h"
 #include "History/Common/WindowSupport.h"
@@ -13,7 +14,6 @@
 #include "History/HistoryWindow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 
@@ -32,33 +32,47 @@ public:
     }
 
     // Runs `action` with the tab while the window and the tab are there.
-    void add(const QString& title, std::function<void(HistoryWindow&, RepositoryController&)> action,
-             bool enabled = true)
+    void add(const QString& title, MenuInvocation invocation,
+             std::function<void(HistoryWindow&, RepositoryController&)> action, bool enabled = true)
     {
-        menu_->addAction(makeMenuItem(title, enabled, {}, [window = window_, controller = controller_, action] {
-            if (window && controller)
-                action(*window, *controller);
-        }, menu_));
+        addCommandItem(menu_, title, controller_, std::move(invocation),
+                       [window = window_, action](RepositoryController* controller) {
+                           if (window)
+                               action(*window, *controller);
+                       },
+                       {}, enabled);
+    }
+    // Runs `action` on the window while it is there.
+    void addWindowItem(const QString& title, std::function<void(HistoryWindow&)> action)
+    {
+        addPlainItem(menu_, title, [window = window_, action] {
+            if (window)
+                action(*window);
+        });
     }
 
     void externalDiff(const ChangedFile& file, const Sha& sha, const std::optional<Sha>& base, bool enabled = true)
     {
-        add(QObject::tr("External Diff"), [file, sha, base](HistoryWindow&, RepositoryController& controller) {
-            shared<OpenExternalDiff>().execute(
-                &controller, {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
-                              base ? std::optional(base->hexString()) : std::nullopt});
-        }, enabled);
+        const QString baseText = base ? base->hexString() : QString();
+        add(QObject::tr("External Diff"),
+            {"OpenExternalDiff", "execute", describeArguments(file.path(), sha.hexString(), baseText)},
+            [file, sha, base](HistoryWindow&, RepositoryController& controller) {
+                shared<OpenExternalDiff>().execute(
+                    &controller, {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
+                                  base ? std::optional(base->hexString()) : std::nullopt});
+            },
+            enabled);
     }
 
     void revealItems(HistoryItem* item)
     {
-        add(QObject::tr("Open in Separate Window"),
-            [item](HistoryWindow& window, RepositoryController&) { window.openInSeparateWindow(item); });
+        addWindowItem(QObject::tr("Open in Separate Window"),
+                      [item](HistoryWindow& window) { window.openInSeparateWindow(item); });
         const Sha sha = item->sha();
         const std::optional<QString> path = item->changedFile ? std::optional(item->changedFile->path()) : std::nullopt;
-        add(QObject::tr("Reveal in Krel"),
-            [sha, path](HistoryWindow& window, RepositoryController&) { window.revealInRepositoryWindow(sha, path); });
-        menu_->addSeparator();
+        addWindowItem(QObject::tr("Reveal in Krel"),
+                      [sha, path](HistoryWindow& window) { window.revealInRepositoryWindow(sha, path); });
+        addMenuSeparator(menu_);
     }
 
     void revisionPart(const HistoryItem& item)
@@ -73,43 +87,48 @@ public:
     {
         if (!controller_->document()->repositoryData() || !window_->gitModule())
             return;
+        const QStringList arguments = describeArguments(file.path(), sha.hexString());
         if (!submodule) {
             const QString path = file.path();
             // A revision that deletes the file has no version of it to open.
             const bool hasVersion = file.changeType() != ChangedFile::ChangeType::deleted;
-            add(QObject::tr("Open"), [sha, path](HistoryWindow&, RepositoryController& controller) {
-                OpenFileInEditor::execute(CommandSupport::hostOf(&controller), sha, path);
-            }, hasVersion);
-            QMenu* with = menu_->addMenu(QObject::tr("Open With"));
+            add(QObject::tr("Open"), {"OpenFileInEditor", "execute", arguments},
+                [sha, path](HistoryWindow&, RepositoryController& controller) {
+                    OpenFileInEditor::execute(CommandSupport::hostOf(&controller), sha, path);
+                },
+                hasVersion);
+            QMenu* with = addSubmenu(menu_, QObject::tr("Open With"));
             with->menuAction()->setEnabled(hasVersion);
             const QString location = QDir(window_->gitModule()->workTree()).filePath(path);
-            QPointer<RepositoryController> controller = controller_;
             for (const DesktopApplications::Application& application : DesktopApplications::allFor(location)) {
-                with->addAction(DesktopIcons::icon(application.iconNames), application.name, with,
-                                [controller, sha, path, id = application.desktopId] {
-                                    if (controller)
-                                        OpenFileInEditor::execute(CommandSupport::hostOf(controller), sha, path, id);
-                                });
+                const QString id = application.desktopId;
+                QAction* item = addCommandItem(with, application.name, controller_,
+                                               {"OpenFileInEditor", "execute", arguments + QStringList{id}},
+                                               [sha, path, id](RepositoryController* controller) {
+                                                   OpenFileInEditor::execute(CommandSupport::hostOf(controller), sha, path, id);
+                                               });
+                item->setIcon(DesktopIcons::icon(application.iconNames));
             }
             // One revision compares the file with its parent, which an addition has not.
             externalDiff(file, sha, std::nullopt, OpenExternalDiff::hasTwoVersions(file));
         }
         const QString location = QDir(window_->gitModule()->workTree()).filePath(file.path());
-        add(QObject::tr("Show in File Manager"),
+        add(QObject::tr("Show in File Manager"), {"RevealInFinder", "execute", arguments},
             [location](HistoryWindow&, RepositoryController& controller) {
                 RevealInFinder::execute(CommandSupport::hostOf(&controller), {location});
             });
-        menu_->addSeparator();
+        addMenuSeparator(menu_);
         add(
-            QObject::tr("Reset File to State at Commit…"),
+            QObject::tr("Reset File to State at Commit…"), {"ResetFileToStateAtRevision", "execute", arguments},
             [file, sha](HistoryWindow& window, RepositoryController& controller) {
                 ResetFileToStateAtRevision::execute(CommandSupport::hostOf(&controller), {file}, sha.hexString(), &window);
             },
             !window_->isDirectoryMode());
-        menu_->addSeparator();
-        add(QObject::tr("Save as…"), [file, sha](HistoryWindow&, RepositoryController& controller) {
-            SaveFile::execute(CommandSupport::hostOf(&controller), file, sha.hexString());
-        });
+        addMenuSeparator(menu_);
+        add(QObject::tr("Save as…"), {"SaveFile", "execute", arguments},
+            [file, sha](HistoryWindow&, RepositoryController& controller) {
+                SaveFile::execute(CommandSupport::hostOf(&controller), file, sha.hexString());
+            });
         CustomCommandMenuItems::addSection(
             menu_, controller_, CustomCommand::Target::file,
             CustomCommandEnvironment(window_->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha)}));

@@ -1,6 +1,7 @@
 #include "History/HistoryWindow.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Diff/DiffDisplayEvents.h"
 #include "Git/Commands/Log/FileHistory.h"
@@ -49,9 +50,10 @@ ChangedFile hunkFile(const QString& path)
 
 } // namespace
 
-HistoryWindow::HistoryWindow(const FileHistoryWindowInput& input, QWidget* parent)
+HistoryWindow::HistoryWindow(RepositoryController* repositoryController, const FileHistoryWindowInput& input,
+                             QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , repositoryController_(input.repositoryController)
+    , repositoryController_(repositoryController)
     , gitModule_(input.gitModule)
     , mode_(input.mode)
     , revisionToSelect_(input.revisionToSelect)
@@ -420,8 +422,8 @@ void HistoryWindow::openInSeparateWindow(HistoryItem* item)
     } else if (!item->revision.changedFiles().empty()) {
         file = item->revision.changedFiles().front().path();
     }
-    shared<ShowRevisionInSeparateWindow>().execute(
-        repositoryController_, std::make_shared<RevisionDiffTarget::Revision>(item->sha()), file);
+    ShowRevisionInSeparateWindow::execute(CommandSupport::hostOf(repositoryController_),
+                                          std::make_shared<RevisionDiffTarget::Revision>(item->sha()), file);
 }
 
 void HistoryWindow::revealInRepositoryWindow(const Sha& sha, const std::optional<QString>& path)

@@ -37,7 +37,9 @@ class HistoryWindow : public QWidget {
 public:
     static inline const QString frameAutosaveName = QStringLiteral("HistoryWindow");
 
-    explicit HistoryWindow(const FileHistoryWindowInput& input, QWidget* parent = nullptr);
+    // `repositoryController`: the tab's view, where the window reveals what it shows.
+    HistoryWindow(RepositoryController* repositoryController, const FileHistoryWindowInput& input,
+                  QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
     RepositoryController* repositoryController() const { return repositoryController_; }

@@ -7,7 +7,6 @@
 #include "Git/Commands/Revision/Revisions.h"
 #include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
 
 #include <QLoggingCategory>
@@ -15,7 +14,7 @@
 
 #include <unordered_set>
 
-namespace krel {
+namespace krel::RebaseInteractive {
 
 namespace {
 
@@ -73,14 +72,14 @@ void planThenRebase(RepositoryController* controller, std::function<RebasePlan(c
     CommandSupport::runInOrder<RebasePlan>([module = controller->document()->gitModule(), plan] { return plan(*module); },
                                            [target, source, action](RebasePlan found) {
                                                if (target && found.runs)
-                                                   shared<RebaseInteractive>().execute(target, source, found.base, action);
+                                                   execute(target, source, found.base, action);
                                            });
 }
 
 } // namespace
 
-void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr source, GitPointPtr base,
-                                Action action) const
+void execute(RepositoryController* controller, LocalBranchPtr source, GitPointPtr base,
+                                Action action)
 {
     if (!controller || !controller->document()->gitModule() || !source)
         return;
@@ -113,8 +112,8 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
         });
 }
 
-void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr source, std::optional<Sha> base,
-                                Action action) const
+void execute(RepositoryController* controller, LocalBranchPtr source, std::optional<Sha> base,
+                                Action action)
 {
     if (!controller || !controller->document()->gitModule() || !source)
         return;
@@ -130,11 +129,11 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
         },
         [target, source, action](RebasePlan found) {
             if (target && found.runs)
-                shared<RebaseInteractive>().execute(target, source, found.base, action);
+                execute(target, source, found.base, action);
         });
 }
 
-void RebaseInteractive::addRevisionMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+void addRevisionMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row)
 {
     const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || !data || !data->references || !data->references->activeBranch() || !row.header)
@@ -142,7 +141,7 @@ void RebaseInteractive::addRevisionMenuItems(QMenu* menu, RepositoryController* 
     const auto active = data->references->activeBranch();
     const QString toHere = "Interactively Rebase '" + active->name() + "' to Here…";
     const RevisionRow clicked = row;
-    const auto rebaseHere = [clicked](RepositoryController* c) { shared<RebaseInteractive>().rebaseToHere(c, clicked); };
+    const auto rebaseHere = [clicked](RepositoryController* c) { rebaseToHere(c, clicked); };
     if (!row.isReachable || !data->revisionStorage || hasMergeBetween(active->sha(), row.sha, *data->revisionStorage)) {
         addCommandItem(menu, controller, toHere, true, rebaseHere);
         menu->addSeparator();
@@ -155,24 +154,24 @@ void RebaseInteractive::addRevisionMenuItems(QMenu* menu, RepositoryController* 
     addHeaderItem(submenu, QStringLiteral("    Quick Actions"));
     const Sha sha = row.sha;
     addCommandItem(submenu, controller, QStringLiteral("Reword Message…"), true, [sha](RepositoryController* c) {
-        shared<RebaseInteractive>().rebaseFromParent(c, sha, InteractiveRebaseAction::Reword{sha});
+        rebaseFromParent(c, sha, InteractiveRebaseAction::Reword{sha});
     });
     addCommandItem(submenu, controller, QStringLiteral("Edit…"), true, [sha](RepositoryController* c) {
-        shared<RebaseInteractive>().rebaseFromParent(c, sha, InteractiveRebaseAction::Edit{sha});
+        rebaseFromParent(c, sha, InteractiveRebaseAction::Edit{sha});
     });
     const bool hasParent = !row.parents.empty();
     addCommandItem(submenu, controller, QStringLiteral("Squash into Parent…"), hasParent,
-                   [sha](RepositoryController* c) { shared<RebaseInteractive>().squashIntoParent(c, {sha}); });
+                   [sha](RepositoryController* c) { squashIntoParent(c, {sha}); });
     addCommandItem(submenu, controller, QStringLiteral("Fixup into Parent…"), hasParent,
-                   [sha](RepositoryController* c) { shared<RebaseInteractive>().fixupIntoParent(c, sha); });
+                   [sha](RepositoryController* c) { fixupIntoParent(c, sha); });
     addCommandItem(submenu, controller, QStringLiteral("Drop…"), hasParent,
-                   [sha](RepositoryController* c) { shared<RebaseInteractive>().dropRevisions(c, {sha}); });
+                   [sha](RepositoryController* c) { dropRevisions(c, {sha}); });
     menu->addMenu(submenu);
     menu->addSeparator();
 }
 
-void RebaseInteractive::addRevisionsMenuItems(QMenu* menu, RepositoryController* controller,
-                                              const QList<RevisionRow>& rows) const
+void addRevisionsMenuItems(QMenu* menu, RepositoryController* controller,
+                                              const QList<RevisionRow>& rows)
 {
     const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || rows.isEmpty() || !data || !data->references || !data->references->activeBranch())
@@ -185,16 +184,16 @@ void RebaseInteractive::addRevisionsMenuItems(QMenu* menu, RepositoryController*
     }
     if (isLinearChain(rows))
         addCommandItem(menu, controller, QStringLiteral("Squash into Parent…"), true,
-                       [shas](RepositoryController* c) { shared<RebaseInteractive>().squashIntoParent(c, shas); });
+                       [shas](RepositoryController* c) { squashIntoParent(c, shas); });
     // Replaying the range from below the oldest row would flatten a merge inside it.
     const auto head = data->references->headSha();
     if (head && data->revisionStorage && !rangeHoldsMerge(*head, shas.back(), *data->revisionStorage))
         addCommandItem(menu, controller, QStringLiteral("Drop…"), true,
-                       [shas](RepositoryController* c) { shared<RebaseInteractive>().dropRevisions(c, shas); });
+                       [shas](RepositoryController* c) { dropRevisions(c, shas); });
     menu->addSeparator();
 }
 
-bool RebaseInteractive::hasMergeBetween(const Sha& active, const Sha& row, const RevisionStorage& storage)
+bool hasMergeBetween(const Sha& active, const Sha& row, const RevisionStorage& storage)
 {
     std::unordered_set<Sha> fromRow{row};
     std::unordered_set<Sha> fromActive{active};
@@ -218,7 +217,7 @@ bool RebaseInteractive::hasMergeBetween(const Sha& active, const Sha& row, const
     return merge;
 }
 
-bool RebaseInteractive::rangeHoldsMerge(const Sha& head, const Sha& oldest, const RevisionStorage& storage)
+bool rangeHoldsMerge(const Sha& head, const Sha& oldest, const RevisionStorage& storage)
 {
     // In topological order every commit met before `oldest` is newer than it, so each one
     // reached from HEAD until then lies in the replayed range.
@@ -237,7 +236,7 @@ bool RebaseInteractive::rangeHoldsMerge(const Sha& head, const Sha& oldest, cons
     return false;
 }
 
-bool RebaseInteractive::isLinearChain(const QList<RevisionRow>& rows)
+bool isLinearChain(const QList<RevisionRow>& rows)
 {
     for (qsizetype i = 0; i + 1 < rows.size(); ++i)
         if (rows[i].parents.size() != 1 || rows[i].parents.front() != rows[i + 1].sha)
@@ -245,7 +244,7 @@ bool RebaseInteractive::isLinearChain(const QList<RevisionRow>& rows)
     return true;
 }
 
-bool RebaseInteractive::reaches(const Sha& y, const Sha& z, const Sha& x, const RevisionStorage& storage)
+bool reaches(const Sha& y, const Sha& z, const Sha& x, const RevisionStorage& storage)
 {
     if (x == y)
         return true;
@@ -264,7 +263,7 @@ bool RebaseInteractive::reaches(const Sha& y, const Sha& z, const Sha& x, const 
     return false;
 }
 
-void RebaseInteractive::rebaseToHere(RepositoryController* controller, const RevisionRow& row) const
+void rebaseToHere(RepositoryController* controller, const RevisionRow& row)
 {
     if (!row.header)
         return;
@@ -272,14 +271,14 @@ void RebaseInteractive::rebaseToHere(RepositoryController* controller, const Rev
     planThenRebase(controller, [base](const GitModule&) { return RebasePlan{true, base}; }, InteractiveRebaseAction::SelectFirst{});
 }
 
-void RebaseInteractive::rebaseFromParent(RepositoryController* controller, const Sha& sha, Action action) const
+void rebaseFromParent(RepositoryController* controller, const Sha& sha, Action action)
 {
     planThenRebase(
         controller, [sha](const GitModule& module) { return RebasePlan{true, pointOf(parentRevision(module, sha))}; },
         std::move(action));
 }
 
-void RebaseInteractive::squashIntoParent(RepositoryController* controller, std::vector<Sha> shas) const
+void squashIntoParent(RepositoryController* controller, std::vector<Sha> shas)
 {
     if (shas.empty())
         return;
@@ -289,14 +288,14 @@ void RebaseInteractive::squashIntoParent(RepositoryController* controller, std::
         InteractiveRebaseAction::Squash{std::move(shas)});
 }
 
-void RebaseInteractive::fixupIntoParent(RepositoryController* controller, const Sha& sha) const
+void fixupIntoParent(RepositoryController* controller, const Sha& sha)
 {
     planThenRebase(
         controller, [sha](const GitModule& module) { return belowParentOf(module, sha); },
         InteractiveRebaseAction::Fixup{sha, Sha(), true});
 }
 
-void RebaseInteractive::dropRevisions(RepositoryController* controller, std::vector<Sha> shas) const
+void dropRevisions(RepositoryController* controller, std::vector<Sha> shas)
 {
     if (shas.empty())
         return;
@@ -310,4 +309,4 @@ void RebaseInteractive::dropRevisions(RepositoryController* controller, std::vec
         InteractiveRebaseAction::Drop{std::move(shas)});
 }
 
-} // namespace krel
+} // namespace krel::RebaseInteractive

@@ -1,5 +1,6 @@
 #include "RevisionDetails/RevisionDetailsController.h"
 
+#include "Commands/CommandSupport.h"
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
@@ -398,8 +399,9 @@ void RevisionDetailsController::showInSeparateWindow()
         return;
     // The file focused in the Changes tab is selected in the new window too.
     const FileListViewItem* focused = activeTab_ == changesTab ? changesTab_->focusedItem() : nullptr;
-    shared<ShowRevisionInSeparateWindow>().execute(
-        repositoryController_, target_, focused && !focused->isDirectory() ? std::optional(focused->path()) : std::nullopt);
+    ShowRevisionInSeparateWindow::execute(CommandSupport::hostOf(repositoryController_), target_,
+                                          focused && !focused->isDirectory() ? std::optional(focused->path())
+                                                                             : std::nullopt);
 }
 
 void RevisionDetailsController::showChanges(const QString& file)

@@ -57,12 +57,15 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
         const bool blameable = file.changeType() != ChangedFile::ChangeType::added &&
                                file.changeType() != ChangedFile::ChangeType::deleted && !isImagePath(file.path());
         addCommandItem(menu, QObject::tr("Blame/Timeline…"), controller, {"Blame", "execute", arguments},
-                       [file, sha](RepositoryController* tab) { shared<Blame>().execute(tab, file, sha); }, {},
+                       [file, sha](RepositoryController* tab) {
+                           Blame::execute(CommandSupport::hostOf(tab), file, sha);
+                       },
+                       {},
                        blameable);
     }
     addCommandItem(menu, QObject::tr("History…"), controller, {"FileHistory", "execute", arguments},
                    [path = file.path(), sha](RepositoryController* tab) {
-                       shared<FileHistory>().execute(tab, {FileHistoryMode::File{path}}, sha);
+                       FileHistory::execute(CommandSupport::hostOf(tab), {FileHistoryMode::File{path}}, sha);
                    });
     addMenuSeparator(menu);
     if (!submodule)

@@ -1,6 +1,7 @@
 #include "Search/SearchTabController.h"
 
 #include "Avatars/AuthorAvatars.h"
+#include "Commands/MenuCommand.h"
 #include "Git/Commands/Log/RevisionSearch.h"
 #include "Git/Repository/GitModule.h"
 #include "Jobs/Job.h"
@@ -14,7 +15,6 @@
 #include "Search/SearchResultDelegate.h"
 #include "Search/SearchResultsModel.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
-#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Widgets/Menus/SearchDropdownButton.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
@@ -374,26 +374,25 @@ void SearchTabController::updateSearchTypeMenu()
     menu->clear();
     QPointer<SearchTabController> self(this);
     for (const TypeTexts& texts : typeTexts) {
-        menu->addAction(makeMenuItem(QString::fromUtf8(texts.title), true, {}, [self, type = texts.type] {
+        addPlainItem(menu, QString::fromUtf8(texts.title), [self, type = texts.type] {
             if (!self)
                 return;
             self->setSearchType(type);
             self->updateSearchTypeMenu();
-        }, menu));
+        });
     }
     menu->addSeparator();
     addHeaderItem(menu, QStringLiteral("      Search"));
     for (const auto& [scope, title] : {std::pair{Scope::repository, "Repository"},
                                        std::pair{Scope::currentBranch, "Current Branch"}}) {
-        QAction* item = makeMenuItem(QString::fromUtf8(title), true, {}, [self, scope] {
+        QAction* item = addPlainItem(menu, QString::fromUtf8(title), [self, scope] {
             if (!self)
                 return;
             self->revisionSearchScope_ = scope;
             self->updateSearchTypeMenu();
-        }, menu);
+        });
         item->setCheckable(true);
         item->setChecked(scope == revisionSearchScope_);
-        menu->addAction(item);
     }
     searchTypePopUpButton_->setText(QString::fromUtf8(textsOf(revisionSearchType_).title));
 }
@@ -408,18 +407,18 @@ void SearchTabController::updateRecentQueriesMenu(QMenu* menu)
     QPointer<SearchTabController> self(this);
     for (const RevisionSearchQuery& query : RecentSearchQueries::list(*repositoryController_->document()->gitModule())) {
         const QString title = recentQueryLabel(query.type) + u' ' + u'"' + query.searchString + u'"';
-        menu->addAction(makeMenuItem(title, true, {}, [self, query] {
+        addPlainItem(menu, title, [self, query] {
             if (self)
                 self->restoreQuery(query);
-        }, menu));
+        });
     }
     menu->addSeparator();
-    menu->addAction(makeMenuItem(QStringLiteral("Clear Recents"), true, {}, [self] {
+    addPlainItem(menu, QStringLiteral("Clear Recents"), [self] {
         if (!self)
             return;
         self->clearRecentQueries();
         self->searchTextField_->textField()->setFocus();
-    }, menu));
+    });
 }
 
 void SearchTabController::restoreQuery(const RevisionSearchQuery& query)

@@ -212,7 +212,7 @@ void BranchDragAndDrop::run(const Entry& entry)
         break;
     case Action::interactiveRebase:
         if (src)
-            shared<RebaseInteractive>().execute(controller, src, GitPointPtr(chosen.dst),
+            RebaseInteractive::execute(controller, src, GitPointPtr(chosen.dst),
                                                 InteractiveRebaseAction::SelectFirst{});
         break;
     }

@@ -74,17 +74,19 @@ void addLeanBranchingItems(QMenu* menu, RepositoryController& controller, const 
     menu->addSeparator();
     addHeaderItem(menu, QStringLiteral("   Lean Branching"), [] { QDesktopServices::openUrl(Consts::leanBranchingHelpUrl()); });
     addCommandItem(menu, &controller, "Start Branch on '" + main->name() + "'…", true,
-                   [main](RepositoryController* c) { shared<LeanBranchingStart>().execute(c, main); });
+                   [main](RepositoryController* c) { LeanBranchingStart::execute(CommandSupport::hostOf(c), main); });
     const bool onMain = current && current->fullReference() == localMain->fullReference();
     const QString syncTitle = current ? "Sync '" + current->name() + "' (Rebase on '" + (onMain ? upstream->name() : main->name()) + "')"
                                       : "Sync\t(Rebase on '" + localMain->name() + "')";
     addCommandItem(menu, &controller, syncTitle, bool(current),
-                   [](RepositoryController* c) { shared<LeanBranchingSync>().execute(c); });
+                   [](RepositoryController* c) { LeanBranchingSync::execute(CommandSupport::hostOf(c)); });
     const bool canFinish = current && !onMain;
     const QString finishTitle = canFinish ? "Finish '" + current->name() + "' (Merge into '" + localMain->name() + "')…"
                                           : "Finish (Merge into '" + localMain->name() + "')…";
     addCommandItem(menu, &controller, finishTitle, canFinish,
-                   [localMain](RepositoryController* c) { shared<LeanBranchingFinish>().execute(c, localMain); });
+                   [localMain](RepositoryController* c) {
+                       LeanBranchingFinish::execute(CommandSupport::hostOf(c), localMain);
+                   });
 }
 
 } // namespace
@@ -123,7 +125,8 @@ void fillBranchMenu(QMenu* menu, RepositoryController& controller)
         menu->addSeparator();
         addHeaderItem(menu, QStringLiteral("   Git Flow"));
         const auto start = [&](const QString& title, GitFlowBranchKind kind) {
-            addCommandItem(menu, &controller, title, true, [kind](RepositoryController* c) { shared<GitFlow>().start(c, kind); });
+            addCommandItem(menu, &controller, title, true,
+                           [kind](RepositoryController* c) { GitFlow::start(CommandSupport::hostOf(c), kind); });
         };
         start(QStringLiteral("Start Feature…"), GitFlowBranchKind::feature);
         start(QStringLiteral("Start Release…"), GitFlowBranchKind::release);
@@ -141,7 +144,9 @@ void fillBranchMenu(QMenu* menu, RepositoryController& controller)
             kind = GitFlowBranchKind::hotfix;
         if (kind)
             addCommandItem(menu, &controller, QStringLiteral("Finish '") + current->name() + QStringLiteral("'…"), true,
-                           [kind = *kind, current](RepositoryController* c) { shared<GitFlow>().finish(c, kind, current); });
+                           [kind = *kind, current](RepositoryController* c) {
+                               GitFlow::finish(CommandSupport::hostOf(c), kind, current);
+                           });
     }
     addLeanBranchingItems(menu, controller, current);
 }

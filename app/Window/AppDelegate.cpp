@@ -5,6 +5,7 @@
 #include "FirstRun/WelcomeWindowController.h"
 #include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Merger/SideBySideMergeController.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Lfs/LfsFetch.h"
@@ -511,7 +512,7 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu)
         updateGitLfsMenu(menu, currentRepositoryTab(menu));
     } else if (role == QLatin1String("gitFlowMenu")) {
         KrelWindowController* tab = currentRepositoryTab(menu);
-        shared<GitFlow>().fillMenu(menu, tab ? tab->repositoryController() : nullptr);
+        GitFlow::fillMenu(menu, CommandSupport::hostOf(tab ? tab->repositoryController() : nullptr));
     } else if (role == QLatin1String("viewMenu")) {
         if (auto* controller = currentRepositoryTab(menu))
             updateViewMenu(menu, controller);

@@ -1,7 +1,7 @@
 #include "Window/KrelCliRequest.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/History/FileHistory.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Window/KrelWindowController.h"
 #include "Window/Launch/CliCommand.h"
 #include "Window/MainWindow.h"
@@ -32,14 +32,14 @@ void showFileHistory(RepositoryController* repository, const QString& file)
 {
     const FileHistoryMode mode{FileHistoryMode::File{file}};
     if (repository->document()->repositoryData()) {
-        shared<FileHistory>().execute(repository, mode);
+        FileHistory::execute(CommandSupport::hostOf(repository), mode);
         return;
     }
     auto loaded = std::make_shared<QMetaObject::Connection>();
     *loaded = QObject::connect(repository->document(), &RepositoryDocument::repositoryDataUpdated, repository,
                                [repository, mode, loaded] {
                                    QObject::disconnect(*loaded);
-                                   shared<FileHistory>().execute(repository, mode);
+                                   FileHistory::execute(CommandSupport::hostOf(repository), mode);
                                });
 }
 

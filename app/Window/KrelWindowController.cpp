@@ -310,19 +310,19 @@ void KrelWindowController::showNewRepository(const QString& path, const GitModul
 
 void KrelWindowController::showFileHistory(const FileHistoryWindowInput& input)
 {
-    CommandSupport::showBesideTab(this, new HistoryWindow(input));
+    CommandSupport::showBesideTab(this, new HistoryWindow(repositoryController_, input));
 }
 
 void KrelWindowController::showBlame(const BlameWindowInput& input)
 {
-    CommandSupport::showBesideTab(this, new BlameWindow(input));
+    CommandSupport::showBesideTab(this, new BlameWindow(repositoryController_, input));
 }
 
-void KrelWindowController::showRevisionWindow(RepositoryController* controller,
-                                              std::shared_ptr<const RevisionDiffTarget> target,
+void KrelWindowController::showRevisionWindow(std::shared_ptr<const RevisionDiffTarget> target,
                                               const std::optional<QString>& fileToSelect)
 {
-    CommandSupport::showBesideTab(this, new RevisionDetailsWindowController(controller, std::move(target), fileToSelect));
+    CommandSupport::showBesideTab(this, new RevisionDetailsWindowController(repositoryController_, std::move(target),
+                                                                            fileToSelect));
 }
 
 void KrelWindowController::openRepository(const QString& path, OpenCompletion completion)

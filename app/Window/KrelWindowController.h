@@ -84,7 +84,7 @@ public:
     void showInDetails(std::shared_ptr<const RevisionDiffTarget> target) override;
     void showFileHistory(const FileHistoryWindowInput& input) override;
     void showBlame(const BlameWindowInput& input) override;
-    void showRevisionWindow(RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
+    void showRevisionWindow(std::shared_ptr<const RevisionDiffTarget> target,
                             const std::optional<QString>& fileToSelect) override;
     bool isDirty() const { return isDirty_; }
 

@@ -54,7 +54,7 @@ void RepositoryCommandActions::showRevisionInSeparateWindow(RepositoryController
                                                             std::shared_ptr<const RevisionDiffTarget> target,
                                                             std::optional<QString> fileToSelect)
 {
-    shared<ShowRevisionInSeparateWindow>().execute(controller, std::move(target), fileToSelect);
+    ShowRevisionInSeparateWindow::execute(CommandSupport::hostOf(controller), std::move(target), fileToSelect);
 }
 
 void RepositoryCommandActions::applyPatch(RepositoryController* controller, const QString& patchFile)
@@ -72,7 +72,7 @@ void RepositoryCommandActions::rebaseInteractive(RepositoryController* controlle
         initial = InteractiveRebaseAction::Fixup{action.dragged, action.target, false};
     else
         initial = InteractiveRebaseAction::Move{action.dragged, action.target, false};
-    shared<RebaseInteractive>().execute(controller, std::move(source), base, std::move(initial));
+    RebaseInteractive::execute(controller, std::move(source), base, std::move(initial));
 }
 
 } // namespace krel

@@ -5,6 +5,7 @@
 // history, beside the git log run they wrap; and the timeline painting 100,000 revisions.
 
 #include "git/BlameHistory.h"
+#include "Commands/CommandSupport.h"
 #include "ui/BenchGit.h"
 #include "ui/BenchRepository.h"
 #include "ui/BenchTab.h"
@@ -70,7 +71,7 @@ void blameWindowRows(benchmark::State& state, const QString& repository, const Q
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        krel::shared<krel::Blame>().execute(tab->repositoryController(), fileAt(file));
+        krel::Blame::execute(krel::CommandSupport::hostOf(tab->repositoryController()), fileAt(file));
         auto* window = tab->findChild<krel::BlameWindow*>();
         waitUntil([&] { return anyKnownRow(*window); });
         firstRows += double(timer.elapsed());
@@ -142,7 +143,7 @@ void historyWindowRows(benchmark::State& state, const QString& repository, const
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        krel::shared<krel::FileHistory>().execute(tab->repositoryController(), {mode});
+        krel::FileHistory::execute(krel::CommandSupport::hostOf(tab->repositoryController()), {mode});
         auto* window = tab->findChild<krel::HistoryWindow*>();
         window->show();
         PaintWatch watch(window);

@@ -10,6 +10,7 @@
 //   BM_LatencyGitLogLines           git log -L of the same lines.
 
 #include "ui/BenchGit.h"
+#include "Commands/CommandSupport.h"
 #include "ui/BenchRepository.h"
 #include "ui/BenchTab.h"
 #include "ui/PaintWatch.h"
@@ -18,7 +19,6 @@
 #include "History/HistoryListModel.h"
 #include "History/HistoryWindow.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/Views/BusyIndicator.h"
 
@@ -83,7 +83,7 @@ void BM_LatencyLineHistory(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        shared<HunkHistory>().execute(tab->repositoryController(), benchFile(), firstLine, lastLine);
+        HunkHistory::execute(CommandSupport::hostOf(tab->repositoryController()), benchFile(), firstLine, lastLine);
         HistoryWindow* window = nullptr;
         waitUntil([&] { return (window = tab->findChild<HistoryWindow*>()) != nullptr; });
         window->show();

@@ -4,16 +4,16 @@
 #include "Commands/Flow/GitFlowFinishController.h"
 #include "Commands/Flow/GitFlowStartController.h"
 #include "Commands/Flow/GitflowInitController.h"
+#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Widgets/Menus/ClearMenu.h"
 
 #include <QMenu>
-#include <QPointer>
 
-namespace krel {
+namespace krel::GitFlow {
 
 namespace {
 
@@ -21,117 +21,118 @@ constexpr Subdomain gitFlowSettingsBits{Subdomain::revisions, Subdomain::gitFlow
 constexpr Subdomain finishedBranchBits{Subdomain::head, Subdomain::revisions, Subdomain::references,
                                        Subdomain::workingCopy};
 
-void addGitFlowItem(QMenu* menu, RepositoryController* controller, const QString& title,
-                    std::function<void(RepositoryController*)> command)
+void addGitFlowItem(QMenu* menu, SheetHost& host, const QString& title, std::function<void(SheetHost&)> command)
 {
-    QPointer<RepositoryController> target(controller);
-    QObject::connect(menu->addAction(title), &QAction::triggered, menu, [target, command] {
-        if (target)
-            command(target);
+    QObject::connect(menu->addAction(title), &QAction::triggered, menu, [target = WeakSheetHost(host), command] {
+        if (SheetHost* host = target.get())
+            command(*host);
     });
 }
 
-QList<LocalBranchPtr> localBranches(const RepositoryController& controller)
+QList<LocalBranchPtr> gitFlowLocalBranches(const RepositoryDocument& document)
 {
-    const RepositoryDataPtr& data = controller.document()->repositoryData();
+    const RepositoryDataPtr& data = document.repositoryData();
     return data && data->references ? data->references->localBranches() : QList<LocalBranchPtr>();
 }
 
 } // namespace
 
-void GitFlow::initialize(RepositoryController* controller) const
+void initialize(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    auto* sheet = new GitflowInitController(controller->document()->gitModule(), localBranches(*controller));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain(gitFlowSettingsBits),
+    auto* sheet = new GitflowInitController(document->gitModule(), gitFlowLocalBranches(*document));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain(gitFlowSettingsBits),
                                                                      RefreshSelection::keep(), CommandSupport::always(true)));
 }
 
-void GitFlow::start(RepositoryController* controller, GitFlowBranchKind kind) const
+void start(SheetHost& host, GitFlowBranchKind kind)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData())
         return;
-    auto* sheet = new GitFlowStartController(controller->document()->gitModule(), kind, localBranches(*controller));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+    auto* sheet = new GitFlowStartController(document->gitModule(), kind, gitFlowLocalBranches(*document));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-void GitFlow::finish(RepositoryController* controller, GitFlowBranchKind kind, LocalBranchPtr branch) const
+void finish(SheetHost& host, GitFlowBranchKind kind, LocalBranchPtr branch)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !branch)
         return;
-    QPointer<RepositoryController> target(controller);
-    auto* sheet = new GitFlowFinishController(controller->document()->gitModule(), kind, localBranches(*controller),
+    auto* sheet = new GitFlowFinishController(document->gitModule(), kind, gitFlowLocalBranches(*document),
                                               std::move(branch));
-    CommandSupport::presentSheet(
-        controller, sheet,
-        [target](KrelSheetController& ended) {
-            if (!target)
-                return;
-            // The refresh is asked for before the error is shown.
-            CommandSupport::refresh(target, Subdomain(finishedBranchBits), RefreshSelection::keep(), true);
-            if (ended.result.error())
-                target->document()->showError(*ended.result.error());
-        });
+    CommandSupport::presentSheet(host, sheet, [target = WeakSheetHost(host)](KrelSheetController& ended) {
+        SheetHost* host = target.get();
+        if (!host)
+            return;
+        // The refresh is asked for before the error is shown.
+        CommandSupport::refresh(*host, Subdomain(finishedBranchBits), RefreshSelection::keep(), true);
+        if (ended.result.error())
+            host->repositoryDocument()->showError(*ended.result.error());
+    });
 }
 
-void GitFlow::deinitialize(RepositoryController* controller) const
+void deinitialize(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
     CommandSupport::scheduleJob(
-        controller, QStringLiteral("Deinitialize Git Flow"),
-        [module = controller->document()->gitModule()](const std::shared_ptr<JobMonitor>& monitor) {
+        host, QStringLiteral("Deinitialize Git Flow"),
+        [module = document->gitModule()](const std::shared_ptr<JobMonitor>& monitor) {
             return git::flow::deinit(*module, monitor);
         },
-        [](RepositoryController* target, const CommandSupport::Outcome&, const JobMonitor&) {
+        [](SheetHost* target, const CommandSupport::Outcome&, const JobMonitor&) {
             if (target)
-                CommandSupport::refresh(target, Subdomain(gitFlowSettingsBits), RefreshSelection::keep(), true);
+                CommandSupport::refresh(*target, Subdomain(gitFlowSettingsBits), RefreshSelection::keep(), true);
         },
         1);
 }
 
-void GitFlow::fillMenu(QMenu* menu, RepositoryController* controller) const
+void fillMenu(QMenu* menu, SheetHost& host)
 {
     clearMenu(menu);
-    if (!controller || !controller->document()->repositoryData())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->repositoryData())
         return;
-    if (!controller->document()->repositoryData()->gitFlowSettings) {
-        addGitFlowItem(menu, controller, QStringLiteral("Initialize Git Flow…"),
-                       [](RepositoryController* c) { shared<GitFlow>().initialize(c); });
+    if (!document->repositoryData()->gitFlowSettings) {
+        addGitFlowItem(menu, host, QStringLiteral("Initialize Git Flow…"), initialize);
         return;
     }
-    addGitFlowItem(menu, controller, QStringLiteral("Start Feature…"),
-                   [](RepositoryController* c) { shared<GitFlow>().start(c, GitFlowBranchKind::feature); });
-    addGitFlowItem(menu, controller, QStringLiteral("Start Release…"),
-                   [](RepositoryController* c) { shared<GitFlow>().start(c, GitFlowBranchKind::release); });
-    addGitFlowItem(menu, controller, QStringLiteral("Start Hotfix…"),
-                   [](RepositoryController* c) { shared<GitFlow>().start(c, GitFlowBranchKind::hotfix); });
+    addGitFlowItem(menu, host, QStringLiteral("Start Feature…"),
+                   [](SheetHost& host) { start(host, GitFlowBranchKind::feature); });
+    addGitFlowItem(menu, host, QStringLiteral("Start Release…"),
+                   [](SheetHost& host) { start(host, GitFlowBranchKind::release); });
+    addGitFlowItem(menu, host, QStringLiteral("Start Hotfix…"),
+                   [](SheetHost& host) { start(host, GitFlowBranchKind::hotfix); });
     menu->addSeparator();
-    addGitFlowItem(menu, controller, QStringLiteral("Deinitialize Git Flow"),
-                   [](RepositoryController* c) { shared<GitFlow>().deinitialize(c); });
+    addGitFlowItem(menu, host, QStringLiteral("Deinitialize Git Flow"), deinitialize);
 }
 
-const std::vector<CommandDescriptor>& GitFlow::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     using Type = CommandDescriptor::ArgumentType;
     const auto starting = [](GitFlowBranchKind kind) {
         return [kind](const std::vector<std::any>&, RepositoryController* controller) {
-            shared<GitFlow>().start(controller, kind);
+            start(CommandSupport::hostOf(controller), kind);
         };
     };
     const auto finishing = [](GitFlowBranchKind kind) {
         return [kind](const std::vector<std::any>& values, RepositoryController* controller) {
             if (auto branch = CommandDescriptor::first<LocalBranch>(values))
-                shared<GitFlow>().finish(controller, kind, std::move(branch));
+                finish(CommandSupport::hostOf(controller), kind, std::move(branch));
         };
     };
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Git Flow: Initialize…"), {},
-         [](const std::vector<std::any>&, RepositoryController* controller) { shared<GitFlow>().initialize(controller); }},
+         [](const std::vector<std::any>&, RepositoryController* controller) {
+             initialize(CommandSupport::hostOf(controller));
+         }},
         {QStringLiteral("Git Flow: Start Feature…"), {}, starting(GitFlowBranchKind::feature)},
         {QStringLiteral("Git Flow: Start Release…"), {}, starting(GitFlowBranchKind::release)},
         {QStringLiteral("Git Flow: Start Hotfix…"), {}, starting(GitFlowBranchKind::hotfix)},
@@ -145,4 +146,4 @@ const std::vector<CommandDescriptor>& GitFlow::quickLaunchCommands()
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::GitFlow

@@ -3,38 +3,35 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/CommandWindowHost.h"
 #include "Commands/History/FileHistory.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::Blame {
 
 namespace {
 
-void openWindow(RepositoryController* controller, const ChangedFile& file, const std::optional<Sha>& sha,
-                ReferencePtr target)
+void openBlameWindow(SheetHost& host, const ChangedFile& file, const std::optional<Sha>& sha, ReferencePtr target)
 {
-    if (auto* host = dynamic_cast<CommandWindowHost*>(CommandSupport::tabOf(controller)))
-        host->showBlame({controller, controller->document()->gitModule(), file, sha, std::move(target)});
+    if (auto* windows = dynamic_cast<CommandWindowHost*>(&host))
+        windows->showBlame({host.repositoryDocument()->gitModule(), file, sha, std::move(target)});
 }
 
 } // namespace
 
-void Blame::execute(RepositoryController* controller, const ChangedFile& file, const std::optional<Sha>& sha) const
+void execute(SheetHost& host, const ChangedFile& file, const std::optional<Sha>& sha)
 {
-    if (!FileHistory::canSearch(controller))
+    if (!FileHistory::canSearch(host))
         return;
     if (!sha) {
-        openWindow(controller, file, std::nullopt, nullptr);
+        openBlameWindow(host, file, std::nullopt, nullptr);
         return;
     }
-    QPointer<RepositoryController> target(controller);
-    FileHistory::findTargetReference(controller, *sha, [target, file, sha](ReferencePtr reference) {
-        if (target)
-            openWindow(target, file, sha, std::move(reference));
+    FileHistory::findTargetReference(host, *sha, [file, sha](SheetHost& host, ReferencePtr reference) {
+        openBlameWindow(host, file, sha, std::move(reference));
     });
 }
 
-const std::vector<CommandDescriptor>& Blame::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Blame…"),
@@ -42,10 +39,10 @@ const std::vector<CommandDescriptor>& Blame::quickLaunchCommands()
          [](const std::vector<std::any>& values, RepositoryController* controller) {
              const auto* path = values.empty() ? nullptr : std::any_cast<QString>(&values.front());
              if (path)
-                 shared<Blame>().execute(controller, ChangedFile(std::nullopt, *path, ChangedFile::Status::modified,
-                                                                 ChangedFile::Status::none, false));
+                 execute(CommandSupport::hostOf(controller),
+                         ChangedFile(std::nullopt, *path, ChangedFile::Status::modified, ChangedFile::Status::none, false));
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::Blame

@@ -2,13 +2,14 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/CommandWindowHost.h"
+#include "Commands/WeakSheetHost.h"
 #include "CoreBindings/Walks/BtFindRevision.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RemoteBranch.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::FileHistory {
 
 namespace {
 
@@ -26,70 +27,69 @@ ReferencePtr targetReferenceOf(const RepositoryReferences& references, const Sha
     return first;
 }
 
-void openWindow(RepositoryController* controller, const FileHistoryMode& mode, const std::optional<Sha>& revision,
-                ReferencePtr target)
+void openHistoryWindow(SheetHost& host, const FileHistoryMode& mode, const std::optional<Sha>& revision,
+                       ReferencePtr target)
 {
-    auto* host = dynamic_cast<CommandWindowHost*>(CommandSupport::tabOf(controller));
-    if (host && controller->document()->repositoryData())
-        host->showFileHistory({controller, controller->document()->gitModule(), mode, revision, std::move(target)});
+    auto* windows = dynamic_cast<CommandWindowHost*>(&host);
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (windows && document && document->repositoryData())
+        windows->showFileHistory({document->gitModule(), mode, revision, std::move(target)});
 }
 
 } // namespace
 
-bool FileHistory::canSearch(RepositoryController* controller)
+bool canSearch(const SheetHost& host)
 {
-    return controller && controller->document()->gitModule() && controller->document()->commitGraphCache()
-        && controller->document()->repositoryData() &&
-           controller->document()->repositoryData()->references && controller->document()->repositoryData()->references->headSha();
+    const RepositoryDocument* document = host.repositoryDocument();
+    return document && document->gitModule() && document->commitGraphCache() && document->repositoryData()
+        && document->repositoryData()->references && document->repositoryData()->references->headSha();
 }
 
-void FileHistory::findTargetReference(RepositoryController* controller, const Sha& revision,
-                                      std::function<void(ReferencePtr)> found)
+void findTargetReference(SheetHost& host, const Sha& revision, std::function<void(SheetHost&, ReferencePtr)> found)
 {
-    if (!canSearch(controller))
+    if (!canSearch(host))
         return;
-    const RepositoryReferences& references = *controller->document()->repositoryData()->references;
+    const RepositoryDocument& document = *host.repositoryDocument();
+    const RepositoryReferences& references = *document.repositoryData()->references;
     const Sha head = *references.headSha();
     std::vector<Sha> heads{head};
     for (const auto& branch : references.localBranches())
         heads.push_back(branch->sha());
     for (const auto& branch : references.remoteBranches())
         heads.push_back(branch->sha());
-    QPointer<RepositoryController> target(controller);
     // The search walks history: off the GUI thread.
     CommandSupport::runInOrder<GitResult<Sha>>(
-        [gitDir = controller->document()->gitModule()->mainGitDirectory(), head, heads, revision,
-         cache = controller->document()->commitGraphCache()] {
+        [gitDir = document.gitModule()->mainGitDirectory(), head, heads, revision,
+         cache = document.commitGraphCache()] {
             return BtFindRevision::find(gitDir, head, heads, revision, cache.get());
         },
-        [target, found = std::move(found)](GitResult<Sha> tip) {
-            if (!target || !target->document()->repositoryData() || !target->document()->repositoryData()->references)
+        [target = WeakSheetHost(host), found = std::move(found)](GitResult<Sha> tip) {
+            SheetHost* host = target.get();
+            RepositoryDocument* document = host ? host->repositoryDocument() : nullptr;
+            if (!document || !document->repositoryData() || !document->repositoryData()->references)
                 return;
             if (!tip.ok()) {
-                target->document()->showError(tip.error());
+                document->showError(tip.error());
                 return;
             }
-            found(targetReferenceOf(*target->document()->repositoryData()->references, tip.value()));
+            found(*host, targetReferenceOf(*document->repositoryData()->references, tip.value()));
         });
 }
 
-void FileHistory::execute(RepositoryController* controller, const FileHistoryMode& mode,
-                          const std::optional<Sha>& revisionToSelect) const
+void execute(SheetHost& host, const FileHistoryMode& mode, const std::optional<Sha>& revisionToSelect)
 {
-    if (!canSearch(controller))
+    if (!canSearch(host))
         return;
     if (!revisionToSelect) {
-        openWindow(controller, mode, std::nullopt, nullptr);
+        openHistoryWindow(host, mode, std::nullopt, nullptr);
         return;
     }
-    QPointer<RepositoryController> target(controller);
-    findTargetReference(controller, *revisionToSelect, [target, mode, revisionToSelect](ReferencePtr reference) {
-        if (target)
-            openWindow(target, mode, revisionToSelect, std::move(reference));
+    findTargetReference(host, *revisionToSelect, [mode, revisionToSelect](SheetHost& host, ReferencePtr reference) {
+        openHistoryWindow(host, mode, revisionToSelect, std::move(reference));
     });
 }
 
-const std::vector<CommandDescriptor>& FileHistory::quickLaunchCommands()
+const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("File History…"),
@@ -97,9 +97,9 @@ const std::vector<CommandDescriptor>& FileHistory::quickLaunchCommands()
          [](const std::vector<std::any>& values, RepositoryController* controller) {
              const auto* path = values.empty() ? nullptr : std::any_cast<QString>(&values.front());
              if (path)
-                 shared<FileHistory>().execute(controller, {FileHistoryMode::File{*path}});
+                 execute(CommandSupport::hostOf(controller), {FileHistoryMode::File{*path}});
          }}};
     return commands;
 }
 
-} // namespace krel
+} // namespace krel::FileHistory

@@ -1,16 +1,14 @@
 #include "Commands/History/HunkHistory.h"
 
 #include "Commands/History/FileHistory.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/TextViews/LineUnderMouse.h"
 
 #include <algorithm>
 
-namespace krel {
+namespace krel::HunkHistory {
 
-std::optional<std::pair<qsizetype, qsizetype>> HunkHistory::selectedLineRange(const QString& text, qsizetype location,
-                                                                             qsizetype length)
+std::optional<std::pair<qsizetype, qsizetype>> selectedLineRange(const QString& text, qsizetype location,
+                                                                 qsizetype length)
 {
     if (length <= 0 || location < 0 || location >= text.size())
         return std::nullopt;
@@ -18,8 +16,7 @@ std::optional<std::pair<qsizetype, qsizetype>> HunkHistory::selectedLineRange(co
     return std::pair{location, std::min(location + length, text.size()) - 1};
 }
 
-std::optional<std::pair<int, int>> HunkHistory::contentLineRange(const QString& text, qsizetype location,
-                                                                 qsizetype length)
+std::optional<std::pair<int, int>> contentLineRange(const QString& text, qsizetype location, qsizetype length)
 {
     if (length <= 0 || location < 0 || location >= text.size())
         return std::nullopt;
@@ -30,12 +27,11 @@ std::optional<std::pair<int, int>> HunkHistory::contentLineRange(const QString& 
     return std::pair{first, first + int(selection.count(u'\n'))};
 }
 
-void HunkHistory::execute(RepositoryController* controller, const QString& path, int firstLine, int lastLine,
-                          const std::optional<Sha>& commit) const
+void execute(SheetHost& host, const QString& path, int firstLine, int lastLine, const std::optional<Sha>& commit)
 {
     if (lastLine < firstLine)
         return;
-    shared<FileHistory>().execute(controller, {FileHistoryMode::Hunk{path, firstLine, lastLine, commit}});
+    FileHistory::execute(host, {FileHistoryMode::Hunk{path, firstLine, lastLine, commit}});
 }
 
-} // namespace krel
+} // namespace krel::HunkHistory

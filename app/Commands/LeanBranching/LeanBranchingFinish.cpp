@@ -2,27 +2,30 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::LeanBranchingFinish {
 
-void LeanBranchingFinish::execute(RepositoryController* controller, const ReferencePtr& mainBranch) const
+void execute(SheetHost& host, const ReferencePtr& mainBranch)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !document->repositoryStatus() ||
         !mainBranch)
         return;
-    if (controller->document()->repositoryStatus()->workingDirectoryIsDirty()) {
-        CommandSupport::explain(controller, QStringLiteral("Cannot sync: You have unstaged changes. Please commit or stash them"));
+    if (document->repositoryStatus()->workingDirectoryIsDirty()) {
+        CommandSupport::explain(host,
+                                QStringLiteral("Cannot sync: You have unstaged changes. Please commit or stash them"));
         return;
     }
-    const RepositoryReferencesPtr& references = controller->document()->repositoryData()->references;
-    auto* sheet = new LeanBranchingFinishController(
-        controller->document()->gitModule(), references ? *references : RepositoryReferences::empty(),
-        CommandSupport::submodulesToUpdate(*controller));
-    CommandSupport::presentSheet(controller, sheet,
-                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all,
+    const RepositoryReferencesPtr& references = document->repositoryData()->references;
+    auto* sheet = new LeanBranchingFinishController(document->gitModule(),
+                                                    references ? *references : RepositoryReferences::empty(),
+                                                    CommandSupport::submodulesToUpdate(host));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, Subdomain::all,
                                                                      RefreshSelection::of({mainBranch->sha()}),
-                                                                     CommandSupport::dataFirstWhileListShown(controller)));
+                                                                     CommandSupport::dataFirstWhileListShown(host)));
 }
 
-} // namespace krel
+} // namespace krel::LeanBranchingFinish

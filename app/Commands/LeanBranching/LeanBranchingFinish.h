@@ -4,13 +4,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Opens the sheet that merges the checked-out branch into the main branch; afterwards the list
 // selects the commit the main branch held before.
-class LeanBranchingFinish {
-public:
-    void execute(RepositoryController* controller, const ReferencePtr& mainBranch) const;
-};
+namespace LeanBranchingFinish {
+
+void execute(SheetHost& host, const ReferencePtr& mainBranch);
+
+} // namespace LeanBranchingFinish
 
 } // namespace krel

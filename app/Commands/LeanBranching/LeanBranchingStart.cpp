@@ -2,9 +2,10 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanBranchingStartController.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::LeanBranchingStart {
 
 namespace {
 
@@ -13,21 +14,20 @@ constexpr Subdomain leanStartChanges{Subdomain::head, Subdomain::stashes, Subdom
 
 } // namespace
 
-void LeanBranchingStart::execute(RepositoryController* controller, std::shared_ptr<const Branch> mainBranch) const
+void execute(SheetHost& host, std::shared_ptr<const Branch> mainBranch)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData() ||
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryStatus() || !document->repositoryData() ||
         !mainBranch)
         return;
-    const RepositoryReferencesPtr& references = controller->document()->repositoryData()->references;
+    const RepositoryReferencesPtr& references = document->repositoryData()->references;
     auto* sheet = new LeanBranchingStartController(
-        {controller->document()->gitModule(), CommandSupport::submodulesToUpdate(*controller),
-         CommandSupport::isWorkingDirectoryDirty(*controller),
+        {document->gitModule(), CommandSupport::submodulesToUpdate(host), CommandSupport::isWorkingDirectoryDirty(host),
          references ? *references : RepositoryReferences::empty()},
         std::move(mainBranch));
-    CommandSupport::presentSheet(
-        controller, sheet,
-        CommandSupport::showErrorAndRefresh(controller, leanStartChanges, RefreshSelection::head(),
-                                            CommandSupport::always(true)));
+    CommandSupport::presentSheet(host, sheet,
+                                 CommandSupport::showErrorAndRefresh(host, leanStartChanges, RefreshSelection::head(),
+                                                                     CommandSupport::always(true)));
 }
 
-} // namespace krel
+} // namespace krel::LeanBranchingStart

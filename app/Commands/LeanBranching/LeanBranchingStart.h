@@ -6,12 +6,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // Opens the sheet that starts a new branch on the main branch; the sheet creates and checks it out.
-class LeanBranchingStart {
-public:
-    void execute(RepositoryController* controller, std::shared_ptr<const Branch> mainBranch) const;
-};
+namespace LeanBranchingStart {
+
+void execute(SheetHost& host, std::shared_ptr<const Branch> mainBranch);
+
+} // namespace LeanBranchingStart
 
 } // namespace krel

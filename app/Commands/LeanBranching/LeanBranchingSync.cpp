@@ -3,9 +3,10 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanSyncSteps.h"
 #include "Git/Remotes/LeanBranching.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::LeanBranchingSync {
 
 namespace {
 
@@ -16,42 +17,44 @@ constexpr Subdomain failedLeanSyncChanges{Subdomain::head, Subdomain::revisions,
 
 // The end of a sync job: the changes re-read, the error of a paused sync shown (also for a
 // cancelled job, which leaves the sync paused all the same).
-void finishLeanSync(RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&)
+void finishLeanSync(SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&)
 {
-    if (!controller)
+    if (!host)
         return;
     if (outcome.ok()) {
-        CommandSupport::refresh(controller, leanSyncChanges, RefreshSelection::keep(), true);
+        CommandSupport::refresh(*host, leanSyncChanges, RefreshSelection::keep(), true);
         return;
     }
-    controller->document()->showError(outcome.error());
-    CommandSupport::refresh(controller, failedLeanSyncChanges, RefreshSelection::keep(), true);
+    host->repositoryDocument()->showError(outcome.error());
+    CommandSupport::refresh(*host, failedLeanSyncChanges, RefreshSelection::keep(), true);
 }
 
 } // namespace
 
-void LeanBranchingSync::execute(RepositoryController* controller) const
+void execute(SheetHost& host)
 {
-    if (controller && controller->document()->gitModule() && LeanSyncDirectory(*controller->document()->gitModule()).exists())
-        continueSync(controller);
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (document && document->gitModule() && LeanSyncDirectory(*document->gitModule()).exists())
+        continueSync(host);
     else
-        startSync(controller);
+        startSync(host);
 }
 
-void LeanBranchingSync::startSync(RepositoryController* controller) const
+void startSync(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
-        !controller->document()->commitGraphCache())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->repositoryData() || !document->repositoryStatus() ||
+        !document->commitGraphCache())
         return;
-    GitModulePtr module = controller->document()->gitModule();
-    const RepositoryReferences& references = *controller->document()->repositoryData()->references;
+    GitModulePtr module = document->gitModule();
+    const RepositoryReferences& references = *document->repositoryData()->references;
     const auto localMain = leanbranching::localMainBranch(references, module->settings().values().leanBranchingMainBranch);
     if (!localMain)
         return;
     const auto mainUpstream = leanbranching::upstreamBranch(references, *localMain);
     if (!mainUpstream)
         return;
-    const UpstreamStatusCache* upstreamStatus = controller->document()->repositoryData()->upstreamStatus.get();
+    const UpstreamStatusCache* upstreamStatus = document->repositoryData()->upstreamStatus.get();
     const auto main = leanbranching::mainBranch(*module, references, upstreamStatus);
     const auto current = references.activeBranch();
     if (!main || !current)
@@ -60,7 +63,7 @@ void LeanBranchingSync::startSync(RepositoryController* controller) const
         // The refresh counted them: the main branch could not have been found without.
         const UpstreamStatus counts = upstreamStatus->upstreamStatusCache().value(localMain->fullReference());
         if (counts.ahead >= 1 && counts.behind >= 1) {
-            CommandSupport::explain(controller, "'" + localMain->name() + "' is not in sync with '" + mainUpstream->name() +
+            CommandSupport::explain(host, "'" + localMain->name() + "' is not in sync with '" + mainUpstream->name() +
                                                     "'. You must checkout and sync '" + localMain->name() + "' first.");
             return;
         }
@@ -68,33 +71,33 @@ void LeanBranchingSync::startSync(RepositoryController* controller) const
     const auto upstream = leanbranching::upstreamBranch(references, *current);
     LeanSyncSteps::Start start{localMain->fullReference(), main->fullReference(), current->fullReference(), current->sha(),
                                upstream ? std::optional(upstream->fullReference()) : std::nullopt,
-                               CommandSupport::isWorkingDirectoryDirty(*controller)};
+                               CommandSupport::isWorkingDirectoryDirty(host)};
     CommandSupport::scheduleJob(
-        controller, "Sync '" + current->name() + "' with '" + main->name() + "'",
-        [module, cache = controller->document()->commitGraphCache(),
-         submodules = CommandSupport::submodulesToUpdate(*controller),
+        host, "Sync '" + current->name() + "' with '" + main->name() + "'",
+        [module, cache = document->commitGraphCache(), submodules = CommandSupport::submodulesToUpdate(host),
          start](const std::shared_ptr<JobMonitor>& monitor) {
             return LeanSyncSteps(module, cache, submodules, monitor).start(start);
         },
         finishLeanSync);
 }
 
-void LeanBranchingSync::continueSync(RepositoryController* controller) const
+void continueSync(SheetHost& host)
 {
-    if (!controller || !controller->document()->gitModule() || !controller->document()->commitGraphCache() ||
-        !LeanSyncDirectory(*controller->document()->gitModule()).exists())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule() || !document->commitGraphCache() ||
+        !LeanSyncDirectory(*document->gitModule()).exists())
         return;
     CommandSupport::scheduleJob(
-        controller, QStringLiteral("Continue sync"),
-        [module = controller->document()->gitModule(), cache = controller->document()->commitGraphCache(),
-         submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
+        host, QStringLiteral("Continue sync"),
+        [module = document->gitModule(), cache = document->commitGraphCache(),
+         submodules = CommandSupport::submodulesToUpdate(host)](const std::shared_ptr<JobMonitor>& monitor) {
             return continueSync(module, cache, submodules, monitor);
         },
         finishLeanSync);
 }
 
-LeanSyncSteps::Outcome LeanBranchingSync::continueSync(GitModulePtr gitModule, std::shared_ptr<CommitGraphCache> cache,
-                                                      SubmodulesToUpdate submodules, std::shared_ptr<JobMonitor> monitor)
+LeanSyncSteps::Outcome continueSync(GitModulePtr gitModule, std::shared_ptr<CommitGraphCache> cache,
+                                    SubmodulesToUpdate submodules, std::shared_ptr<JobMonitor> monitor)
 {
     // Steps 1 and 3 walk the commit graph.
     if (!cache)
@@ -103,4 +106,4 @@ LeanSyncSteps::Outcome LeanBranchingSync::continueSync(GitModulePtr gitModule, s
     return LeanSyncSteps(std::move(gitModule), std::move(cache), std::move(submodules), std::move(monitor)).continueSync();
 }
 
-} // namespace krel
+} // namespace krel::LeanBranchingSync

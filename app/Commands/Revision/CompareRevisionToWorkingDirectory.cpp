@@ -1,14 +1,14 @@
 #include "Commands/Revision/CompareRevisionToWorkingDirectory.h"
 
 #include "Git/Diff/RevisionDiffTarget.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::CompareRevisionToWorkingDirectory {
 
-void CompareRevisionToWorkingDirectory::execute(RepositoryController* controller, const Sha& sha) const
+void execute(SheetHost& host, const Sha& sha)
 {
-    if (controller && controller->document()->gitModule())
-        emit controller->selectedRevisionsShown(std::make_shared<RevisionDiffTarget::WorkingDirectory>(sha));
+    if (host.gitModule())
+        host.showInDetails(std::make_shared<RevisionDiffTarget::WorkingDirectory>(sha));
 }
 
-} // namespace krel
+} // namespace krel::CompareRevisionToWorkingDirectory

@@ -4,12 +4,13 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Compare to Local Changes": the details pane shows a commit against the working tree.
-class CompareRevisionToWorkingDirectory {
-public:
-    void execute(RepositoryController* controller, const Sha& sha) const;
-};
+namespace CompareRevisionToWorkingDirectory {
+
+void execute(SheetHost& host, const Sha& sha);
+
+} // namespace CompareRevisionToWorkingDirectory
 
 } // namespace krel

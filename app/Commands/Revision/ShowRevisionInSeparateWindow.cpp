@@ -1,19 +1,18 @@
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 
-#include "Commands/CommandSupport.h"
 #include "Commands/CommandWindowHost.h"
+#include "Sheets/Tabs/SheetHost.h"
 
-namespace krel {
+namespace krel::ShowRevisionInSeparateWindow {
 
-void ShowRevisionInSeparateWindow::execute(RepositoryController* controller,
-                                           std::shared_ptr<const RevisionDiffTarget> target,
-                                           const std::optional<QString>& fileToSelect) const
+void execute(SheetHost& host, std::shared_ptr<const RevisionDiffTarget> target,
+             const std::optional<QString>& fileToSelect)
 {
-    auto* host = dynamic_cast<CommandWindowHost*>(CommandSupport::tabOf(controller));
-    if (!host || !target || dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(target.get()) ||
+    auto* windows = dynamic_cast<CommandWindowHost*>(&host);
+    if (!windows || !target || dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(target.get()) ||
         dynamic_cast<const RevisionDiffTarget::MultipleRevisions*>(target.get()))
         return;
-    host->showRevisionWindow(controller, std::move(target), fileToSelect);
+    windows->showRevisionWindow(std::move(target), fileToSelect);
 }
 
-} // namespace krel
+} // namespace krel::ShowRevisionInSeparateWindow

@@ -9,14 +9,15 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "Open in Separate Window": the details of a commit or a range in a new window beside the
 // repository's; local changes and multi-commit selections get none.
-class ShowRevisionInSeparateWindow {
-public:
-    void execute(RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
-                 const std::optional<QString>& fileToSelect = std::nullopt) const;
-};
+namespace ShowRevisionInSeparateWindow {
+
+void execute(SheetHost& host, std::shared_ptr<const RevisionDiffTarget> target,
+             const std::optional<QString>& fileToSelect = std::nullopt);
+
+} // namespace ShowRevisionInSeparateWindow
 
 } // namespace krel

@@ -122,13 +122,14 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
             return;
         const auto clicked = listOf(*lists, unstagedList)->fileListController().clickedItems();
         if (!clicked.empty() && !clicked.front()->isDirectory())
-            shared<Blame>().execute(target, clicked.front()->changedFile());
+            Blame::execute(CommandSupport::hostOf(target), clicked.front()->changedFile());
     });
     const bool historyEnabled = single && (single->isDirectory() || changeType != ChangedFile::ChangeType::added);
     addItem(menu, QObject::tr("History…"), historyEnabled,
             [target, path = single ? single->path() : QString(), directory = single && single->isDirectory()] {
-                shared<FileHistory>().execute(target, directory ? FileHistoryMode{FileHistoryMode::Directory{path}}
-                                                                : FileHistoryMode{FileHistoryMode::File{path}});
+                FileHistory::execute(CommandSupport::hostOf(target),
+                                     directory ? FileHistoryMode{FileHistoryMode::Directory{path}}
+                                               : FileHistoryMode{FileHistoryMode::File{path}});
             });
 
     if (std::any_of(files.begin(), files.end(),

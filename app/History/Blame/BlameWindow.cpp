@@ -3,8 +3,7 @@
 #include "Appearance/FileTypeIconService.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/SaveFile.h"
-#include "Commands/Revision/CopyRevisionInfo.h"
-#include "Commands/Revision/CopyRevisionSha.h"
+#include "Commands/MenuCommand.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/Layouts/SplitTextDiffView.h"
@@ -23,8 +22,6 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Labels/FilepathLabel.h"
 #include "Widgets/Views/BusyIndicator.h"
-#include "Widgets/Menus/AlternateMenuItems.h"
-#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Widgets/Views/FallbackView.h"
 
 #include <QComboBox>
@@ -55,9 +52,9 @@ struct BlameWindow::BlameRun {
     qint64 rowsInterval = 200;
 };
 
-BlameWindow::BlameWindow(const BlameWindowInput& input, QWidget* parent)
+BlameWindow::BlameWindow(RepositoryController* repositoryController, const BlameWindowInput& input, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , repositoryController_(input.repositoryController)
+    , repositoryController_(repositoryController)
     , gitModule_(input.gitModule)
     , changedFile_(input.file)
     , sha_(input.sha)
@@ -422,9 +419,9 @@ void BlameWindow::openInSeparateWindow(int row)
     const BlameItem* item = table_->itemAt(row);
     if (!item || !item->revision || !repositoryController_)
         return;
-    shared<ShowRevisionInSeparateWindow>().execute(
-        repositoryController_, std::make_shared<RevisionDiffTarget::Revision>(item->revision->sha()),
-        changedFile_.path());
+    ShowRevisionInSeparateWindow::execute(CommandSupport::hostOf(repositoryController_),
+                                          std::make_shared<RevisionDiffTarget::Revision>(item->revision->sha()),
+                                          changedFile_.path());
 }
 
 void BlameWindow::showInRepository(const Sha& sha)
@@ -442,24 +439,25 @@ std::unique_ptr<QMenu> BlameWindow::makeRowMenu(int row)
         return menu;
     const RevisionPtr revision = item->revision;
     QPointer<BlameWindow> self(this);
-    QPointer<RepositoryController> controller(repositoryController_);
     QMenu* target = menu.get();
-    target->addAction(makeMenuItem(tr("Open in Separate Window"), true, {}, [controller, revision, self] {
-        if (controller)
-            shared<ShowRevisionInSeparateWindow>().execute(
-                controller, std::make_shared<RevisionDiffTarget::Revision>(revision->sha()),
-                self ? std::optional(self->changedFile_.path()) : std::nullopt);
-    }, target));
-    target->addAction(makeMenuItem(tr("Reveal in Krel"), true, {}, [self, revision] {
+    const ChangedFile file = changedFile_;
+    const QStringList arguments = describeArguments(file.path(), revision->sha().hexString());
+    addCommandItem(target, tr("Open in Separate Window"), repositoryController_,
+                   {"ShowRevisionInSeparateWindow", "execute", arguments},
+                   [sha = revision->sha(), path = file.path()](RepositoryController* controller) {
+                       ShowRevisionInSeparateWindow::execute(CommandSupport::hostOf(controller),
+                                                             std::make_shared<RevisionDiffTarget::Revision>(sha), path);
+                   });
+    addPlainItem(target, tr("Reveal in Krel"), [self, revision] {
         if (self)
             self->showInRepository(revision->sha());
-    }, target));
-    target->addSeparator();
-    target->addAction(makeMenuItem(tr("Save as…"), true, {}, [controller, self, revision] {
-        if (controller && self)
-            SaveFile::execute(CommandSupport::hostOf(controller), self->changedFile_, revision->sha().hexString());
-    }, target));
-    target->addSeparator();
+    });
+    addMenuSeparator(target);
+    addCommandItem(target, tr("Save as…"), repositoryController_, {"SaveFile", "execute", arguments},
+                   [file, revision](RepositoryController* controller) {
+                       SaveFile::execute(CommandSupport::hostOf(controller), file, revision->sha().hexString());
+                   });
+    addMenuSeparator(target);
     addCopyRevisionItems(target, revision);
     return menu;
 }

@@ -39,7 +39,8 @@ class BlameWindow : public QWidget {
 public:
     static inline const QString frameAutosaveName = QStringLiteral("BlameWindow");
 
-    explicit BlameWindow(const BlameWindowInput& input, QWidget* parent = nullptr);
+    // `repositoryController`: the tab's view, where the window reveals what it shows.
+    BlameWindow(RepositoryController* repositoryController, const BlameWindowInput& input, QWidget* parent = nullptr);
     ~BlameWindow() override;
 
     // Parts the tests drive.

@@ -1,10 +1,8 @@
 #include "History/Common/WindowSupport.h"
 
 #include "Appearance/FileTypeIconService.h"
-#include "Commands/Revision/CopyRevisionInfo.h"
-#include "Commands/Revision/CopyRevisionSha.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RevisionList/RevisionCopy.h"
 #include "Widgets/Labels/FilepathLabel.h"
 #include "Widgets/Layout/WindowCloseKeys.h"
 #include "Widgets/Layout/WindowFrameAutosave.h"
@@ -43,13 +41,15 @@ void revealInRepository(RepositoryController* controller, const Sha& sha, const 
     controller->selectRevision(sha, path, true);
 }
 
-void addCopyRevisionItems(QMenu* menu, const RevisionPtr& revision)
+void addCopyRevisionItems(QMenu* menu, const RevisionPtr& revision, bool withInfo)
 {
     const std::vector<RevisionPtr> revisions{revision};
     menu->addAction(makeMenuItem(QObject::tr("Copy Commit SHA"), true, {},
-                                 [revisions] { shared<CopyRevisionSha>().execute(revisions); }, menu));
+                                 [revisions] { RevisionCopy::toClipboard(RevisionCopy::shaText(revisions)); }, menu));
+    if (!withInfo)
+        return;
     QAction* info = makeMenuItem(QObject::tr("Copy Commit Info"), true, {},
-                                 [revisions] { shared<CopyRevisionInfo>().execute(revisions); }, menu);
+                                 [revisions] { RevisionCopy::toClipboard(RevisionCopy::infoText(revisions)); }, menu);
     menu->addAction(info);
     makeAlternate(info);
     enableAlternates(menu);

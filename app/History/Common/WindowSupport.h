@@ -27,8 +27,9 @@ void setUpWindow(QWidget* window, const QString& name, QSize size);
 void showFilePath(QLabel* icon, FilepathLabel* label, const QString& path);
 // Brings the tab's window to the front with the revision selected in its list.
 void revealInRepository(RepositoryController* controller, const Sha& sha, const QString& path);
-// "Copy Commit SHA", and "Copy Commit Info" in its place while Alt is held.
-void addCopyRevisionItems(QMenu* menu, const RevisionPtr& revision);
+// "Copy Commit SHA", and "Copy Commit Info" in its place while Alt is held unless told not to
+// (the subject is not known).
+void addCopyRevisionItems(QMenu* menu, const RevisionPtr& revision, bool withInfo = true);
 
 // Runs `work` on the GUI thread with the window, unless the window is gone by then. Callable
 // from any thread; results of one thread arrive in the order posted.

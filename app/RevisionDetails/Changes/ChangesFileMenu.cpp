@@ -160,7 +160,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
         addCommandItem(menu, QObject::tr("Blame/Timeline…"), controller, {"Blame", "execute", firstPath},
                        [sha, file = first.file](RepositoryController* tab) {
                            if (file)
-                               shared<Blame>().execute(tab, *file, sha);
+                               Blame::execute(CommandSupport::hostOf(tab), *file, sha);
                        },
                        {}, twoVersions && !isImagePath(first.path));
     addCommandItem(menu, QObject::tr("History…"), controller, {"FileHistory", "execute", firstPath},
@@ -170,7 +170,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
                            mode.value = FileHistoryMode::File{item.path};
                        else
                            mode.value = FileHistoryMode::Directory{item.path};
-                       shared<FileHistory>().execute(tab, mode, sha);
+                       FileHistory::execute(CommandSupport::hostOf(tab), mode, sha);
                    },
                    {}, single);
     addMenuSeparator(menu);

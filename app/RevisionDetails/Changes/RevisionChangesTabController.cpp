@@ -5,7 +5,6 @@
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/Revision/Files/FileDiff.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -309,7 +308,7 @@ bool RevisionChangesTabController::handleKey(QKeyEvent* event)
         if (item && !item->isDirectory() && target_ && repositoryController_ &&
             (mode_ == RevisionDetailsControllerMode::mainWindow ||
              mode_ == RevisionDetailsControllerMode::interactiveRebase))
-            shared<ShowRevisionInSeparateWindow>().execute(repositoryController_, target_, item->path());
+            ShowRevisionInSeparateWindow::execute(CommandSupport::hostOf(repositoryController_), target_, item->path());
     }
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
         event->isAutoRepeat() == false && fileListView_->hasSelection()) {

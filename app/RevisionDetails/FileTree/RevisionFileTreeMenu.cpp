@@ -71,8 +71,7 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
         menu->addAction(makeMenuItem(QObject::tr("Blame/Timeline…"), !folder && !isImagePath(path), {},
                                      [controller, sha, path] {
                                          if (controller)
-                                             shared<Blame>().execute(
-                                                 controller,
+                                             Blame::execute(CommandSupport::hostOf(controller),
                                                  ChangedFile(std::nullopt, path, ChangedFile::Status::unknown,
                                                              ChangedFile::Status::none, false),
                                                  sha);
@@ -86,7 +85,7 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
             mode.value = FileHistoryMode::Directory{path};
         else
             mode.value = FileHistoryMode::File{path};
-        shared<FileHistory>().execute(controller, mode, sha);
+        FileHistory::execute(CommandSupport::hostOf(controller), mode, sha);
     }, menu));
     if (!submodule) {
         menu->addSeparator();

@@ -1,5 +1,6 @@
 #include "RevisionDetails/Popovers/RevisionDetailsTooltipController.h"
 
+#include "Commands/CommandSupport.h"
 #include "RevisionDetails/Common/ReferencesAtRevision.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -79,7 +80,7 @@ RevisionDetailsTooltipController::RevisionDetailsTooltipController(RepositoryCon
 void RevisionDetailsTooltipController::showRevisionInSeparateWindow()
 {
     if (repositoryController_)
-        shared<ShowRevisionInSeparateWindow>().execute(repositoryController_,
+        ShowRevisionInSeparateWindow::execute(CommandSupport::hostOf(repositoryController_),
                                                        std::make_shared<RevisionDiffTarget::Revision>(sha_));
 }
 

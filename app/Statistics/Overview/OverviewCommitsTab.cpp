@@ -1,14 +1,12 @@
 #include "Statistics/Overview/OverviewCommitsTab.h"
 
 #include "Avatars/AuthorAvatars.h"
-#include "Commands/Revision/CopyRevisionInfo.h"
-#include "Commands/Revision/CopyRevisionSha.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Statistics/Overview/OverviewCommitRowDelegate.h"
 #include "Statistics/Overview/OverviewCommitsModel.h"
-#include "Widgets/Menus/AlternateMenuItems.h"
+#include "History/Common/WindowSupport.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -59,19 +57,16 @@ void OverviewCommitsTab::fillMenu(QMenu& menu, int row)
     const Sha sha = model_->shas()[size_t(row)];
     connect(menu.addAction(tr("Open in Separate Window")), &QAction::triggered, this, [this, sha] {
         if (repositoryController_)
-            krel::shared<krel::ShowRevisionInSeparateWindow>().execute(
-                repositoryController_, std::make_shared<RevisionDiffTarget::Revision>(sha),
+            krel::ShowRevisionInSeparateWindow::execute(
+                CommandSupport::hostOf(repositoryController_), std::make_shared<RevisionDiffTarget::Revision>(sha),
                 filepath_.isEmpty() ? std::nullopt : std::optional(filepath_));
     });
     connect(menu.addAction(tr("Reveal in Krel")), &QAction::triggered, this, [this, row] { reveal(row); });
     menu.addSeparator();
-    krel::shared<krel::CopyRevisionSha>().addMenuItems(&menu, {std::make_shared<const Revision>(sha, RevisionHeader())});
     // The subject is known once the row's header has been read.
-    if (const RevisionHeader* header = model_->header(row)) {
-        krel::shared<krel::CopyRevisionInfo>().addMenuItems(&menu, {std::make_shared<const Revision>(sha, *header)});
-        krel::makeAlternate(menu.actions().last());
-        krel::enableAlternates(&menu);
-    }
+    const RevisionHeader* header = model_->header(row);
+    krel::addCopyRevisionItems(&menu, std::make_shared<const Revision>(sha, header ? *header : RevisionHeader()),
+                               header != nullptr);
 }
 
 void OverviewCommitsTab::reveal(int row)

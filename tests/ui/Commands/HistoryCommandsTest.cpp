@@ -1,9 +1,8 @@
 #include "CommandsTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/History/FileHistory.h"
 #include "Commands/History/HunkHistory.h"
-#include "Commands/Revision/CopyRevisionInfo.h"
-#include "Commands/Revision/CopyRevisionSha.h"
 #include "RevisionList/RevisionCopy.h"
 #include "Git/Refs/LocalBranch.h"
 #include "History/HistoryWindow.h"
@@ -82,8 +81,8 @@ TEST_F(HistoryCommandsTest, HistoryWindowStartsAtTheRevisionWithTheActiveBranch)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     // A reversed range opens nothing; the next one does.
-    shared<HunkHistory>().execute(controller, QStringLiteral("a.txt"), 3, 2);
-    shared<HunkHistory>().execute(controller, QStringLiteral("a.txt"), 2, 4);
+    HunkHistory::execute(CommandSupport::hostOf(controller), QStringLiteral("a.txt"), 3, 2);
+    HunkHistory::execute(CommandSupport::hostOf(controller), QStringLiteral("a.txt"), 2, 4);
     QPointer<HistoryWindow> lines = waitForNewWindow<HistoryWindow>();
     ASSERT_TRUE(lines);
     const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&lines->mode().value);
@@ -94,7 +93,7 @@ TEST_F(HistoryCommandsTest, HistoryWindowStartsAtTheRevisionWithTheActiveBranch)
     ASSERT_TRUE(waitFor([&] { return !lines; }));
 
     const Sha sha = Sha::fromString(QByteArrayView(first.data(), 40)).value();
-    shared<FileHistory>().execute(controller, {FileHistoryMode::File{QStringLiteral("a.txt")}}, sha);
+    FileHistory::execute(CommandSupport::hostOf(controller), {FileHistoryMode::File{QStringLiteral("a.txt")}}, sha);
     QPointer<HistoryWindow> file = waitForNewWindow<HistoryWindow>();
     ASSERT_TRUE(file);
     EXPECT_TRUE(waitFor([&] { return file->isLoaded() && !file->selectedRevisions().empty(); }));
@@ -117,7 +116,7 @@ TEST(CopyRevisionTexts, OneLinePerCommitWithoutAFinalBreak)
     EXPECT_EQ(RevisionCopy::shaText(revisions),
               QStringLiteral("0123456789abcdef0123456789abcdef01234567\nfedcba9876543210fedcba9876543210fedcba98"));
     EXPECT_EQ(RevisionCopy::infoText({revisions.front()}), QStringLiteral("0123456 - Fix \"quotes\" - and dashes"));
-    CopyRevisionSha().execute({revisions.back()});
+    RevisionCopy::toClipboard(RevisionCopy::shaText({revisions.back()}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("fedcba9876543210fedcba9876543210fedcba98"));
 }
 

@@ -1,4 +1,5 @@
 #include "CommandsTestSupport.h"
+#include "Commands/CommandSupport.h"
 #include "LeanSyncFixture.h"
 
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
@@ -32,7 +33,7 @@ class LeanSyncTest : public CommandsTest {
 protected:
     static void runSync(RepositoryController* controller)
     {
-        shared<LeanBranchingSync>().execute(controller);
+        LeanBranchingSync::execute(CommandSupport::hostOf(controller));
         ASSERT_TRUE(waitForJobs(controller));
     }
 };

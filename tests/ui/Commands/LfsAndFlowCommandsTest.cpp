@@ -1,4 +1,6 @@
 #include "CommandsTestSupport.h"
+#include "Commands/CommandSupport.h"
+#include "ui/Commands/Flow/GitFlowSettingsFixture.h"
 #include "ui/Commands/Lfs/LfsLocksServer.h"
 
 #include "Commands/CommandSupport.h"
@@ -81,18 +83,12 @@ TEST_F(LfsAndFlowCommandsTest, AFileNamedLikeAnOptionIsLockedAsAPath)
 TEST_F(LfsAndFlowCommandsTest, DeinitializeRemovesEveryGitFlowSetting)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "a\n", "first");
-    repo.branch("develop");
-    for (const auto& [key, value] : {std::pair{"branch.master", "main"}, std::pair{"branch.develop", "develop"},
-                                     std::pair{"prefix.feature", "feature/"}, std::pair{"prefix.release", "release/"},
-                                     std::pair{"prefix.hotfix", "hotfix/"}, std::pair{"prefix.versiontag", ""},
-                                     std::pair{"path.hooks", ".git/hooks"}})
-        repo.git({"config", std::string("gitflow.") + key, value});
+    writeGitFlowSettings(repo);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     const auto titles = [&] {
         QMenu menu;
-        shared<GitFlow>().fillMenu(&menu, controller);
+        GitFlow::fillMenu(&menu, CommandSupport::hostOf(controller));
         QStringList list;
         for (const QAction* item : menu.actions())
             list << (item->isSeparator() ? QStringLiteral("-") : item->text());
@@ -100,7 +96,7 @@ TEST_F(LfsAndFlowCommandsTest, DeinitializeRemovesEveryGitFlowSetting)
     };
     EXPECT_EQ(titles(), (QStringList{"Start Feature…", "Start Release…", "Start Hotfix…", "-", "Deinitialize Git Flow"}));
 
-    shared<GitFlow>().deinitialize(controller);
+    GitFlow::deinitialize(CommandSupport::hostOf(controller));
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).exitCode == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
     ASSERT_TRUE(waitFor([&] { return !controller->document()->repositoryData()->gitFlowSettings; }));
@@ -124,11 +120,11 @@ TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
             std::function<void()> command;
         };
         const Case cases[] = {
-            {"gitflowInit", QString(), [&] { shared<GitFlow>().initialize(controller); }},
+            {"gitflowInit", QString(), [&] { GitFlow::initialize(CommandSupport::hostOf(controller)); }},
             {"gitFlowStart", QStringLiteral("Start Release"),
-             [&] { shared<GitFlow>().start(controller, GitFlowBranchKind::release); }},
+             [&] { GitFlow::start(CommandSupport::hostOf(controller), GitFlowBranchKind::release); }},
             {"gitFlowFinish", QStringLiteral("Finish Feature"),
-             [&] { shared<GitFlow>().finish(controller, GitFlowBranchKind::feature, branch); }},
+             [&] { GitFlow::finish(CommandSupport::hostOf(controller), GitFlowBranchKind::feature, branch); }},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.sheet);

@@ -1,8 +1,8 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "ui/Commands/LeanSyncFixture.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -180,7 +180,7 @@ TEST_F(ContinueJobsTest, ContinuedRebaseFinishesThePausedSync)
     RepositoryController* controller = openTab(clone);
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
-    shared<LeanBranchingSync>().execute(controller);
+    LeanBranchingSync::execute(CommandSupport::hostOf(controller));
     ASSERT_TRUE(waitForJobs(controller));
     ASSERT_EQ(errorSheetCount(controller), 1);
     ASSERT_EQ(f->syncFile("next-step"), "2");

@@ -1,7 +1,9 @@
 #include "HistoryTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/History/FileHistory.h"
 #include "Commands/History/HunkHistory.h"
+#include "Commands/MenuCommand.h"
 #include "Git/CustomCommands/CustomCommandAction.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/CustomCommands/CustomCommandUI.h"
@@ -88,7 +90,7 @@ class HistoryTest : public HistoryWindowTest {
 protected:
     HistoryWindow* openHistory(RepositoryController* controller, const FileHistoryMode& mode)
     {
-        shared<FileHistory>().execute(controller, mode);
+        FileHistory::execute(CommandSupport::hostOf(controller), mode);
         HistoryWindow* window = lastWindow<HistoryWindow>();
         EXPECT_TRUE(window);
         if (window) {
@@ -219,7 +221,7 @@ TEST_F(HistoryTest, FileFolderAndLineHistoriesListWhatGitLists)
     EXPECT_EQ(folder->selectedRevisions().front()->kind, HistoryItem::Kind::file);
     EXPECT_FALSE(folder->model().flags(folder->model().index(0, 0)) & Qt::ItemIsSelectable);
 
-    shared<HunkHistory>().execute(controller, QStringLiteral("dir/c.txt"), 1, 2);
+    HunkHistory::execute(CommandSupport::hostOf(controller), QStringLiteral("dir/c.txt"), 1, 2);
     HistoryWindow* hunk = lastWindow<HistoryWindow>();
     ASSERT_TRUE(hunk && waitFor([hunk] { return hunk->isLoaded(); }));
     std::vector<std::string> shown;
@@ -275,7 +277,7 @@ TEST_F(HistoryTest, CommitsDatedBefore1970ListWithTheirAuthorAndDate)
     ASSERT_TRUE(file);
     EXPECT_EQ(shownRows(*file), gitRows({"log", "--follow", "--format=%H", "--", "f.txt"}));
 
-    shared<HunkHistory>().execute(controller, QStringLiteral("f.txt"), 1, 3);
+    HunkHistory::execute(CommandSupport::hostOf(controller), QStringLiteral("f.txt"), 1, 3);
     HistoryWindow* hunk = lastWindow<HistoryWindow>();
     ASSERT_TRUE(hunk && waitFor([hunk] { return hunk->isLoaded(); }));
     EXPECT_EQ(shownRows(*hunk), gitRows({"log", "-L", "1,3:f.txt", "--format=%H", "--no-patch"}));
@@ -292,7 +294,7 @@ TEST_F(HistoryTest, TheLinesOfALinkBecomeAFileShowBothSides)
     repo.commitFile("x", "one\ntwo\n", "file");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    shared<HunkHistory>().execute(controller, QStringLiteral("x"), 1, 2);
+    HunkHistory::execute(CommandSupport::hostOf(controller), QStringLiteral("x"), 1, 2);
     HistoryWindow* hunk = lastWindow<HistoryWindow>();
     ASSERT_TRUE(hunk && waitFor([hunk] { return hunk->isLoaded(); }));
     ASSERT_EQ(hunk->selectedRevisions().size(), 1u);
@@ -585,7 +587,7 @@ TEST_F(HistoryTest, EscapeAndCtrlWCloseTheWindow)
     ASSERT_TRUE(controller);
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         SCOPED_TRACE(key.toString().toStdString());
-        shared<FileHistory>().execute(controller, {FileHistoryMode::Directory{QStringLiteral("dir")}});
+        FileHistory::execute(CommandSupport::hostOf(controller), {FileHistoryMode::Directory{QStringLiteral("dir")}});
         QPointer<HistoryWindow> window = lastWindow<HistoryWindow>();
         ASSERT_TRUE(window);
         window->activateWindow();
@@ -629,7 +631,7 @@ TEST_F(HistoryTest, LineHistoryShowsItsProgressWhileGitRunsAndCancelOrClosingSto
     for (const auto& way : ways) {
         SCOPED_TRACE(way.stop);
         std::filesystem::remove(answered);
-        shared<HunkHistory>().execute(controller, QStringLiteral("dir/c.txt"), 1, 2);
+        HunkHistory::execute(CommandSupport::hostOf(controller), QStringLiteral("dir/c.txt"), 1, 2);
         QPointer<HistoryWindow> window = lastWindow<HistoryWindow>();
         ASSERT_TRUE(window);
         ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(answered); }));
@@ -654,7 +656,7 @@ TEST_F(HistoryTest, ClosingWhileTheHistoryLoadsAppliesNothing)
     HistoryFixture fixture;
     RepositoryController* controller = openTab(fixture.repo);
     ASSERT_TRUE(controller);
-    shared<FileHistory>().execute(controller, {FileHistoryMode::Directory{QStringLiteral("dir")}});
+    FileHistory::execute(CommandSupport::hostOf(controller), {FileHistoryMode::Directory{QStringLiteral("dir")}});
     QPointer<HistoryWindow> window = lastWindow<HistoryWindow>();
     ASSERT_TRUE(window);
     // The queued load starts its job; the window closes while it runs.
@@ -696,7 +698,7 @@ TEST_F(HistoryTest, RenamedDeletedAndMergedFilesListAndShowWhatGitDoes)
         }
     }
 
-    shared<HunkHistory>().execute(controller, QString::fromStdString(fixture.path), 4, 6);
+    HunkHistory::execute(CommandSupport::hostOf(controller), QString::fromStdString(fixture.path), 4, 6);
     HistoryWindow* hunk = lastWindow<HistoryWindow>();
     ASSERT_TRUE(hunk && waitFor([hunk] { return hunk->isLoaded(); }));
     hunk->show();
@@ -752,8 +754,19 @@ TEST_F(HistoryTest, ContextMenuItemsDoWhatTheySayOnTheRowClicked)
     ASSERT_TRUE(chooseFromPopup([&] { rightClickRow(window, 1); }, QStringLiteral("Copy Commit SHA")));
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), side);
 
-    // The confirmation is asked on the history window, where the user chose the item.
-    ASSERT_TRUE(chooseFromPopup([&] { rightClickRow(window, 1); }, QStringLiteral("Reset File to State at Commit…")));
+    // The confirmation is asked on the history window, where the user chose the item. The item
+    // starts its command as every context-menu item does, seen on the way.
+    std::vector<MenuInvocation> started;
+    MenuCommands::observer = [&](const MenuInvocation& invocation) {
+        started.push_back(invocation);
+        return true;
+    };
+    const bool chosen =
+        chooseFromPopup([&] { rightClickRow(window, 1); }, QStringLiteral("Reset File to State at Commit…"));
+    MenuCommands::observer = nullptr;
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(started, (std::vector<MenuInvocation>{{"ResetFileToStateAtRevision", "execute",
+                                                     {QString::fromStdString(fixture.path), QString::fromStdString(side)}}}));
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<QMessageBox*>(QStringLiteral("resetFilesAlert"))); }));
     QAbstractButton* reset = nullptr;

@@ -1,7 +1,6 @@
 #include "ui/Commands/CommandsTestSupport.h"
 
 #include "InteractiveRebase/RebaseInteractive.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include <QMenu>
 
@@ -59,7 +58,7 @@ TEST_F(RebaseInteractiveTest, MenusOfferQuickActionsOnlyWhereARebaseKeepsTheHist
 
     const auto single = [&](const RevisionRow& row) {
         QMenu menu;
-        shared<RebaseInteractive>().addRevisionMenuItems(&menu, controller, row);
+        RebaseInteractive::addRevisionMenuItems(&menu, controller, row);
         return shown(menuLayout(menu));
     };
     const QString toHere = QStringLiteral("Interactively Rebase 'main' to Here…");
@@ -77,7 +76,7 @@ TEST_F(RebaseInteractiveTest, MenusOfferQuickActionsOnlyWhereARebaseKeepsTheHist
 
     const auto several = [&](QList<RevisionRow> rows) {
         QMenu menu;
-        shared<RebaseInteractive>().addRevisionsMenuItems(&menu, controller, rows);
+        RebaseInteractive::addRevisionsMenuItems(&menu, controller, rows);
         return shown(menuLayout(menu));
     };
     // Parent and child above the merge: both actions; rows that are not a chain: only Drop.

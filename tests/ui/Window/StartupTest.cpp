@@ -317,8 +317,8 @@ TEST_F(StartupTest, CtrlQInAWindowWithoutAMenuBarQuits)
     repo.commit("first", {{"f.txt", "x"}});
     KrelWindowController* tab = open(repo.path());
     ASSERT_TRUE(waitFor([&] { return tab->repositoryController()->document()->repositoryData() != nullptr; }));
-    tab->showFileHistory({tab->repositoryController(), tab->gitModule(),
-                          FileHistoryMode{FileHistoryMode::File{QStringLiteral("f.txt")}}, std::nullopt, nullptr});
+    tab->showFileHistory(
+        {tab->gitModule(), FileHistoryMode{FileHistoryMode::File{QStringLiteral("f.txt")}}, std::nullopt, nullptr});
     auto* history = waitForNewWindow<HistoryWindow>();
     ASSERT_TRUE(history);
     ASSERT_FALSE(qobject_cast<QMainWindow*>(history->window()));

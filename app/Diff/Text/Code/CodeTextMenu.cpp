@@ -1,5 +1,6 @@
 #include "Diff/Text/Code/CodeTextMenu.h"
 
+#include "Commands/CommandSupport.h"
 #include "Commands/History/HunkHistory.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Diff/Text/Code/CodeTextView.h"
@@ -25,8 +26,8 @@ void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, const Show
         QStringLiteral("History for Selected Lines"), selectedLines.has_value(), {},
         [controller = QPointer(file.controller), path = file.path, commit = file.commit, selectedLines] {
             if (controller && selectedLines)
-                krel::shared<krel::HunkHistory>().execute(controller, path, selectedLines->first, selectedLines->second,
-                                                          commit);
+                krel::HunkHistory::execute(krel::CommandSupport::hostOf(controller), path, selectedLines->first,
+                                           selectedLines->second, commit);
         },
         &menu));
     menu.addSeparator();

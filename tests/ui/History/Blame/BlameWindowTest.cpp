@@ -1,14 +1,15 @@
 #include "ui/History/HistoryTestSupport.h"
+#include "Commands/CommandSupport.h"
 #include "ui/DrawnPixels.h"
 
 #include "Commands/History/Blame.h"
+#include "Commands/MenuCommand.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/Layouts/SplitTextDiffView.h"
 #include "History/Blame/BlameTableModel.h"
 #include "History/Blame/BlameTableView.h"
 #include "History/Blame/BlameWindow.h"
 #include "History/Common/RevisionTimelineView.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Labels/FilepathLabel.h"
 #include "Widgets/Views/FallbackView.h"
 
@@ -58,7 +59,7 @@ protected:
     BlameWindow* openBlame(RepositoryController* controller, const QString& path,
                            const std::optional<Sha>& sha = std::nullopt)
     {
-        shared<Blame>().execute(controller, fileAt(path), sha);
+        Blame::execute(CommandSupport::hostOf(controller), fileAt(path), sha);
         BlameWindow* window = lastWindow<BlameWindow>();
         EXPECT_TRUE(window);
         if (window) {
@@ -131,6 +132,16 @@ TEST_F(BlameWindowTest, OpensAtTheNewestRevisionWithRowsBesideTheirLines)
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(titles, (QStringList{"Open in Separate Window", "Reveal in Krel", "-", "Save as…", "-", "Copy Commit SHA",
                                    "Copy Commit Info"}));
+    // Its items start their commands as every context-menu item does: seen, and here stopped, on the way.
+    std::vector<MenuInvocation> started;
+    MenuCommands::observer = [&](const MenuInvocation& invocation) {
+        started.push_back(invocation);
+        return false;
+    };
+    menu->actions()[3]->trigger();
+    MenuCommands::observer = nullptr;
+    EXPECT_EQ(started, (std::vector<MenuInvocation>{{"SaveFile", "execute",
+                                                     {QStringLiteral("f.txt"), items[0].revision->sha().hexString()}}}));
     EXPECT_TRUE(window->makeRowMenu(int(items.size()))->isEmpty());
 }
 
@@ -465,9 +476,9 @@ TEST_F(BlameWindowTest, UnusualFilesBlameAsGitDoesEachInItsOwnWindow)
     for (size_t first = 0; first < std::size(texts); ++first) {
         const Case& one = texts[first];
         const Case& other = texts[(first + 1) % std::size(texts)];
-        shared<Blame>().execute(controller, fileAt(QString::fromStdString(one.path)), std::nullopt);
+        Blame::execute(CommandSupport::hostOf(controller), fileAt(QString::fromStdString(one.path)), std::nullopt);
         BlameWindow* oneWindow = lastWindow<BlameWindow>();
-        shared<Blame>().execute(controller, fileAt(QString::fromStdString(other.path)), std::nullopt);
+        Blame::execute(CommandSupport::hostOf(controller), fileAt(QString::fromStdString(other.path)), std::nullopt);
         BlameWindow* otherWindow = lastWindow<BlameWindow>();
         ASSERT_TRUE(oneWindow && otherWindow);
         for (const auto& [window, shown, hidden] :
@@ -502,7 +513,7 @@ TEST_F(BlameWindowTest, ClosingWhileJobsRunAppliesNothing)
     BlameFixture fixture;
     RepositoryController* controller = openTab(fixture.repo);
     ASSERT_TRUE(controller);
-    shared<Blame>().execute(controller, fileAt(QStringLiteral("f.txt")));
+    Blame::execute(CommandSupport::hostOf(controller), fileAt(QStringLiteral("f.txt")));
     QPointer<BlameWindow> window = lastWindow<BlameWindow>();
     ASSERT_TRUE(window);
     const std::shared_ptr<JobQueue> queue = window->jobQueue();
