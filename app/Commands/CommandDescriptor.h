@@ -11,10 +11,10 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // One entry a command offers the quick-launch palette: its name, the values it asks for, and
-// what runs with the chosen values (each a ReferencePtr for the reference kinds).
+// what runs on the tab with the chosen values (each a ReferencePtr for the reference kinds).
 struct CommandDescriptor {
     enum class ArgumentType { defaultType, repositoryFile, reference, tag, branch, localBranch, remoteBranch, workspace,
                               gitflowFeature, gitflowHotfix, gitflowRelease };
@@ -23,7 +23,7 @@ struct CommandDescriptor {
         ArgumentType type = ArgumentType::defaultType;
         std::any tag;
     };
-    using Converter = std::function<void(const std::vector<std::any>& values, RepositoryController* controller)>;
+    using Converter = std::function<void(const std::vector<std::any>& values, SheetHost& host)>;
 
     QString name;
     std::vector<Argument> arguments;

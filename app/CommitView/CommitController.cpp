@@ -27,7 +27,6 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Jobs/OffInterface.h"
 
 #include <QApplication>

@@ -18,7 +18,6 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "Git/Text/NumericCompare.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QAction>

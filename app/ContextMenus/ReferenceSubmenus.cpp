@@ -12,7 +12,6 @@
 #include "Commands/Tag/RemoveTag.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
 
 #include <QMenu>

@@ -20,7 +20,6 @@
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/Graph/RevisionListGraphPainter.h"
 #include "RevisionList/RevisionCopy.h"
 #include "RevisionList/RevisionTableView.h"

@@ -17,7 +17,6 @@
 #include "Commands/Remote/Pull.h"
 #include "Commands/Tag/CreateTag.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/RevisionsDataSource.h"
 

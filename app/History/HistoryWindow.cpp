@@ -20,7 +20,6 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Labels/FilepathLabel.h"
 #include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Views/FallbackView.h"

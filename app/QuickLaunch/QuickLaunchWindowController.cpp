@@ -1,5 +1,7 @@
 #include "QuickLaunch/QuickLaunchWindowController.h"
 
+#include "Commands/CommandSupport.h"
+
 #include "Jobs/OffInterface.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Refs/RepositoryReferences.h"
@@ -287,7 +289,7 @@ void QuickLaunchWindowController::runCommand(const std::vector<std::any>& argume
     // Runs once the palette is gone, so that what the command opens gets the focus.
     QTimer::singleShot(0, qApp, [converter = descriptor->converter, arguments, controller = repositoryController_] {
         if (controller && converter)
-            converter(arguments, controller);
+            converter(arguments, CommandSupport::hostOf(controller));
     });
     close();
 }

@@ -11,7 +11,6 @@
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "RepositoryManager/RepositoryManagerSidebarModel.h"
 #include "RepositoryManager/RescanRepositoriesSheetController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"

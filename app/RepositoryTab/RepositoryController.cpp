@@ -9,7 +9,6 @@
 #include "RepositoryTab/RevisionDragAndDrop.h"
 #include "RepositoryTab/RevisionListActions.h"
 #include "RepositoryTab/RevisionListInput.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionListStatusBar.h"

@@ -6,7 +6,6 @@
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionsHeaderController.h"
 #include "Git/Commands/Revision/FetchFullRevisionDetails.h"
 #include "Git/Repository/SubmoduleStorage.h"

@@ -14,7 +14,6 @@
 #include "Commands/MenuCommand.h"
 #include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 

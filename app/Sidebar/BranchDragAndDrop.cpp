@@ -14,7 +14,6 @@
 #include "InteractiveRebase/RebaseInteractive.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/DropdownPopoverController.h"
 
 #include <QMimeData>

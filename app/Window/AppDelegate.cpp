@@ -18,7 +18,6 @@
 #include "RepositoryManager/MissingRepositoryAlert.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionsDataSource.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include "Window/EditMenu.h"
 #include "Window/KrelCliRequest.h"

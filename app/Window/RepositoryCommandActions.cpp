@@ -12,7 +12,6 @@
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/RemoveStash.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 
 namespace krel {
 

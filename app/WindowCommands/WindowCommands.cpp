@@ -12,7 +12,6 @@
 #include "CommitView/CommitController.h"
 #include "CustomCommands/RunCustomCommand.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
 #include "Window/KrelWindowController.h"

@@ -8,8 +8,8 @@
 #include "ui/GuiStallMeter.h"
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
+#include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sheets/KrelSheetController.h"
 #include "ui/BenchTab.h"
 
@@ -75,7 +75,7 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
         opened = nullptr;
         {
             const GuiStallMeter meter(longestStall);
-            krel::shared<krel::CheckoutBranch>().execute(controller, upstream);
+            krel::CheckoutBranch::execute(krel::CommandSupport::hostOf(controller), upstream);
             while (!(opened = shownSheet()))
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
         }

@@ -20,7 +20,6 @@
 #include "History/Common/RevisionTimelineView.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryWindow.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -72,8 +72,8 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionR
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Create Branch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller));
+        {QStringLiteral("Create Branch…"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host);
          }}};
     return commands;
 }

@@ -27,9 +27,9 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Rename Branch…"),
          {{QStringLiteral("branch to rename"), CommandDescriptor::ArgumentType::branch, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
+         [](const std::vector<std::any>& values, SheetHost& host) {
              if (auto branch = CommandDescriptor::first<LocalBranch>(values))
-                 execute(CommandSupport::hostOf(controller), branch);
+                 execute(host, branch);
          }}};
     return commands;
 }

@@ -166,8 +166,7 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Checkout Branch"),
          {{QStringLiteral("branch to checkout"), CommandDescriptor::ArgumentType::branch, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
-             SheetHost& host = CommandSupport::hostOf(controller);
+         [](const std::vector<std::any>& values, SheetHost& host) {
              if (auto branch = CommandDescriptor::first<Branch>(values))
                  execute(host, branch);
          }}};

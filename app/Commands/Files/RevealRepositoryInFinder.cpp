@@ -16,8 +16,8 @@ void execute(SheetHost& host)
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Reveal in File Manager"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller));
+        {QStringLiteral("Reveal in File Manager"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host);
          }}};
     return commands;
 }

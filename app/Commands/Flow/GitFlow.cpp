@@ -118,20 +118,20 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     using Type = CommandDescriptor::ArgumentType;
     const auto starting = [](GitFlowBranchKind kind) {
-        return [kind](const std::vector<std::any>&, RepositoryController* controller) {
-            start(CommandSupport::hostOf(controller), kind);
+        return [kind](const std::vector<std::any>&, SheetHost& host) {
+            start(host, kind);
         };
     };
     const auto finishing = [](GitFlowBranchKind kind) {
-        return [kind](const std::vector<std::any>& values, RepositoryController* controller) {
+        return [kind](const std::vector<std::any>& values, SheetHost& host) {
             if (auto branch = CommandDescriptor::first<LocalBranch>(values))
-                finish(CommandSupport::hostOf(controller), kind, std::move(branch));
+                finish(host, kind, std::move(branch));
         };
     };
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Git Flow: Initialize…"), {},
-         [](const std::vector<std::any>&, RepositoryController* controller) {
-             initialize(CommandSupport::hostOf(controller));
+         [](const std::vector<std::any>&, SheetHost& host) {
+             initialize(host);
          }},
         {QStringLiteral("Git Flow: Start Feature…"), {}, starting(GitFlowBranchKind::feature)},
         {QStringLiteral("Git Flow: Start Release…"), {}, starting(GitFlowBranchKind::release)},

@@ -36,10 +36,10 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Blame…"),
          {{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
+         [](const std::vector<std::any>& values, SheetHost& host) {
              const auto* path = values.empty() ? nullptr : std::any_cast<QString>(&values.front());
              if (path)
-                 execute(CommandSupport::hostOf(controller),
+                 execute(host,
                          ChangedFile(std::nullopt, *path, ChangedFile::Status::modified, ChangedFile::Status::none, false));
          }}};
     return commands;

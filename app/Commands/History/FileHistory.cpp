@@ -94,10 +94,10 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("File History…"),
          {{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
+         [](const std::vector<std::any>& values, SheetHost& host) {
              const auto* path = values.empty() ? nullptr : std::any_cast<QString>(&values.front());
              if (path)
-                 execute(CommandSupport::hostOf(controller), {FileHistoryMode::File{*path}});
+                 execute(host, {FileHistoryMode::File{*path}});
          }}};
     return commands;
 }

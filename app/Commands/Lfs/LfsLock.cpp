@@ -17,9 +17,9 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Git LFS: Lock"), {{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
+         [](const std::vector<std::any>& values, SheetHost& host) {
              if (const QString path = LfsJobs::repositoryFilePath(values); !path.isEmpty())
-                 execute(CommandSupport::hostOf(controller), path);
+                 execute(host, path);
          }}};
     return commands;
 }

@@ -41,8 +41,8 @@ void execute(SheetHost& host, const std::optional<QString>& patchFile)
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Apply Patch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller));
+        {QStringLiteral("Apply Patch…"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host);
          }}};
     return commands;
 }

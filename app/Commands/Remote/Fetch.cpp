@@ -76,11 +76,11 @@ QString jobName(const Remote& remote)
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Fetch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller), nullptr, false);
+        {QStringLiteral("Fetch…"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host, nullptr, false);
          }},
-        {QStringLiteral("Fetch"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller), nullptr, true);
+        {QStringLiteral("Fetch"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host, nullptr, true);
          }}};
     return commands;
 }

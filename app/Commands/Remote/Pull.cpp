@@ -129,11 +129,11 @@ std::shared_ptr<Job> schedule(SheetHost& host, const Target& target, bool fromSh
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Pull…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller), nullptr, false);
+        {QStringLiteral("Pull…"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host, nullptr, false);
          }},
-        {QStringLiteral("Pull"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller), nullptr, true);
+        {QStringLiteral("Pull"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host, nullptr, true);
          }}};
     return commands;
 }

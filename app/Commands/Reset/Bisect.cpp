@@ -61,8 +61,8 @@ QString word(Action action)
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Bisect"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller), Action::start);
+        {QStringLiteral("Bisect"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host, Action::start);
          }}};
     return commands;
 }

@@ -41,8 +41,8 @@ void execute(SheetHost& host, bool direct)
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Save Stash…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller), false);
+        {QStringLiteral("Save Stash…"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host, false);
          }}};
     return commands;
 }

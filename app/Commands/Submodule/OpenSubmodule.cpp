@@ -7,7 +7,6 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Commands/WeakSheetHost.h"
 #include "Sheets/Tabs/SheetHost.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include <QDir>
 #include <QMenu>

@@ -24,9 +24,9 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Delete Tag…"),
          {{QStringLiteral("tag to delete"), CommandDescriptor::ArgumentType::tag, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
+         [](const std::vector<std::any>& values, SheetHost& host) {
              if (auto tag = CommandDescriptor::first<Tag>(values))
-                 execute(CommandSupport::hostOf(controller), {tag});
+                 execute(host, {tag});
          }}};
     return commands;
 }

@@ -53,8 +53,8 @@ void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& su
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Terminal"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller));
+        {QStringLiteral("Terminal"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host);
          }}};
     return commands;
 }

@@ -20,8 +20,8 @@ void execute(SheetHost& host)
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Repository Settings…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller));
+        {QStringLiteral("Repository Settings…"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host);
          }}};
     return commands;
 }

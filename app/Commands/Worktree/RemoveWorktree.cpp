@@ -6,7 +6,6 @@
 #include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
-#include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/KrelSheetController.h"
 
 namespace krel::RemoveWorktree {
@@ -26,14 +25,16 @@ void execute(SheetHost& host, const Worktree& worktree)
                                      case KrelSheetResult::Kind::error:
                                          if (sheet.result.error())
                                              host->repositoryDocument()->showError(*sheet.result.error());
-                                         return;
+                                         // Git may fail after it deleted the folder (a file it could
+                                         // not remove): the sidebar must show what is left.
+                                         break;
                                      case KrelSheetResult::Kind::cancel:
                                          return;
                                      case KrelSheetResult::Kind::success:
+                                         if (RepositoryTabs* tabs = host->repositoryTabs())
+                                             tabs->closeFirstShowing(worktree.path);
                                          break;
                                      }
-                                     if (RepositoryTabs* tabs = host->repositoryTabs())
-                                         tabs->closeFirstShowing(worktree.path);
                                      CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(),
                                                              host->isCommitViewHidden());
                                  });

@@ -46,8 +46,15 @@ void RemoveWorktreeController::warnOfLocalChanges()
 {
     if (!QFileInfo(worktree_.path).isDir())
         return;
+    auto looked = std::make_shared<std::promise<void>>();
+    localChangesLooked_ = looked->get_future().share();
     runOffInterface(
-        this, [module = gitModule_, path = worktree_.path] { return git::status::uncommittedPaths(*module, path); },
+        this,
+        [module = gitModule_, path = worktree_.path, looked] {
+            auto paths = git::status::uncommittedPaths(*module, path);
+            looked->set_value();
+            return paths;
+        },
         [this](const GitResult<QStringList>& paths) {
             if (!paths.ok() || paths.value().isEmpty() || longOperationInProgress)
                 return;
@@ -68,8 +75,12 @@ void RemoveWorktreeController::submit()
         return;
     startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", Job::logged,
              [module = gitModule_, path = worktree_.path, force = forceCheckbox->isChecked(),
-              locked = worktree_.lockReason.has_value()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+              locked = worktree_.lockReason.has_value(),
+              looked = localChangesLooked_](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Deleting…"));
+                 // The look went to the worker pool before this job did, so it has started.
+                 if (looked.valid())
+                     looked.wait();
                  const auto removed = git::worktrees::remove(*module, path, force, locked, monitor);
                  sheet.end(removed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(removed.error()));
              });

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <future>
+
 class QCheckBox;
 class QLabel;
 
@@ -31,6 +33,9 @@ private:
 
     const GitModulePtr gitModule_;
     const Worktree worktree_;
+    // Ready once that look has ended: git status writes the worktree's index under the repository's
+    // folder for it, and git then cannot delete that folder if the two run at once.
+    std::shared_future<void> localChangesLooked_;
 };
 
 } // namespace krel

@@ -21,7 +21,6 @@
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QDir>

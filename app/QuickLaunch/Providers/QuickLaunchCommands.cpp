@@ -37,6 +37,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
@@ -67,11 +68,19 @@ void append(std::vector<CommandDescriptor>& list, const std::vector<CommandDescr
     list.insert(list.end(), more.begin(), more.end());
 }
 
-// Runs the window action `name` on the tab of `controller`.
+// The repository view of the tab a palette entry runs on; the palette's own entries (the
+// statistics, the treemap, custom commands) act on the view.
+RepositoryController* viewOf(SheetHost& host)
+{
+    auto* tab = dynamic_cast<KrelWindowController*>(&host);
+    return tab ? tab->repositoryController() : nullptr;
+}
+
+// Runs the window action `name` on the window of the tab.
 CommandDescriptor windowAction(const QString& title, const char* name)
 {
-    return {title, {}, [name](const Values&, RepositoryController* controller) {
-                auto* tab = controller ? dynamic_cast<KrelWindowController*>(CommandSupport::tabOf(controller)) : nullptr;
+    return {title, {}, [name](const Values&, SheetHost& host) {
+                auto* tab = dynamic_cast<KrelWindowController*>(&host);
                 if (tab && tab->mainWindow())
                     tab->mainWindow()->actions()->action(QString::fromLatin1(name))->trigger();
             }};
@@ -83,21 +92,22 @@ const std::vector<CommandDescriptor>& windowCommands()
     static const std::vector<CommandDescriptor> commands{
         windowAction(QStringLiteral("Accounts…"), "showAccountsSheet"),
         windowAction(QStringLiteral("SSH Keys…"), "showConfigureSshKeysSheet"),
-        {benchmarkName, {}, [](const Values&, RepositoryController* controller) {
+        {benchmarkName, {}, [](const Values&, SheetHost& host) {
+             RepositoryController* controller = viewOf(host);
              if (controller && controller->document()->gitModule())
                  ShowRepositoryBenchmark::execute(controller);
          }},
-        {QStringLiteral("Repository Statistics…"), {}, [](const Values&, RepositoryController* controller) {
-             if (QWidget* tab = controller ? CommandSupport::tabOf(controller) : nullptr; tab && controller->document()->gitModule())
-                 StatisticsWindow::open(tab, controller->document()->gitModule());
+        {QStringLiteral("Repository Statistics…"), {}, [](const Values&, SheetHost& host) {
+             if (host.gitModule())
+                 StatisticsWindow::open(host.sheetParent(), host.gitModule());
          }},
-        {QStringLiteral("Repository Treemap…"), {}, [](const Values&, RepositoryController* controller) {
-             auto* tab = controller ? dynamic_cast<KrelWindowController*>(CommandSupport::tabOf(controller)) : nullptr;
-             if (tab && controller->document()->gitModule())
-                 tab->addSubWindowController(RepositoryOverviewWindow::open(controller, controller->document()->gitModule()));
+        {QStringLiteral("Repository Treemap…"), {}, [](const Values&, SheetHost& host) {
+             auto* tab = dynamic_cast<KrelWindowController*>(&host);
+             if (tab && host.gitModule())
+                 tab->addSubWindowController(RepositoryOverviewWindow::open(tab->repositoryController(), host.gitModule()));
          }},
-        {QStringLiteral("Rescan repositories…"), {}, [](const Values&, RepositoryController* controller) {
-             QWidget* tab = controller ? CommandSupport::tabOf(controller) : nullptr;
+        {QStringLiteral("Rescan repositories…"), {}, [](const Values&, SheetHost& host) {
+             QWidget* tab = host.sheetParent();
              if (!tab)
                  return;
              RepositoryList& list = RepositoryList::shared();
@@ -113,9 +123,9 @@ const std::vector<CommandDescriptor>& switchWorkspaceCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Switch Workspace"), {{QStringLiteral("workspace"), Type::workspace, {}}},
-         [](const Values& values, RepositoryController* controller) {
+         [](const Values& values, SheetHost& host) {
              const auto* choice = values.empty() ? nullptr : std::any_cast<WorkspaceChoice>(&values.front());
-             const KrelWindowController* tab = KrelWindowController::of(controller);
+             const auto* tab = dynamic_cast<const KrelWindowController*>(&host);
              WindowManager* windows = tab ? tab->windowManager() : nullptr;
              if (!choice || !windows)
                  return;
@@ -231,14 +241,16 @@ std::vector<CommandDescriptor> customCommandDescriptors(const CustomCommands& co
             continue;
         switch (command->target) {
         case CustomCommand::Target::repository:
-            descriptors.push_back({command->name, {}, [command](const Values&, RepositoryController* controller) {
+            descriptors.push_back({command->name, {}, [command](const Values&, SheetHost& host) {
+                                       RepositoryController* controller = viewOf(host);
                                        runCustomCommand(controller, command, CustomCommandEnvironment::Parameter::dummy());
                                    }});
             break;
         case CustomCommand::Target::file:
             descriptors.push_back({command->name,
                                    {{QStringLiteral("file"), Type::repositoryFile, {}}},
-                                   [command](const Values& values, RepositoryController* controller) {
+                                   [command](const Values& values, SheetHost& host) {
+                                       RepositoryController* controller = viewOf(host);
                                        const auto* path = values.empty() ? nullptr : std::any_cast<QString>(&values.front());
                                        if (path)
                                            runCustomCommand(controller, command,
@@ -252,7 +264,8 @@ std::vector<CommandDescriptor> customCommandDescriptors(const CustomCommands& co
                 break;
             descriptors.push_back({command->name,
                                    {{displayName(*type), *type, {}}},
-                                   [command](const Values& values, RepositoryController* controller) {
+                                   [command](const Values& values, SheetHost& host) {
+                                       RepositoryController* controller = viewOf(host);
                                        if (auto reference = CommandDescriptor::first<Reference>(values))
                                            runCustomCommand(controller, command,
                                                             CustomCommandEnvironment::Parameter::ofReference(reference));
@@ -273,7 +286,7 @@ std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::sha
     for (const auto& remote : remotes) {
         descriptors.push_back({pullRequestPrefix + remote->name() + QStringLiteral("'…"),
                                {{QStringLiteral("branch"), Type::branch, remote}},
-                               [remote](const Values& values, RepositoryController* controller) {
+                               [remote](const Values& values, SheetHost& host) {
                                    const auto chosen = CommandDescriptor::first<Branch>(values);
                                    // A branch of the remote is there already: nothing to push.
                                    if (const auto onRemote = std::dynamic_pointer_cast<const RemoteBranch>(chosen)) {
@@ -282,8 +295,9 @@ std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::sha
                                        return;
                                    }
                                    auto branch = std::dynamic_pointer_cast<const LocalBranch>(chosen);
-                                   if (branch && controller && controller->document()->gitModule() && controller->document()->repositoryData())
-                                       CreatePullRequestCommand::execute(CommandSupport::hostOf(controller), std::move(branch), remote);
+                                   const RepositoryDocument* document = host.repositoryDocument();
+                                   if (branch && document && document->gitModule() && document->repositoryData())
+                                       CreatePullRequestCommand::execute(host, std::move(branch), remote);
                                }});
     }
     return descriptors;

@@ -14,7 +14,6 @@
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RemoteIcon.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"

@@ -4,7 +4,6 @@
 #include "RevisionDetails/Common/ReferencesAtRevision.h"
 #include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/ReferencePanelView.h"
 #include "Appearance/Theme.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"

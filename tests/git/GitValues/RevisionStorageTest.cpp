@@ -15,7 +15,7 @@ using krel::test::sha;
 
 namespace {
 
-Sha shaOf(int n) { return Sha{uint32_t(n), 0, 0, 0, 0}; }
+Sha numberedSha(int n) { return Sha{uint32_t(n), 0, 0, 0, 0}; }
 
 // Builds a storage the way the revision-storage query does from a flat walk: each commit
 // followed by its parents.
@@ -83,21 +83,21 @@ TEST(RevisionStorage, ShapesAndIterators)
     EXPECT_FALSE(RevisionStorage::empty()->iterator().next());
     EXPECT_EQ(RevisionStorage::empty(), RevisionStorage::empty());
 
-    const RevisionStorage root({shaOf(1)}, {}, {0}, false, false);
+    const RevisionStorage root({numberedSha(1)}, {}, {0}, false, false);
     EXPECT_EQ(root.parentCount(0), 0);
 
     // A three-parent merge in the middle; the last commit's bound is the parents' length.
-    const RevisionStorage storage({shaOf(1), shaOf(2), shaOf(3)}, {shaOf(2), shaOf(3), shaOf(4), shaOf(5), shaOf(6)},
+    const RevisionStorage storage({numberedSha(1), numberedSha(2), numberedSha(3)}, {numberedSha(2), numberedSha(3), numberedSha(4), numberedSha(5), numberedSha(6)},
                                   {0, 1, 4}, false, false);
     EXPECT_EQ(storage.parentCount(1), 3);
-    EXPECT_EQ(storage.parentsOf(1).collect(), (std::vector<Sha>{shaOf(3), shaOf(4), shaOf(5)}));
+    EXPECT_EQ(storage.parentsOf(1).collect(), (std::vector<Sha>{numberedSha(3), numberedSha(4), numberedSha(5)}));
     EXPECT_EQ(storage.parentCount(2), 1);
 
     auto parents = storage.parentsOf(1);
     Sha buffer[2];
     EXPECT_EQ(parents.copyInto(buffer, 2), 2u);
-    EXPECT_EQ(buffer[1], shaOf(4));
-    EXPECT_EQ(parents.collect(), std::vector<Sha>{shaOf(5)});
+    EXPECT_EQ(buffer[1], numberedSha(4));
+    EXPECT_EQ(parents.collect(), std::vector<Sha>{numberedSha(5)});
 
     RevisionIterator rows = storage.iterator();
     RevisionStorageHandle handles[2];
@@ -113,10 +113,10 @@ TEST(RevisionStorage, ShapesAndIterators)
 
 TEST(RevisionStorage, HandlesOfDifferentGenerationsDiffer)
 {
-    const RevisionStorage first({shaOf(1)}, {}, {0}, false, false);
+    const RevisionStorage first({numberedSha(1)}, {}, {0}, false, false);
     std::optional<RevisionStorage> second;
     do
-        second.emplace(std::vector<Sha>{shaOf(1)}, std::vector<Sha>{}, std::vector<int64_t>{0}, false, false);
+        second.emplace(std::vector<Sha>{numberedSha(1)}, std::vector<Sha>{}, std::vector<int64_t>{0}, false, false);
     while (second->gen() == first.gen());
     const auto a = first.handle(0), b = second->handle(0);
     EXPECT_NE(a, b);
@@ -137,19 +137,19 @@ TEST(RevisionStorage, RefusesMoreCommitsThanHandlesAddress)
 TEST(RepositoryStashes, GroupsStashesByParent)
 {
     auto stash = [](int id, int parent, int index) {
-        return std::make_shared<const StashRevision>(shaOf(id), header(QString("s%1").arg(index)), shaOf(parent),
+        return std::make_shared<const StashRevision>(numberedSha(id), header(QString("s%1").arg(index)), numberedSha(parent),
                                                      QString("stash@{%1}").arg(index));
     };
     const RepositoryStashes stashes({stash(10, 2, 0), stash(11, 1, 1), stash(12, 2, 2)});
-    EXPECT_EQ(stashes.stashIndexesByParent().value(shaOf(2)), (std::vector<uint32_t>{0, 2}));
-    EXPECT_EQ(stashes.stashIndexesByParent().value(shaOf(1)), std::vector<uint32_t>{1});
-    EXPECT_EQ(stashes.parents(), (std::vector<Sha>{shaOf(2), shaOf(1), shaOf(2)}));
+    EXPECT_EQ(stashes.stashIndexesByParent().value(numberedSha(2)), (std::vector<uint32_t>{0, 2}));
+    EXPECT_EQ(stashes.stashIndexesByParent().value(numberedSha(1)), std::vector<uint32_t>{1});
+    EXPECT_EQ(stashes.parents(), (std::vector<Sha>{numberedSha(2), numberedSha(1), numberedSha(2)}));
 
     const RepositoryStashes rebuilt({stash(10, 2, 0), stash(11, 1, 1), stash(12, 2, 2)});
     EXPECT_EQ(stashes, rebuilt);
     EXPECT_FALSE(stashes == RepositoryStashes({stash(10, 2, 0), stash(11, 1, 1)}));
     // Only id and header count: another parent or reflog name does not make a stash differ.
-    const StashRevision a(shaOf(10), header("m"), shaOf(2), "stash@{0}");
-    const StashRevision b(shaOf(10), header("m"), shaOf(9), "stash@{4}");
+    const StashRevision a(numberedSha(10), header("m"), numberedSha(2), "stash@{0}");
+    const StashRevision b(numberedSha(10), header("m"), numberedSha(9), "stash@{4}");
     EXPECT_TRUE(static_cast<const Revision&>(a) == b);
 }

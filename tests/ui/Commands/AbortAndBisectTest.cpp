@@ -8,7 +8,6 @@
 #include "Commands/Reset/ResetBranch.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Git/Repository/RepositorySettings.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "ui/GivenServices.h"
 #include "ui/PopupMenus.h"
 #include "Sheets/ErrorWindowController.h"

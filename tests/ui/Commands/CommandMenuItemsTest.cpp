@@ -5,7 +5,6 @@
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/Branch/Merge/MergeBranch.h"
 #include "Commands/Branch/Merge/Rebase.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/Views/GitPointView.h"
 

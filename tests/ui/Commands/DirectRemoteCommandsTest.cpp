@@ -15,7 +15,6 @@
 #include "QuickLaunch/QuickLaunch.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
 #include "QuickLaunch/QuickLaunchWindowController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "ui/PopupMenus.h"

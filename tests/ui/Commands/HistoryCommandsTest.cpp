@@ -6,7 +6,6 @@
 #include "RevisionList/RevisionCopy.h"
 #include "Git/Refs/LocalBranch.h"
 #include "History/HistoryWindow.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/TextViews/LineUnderMouse.h"
 
 #include <QClipboard>

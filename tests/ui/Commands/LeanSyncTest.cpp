@@ -9,7 +9,6 @@
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Remotes/LeanBranching.h"
 #include "Git/Repository/GitConfig.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "Window/MainWindow.h"

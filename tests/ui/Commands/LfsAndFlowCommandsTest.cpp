@@ -7,7 +7,6 @@
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/Lfs/LfsInit.h"
 #include "Commands/Lfs/LfsLock.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include <QMenu>
 #include <QPushButton>

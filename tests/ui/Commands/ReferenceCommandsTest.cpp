@@ -9,7 +9,6 @@
 #include "Commands/Remote/DisableAutomaticFetch.h"
 #include "Commands/Remote/RemoveRemote.h"
 #include "Git/Repository/RepositorySettings.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include <QAbstractButton>
 #include <QFile>

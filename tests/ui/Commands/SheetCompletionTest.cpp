@@ -11,7 +11,6 @@
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Worktree/AddWorktree.h"
 #include "Commands/Worktree/RemoveWorktree.h"
-#include "RepositoryTab/SharedCommand.h"
 
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/Views/GitPointView.h"

@@ -11,7 +11,6 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositorySettings/RepositorySettingsController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"

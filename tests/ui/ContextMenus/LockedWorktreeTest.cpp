@@ -5,6 +5,7 @@
 #include "Commands/Worktree/RemoveWorktreeController.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "ui/CheckBoxClick.h"
+#include "ui/ChosenGit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,8 +13,31 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <fstream>
 
 namespace krel::test {
+
+namespace {
+
+// Deletes the worktree from its sidebar menu, forced, and waits for the sheet to close.
+void deleteForced(SidebarController* sidebar, const std::function<void(RemoveWorktreeController*)>& submitted = {})
+{
+    QMenu* menu = ContextMenusTest::openSidebarMenu(sidebar, {"Worktrees > app > wt"});
+    ASSERT_TRUE(menu);
+    ContextMenusTest::choose(menu, {"Delete 'wt'…"});
+    QPointer<RemoveWorktreeController> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        return (sheet = TabTest::tabOf(sidebar->repositoryController())->findChild<RemoveWorktreeController*>())
+            && sheet->isVisible();
+    }));
+    clickCheckBox(sheet->forceCheckbox);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    if (submitted)
+        submitted(sheet);
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+}
+
+} // namespace
 
 TEST_F(ContextMenusTest, ALockedWorktreeIsDeletedWhenForced)
 {
@@ -39,6 +63,57 @@ TEST_F(ContextMenusTest, ALockedWorktreeIsDeletedWhenForced)
     ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
 
     EXPECT_EQ(repo.git({"worktree", "list", "--porcelain"}).find(parent.file("wt")), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(parent.file("wt")));
+    EXPECT_TRUE(waitFor([&] { return !SidebarTest::sidebarRow(sidebar, "Worktrees > app > wt"); }));
+}
+
+// The sheet's look for local changes runs git status in the worktree, which writes the worktree's
+// index under .git/worktrees: beside the removal, git could not delete that folder.
+TEST_F(ContextMenusTest, AWorktreeIsDeletedOnlyOnceTheLookForLocalChangesEnded)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.addWorktree(parent.file("wt"), "topic");
+    repo.git({"worktree", "lock", parent.file("wt")});
+    const std::string looking = parent.file("looking"), released = parent.file("released"),
+                      looked = parent.file("looked"), overlaps = parent.file("overlaps");
+    const ChosenGit git("case \" $* \" in\n"
+                        "  *\"/wt status \"*) if [ ! -e '" + released + "' ]; then touch '" + looking + "'; n=0;"
+                        " while [ ! -e '" + released + "' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done;"
+                        " /usr/bin/git \"$@\"; s=$?; touch '" + looked + "'; exit $s; fi;;\n"
+                        "  *\" worktree remove \"*) [ -e '" + looking + "' ] && [ ! -e '" + looked + "' ]"
+                        " && echo overlap >> '" + overlaps + "';;\n"
+                        "esac\n");
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+
+    deleteForced(sidebar, [&](RemoveWorktreeController* sheet) {
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(looking); }));
+        ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text() == "Deleting…"; }));
+        std::ofstream{released};
+    });
+
+    EXPECT_FALSE(std::filesystem::exists(overlaps));
+    EXPECT_FALSE(std::filesystem::exists(repo.file(".git/worktrees/wt")));
+    EXPECT_TRUE(waitFor([&] { return !SidebarTest::sidebarRow(sidebar, "Worktrees > app > wt"); }));
+}
+
+// Git can fail after it deleted the worktree's folder; the sidebar then shows what is left.
+TEST_F(ContextMenusTest, AWorktreeDeletionThatFailsHalfWayRefreshesTheSidebar)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.addWorktree(parent.file("wt"), "topic");
+    repo.git({"worktree", "lock", parent.file("wt")});
+    const ChosenGit git("case \" $* \" in *\" worktree remove \"*) /usr/bin/git \"$@\";"
+                        " echo \"error: failed to delete '.git/worktrees/wt': Directory not empty\" >&2; exit 1;; esac\n");
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+
+    deleteForced(sidebar);
+
     EXPECT_FALSE(std::filesystem::exists(parent.file("wt")));
     EXPECT_TRUE(waitFor([&] { return !SidebarTest::sidebarRow(sidebar, "Worktrees > app > wt"); }));
 }

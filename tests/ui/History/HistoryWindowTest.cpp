@@ -15,7 +15,6 @@
 #include "History/HistoryMenu.h"
 #include "History/HistoryWindow.h"
 #include "History/Common/RevisionTimelineView.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Menus/AlternateMenuItems.h"

@@ -22,7 +22,6 @@
 #include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
 #include "NotificationBar/NotificationBarController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/Labels/TruncatingLabel.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"

@@ -1,3 +1,4 @@
+#include "Commands/CommandSupport.h"
 #include "support/TestWaitsHere.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/RepositoryList/RepositoryList.h"
@@ -149,7 +150,7 @@ TEST_F(QuickLaunchCommandListTest, SwitchWorkspaceGoesToTheChosenPlaceEvenWhenNa
     const auto switching = std::find_if(commands.begin(), commands.end(),
                                         [](const CommandDescriptor& d) { return d.name == "Switch Workspace"; });
     ASSERT_NE(switching, commands.end());
-    switching->converter({WorkspaceChoice{other, QStringLiteral("Same")}}, controller);
+    switching->converter({WorkspaceChoice{other, QStringLiteral("Same")}}, CommandSupport::hostOf(controller));
     EXPECT_TRUE(waitFor([&] { return manager().session.activeWorkspaceIndex == other; }));
 }
 

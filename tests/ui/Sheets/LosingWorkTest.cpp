@@ -15,7 +15,6 @@
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
 #include "ui/GivenServices.h"
 #include "ui/Accounts/AccountsTestSupport.h"

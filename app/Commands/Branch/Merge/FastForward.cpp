@@ -55,9 +55,9 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Fast-forward"),
          {{QStringLiteral("local branch to fast-forward"), CommandDescriptor::ArgumentType::localBranch, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
+         [](const std::vector<std::any>& values, SheetHost& host) {
              if (auto branch = CommandDescriptor::first<LocalBranch>(values))
-                 execute(CommandSupport::hostOf(controller), branch);
+                 execute(host, branch);
          }}};
     return commands;
 }

@@ -69,8 +69,7 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Merge…"),
          {{QStringLiteral("branch or tag"), CommandDescriptor::ArgumentType::reference, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
-             SheetHost& host = CommandSupport::hostOf(controller);
+         [](const std::vector<std::any>& values, SheetHost& host) {
              const RepositoryDocument* document = host.repositoryDocument();
              const RepositoryDataPtr data = document ? document->repositoryData() : nullptr;
              if (!data || !data->references || !data->references->activeBranch())

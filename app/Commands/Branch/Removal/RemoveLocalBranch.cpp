@@ -28,8 +28,7 @@ const std::vector<CommandDescriptor>& quickLaunchCommands()
     static const std::vector<CommandDescriptor> commands{
         {QStringLiteral("Delete Branch…"),
          {{QStringLiteral("branch to delete"), CommandDescriptor::ArgumentType::branch, {}}},
-         [](const std::vector<std::any>& values, RepositoryController* controller) {
-             SheetHost& host = CommandSupport::hostOf(controller);
+         [](const std::vector<std::any>& values, SheetHost& host) {
              const RepositoryDataPtr data = host.repositoryDocument() ? host.repositoryDocument()->repositoryData() : nullptr;
              if (!data || !data->references)
                  return;

@@ -68,11 +68,11 @@ void pushAtOnce(SheetHost& host)
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{
-        {QStringLiteral("Push…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             execute(CommandSupport::hostOf(controller));
+        {QStringLiteral("Push…"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             execute(host);
          }},
-        {QStringLiteral("Push"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
-             pushAtOnce(CommandSupport::hostOf(controller));
+        {QStringLiteral("Push"), {}, [](const std::vector<std::any>&, SheetHost& host) {
+             pushAtOnce(host);
          }}};
     return commands;
 }

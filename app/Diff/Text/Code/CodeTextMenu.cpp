@@ -1,11 +1,12 @@
 #include "Diff/Text/Code/CodeTextMenu.h"
 
+#include "RepositoryTab/SharedCommand.h"
+
 #include "Commands/CommandSupport.h"
 #include "Commands/History/HunkHistory.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Diff/Text/Code/CodeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QCursor>

@@ -9,7 +9,6 @@
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/RemoteUrlField.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/WindowActions.h"
 #include "support/GitServers.h"

@@ -15,7 +15,6 @@
 #include "Toolbar/ToolbarManager.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Remote/RemoteUrlField.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/MainWindow.h"
 #include "platform/PreferenceKey.h"

@@ -11,7 +11,6 @@
 #include "Commands/Remote/Push/PushMultipleTagsController.h"
 #include "Commands/Remote/Push/PushTagController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "ui/Screenshots.h"
 #include "platform/PreferenceKey.h"
