@@ -284,19 +284,20 @@ TEST_F(ChangesTabTest, LfsItemsLockAndUnlockTheFile)
     repo.git({"config", "lfs.locksverify", "false"});
     ASSERT_NO_FATAL_FAILURE(openRepository(repo));
     // The tab shows its only commit already: the user opens Changes with its button.
-    QToolButton* changesButton = nullptr;
-    for (auto* button : details->findChildren<QToolButton*>())
-        if (button->text() == "Changes")
-            changesButton = button;
-    ASSERT_TRUE(changesButton);
-    QTest::mouseClick(changesButton, Qt::LeftButton);
+    const auto tabButton = [&](const QString& title) -> QToolButton* {
+        for (auto* button : details->findChildren<QToolButton*>())
+            if (button->text() == title)
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(tabButton("Changes") && tabButton("Commit"));
+    QTest::mouseClick(tabButton("Changes"), Qt::LeftButton);
     tab = details->changesTabController();
     ASSERT_TRUE(showCommit(repo.revParse("HEAD")));
     ASSERT_TRUE(selectFile("a.bin"));
     auto& list = tab->fileListView()->fileListController();
     const QModelIndex row = list.dataSource().index(0, 0);
     RevisionSummaryTabController* summary = details->summaryTab();
-    ASSERT_TRUE(waitFor([&] { return changedFileRow(*summary->changedFilesView(), QStringLiteral("a.bin")) >= 0; }));
     // The Changes tab's menu and the summary's, which routes the items through the menu's seam.
     const std::function<void(QMenu*)> menus[] = {
         [&](QMenu* menu) { tab->fillFileMenu(menu, row); },
@@ -304,6 +305,11 @@ TEST_F(ChangesTabTest, LfsItemsLockAndUnlockTheFile)
             summary->fillFileMenu(menu, changedFileRow(*summary->changedFilesView(), QStringLiteral("a.bin")));
         }};
     for (const auto& fill : menus) {
+        // The summary's list is filled once its tab shows, as the user sees it before the menu.
+        if (&fill == &menus[1]) {
+            QTest::mouseClick(tabButton("Commit"), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return changedFileRow(*summary->changedFilesView(), QStringLiteral("a.bin")) >= 0; }));
+        }
         // The items the menu shows, submenus included.
         const std::function<bool(QMenu*, const QString&)> chooseIn = [&](QMenu* menu, const QString& title) {
             for (QAction* item : menu->actions()) {
