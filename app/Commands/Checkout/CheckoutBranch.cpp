@@ -6,7 +6,6 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
 #include "Commands/Worktree/OpenWorktree.h"
-#include "RepositoryTab/RepositoryController.h"
 #include "Commands/WeakSheetHost.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Checkout/Checkout.h"

@@ -1,7 +1,6 @@
 #include "Commands/Reset/Bisect.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
 #include "Sheets/Tabs/SheetHost.h"
 
 namespace krel::Bisect {

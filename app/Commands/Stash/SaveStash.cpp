@@ -2,7 +2,6 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Stash/StashChangesSheet.h"
-#include "RepositoryTab/RepositoryController.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "platform/PreferenceKey.h"
