@@ -24,7 +24,9 @@ inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& 
     const auto module = krel::git::repository::open(path);
     if (!module.ok())
         return nullptr;
-    auto tab = std::make_unique<krel::KrelWindowController>(krel::InterfaceServices{std::move(views)});
+    krel::InterfaceServices services;
+    services.tabViews = std::move(views);
+    auto tab = std::make_unique<krel::KrelWindowController>(std::move(services));
     tab->windowDidLoad();
     tab->showRepository(module.value(), true);
     krel::RepositoryController* controller = tab->repositoryController();

@@ -38,7 +38,7 @@ void BM_InteractiveRebaseMenuOldestCommit(benchmark::State& state)
     const krel::RevisionRow row{storage.shas()[oldest], RevisionHeader(), {}, storage.parentsOf(oldest).collect(), true};
     for (auto _ : state) {
         QMenu menu;
-        krel::RebaseInteractive().addRevisionMenuItems(&menu, controller, row);
+        krel::RebaseInteractive::addRevisionMenuItems(&menu, controller, row);
         benchmark::DoNotOptimize(menu.actions().size());
     }
     state.counters["commits"] = double(storage.count());
