@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -257,7 +258,11 @@ std::string TestRepo::git(const std::vector<std::string>& args, std::string_view
 void writeFile(const std::string& path, std::string_view content)
 {
     fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    // Closed on exec: a process another thread starts meanwhile must not keep the file open for
+    // writing, or running it as a script fails with "Text file busy".
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wbe"), &std::fclose);
+    if (file)
+        std::fwrite(content.data(), 1, content.size(), file.get());
 }
 
 std::string fileBytes(const std::string& path)
