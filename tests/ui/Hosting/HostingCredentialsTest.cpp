@@ -18,8 +18,7 @@
 
 #include <ctime>
 
-using namespace krel;
-using namespace krel::test;
+namespace krel::test {
 
 namespace {
 
@@ -230,3 +229,5 @@ TEST_F(HostingCredentials, GitHubCodeExchangeNeedsTheConfiguredClient)
 }
 
 } // namespace
+
+} // namespace krel::test

@@ -5,8 +5,7 @@
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/RecordingServer.h"
 
-using namespace krel;
-using namespace krel::test;
+namespace krel::test {
 
 namespace {
 
@@ -151,3 +150,5 @@ TEST_F(HostingSecurity, TheTokenReachesNoLogLineOrErrorText)
 }
 
 } // namespace
+
+} // namespace krel::test

@@ -7,8 +7,7 @@
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/RecordingServer.h"
 
-using namespace krel;
-using namespace krel::test;
+namespace krel::test {
 
 namespace {
 
@@ -343,3 +342,5 @@ TEST_F(HostingServices, BitbucketCollectsEveryWorkspacePageAndSortsByName)
 }
 
 } // namespace
+
+} // namespace krel::test

@@ -8,8 +8,7 @@
 
 #include <QTcpServer>
 
-using namespace krel;
-using namespace krel::test;
+namespace krel::test {
 
 namespace {
 
@@ -196,3 +195,5 @@ TEST_F(RestConnection, DecodersNameWhatDidNotParse)
 }
 
 } // namespace
+
+} // namespace krel::test
