@@ -13,7 +13,6 @@
 #include "History/HistoryItem.h"
 #include "History/HistoryWindow.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 
@@ -57,9 +56,9 @@ public:
         add(QObject::tr("External Diff"),
             {"OpenExternalDiff", "execute", describeArguments(file.path(), sha.hexString(), baseText)},
             [file, sha, base](HistoryWindow&, RepositoryController& controller) {
-                shared<OpenExternalDiff>().execute(
-                    &controller, {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
-                                  base ? std::optional(base->hexString()) : std::nullopt});
+                OpenExternalDiff::execute(CommandSupport::hostOf(&controller),
+                                          {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
+                                           base ? std::optional(base->hexString()) : std::nullopt});
             },
             enabled);
     }

@@ -17,7 +17,6 @@
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RemoteIcon.h"
 #include "Appearance/Theme.h"
 #include "Git/Remotes/Remote.h"
@@ -254,7 +253,7 @@ void openChangesExternalDiff(RepositoryController* controller, const RevisionDif
         diff.kind = ExternalDiffTarget::Kind::revisionToWorkingTree;
     else if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
         diff.baseRevision = range->src().hexString();
-    shared<OpenExternalDiff>().execute(controller, diff);
+    OpenExternalDiff::execute(CommandSupport::hostOf(controller), diff);
 }
 
 void openChangesItem(RepositoryController* controller, const GitModulePtr& gitModule, const QString& path)

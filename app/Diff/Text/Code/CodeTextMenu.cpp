@@ -1,7 +1,5 @@
 #include "Diff/Text/Code/CodeTextMenu.h"
 
-#include "RepositoryTab/SharedCommand.h"
-
 #include "Commands/CommandSupport.h"
 #include "Commands/History/HunkHistory.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
@@ -21,7 +19,8 @@ void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, const Show
 {
     menu.addSeparator();
     if (lineUnderMouse)
-        krel::shared<krel::OpenFileInExternalEditor>().addMenuItems(&menu, file.controller, file.path, *lineUnderMouse);
+        krel::OpenFileInExternalEditor::addMenuItems(&menu, krel::CommandSupport::hostOf(file.controller), file.path,
+                                                     *lineUnderMouse);
     menu.addSeparator();
     menu.addAction(krel::makeMenuItem(
         QStringLiteral("History for Selected Lines"), selectedLines.has_value(), {},
