@@ -310,18 +310,18 @@ void KrelWindowController::showNewRepository(const QString& path, const GitModul
 
 void KrelWindowController::showFileHistory(const FileHistoryWindowInput& input)
 {
-    CommandSupport::showBesideTab(this, new HistoryWindow(repositoryController_, input));
+    CommandSupport::showBesideTab(*this, new HistoryWindow(repositoryController_, input));
 }
 
 void KrelWindowController::showBlame(const BlameWindowInput& input)
 {
-    CommandSupport::showBesideTab(this, new BlameWindow(repositoryController_, input));
+    CommandSupport::showBesideTab(*this, new BlameWindow(repositoryController_, input));
 }
 
 void KrelWindowController::showRevisionWindow(std::shared_ptr<const RevisionDiffTarget> target,
                                               const std::optional<QString>& fileToSelect)
 {
-    CommandSupport::showBesideTab(this, new RevisionDetailsWindowController(repositoryController_, std::move(target),
+    CommandSupport::showBesideTab(*this, new RevisionDetailsWindowController(repositoryController_, std::move(target),
                                                                             fileToSelect));
 }
 

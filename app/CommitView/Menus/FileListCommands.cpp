@@ -33,8 +33,8 @@ QAction* checkItem(QMenu* menu, const QString& title, bool checked, std::functio
 // Written at once; a failed write is logged by the settings and the value stays in effect.
 void refreshAfterToggle(RepositoryController* controller, StageFileViewController& lists)
 {
-    CommandSupport::refresh(controller, Subdomain::workingCopy,
-                            RefreshSelection::keep(), false);
+    CommandSupport::refresh(CommandSupport::hostOf(controller), Subdomain::workingCopy, RefreshSelection::keep(),
+                            false);
     lists.updateUnstagedStatusLabel(
         controller->document()->gitModule()->settings().values().hideUntrackedFiles, controller->document()->showIgnoredFiles());
 }
