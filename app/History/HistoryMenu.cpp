@@ -78,7 +78,7 @@ public:
     {
         if (!controller_->document()->repositoryData())
             return;
-        CustomCommandMenuItems::addMenuItems(menu_, controller_, item.sha());
+        CustomCommandMenuItems::addMenuItems(menu_, CommandSupport::hostOf(controller_), item.sha());
         addCopyRevisionItems(menu_, item.revision.revision());
     }
 
@@ -129,7 +129,7 @@ public:
                 SaveFile::execute(CommandSupport::hostOf(&controller), file, sha.hexString());
             });
         CustomCommandMenuItems::addSection(
-            menu_, controller_, CustomCommand::Target::file,
+            menu_, CommandSupport::hostOf(controller_), CustomCommand::Target::file,
             CustomCommandEnvironment(window_->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha)}));
     }
 

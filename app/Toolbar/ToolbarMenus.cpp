@@ -166,7 +166,7 @@ void fillOpenInMenu(QMenu* menu, RepositoryController& controller)
     OpenRepositoryInExternalEditor::addMenuItems(menu, CommandSupport::hostOf(&controller));
     OpenRepositoryWebsite::addMenuItems(menu, CommandSupport::hostOf(&controller));
     menu->addSeparator();
-    CustomCommandMenuItems::addMenuItems(menu, &controller);
+    CustomCommandMenuItems::addMenuItems(menu, CommandSupport::hostOf(&controller));
 }
 
 void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,

@@ -298,6 +298,12 @@ void KrelWindowController::showInDetails(std::shared_ptr<const RevisionDiffTarge
         emit repositoryController_->selectedRevisionsShown(std::move(target));
 }
 
+void KrelWindowController::runCustomCommand(const CustomCommandPtr& command, const CustomCommandEnvironment& environment)
+{
+    if (repositoryController_ && repositoryController_->views().runCustomCommand)
+        repositoryController_->views().runCustomCommand(*this, command, environment);
+}
+
 void KrelWindowController::showNewRepository(const QString& path, const GitModulePtr& opened)
 {
     if (content_ == Content::repositoryManager) {

@@ -200,7 +200,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
     }
     if (single)
         CustomCommandMenuItems::addSection(
-            menu, controller, CustomCommand::Target::file,
+            menu, CommandSupport::hostOf(controller), CustomCommand::Target::file,
             CustomCommandEnvironment(module, {CustomCommandEnvironment::Parameter::repositoryFile(first.path, sha)}));
     addMenuSeparator(menu);
     addCommandItem(menu, QObject::tr("Copy Path"), controller, {"CopyFilePath", "copyPath", paths},
