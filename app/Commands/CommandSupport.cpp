@@ -1,23 +1,22 @@
 #include "Commands/CommandSupport.h"
 
-#include "Commands/WeakSheetHost.h"
-
-#include "Sheets/LossConfirmation.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "Sheets/KrelSheetController.h"
-#include "Sheets/Tabs/SheetHost.h"
-#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Jobs/CredentialRedactor.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Jobs/WorkerTasks.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Sheets/KrelSheetController.h"
+#include "Sheets/LossConfirmation.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/Log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QWidget>
 #include <QMimeData>
+#include <QWidget>
 
 using namespace krel;
 

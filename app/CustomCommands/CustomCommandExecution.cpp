@@ -1,13 +1,13 @@
 #include "CustomCommands/CustomCommandExecution.h"
 
-#include "Commands/CommandSupport.h"
-#include "Commands/WeakSheetHost.h"
 #include "CustomCommands/CustomCommandResultController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -71,7 +71,9 @@ void complete(const std::weak_ptr<const CustomCommandAction>& weakAction, const 
             sheet->showSheet(host->sheetParent());
         }
     }
-    CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(), host->isCommitViewHidden());
+    RepositoryDocument* document = host->repositoryDocument();
+    document->invalidatedSubdomains = Subdomain(Subdomain::all);
+    document->refresh(RefreshSelection::keep(), host->isCommitViewHidden());
 }
 
 } // namespace

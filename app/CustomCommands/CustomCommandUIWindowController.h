@@ -2,8 +2,8 @@
 
 #include "Git/CustomCommands/CustomCommandEnvironment.h"
 #include "Git/CustomCommands/CustomCommandUI.h"
-#include "Commands/WeakSheetHost.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #include "CustomCommands/RunCustomCommand.h"
 
-#include "Commands/WeakSheetHost.h"
 #include "CustomCommands/CustomCommandExecution.h"
 #include "CustomCommands/CustomCommandUIWindowController.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Git/CustomCommands/SharedCommandsTrust.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QFileInfo>
 

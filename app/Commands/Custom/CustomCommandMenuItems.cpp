@@ -1,10 +1,10 @@
 #include "Commands/Custom/CustomCommandMenuItems.h"
 
-#include "Commands/WeakSheetHost.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Text/NumericCompare.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>

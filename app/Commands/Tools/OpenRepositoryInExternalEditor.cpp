@@ -1,9 +1,9 @@
 #include "Commands/Tools/OpenRepositoryInExternalEditor.h"
 
 #include "Commands/Tools/OpenFileInExternalEditor.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/FileHelper.h"
 
 #include <QDir>
