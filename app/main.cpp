@@ -125,8 +125,10 @@ int main(int argc, char* argv[])
     followGitPreference();
     installAiFeature();
     InterfaceServices services;
-    services.tabViews = {commitViewFactory(commitMessageGenerators()), clearCommitEditor, makeMergeConflictView,
-                         installContextMenus};
+    services.tabViews.commitView = commitViewFactory(commitMessageGenerators());
+    services.tabViews.clearCommitEditor = clearCommitEditor;
+    services.tabViews.conflictView = makeMergeConflictView;
+    services.tabViews.extend = installContextMenus;
     addPreferences(services);
     addWindowCommands(services);
     QuickLaunch::addTo(services);

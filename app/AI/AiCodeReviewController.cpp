@@ -16,6 +16,7 @@
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Widgets/Layout/WindowCloseKeys.h"
 #include "Widgets/Layout/WindowFrameAutosave.h"
 #include "Widgets/Views/FallbackView.h"
@@ -124,7 +125,7 @@ void AiCodeReviewController::start()
     static_cast<QGridLayout*>(outputContainer_->layout())->addWidget(webView_, 0, 0);
 
     RepositoryController* controller = repositoryController_;
-    if (!controller || !CommandSupport::tabOf(controller) || !controller->document()->jobQueue() || !controller->document()->repositoryData() ||
+    if (!controller || !CommandSupport::hostOf(controller).repositoryDocument() || !controller->document()->jobQueue() || !controller->document()->repositoryData() ||
         !controller->document()->gitModule())
         return;
     gitModule_ = controller->document()->gitModule();
@@ -149,14 +150,14 @@ void AiCodeReviewController::start()
     QPointer<AiCodeReviewController> self(this);
     auto answer = std::make_shared<Answer>();
     job_ = CommandSupport::scheduleJob(
-        controller, QStringLiteral("AI Code Review"),
+        CommandSupport::hostOf(controller), QStringLiteral("AI Code Review"),
         [target = target_, agent = aiAgent_, module = gitModule_, answer](const std::shared_ptr<JobMonitor>& monitor) {
             *answer = review(target, agent, *module, monitor);
             if (!answer->text.ok() && !monitor->isCanceled())
                 monitor->setState(JobMonitorState::failed);
             return CommandSupport::Outcome(std::monostate{});
         },
-        [self, answer](RepositoryController*, const CommandSupport::Outcome&, const JobMonitor&) {
+        [self, answer](SheetHost*, const CommandSupport::Outcome&, const JobMonitor&) {
             if (self)
                 self->finish(*answer);
         });

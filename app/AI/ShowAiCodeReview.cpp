@@ -3,7 +3,7 @@
 #include "AI/AiAgentTool.h"
 #include "AI/AiCodeReviewController.h"
 #include "Commands/CommandSupport.h"
-#include "Window/KrelWindowController.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -40,12 +40,12 @@ std::optional<AiCodeReviewTarget> rangeOf(const std::vector<DecoratedRevisionPtr
 AiCodeReviewController* execute(RepositoryController* controller, const AiCodeReviewTarget& target,
                                 std::optional<AiAgent> aiAgent)
 {
-    auto* tab = dynamic_cast<KrelWindowController*>(CommandSupport::tabOf(controller));
-    if (!tab)
+    SheetHost& host = CommandSupport::hostOf(controller);
+    if (!host.repositoryDocument())
         return nullptr;
     // A child window of the tab: kept until it closes, and closed with the tab.
     auto* window = new AiCodeReviewController(controller, target, aiAgent);
-    CommandSupport::showBesideTab(tab, window);
+    CommandSupport::showBesideTab(host, window);
     window->start();
     return window;
 }

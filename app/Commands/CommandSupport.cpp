@@ -1,34 +1,26 @@
 #include "Commands/CommandSupport.h"
 
-#include "Commands/WeakSheetHost.h"
-
-#include "Sheets/LossConfirmation.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "Sheets/KrelSheetController.h"
-#include "Sheets/Tabs/SheetHost.h"
-#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Jobs/CredentialRedactor.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Jobs/WorkerTasks.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Sheets/KrelSheetController.h"
+#include "Sheets/LossConfirmation.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/Log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QWidget>
 #include <QMimeData>
+#include <QWidget>
 
 using namespace krel;
 
 namespace krel::CommandSupport {
-
-QWidget* tabOf(const RepositoryController* controller)
-{
-    if (!controller)
-        return nullptr;
-    return dynamic_cast<QWidget*>(SheetHost::of(controller));
-}
 
 namespace {
 
@@ -61,24 +53,6 @@ SheetHost& hostOf(const RepositoryController* controller)
     return noTab;
 }
 
-void showBesideTab(QWidget* tab, QWidget* window)
-{
-    if (!window)
-        return;
-    window->setParent(tab, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-}
-
-void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst)
-{
-    if (bits == Subdomain(Subdomain::all))
-        controller->document()->invalidatedSubdomains = bits;
-    else
-        controller->document()->invalidatedSubdomains.insert(bits);
-    controller->document()->refresh(std::move(selection), dataFirst);
-}
-
 namespace {
 
 // The activity window reads how a job ended from its monitor: work that failed before git ran,
@@ -100,26 +74,6 @@ void recordFailure(JobMonitor& monitor, const Outcome& outcome)
 
 } // namespace
 
-std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
-                                 ViewJobCompletion completion, uint8_t flags)
-{
-    QPointer<RepositoryController> target(controller);
-    return scheduleJob(
-        controller, name, std::move(work),
-        JobCompletion([completion = std::move(completion), target](SheetHost* host, const Outcome& outcome,
-                                                                   const JobMonitor& monitor) {
-            completion(host ? target.data() : nullptr, outcome, monitor);
-        }),
-        flags);
-}
-
-std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
-                                 JobCompletion completion, uint8_t flags)
-{
-    SheetHost* host = controller ? SheetHost::of(controller) : nullptr;
-    return host ? scheduleJob(*host, name, std::move(work), std::move(completion), flags) : nullptr;
-}
-
 JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, bool dataFirst)
 {
     return [bits, selection, dataFirst](SheetHost* host, const Outcome& outcome, const JobMonitor& monitor) {
@@ -131,38 +85,6 @@ JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, 
     };
 }
 
-SubmodulesToUpdate submodulesToUpdate(const RepositoryController& controller)
-{
-    SubmodulesToUpdate list;
-    for (const auto& entry : controller.document()->submodulesToUpdateOnCheckout())
-        list.submodules.push_back({entry.submodule.path, entry.submodule.isActive, entry.hasChanges});
-    return list;
-}
-
-bool isWorkingDirectoryDirty(const RepositoryController& controller)
-{
-    return controller.document()->repositoryStatus() && controller.document()->repositoryStatus()->workingDirectoryIsDirty();
-}
-
-void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
-                  std::function<void(KrelSheetController& sheet)> completion)
-{
-    presentSheet(hostOf(controller), sheet, std::move(completion));
-}
-
-void runGitInOrder(RepositoryController* controller, std::function<Outcome()> work, Subdomain bits,
-                   std::function<bool()> dataFirst)
-{
-    QPointer<RepositoryController> target(controller);
-    runInOrder<Outcome>(std::move(work), [target, bits, dataFirst](Outcome outcome) {
-        if (!target)
-            return;
-        if (!outcome.ok())
-            target->document()->showError(outcome.error());
-        refresh(target, bits, RefreshSelection::keep(), dataFirst());
-    });
-}
-
 Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
                          const std::shared_ptr<JobMonitor>& monitor, double progress)
 {
@@ -172,12 +94,6 @@ Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& s
     return git::submodules::updateAfterOperation(gitModule, submodules, monitor);
 }
 
-void confirm(RepositoryController* controller, const QString& objectName, const QString& message,
-             const QString& informativeText, const QString& confirmTitle, std::function<void()> onConfirm)
-{
-    confirm(hostOf(controller), objectName, message, informativeText, confirmTitle, std::move(onConfirm));
-}
-
 void copyText(const QString& text)
 {
     auto* data = new QMimeData;
@@ -185,69 +101,10 @@ void copyText(const QString& text)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void explain(RepositoryController* controller, const QString& reason)
-{
-    if (controller)
-        controller->document()->showError(ResultError(ResultError::Kind::generic, reason));
-}
-
-void announce(RepositoryController* controller, const QString& text)
-{
-    if (controller)
-        accessibility::announce(controller, text);
-}
-
-std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller, QString text,
-                                                            std::function<void(KrelSheetController&)> completion)
-{
-    return announcingSuccess(
-        std::move(controller), [text](KrelSheetController&) { return text; }, std::move(completion));
-}
-
-std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller,
-                                                            std::function<QString(KrelSheetController&)> text,
-                                                            std::function<void(KrelSheetController&)> completion)
-{
-    return [controller, text, completion](KrelSheetController& sheet) {
-        completion(sheet);
-        if (sheet.result.kind() != KrelSheetResult::Kind::success)
-            return;
-        if (const QString said = text(sheet); !said.isEmpty())
-            announce(controller, said);
-    };
-}
-
-std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,
-                                                              Subdomain bits, RefreshSelection selection,
-                                                              std::function<bool()> dataFirst)
-{
-    return [controller, bits, selection, dataFirst](KrelSheetController& sheet) {
-        if (!controller)
-            return;
-        if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-            controller->document()->showError(*sheet.result.error());
-        refresh(controller, bits, selection, dataFirst());
-    };
-}
-
-std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller)
-{
-    return [controller](KrelSheetController& sheet) {
-        if (controller && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-            controller->document()->showError(*sheet.result.error());
-    };
-}
-
-std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> controller)
-{
-    return [controller] { return controller && controller->isCommitViewHidden(); };
-}
-
 std::function<bool()> always(bool dataFirst)
 {
     return [dataFirst] { return dataFirst; };
 }
-
 
 void refresh(SheetHost& host, Subdomain bits, RefreshSelection selection, bool dataFirst)
 {
@@ -393,7 +250,11 @@ std::function<bool()> dataFirstWhileListShown(SheetHost& host)
 
 void showBesideTab(SheetHost& host, QWidget* window)
 {
-    showBesideTab(host.sheetParent(), window);
+    if (!window)
+        return;
+    window->setParent(host.sheetParent(), Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void enqueueInOrder(std::function<void()> task)

@@ -15,7 +15,6 @@
 #include "Jobs/JobMonitor.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -40,47 +39,38 @@ using JobWork = std::function<Outcome(const std::shared_ptr<JobMonitor>&)>;
 // Runs on the GUI thread once the job has ended; the host is null when the tab went or shows
 // another repository.
 using JobCompletion = std::function<void(SheetHost* host, const Outcome& outcome, const JobMonitor& monitor)>;
-// Runs on the GUI thread once the job has ended; the controller is null when the tab went.
-using ViewJobCompletion =
-    std::function<void(RepositoryController* controller, const Outcome& outcome, const JobMonitor& monitor)>;
 
-// The tab widget sheets are shown on; null while the view is in no tab.
-QWidget* tabOf(const RepositoryController* controller);
 // The tab a repository view is in, for callers that hold the view. For a view in no tab (or
 // none) a host without a repository, on which every command does nothing.
 SheetHost& hostOf(const RepositoryController* controller);
-// Shows a window of its own that lives beside the tab's window and closes with it; nothing
-// for no window.
-void showBesideTab(QWidget* tab, QWidget* window);
+
+// What a command does on its tab's document. A tab that shows no repository makes each of
+// them do nothing.
 
 // Sets the bits (all replaces the value) and asks the tab's refresh command for a refresh.
-void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst);
+void refresh(SheetHost& host, Subdomain bits, RefreshSelection selection, bool dataFirst);
 
-// A foreground job unless told.
-// Nothing is scheduled for a view in no tab. The job holds the controller weakly.
-std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
-                                 ViewJobCompletion completion, uint8_t flags = Job::foreground);
-std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
-                                 JobCompletion completion, uint8_t flags = Job::foreground);
+// A foreground job unless told. Nothing is scheduled for a tab without a repository. The job
+// holds the tab weakly.
+std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork work, JobCompletion completion,
+                                 uint8_t flags = Job::foreground);
 
 // The usual end of a command's job: a failure shown (never one of a cancelled job), then the
 // bits and the refresh, whatever the outcome.
 JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, bool dataFirst);
 
 // The submodules the tab's last status says an operation that moves HEAD is to update.
-SubmodulesToUpdate submodulesToUpdate(const RepositoryController& controller);
+SubmodulesToUpdate submodulesToUpdate(const SheetHost& host);
 // Whether the tab's last status has local changes; false before it has one.
-bool isWorkingDirectoryDirty(const RepositoryController& controller);
+bool isWorkingDirectoryDirty(const SheetHost& host);
 
-// Shows the sheet on the controller's tab and runs `completion` once it has ended. Without a
-// tab the sheet is dropped, the failure logged, and the completion never runs.
-void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
-                  std::function<void(KrelSheetController& sheet)> completion);
+// Shows the sheet on the tab and runs `completion` once it has ended. Without a repository the
+// sheet is dropped, the failure logged, and the completion never runs.
+void presentSheet(SheetHost& host, KrelSheetController* sheet, std::function<void(KrelSheetController& sheet)> completion);
 
 // A quick git change run in order off the GUI thread (see runInOrder); then its failure is
 // shown and the view refreshed with `bits`, keeping the selection.
-void runGitInOrder(RepositoryController* controller, std::function<Outcome()> work, Subdomain bits,
-                   std::function<bool()> dataFirst);
+void runGitInOrder(SheetHost& host, std::function<Outcome()> work, Subdomain bits, std::function<bool()> dataFirst);
 
 // The submodules brought to the commits the moved HEAD records, with the monitor telling so;
 // nothing to do for none.
@@ -88,65 +78,40 @@ Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& s
                          const std::shared_ptr<JobMonitor>& monitor, double progress = 0);
 
 // The confirmation alert of a command that throws work away, as a sheet on the tab: `onConfirm`
-// runs only when the first button is chosen. Nothing is shown for a view in no tab.
-void confirm(RepositoryController* controller, const QString& objectName, const QString& message,
-             const QString& informativeText, const QString& confirmTitle, std::function<void()> onConfirm);
+// runs only when the first button is chosen.
+void confirm(SheetHost& host, const QString& objectName, const QString& message, const QString& informativeText,
+             const QString& confirmTitle, std::function<void()> onConfirm);
 
 // Replaces the clipboard's contents with plain text.
 void copyText(const QString& text);
 
 // Shows `reason` as the failure of the command.
-void explain(RepositoryController* controller, const QString& reason);
+void explain(SheetHost& host, const QString& reason);
 
 // Has a screen reader say what a command did, where the tab's keys are.
-void announce(RepositoryController* controller, const QString& text);
+void announce(SheetHost& host, const QString& text);
 // `completion`, then `text` said as `announce` does when the sheet's work succeeded.
-std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller, QString text,
+std::function<void(KrelSheetController&)> announcingSuccess(SheetHost& host, QString text,
                                                             std::function<void(KrelSheetController&)> completion);
 // The same with the text made from the ended sheet; an empty text says nothing.
-std::function<void(KrelSheetController&)> announcingSuccess(QPointer<RepositoryController> controller,
+std::function<void(KrelSheetController&)> announcingSuccess(SheetHost& host,
                                                             std::function<QString(KrelSheetController&)> text,
                                                             std::function<void(KrelSheetController&)> completion);
 
 // A completion that shows an error result and refreshes nothing.
-std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller);
+std::function<void(KrelSheetController&)> showError(SheetHost& host);
 
 // The usual sheet completion: an error result shown, then the bits and the refresh, also after
 // Cancel. `dataFirst` is read when the sheet ends.
-std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,
-                                                              Subdomain bits, RefreshSelection selection,
-                                                              std::function<bool()> dataFirst);
-// Data first unless the commit view is in front.
-std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> controller);
-std::function<bool()> always(bool dataFirst);
-
-
-// The host-based forms: what a command does on its tab's document. A tab that shows no
-// repository makes each of them do nothing.
-
-void refresh(SheetHost& host, Subdomain bits, RefreshSelection selection, bool dataFirst);
-// Nothing is scheduled for a tab without a repository. The job holds the tab weakly.
-std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork work, JobCompletion completion,
-                                 uint8_t flags = Job::foreground);
-SubmodulesToUpdate submodulesToUpdate(const SheetHost& host);
-bool isWorkingDirectoryDirty(const SheetHost& host);
-void presentSheet(SheetHost& host, KrelSheetController* sheet, std::function<void(KrelSheetController& sheet)> completion);
-void runGitInOrder(SheetHost& host, std::function<Outcome()> work, Subdomain bits, std::function<bool()> dataFirst);
-void confirm(SheetHost& host, const QString& objectName, const QString& message, const QString& informativeText,
-             const QString& confirmTitle, std::function<void()> onConfirm);
-void explain(SheetHost& host, const QString& reason);
-void announce(SheetHost& host, const QString& text);
-std::function<void(KrelSheetController&)> announcingSuccess(SheetHost& host, QString text,
-                                                            std::function<void(KrelSheetController&)> completion);
-std::function<void(KrelSheetController&)> announcingSuccess(SheetHost& host,
-                                                            std::function<QString(KrelSheetController&)> text,
-                                                            std::function<void(KrelSheetController&)> completion);
-std::function<void(KrelSheetController&)> showError(SheetHost& host);
 std::function<void(KrelSheetController&)> showErrorAndRefresh(SheetHost& host, Subdomain bits,
                                                               RefreshSelection selection,
                                                               std::function<bool()> dataFirst);
+// Data first unless the commit view is in front.
 std::function<bool()> dataFirstWhileListShown(SheetHost& host);
-// Shows a window of its own beside the tab's window; it closes with it.
+std::function<bool()> always(bool dataFirst);
+
+// Shows a window of its own that lives beside the tab's window and closes with it; nothing
+// for no window.
 void showBesideTab(SheetHost& host, QWidget* window);
 
 // Runs the task on the one thread that takes work which answers at once from the user's point

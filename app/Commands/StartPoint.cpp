@@ -1,11 +1,11 @@
 #include "Commands/StartPoint.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Refs/RevisionPoint.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/Log.h"
 
 using namespace krel;

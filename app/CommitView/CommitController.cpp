@@ -308,7 +308,7 @@ void CommitController::amendStateChanged()
 void CommitController::refreshStatus()
 {
     if (repositoryController_)
-        CommandSupport::refresh(repositoryController_, Subdomain::workingCopy,
+        CommandSupport::refresh(CommandSupport::hostOf(repositoryController_), Subdomain::workingCopy,
                                 RefreshSelection::keep(), false);
 }
 
@@ -342,7 +342,7 @@ void CommitController::commit()
     const uint64_t stamp = RepositoryDocument::nextStatusStamp();
     auto after = std::make_shared<RepositoryDocument::RepositoryStatusPtr>();
     commitJob_ = CommandSupport::scheduleJob(
-        controller, amend ? tr("Amend") : tr("Commit"),
+        CommandSupport::hostOf(controller), amend ? tr("Amend") : tr("Commit"),
         [module, message, signOff, amend, push, progress, before, after](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, progress + "...", JobMonitorState::inProgress);
             auto result = git::commit::run(module, message, signOff, amend, push, false, monitor);
@@ -350,8 +350,7 @@ void CommitController::commit()
                 *after = git::commit::statusAfter(*module, *before);
             return result;
         },
-        [self, module, amend, push, before, after, stamp](RepositoryController* controller,
-                                                          const CommandSupport::Outcome& outcome,
+        [self, module, amend, push, before, after, stamp](SheetHost* host, const CommandSupport::Outcome& outcome,
                                                           const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
             if (outcome.ok()) {
@@ -364,17 +363,18 @@ void CommitController::commit()
                 self->messageEditor_->keepTypedMessage(*module, amend);
             self->committingInProgress_ = false;
             self->updateControls();
-            if (controller && outcome.ok() && *after && controller->document()->repositoryStatus() == before) {
-                controller->document()->applyFullStatus(*after, stamp);
-                CommandSupport::refresh(controller, Subdomain(Subdomain::all).subtracting(Subdomain::workingCopy),
+            RepositoryDocument* document = host ? host->repositoryDocument() : nullptr;
+            if (document && outcome.ok() && *after && document->repositoryStatus() == before) {
+                document->applyFullStatus(*after, stamp);
+                CommandSupport::refresh(*host, Subdomain(Subdomain::all).subtracting(Subdomain::workingCopy),
                                         RefreshSelection::keep(), false);
-            } else if (controller) {
-                CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
+            } else if (document) {
+                CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(), false);
             }
             if (outcome.ok())
                 self->committed(push);
-            else if (!monitor.isCanceled() && controller)
-                controller->document()->showError(outcome.error());
+            else if (!monitor.isCanceled() && document)
+                document->showError(outcome.error());
         });
     if (!commitJob_) {
         committingInProgress_ = false;
@@ -523,7 +523,7 @@ void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
         return;
     if (const auto unresolved = stage ? StageFilesJob::unresolvedConflict(controller->document()->gitModule()->path(), files)
                                       : std::nullopt) {
-        CommandSupport::explain(controller, *unresolved);
+        CommandSupport::explain(CommandSupport::hostOf(controller), *unresolved);
         return;
     }
     auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
@@ -533,17 +533,17 @@ void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
     auto result = std::make_shared<StageFilesJob::Result>();
     QPointer<CommitController> self(this);
     auto job = CommandSupport::scheduleJob(
-        controller, StageFilesJob::jobName(stage, files.size()),
+        CommandSupport::hostOf(controller), StageFilesJob::jobName(stage, files.size()),
         [snapshot, result, stage](const std::shared_ptr<JobMonitor>& monitor) {
             *result = stage ? StageFilesJob::stage(*snapshot, monitor) : StageFilesJob::unstage(*snapshot, monitor);
             return result->git;
         },
-        [self, snapshot, result](RepositoryController* controller, const CommandSupport::Outcome&, const JobMonitor&) {
+        [self, snapshot, result](SheetHost* host, const CommandSupport::Outcome&, const JobMonitor&) {
             // Nothing to report to a view that is gone; the next refresh shows the change.
             if (!self)
                 return;
             self->setStageJob(nullptr);
-            StageFilesJob::complete(controller, *snapshot, *result);
+            StageFilesJob::complete(host, *snapshot, *result);
         },
         Job::logged | Job::activatable);
     if (job)
@@ -617,11 +617,11 @@ void CommitController::stageAll()
     }
     const auto& unstaged = list.dataSource().changedFiles();
     if (const auto unresolved = StageFilesJob::unresolvedConflict(controller->document()->gitModule()->path(), unstaged)) {
-        CommandSupport::explain(controller, *unresolved);
+        CommandSupport::explain(CommandSupport::hostOf(controller), *unresolved);
         return;
     }
     CommandSupport::runGitInOrder(
-        controller, [module = controller->document()->gitModule()] { return git::workingDirectory::stageAll(*module); },
+        CommandSupport::hostOf(controller), [module = controller->document()->gitModule()] { return git::workingDirectory::stageAll(*module); },
         Subdomain::workingCopy, CommandSupport::always(false));
 }
 

@@ -78,19 +78,18 @@ void start(CommitController& commitView, Kind kind)
     if (!controller || !controller->document()->gitModule())
         return;
     const GitModulePtr module = controller->document()->gitModule();
-    const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(*controller),
+    const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(CommandSupport::hostOf(controller)),
                             controller->document()->commitGraphCache()};
     auto finished = std::make_shared<Finished>();
     commitView.setCommittingInProgress(true);
     QPointer<CommitController> self(&commitView);
     auto job = CommandSupport::scheduleJob(
-        controller, jobName(kind),
+        CommandSupport::hostOf(controller), jobName(kind),
         [kind, snapshot, finished](const std::shared_ptr<JobMonitor>& monitor) {
             *finished = runContinue(kind, snapshot, monitor);
             return finished->outcome;
         },
-        [self, module, finished](RepositoryController* controller, const CommandSupport::Outcome& outcome,
-                                 const JobMonitor&) {
+        [self, module, finished](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             // Used up, also for a tab closed meanwhile and opened again.
             if (finished->clearMessage)
                 RepositorySettings::saveDraftMessage(*module, QString());
@@ -101,10 +100,11 @@ void start(CommitController& commitView, Kind kind)
                 self->setAmend(false);
             }
             self->setCommittingInProgress(false);
-            if (controller)
-                CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
-            if (!outcome.ok() && controller)
-                controller->document()->showError(outcome.error());
+            if (!host)
+                return;
+            CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(), false);
+            if (!outcome.ok())
+                host->repositoryDocument()->showError(outcome.error());
         });
     if (!job)
         commitView.setCommittingInProgress(false);

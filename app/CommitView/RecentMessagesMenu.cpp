@@ -39,13 +39,13 @@ void scheduleGenerator(CommitController& commitView, const QString& name, Messag
     auto generated = std::make_shared<GitResult<QString>>(QString());
     QPointer<CommitController> view(&commitView);
     CommandSupport::scheduleJob(
-        controller, name,
+        CommandSupport::hostOf(controller), name,
         [module = controller->document()->gitModule(), generated, generate](const std::shared_ptr<JobMonitor>& monitor) {
             *generated = generate(*module, monitor);
             return generated->ok() ? CommandSupport::Outcome(std::monostate{})
                                    : CommandSupport::Outcome(generated->error());
         },
-        [view, generated, started = commitView.commitMessage()](RepositoryController*, const CommandSupport::Outcome&,
+        [view, generated, started = commitView.commitMessage()](SheetHost*, const CommandSupport::Outcome&,
                                                                const JobMonitor& monitor) {
             // A hosted service may still answer after the user cancelled.
             if (view && !monitor.isCanceled())

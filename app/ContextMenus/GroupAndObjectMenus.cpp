@@ -29,7 +29,6 @@
 #include "Commands/Worktree/RemoveWorktree.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "GitValues/StashRevision.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/Items/WorktreeSidebarItem.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
@@ -259,7 +258,7 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
     }
     addMenuSeparator(menu);
     OpenProjectFile::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
-    shared<OpenRepositoryInExternalEditor>().addMenuItems(menu, controller, submodules);
+    OpenRepositoryInExternalEditor::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
     addMenuSeparator(menu);
     addCommandItem(menu, QStringLiteral("History…"), context.controller, {"FileHistory", "execute", {submodule.path}},
                    [path = submodule.path](RepositoryController* tab) {

@@ -316,7 +316,7 @@ void addCustomCommandItems(QMenu* menu, const MenuContext& context, CustomComman
                            const CustomCommandEnvironment::Parameter& parameter)
 {
     if (context.gitModule)
-        CustomCommandMenuItems::addSection(menu, context.controller, target,
+        CustomCommandMenuItems::addSection(menu, CommandSupport::hostOf(context.controller), target,
                                            CustomCommandEnvironment(context.gitModule, {parameter}), keep);
 }
 

@@ -3,17 +3,16 @@
 #include "CustomCommands/CustomCommandResultController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QPointer>
 #include <QUrl>
 
 namespace krel {
@@ -57,33 +56,33 @@ GitResponse run(const GitRequest& request, const std::shared_ptr<JobMonitor>& mo
     return error;
 }
 
-void complete(const std::weak_ptr<const CustomCommandAction>& weakAction, const QPointer<RepositoryController>& controller,
+void complete(const std::weak_ptr<const CustomCommandAction>& weakAction, const WeakSheetHost& target,
               const QString& jobName, const std::shared_ptr<JobMonitor>& monitor, const GitResponse& response)
 {
     const auto action = weakAction.lock();
-    if (!action || !controller)
+    SheetHost* host = target.get();
+    if (!action || !host)
         return;
     if (monitor->state() != JobMonitorState::canceled) {
-        SheetHost* host = SheetHost::of(controller);
-        if (!response.ok() && host) {
+        if (!response.ok()) {
             host->showErrorSheet(response.error());
-        } else if (response.ok() && action->showOutput && host) {
+        } else if (action->showOutput) {
             auto* sheet = new CustomCommandResultController(jobName, action->program(), response);
             sheet->showSheet(host->sheetParent());
         }
     }
-    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::all);
-    controller->document()->refresh(RefreshSelection::keep(), controller->isCommitViewHidden());
+    RepositoryDocument* document = host->repositoryDocument();
+    document->invalidatedSubdomains = Subdomain(Subdomain::all);
+    document->refresh(RefreshSelection::keep(), host->isCommitViewHidden());
 }
 
 } // namespace
 
 std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPtr& action,
-                                                     RepositoryController* controller,
-                                                     const CustomCommandEnvironment& env,
+                                                     SheetHost& host, const CustomCommandEnvironment& env,
                                                      const QString& customCommandName)
 {
-    if (!action || !controller)
+    if (!action || !host.repositoryDocument())
         return nullptr;
     switch (action->kind) {
     case CustomCommandAction::Kind::cancel:
@@ -103,16 +102,15 @@ std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPt
         break;
     }
     const QString jobName = env.expandVariables(customCommandName);
-    SheetHost* host = SheetHost::of(controller);
-    if (!host || !host->jobQueue())
+    if (!host.jobQueue())
         return nullptr;
     const auto prepared = requestFor(*action, env);
     if (!prepared.ok()) {
-        host->showErrorSheet(prepared.error());
+        host.showErrorSheet(prepared.error());
         return nullptr;
     }
     const GitRequest request = prepared.value();
-    QPointer<RepositoryController> target(controller);
+    const WeakSheetHost target(host);
     std::weak_ptr<const CustomCommandAction> weakAction = action;
     auto job = std::make_shared<Job>(jobName, Job::foreground,
                                      [action, request, target, weakAction, jobName](const std::shared_ptr<JobMonitor>& monitor) {
@@ -121,7 +119,7 @@ std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPt
                                              qApp, [=] { complete(weakAction, target, jobName, monitor, response); },
                                              Qt::QueuedConnection);
                                      });
-    host->jobQueue()->schedule(job);
+    host.jobQueue()->schedule(job);
     return job;
 }
 

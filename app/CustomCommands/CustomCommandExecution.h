@@ -8,7 +8,7 @@
 namespace krel {
 
 class Job;
-class RepositoryController;
+class SheetHost;
 
 // Runs one action of a custom command for a repository tab. Scripts and programs run as a job
 // on the window's queue (the interface never waits); afterwards a failure shows the error sheet,
@@ -16,8 +16,8 @@ class RepositoryController;
 // once; a cancel action does nothing.
 class CustomCommandExecution {
 public:
-    // The job of a script or program run; none for the other kinds or without a window.
-    static std::shared_ptr<Job> execute(const CustomCommandActionPtr& action, RepositoryController* controller,
+    // The job of a script or program run; none for the other kinds or without a repository.
+    static std::shared_ptr<Job> execute(const CustomCommandActionPtr& action, SheetHost& host,
                                         const CustomCommandEnvironment& env, const QString& customCommandName);
 };
 

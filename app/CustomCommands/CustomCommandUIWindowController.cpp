@@ -3,7 +3,8 @@
 #include "CustomCommands/AlertSheetLayout.h"
 #include "CustomCommands/CustomCommandExecution.h"
 #include "Git/Refs/RepositoryReferences.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Widgets/Menus/ReferenceDropdownButton.h"
 #include "Widgets/TextViews/TextBoxes.h"
 
@@ -43,10 +44,10 @@ PathTextBox::DialogType pathDialogType(CustomCommandControl::DialogType type)
 
 } // namespace
 
-CustomCommandUIWindowController::CustomCommandUIWindowController(RepositoryController* controller,
-                                                                 QString customCommandName, CustomCommandUIPtr ui,
-                                                                 CustomCommandEnvironment env, QWidget* parent)
-    : KrelSheetController(parent), repositoryController_(controller), customCommandName_(std::move(customCommandName)),
+CustomCommandUIWindowController::CustomCommandUIWindowController(SheetHost& host, QString customCommandName,
+                                                                 CustomCommandUIPtr ui, CustomCommandEnvironment env,
+                                                                 QWidget* parent)
+    : KrelSheetController(parent), host_(host), customCommandName_(std::move(customCommandName)),
       ui_(std::move(ui)), env_(std::move(env))
 {
     AlertSheetLayout frame(this);
@@ -77,9 +78,10 @@ CustomCommandUIWindowController::CustomCommandUIWindowController(RepositoryContr
 
 void CustomCommandUIWindowController::buildControls(QWidget* container)
 {
-    if (!repositoryController_ || !repositoryController_->document()->repositoryData())
+    const RepositoryDocument* document = host_ ? host_->repositoryDocument() : nullptr;
+    if (!document || !document->repositoryData())
         return;
-    const RepositoryData& data = *repositoryController_->document()->repositoryData();
+    const RepositoryData& data = *document->repositoryData();
     QFont titleFont = font();
     titleFont.setPointSizeF(13);
     const QFontMetrics metrics(titleFont);
@@ -186,7 +188,7 @@ std::optional<CustomCommandEnvironment::Parameter> CustomCommandUIWindowControll
 
 void CustomCommandUIWindowController::performButton(size_t index)
 {
-    if (!repositoryController_ || index >= ui_->buttons.size()) {
+    if (!host_ || index >= ui_->buttons.size()) {
         finish(index);
         return;
     }
@@ -202,7 +204,7 @@ void CustomCommandUIWindowController::performButton(size_t index)
             return;
         parameters.push_back(std::move(*parameter));
     }
-    CustomCommandExecution::execute(action, repositoryController_, CustomCommandEnvironment(env_.gitModule(), parameters),
+    CustomCommandExecution::execute(action, *host_.get(), CustomCommandEnvironment(env_.gitModule(), parameters),
                                     customCommandName_);
     finish(index);
 }

@@ -3,8 +3,7 @@
 #include "Git/CustomCommands/CustomCommandEnvironment.h"
 #include "Git/CustomCommands/CustomCommandUI.h"
 #include "Sheets/KrelSheetController.h"
-
-#include <QPointer>
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <vector>
 
@@ -12,14 +11,14 @@ class QPushButton;
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // A custom command's dialog: its controls in rows, and up to two buttons that each run their own
 // action with the values entered appended to the environment (control k is variable k).
 class CustomCommandUIWindowController : public KrelSheetController {
     Q_OBJECT
 public:
-    CustomCommandUIWindowController(RepositoryController* controller, QString customCommandName,
+    CustomCommandUIWindowController(SheetHost& host, QString customCommandName,
                                     CustomCommandUIPtr ui, CustomCommandEnvironment env, QWidget* parent = nullptr);
 
     static constexpr double titleColumnMaxWidth = 100.0;
@@ -41,7 +40,7 @@ private:
     std::optional<CustomCommandEnvironment::Parameter> parameterOf(size_t index) const;
     void finish(size_t index);
 
-    QPointer<RepositoryController> repositoryController_;
+    WeakSheetHost host_;
     QString customCommandName_;
     CustomCommandUIPtr ui_;
     CustomCommandEnvironment env_;

@@ -5,14 +5,14 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // The repository command behind every custom-command menu item: asks before an untrusted shared
 // command, then shows the command's dialog or runs its action.
-class RunCustomCommand {
-public:
-    static void execute(RepositoryController* controller, const CustomCommandPtr& command,
-                        const CustomCommandEnvironment& env);
-};
+namespace RunCustomCommand {
+
+void execute(SheetHost& host, const CustomCommandPtr& command, const CustomCommandEnvironment& env);
+
+} // namespace RunCustomCommand
 
 } // namespace krel

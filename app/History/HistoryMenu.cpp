@@ -13,7 +13,6 @@
 #include "History/HistoryItem.h"
 #include "History/HistoryWindow.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 
@@ -57,9 +56,9 @@ public:
         add(QObject::tr("External Diff"),
             {"OpenExternalDiff", "execute", describeArguments(file.path(), sha.hexString(), baseText)},
             [file, sha, base](HistoryWindow&, RepositoryController& controller) {
-                shared<OpenExternalDiff>().execute(
-                    &controller, {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
-                                  base ? std::optional(base->hexString()) : std::nullopt});
+                OpenExternalDiff::execute(CommandSupport::hostOf(&controller),
+                                          {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
+                                           base ? std::optional(base->hexString()) : std::nullopt});
             },
             enabled);
     }
@@ -79,7 +78,7 @@ public:
     {
         if (!controller_->document()->repositoryData())
             return;
-        CustomCommandMenuItems::addMenuItems(menu_, controller_, item.sha());
+        CustomCommandMenuItems::addMenuItems(menu_, CommandSupport::hostOf(controller_), item.sha());
         addCopyRevisionItems(menu_, item.revision.revision());
     }
 
@@ -130,7 +129,7 @@ public:
                 SaveFile::execute(CommandSupport::hostOf(&controller), file, sha.hexString());
             });
         CustomCommandMenuItems::addSection(
-            menu_, controller_, CustomCommand::Target::file,
+            menu_, CommandSupport::hostOf(controller_), CustomCommand::Target::file,
             CustomCommandEnvironment(window_->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha)}));
     }
 

@@ -7,6 +7,7 @@
 #include "Git/Commands/Revision/Revisions.h"
 #include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
 
 #include <QLoggingCategory>
@@ -85,12 +86,14 @@ void execute(RepositoryController* controller, LocalBranchPtr source, GitPointPt
         return;
     QPointer<RepositoryController> target(controller);
     InteractiveRebaseSheetInput input{controller, controller->document()->gitModule(), source, std::move(base), std::move(action),
-                                      CommandSupport::submodulesToUpdate(*controller)};
+                                      CommandSupport::submodulesToUpdate(CommandSupport::hostOf(controller))};
     const auto open = [target](const InteractiveRebaseSheetInput& input) {
-        if (target)
-            CommandSupport::presentSheet(target.data(), new RebaseInteractiveController(input),
-                                         CommandSupport::showErrorAndRefresh(target, Subdomain::all, RefreshSelection::keep(),
-                                                                             CommandSupport::dataFirstWhileListShown(target)));
+        if (!target)
+            return;
+        SheetHost& host = CommandSupport::hostOf(target);
+        CommandSupport::presentSheet(host, new RebaseInteractiveController(input),
+                                     CommandSupport::showErrorAndRefresh(host, Subdomain::all, RefreshSelection::keep(),
+                                                                         CommandSupport::dataFirstWhileListShown(host)));
     };
     if (source->isActive()) {
         open(input);
@@ -105,7 +108,8 @@ void execute(RepositoryController* controller, LocalBranchPtr source, GitPointPt
                 return;
             if (!outcome.ok()) {
                 target->document()->showError(outcome.error());
-                CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
+                SheetHost& host = CommandSupport::hostOf(target);
+                CommandSupport::refresh(host, Subdomain::all, RefreshSelection::keep(), host.isCommitViewHidden());
                 return;
             }
             open(input);

@@ -4,6 +4,7 @@
 #include "Merger/SideBySideMergeController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 namespace krel {
 
@@ -14,7 +15,8 @@ void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, 
         return;
     // The open sheet does not hold back an assistive tool's press (nor a queued click): a second
     // request brings that sheet forward instead of stacking another merger on it.
-    if (QWidget* tab = CommandSupport::tabOf(controller)) {
+    SheetHost& host = CommandSupport::hostOf(controller);
+    if (QWidget* tab = host.sheetParent()) {
         for (auto* open : tab->findChildren<SideBySideMergeController*>(Qt::FindDirectChildrenOnly)) {
             if (open->isVisible()) {
                 open->raise();
@@ -23,10 +25,10 @@ void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, 
             }
         }
     }
-    CommandSupport::presentSheet(controller,
+    CommandSupport::presentSheet(host,
                                  new SideBySideMergeController(controller, controller->document()->gitModule(), file,
                                                                controller->document()->repositoryStatus()->repositoryState),
-                                 [refresh = CommandSupport::showErrorAndRefresh(controller, Subdomain::workingCopy,
+                                 [refresh = CommandSupport::showErrorAndRefresh(host, Subdomain::workingCopy,
                                                                                 RefreshSelection::keep(), CommandSupport::always(false)),
                                   resolved](KrelSheetController& sheet) {
                                      refresh(sheet);

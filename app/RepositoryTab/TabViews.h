@@ -11,6 +11,7 @@ class QWidget;
 namespace krel {
 
 class RepositoryController;
+class SheetHost;
 class SidebarController;
 
 // The views a repository tab shows, and what it runs, but features above it make. Whatever is
@@ -25,7 +26,7 @@ struct TabViews {
     // What every new tab gets besides (its context menus).
     std::function<void(RepositoryController* controller, SidebarController* sidebar)> extend;
     // What a chosen custom command's item runs: asks before an untrusted shared command, then runs it.
-    std::function<void(RepositoryController*, const CustomCommandPtr&, const CustomCommandEnvironment&)> runCustomCommand;
+    std::function<void(SheetHost&, const CustomCommandPtr&, const CustomCommandEnvironment&)> runCustomCommand;
 };
 
 } // namespace krel

@@ -79,7 +79,7 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
                       [&](QMenu* at) { LfsInit::addMenuItems(at, CommandSupport::hostOf(controller), file); });
     if (module)
         CustomCommandMenuItems::addSection(
-            menu, controller, CustomCommand::Target::file,
+            menu, CommandSupport::hostOf(controller), CustomCommand::Target::file,
             CustomCommandEnvironment(module, {CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha)}));
     addMenuSeparator(menu);
     addCommandItem(menu, QObject::tr("Copy Path"), controller, {"CopyFilePath", "copyPath", arguments},

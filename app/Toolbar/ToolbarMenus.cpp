@@ -22,7 +22,6 @@
 #include "Git/Text/NumericCompare.h"
 #include "GitValues/StashRevision.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 #include "Widgets/Menus/ClearMenu.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
@@ -164,10 +163,10 @@ void fillOpenInMenu(QMenu* menu, RepositoryController& controller)
     fileManager->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
     menu->addSeparator();
     OpenProjectFile::addMenuItems(menu, CommandSupport::hostOf(&controller));
-    shared<OpenRepositoryInExternalEditor>().addMenuItems(menu, &controller);
+    OpenRepositoryInExternalEditor::addMenuItems(menu, CommandSupport::hostOf(&controller));
     OpenRepositoryWebsite::addMenuItems(menu, CommandSupport::hostOf(&controller));
     menu->addSeparator();
-    CustomCommandMenuItems::addMenuItems(menu, &controller);
+    CustomCommandMenuItems::addMenuItems(menu, CommandSupport::hostOf(&controller));
 }
 
 void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,

@@ -526,7 +526,7 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu)
             }
         }
         if (KrelWindowController* tab = currentRepositoryTab(menu))
-            CustomCommandMenuItems::addRepositoryMenuItems(menu, tab->repositoryController());
+            CustomCommandMenuItems::addRepositoryMenuItems(menu, *tab);
     }
 }
 

@@ -298,6 +298,12 @@ void KrelWindowController::showInDetails(std::shared_ptr<const RevisionDiffTarge
         emit repositoryController_->selectedRevisionsShown(std::move(target));
 }
 
+void KrelWindowController::runCustomCommand(const CustomCommandPtr& command, const CustomCommandEnvironment& environment)
+{
+    if (repositoryController_ && repositoryController_->views().runCustomCommand)
+        repositoryController_->views().runCustomCommand(*this, command, environment);
+}
+
 void KrelWindowController::showNewRepository(const QString& path, const GitModulePtr& opened)
 {
     if (content_ == Content::repositoryManager) {
@@ -310,18 +316,18 @@ void KrelWindowController::showNewRepository(const QString& path, const GitModul
 
 void KrelWindowController::showFileHistory(const FileHistoryWindowInput& input)
 {
-    CommandSupport::showBesideTab(this, new HistoryWindow(repositoryController_, input));
+    CommandSupport::showBesideTab(*this, new HistoryWindow(repositoryController_, input));
 }
 
 void KrelWindowController::showBlame(const BlameWindowInput& input)
 {
-    CommandSupport::showBesideTab(this, new BlameWindow(repositoryController_, input));
+    CommandSupport::showBesideTab(*this, new BlameWindow(repositoryController_, input));
 }
 
 void KrelWindowController::showRevisionWindow(std::shared_ptr<const RevisionDiffTarget> target,
                                               const std::optional<QString>& fileToSelect)
 {
-    CommandSupport::showBesideTab(this, new RevisionDetailsWindowController(repositoryController_, std::move(target),
+    CommandSupport::showBesideTab(*this, new RevisionDetailsWindowController(repositoryController_, std::move(target),
                                                                             fileToSelect));
 }
 

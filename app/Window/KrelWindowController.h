@@ -82,6 +82,7 @@ public:
     QWidget* commitView() const override;
     void clearCommitEditor() override;
     void showInDetails(std::shared_ptr<const RevisionDiffTarget> target) override;
+    void runCustomCommand(const CustomCommandPtr& command, const CustomCommandEnvironment& environment) override;
     void showFileHistory(const FileHistoryWindowInput& input) override;
     void showBlame(const BlameWindowInput& input) override;
     void showRevisionWindow(std::shared_ptr<const RevisionDiffTarget> target,

@@ -23,7 +23,6 @@
 #include "Commands/Worktree/AddWorktree.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RevisionListInput.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
 
@@ -256,9 +255,9 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
         const QVariant editor = action(name) ? action(name)->data() : QVariant();
         if (editor.isValid() && editor.toInt() >= 0 && editor.toInt() <= int(ExternalRepositoryEditor::Kind::zedPreview) &&
             repository->document()->gitModule())
-            shared<OpenRepositoryInExternalEditor>().execute(
-                repository->document()->gitModule()->path(), ExternalRepositoryEditor(ExternalRepositoryEditor::Kind(editor.toInt())),
-                repository);
+            OpenRepositoryInExternalEditor::execute(repository->document()->gitModule()->path(),
+                                                    ExternalRepositoryEditor(ExternalRepositoryEditor::Kind(editor.toInt())),
+                                                    CommandSupport::hostOf(repository));
     } else {
         return false;
     }

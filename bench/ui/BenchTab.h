@@ -14,11 +14,19 @@
 
 #include <memory>
 
+// The commit view, as the application's tabs have it.
+inline krel::TabViews benchTabViews()
+{
+    krel::TabViews views;
+    views.commitView = krel::makeCommitView;
+    return views;
+}
+
 // A window showing the repository at `path` in its tab, with `views` (the commit view, as the
 // application's tabs have it, unless told otherwise), once the first load has ended; null when the
 // path holds no repository.
 inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path,
-                                                                 krel::TabViews views = {.commitView = krel::makeCommitView})
+                                                                 krel::TabViews views = benchTabViews())
 {
     benchApplication();
     const auto module = krel::git::repository::open(path);
@@ -37,7 +45,7 @@ inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& 
 
 // The same for a benchmark, skipped when the path holds no repository.
 inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State& state, const QString& path,
-                                                              krel::TabViews views = {.commitView = krel::makeCommitView})
+                                                              krel::TabViews views = benchTabViews())
 {
     auto tab = openLoadedTab(path, std::move(views));
     if (!tab)

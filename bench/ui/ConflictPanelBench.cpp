@@ -83,8 +83,9 @@ std::optional<PanelTab> openPanelTab(benchmark::State& state)
         state.SkipWithError("no conflicted repository");
         return std::nullopt;
     }
-    auto tab = openBenchTab(state, repository->directory.path(),
-                            {.commitView = krel::makeCommitView, .conflictView = krel::makeMergeConflictView});
+    krel::TabViews views = benchTabViews();
+    views.conflictView = krel::makeMergeConflictView;
+    auto tab = openBenchTab(state, repository->directory.path(), std::move(views));
     if (!tab)
         return std::nullopt;
     tab->resize(1400, 900);

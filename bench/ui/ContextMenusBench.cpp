@@ -32,7 +32,9 @@ krel::KrelWindowController* contextMenuTab(benchmark::State& state)
 {
     static const std::unique_ptr<krel::KrelWindowController> tab = [] {
         const char* path = std::getenv("BENCH_REPO");
-        auto made = path ? openLoadedTab(QString::fromLocal8Bit(path), {.extend = krel::installContextMenus}) : nullptr;
+        krel::TabViews views;
+        views.extend = krel::installContextMenus;
+        auto made = path ? openLoadedTab(QString::fromLocal8Bit(path), std::move(views)) : nullptr;
         if (made) {
             made->resize(1200, 800);
             made->show();

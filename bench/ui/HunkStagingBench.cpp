@@ -113,7 +113,7 @@ void BM_StageHunkOf10kLinesUntilListsUpdate(benchmark::State& state)
         }
         state.PauseTiming();
         runBenchGit(longFile().dir.path(), {"reset", "-q"});
-        krel::CommandSupport::refresh(controller, Subdomain::changedFiles, krel::RefreshSelection::keep(), false);
+        krel::CommandSupport::refresh(*tab, Subdomain::changedFiles, krel::RefreshSelection::keep(), false);
         if (!waitUntil([&] { return !isStaged(view); })) {
             state.SkipWithError("the staged list kept the file after the reset");
             return;

@@ -180,7 +180,7 @@ void refreshed(KrelWindowController& tab)
 void refreshAfter(KrelWindowController& tab, Subdomain bits, bool fromSheet)
 {
     RepositoryController* controller = tab.repositoryController();
-    CommandSupport::refresh(controller, bits, RefreshSelection::keep(), false);
+    CommandSupport::refresh(tab, bits, RefreshSelection::keep(), false);
     if (fromSheet)
         tab.windowDidBecomeMain();
     waitUntil([&] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });

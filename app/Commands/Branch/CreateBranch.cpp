@@ -6,9 +6,9 @@
 #include "Commands/StartPoint.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Refs/RevisionPoint.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QCheckBox>
 

@@ -6,10 +6,10 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
 #include "Commands/Worktree/OpenWorktree.h"
-#include "Commands/WeakSheetHost.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Remotes/BehindAhead.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 namespace krel::CheckoutBranch {
 

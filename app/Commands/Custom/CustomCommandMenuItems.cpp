@@ -2,11 +2,12 @@
 
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Text/NumericCompare.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>
-#include <QPointer>
 
 using namespace krel;
 
@@ -14,11 +15,12 @@ namespace krel::CustomCommandMenuItems {
 
 namespace {
 
-CustomCommands commandsFor(const RepositoryController& controller, CustomCommand::Target target)
+CustomCommands commandsFor(const SheetHost& host, CustomCommand::Target target)
 {
-    if (!controller.document()->repositoryData())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->repositoryData())
         return {};
-    return CustomCommandManager::shared().commands(*controller.document()->repositoryData(), target);
+    return CustomCommandManager::shared().commands(*document->repositoryData(), target);
 }
 
 bool runsHere(const CustomCommand& command)
@@ -26,7 +28,7 @@ bool runsHere(const CustomCommand& command)
     return command.os == CustomCommand::OS::any || command.os == CustomCommand::OS::mac;
 }
 
-void addPart(RepositoryController* controller, const CustomCommandPtr& command, const CustomCommandEnvironment& environment,
+void addPart(SheetHost& host, const CustomCommandPtr& command, const CustomCommandEnvironment& environment,
              QMenu* menu, int startIndex, std::optional<int> tag, const QStringList& parts, int level)
 {
     if (level == parts.size() - 1) {
@@ -37,10 +39,9 @@ void addPart(RepositoryController* controller, const CustomCommandPtr& command, 
         item->setEnabled(!command->isFromNewerVersion());
         if (tag)
             item->setProperty("tag", *tag);
-        QPointer<RepositoryController> target(controller);
-        QObject::connect(item, &QAction::triggered, item, [target, command, environment] {
-            if (target && target->views().runCustomCommand)
-                target->views().runCustomCommand(target, command, environment);
+        QObject::connect(item, &QAction::triggered, item, [target = WeakSheetHost(host), command, environment] {
+            if (SheetHost* host = target.get())
+                host->runCustomCommand(command, environment);
         });
         return;
     }
@@ -55,18 +56,18 @@ void addPart(RepositoryController* controller, const CustomCommandPtr& command, 
         if (tag)
             item->setProperty("tag", *tag);
     }
-    addPart(controller, command, environment, submenu, 0, tag, parts, level + 1);
+    addPart(host, command, environment, submenu, 0, tag, parts, level + 1);
 }
 
 } // namespace
 
-void addSection(QMenu* menu, RepositoryController* controller, CustomCommand::Target target,
+void addSection(QMenu* menu, SheetHost& host, CustomCommand::Target target,
                 const CustomCommandEnvironment& environment, const std::function<bool(const CustomCommand&)>& keep,
                 std::optional<int> tag)
 {
-    if (!menu || !controller)
+    if (!menu)
         return;
-    CustomCommands commands = commandsFor(*controller, target);
+    CustomCommands commands = commandsFor(host, target);
     std::erase_if(commands, [&](const CustomCommandPtr& command) { return !runsHere(*command) || (keep && !keep(*command)); });
     if (commands.empty())
         return;
@@ -75,46 +76,47 @@ void addSection(QMenu* menu, RepositoryController* controller, CustomCommand::Ta
         separator->setProperty("tag", *tag);
     const int start = int(menu->actions().size());
     for (const CustomCommandPtr& command : commands)
-        addCommandItem(controller, command, environment, menu, start, tag);
+        addCommandItem(host, command, environment, menu, start, tag);
 }
 
-void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision)
+void addMenuItems(QMenu* menu, SheetHost& host, const std::optional<Sha>& revision)
 {
-    if (!menu || !controller || !controller->document()->gitModule() || (revision && !controller->document()->repositoryData()))
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!menu || !document || !document->gitModule() || (revision && !document->repositoryData()))
         return;
     const int start = int(menu->actions().size());
     const CustomCommands commands =
-        commandsFor(*controller, revision ? CustomCommand::Target::revision : CustomCommand::Target::repository);
+        commandsFor(host, revision ? CustomCommand::Target::revision : CustomCommand::Target::repository);
     const auto parameter = revision ? CustomCommandEnvironment::Parameter::revision(*revision)
                                     : CustomCommandEnvironment::Parameter::dummy();
     for (const CustomCommandPtr& command : commands) {
         if (runsHere(*command))
-            addCommandItem(controller, command, CustomCommandEnvironment(controller->document()->gitModule(), {parameter}), menu, start);
+            addCommandItem(host, command, CustomCommandEnvironment(document->gitModule(), {parameter}), menu, start);
     }
     if (revision && !commands.empty())
         menu->addSeparator();
 }
 
-void addFileMenuItems(QMenu* menu, RepositoryController* controller, const QString& path)
+void addFileMenuItems(QMenu* menu, SheetHost& host, const QString& path)
 {
-    if (controller && controller->document()->gitModule())
-        addSection(menu, controller, CustomCommand::Target::file,
-                   CustomCommandEnvironment(controller->document()->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(path)}));
+    if (const RepositoryDocument* document = host.repositoryDocument(); document && document->gitModule())
+        addSection(menu, host, CustomCommand::Target::file,
+                   CustomCommandEnvironment(document->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(path)}));
 }
 
-void addCommandItem(RepositoryController* controller, const CustomCommandPtr& command,
+void addCommandItem(SheetHost& host, const CustomCommandPtr& command,
                     const CustomCommandEnvironment& environment, QMenu* menu, int startIndex, std::optional<int> tag)
 {
     if (!menu || !command)
         return;
-    addPart(controller, command, environment, menu, startIndex, tag, command->name.split(QLatin1Char('/')), 0);
+    addPart(host, command, environment, menu, startIndex, tag, command->name.split(QLatin1Char('/')), 0);
 }
 
-void addRepositoryMenuItems(QMenu* menu, RepositoryController* controller)
+void addRepositoryMenuItems(QMenu* menu, SheetHost& host)
 {
-    if (controller && controller->document()->gitModule())
-        addSection(menu, controller, CustomCommand::Target::repository,
-                   CustomCommandEnvironment(controller->document()->gitModule(), {CustomCommandEnvironment::Parameter::dummy()}), {},
+    if (const RepositoryDocument* document = host.repositoryDocument(); document && document->gitModule())
+        addSection(menu, host, CustomCommand::Target::repository,
+                   CustomCommandEnvironment(document->gitModule(), {CustomCommandEnvironment::Parameter::dummy()}), {},
                    repositoryMenuTag);
 }
 

@@ -5,9 +5,9 @@
 #include "Sheets/LossConfirmation.h"
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 namespace krel::DiscardChangedFiles {
 

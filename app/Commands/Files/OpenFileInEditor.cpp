@@ -2,10 +2,10 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Blob/Blob.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Runs/Environment/PrivateTempDir.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/DesktopApplications.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "Commands/Files/OpenFileInSystemEditor.h"
 
 #include "Commands/Files/OpenFileInEditor.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"

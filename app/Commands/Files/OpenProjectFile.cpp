@@ -1,9 +1,9 @@
 #include "Commands/Files/OpenProjectFile.h"
 
 #include "Commands/Files/OpenFileInEditor.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 #include "platform/FileHelper.h"

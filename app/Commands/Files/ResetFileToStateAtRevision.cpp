@@ -2,10 +2,10 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Revision/Files/ResetFilesAtRevision.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/LossConfirmation.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QObject>
 

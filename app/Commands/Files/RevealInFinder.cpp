@@ -1,8 +1,8 @@
 #include "Commands/Files/RevealInFinder.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/WeakSheetHost.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/Gui/RevealInFileManager.h"
 
 #include <QDir>

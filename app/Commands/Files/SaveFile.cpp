@@ -4,9 +4,9 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Blob/Blob.h"
 #include "Git/RepositoryList/RepositoryList.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/FileManagerExtensions.h"
 
 #include <QDir>

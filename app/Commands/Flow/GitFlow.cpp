@@ -4,11 +4,11 @@
 #include "Commands/Flow/GitFlowFinishController.h"
 #include "Commands/Flow/GitFlowStartController.h"
 #include "Commands/Flow/GitflowInitController.h"
-#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/KrelSheetController.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "Widgets/Menus/ClearMenu.h"
 
 #include <QMenu>

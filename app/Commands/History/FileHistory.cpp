@@ -2,12 +2,12 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/CommandWindowHost.h"
-#include "Commands/WeakSheetHost.h"
 #include "CoreBindings/Walks/BtFindRevision.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RemoteBranch.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 namespace krel::FileHistory {
 

@@ -3,11 +3,11 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Lfs/LfsLock.h"
 #include "Commands/Lfs/LfsUnlock.h"
-#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Lfs/LfsTransfers.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>

@@ -3,8 +3,8 @@
 #include "Commands/CommandPanels.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Patch/ShowApplyPatchSheetCommand.h"
-#include "Commands/WeakSheetHost.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

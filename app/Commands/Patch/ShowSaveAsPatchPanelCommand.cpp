@@ -3,9 +3,9 @@
 #include "Commands/CommandPanels.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QObject>
 

@@ -4,10 +4,10 @@
 #include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/PushJobResult.h"
 #include "Commands/RemoteResolution.h"
-#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/Remotes/Fetch.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

@@ -3,12 +3,12 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/PullWindowController.h"
 #include "Commands/RemoteResolution.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/Remotes/Pull.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

@@ -5,10 +5,10 @@
 #include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/WeakSheetHost.h"
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QPointer>
 

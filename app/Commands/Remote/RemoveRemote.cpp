@@ -1,10 +1,10 @@
 #include "Commands/Remote/RemoveRemote.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 namespace krel::RemoveRemote {
 

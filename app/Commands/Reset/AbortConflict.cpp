@@ -8,10 +8,10 @@
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/LossConfirmation.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <type_traits>
 #include <variant>

@@ -4,9 +4,9 @@
 #include "Commands/Reset/CommitDraft.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Commands/WeakSheetHost.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QMenu>
 

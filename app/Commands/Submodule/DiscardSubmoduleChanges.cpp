@@ -3,9 +3,9 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/StagingSlot.h"
 #include "Git/Commands/Submodules/Submodules.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QFileInfo>
 

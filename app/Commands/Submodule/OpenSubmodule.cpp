@@ -5,8 +5,8 @@
 #include "Commands/Submodule/UpdateSubmodule.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Commands/WeakSheetHost.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QDir>
 #include <QMenu>

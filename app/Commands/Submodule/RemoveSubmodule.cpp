@@ -3,9 +3,9 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Submodules/Submodules.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Commands/WeakSheetHost.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Jobs/OffInterface.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QWidget>
 

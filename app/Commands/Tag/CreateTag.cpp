@@ -3,9 +3,9 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/StartPoint.h"
 #include "Commands/Tag/CreateTagController.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 namespace krel::CreateTag {
 

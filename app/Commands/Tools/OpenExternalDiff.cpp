@@ -3,35 +3,37 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Revision/Files/ExternalDiffExport.h"
 #include "Git/Conflicts/ExternalMergeTool.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "platform/UserDefaults.h"
 
-namespace krel {
+namespace krel::OpenExternalDiff {
 
-void OpenExternalDiff::execute(RepositoryController* controller, const ExternalDiffTarget& target) const
+void execute(SheetHost& host, const ExternalDiffTarget& target)
 {
-    if (!controller || !controller->document()->gitModule())
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
         return;
-    const GitModulePtr module = controller->document()->gitModule();
+    const GitModulePtr module = document->gitModule();
     const MergeTool tool = UserDefaults::standard().externalDiffTool();
     CommandSupport::scheduleJob(
-        controller, QStringLiteral("External diff"),
+        host, QStringLiteral("External diff"),
         [module, target, tool](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
             const auto files = git::revisions::exportForExternalDiff(monitor, target, *module);
             if (!files)
                 return ResultError(ResultError::Kind::generic, QObject::tr("The versions to compare could not be written."));
             return ExternalMergeTool::diff(tool, files->older, files->newer, monitor);
         },
-        [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
-            if (controller && !outcome.ok() && !monitor.isCanceled())
-                controller->document()->showError(outcome.error());
+        [](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            if (host && !outcome.ok() && !monitor.isCanceled())
+                host->repositoryDocument()->showError(outcome.error());
         });
 }
 
-bool OpenExternalDiff::hasTwoVersions(const ChangedFile& file)
+bool hasTwoVersions(const ChangedFile& file)
 {
     const auto type = file.changeType();
     return type != ChangedFile::ChangeType::added && type != ChangedFile::ChangeType::deleted;
 }
 
-} // namespace krel
+} // namespace krel::OpenExternalDiff

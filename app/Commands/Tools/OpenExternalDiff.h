@@ -4,16 +4,17 @@
 
 namespace krel {
 
-class RepositoryController;
+class SheetHost;
 
 // "External Diff": the two versions of a changed file in the diff tool chosen in the
 // preferences, written and started as the job "External diff".
-class OpenExternalDiff {
-public:
-    void execute(RepositoryController* controller, const ExternalDiffTarget& target) const;
+namespace OpenExternalDiff {
 
-    // An added or deleted file has one version only: there is nothing to compare.
-    static bool hasTwoVersions(const ChangedFile& file);
-};
+void execute(SheetHost& host, const ExternalDiffTarget& target);
+
+// An added or deleted file has one version only: there is nothing to compare.
+bool hasTwoVersions(const ChangedFile& file);
+
+} // namespace OpenExternalDiff
 
 } // namespace krel

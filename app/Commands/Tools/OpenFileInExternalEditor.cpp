@@ -1,35 +1,36 @@
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 
 #include "Commands/CommandSupport.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 #include <QProcess>
 
-namespace krel {
+namespace krel::OpenFileInExternalEditor {
 
-void OpenFileInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller, const QString& path,
-                                            int line) const
+void addMenuItems(QMenu* menu, SheetHost& host, const QString& path, int line)
 {
-    if (!menu || !controller || !controller->document()->gitModule() || line < 1)
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!menu || !document || !document->gitModule() || line < 1)
         return;
-    const QString absolute = QDir(controller->document()->gitModule()->workTree()).filePath(path);
-    const QPointer<RepositoryController> tab(controller);
+    const QString absolute = QDir(document->gitModule()->workTree()).filePath(path);
     for (const ExternalRepositoryEditor& editor : ExternalRepositoryEditor::installedFileEditors()) {
         const auto arguments = editor.lineArguments(absolute, line);
         if (!arguments)
             continue;
         menu->addAction(editor.icon(), QObject::tr("Reveal Line in ") + editor.title(), menu,
-                        [this, editor, arguments = *arguments, tab] { execute(editor, arguments, tab); });
+                        [editor, arguments = *arguments, target = WeakSheetHost(host)] {
+                            execute(editor, arguments, target);
+                        });
     }
 }
 
-bool OpenFileInExternalEditor::execute(const ExternalRepositoryEditor& editor, const QStringList& arguments,
-                                       RepositoryController* controller) const
+bool execute(const ExternalRepositoryEditor& editor, const QStringList& arguments, const WeakSheetHost& reportTo)
 {
     const auto launchPath = editor.launchPath();
     QString failure;
@@ -44,9 +45,9 @@ bool OpenFileInExternalEditor::execute(const ExternalRepositoryEditor& editor, c
         failure = QObject::tr("%1 could not be started (%2).").arg(editor.title(), *launchPath);
     }
     // A menu item that seems to do nothing leaves the user guessing.
-    if (!failure.isEmpty() && controller)
-        CommandSupport::explain(controller, failure);
+    if (SheetHost* host = reportTo.get(); host && !failure.isEmpty())
+        CommandSupport::explain(*host, failure);
     return failure.isEmpty();
 }
 
-} // namespace krel
+} // namespace krel::OpenFileInExternalEditor

@@ -1,55 +1,57 @@
 #include "Commands/Tools/OpenRepositoryInExternalEditor.h"
 
 #include "Commands/Tools/OpenFileInExternalEditor.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/FileHelper.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 
-namespace krel {
+namespace krel::OpenRepositoryInExternalEditor {
 
-void OpenRepositoryInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller) const
-{
-    if (controller && controller->document()->gitModule())
-        addItems(menu, controller, controller->document()->gitModule()->path());
-}
+namespace {
 
-void OpenRepositoryInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller,
-                                                  const std::vector<Submodule>& submodules) const
-{
-    if (controller && controller->document()->gitModule() && submodules.size() == 1)
-        addItems(menu, controller, QDir(controller->document()->gitModule()->path()).filePath(submodules.front().path));
-}
-
-void OpenRepositoryInExternalEditor::addItems(QMenu* menu, RepositoryController* controller,
-                                              const QString& folder) const
+void addFolderItems(QMenu* menu, SheetHost& host, const QString& folder)
 {
     if (!menu)
         return;
-    const QPointer<RepositoryController> tab(controller);
+    const WeakSheetHost target(host);
     const ExternalRepositoryEditor unity(ExternalRepositoryEditor::Kind::unity);
     if (unity.launchPath()) {
         QStringList projects;
         FileHelper::findSubdirectories(QStringLiteral("ProjectSettings"), folder, projects, 2);
         for (const QString& project : projects) {
             menu->addAction(unity.icon(), "Open " + QFileInfo(project).fileName() + " in " + unity.title(), menu,
-                            [this, project, unity, tab] { execute(project, unity, tab); });
+                            [project, unity, target] { OpenFileInExternalEditor::execute(unity, unity.folderArguments(project), target); });
         }
     }
     for (const ExternalRepositoryEditor& editor : ExternalRepositoryEditor::installedRepositoryEditors()) {
         menu->addAction(editor.icon(), QObject::tr("Open in ") + editor.title(), menu,
-                        [this, folder, editor, tab] { execute(folder, editor, tab); });
+                        [folder, editor, target] { OpenFileInExternalEditor::execute(editor, editor.folderArguments(folder), target); });
     }
 }
 
-bool OpenRepositoryInExternalEditor::execute(const QString& folder, const ExternalRepositoryEditor& editor,
-                                             RepositoryController* controller) const
+} // namespace
+
+void addMenuItems(QMenu* menu, SheetHost& host)
 {
-    return shared<OpenFileInExternalEditor>().execute(editor, editor.folderArguments(folder), controller);
+    if (const RepositoryDocument* document = host.repositoryDocument(); document && document->gitModule())
+        addFolderItems(menu, host, document->gitModule()->path());
 }
 
-} // namespace krel
+void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules)
+{
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (document && document->gitModule() && submodules.size() == 1)
+        addFolderItems(menu, host, QDir(document->gitModule()->path()).filePath(submodules.front().path));
+}
+
+bool execute(const QString& folder, const ExternalRepositoryEditor& editor, SheetHost& host)
+{
+    return OpenFileInExternalEditor::execute(editor, editor.folderArguments(folder), WeakSheetHost(host));
+}
+
+} // namespace krel::OpenRepositoryInExternalEditor

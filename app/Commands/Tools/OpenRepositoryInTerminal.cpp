@@ -1,9 +1,9 @@
 #include "Commands/Tools/OpenRepositoryInTerminal.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/Gui/TerminalClient.h"

@@ -3,10 +3,10 @@
 #include "Commands/CommandSupport.h"
 #include "Sheets/Tabs/RepositoryTabs.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 namespace krel::RemoveWorktree {
 

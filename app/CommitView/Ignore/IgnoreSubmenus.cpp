@@ -5,11 +5,11 @@
 #include "Commands/Lfs/LfsLock.h"
 #include "Commands/Lfs/LfsTrack.h"
 #include "Commands/Lfs/LfsUnlock.h"
-#include "Commands/WeakSheetHost.h"
 #include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QFileInfo>

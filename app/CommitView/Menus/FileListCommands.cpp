@@ -9,7 +9,6 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/UserDefaults.h"
 
@@ -34,8 +33,8 @@ QAction* checkItem(QMenu* menu, const QString& title, bool checked, std::functio
 // Written at once; a failed write is logged by the settings and the value stays in effect.
 void refreshAfterToggle(RepositoryController* controller, StageFileViewController& lists)
 {
-    CommandSupport::refresh(controller, Subdomain::workingCopy,
-                            RefreshSelection::keep(), false);
+    CommandSupport::refresh(CommandSupport::hostOf(controller), Subdomain::workingCopy, RefreshSelection::keep(),
+                            false);
     lists.updateUnstagedStatusLabel(
         controller->document()->gitModule()->settings().values().hideUntrackedFiles, controller->document()->showIgnoredFiles());
 }
@@ -122,9 +121,9 @@ void openInExternalDiffTool(RepositoryController* controller, const FileListView
 {
     if (!canOpenInExternalDiffTool(item) || !controller || !controller->document()->gitModule())
         return;
-    shared<OpenExternalDiff>().execute(controller, ExternalDiffTarget{ExternalDiffTarget::Kind::workingDirectory,
-                                                                      item.changedFile(), QString(), std::nullopt,
-                                                                      amending});
+    OpenExternalDiff::execute(CommandSupport::hostOf(controller),
+                              ExternalDiffTarget{ExternalDiffTarget::Kind::workingDirectory, item.changedFile(),
+                                                 QString(), std::nullopt, amending});
 }
 
 void discard(StagingSlot* slot, RepositoryController* controller, const std::vector<ChangedFile>& files)

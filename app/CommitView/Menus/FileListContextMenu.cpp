@@ -221,7 +221,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         ShowSaveAsPatchPanelCommand::execute(CommandSupport::hostOf(target), files, amending);
     });
     if (files.size() == 1 && data)
-        CustomCommandMenuItems::addFileMenuItems(menu, controller, files.front().path());
+        CustomCommandMenuItems::addFileMenuItems(menu, CommandSupport::hostOf(controller), files.front().path());
     menu->addSeparator();
 
     auto copyPaths = [lists, unstagedList](bool fullPaths) {

@@ -82,7 +82,7 @@ void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* 
     const QString button =
         count == 1 ? QObject::tr("Discard Line") : QObject::tr("Discard %1 Lines").arg(count);
     QPointer<RepositoryController> target(controller);
-    CommandSupport::confirm(controller, QStringLiteral("discardLinesAlert"),
+    CommandSupport::confirm(CommandSupport::hostOf(controller), QStringLiteral("discardLinesAlert"),
                             QObject::tr("Do you want to discard the changes in the selected lines?"),
                             QObject::tr("You can't undo this action."), button,
                             [target, partial, isNew = textView->isNewOrUntracked(), check] {

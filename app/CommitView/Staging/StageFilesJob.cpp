@@ -3,8 +3,8 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Status/RepositoryStatus.h"
-#include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QFile>
 #include <QHash>
@@ -155,24 +155,25 @@ StageFilesJob::Result StageFilesJob::readPaths(const Snapshot& snapshot, QString
     return result;
 }
 
-void StageFilesJob::complete(RepositoryController* controller, const Snapshot& snapshot, const Result& result)
+void StageFilesJob::complete(SheetHost* host, const Snapshot& snapshot, const Result& result)
 {
-    if (!controller)
+    RepositoryDocument* document = host ? host->repositoryDocument() : nullptr;
+    if (!document)
         return;
     const Subdomain statusBits = Subdomain::workingCopy;
     if (!result.git.ok()) {
-        controller->document()->showError(result.git.error());
-        CommandSupport::refresh(controller, statusBits, RefreshSelection::keep(), false);
+        document->showError(result.git.error());
+        CommandSupport::refresh(*host, statusBits, RefreshSelection::keep(), false);
         return;
     }
     if (!result.partial) {
-        CommandSupport::refresh(controller, statusBits, RefreshSelection::keep(), false);
+        CommandSupport::refresh(*host, statusBits, RefreshSelection::keep(), false);
         return;
     }
-    RefreshFileStatusCommand::deliver(controller->document(), *result.partial, result.paths, snapshot.repositoryStatus,
+    RefreshFileStatusCommand::deliver(document, *result.partial, result.paths, snapshot.repositoryStatus,
                                       result.stamp);
     if (result.confirm)
-        RefreshFileStatusCommand::execute(controller->document(), result.paths);
+        RefreshFileStatusCommand::execute(document, result.paths);
 }
 
 std::optional<QString> StageFilesJob::unresolvedConflict(const QString& workTree, const std::vector<ChangedFile>& files)

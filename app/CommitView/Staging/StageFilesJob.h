@@ -17,7 +17,7 @@
 namespace krel {
 
 class JobMonitor;
-class RepositoryController;
+class SheetHost;
 
 // The work of staging or unstaging whole files from the commit view, on the job's thread, and
 // how the tab learns of it: files staged from plain unstaged edits or new files move to the staged
@@ -52,7 +52,7 @@ public:
     static Result unstage(const Snapshot& snapshot, const std::shared_ptr<krel::JobMonitor>& monitor);
     // On the GUI thread: the error shown (a cancelled run's too), then the merged status or the
     // status refresh.
-    static void complete(krel::RepositoryController* controller, const Snapshot& snapshot, const Result& result);
+    static void complete(krel::SheetHost* host, const Snapshot& snapshot, const Result& result);
 
     // Why `files` may not be staged yet: an unmerged file among them still holds conflict markers
     // or cannot be read as text. Nothing when they may.

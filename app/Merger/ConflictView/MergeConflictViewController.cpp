@@ -66,8 +66,8 @@ krel::GitResult<std::monostate> resolveSide(const GitModule& gitModule, const Ch
 
 void refreshWorkingCopy(RepositoryController* controller)
 {
-    if (controller)
-        krel::CommandSupport::refresh(controller, Subdomain::workingCopy, krel::RefreshSelection::keep(), false);
+    krel::CommandSupport::refresh(krel::CommandSupport::hostOf(controller), Subdomain::workingCopy,
+                                  krel::RefreshSelection::keep(), false);
 }
 
 // The buttons the keys were on go with the conflict: the file list takes them, where the next

@@ -35,9 +35,9 @@
 #include "QuickLaunch/Providers/CommandProviderItem.h"
 #include "RepositoryManager/RescanRepositoriesSheetController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
-#include "RepositoryTab/RepositoryDocument.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
@@ -150,7 +150,8 @@ void runCustomCommand(RepositoryController* controller, const CustomCommandPtr& 
 {
     if (!controller || !controller->document()->gitModule())
         return;
-    RunCustomCommand::execute(controller, command, CustomCommandEnvironment(controller->document()->gitModule(), {std::move(parameter)}));
+    RunCustomCommand::execute(CommandSupport::hostOf(controller), command,
+                              CustomCommandEnvironment(controller->document()->gitModule(), {std::move(parameter)}));
 }
 
 std::optional<Type> referenceArgumentType(const std::vector<CustomCommand::ReferenceTarget>& targets)

@@ -17,7 +17,6 @@
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RemoteIcon.h"
 #include "Appearance/Theme.h"
 #include "Git/Remotes/Remote.h"
@@ -201,7 +200,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
     }
     if (single)
         CustomCommandMenuItems::addSection(
-            menu, controller, CustomCommand::Target::file,
+            menu, CommandSupport::hostOf(controller), CustomCommand::Target::file,
             CustomCommandEnvironment(module, {CustomCommandEnvironment::Parameter::repositoryFile(first.path, sha)}));
     addMenuSeparator(menu);
     addCommandItem(menu, QObject::tr("Copy Path"), controller, {"CopyFilePath", "copyPath", paths},
@@ -254,7 +253,7 @@ void openChangesExternalDiff(RepositoryController* controller, const RevisionDif
         diff.kind = ExternalDiffTarget::Kind::revisionToWorkingTree;
     else if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
         diff.baseRevision = range->src().hexString();
-    shared<OpenExternalDiff>().execute(controller, diff);
+    OpenExternalDiff::execute(CommandSupport::hostOf(controller), diff);
 }
 
 void openChangesItem(RepositoryController* controller, const GitModulePtr& gitModule, const QString& path)

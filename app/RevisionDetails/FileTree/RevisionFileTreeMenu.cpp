@@ -110,11 +110,12 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
         }
     }
     if (submodule)
-        CustomCommandMenuItems::addSection(menu, controller, CustomCommand::Target::submodule,
-                              CustomCommandEnvironment(gitModule, {CustomCommandEnvironment::Parameter::submodule(path)}));
+        CustomCommandMenuItems::addSection(
+            menu, CommandSupport::hostOf(controller), CustomCommand::Target::submodule,
+            CustomCommandEnvironment(gitModule, {CustomCommandEnvironment::Parameter::submodule(path)}));
     else
         CustomCommandMenuItems::addSection(
-            menu, controller, CustomCommand::Target::file,
+            menu, CommandSupport::hostOf(controller), CustomCommand::Target::file,
             CustomCommandEnvironment(gitModule, {CustomCommandEnvironment::Parameter::repositoryFile(path, sha)}));
     menu->addSeparator();
     addCommandItem(menu, QObject::tr("Copy Path"), controller, {"CopyFilePath", "copyPath", arguments},

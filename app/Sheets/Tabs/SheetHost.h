@@ -9,6 +9,8 @@ class QWidget;
 
 namespace krel {
 
+class CustomCommand;
+class CustomCommandEnvironment;
 struct ErrorRepairs;
 class JobQueue;
 class RepositoryTabs;
@@ -49,6 +51,11 @@ public:
     virtual void clearCommitEditor() {}
     // The details pane shows `target` as it shows the selected rows.
     virtual void showInDetails(std::shared_ptr<const RevisionDiffTarget> target) = 0;
+    // What a chosen custom command's item runs; nothing on a tab that runs none.
+    virtual void runCustomCommand(const std::shared_ptr<const CustomCommand>& /*command*/,
+                                  const CustomCommandEnvironment& /*environment*/)
+    {
+    }
 
     // The nearest host among the parents of `widget`; null when there is none.
     static SheetHost* of(const QWidget* widget);

@@ -9,7 +9,6 @@
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Jobs/JobQueue.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "platform/UserDefaults.h"
@@ -161,7 +160,7 @@ protected:
     std::pair<std::string, std::string> sides(const ExternalDiffTarget& target)
     {
         QFile::remove(QString::fromStdString(tools_.file("difftool.new")));
-        shared<OpenExternalDiff>().execute(controller, target);
+        OpenExternalDiff::execute(CommandSupport::hostOf(controller), target);
         EXPECT_TRUE(waitFor([this] { return QFile::exists(QString::fromStdString(tools_.file("difftool.new"))); }));
         EXPECT_TRUE(waitForJobs(controller));
         return {fileBytes(tools_.file("difftool.old")), fileBytes(tools_.file("difftool.new"))};
@@ -223,7 +222,7 @@ TEST_F(ExternalDiffCommandTest, ToolGetsTheOlderAndNewerSideOfEachKindOfChange)
     EXPECT_EQ(errorSheetCount(controller), 0);
 
     // A version that cannot be written is a failure the user sees.
-    shared<OpenExternalDiff>().execute(controller, {Kind::revision, fileInCommit("missing.txt", Status::modified), head});
+    OpenExternalDiff::execute(CommandSupport::hostOf(controller), {Kind::revision, fileInCommit("missing.txt", Status::modified), head});
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
 }
 

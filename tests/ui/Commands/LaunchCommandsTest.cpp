@@ -5,7 +5,6 @@
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Commands/Tools/OpenRepositoryInTerminal.h"
-#include "RepositoryTab/SharedCommand.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -61,7 +60,7 @@ TEST_F(LaunchCommandsTest, RevealLineOpensTheEditorAtTheLine)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     QMenu menu;
-    shared<OpenFileInExternalEditor>().addMenuItems(&menu, controller, QStringLiteral("src/a.txt"), 12);
+    OpenFileInExternalEditor::addMenuItems(&menu, CommandSupport::hostOf(controller), QStringLiteral("src/a.txt"), 12);
     QStringList titles;
     for (QAction* item : menu.actions())
         titles << item->text();

@@ -198,7 +198,7 @@ TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnc
     QMenu menu;
     // A submenu that was there before the commands is not theirs to join.
     menu.addMenu(QStringLiteral("Build"))->addAction(QStringLiteral("Own"));
-    CustomCommandMenuItems::addMenuItems(&menu, controller);
+    CustomCommandMenuItems::addMenuItems(&menu, CommandSupport::hostOf(controller));
     EXPECT_EQ(menuLayout(menu),
               (QStringList{"Build>[Own]", "Build>[Debug,Release,Test]", "Mac>[Only]"}));
 

@@ -1,6 +1,7 @@
 #include "support/Processes.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
 
+#include "Commands/CommandSupport.h"
 #include "CustomCommands/CustomCommandExecution.h"
 #include "CustomCommands/CustomCommandResultController.h"
 #include "CustomCommands/CustomCommandUIWindowController.h"
@@ -75,7 +76,7 @@ protected:
     // Runs the action and waits until its job has ended and the tab has refreshed.
     std::shared_ptr<Job> runAndWait(const CustomCommandActionPtr& action, const CustomCommandEnvironment& env)
     {
-        auto job = CustomCommandExecution::execute(action, controller, env, QStringLiteral("Run ${repo:name}"));
+        auto job = CustomCommandExecution::execute(action, CommandSupport::hostOf(controller), env, QStringLiteral("Run ${repo:name}"));
         EXPECT_TRUE(job);
         if (!job)
             return job;
@@ -138,8 +139,8 @@ TEST_F(CustomCommandRunTest, ACancelledRunLeavesNoProcessAndShowsNothing)
 {
     openRepository();
     const QString marker = QStringLiteral("600.%1").arg(QCoreApplication::applicationPid());
-    auto job = CustomCommandExecution::execute(CustomCommandAction::sh("sleep " + marker, true), controller, environment(),
-                                               QStringLiteral("sleeper"));
+    auto job = CustomCommandExecution::execute(CustomCommandAction::sh("sleep " + marker, true),
+                                               CommandSupport::hostOf(controller), environment(), QStringLiteral("sleeper"));
     ASSERT_TRUE(job);
     // Looked up in /proc while children start: a pipe of ours could leak into one of them.
     const std::string cmdline = std::string("sleep") + '\0' + marker.toStdString() + '\0';
@@ -180,7 +181,7 @@ TEST_F(CustomCommandRunTest, DialogValuesAndHostileNamesReachTheScriptVerbatim)
     auto command = std::make_shared<CustomCommand>();
     command->name = QStringLiteral("Show");
     command->ui = ui;
-    RunCustomCommand::execute(controller, command,
+    RunCustomCommand::execute(CommandSupport::hostOf(controller), command,
                               environment({Parameter::ofReference(reference)}));
     auto* dialog = waitForSheet<CustomCommandUIWindowController>();
     ASSERT_TRUE(dialog);
@@ -220,7 +221,7 @@ TEST_F(CustomCommandRunTest, ACheckBoxValueReachesTheScriptAsItsOwnWords)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         QFile::remove(QString::fromStdString(repo.file("out.txt")));
-        RunCustomCommand::execute(controller, command, environment());
+        RunCustomCommand::execute(CommandSupport::hostOf(controller), command, environment());
         auto* dialog = waitForSheet<CustomCommandUIWindowController>();
         ASSERT_TRUE(dialog);
         auto* box = static_cast<QCheckBox*>(dialog->controlViews()[0]);
@@ -242,7 +243,7 @@ TEST_F(CustomCommandRunTest, EscapeClosesADialogWithoutCancelButton)
     ui->buttons = {{QStringLiteral("OK"), CustomCommandAction::sh(QStringLiteral("touch ran"), false)}};
     auto command = std::make_shared<CustomCommand>();
     command->ui = ui;
-    RunCustomCommand::execute(controller, command, environment());
+    RunCustomCommand::execute(CommandSupport::hostOf(controller), command, environment());
     QPointer<CustomCommandUIWindowController> dialog = waitForSheet<CustomCommandUIWindowController>();
     ASSERT_TRUE(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -297,7 +298,7 @@ TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileC
         {"trusted: no question", true, true, false, 3},
     };
     for (const Step& step : steps) {
-        RunCustomCommand::execute(controller, command, environment());
+        RunCustomCommand::execute(CommandSupport::hostOf(controller), command, environment());
         auto* sheet = step.asks ? waitForSheet<RunSharedCustomCommandConfirmationController>() : nullptr;
         if (step.asks) {
             ASSERT_TRUE(sheet) << step.what;
@@ -321,7 +322,7 @@ TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileC
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("\n");
     file.close();
-    RunCustomCommand::execute(controller, command, environment());
+    RunCustomCommand::execute(CommandSupport::hostOf(controller), command, environment());
     auto* sheet = waitForSheet<RunSharedCustomCommandConfirmationController>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->messageLabel->text(), "The custom command has come from the '" +

@@ -2,10 +2,10 @@
 
 #include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/WeakSheetHost.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/KrelSheetController.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 namespace krel::MergeBranch {
 

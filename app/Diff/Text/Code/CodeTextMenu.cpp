@@ -1,13 +1,11 @@
 #include "Diff/Text/Code/CodeTextMenu.h"
 
-#include "RepositoryTab/SharedCommand.h"
-
 #include "Commands/CommandSupport.h"
 #include "Commands/History/HunkHistory.h"
+#include "Commands/MenuCommand.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Diff/Text/Code/CodeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -21,24 +19,28 @@ void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, const Show
 {
     menu.addSeparator();
     if (lineUnderMouse)
-        krel::shared<krel::OpenFileInExternalEditor>().addMenuItems(&menu, file.controller, file.path, *lineUnderMouse);
+        krel::OpenFileInExternalEditor::addMenuItems(&menu, krel::CommandSupport::hostOf(file.controller), file.path,
+                                                     *lineUnderMouse);
     menu.addSeparator();
-    menu.addAction(krel::makeMenuItem(
-        QStringLiteral("History for Selected Lines"), selectedLines.has_value(), {},
-        [controller = QPointer(file.controller), path = file.path, commit = file.commit, selectedLines] {
-            if (controller && selectedLines)
-                krel::HunkHistory::execute(krel::CommandSupport::hostOf(controller), path, selectedLines->first,
-                                           selectedLines->second, commit);
-        },
-        &menu));
+    const QString lines = selectedLines ? QStringLiteral("%1-%2").arg(selectedLines->first).arg(selectedLines->second)
+                                        : QString();
+    krel::addCommandItem(&menu, QStringLiteral("History for Selected Lines"), file.controller,
+                         {"HunkHistory", "execute",
+                          krel::describeArguments(file.path, lines, file.commit ? file.commit->hexString() : QString())},
+                         [path = file.path, commit = file.commit, selectedLines](krel::RepositoryController* tab) {
+                             if (selectedLines)
+                                 krel::HunkHistory::execute(krel::CommandSupport::hostOf(tab), path,
+                                                            selectedLines->first, selectedLines->second, commit);
+                         },
+                         {}, selectedLines.has_value());
     menu.addSeparator();
-    menu.addAction(krel::makeMenuItem(
-        QStringLiteral("Copy"), true, QKeySequence(Qt::CTRL | Qt::Key_C),
+    krel::addPlainItem(
+        &menu, QStringLiteral("Copy"),
         [view = QPointer(view)] {
             if (view)
                 view->copy();
         },
-        &menu));
+        QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 
 std::optional<qsizetype> CodeTextMenu::characterUnderMouse(const CodeTextView& view)

@@ -124,7 +124,7 @@ TEST_F(FileStagingTest, UnstagingEachFileChangesTheIndexAsGitResetDoes)
         each->git({"mv", "ren-old.txt", "ren-new.txt"});
     }
     ASSERT_TRUE(waitForRefresh(view->repositoryController()));
-    CommandSupport::refresh(view->repositoryController(), Subdomain::all, RefreshSelection::keep(), false);
+    CommandSupport::refresh(CommandSupport::hostOf(view->repositoryController()), Subdomain::all, RefreshSelection::keep(), false);
     ASSERT_TRUE(waitForJobs(view->repositoryController()));
     const std::vector<ChangedFile> files = listFiles(view, true);
     ASSERT_EQ(files.size(), 12u);
@@ -214,8 +214,9 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     });
     const uint64_t stamp = RepositoryDocument::nextStatusStamp();
     repo.write("late.txt", "late\n");
-    CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
-                            RefreshSelection::keep(), false);
+    CommandSupport::refresh(CommandSupport::hostOf(controller),
+                            Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}, RefreshSelection::keep(),
+                            false);
     ASSERT_TRUE(waitForJobs(controller));
     // The refresh above read everything after the job's read began: the job's answer is dropped.
     RefreshFileStatusCommand::deliver(controller->document(), read, {"mod.txt"}, base, stamp);

@@ -19,6 +19,7 @@
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 #include "support/TestWaitsHere.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 #include "Jobs/WorkerPool.h"
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "Widgets/Views/FallbackView.h"
@@ -87,16 +88,21 @@ std::unique_ptr<QMenu> menuOf(TextContentView& text)
     return menu;
 }
 
+// The pane of a repository view in no tab, unless given a tab's view.
 struct FileContentPane {
     FileContentFixture& fixture = FileContentFixture::shared();
-    std::unique_ptr<krel::RepositoryController> controller = std::make_unique<krel::RepositoryController>();
+    std::unique_ptr<krel::RepositoryController> viewInNoTab;
     QWidget window;
     FileContentView* view = new FileContentView(&window);
-    FileContentPane()
+    explicit FileContentPane(krel::RepositoryController* tabView = nullptr)
     {
-        controller->document()->setJobQueue(krel::JobQueue::create());
-        controller->document()->setGitModule(fixture.module);
-        view->setRepositoryController(controller.get());
+        if (!tabView) {
+            viewInNoTab = std::make_unique<krel::RepositoryController>();
+            viewInNoTab->document()->setJobQueue(krel::JobQueue::create());
+            viewInNoTab->document()->setGitModule(fixture.module);
+            tabView = viewInNoTab.get();
+        }
+        view->setRepositoryController(tabView);
         window.resize(800, 600);
         view->resize(800, 600);
         window.show();
@@ -214,13 +220,17 @@ TEST(FileContentView, contextMenuOffersCopy)
     EXPECT_FALSE(menuOf(bare));
 }
 
+class FileContentViewInTab : public TabTest {};
+
 // The line under the pointer opens in an installed code editor, at that line of the work tree's file.
-TEST(FileContentView, contextMenuRevealsTheLineUnderThePointerInAnEditor)
+TEST_F(FileContentViewInTab, contextMenuRevealsTheLineUnderThePointerInAnEditor)
 {
     ProgramsOnPath bin;
     const std::string openedWith = bin.file("opened-with");
     bin.add("code", "echo \"$@\" > '" + openedWith + "'\n");
-    FileContentPane pane;
+    RepositoryController* tabView = openTab(FileContentFixture::shared().repo);
+    ASSERT_TRUE(tabView);
+    FileContentPane pane(tabView);
     pane.show("src/main.cpp");
     ASSERT_TRUE(pane.text());
     CodeTextView* code = pane.text()->codeTextView();

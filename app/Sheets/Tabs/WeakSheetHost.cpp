@@ -1,4 +1,4 @@
-#include "Commands/WeakSheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
