@@ -3,6 +3,7 @@
 #include "support/FixtureCache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,11 @@ void RepoScript::remove(std::string_view relative)
     add({Step::Kind::Remove, {std::string(relative)}, {}, {}, {}});
 }
 
+RunResult RepoScript::head()
+{
+    return add({Step::Kind::Head, {}, {}, {}, {}});
+}
+
 void RepoScript::end()
 {
     if (state_ == State::Replaying)
@@ -106,7 +112,7 @@ RunResult RepoScript::add(Step step)
 
     if (state_ == State::Replaying) {
         std::optional<RunResult> known;
-        if (step.kind != Step::Kind::Git || (known = fixtures::result(step.key))) {
+        if (!answers(step) || (known = fixtures::result(step.key))) {
             steps_.push_back(std::move(step));
             return known.value_or(RunResult {});
         }
@@ -114,7 +120,7 @@ RunResult RepoScript::add(Step step)
     }
     const RunResult result = perform(step);
     // An answer that names this folder is of no use to another test.
-    if (step.kind == Step::Kind::Git && !namesATestFolder(result.out) && !namesATestFolder(result.err))
+    if (answers(step) && !namesATestFolder(result.out) && !namesATestFolder(result.err))
         fixtures::keepResult(step.key, result);
     steps_.push_back(std::move(step));
     // Tests often share the start of a script: a state kept now and then spares the next one most of it.
@@ -138,8 +144,34 @@ RunResult RepoScript::perform(const Step& step) const
     case Step::Kind::Remove:
         std::filesystem::remove_all(folder / step.args[0]);
         break;
+    case Step::Kind::Head:
+        return readHead();
     }
     return {};
+}
+
+RunResult RepoScript::readHead() const
+{
+    const auto firstLine = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        return text.ends_with('\n') && std::count(text.begin(), text.end(), '\n') == 1 ? text.substr(0, text.size() - 1)
+                                                                                   : std::string();
+    };
+    const auto isId = [](const std::string& text) {
+        return (text.size() == 40 || text.size() == 64)
+            && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c) && !std::isupper(c); });
+    };
+    // A work tree's `.git` folder, or the folder itself when it is bare; worktrees, packed refs
+    // and other ref stores are left to git.
+    const std::filesystem::path folder(folder_);
+    const std::filesystem::path gitDir = std::filesystem::is_directory(folder / ".git") ? folder / ".git" : folder;
+    std::string id = firstLine(gitDir / "HEAD");
+    if (id.starts_with("ref: refs/"))
+        id = firstLine(gitDir / id.substr(5));
+    if (isId(id))
+        return {0, id + "\n", {}};
+    return runProgram({"git", "rev-parse", "--verify", "--end-of-options", "HEAD"}, folder_);
 }
 
 void RepoScript::build()

@@ -30,12 +30,15 @@ public:
                   const std::map<std::string, std::string>& env);
     void write(std::string_view relative, std::string_view content);
     void remove(std::string_view relative);
+    // HEAD's commit id as `git rev-parse --verify HEAD` prints it, read from the repository's
+    // files where they tell it plainly: most tests ask after every commit.
+    RunResult head();
     // Makes the folder hold the repository and hands it over: the test may now do anything with it.
     void end();
 
 private:
     struct Step {
-        enum class Kind { Git, Write, Remove } kind;
+        enum class Kind { Git, Write, Remove, Head } kind;
         std::vector<std::string> args; // the git arguments, or the relative path
         std::string data; // git's input, or the file's content
         std::map<std::string, std::string> env;
@@ -46,9 +49,11 @@ private:
     enum class State { Replaying, Building, Ended };
 
     static bool reachesOutside(const Step& step);
+    static bool answers(const Step& step) { return step.kind == Step::Kind::Git || step.kind == Step::Kind::Head; }
     static std::string describe(const Step& step); // everything the step's outcome depends on
     RunResult add(Step step);
     RunResult perform(const Step& step) const;
+    RunResult readHead() const;
     void build();
 
     std::string folder_;

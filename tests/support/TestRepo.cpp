@@ -387,7 +387,16 @@ void TestRepo::writeCommitGraph(bool split)
 
 std::string TestRepo::revParse(const std::string& rev)
 {
-    std::string out = git({"rev-parse", "--verify", "--end-of-options", rev});
+    std::string out;
+    if (rev == "HEAD") {
+        dateEnv(); // the clock moves as for any git run, so that later commits keep their dates
+        const RunResult head = script_->head();
+        if (head.exitCode != 0)
+            ADD_FAILURE() << "git rev-parse --verify HEAD failed (" << head.exitCode << "): " << head.err;
+        out = head.out;
+    } else {
+        out = git({"rev-parse", "--verify", "--end-of-options", rev});
+    }
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;

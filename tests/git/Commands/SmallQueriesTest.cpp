@@ -69,10 +69,16 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     repo.checkout("undone");
     repo.commit("side", {{"f.txt", "a\nB side\nc\n"}});
     repo.commit("as main", {{"f.txt", "a\nB main\nc\n"}});
-    // Too long to replay commit by commit: judged by its tip.
+    // Too long to replay commit by commit: judged by its tip. Its commits made by one git run.
+    std::string history;
+    for (int i = 0; i < 51; ++i) {
+        const std::string content = std::to_string(i) + "\n";
+        history += "commit refs/heads/long\ncommitter Krel Test <test@krel.invalid> " + std::to_string(1700000000 + i)
+                   + " +0000\ndata <<END\nlong " + std::to_string(i) + "\nEND\n" + (i == 0 ? "from refs/heads/long^0\n" : "")
+                   + "M 100644 inline h.txt\ndata " + std::to_string(content.size()) + "\n" + content + "\n";
+    }
+    repo.git({"fast-import", "--quiet"}, history);
     repo.checkout("long");
-    for (int i = 0; i < 51; ++i)
-        repo.commit("long " + std::to_string(i), {{"h.txt", std::to_string(i) + "\n"}});
     repo.commit("long tip", {{"f.txt", "a\nB long\nc\n"}});
     repo.checkout("main");
     const auto module = moduleOf(repo);

@@ -3,6 +3,8 @@
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "support/TestRepo.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,6 +113,50 @@ std::vector<qint64> changedLines(const Diff& diff)
     return lines;
 }
 
+// Whether the index file lists `path` with the blob `expectedId` (none: does not list it), read
+// from the file itself: asking git costs a run for each of the hundreds of subsets. False too
+// when the file is in a form this does not read (index version 4, other hashes), so that the
+// caller asks git after all.
+bool indexConfirmsBlob(const std::string& index, std::string_view path, const std::optional<std::string>& expectedId)
+{
+    const auto number = [&](size_t at, int bytes) {
+        quint32 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | static_cast<unsigned char>(index[at + size_t(i)]);
+        return value;
+    };
+    if (index.size() < 12 || index.compare(0, 4, "DIRC") != 0)
+        return false;
+    const quint32 version = number(4, 4);
+    if (version != 2 && version != 3)
+        return false;
+    constexpr size_t statBytes = 40, idBytes = 20;
+    size_t at = 12;
+    for (quint32 entry = number(8, 4); entry > 0; --entry) {
+        const size_t start = at;
+        if (at + statBytes + idBytes + 2 > index.size())
+            return false;
+        const std::string id = QByteArray::fromRawData(index.data() + at + statBytes, idBytes).toHex().toStdString();
+        const quint32 flags = number(at + statBytes + idBytes, 2);
+        at += statBytes + idBytes + 2 + (version == 3 && (flags & 0x4000) ? 2 : 0);
+        const size_t end = index.find('\0', at);
+        if (end == std::string::npos)
+            return false;
+        if (std::string_view(index).substr(at, end - at) == path)
+            return id == expectedId;
+        at = start + (end - start + 8) / 8 * 8; // the entry is padded with NULs to a multiple of eight
+    }
+    return !expectedId;
+}
+
+std::string blobIdOf(const std::string& content)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArray("blob " + QByteArray::number(qsizetype(content.size())) + '\0'));
+    hash.addData(QByteArray::fromStdString(content));
+    return hash.result().toHex().toStdString();
+}
+
 struct PartialFixture {
     const char* name;
     std::optional<QString> committed; // none: the file is new
@@ -158,6 +204,13 @@ protected:
             repo.remove("f.txt");
     }
 
+    // The index's file is the expected text, asking git only where the index file cannot tell.
+    void expectIndexText(TestRepo& repo, const std::string& expected, const std::string& patch)
+    {
+        const std::optional<std::string> id = expected == "<absent>" ? std::nullopt : std::optional(blobIdOf(expected));
+        if (!indexConfirmsBlob(krel::test::fileBytes(repo.gitDir() + "/index"), "f.txt", id))
+            EXPECT_EQ(indexText(repo), expected) << patch;
+    }
     std::string indexText(TestRepo& repo)
     {
         const auto shown = repo.tryGit({"show", ":f.txt"});
@@ -238,7 +291,7 @@ TEST_P(PartialDiffWithGit, EverySubsetAppliesExactly)
                 EXPECT_EQ(workTreeText(repo), expected) << data;
                 setChanged(repo);
             } else {
-                EXPECT_EQ(indexText(repo), expected) << data;
+                expectIndexText(repo, expected, data);
                 krel::test::writeFile(indexFile, *run.index);
             }
         }

@@ -11,7 +11,9 @@ namespace krel::test {
 
 void makeConflicts(TestRepo& repo, ConflictSource source, const std::vector<ConflictedPath>& files, bool executable)
 {
+    // One git run stages every file of a version.
     const auto writeVersions = [&](auto version) {
+        std::vector<std::string> add{"add", "--"};
         for (const auto& [path, versions] : files) {
             const std::optional<std::string> content = version(versions);
             if (!content)
@@ -19,8 +21,10 @@ void makeConflicts(TestRepo& repo, ConflictSource source, const std::vector<Conf
             repo.write(path, *content);
             if (executable)
                 fs::permissions(repo.file(path), fs::perms::owner_exec, fs::perm_options::add);
-            repo.git({"add", "--", path});
+            add.push_back(path);
         }
+        if (add.size() > 2)
+            repo.git(add);
     };
     const auto base = [](const ConflictVersions& v) { return v.base; };
     const auto local = [](const ConflictVersions& v) { return std::optional(v.local); };

@@ -13,6 +13,7 @@
 #include "Commands/Flow/GitFlowStartController.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "support/GitFlowSettings.h"
 #include "support/HelperBus.h"
 
 #include <QAbstractButton>
@@ -224,13 +225,7 @@ TEST_F(ContextMenusTest, GitFlowItemsStartAndFinishAFeature)
     runCommands = true;
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
-    repo.branch("develop");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"gitflow.branch.master", "main"}, {"gitflow.branch.develop", "develop"},
-             {"gitflow.prefix.feature", "feature/"}, {"gitflow.prefix.bugfix", "bugfix/"},
-             {"gitflow.prefix.release", "release/"}, {"gitflow.prefix.hotfix", "hotfix/"},
-             {"gitflow.prefix.support", "support/"}, {"gitflow.prefix.versiontag", ""}})
-        repo.git({"config", key, value});
+    configureGitFlow(repo);
     SidebarController* sidebar = openSidebar(repo.path());
     ASSERT_TRUE(sidebar);
 

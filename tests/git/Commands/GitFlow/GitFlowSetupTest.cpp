@@ -4,6 +4,7 @@
 #include "git/Support/OperationHelpers.h"
 #include "Runs/Environment/PrivateTempDir.h"
 #include "git/Support/QueryHelpers.h"
+#include "support/GitFlowSettings.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -114,10 +115,11 @@ TEST(GitFlowFinish, TwoReleasesAtOnceTagEachItsOwnMessage)
     const TempDir marks;
     const std::string started = marks.file("started");
     const std::string resume = marks.file("resume");
+    // Made the same way: the second repository is a copy of the first.
     for (TestRepo* repo : {&first, &second}) {
         repo->commit("first", {{"a.txt", "1\n"}});
-        ASSERT_TRUE(git::flow::init(*moduleOf(*repo), flowSettings, newMonitor()).ok());
-        ASSERT_TRUE(git::flow::start(*moduleOf(*repo), "release", "1.0", "develop", newMonitor()).ok());
+        configureGitFlow(*repo, "v");
+        startGitFlowRelease(*repo, "1.0");
     }
     const std::string hook = first.gitDir() + "/hooks/pre-flow-release-finish";
     writeFile(hook, "#!/bin/sh\ntouch '" + started + "'\n"
@@ -150,8 +152,8 @@ TEST(GitFlowFinish, NamesTheShellWouldRunAreRefusedAndPlainOnesStillTag)
     if (!hasGitFlow(repo))
         GTEST_SKIP() << "git-flow is not installed";
     repo.commit("first", {{"a.txt", "1\n"}});
+    configureGitFlow(repo, "v");
     const auto module = moduleOf(repo);
-    ASSERT_TRUE(git::flow::init(*module, flowSettings, newMonitor()).ok());
     const TempDir marks;
     const std::string ran = marks.file("ran");
     const QString name = qs("1$(touch${IFS}" + ran + ")");

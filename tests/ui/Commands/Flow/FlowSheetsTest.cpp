@@ -9,6 +9,7 @@
 #include "Runs/Environment/PrivateTempDir.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+#include "support/GitFlowSettings.h"
 #include "support/TestWaitsHere.h"
 
 #include <QApplication>
@@ -59,22 +60,6 @@ protected:
             new GitFlowFinishController(module, kind, references.localBranches(), localBranchOf(references, branch));
         EXPECT_TRUE(waitFor([sheet] { return sheet->gitflowBranchesPopUpButton->count() > 0; }));
         return sheet;
-    }
-
-    // git-flow set up as its init leaves it, without its slow scripts.
-    static void configureGitFlow(TestRepo& repo)
-    {
-        repo.branch("develop");
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"gitflow.branch.master", "main"},
-                 {"gitflow.branch.develop", "develop"},
-                 {"gitflow.prefix.feature", "feature/"},
-                 {"gitflow.prefix.bugfix", "bugfix/"},
-                 {"gitflow.prefix.release", "release/"},
-                 {"gitflow.prefix.hotfix", "hotfix/"},
-                 {"gitflow.prefix.support", "support/"},
-                 {"gitflow.prefix.versiontag", ""}})
-            repo.git({"config", key, value});
     }
 
     void startFeature(TestRepo& repo, const QString& name)
