@@ -3,6 +3,7 @@
 #include "AI/AiAgentTool.h"
 #include "AI/AiCodeReviewController.h"
 #include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/UserDefaults.h"
 

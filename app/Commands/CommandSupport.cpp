@@ -5,7 +5,7 @@
 #include "Jobs/JobQueue.h"
 #include "Jobs/WorkerTasks.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/KrelSheetController.h"
 #include "Sheets/LossConfirmation.h"
 #include "Sheets/Tabs/SheetHost.h"
@@ -45,9 +45,9 @@ private:
 
 } // namespace
 
-SheetHost& hostOf(const RepositoryController* controller)
+SheetHost& hostOf(const QWidget* view)
 {
-    if (SheetHost* host = controller ? SheetHost::of(controller) : nullptr)
+    if (SheetHost* host = view ? SheetHost::of(view) : nullptr)
         return *host;
     static NoTab noTab;
     return noTab;

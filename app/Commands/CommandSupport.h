@@ -27,7 +27,6 @@ namespace krel {
 
 class Job;
 class KrelSheetController;
-class RepositoryController;
 class SheetHost;
 
 // What every repository command does the same way: find the tab it runs in, show a sheet on
@@ -42,7 +41,7 @@ using JobCompletion = std::function<void(SheetHost* host, const Outcome& outcome
 
 // The tab a repository view is in, for callers that hold the view. For a view in no tab (or
 // none) a host without a repository, on which every command does nothing.
-SheetHost& hostOf(const RepositoryController* controller);
+SheetHost& hostOf(const QWidget* view);
 
 // What a command does on its tab's document. A tab that shows no repository makes each of
 // them do nothing.

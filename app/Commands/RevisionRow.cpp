@@ -1,5 +1,6 @@
 #include "Commands/RevisionRow.h"
 
+#include "Commands/CommandSupport.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
@@ -28,6 +29,14 @@ void addCommandItem(QMenu* menu, RepositoryController* controller, const QString
             action(target);
     }, menu);
     menu->addAction(item);
+}
+
+void addCommandItem(QMenu* menu, RepositoryController* controller, const QString& title, bool enabled,
+                    std::function<void(SheetHost& host)> action, const QKeySequence& key)
+{
+    addCommandItem(menu, controller, title, enabled, [action = std::move(action)](RepositoryController* target) {
+        action(CommandSupport::hostOf(target));
+    }, key);
 }
 
 } // namespace krel

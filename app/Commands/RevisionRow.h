@@ -18,6 +18,7 @@ class QMenu;
 namespace krel {
 
 class RepositoryController;
+class SheetHost;
 
 // What the revision list's context menu knows of one row, as the commands' menu items need it.
 struct RevisionRow {
@@ -39,5 +40,8 @@ std::shared_ptr<const LocalBranch> currentBranchOffering(const RepositoryControl
 void addCommandItem(QMenu* menu, RepositoryController* controller, const QString& title, bool enabled,
                     std::function<void(RepositoryController* controller)> action,
                     const QKeySequence& key = QKeySequence());
+// The same for a command that acts on the tab alone.
+void addCommandItem(QMenu* menu, RepositoryController* controller, const QString& title, bool enabled,
+                    std::function<void(SheetHost& host)> action, const QKeySequence& key = QKeySequence());
 
 } // namespace krel

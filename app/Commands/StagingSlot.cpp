@@ -4,6 +4,8 @@
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 
+#include <QPointer>
+
 namespace krel {
 
 void StagingSlot::runDiscard(StagingSlot* slot, SheetHost& host, const QString& name, CommandSupport::JobWork work,

@@ -24,6 +24,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"

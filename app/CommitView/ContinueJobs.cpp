@@ -10,6 +10,7 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QCheckBox>
 

@@ -29,6 +29,7 @@
 #include "Commands/Worktree/RemoveWorktree.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "GitValues/StashRevision.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/Items/WorktreeSidebarItem.h"
 #include "Widgets/Menus/AlternateMenuItems.h"

@@ -7,6 +7,7 @@
 #include "Commands/Reference/PinReference.h"
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Git/Refs/RepositoryReferences.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "Widgets/Buttons/CheckQuietly.h"
 
 #include <QToolButton>

@@ -11,6 +11,7 @@
 #include "Commands/Branch/Removal/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "Git/Refs/RepositoryReferences.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
 

@@ -13,6 +13,7 @@
 #include "Commands/Remote/Push/PushMultipleTags.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "Git/Refs/RepositoryReferences.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"
 
 #include <QMenu>

@@ -24,6 +24,7 @@
 #include "Widgets/Views/BusyIndicator.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>

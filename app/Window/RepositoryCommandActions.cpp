@@ -12,6 +12,7 @@
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/RemoveStash.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 namespace krel {
 

@@ -66,7 +66,7 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionR
     auto point = std::make_shared<const RevisionPoint>(std::make_shared<const Revision>(row.sha, *row.header));
     addCommandItem(
         menu, controller, QObject::tr("New Branch…"), true,
-        [point](RepositoryController* target) { execute(CommandSupport::hostOf(target), point); }, QKeySequence(Qt::Key_B));
+        [point](SheetHost& host) { execute(host, point); }, QKeySequence(Qt::Key_B));
 }
 
 const std::vector<CommandDescriptor>& quickLaunchCommands()

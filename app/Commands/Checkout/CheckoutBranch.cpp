@@ -6,6 +6,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
 #include "Commands/Worktree/OpenWorktree.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Remotes/BehindAhead.h"

@@ -5,6 +5,7 @@
 #include "Commands/Lfs/LfsUnlock.h"
 #include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Lfs/LfsTransfers.h"
+#include "Git/Remotes/Remote.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/Tabs/WeakSheetHost.h"

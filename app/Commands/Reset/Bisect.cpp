@@ -1,6 +1,7 @@
 #include "Commands/Reset/Bisect.h"
 
 #include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 
 namespace krel::Bisect {

@@ -21,7 +21,7 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionR
     const QString title = "Reset " + (active ? "'" + active->name() + "'" : QStringLiteral("HEAD")) + " to Here…";
     auto revision = std::make_shared<const Revision>(row.sha, *row.header);
     addCommandItem(menu, controller, title, true,
-                   [revision](RepositoryController* target) { execute(CommandSupport::hostOf(target), revision); });
+                   [revision](SheetHost& host) { execute(host, revision); });
     menu->addSeparator();
 }
 

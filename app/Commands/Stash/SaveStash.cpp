@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Stash/StashChangesSheet.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "platform/PreferenceKey.h"

@@ -33,8 +33,8 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vect
         return row.isStash || row.parents.size() == 1;
     });
     addCommandItem(menu, controller, QObject::tr("Cherry-pick…"), noMerges,
-                   [revisions, parents = rows.front().parents](RepositoryController* target) {
-                       execute(CommandSupport::hostOf(target), revisions, parents);
+                   [revisions, parents = rows.front().parents](SheetHost& host) {
+                       execute(host, revisions, parents);
                    });
 }
 

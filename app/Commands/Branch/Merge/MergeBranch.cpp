@@ -59,8 +59,8 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionR
     if (label == row.references.end())
         return;
     addCommandItem(menu, controller, "Merge into '" + current->name() + "'…", true,
-                   [source = *label, current](RepositoryController* target) {
-                       execute(CommandSupport::hostOf(target), source, current);
+                   [source = *label, current](SheetHost& host) {
+                       execute(host, source, current);
                    });
 }
 

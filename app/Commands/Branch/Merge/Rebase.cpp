@@ -41,8 +41,8 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionR
     if (!onto)
         return;
     addCommandItem(menu, controller, "Rebase '" + current->name() + "' to Here…", true,
-                   [current, onto](RepositoryController* target) {
-                       execute(CommandSupport::hostOf(target), current, onto);
+                   [current, onto](SheetHost& host) {
+                       execute(host, current, onto);
                    });
 }
 
