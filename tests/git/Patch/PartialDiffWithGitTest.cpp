@@ -208,8 +208,9 @@ protected:
     void expectIndexText(TestRepo& repo, const std::string& expected, const std::string& patch)
     {
         const std::optional<std::string> id = expected == "<absent>" ? std::nullopt : std::optional(blobIdOf(expected));
-        if (!indexConfirmsBlob(krel::test::fileBytes(repo.gitDir() + "/index"), "f.txt", id))
+        if (!indexConfirmsBlob(krel::test::fileBytes(repo.gitDir() + "/index"), "f.txt", id)) {
             EXPECT_EQ(indexText(repo), expected) << patch;
+        }
     }
     std::string indexText(TestRepo& repo)
     {
