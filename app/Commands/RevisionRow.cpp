@@ -10,6 +10,11 @@
 
 namespace krel {
 
+std::shared_ptr<const RepositoryData> repositoryDataOf(const RepositoryController* controller)
+{
+    return controller ? controller->document()->repositoryData() : nullptr;
+}
+
 std::shared_ptr<const LocalBranch> currentBranchOffering(const RepositoryController& controller, const RevisionRow& row)
 {
     const RepositoryDataPtr& data = controller.document()->repositoryData();

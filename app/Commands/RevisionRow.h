@@ -19,6 +19,7 @@ namespace krel {
 
 class RepositoryController;
 class SheetHost;
+struct RepositoryData;
 
 // What the revision list's context menu knows of one row, as the commands' menu items need it.
 struct RevisionRow {
@@ -29,6 +30,9 @@ struct RevisionRow {
     bool isReachable = false;                 // reachable from HEAD
     bool isStash = false;
 };
+
+// What the view's tab last read of its repository; null before the first read or for no view.
+std::shared_ptr<const RepositoryData> repositoryDataOf(const RepositoryController* controller);
 
 // The current branch when merge and rebase items are offered for the row: repository data
 // loaded with a current branch, and a row HEAD does not reach or a filtered list; else null.

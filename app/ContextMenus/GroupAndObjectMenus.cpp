@@ -244,9 +244,9 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
         addCommandItem(menu, QStringLiteral("Add New Submodule…"), context.controller, {"AddSubmodule", "execute", {}},
                        [](RepositoryController* tab) { AddSubmodule::execute(CommandSupport::hostOf(tab)); });
     };
-    OpenSubmodule::addMenuItems(menu, controller, submodules);
+    OpenSubmodule::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
     if (submodules.size() != 1) {
-        UpdateSubmodule::addMenuItems(menu, controller, submodules);
+        UpdateSubmodule::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
         addMenuSeparator(menu);
         addNew();
         return;
@@ -267,7 +267,7 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
                                             FileHistoryMode{FileHistoryMode::Directory{path}});
                    });
     addMenuSeparator(menu);
-    UpdateSubmodule::addMenuItems(menu, controller, submodules);
+    UpdateSubmodule::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
     addMenuSeparator(menu);
     addCommandItem(menu, "Delete '" + submodule.path + "'…", context.controller,
                    {"RemoveSubmodule", "execute", {submodule.path}},

@@ -3,9 +3,10 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Reset/CommitDraft.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "Sheets/Tabs/SheetHost.h"
+#include "Git/Repository/RepositoryData.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QMenu>
@@ -14,7 +15,7 @@ namespace krel::ResetBranch {
 
 void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row)
 {
-    const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryDataOf(controller);
     if (!menu || !row.header || (data && data->references && data->references->headSha() == row.sha))
         return;
     const auto active = data && data->references ? data->references->activeBranch() : nullptr;

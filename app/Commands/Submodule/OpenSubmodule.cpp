@@ -1,10 +1,10 @@
 #include "Commands/Submodule/OpenSubmodule.h"
 
 #include "Commands/CommandSupport.h"
-#include "Sheets/Tabs/RepositoryTabs.h"
 #include "Commands/Submodule/UpdateSubmodule.h"
 #include "Git/Repository/SubmoduleStorage.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/RepositoryTabs.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
 
@@ -99,17 +99,15 @@ void execute(SheetHost& host, const ChangedFile& changedFile)
     execute(host, found);
 }
 
-void addMenuItems(QMenu* menu, RepositoryController* controller,
-                                 const std::vector<Submodule>& submodules)
+void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules)
 {
     if (!menu || submodules.empty())
         return;
     const QString title = submodules.size() == 1 ? "Open '" + submodules.front().path + "'"
                                                  : "Open " + QString::number(submodules.size()) + " submodules";
-    QPointer<RepositoryController> target(controller);
-    menu->addAction(title, menu, [target, submodules] {
+    menu->addAction(title, menu, [target = WeakSheetHost(host), submodules] {
         if (target)
-            execute(CommandSupport::hostOf(target), submodules);
+            execute(*target.get(), submodules);
     });
 }
 

@@ -9,7 +9,6 @@ class QMenu;
 
 namespace krel {
 
-class RepositoryController;
 class SheetHost;
 
 // Opens submodules as repositories in tabs beside the parent's; one not initialised yet is
@@ -19,7 +18,7 @@ namespace OpenSubmodule {
 void execute(SheetHost& host, const std::vector<Submodule>& submodules);
 // The loaded submodule at the changed file's path; nothing when there is none.
 void execute(SheetHost& host, const ChangedFile& changedFile);
-void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules);
+void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules);
 
 } // namespace OpenSubmodule
 

@@ -1,10 +1,10 @@
 #include "Commands/Submodule/UpdateSubmodule.h"
 
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 namespace krel::UpdateSubmodule {
 
@@ -59,15 +59,14 @@ void executeThen(SheetHost& host, const std::vector<Submodule>& submodules, std:
     });
 }
 
-void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules)
+void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules)
 {
     if (!menu || submodules.empty())
         return;
     const QString title = submodules.size() == 1 ? "Update '" + submodules.front().path + "'" : "Update " + countOf(submodules.size());
-    QPointer<RepositoryController> target(controller);
-    menu->addAction(title, menu, [target, submodules] {
+    menu->addAction(title, menu, [target = WeakSheetHost(host), submodules] {
         if (target)
-            execute(CommandSupport::hostOf(target), submodules);
+            execute(*target.get(), submodules);
     });
 }
 

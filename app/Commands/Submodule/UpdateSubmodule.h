@@ -10,7 +10,6 @@
 
 namespace krel {
 
-class RepositoryController;
 class SheetHost;
 
 // Brings submodules to the commits the repository records ("Update '…'"), as a job.
@@ -24,7 +23,7 @@ void execute(SheetHost& host, const std::vector<Submodule>& submodules, Completi
 // As without a completion, then `afterwards` runs whatever the outcome: a page that asked for
 // the update loads the submodule again.
 void executeThen(SheetHost& host, const std::vector<Submodule>& submodules, std::function<void()> afterwards);
-void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules);
+void addMenuItems(QMenu* menu, SheetHost& host, const std::vector<Submodule>& submodules);
 
 } // namespace UpdateSubmodule
 
