@@ -331,11 +331,14 @@ void ActivityManagerController::updateSelection()
                      std::chrono::duration_cast<std::chrono::milliseconds>(finish->time_since_epoch()).count()))
                : std::nullopt;
     const QString output = item ? item->job->monitor()->output() : QString();
-    if (item != selectedJob_ || name != selectedJobName_ || finishTime != selectedJobFinishTime_ ||
-        output.size() != selectedJobOutput_.size() || output != selectedJobOutput_)
+    // The status too: a command marks its job failed after the job ended, with the output unchanged.
+    const QString status = item ? item->statusString : QString();
+    if (item != selectedJob_ || name != selectedJobName_ || status != selectedJobStatus_ ||
+        finishTime != selectedJobFinishTime_ || output.size() != selectedJobOutput_.size() || output != selectedJobOutput_)
         selectedJobIsDirty_ = true;
     selectedJob_ = item;
     selectedJobName_ = name;
+    selectedJobStatus_ = status;
     selectedJobFinishTime_ = finishTime;
     selectedJobOutput_ = output;
 }

@@ -88,6 +88,7 @@ private:
     bool selectedJobIsDirty_ = true;
     std::shared_ptr<JobItem> selectedJob_;
     QString selectedJobName_;
+    QString selectedJobStatus_;
     std::optional<QDateTime> selectedJobFinishTime_;
     QString selectedJobOutput_;
     std::shared_ptr<JobItem> activeJob_;

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -231,6 +232,29 @@ TEST_F(ActivityWindowTest, GrowingOutputIsAppendedAndTheScrollPositionStays)
     EXPECT_EQ(scroll->value(), 20);
     release = true;
     ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+}
+
+// A command marks its job failed on the GUI thread once the job has ended, often with git's
+// error already in the output: the selected job's status changes alone and must still show.
+TEST_F(ActivityWindowTest, TheSelectedJobsStatusFollowsAFailureMarkedAfterItEnded)
+{
+    auto job = std::make_shared<Job>(QStringLiteral("Add remote 'mine'"), Job::logged, [](const std::shared_ptr<JobMonitor>& monitor) {
+        monitor->appendOutput(QStringLiteral("error: remote mine already exists.\n"));
+    });
+    queue_->schedule(job);
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    controller.resize(800, 500);
+    controller.show();
+    QTableWidget* table = controller.tableView();
+    ASSERT_EQ(table->rowCount(), 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    controller.refresh(true);
+    ASSERT_EQ(controller.selectedJobNameLabel()->text(), QStringLiteral("Add remote 'mine'"));
+    job->monitor()->fail(QStringLiteral("failed"));
+    controller.refresh(true);
+    EXPECT_EQ(controller.selectedJobStatusTextField()->text(), QStringLiteral("failed"));
+    EXPECT_TRUE(cell(controller, 0)->warningImageView()->isVisibleTo(&controller));
 }
 
 TEST_F(ActivityWindowTest, AJobItemShowsItsStateAndProgress)
