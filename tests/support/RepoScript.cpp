@@ -160,7 +160,7 @@ RunResult RepoScript::readHead() const
     };
     const auto isId = [](const std::string& text) {
         return (text.size() == 40 || text.size() == 64)
-            && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c) && !std::isupper(c); });
+            && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) && !std::isupper(c); });
     };
     // A work tree's `.git` folder, or the folder itself when it is bare; worktrees, packed refs
     // and other ref stores are left to git.
