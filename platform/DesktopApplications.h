@@ -42,7 +42,7 @@ public:
     // is none or it cannot start, with the reason in `failure`.
     static bool openLink(const QUrl& url, QString* failure);
 
-    // The applications that handle links of a URL scheme ("sourcetree", without "://"), sorted by
+    // The applications that handle links of a URL scheme ("x-github-client", without "://"), sorted by
     // name (case-sensitive, stable); a warning is logged when there is none.
     static std::vector<Application> handlersFor(const QString& scheme);
     // The desktop id of the scheme's default handler; nothing (and a warning) when there is none.

@@ -78,7 +78,6 @@ IntegrationPreferencesController::IntegrationPreferencesController(QWidget* pare
     mergeTool_ = popUp("externalMergeToolPopUpButton");
     diffTool_ = popUp("externalDiffToolPopUpButton");
     gitHubEditor_ = popUp("defaultGitHubEditorPopUpButton");
-    bitbucketEditor_ = popUp("defaultBitbucketEditorPopUpButton");
     editMergeTool_ = new QPushButton(tr("Edit…"), this);
     editMergeTool_->setObjectName(QStringLiteral("editCustomMergeToolButton"));
     editDiffTool_ = new QPushButton(tr("Edit…"), this);
@@ -118,7 +117,6 @@ IntegrationPreferencesController::IntegrationPreferencesController(QWidget* pare
     mergeTool_->setAccessibleName(tr("Merge tool"));
     diffTool_->setAccessibleName(tr("Diff tool"));
     form->addRow(tr("GitHub links open in:"), gitHubEditor_);
-    form->addRow(tr("Bitbucket links open in:"), bitbucketEditor_);
     form->addRow(QString(), bugtrackerLinks_);
     form->addRow(QString(), avatars_);
     layout->addLayout(form);
@@ -140,9 +138,6 @@ IntegrationPreferencesController::IntegrationPreferencesController(QWidget* pare
     });
     connect(gitHubEditor_, &QComboBox::activated, this, [this](int index) {
         DesktopApplications::setDefaultHandler(gitHubScheme, gitHubEditor_->itemData(index).toString());
-    });
-    connect(bitbucketEditor_, &QComboBox::activated, this, [this](int index) {
-        DesktopApplications::setDefaultHandler(bitbucketScheme, bitbucketEditor_->itemData(index).toString());
     });
     connect(bugtrackerLinks_, &QCheckBox::toggled, this,
             [](bool on) { UserDefaults::standard().set(PreferenceKey::showBugtrackerHyperlinks, on); });
@@ -195,7 +190,6 @@ void IntegrationPreferencesController::refresh()
     updateToolPopUp(true);
     updateToolPopUp(false);
     updateDefaultEditorPopUp(gitHubEditor_, gitHubScheme);
-    updateDefaultEditorPopUp(bitbucketEditor_, bitbucketScheme);
     UserDefaults& defaults = UserDefaults::standard();
     bugtrackerLinks_->setChecked(defaults.value(PreferenceKey::showBugtrackerHyperlinks));
     avatars_->setChecked(!defaults.value(PreferenceKey::disableExternalAvatarService));

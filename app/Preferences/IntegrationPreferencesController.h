@@ -14,7 +14,7 @@ class QPushButton;
 namespace krel {
 
 // The Integration pane: the terminal of "Open in Terminal", the external merge and diff tools,
-// the applications that handle the "x-github-client" and "sourcetree" links, issue links,
+// the applications that handle the "x-github-client" links, issue links,
 // external avatars, and the shell command `krel`. Filled when first shown; every change is
 // stored at once.
 class IntegrationPreferencesController : public QWidget {
@@ -23,7 +23,6 @@ public:
     explicit IntegrationPreferencesController(QWidget* parent = nullptr);
 
     static inline const QString gitHubScheme = QStringLiteral("x-github-client");
-    static inline const QString bitbucketScheme = QStringLiteral("sourcetree");
 
     // Fills every control again and probes the installed launcher on a worker.
     void refresh();
@@ -36,7 +35,6 @@ public:
     QComboBox* externalMergeToolPopUpButton() const { return mergeTool_; }
     QComboBox* externalDiffToolPopUpButton() const { return diffTool_; }
     QComboBox* defaultGitHubEditorPopUpButton() const { return gitHubEditor_; }
-    QComboBox* defaultBitbucketEditorPopUpButton() const { return bitbucketEditor_; }
     QPushButton* editCustomMergeToolButton() const { return editMergeTool_; }
     QPushButton* editCustomDiffToolButton() const { return editDiffTool_; }
     QCheckBox* showBugtrackerHyperlinksCheckbox() const { return bugtrackerLinks_; }
@@ -67,7 +65,6 @@ private:
     QPushButton* editMergeTool_;
     QPushButton* editDiffTool_;
     QComboBox* gitHubEditor_;
-    QComboBox* bitbucketEditor_;
     QCheckBox* bugtrackerLinks_;
     QCheckBox* avatars_;
     QLabel* description_;

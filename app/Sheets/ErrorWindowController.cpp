@@ -81,8 +81,7 @@ QString withAutostashHint(const QString& output)
 
 bool isGitFlowShFlagsFailure(const ResultError& error)
 {
-    return error.stderrText.contains(QStringLiteral("gitflow-shFlags")) &&
-           error.stderrText.contains(QStringLiteral("Sourcetree"));
+    return error.stderrText.contains(QStringLiteral("gitflow-shFlags"));
 }
 
 QString xcodeMessage()

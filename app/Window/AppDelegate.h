@@ -57,7 +57,7 @@ public:
     bool handleCommandLine(const QStringList& arguments, const QString& workingDirectory, Answer answer = {});
     // A later launch handed its request over: opens what it names, else brings a window forward.
     void handleOpenRequest(const QString& workingDirectory, const QStringList& arguments, Answer answer);
-    // A URL of the clone schemes; an empty text is an event without a URL.
+    // A URL of the clone scheme; an empty text is an event without a URL.
     void handleUrlEvent(const QString& url);
     // Folders opened from outside: each is logged at once, then they open one after another.
     void openFiles(const QStringList& paths, Answer answer = {});

@@ -38,7 +38,7 @@ TEST_F(InstallTest, TheDesktopEntryIconAndAppStreamDataPassTheirValidators)
     // The entry starts the installed application, where it lands once DESTDIR is gone, and takes URLs.
     const std::string text = fileBytes(entry);
     EXPECT_NE(text.find("\nExec=/opt/krel/libexec/krel/krel %U\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("x-scheme-handler/x-github-client;x-scheme-handler/sourcetree;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nMimeType=x-scheme-handler/x-github-client;\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=com.Vastrimond.Krel\n"), std::string::npos) << text;
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(staged("share/icons/hicolor/scalable/apps/com.Vastrimond.Krel.svg"))));
 }
@@ -55,7 +55,7 @@ TEST_F(InstallTest, TheWindowsShowTheInstalledIcon)
 
 // A desktop whose file manager sets no default for folders takes the first entry that names them:
 // installing Krel must not make it the handler of every folder, yet it stays the one for its URLs.
-TEST_F(InstallTest, InstallingClaimsTheUrlSchemesButNotFolders)
+TEST_F(InstallTest, InstallingClaimsTheUrlSchemeButNotFolders)
 {
     const std::string share = staged("share");
     const RunResult database = runProgram({"update-desktop-database", share + "/applications"}, destDir_.path());

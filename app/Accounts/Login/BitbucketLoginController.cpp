@@ -40,8 +40,8 @@ BitbucketLoginController::BitbucketLoginController(AccountPtr account, QWidget* 
     tokenForm->addRow(tr("E-mail:"), emailTextField);
     tokenForm->addRow(tr("API Token:"), passwordSecureTextField);
     addRow(QString(), accessTokenContainer);
-    addHint(tr("Create an API token with scopes for your Atlassian account."), tr("Create API Token"),
-            QStringLiteral("https://id.atlassian.com/manage-profile/security/api-tokens"));
+    addHint(tr("Create an API token with scopes for your Bitbucket account."), tr("Create API Token"),
+            QStringLiteral("https://bitbucket.org/account/settings/"));
     hintHyperlinkLabel->setToolTip(QStringLiteral(
         "Required scopes:\n read:user:bitbucket\n read:repository:bitbucket\n read:workspace:bitbucket\n "
         "write:repository:bitbucket\n read:pullrequest:bitbucket"));

@@ -9,7 +9,7 @@
 
 namespace krel {
 
-// What a launch's arguments ask for: URLs of the clone schemes, requests of the command-line
+// What a launch's arguments ask for: URLs of the clone scheme, requests of the command-line
 // launcher, file URLs handed over and folders to open.
 struct LaunchArguments {
     QStringList urlEvents;
@@ -21,7 +21,7 @@ struct LaunchArguments {
     static LaunchArguments parse(const QStringList& arguments, const QString& workingDirectory);
 
     // The repository URL a clone-scheme URL carries, cut before its first "&"; nothing for
-    // other URLs and for clone URLs that do not decode.
+    // other URLs.
     static std::optional<QString> cloneUrl(const QString& url);
 };
 

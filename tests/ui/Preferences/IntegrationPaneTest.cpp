@@ -27,10 +27,10 @@ void writeIntegrationFile(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
-QByteArray schemeEntry(const QByteArray& name)
+QByteArray schemeEntry(const QByteArray& name, const QByteArray& scheme)
 {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true %u\n"
-           "MimeType=x-scheme-handler/sourcetree;x-scheme-handler/x-github-client;\n";
+           "MimeType=x-scheme-handler/" + scheme + ";\n";
 }
 
 QStringList popUpTitles(const QComboBox* popUp)
@@ -57,12 +57,14 @@ TEST(IntegrationPane, ListsTheSchemeHandlersAndChangesTheDefault)
     const QString root = QString::fromStdString(dir.path());
     for (const auto& [id, name] : {std::pair{"krel-test-atom", "atom"}, std::pair{"krel-test-zed", "Zed"},
                                    std::pair{"krel-test-beta", "Beta"}})
-        writeIntegrationFile(root + "/data/applications/" + id + ".desktop", schemeEntry(name));
+        writeIntegrationFile(root + "/data/applications/" + id + ".desktop", schemeEntry(name, "x-github-client"));
+    // A handler of another scheme only.
+    writeIntegrationFile(root + "/data/applications/krel-test-other.desktop", schemeEntry("Other", "x-other"));
     writeIntegrationFile(root + "/data/applications/mimeinfo.cache",
-                         "[MIME Cache]\nx-scheme-handler/sourcetree=krel-test-atom.desktop;krel-test-zed.desktop;"
-                         "krel-test-beta.desktop;\n");
+                         "[MIME Cache]\nx-scheme-handler/x-github-client=krel-test-atom.desktop;krel-test-zed.desktop;"
+                         "krel-test-beta.desktop;\nx-scheme-handler/x-other=krel-test-other.desktop;\n");
     writeIntegrationFile(root + "/config/mimeapps.list",
-                         "[Default Applications]\nx-scheme-handler/sourcetree=krel-test-zed.desktop\n");
+                         "[Default Applications]\nx-scheme-handler/x-github-client=krel-test-zed.desktop\n");
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -92,15 +94,14 @@ TEST(IntegrationPaneInOwnFolders, HandlersSortedByNameAndChosenOneIsTheSystemDef
     uiApplication();
     IntegrationPreferencesController pane;
     pane.show();
-    QComboBox* bitbucket = pane.defaultBitbucketEditorPopUpButton();
+    QComboBox* links = pane.defaultGitHubEditorPopUpButton();
     // Upper case sorts before lower case.
-    EXPECT_EQ(popUpTitles(bitbucket), (QStringList{"Beta", "Zed", "atom"}));
-    EXPECT_EQ(bitbucket->currentText(), "Zed");
-    EXPECT_EQ(pane.defaultGitHubEditorPopUpButton()->count(), 0);
+    EXPECT_EQ(popUpTitles(links), (QStringList{"Beta", "Zed", "atom"}));
+    EXPECT_EQ(links->currentText(), "Zed");
 
-    bitbucket->setCurrentIndex(0);
-    emit bitbucket->activated(0);
-    const RunResult query = runProgram({"xdg-mime", "query", "default", "x-scheme-handler/sourcetree"}, "/", {},
+    links->setCurrentIndex(0);
+    emit links->activated(0);
+    const RunResult query = runProgram({"xdg-mime", "query", "default", "x-scheme-handler/x-github-client"}, "/", {},
                                        {{"XDG_CONFIG_HOME", (root + "/config").toStdString()}});
     EXPECT_EQ(query.out, "krel-test-beta.desktop\n") << query.err;
 }

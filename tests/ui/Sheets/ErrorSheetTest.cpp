@@ -52,9 +52,8 @@ TEST(ErrorSheetTextTest, EveryCaseShowsItsTextAndRepair)
     };
     const Case cases[] = {
         {ResultError::gitUnknownError("out", "err"), "out\nerr", ""},
-        {ResultError::gitUnknownError("", "gitflow-shFlags: Sourcetree"), "gitflow-shFlags: Sourcetree", "How to Fix?"},
-        {ResultError::gitUnknownError("gitflow-shFlags Sourcetree", "x"), "gitflow-shFlags Sourcetree\nx", ""},
-        {ResultError::gitUnknownError("", "gitflow-shFlags only"), "gitflow-shFlags only", ""},
+        {ResultError::gitUnknownError("", "flow: gitflow-shFlags: line 1"), "flow: gitflow-shFlags: line 1", "How to Fix?"},
+        {ResultError::gitUnknownError("gitflow-shFlags", "x"), "gitflow-shFlags\nx", ""},
         {ResultError(ErrorKind::gitCallbackUnknownError, "callback"), "callback", ""},
         {ResultError::tagMismatch("", "would clobber existing tag", nullptr, nullptr), "would clobber existing tag",
          "Force Fetch"},

@@ -14,11 +14,11 @@ class IncomingRequestsTest : public WindowTest {};
 TEST_F(IncomingRequestsTest, ArgumentsAreSortedIntoUrlsLauncherRequestsAndFoldersFromTheWorkingDirectory)
 {
     const LaunchArguments parsed = LaunchArguments::parse(
-        {QStringLiteral("sourcetree://cloneRepo?cloneUrl=x"), QStringLiteral("../other"),
+        {QStringLiteral("x-github-client://openRepo/x"), QStringLiteral("../other"),
          QStringLiteral("a#!_sep_w!#b"), QStringLiteral("/abs/repo"), QStringLiteral("file:///srv/r"),
          QStringLiteral("name:with-colon")},
         QStringLiteral("/home/user/src"));
-    EXPECT_EQ(parsed.urlEvents, QStringList{QStringLiteral("sourcetree://cloneRepo?cloneUrl=x")});
+    EXPECT_EQ(parsed.urlEvents, QStringList{QStringLiteral("x-github-client://openRepo/x")});
     EXPECT_EQ(parsed.launcherRequests, QStringList{QStringLiteral("a#!_sep_w!#b")});
     EXPECT_EQ(parsed.fileUrls, QList<QUrl>{QUrl(QStringLiteral("file:///srv/r"))});
     EXPECT_EQ(parsed.folders, (QStringList{QStringLiteral("/home/user/other"), QStringLiteral("/abs/repo"),
@@ -35,13 +35,12 @@ TEST_F(IncomingRequestsTest, SchemeUrlsBecomeCloneRequestsOrAreLoggedAndDropped)
     };
     const Case cases[] = {
         {"x-github-client://openRepo/https://host/r.git?x=1&y=2", "https://host/r.git?x=1"},
-        {"sourcetree://cloneRepo?cloneUrl=https%3A%2F%2Fhost%2Fr%20s.git", "https://host/r s.git"},
         {"x-github-client://openRepo/https%3A%2F%2Fhost%2Fr.git", "https%3A%2F%2Fhost%2Fr.git"},
-        {"sourcetree://cloneRepo?cloneUrl=https%3A%2F%2Fhost%2Fr.git%26b%3D1", "https://host/r.git"},
+        {"x-github-client://openRepo/https%3A%2F%2Fhost%2Fr.git%26b%3D1&c", "https%3A%2F%2Fhost%2Fr.git%26b%3D1"},
         {"x-github-client://openRepo/x-github-client://openRepo/host/r.git",
          "x-github-client://openRepo/host/r.git"},
-        {"sourcetree://cloneRepo?cloneUrl=%zz", nullptr},
-        {"sourcetree://other?cloneUrl=https://host/r.git", nullptr},
+        {"x-github-client://openRepo/%zz", "%zz"},
+        {"x-github-client://other/https://host/r.git", nullptr},
         {"https://host/r.git", nullptr},
     };
     for (const Case& c : cases) {
@@ -60,9 +59,9 @@ TEST_F(IncomingRequestsTest, ACloneUrlThatWouldBeAnOptionIsDroppedAndAMissingUrl
     manager().openNewWindow();
     {
         LogCapture log(LogLevel::Warning);
-        AppDelegate::instance().handleUrlEvent(QStringLiteral("sourcetree://cloneRepo?cloneUrl=--upload-pack=touch%20x"));
+        AppDelegate::instance().handleUrlEvent(QStringLiteral("x-github-client://openRepo/--upload-pack=touch%20x"));
         EXPECT_EQ(log.messages(LogLevel::Warning),
-                  QStringList{QStringLiteral("Dropped the clone URL '--upload-pack=touch x': it starts with '-'")});
+                  QStringList{QStringLiteral("Dropped the clone URL '--upload-pack=touch%20x': it starts with '-'")});
     }
     LogCapture log(LogLevel::Info);
     AppDelegate::instance().handleUrlEvent(QString());

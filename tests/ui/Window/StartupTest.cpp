@@ -90,7 +90,7 @@ TEST_F(StartupTest, WithoutASessionFileTheFirstWindowOpens)
 TEST_F(StartupTest, ACloneUrlOfTheLaunchShowsTheCloneSheetOnTheFirstWindow)
 {
     AppDelegate::instance().applicationDidFinishLaunching(
-        {QStringLiteral("krel"), QStringLiteral("sourcetree://cloneRepo?cloneUrl=https%3A%2F%2Fhost%2Fteam%2Fproject.git")});
+        {QStringLiteral("krel"), QStringLiteral("x-github-client://openRepo/https://host/team/project.git")});
     CloneController* sheet = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
