@@ -270,6 +270,7 @@ void CommitController::updateControls()
 {
     const bool editable = canEditMessage();
     messageEditor_->setEditable(editable);
+    recentMessagesButton_->setEnabled(editable);
     updateCommitButtonTitle();
     commitButton_->setEnabled(canCommit());
     updateDetachedHeadWarning();

@@ -105,7 +105,8 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
     menu->addSeparator();
     for (const QString& message : recentMessages)
         addItem(menu, itemTitle(message), true, [view, message] {
-            if (!view)
+            // The menu may have stayed open while a commit or a stop began.
+            if (!view || !view->canEditMessage())
                 return;
             view->replaceCommitMessage(message);
             view->commitButton()->setEnabled(view->canCommit());
@@ -115,7 +116,7 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
 void show(CommitController& commitView, QWidget* anchor)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->document()->gitModule())
+    if (!controller || !controller->document()->gitModule() || !commitView.canEditMessage())
         return;
     const RepositoryDataPtr data = controller->document()->repositoryData();
     ReferencePtr branch = data && data->references ? data->references->activeBranch() : nullptr;
@@ -130,7 +131,7 @@ void show(CommitController& commitView, QWidget* anchor)
             return Contents{git::log::recentCommitMessages(*module, branch), hasPrepareCommitMsgHook(*module)};
         },
         [view, at](Contents contents) {
-            if (!view || !at)
+            if (!view || !at || !view->canEditMessage())
                 return;
             QMenu* menu = view->recentMessagesMenu();
             build(*view, menu, contents.messages, contents.offersHook);
@@ -156,8 +157,8 @@ void applyGeneratedMessage(CommitController& commitView, const QString& messageW
             controller->document()->showError(generated.error());
         return;
     }
-    if (commitView.commitMessage() != messageWhenStarted) {
-        logInfo(QStringLiteral("The generated commit message was not used: the message changed meanwhile"));
+    if (commitView.commitMessage() != messageWhenStarted || !commitView.canEditMessage()) {
+        logInfo(QStringLiteral("The generated commit message was not used: the message changed or became read-only meanwhile"));
         return;
     }
     commitView.replaceCommitMessage(generated.value());

@@ -59,16 +59,6 @@ void execute(SheetHost& host, GitPointPtr revision)
     });
 }
 
-void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row)
-{
-    if (!row.header)
-        return;
-    auto point = std::make_shared<const RevisionPoint>(std::make_shared<const Revision>(row.sha, *row.header));
-    addCommandItem(
-        menu, controller, QObject::tr("New Branch…"), true,
-        [point](SheetHost& host) { execute(host, point); }, QKeySequence(Qt::Key_B));
-}
-
 const std::vector<CommandDescriptor>& quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{

@@ -13,8 +13,6 @@ class SheetHost;
 namespace CreateBranch {
 
 void execute(SheetHost& host, GitPointPtr revision = nullptr);
-// "New Branch…" for one row, starting at its commit.
-void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row);
 const std::vector<CommandDescriptor>& quickLaunchCommands();
 
 } // namespace CreateBranch

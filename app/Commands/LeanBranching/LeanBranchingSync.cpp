@@ -2,6 +2,8 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanSyncSteps.h"
+#include "Git/Commands/References/References.h"
+#include "Git/Remotes/BehindAhead.h"
 #include "Git/Remotes/LeanBranching.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
@@ -27,6 +29,29 @@ void finishLeanSync(SheetHost* host, const CommandSupport::Outcome& outcome, con
     }
     host->repositoryDocument()->showError(outcome.error());
     CommandSupport::refresh(*host, failedLeanSyncChanges, RefreshSelection::keep(), true);
+}
+
+// A sync of another branch rebases it onto the main branch, which must not have diverged from its
+// upstream. Counted when the job runs: the last refresh's counts may be older than either branch.
+std::optional<ResultError> mainBranchDivergence(const GitModule& module, const QString& localMain,
+                                                const QString& localMainName, const QString& upstream,
+                                                const QString& upstreamName)
+{
+    const auto local = git::references::exactSha(module, localMain);
+    if (!local.ok())
+        return local.error();
+    const auto remote = git::references::exactSha(module, upstream);
+    if (!remote.ok())
+        return remote.error();
+    if (!local.value() || !remote.value() || *local.value() == *remote.value())
+        return std::nullopt;
+    const auto counts = behindAhead(module, *local.value(), *remote.value());
+    if (!counts.ok())
+        return counts.error();
+    if (counts.value().first < 1 || counts.value().second < 1)
+        return std::nullopt;
+    return ResultError(ResultError::Kind::generic, "'" + localMainName + "' is not in sync with '" + upstreamName +
+                                                       "'. You must checkout and sync '" + localMainName + "' first.");
 }
 
 } // namespace
@@ -59,23 +84,19 @@ void startSync(SheetHost& host)
     const auto current = references.activeBranch();
     if (!main || !current)
         return;
-    if (current->fullReference() != localMain->fullReference() && localMain->sha() != mainUpstream->sha()) {
-        // The refresh counted them: the main branch could not have been found without.
-        const UpstreamStatus counts = upstreamStatus->upstreamStatusCache().value(localMain->fullReference());
-        if (counts.ahead >= 1 && counts.behind >= 1) {
-            CommandSupport::explain(host, "'" + localMain->name() + "' is not in sync with '" + mainUpstream->name() +
-                                                    "'. You must checkout and sync '" + localMain->name() + "' first.");
-            return;
-        }
-    }
+    const bool syncsMainBranch = current->fullReference() == localMain->fullReference();
     const auto upstream = leanbranching::upstreamBranch(references, *current);
     LeanSyncSteps::Start start{localMain->fullReference(), main->fullReference(), current->fullReference(), current->sha(),
                                upstream ? std::optional(upstream->fullReference()) : std::nullopt,
                                CommandSupport::isWorkingDirectoryDirty(host)};
     CommandSupport::scheduleJob(
         host, "Sync '" + current->name() + "' with '" + main->name() + "'",
-        [module, cache = document->commitGraphCache(), submodules = CommandSupport::submodulesToUpdate(host),
-         start](const std::shared_ptr<JobMonitor>& monitor) {
+        [module, cache = document->commitGraphCache(), submodules = CommandSupport::submodulesToUpdate(host), start,
+         syncsMainBranch, localMainName = localMain->name(), upstreamFull = mainUpstream->fullReference(),
+         upstreamName = mainUpstream->name()](const std::shared_ptr<JobMonitor>& monitor) -> LeanSyncSteps::Outcome {
+            if (!syncsMainBranch)
+                if (auto diverged = mainBranchDivergence(*module, start.localMain, localMainName, upstreamFull, upstreamName))
+                    return *diverged;
             return LeanSyncSteps(module, cache, submodules, monitor).start(start);
         },
         finishLeanSync);

@@ -117,7 +117,7 @@ void FileContentView::showContent(const Result& result, bool loadLargeDiff)
         const auto [start, end] = codeView->selectedRange();
         const auto under = CodeTextMenu::characterUnderMouse(*codeView);
         CodeTextMenu::appendCommonItems(
-            **menu, codeView, {repositoryController_, path, std::nullopt},
+            **menu, codeView, {repositoryController_, path, commit_},
             under ? std::optional(krel::lineNumberAt(codeView->text(), *under)) : std::nullopt,
             krel::HunkHistory::contentLineRange(codeView->text(), start, end - start));
     });

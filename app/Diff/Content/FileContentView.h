@@ -2,6 +2,7 @@
 
 #include "Git/Content/Content.h"
 #include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +37,8 @@ public:
     void setTabWidth(int tabWidth) { tabWidth_ = tabWidth; }
     const std::optional<Result>& content() const { return content_; }
     void setContent(std::optional<Result> content) { content_ = std::move(content); }
+    // The commit the shown file is from, where its lines' history starts; HEAD when none.
+    void setCommit(std::optional<Sha> commit) { commit_ = commit; }
 
     void reload();
     // A failure is logged and changes nothing on screen.
@@ -54,6 +57,7 @@ private:
     QPointer<krel::RepositoryController> repositoryController_;
     int tabWidth_ = 4;
     std::optional<Result> content_;
+    std::optional<Sha> commit_;
     QWidget* subView_ = nullptr;
     FileViewHeaderController* header_;
     int shownHeaderHeight_ = 0;

@@ -88,6 +88,10 @@ bool DiffPopUpWindowController::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return QWidget::eventFilter(watched, event);
+    // A field that takes typed text (the find field) keeps its keys, also those it passes up to its
+    // parents: a space is a space there, and its Escape closes the find bar.
+    if (const QWidget* focus = QApplication::focusWidget(); focus && focus->testAttribute(Qt::WA_InputMethodEnabled))
+        return QWidget::eventFilter(watched, event);
     return handleKeyDown(static_cast<const QKeyEvent&>(*event));
 }
 

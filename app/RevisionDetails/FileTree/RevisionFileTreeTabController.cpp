@@ -276,8 +276,9 @@ void RevisionFileTreeTabController::selectionChanged()
         [module = gitModule_, sha = *sha_, path = item->fileTreeItem.filePath](const std::shared_ptr<JobMonitor>&) {
             return git::revisions::fileContent(*module, sha, path);
         },
-        [this](FileContentView::Result result) {
+        [this, sha = *sha_](FileContentView::Result result) {
             fileContentView_->setContent(std::move(result));
+            fileContentView_->setCommit(sha);
             fileContentView_->reload();
             if (auto* text = qobject_cast<TextContentView*>(fileContentView_->subView()); text && contentScroll_)
                 setScrollPosition(text->codeTextView(), *contentScroll_);

@@ -65,30 +65,6 @@ TEST_F(CommandMenuItemsTest, MergeAndRebaseAreOfferedForRowsHeadDoesNotReach)
     EXPECT_EQ(titles(menu), (QStringList{"Cherry-pick…", "Cherry-pick… (disabled)"}));
 }
 
-TEST_F(CommandMenuItemsTest, NewBranchItemStartsAtTheRow)
-{
-    TestRepo repo;
-    const std::string first = repo.commitFile("a.txt", "one\n", "first");
-    repo.commitFile("b.txt", "two\n", "second");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    QString start;
-    recordSheets();
-    onSheetMade = [&start](KrelSheetController* sheet) {
-        if (auto* branchSheet = qobject_cast<CreateBranchWindowController*>(sheet))
-            start = branchSheet->gitPointView->title().text;
-    };
-    QMenu menu;
-    const Sha sha = *Sha::fromString(QString::fromStdString(first));
-    CreateBranch::addMenuItems(&menu, controller, RevisionRow{sha, RevisionHeader(), {}, {}, true});
-    ASSERT_EQ(menu.actions().size(), 1);
-    EXPECT_EQ(menu.actions().front()->shortcut(), QKeySequence(Qt::Key_B));
-    menu.actions().front()->trigger();
-    ASSERT_TRUE(waitFor([&] { return !start.isEmpty(); }));
-    EXPECT_TRUE(start.startsWith(sha.hexString().left(7))) << start.toStdString();
-    ASSERT_TRUE(waitForRefresh(controller));
-}
-
 TEST_F(CommandMenuItemsTest, DoubleClickOnABranchLabelChecksItOut)
 {
     TestRepo repo;

@@ -35,7 +35,66 @@ protected:
         LeanBranchingSync::execute(CommandSupport::hostOf(controller));
         ASSERT_TRUE(waitForJobs(controller));
     }
+
+    // The toolbar branch menu's sync item, chosen.
+    static void chooseSyncItem(RepositoryController* controller)
+    {
+        QMenu menu;
+        ToolbarMenus::fillBranchMenu(&menu, *controller);
+        QAction* sync = nullptr;
+        for (QAction* item : menu.actions())
+            if (item->text().startsWith("Sync '"))
+                sync = item;
+        ASSERT_TRUE(sync);
+        sync->trigger();
+        ASSERT_TRUE(waitForJobs(controller));
+    }
+
+    // A commit on "main" that the open tab has not read: origin/main and main now both have one
+    // the other lacks.
+    static std::string divergeMainUnseen(TestRepo& clone)
+    {
+        const std::string tree = trimmed(clone.git({"rev-parse", "main^{tree}"}));
+        const std::string commit =
+            trimmed(clone.git({"commit-tree", tree, "-p", "main", "-m", "local main"}));
+        clone.git({"update-ref", "refs/heads/main", commit});
+        return commit;
+    }
 };
+
+// The refresh's counts said "main" was only behind; the sync counts again and refuses.
+TEST_F(LeanSyncTest, AMainBranchThatDivergedSinceTheRefreshIsRefused)
+{
+    auto f = LeanSyncFixture::make({});
+    TestRepo& clone = *f->clone;
+    RepositoryController* controller = openTab(clone);
+    ASSERT_TRUE(controller);
+    const std::string feature = clone.revParse("feature");
+    divergeMainUnseen(clone);
+    chooseSyncItem(controller);
+    ASSERT_EQ(errorSheetCount(controller), 1);
+    EXPECT_EQ(lastErrorText(controller).toStdString(),
+              "'main' is not in sync with 'origin/main'. You must checkout and sync 'main' first.");
+    EXPECT_EQ(clone.revParse("feature"), feature);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(f->syncFolder())));
+}
+
+// Its own sync rebases the main branch onto its upstream: no divergence check stops it.
+TEST_F(LeanSyncTest, TheMainBranchItselfSyncsWhenItHasDiverged)
+{
+    auto f = LeanSyncFixture::make({});
+    TestRepo& clone = *f->clone;
+    clone.git({"checkout", "-q", "main"});
+    const std::string local = divergeMainUnseen(clone);
+    RepositoryController* controller = openTab(clone);
+    ASSERT_TRUE(controller);
+    chooseSyncItem(controller);
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(clone.revParse("main~1"), clone.revParse("origin/main"));
+    EXPECT_EQ(trimmed(clone.git({"log", "-1", "--format=%s", "main"})), "local main");
+    EXPECT_NE(clone.revParse("main"), local);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(f->syncFolder())));
+}
 
 TEST_F(LeanSyncTest, FullSyncRebasesPushesTheUpstreamPartAndRestoresChanges)
 {

@@ -981,6 +981,8 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
         EXPECT_EQ(view->commitButton()->text(), test.title) << test.name;
         EXPECT_EQ(view->commitButton()->isEnabled(), test.enabled) << test.name;
         EXPECT_EQ(!view->messageTextView()->isReadOnly(), test.editable) << test.name;
+        // A picked message would replace fields the state keeps.
+        EXPECT_EQ(view->recentMessagesButton()->isEnabled(), test.editable) << test.name;
         EXPECT_EQ(view->warningLabel()->isVisibleTo(view), test.warning) << test.name;
     }
 }

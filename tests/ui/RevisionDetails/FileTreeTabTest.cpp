@@ -18,6 +18,7 @@
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/Code/CodeTextView.h"
+#include "History/HistoryWindow.h"
 #include "Widgets/DragAndDrop/DraggedFileCopies.h"
 #include "Widgets/Views/InputEventHandlerTreeView.h"
 
@@ -274,6 +275,38 @@ TEST_F(FileTreeTabTest, SaveAsFromTheMenuWritesTheShownCommitsVersion)
     ASSERT_TRUE(chooseOnRowMenu(tab->outlineView(), rowNamed("a.txt"), QStringLiteral("Save as…")));
     const std::string expected = f.repo.git({"show", f.changes + ":a.txt"});
     EXPECT_TRUE(waitFor([&] { return fileBytes(out.file("saved.txt")) == expected; }));
+}
+
+// The lines chosen in an older commit's file are followed from that commit, not from HEAD's file.
+TEST_F(FileTreeTabTest, HistoryForSelectedLinesStartsAtTheShownCommit)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openFileTree());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(waitIdle());
+    tab->outlineView()->setCurrentIndex(rowNamed("a.txt"));
+    ASSERT_TRUE(waitIdle());
+    auto* text = qobject_cast<TextContentView*>(tab->fileContentView()->subView());
+    ASSERT_TRUE(text);
+    CodeTextView* code = text->codeTextView();
+    const qsizetype thirty = code->text().indexOf("thirty");
+    ASSERT_GE(thirty, 0);
+    code->setSelection(thirty, thirty + 3);
+    const QPoint position = code->viewport()->rect().center();
+    ASSERT_TRUE(chooseFromPopup(
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position, code->viewport()->mapToGlobal(position));
+            QApplication::sendEvent(code->viewport(), &event);
+        },
+        QStringLiteral("History for Selected Lines")));
+    auto* history = waitForNewWindow<HistoryWindow>();
+    ASSERT_TRUE(history);
+    const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&history->mode().value);
+    ASSERT_TRUE(hunk);
+    EXPECT_EQ(hunk->commit, Sha::fromString(QString::fromStdString(f.changes)));
+    const int line = int(code->text().left(thirty).count(u'\n')) + 1;
+    EXPECT_EQ(std::pair(hunk->firstLine, hunk->lastLine), std::pair(line, line));
+    history->close();
 }
 
 TEST_F(FileTreeTabTest, BlameIsOfferedForTextFilesOnly)

@@ -1,10 +1,14 @@
 #include "Diff/File/DiffPopUpWindowController.h"
 
+#include "Diff/Text/Code/CodeFindBar.h"
+#include "Diff/Text/Code/CodeTextView.h"
 #include "Diff/Text/Layouts/TextDiffView.h"
 #include "ui/Diff/File/FileDiffFixture.h"
 #include "Jobs/WorkerPool.h"
 #include "Widgets/Views/FallbackView.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -86,6 +90,31 @@ TEST(DiffPopUpWindow, closesWithEscapeAndCtrlWAndArrowsWithoutOwnerDoNothing)
         QTest::keyClick(window.popup->fileDiffView(), key, modifiers);
         EXPECT_FALSE(window.popup->isVisible());
     }
+}
+
+// The find field takes what is typed, and its Escape closes the find bar, not the window.
+TEST(DiffPopUpWindow, theFindFieldKeepsItsKeys)
+{
+    PopUpWindow window;
+    window.popup->showDiff(window.fixture.revisionDiff("text.txt"), 8);
+    ASSERT_TRUE(window.open());
+    auto* code = window.popup->fileDiffView()->findChild<CodeTextView*>();
+    ASSERT_TRUE(code);
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_F, Qt::ControlModifier);
+    CodeFindBar* bar = code->findBar();
+    ASSERT_TRUE(bar && bar->isOpen());
+    ASSERT_EQ(QApplication::focusWidget(), bar->field());
+    QTest::keyClicks(bar->field(), "a b");
+    QTest::keyClick(bar->field(), Qt::Key_Down);
+    EXPECT_EQ(bar->field()->text(), "a b");
+    EXPECT_EQ(window.next, 0);
+    EXPECT_TRUE(window.popup->isVisible());
+    QTest::keyClick(bar->field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isOpen());
+    EXPECT_TRUE(window.popup->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.popup->isVisible());
 }
 
 TEST(DiffPopUpWindow, reopeningRestoresTheLastFrame)

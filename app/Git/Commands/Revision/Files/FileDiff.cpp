@@ -2,10 +2,7 @@
 
 #include "Git/Commands/AmendBase.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
-#include "Git/Diff/BinaryDiffContent.h"
-#include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/ParsedDiffContent.h"
-#include "Git/Patch/LfsPointer.h"
 #include "Git/Patch/PatchParser.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
@@ -30,24 +27,6 @@ DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const 
 {
     return std::make_shared<ParsedDiffContent>(changedFile, gitModule, patch.fileDiff(), showEntireFile,
                                                Sha::fromString(QStringView(dst)));
-}
-
-GitResponse runGit(const GitModule& gitModule, QStringList arguments, StreamOutput out = {})
-{
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = std::move(arguments);
-    return request.run({ .out = std::move(out) });
-}
-
-std::optional<LfsPointer> pointerOf(const GitResponse& response)
-{
-    return response.ok() ? LfsPointer::parse(response.value().stdoutText) : std::nullopt;
-}
-
-std::optional<QByteArray> bytesOf(const GitResponse& response)
-{
-    return response.ok() ? std::optional(response.value().stdoutData) : std::nullopt;
 }
 
 } // namespace
@@ -131,33 +110,6 @@ QStringList fileDiffArguments(const QString& src, const QString& dst,
     if (changedFile.oldPath())
         arguments << *changedFile.oldPath();
     return arguments;
-}
-
-GitResult<DiffContentPtr> binaryDiffContent(const GitModule& gitModule,
-    const ChangedFile& changedFile, const QString& revision, const std::optional<QString>& srcRevision)
-{
-    const QString oldName
-        = srcRevision.value_or(revision + u'~') + u':' + changedFile.oldPath().value_or(changedFile.path());
-    const QString newName = revision + u':' + changedFile.path();
-    const auto oldShown = runGit(gitModule, { QStringLiteral("show"), oldName });
-    const auto newShown = runGit(gitModule, { QStringLiteral("show"), newName });
-    if (anyIsLfsPointer(oldShown, newShown))
-        return DiffContentPtr(
-            std::make_shared<LfsDiffContent>(changedFile, pointerOf(oldShown), pointerOf(newShown), true));
-    // The bytes as a checkout would write them (line endings and other filters applied).
-    auto filtered = [&](const QString& name) {
-        return bytesOf(runGit(
-            gitModule, { QStringLiteral("cat-file"), QStringLiteral("--filters"), name }, StreamOutput::bytes()));
-    };
-    return DiffContentPtr(std::make_shared<BinaryDiffContent>(changedFile, filtered(oldName), filtered(newName)));
-}
-
-bool anyIsLfsPointer(const GitResponse& first, const GitResponse& second)
-{
-    auto isPointer = [](const GitResponse& response) {
-        return response.ok() && LfsPointer::isPointerText(response.value().stdoutText);
-    };
-    return isPointer(first) || isPointer(second);
 }
 
 } // namespace krel::git::revisions

@@ -1,7 +1,5 @@
 #include "Git/Commands/Revision/Files/FileDiff.h"
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
-#include "Git/Diff/BinaryDiffContent.h"
-#include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/LfsPointer.h"
 #include "git/Support/GermanGitMessages.h"
@@ -121,48 +119,6 @@ TEST(RevisionFileChanges, DiffsOfCommitsRangesAndTheWorkingDirectory)
         module, RevisionDiffTarget::Revision(shaOf(repo, second)), file, 3, false, false, monitor);
     ASSERT_FALSE(canceled.ok());
     EXPECT_EQ(canceled.error().kind, ResultError::Kind::canceled);
-}
-
-TEST(RevisionFileChanges, BothVersionsOfBinaryAndLfsFiles)
-{
-    TestRepo repo;
-    repo.write(".gitattributes", "*.crlf text eol=crlf\n");
-    const std::string oldBytes("\x89PNG\0\x01\x02", 7), newBytes("\x89PNG\0\x03\x04\x05", 8);
-    repo.commit(
-        "first", { { "image.png", oldBytes }, { "big.bin", pointerText('1', 10) }, { "notes.crlf", "a\nb\n" } });
-    const std::string second = repo.commit(
-        "second", { { "image.png", newBytes }, { "big.bin", pointerText('2', 20) }, { "notes.crlf", "a\nc\n" } });
-    repo.commit("third", { { "added.png", newBytes } });
-    const auto module = moduleOf(repo);
-
-    const auto binary = git::revisions::binaryDiffContent(
-        *module, committed("image.png", Status::modified), qs(second), std::nullopt);
-    const auto* bytes = dynamic_cast<const BinaryDiffContent*>(binary.value().get());
-    ASSERT_NE(bytes, nullptr);
-    EXPECT_EQ(bytes->src(), QByteArray(oldBytes.data(), oldBytes.size()));
-    EXPECT_EQ(bytes->dst(), QByteArray(newBytes.data(), newBytes.size()));
-
-    // The bytes come as a checkout writes them.
-    const auto filtered = git::revisions::binaryDiffContent(
-        *module, committed("notes.crlf", Status::modified), qs(second), std::nullopt);
-    const auto* text = dynamic_cast<const BinaryDiffContent*>(filtered.value().get());
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->dst(), QByteArray("a\r\nc\r\n"));
-
-    const auto added
-        = git::revisions::binaryDiffContent(*module, committed("added.png", Status::added), qs("HEAD"), std::nullopt);
-    const auto* addedBytes = dynamic_cast<const BinaryDiffContent*>(added.value().get());
-    ASSERT_NE(addedBytes, nullptr);
-    EXPECT_FALSE(addedBytes->src());
-    EXPECT_TRUE(addedBytes->dst());
-
-    const auto lfs = git::revisions::binaryDiffContent(
-        *module, committed("big.bin", Status::modified), qs("HEAD"), qs(repo.revParse("HEAD~2")));
-    const auto* pointers = dynamic_cast<const LfsDiffContent*>(lfs.value().get());
-    ASSERT_NE(pointers, nullptr);
-    EXPECT_EQ(pointers->src(), (LfsPointer { QString(64, u'1'), 10 }));
-    EXPECT_EQ(pointers->dst(), (LfsPointer { QString(64, u'2'), 20 }));
-    EXPECT_TRUE(pointers->isImage());
 }
 
 TEST(RevisionFileChanges, LfsPointerTexts)
