@@ -117,6 +117,25 @@ void MainMenu::build(MainWindow* window, const InterfaceServices& services)
                 "showBenchmarkSheet"});
     rebuildOnOpening(repository);
 
+    // Linux has no window menu of its own: the tab group's items are ours.
+    QMenu* windowMenu = addMenu(bar, QObject::tr("&Window"), "windowMenu");
+    windowMenu->addAction(QObject::tr("Show Previous Tab"), QKeySequence(Qt::CTRL | Qt::Key_PageUp), window,
+                          [window] { window->showAdjacentTab(-1); });
+    windowMenu->addAction(QObject::tr("Show Next Tab"), QKeySequence(Qt::CTRL | Qt::Key_PageDown), window,
+                          [window] { window->showAdjacentTab(1); });
+    windowMenu->addSeparator();
+    QAction* moveTab = windowMenu->addAction(QObject::tr("Move Tab to New Window"), window, [window] {
+        window->moveTabToNewWindow(window->selectedWindow());
+    });
+    QAction* merge = windowMenu->addAction(QObject::tr("Merge All Windows"), window, &MainWindow::mergeAllWindows);
+    windowMenu->addSeparator();
+    windowMenu->addAction(QObject::tr("Cycle Through Windows"), QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft), window,
+                          [window] { window->activateAdjacentWindow(1); });
+    QObject::connect(windowMenu, &QMenu::aboutToShow, windowMenu, [window, moveTab, merge] {
+        moveTab->setEnabled(window->tabWindows().size() > 1);
+        merge->setEnabled(window->mainWindowCount() > 1);
+    });
+
     QMenu* help = addMenu(bar, QObject::tr("&Help"));
     help->addAction(QObject::tr("Krel Website"), app, [app] { app->openUrl(Consts::websiteUrl()); });
     help->addAction(QObject::tr("Krel on Twitter"), app, [app] { app->openUrl(Consts::twitterUrl()); });

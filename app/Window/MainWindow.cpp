@@ -11,8 +11,12 @@
 #include "Window/Session/Session.h"
 #include "Widgets/Labels/ColorLabelView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -20,6 +24,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace krel {
 
@@ -69,6 +75,9 @@ MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
         closeTabAsking(qobject_cast<KrelWindowController*>(tabs_->widget(index)));
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { selectionChanged(); });
+    tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabs_->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::showTabMenu);
+    tabs_->tabBar()->installEventFilter(this);
     setCentralWidget(tabs_);
 
     MainMenu::build(this, services);
@@ -98,7 +107,7 @@ void MainWindow::addTab(KrelWindowController* controller, KrelWindowController* 
 {
     const int afterIndex = after ? tabs_->indexOf(after) : -1;
     const int index = afterIndex >= 0 ? afterIndex + 1 : tabs_->count();
-    tabs_->insertTab(index, controller, controller->title());
+    tabs_->insertTab(index, controller, QString());
     connect(controller, &KrelWindowController::contentChanged, this, [this, controller] { updateTab(controller); });
     updateTab(controller);
 }
@@ -115,12 +124,106 @@ void MainWindow::removeTab(KrelWindowController* controller)
         close();
 }
 
+void MainWindow::showAdjacentTab(int step)
+{
+    const int count = tabs_->count();
+    if (count > 1)
+        tabs_->setCurrentIndex(((tabs_->currentIndex() + step) % count + count) % count);
+}
+
+void MainWindow::activateAdjacentWindow(int step)
+{
+    const std::vector<MainWindow*> windows = windows_.mainWindows();
+    const auto here = std::ranges::find(windows, this);
+    if (windows.size() < 2 || here == windows.end())
+        return;
+    const int count = int(windows.size());
+    MainWindow* next = windows[size_t(((int(here - windows.begin()) + step) % count + count) % count)];
+    next->show();
+    next->raise();
+    next->activateWindow();
+}
+
+void MainWindow::moveTabToNewWindow(KrelWindowController* controller, std::optional<QPoint> topLeft)
+{
+    windows_.moveTabToNewWindow(controller, topLeft);
+}
+
+void MainWindow::mergeAllWindows()
+{
+    windows_.mergeAllWindows(this);
+}
+
+int MainWindow::mainWindowCount() const
+{
+    return int(windows_.mainWindows().size());
+}
+
+void MainWindow::showTabMenu(const QPoint& at)
+{
+    QTabBar* bar = tabs_->tabBar();
+    auto* controller = qobject_cast<KrelWindowController*>(tabs_->widget(bar->tabAt(at)));
+    if (!controller)
+        return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<KrelWindowController> tab(controller);
+    menu->addAction(tr("Move Tab to New Window"), this, [this, tab] {
+        if (tab)
+            moveTabToNewWindow(tab);
+    })->setEnabled(tabs_->count() > 1);
+    menu->addAction(tr("Merge All Windows"), this, &MainWindow::mergeAllWindows)->setEnabled(mainWindowCount() > 1);
+    menu->addSeparator();
+    menu->addAction(tr("Close Tab"), this, [tab] {
+        if (tab)
+            closeTabAsking(tab);
+    });
+    menu->popup(bar->mapToGlobal(at));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    QTabBar* bar = tabs_->tabBar();
+    if (watched != bar)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        pressedTab_ = press->button() == Qt::LeftButton
+                          ? qobject_cast<KrelWindowController*>(tabs_->widget(bar->tabAt(press->position().toPoint())))
+                          : nullptr;
+    } else if (event->type() == QEvent::MouseButtonRelease && pressedTab_) {
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        // After the bar has ended its own move of the tab.
+        QTimer::singleShot(0, this, [this, tab = QPointer(pressedTab_), global] {
+            if (tab)
+                tabDropped(tab, global);
+        });
+        pressedTab_ = nullptr;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::tabDropped(KrelWindowController* controller, const QPoint& global)
+{
+    if (controller->mainWindow() != this || frameGeometry().contains(global))
+        return;
+    for (MainWindow* other : windows_.mainWindows()) {
+        if (other != this && other->isVisible() && other->frameGeometry().contains(global)) {
+            windows_.moveTab(controller, other);
+            return;
+        }
+    }
+    moveTabToNewWindow(controller, global);
+}
+
 void MainWindow::updateTab(KrelWindowController* controller)
 {
     const int index = tabs_->indexOf(controller);
     if (index < 0)
         return;
-    tabs_->setTabText(index, controller->title());
+    // The bar reads "&" as the mark of a key, and its spoken name leaves every "&" out.
+    tabs_->setTabText(index, QString(controller->title()).replace(u'&', QStringLiteral("&&")));
+    tabs_->tabBar()->setAccessibleTabName(index, controller->title());
     tabs_->setTabToolTip(index, controller->tabToolTip());
     tabColorLabel(index)->setDirty(controller->isDirty());
     // Only the texts: treating a content change as a new selection would refresh the
@@ -251,3 +354,4 @@ void MainWindow::changeEvent(QEvent* event)
 }
 
 } // namespace krel
+

@@ -4,6 +4,9 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
+
+#include <optional>
 
 class QTabWidget;
 class QToolBar;
@@ -32,6 +35,14 @@ public:
     // Called by a closing tab; the window closes with its last tab.
     void removeTab(KrelWindowController* controller);
 
+    // The window's tab group: the tab `step` places on, wrapping around.
+    void showAdjacentTab(int step);
+    // The main window `step` places on in the order they were opened, wrapping around.
+    void activateAdjacentWindow(int step);
+    void moveTabToNewWindow(KrelWindowController* controller, std::optional<QPoint> topLeft = std::nullopt);
+    void mergeAllWindows();
+    int mainWindowCount() const;
+
     QTabWidget* tabWidget() const { return tabs_; }
     QToolBar* toolbar() const { return toolbar_; }
     WindowActions* actions() const { return actions_; }
@@ -52,6 +63,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A tab dragged out of the bar and let go over another main window moves there; let go
+    // outside every main window, it opens a window of its own.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -60,6 +74,8 @@ private:
     // The tab's mark of a dirty work tree, made on first use.
     ColorLabelView* tabColorLabel(int index);
     void selectionChanged();
+    void showTabMenu(const QPoint& at);
+    void tabDropped(KrelWindowController* controller, const QPoint& global);
 
     WindowManager& windows_;
     QTabWidget* tabs_ = nullptr;
@@ -68,6 +84,8 @@ private:
     WindowActions* actions_ = nullptr;
     ToolbarManager* toolbarManager_ = nullptr;
     bool closingAll_ = false;
+    // The tab a press on the bar picked up, while the button is down.
+    KrelWindowController* pressedTab_ = nullptr;
 };
 
 } // namespace krel

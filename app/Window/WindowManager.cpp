@@ -531,4 +531,53 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
     });
 }
 
+std::vector<MainWindow*> WindowManager::mainWindows() const
+{
+    std::vector<MainWindow*> windows;
+    for (const ManagedWindow& m : managedWindows_)
+        if (MainWindow* window = m.windowController->mainWindow(); window && std::ranges::count(windows, window) == 0)
+            windows.push_back(window);
+    return windows;
+}
+
+void WindowManager::moveTab(KrelWindowController* tab, MainWindow* into)
+{
+    MainWindow* from = tab ? tab->mainWindow() : nullptr;
+    if (!from || !into || from == into || QApplication::activeModalWidget())
+        return;
+    KrelWindowController* after = into->selectedWindow();
+    from->removeTab(tab);
+    into->addTab(tab, after);
+    bringToFront(tab);
+}
+
+void WindowManager::moveTabToNewWindow(KrelWindowController* tab, std::optional<QPoint> topLeft)
+{
+    MainWindow* from = tab ? tab->mainWindow() : nullptr;
+    if (!from || from->tabWindows().size() < 2 || QApplication::activeModalWidget())
+        return;
+    QRect frame = from->geometry();
+    if (topLeft)
+        frame.moveTopLeft(*topLeft);
+    from->removeTab(tab);
+    makeMainWindow(tab, QRectF(frame), false);
+    bringToFront(tab);
+}
+
+void WindowManager::mergeAllWindows(MainWindow* into)
+{
+    if (!into || QApplication::activeModalWidget())
+        return;
+    KrelWindowController* selected = into->selectedWindow();
+    for (MainWindow* window : mainWindows()) {
+        if (window == into)
+            continue;
+        for (KrelWindowController* tab : window->tabWindows()) {
+            window->removeTab(tab);
+            into->addTab(tab);
+        }
+    }
+    bringToFront(selected);
+}
+
 } // namespace krel

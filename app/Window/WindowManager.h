@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 
@@ -81,6 +82,17 @@ public:
     std::optional<Session> closedWindowsSession(const Session& session);
     KrelWindowController* registerWindow();
     void closeAllWindows();
+
+    // The main windows, each once, in the order their tabs were registered.
+    std::vector<MainWindow*> mainWindows() const;
+    // Tab groups: a tab keeps its repository and its jobs as it moves. Nothing moves while a sheet
+    // or alert is open: it belongs to the window it was shown on.
+    // Into another window, right after that window's selected tab.
+    void moveTab(KrelWindowController* tab, MainWindow* into);
+    // Out into a window of its own, at `topLeft` when given; a window's only tab stays.
+    void moveTabToNewWindow(KrelWindowController* tab, std::optional<QPoint> topLeft = std::nullopt);
+    // Every other window's tabs into `into`, after its own, in window and tab order.
+    void mergeAllWindows(MainWindow* into);
     // Repositories opened off the GUI thread and not yet placed in a window: a capture taken now
     // would miss them.
     bool isOpening() const { return opening_ > 0; }

@@ -1,0 +1,150 @@
+#include "WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace krel;
+using namespace krel::test;
+
+namespace {
+
+class TabGroupsTest : public WindowTest {
+protected:
+    TempDir folder;
+    std::vector<TestRepo> repos;
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        setUpSourceFolder();
+        for (const char* name : {"one", "two & more"}) {
+            const std::string path = folder.file(name);
+            runProgram({"git", "init", "-q", path}, folder.path());
+            repos.push_back(TestRepo::at(path));
+            repos.back().commit("first", {{"f.txt", "x"}});
+        }
+    }
+
+    // Both repositories as tabs of one window, the first selected.
+    MainWindow* windowWithTwoTabs()
+    {
+        KrelWindowController* first = open(repos[0].path());
+        open(repos[1].path());
+        if (mainWindows().size() != 1 || mainWindows()[0]->tabWindows().size() != 2)
+            return nullptr;
+        MainWindow* window = mainWindows()[0];
+        window->selectWindow(first);
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    }
+
+    static QAction* menuItem(MainWindow* window, const QString& title)
+    {
+        for (QAction* menu : window->menuBar()->actions())
+            if (menu->menu() && menu->menu()->objectName() == "windowMenu") {
+                emit menu->menu()->aboutToShow();
+                for (QAction* item : menu->menu()->actions())
+                    if (item->text() == title)
+                        return item;
+            }
+        return nullptr;
+    }
+
+    static QStringList spokenTabNames(MainWindow* window)
+    {
+        QStringList names;
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->tabWidget()->tabBar());
+        for (int i = 0; bar && i < bar->childCount(); ++i)
+            if (bar->child(i)->role() == QAccessible::PageTab)
+                names << bar->child(i)->text(QAccessible::Name);
+        return names;
+    }
+};
+
+TEST_F(TabGroupsTest, CtrlPageKeysWalkTheTabsAndAnAmpersandStaysInTheTitle)
+{
+    MainWindow* window = windowWithTwoTabs();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(spokenTabNames(window), (QStringList{"one", "two & more"}));
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(keys, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(window->tabWidget()->currentIndex(), 1);
+    keys = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(keys, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(window->tabWidget()->currentIndex(), 0) << "wraps around";
+    keys = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(keys, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(window->tabWidget()->currentIndex(), 1);
+}
+
+TEST_F(TabGroupsTest, AMovedTabKeepsItsRepositoryAndMergingBringsItBack)
+{
+    MainWindow* window = windowWithTwoTabs();
+    ASSERT_TRUE(window);
+    KrelWindowController* first = window->selectedWindow();
+    QAction* single = menuItem(window, "Merge All Windows");
+    ASSERT_TRUE(single);
+    EXPECT_FALSE(single->isEnabled());
+    menuItem(window, "Move Tab to New Window")->trigger();
+    ASSERT_EQ(mainWindows().size(), 2u);
+    MainWindow* moved = first->mainWindow();
+    ASSERT_TRUE(moved && moved != window);
+    EXPECT_EQ(moved->tabWindows(), QList<KrelWindowController*>{first});
+    EXPECT_EQ(window->tabWindows().size(), 1);
+    EXPECT_TRUE(moved->isVisible());
+    EXPECT_EQ(first->gitModule()->workTree().toStdString(), QDir(QString::fromStdString(repos[0].path())).canonicalPath().toStdString());
+    // Its only tab stays.
+    EXPECT_FALSE(menuItem(moved, "Move Tab to New Window")->isEnabled());
+    // A key goes from window to window.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(moved));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : moved, Qt::Key_QuoteLeft,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QAction* merge = menuItem(window, "Merge All Windows");
+    ASSERT_TRUE(merge && merge->isEnabled());
+    merge->trigger();
+    EXPECT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    EXPECT_EQ(window->tabWindows().size(), 2);
+    EXPECT_EQ(first->mainWindow(), window);
+}
+
+TEST_F(TabGroupsTest, ATabDraggedOutOpensItsOwnWindowAndDraggedOntoAnotherJoinsIt)
+{
+    MainWindow* window = windowWithTwoTabs();
+    ASSERT_TRUE(window);
+    window->setFrame(QRectF(0, 0, 640, 400));
+    QTabBar* bar = window->tabWidget()->tabBar();
+    KrelWindowController* second = window->tabWindows()[1];
+    const QPoint grab = bar->tabRect(1).center();
+    const QPoint away = bar->mapFromGlobal(window->frameGeometry().bottomRight() + QPoint(200, 150));
+    QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(bar, away);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, away);
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 2; }));
+    MainWindow* own = second->mainWindow();
+    ASSERT_TRUE(own && own != window);
+    EXPECT_EQ(window->tabWindows().size(), 1);
+
+    // Let go over the first window, it joins that window's tabs.
+    own->setFrame(QRectF(150, 180, 640, 400));
+    QTabBar* ownBar = own->tabWidget()->tabBar();
+    const QPoint over = ownBar->mapFromGlobal(window->geometry().topLeft() + QPoint(60, 60));
+    QTest::mousePress(ownBar, Qt::LeftButton, {}, ownBar->tabRect(0).center());
+    QTest::mouseMove(ownBar, over);
+    QTest::mouseRelease(ownBar, Qt::LeftButton, {}, over);
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    EXPECT_EQ(second->mainWindow(), window);
+    EXPECT_EQ(window->selectedWindow(), second);
+
+    // A tab let go inside its own window only moves along the bar.
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(0).center() + QPoint(0, 200));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mainWindows().size(), 1u);
+}
+
+} // namespace
