@@ -8,6 +8,7 @@
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/KrelSheetController.h"
 #include "Sheets/LossConfirmation.h"
+#include "Sheets/Tabs/OpenTabs.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
@@ -106,16 +107,38 @@ std::function<bool()> always(bool dataFirst)
     return [dataFirst] { return dataFirst; };
 }
 
+namespace {
+
+void invalidate(RepositoryDocument& document, Subdomain bits)
+{
+    if (bits == Subdomain(Subdomain::all))
+        document.invalidatedSubdomains = bits;
+    else
+        document.invalidatedSubdomains.insert(bits);
+}
+
+} // namespace
+
 void refresh(SheetHost& host, Subdomain bits, RefreshSelection selection, bool dataFirst)
 {
     RepositoryDocument* document = host.repositoryDocument();
     if (!document)
         return;
-    if (bits == Subdomain(Subdomain::all))
-        document->invalidatedSubdomains = bits;
-    else
-        document->invalidatedSubdomains.insert(bits);
+    invalidate(*document, bits);
     document->refresh(std::move(selection), dataFirst);
+    // What a command changed shows at once in every other tab of the repository (another window,
+    // a linked worktree), not only once that tab's window is next focused.
+    const GitModulePtr& module = document->gitModule();
+    if (!module)
+        return;
+    for (SheetHost* other : OpenTabs::all()) {
+        RepositoryDocument* twin = other ? other->repositoryDocument() : nullptr;
+        if (!twin || twin == document || !twin->gitModule() ||
+            twin->gitModule()->mainGitDirectory() != module->mainGitDirectory())
+            continue;
+        invalidate(*twin, bits);
+        twin->refresh(RefreshSelection::keep(), dataFirst);
+    }
 }
 
 std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork work, JobCompletion completion,

@@ -125,15 +125,14 @@ QString GitModule::configuredWorkTree(const QString& path, const QString& gitDir
     return resolved == QFileInfo(path).canonicalFilePath() ? path : resolved;
 }
 
-QString GitModule::mainGitDirectory() const
+const QString& GitModule::mainGitDirectory() const
 {
-    QFile file(QDir(gitDirectory_).filePath("commondir"));
-    if (!file.open(QIODevice::ReadOnly))
-        return gitDirectory_;
-    const QString common = QString::fromUtf8(file.readAll()).trimmed();
-    if (common.isEmpty())
-        return gitDirectory_;
-    return QDir::cleanPath(QDir(gitDirectory_).absoluteFilePath(common));
+    std::call_once(mainGitDirectoryOnce_, [this] {
+        QFile file(QDir(gitDirectory_).filePath("commondir"));
+        const QString common = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+        mainGitDirectory_ = common.isEmpty() ? gitDirectory_ : QDir::cleanPath(QDir(gitDirectory_).absoluteFilePath(common));
+    });
+    return mainGitDirectory_;
 }
 
 RepositorySettings& GitModule::settings()

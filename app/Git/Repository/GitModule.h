@@ -42,8 +42,8 @@ public:
     const std::optional<QString>& superProjectPath() const { return superProjectPath_; }
 
     // The directory of the shared files (configuration, hooks, objects, references): what the
-    // git directory's "commondir" file names, else the git directory itself.
-    QString mainGitDirectory() const;
+    // git directory's "commondir" file names, else the git directory itself. Read once.
+    const QString& mainGitDirectory() const;
 
     // Loaded on first use, once, whichever thread asks first; the same object afterwards.
     RepositorySettings& settings();
@@ -62,6 +62,8 @@ private:
     QString gitDirectory_;
     QString workTree_;
     std::optional<QString> superProjectPath_;
+    mutable std::once_flag mainGitDirectoryOnce_;
+    mutable QString mainGitDirectory_;
     std::once_flag settingsOnce_;
     std::unique_ptr<RepositorySettings> settings_;
 };

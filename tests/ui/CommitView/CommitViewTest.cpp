@@ -271,6 +271,36 @@ TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
     EXPECT_TRUE(view->messageDescriptionTextView()->toPlainText().isEmpty());
 }
 
+// The linked worktree's tab is not chosen, yet the branch the commit moved shows there at once.
+TEST_F(CommitViewTest, ACommitShowsAtOnceInAnotherTabOfTheRepository)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    TempDir folder;
+    const std::string worktree = folder.file("wt");
+    repo.git({"worktree", "add", "-q", "-b", "side", worktree});
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    RepositoryController* other = openTab(TestRepo::at(worktree));
+    ASSERT_TRUE(other);
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    view->messageTextView()->setString("second");
+    view->commitButton()->click();
+    ASSERT_TRUE(waitForCommit(view));
+    const Sha committed = *Sha::fromString(QString::fromStdString(repo.revParse("main")));
+    EXPECT_TRUE(waitFor([&] {
+        const RepositoryDataPtr data = other->document()->repositoryData();
+        if (!data || !data->references)
+            return false;
+        for (const ReferencePtr& item : data->references->items())
+            if (item->fullReference() == "refs/heads/main")
+                return item->sha() == committed;
+        return false;
+    }));
+}
+
 // After a commit the staged list is empty and the unstaged one lists what git lists. Without a
 // hook of the commit's the lists follow from what they showed before, and git's status is not
 // read again; a hook may change the work tree, so after one it is.

@@ -47,8 +47,9 @@ GitResult<QString> currentSelector(const GitModule& gitModule, const StashRevisi
 {
     auto selector = reflogSelector(gitModule, stash.sha().hexString());
     if (!selector.ok() && selector.error().kind == ResultError::Kind::notFound)
-        return ResultError(ResultError::Kind::generic,
-                           "The stash '" + stash.reflogName() + "' is no longer on the stash list.");
+        // Named as the user chose it: its old place on the list may hold another stash by now.
+        return ResultError(ResultError::Kind::generic, "The stash '" + stash.header().message.section(u'\n', 0, 0) +
+                                                           "' is no longer on the stash list.");
     return selector;
 }
 

@@ -260,6 +260,26 @@ TEST_F(StashSheetsTest, AStashMadeWhileTheSheetIsOpenIsLeftAlone)
               (std::vector<std::string>{"On main: newer", "On main: newer"}));
 }
 
+// Its place on the list, "stash@{0}", holds another stash by then: the error names the chosen one.
+TEST_F(StashSheetsTest, AStashDroppedMeanwhileIsNamedAsItWasChosen)
+{
+    TestRepo repo;
+    stashOneChange(repo, "chosen");
+    const auto module = moduleOf(repo);
+    const StashPtr chosen = stashesOf(*module).front();
+    auto* apply = new ApplyStashController(module, chosen);
+    const auto outcome = submit(apply, [&] {
+        repo.git({"stash", "drop", "-q"});
+        repo.write("a.txt", "other\n");
+        repo.stash("other");
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(ErrorWindowController::text(*outcome->error()),
+              "The stash 'On main: chosen' is no longer on the stash list.");
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), (std::vector<std::string>{"On main: other"}));
+}
+
 TEST_F(StashSheetsTest, CleanPopRemovesTheStash)
 {
     TestRepo repo;
