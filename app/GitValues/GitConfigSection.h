@@ -41,13 +41,14 @@ inline std::optional<bool> GitConfigVariable::boolValue() const
 }
 
 // One section of a parsed git configuration, as the reference and remote readers take it:
-// sections and variables in file order, names as the parser gives them.
+// sections and variables in file order; section and variable names in lower case, as git
+// compares them, the subsection as written.
 struct GitConfigSection {
     QString name;
     QString subSection; // empty when the header has none
     QList<GitConfigVariable> variables;
 
-    // The value of the last variable called exactly `key`, if any.
+    // The value of the last variable named `key` (in lower case), if any.
     std::optional<QString> lastValue(const QString& key) const
     {
         for (auto it = variables.crbegin(); it != variables.crend(); ++it) {

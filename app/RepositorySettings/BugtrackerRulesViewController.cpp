@@ -402,14 +402,8 @@ std::optional<QString> BugtrackerRulesViewController::saveRules()
     if (!saveRequired_)
         return std::nullopt;
     QList<BugtrackerRuleText> rules;
-    for (const RuleItem& item : bugtrackers_) {
-        // The name is the quoted section name of the rule files, which has no way to hold a quote:
-        // such a rule would be written, then never read again.
-        if (item.rule.name.contains(u'"'))
-            return tr("The issue tracker rule '%1' cannot be saved: its name contains a double quote.")
-                .arg(item.rule.name);
+    for (const RuleItem& item : bugtrackers_)
         rules.append(item.rule);
-    }
     const auto error = saveBugtrackerRuleTexts(*gitModule_, rules);
     if (error)
         logError(*error);

@@ -307,8 +307,11 @@ typedef struct BtGitConfig {
     uint64_t capacity;
 } BtGitConfig;
 
-/* Parses one git configuration file into its sections in file order (no includes, no merging). */
+/* Parses one git configuration file into its sections in file order (no includes, no merging);
+ * section and variable names come in lower case, as git compares them. */
 BtResult bt_parse_git_config(const char *path, BtGitConfig *out);
+/* The same for a text in git's configuration grammar already in memory. */
+BtResult bt_parse_git_config_text(const uint8_t *text, size_t text_len, BtGitConfig *out);
 void bt_free_git_config(BtGitConfig *config);
 
 typedef struct BtRepositoryEntry {

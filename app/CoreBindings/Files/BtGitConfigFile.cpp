@@ -7,19 +7,16 @@
 
 namespace krel {
 
-krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& path)
+namespace {
+
+QList<GitConfigSection> sectionsOf(const BtGitConfig& config)
 {
-    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("the configuration ") + path);
-    BtOwned<BtGitConfig, bt_free_git_config> config;
-    const BtResult result = bt_parse_git_config(path.toUtf8().constData(), config.out());
-    if (result.rawValue != BT_OK)
-        return BtError::toResult(result);
     QList<GitConfigSection> sections;
-    if (!config->sections)
+    if (!config.sections)
         return sections;
-    sections.reserve(qsizetype(config->count));
-    for (uint64_t i = 0; i < config->count; ++i) {
-        const BtGitConfigSection& section = config->sections[i];
+    sections.reserve(qsizetype(config.count));
+    for (uint64_t i = 0; i < config.count; ++i) {
+        const BtGitConfigSection& section = config.sections[i];
         GitConfigSection out{BtValues::text(section.name), BtValues::text(section.subsection), {}};
         if (section.variables) {
             out.variables.reserve(qsizetype(section.count));
@@ -30,6 +27,28 @@ krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& pa
         sections.append(std::move(out));
     }
     return sections;
+}
+
+} // namespace
+
+krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& path)
+{
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("the configuration ") + path);
+    BtOwned<BtGitConfig, bt_free_git_config> config;
+    const BtResult result = bt_parse_git_config(path.toUtf8().constData(), config.out());
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    return sectionsOf(*config);
+}
+
+krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::parse(const QByteArray& text)
+{
+    BtOwned<BtGitConfig, bt_free_git_config> config;
+    const BtResult result = bt_parse_git_config_text(reinterpret_cast<const uint8_t*>(text.constData()),
+                                                     size_t(text.size()), config.out());
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    return sectionsOf(*config);
 }
 
 } // namespace krel

@@ -3,6 +3,7 @@
 #include "GitValues/GitConfigSection.h"
 #include "GitValues/GitResult.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,8 @@ namespace krel {
 class BtGitConfigFile {
 public:
     static krel::GitResult<QList<GitConfigSection>> read(const QString& path);
+    // A text in the same grammar, such as a file read already.
+    static krel::GitResult<QList<GitConfigSection>> parse(const QByteArray& text);
 };
 
 } // namespace krel

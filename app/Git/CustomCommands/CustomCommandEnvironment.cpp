@@ -126,17 +126,18 @@ std::vector<CustomCommandEnvironment::Variable> CustomCommandEnvironment::variab
 {
     std::vector<Variable> list;
     auto add = [&list](std::initializer_list<const char*> names, const QString& key, const QString& value,
-                       bool encodable = true) {
+                       AddressValue address = AddressValue::single) {
         for (const char* name : names) {
             const QString spelling = QString::fromLatin1(name);
             const bool known = std::any_of(list.begin(), list.end(), [&](const Variable& v) { return v.name == spelling; });
             if (!known)
-                list.push_back({spelling, key, value, encodable});
+                list.push_back({spelling, key, value, address});
         }
     };
-    auto addNumbered = [&list](int n, const char* suffix, const QString& key, const QString& value, bool encodable) {
+    auto addNumbered = [&list](int n, const char* suffix, const QString& key, const QString& value,
+                               AddressValue address) {
         const QString number = QString::number(n);
-        list.push_back({'$' + number + QString::fromLatin1(suffix), number + '_' + key, value, encodable});
+        list.push_back({'$' + number + QString::fromLatin1(suffix), number + '_' + key, value, address});
     };
     const QString repoPath = gitModule_ ? gitModule_->path() : QString();
     add({"${repo}", "${repo:path}", "$path"}, QStringLiteral("REPO_PATH"), repoPath);
@@ -162,31 +163,31 @@ std::vector<CustomCommandEnvironment::Variable> CustomCommandEnvironment::variab
                 add({"${ref:short}", "$shortname"}, QStringLiteral("REF_SHORT"), shortReferenceName(ref));
                 add({"${ref:full}", "$fullreference"}, QStringLiteral("REF_FULL"), ref.fullReference());
             }
-            addNumbered(int(n), "{sha}", QStringLiteral("SHA"), ref.sha().hexString(), true);
-            addNumbered(int(n), "{sha:abbr}", QStringLiteral("SHA_ABBR"), ref.sha().shortHexString(), true);
-            addNumbered(int(n), "{ref}", QStringLiteral("REF"), ref.name(), true);
-            addNumbered(int(n), "{ref:short}", QStringLiteral("REF_SHORT"), shortReferenceName(ref), true);
-            addNumbered(int(n), "{ref:full}", QStringLiteral("REF_FULL"), ref.fullReference(), true);
+            addNumbered(int(n), "{sha}", QStringLiteral("SHA"), ref.sha().hexString(), AddressValue::single);
+            addNumbered(int(n), "{sha:abbr}", QStringLiteral("SHA_ABBR"), ref.sha().shortHexString(), AddressValue::single);
+            addNumbered(int(n), "{ref}", QStringLiteral("REF"), ref.name(), AddressValue::single);
+            addNumbered(int(n), "{ref:short}", QStringLiteral("REF_SHORT"), shortReferenceName(ref), AddressValue::single);
+            addNumbered(int(n), "{ref:full}", QStringLiteral("REF_FULL"), ref.fullReference(), AddressValue::single);
             break;
         }
         case Parameter::Kind::repositoryFile:
-            add({"${file}", "$filepath"}, QStringLiteral("FILE"), p.text);
-            add({"${file:name}", "$filename"}, QStringLiteral("FILE_NAME"), lastComponent(p.text));
+            add({"${file}", "$filepath"}, QStringLiteral("FILE"), p.text, AddressValue::asWritten);
+            add({"${file:name}", "$filename"}, QStringLiteral("FILE_NAME"), lastComponent(p.text), AddressValue::asWritten);
             if (p.sha) {
                 add({"${sha}", "$SHA"}, QStringLiteral("SHA"), p.sha->hexString());
                 add({"${sha:abbr}", "$sha"}, QStringLiteral("SHA_ABBR"), p.sha->shortHexString());
             }
             break;
         case Parameter::Kind::path:
-            addNumbered(int(n), "{path}", QStringLiteral("PATH"), p.text, true);
-            addNumbered(int(n), "{path:name}", QStringLiteral("PATH_NAME"), lastComponent(p.text), true);
+            addNumbered(int(n), "{path}", QStringLiteral("PATH"), p.text, AddressValue::asWritten);
+            addNumbered(int(n), "{path:name}", QStringLiteral("PATH_NAME"), lastComponent(p.text), AddressValue::asWritten);
             break;
         case Parameter::Kind::text:
-            addNumbered(int(n), "{text}", QStringLiteral("TEXT"), p.text, true);
+            addNumbered(int(n), "{text}", QStringLiteral("TEXT"), p.text, AddressValue::asWritten);
             break;
         case Parameter::Kind::optionalText:
             if (p.hasValue) {
-                addNumbered(int(n), "{value}", QStringLiteral("VALUE"), p.text, true);
+                addNumbered(int(n), "{value}", QStringLiteral("VALUE"), p.text, AddressValue::asWritten);
                 list.back().authored = true;
             }
             break;
@@ -229,8 +230,8 @@ QString CustomCommandEnvironment::expandVariables(const QString& text, bool perc
 {
     if (!text.contains(u'$'))
         return text;
-    return expand(text, variables(), [percentEncode](const Variable& variable, qsizetype) {
-        return percentEncode ? percentEncoded(variable.value) : variable.value;
+    return expand(text, variables(), [&text, percentEncode](const Variable& variable, qsizetype at) {
+        return percentEncode ? encodedForAddress(variable.value, text, at, variable.address) : variable.value;
     });
 }
 
@@ -545,24 +546,6 @@ QStringList CustomCommandEnvironment::expandArguments(const QString& parameters)
             arguments.append(std::move(argument));
     }
     return arguments;
-}
-
-QString CustomCommandEnvironment::percentEncoded(const QString& value)
-{
-    QString result;
-    for (const char32_t codePoint : value.toUcs4()) {
-        const auto category = QChar::category(codePoint);
-        const bool keep = QChar::isLetterOrNumber(codePoint) || category == QChar::Mark_NonSpacing ||
-                          category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing;
-        const QString character = QString::fromUcs4(&codePoint, 1);
-        if (keep) {
-            result += character;
-            continue;
-        }
-        for (const char byte : character.toUtf8())
-            result += u'%' + QString::asprintf("%02X", unsigned(static_cast<unsigned char>(byte)));
-    }
-    return result;
 }
 
 } // namespace krel

@@ -2,6 +2,7 @@
 
 #include "Git/Refs/Reference.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Text/AddressInsertion.h"
 #include "GitValues/Sha.h"
 
 #include <QList>
@@ -47,7 +48,7 @@ public:
         QString name;
         QString key; // the child's environment variable is "KREL_" + key
         QString value;
-        bool encodable = true;
+        AddressValue address = AddressValue::single; // how a URL takes it
         // A check box's value is the command's own text, like its script: a script takes it as
         // written, so that "--force --quiet" stays two options.
         bool authored = false;
@@ -67,7 +68,7 @@ public:
     const std::vector<Parameter>& parameters() const { return parameters_; }
 
     // Names, titles, program paths and arguments; with `percentEncode` (URLs) every inserted
-    // value is percent-encoded.
+    // value is percent-encoded as far as its place in the address needs.
     QString expandVariables(const QString& text, bool percentEncode = false) const;
     // Values reach the script only through the environment, so none is read as shell syntax.
     Script expandScript(const QString& script) const;
@@ -76,8 +77,6 @@ public:
 
     // In expansion order; an earlier spelling of a name wins.
     std::vector<Variable> variables() const;
-    // Every character but letters, marks and digits as %XX of its UTF-8 bytes.
-    static QString percentEncoded(const QString& value);
 
 private:
     GitModulePtr gitModule_;

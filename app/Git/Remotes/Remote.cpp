@@ -36,15 +36,6 @@ std::optional<RemoteAccount> accountFor(const RepositoryUrl& url, const QList<Re
     return std::nullopt;
 }
 
-// git's variable names ignore case: "disableImplicitFetch" as a user may write it counts too.
-std::optional<QString> variable(const GitConfigSection& section, QStringView key)
-{
-    for (auto it = section.variables.crbegin(); it != section.variables.crend(); ++it)
-        if (it->name.compare(key, Qt::CaseInsensitive) == 0)
-            return it->value;
-    return std::nullopt;
-}
-
 } // namespace
 
 QList<Remote> Remote::readRemotes(const QList<GitConfigSection>& gitConfig, const QList<RemoteAccount>& accounts)
@@ -53,13 +44,13 @@ QList<Remote> Remote::readRemotes(const QList<GitConfigSection>& gitConfig, cons
     for (const GitConfigSection& section : gitConfig) {
         if (section.name != u"remote" || section.subSection.isEmpty())
             continue;
-        const auto url = variable(section, u"url");
+        const auto url = section.lastValue(QStringLiteral("url"));
         if (!url)
             continue;
         RepositoryUrl repositoryUrl(*url);
         auto account = accountFor(repositoryUrl, accounts);
         remotes.append(Remote(section.subSection, std::move(repositoryUrl),
-                              variable(section, u"disableimplicitfetch").value_or(QString()) == u"true",
+                              section.lastValue(QStringLiteral("disableimplicitfetch")).value_or(QString()) == u"true",
                               std::move(account)));
     }
     std::stable_sort(remotes.begin(), remotes.end(), [](const Remote& a, const Remote& b) {

@@ -11,7 +11,7 @@
 namespace krel {
 
 // One configuration file as the core parser reads it: sections and variables in file order,
-// texts unchanged, nothing merged. Users look values up themselves with exact comparisons.
+// names in lower case, nothing merged. Users look values up themselves.
 class GitConfig {
 public:
     GitConfig() = default;

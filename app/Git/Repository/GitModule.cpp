@@ -23,15 +23,15 @@ std::optional<QByteArray> readNonEmpty(const QString& path)
     return bytes;
 }
 
-// The last variable of a section without subsection; git's names ignore case.
+// The last variable of a section without subsection; `section` and `name` in lower case.
 std::optional<GitConfigVariable> lastConfigVariable(const GitConfig& config, QStringView section, QStringView name)
 {
     std::optional<GitConfigVariable> found;
     for (const auto& candidate : config.sections()) {
-        if (candidate.name.compare(section, Qt::CaseInsensitive) != 0 || !candidate.subSection.isEmpty())
+        if (candidate.name != section || !candidate.subSection.isEmpty())
             continue;
         for (const auto& variable : candidate.variables)
-            if (variable.name.compare(name, Qt::CaseInsensitive) == 0)
+            if (variable.name == name)
                 found = variable;
     }
     return found;

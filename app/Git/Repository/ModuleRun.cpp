@@ -34,17 +34,6 @@ GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByte
     return moduleRequest(gitModule, std::move(arguments), std::move(input)).run(options);
 }
 
-GitResponse runInModuleInEnglish(
-    const GitModule& gitModule, QStringList arguments, std::optional<QByteArray> input, const RunOptions& options)
-{
-    auto request = moduleRequest(gitModule, std::move(arguments), std::move(input));
-    // An empty value counts as unset for the C library and gettext alike.
-    request.env = {{QStringLiteral("LC_ALL"), QString()},
-                   {QStringLiteral("LC_MESSAGES"), QString()},
-                   {QStringLiteral("LANGUAGE"), QString()}};
-    return request.run(options);
-}
-
 GitResult<std::monostate> runOperationInModule(
     const GitModule& gitModule, QStringList arguments, const RunOptions& options)
 {

@@ -18,11 +18,6 @@ GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const
 GitResponse runInModule(
     const GitModule& gitModule, QStringList arguments, QByteArray input, const RunOptions& options = {});
 
-// The same for a caller that reads git's messages: they stay English whatever the user set,
-// since LC_ALL, LC_MESSAGES and LANGUAGE outrank the LANG every run gets.
-GitResponse runInModuleInEnglish(const GitModule& gitModule, QStringList arguments,
-    std::optional<QByteArray> input = std::nullopt, const RunOptions& options = {});
-
 // The same, for operations whose output says nothing beyond success or failure.
 GitResult<std::monostate> runOperationInModule(
     const GitModule& gitModule, QStringList arguments, const RunOptions& options = {});

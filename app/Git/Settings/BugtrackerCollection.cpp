@@ -1,7 +1,7 @@
 #include "Git/Settings/BugtrackerCollection.h"
+#include "Git/Text/AddressInsertion.h"
 #include "Jobs/OffInterface.h"
 
-#include <QUrl>
 
 #include <algorithm>
 
@@ -15,14 +15,19 @@ bool isWebTemplate(const QString& urlString)
            urlString.startsWith(u"http://", Qt::CaseInsensitive);
 }
 
-// Group 1 is put in before group 10, so "$10" reads as group 1 and a "0".
+// Group 1 is put in before group 10, so "$10" reads as group 1 and a "0". A group goes in as
+// written: "owner/repo" stays two path segments, and only what its place needs is encoded.
 QString urlFor(const QString& urlString, const LimitedRegex::Match& match)
 {
     QString url = urlString;
     for (qsizetype i = 0; i < match.groups.size(); ++i) {
-        if (match.groups[i]) {
-            const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(*match.groups[i]));
-            url.replace(u'$' + QString::number(i + 1), encoded);
+        if (!match.groups[i])
+            continue;
+        const QString placeholder = u'$' + QString::number(i + 1);
+        for (qsizetype at = url.indexOf(placeholder); at >= 0; at = url.indexOf(placeholder, at)) {
+            const QString value = encodedForAddress(*match.groups[i], url, at, AddressValue::asWritten);
+            url.replace(at, placeholder.size(), value);
+            at += value.size();
         }
     }
     return url;

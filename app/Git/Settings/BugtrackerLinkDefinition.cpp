@@ -1,29 +1,31 @@
 #include "Git/Settings/BugtrackerLinkDefinition.h"
 
+#include "CoreBindings/Files/BtGitConfigFile.h"
 #include "platform/Log.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace krel {
 
 namespace {
 
-QString escaped(QString text) { return text.replace(QStringLiteral("\\"), QStringLiteral("\\\\")); }
-QString unescaped(QString text) { return text.replace(QStringLiteral("\\\\"), QStringLiteral("\\")); }
-
-// Collects one section's entries and keeps them as a rule when the section ends.
-struct PendingRule {
-    QString name;
-    std::optional<QString> regex;
-    std::optional<QString> url;
-
-    void finish(BugtrackerLinkDefinition::Level level, QList<BugtrackerRuleText>& rules)
-    {
-        if (regex && url)
-            rules.append(BugtrackerRuleText{name, *regex, *url, level});
+// A value or subsection between double quotes as git writes it, so it reads back the same.
+QString quoted(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'"')
+            out += u'\\';
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else
+            out += c;
     }
-};
+    out += u'"';
+    return out;
+}
 
 } // namespace
 
@@ -52,8 +54,8 @@ QString BugtrackerLinkDefinition::sectionText() const
 
 QString BugtrackerRuleText::sectionText() const
 {
-    return QStringLiteral("[issuetracker \"%1\"]\n  regex = \"%2\"\n  url = \"%3\"\n")
-        .arg(name, escaped(regexString), escaped(urlString));
+    return QStringLiteral("[issuetracker %1]\n  regex = %2\n  url = %3\n")
+        .arg(quoted(name), quoted(regexString), quoted(urlString));
 }
 
 QList<BugtrackerLinkDefinitionPtr> BugtrackerLinkDefinition::loadIssues(const QString& path, Level level)
@@ -72,64 +74,25 @@ QList<BugtrackerRuleText> BugtrackerLinkDefinition::readRules(const QString& pat
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return rules;
-    const QString text = QString::fromUtf8(file.readAll());
-
-    static const QRegularExpression sectionLine(QStringLiteral(R"re(^\s*\[(.*)\]\s*$)re"));
-    static const QRegularExpression sectionHeader(QStringLiteral(R"re(^(\S+)\s+(.*)$)re"));
-    static const QRegularExpression quotedName(QStringLiteral(R"re(^"([^"]*)"$)re"));
-    static const QRegularExpression entryLine(QStringLiteral(R"re(^\s*(\S+?) ?= ?(.*)$)re"));
-    static const QRegularExpression quotedValue(QStringLiteral(R"re(^"(.*)"\s*$)re"));
-
-    std::optional<PendingRule> pending;
-    bool skipping = false;
-    for (const QString& line : text.split(u'\n')) {
-        if (line.startsWith(u'#') || line.trimmed().isEmpty())
-            continue;
-        if (const auto section = sectionLine.match(line); section.hasMatch()) {
-            if (pending)
-                pending->finish(level, rules);
-            pending.reset();
-            skipping = true;
-            const auto header = sectionHeader.match(section.captured(1));
-            if (!header.hasMatch()) {
-                logWarning(QStringLiteral("Cannot parse section in '") + line + u'\'');
-                continue;
-            }
-            if (header.captured(1) != u"issuetracker") {
-                logWarning(QStringLiteral("Skipping section of unknown type in '") + line + u'\'');
-                continue;
-            }
-            const auto name = quotedName.match(header.captured(2));
-            if (!name.hasMatch()) {
-                logWarning(QStringLiteral("Cannot parse section name in '") + line + u'\'');
-                continue;
-            }
-            pending = PendingRule{name.captured(1), std::nullopt, std::nullopt};
-            skipping = false;
-            continue;
-        }
-        if (skipping)
-            continue;
-        const auto entry = entryLine.match(line);
-        if (!entry.hasMatch() || !pending) {
-            logWarning(QStringLiteral("Cannot parse name in '") + line + u'\'');
-            continue;
-        }
-        const auto value = quotedValue.match(entry.captured(2));
-        if (!value.hasMatch()) {
-            logWarning(QStringLiteral("Cannot parse value in '") + line + u'\'');
-            continue;
-        }
-        const QString key = entry.captured(1);
-        if (key == u"regex")
-            pending->regex = unescaped(value.captured(1));
-        else if (key == u"url")
-            pending->url = unescaped(value.captured(1));
-        else
-            logWarning(QStringLiteral("Unknown section entry: '") + key + u'\'');
+    // git's configuration grammar, so the file reads as `git config -f` reads it.
+    const auto sections = BtGitConfigFile::parse(file.readAll());
+    if (!sections.ok()) {
+        logWarning(QStringLiteral("Cannot parse '") + path + QStringLiteral("': ") + sections.error().description());
+        return rules;
     }
-    if (pending)
-        pending->finish(level, rules);
+    for (const GitConfigSection& section : sections.value()) {
+        if (section.name != u"issuetracker") {
+            logWarning(QStringLiteral("Skipping section of unknown type '") + section.name + u'\'');
+            continue;
+        }
+        for (const GitConfigVariable& variable : section.variables)
+            if (variable.name != u"regex" && variable.name != u"url")
+                logWarning(QStringLiteral("Unknown section entry: '") + variable.name + u'\'');
+        const auto regex = section.lastValue(QStringLiteral("regex"));
+        const auto url = section.lastValue(QStringLiteral("url"));
+        if (regex && url)
+            rules.append(BugtrackerRuleText{section.subSection, *regex, *url, level});
+    }
     return rules;
 }
 

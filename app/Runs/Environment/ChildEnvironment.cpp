@@ -89,7 +89,12 @@ QString ChildEnvironment::sshCommand(const QStringList& sshKeys)
 EnvPairs ChildEnvironment::taskEnvironment(const GitInstance& instance, EnvPathMode mode, const EnvPairs& env,
                                           const QStringList& sshKeys)
 {
-    EnvPairs result{{QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}};
+    // Krel decides by git's words, so they are English whatever the user set: LC_ALL, LC_MESSAGES
+    // and LANGUAGE outrank LANG, and an empty value counts as unset for the C library and gettext.
+    EnvPairs result{{QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")},
+                    {QStringLiteral("LC_ALL"), QString()},
+                    {QStringLiteral("LC_MESSAGES"), QString()},
+                    {QStringLiteral("LANGUAGE"), QString()}};
     addAskPass(result);
     if (!sshKeys.isEmpty())
         result.append({QStringLiteral("GIT_SSH_COMMAND"), sshCommand(sshKeys)});

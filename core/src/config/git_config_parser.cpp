@@ -12,6 +12,16 @@ bool is_alnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 bool is_section_name_byte(unsigned char c) { return is_alnum(c) || c == '-' || c == '.'; }
 bool is_variable_name_byte(unsigned char c) { return is_alnum(c) || c == '-'; }
 
+// Section and variable names are case-insensitive; like git, hand them out in lower case.
+std::string folded(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
 // Texts are handed out NUL-terminated, so an embedded NUL could not survive.
 Status check_text(std::string_view text)
 {
@@ -95,7 +105,7 @@ Status GitConfigParser::parse_section()
 {
     skip_blanks();
     GitConfigSection section;
-    section.name = std::string(read_name(is_section_name_byte));
+    section.name = folded(read_name(is_section_name_byte));
     if (section.name.empty())
         return success();
     skip_blanks();
@@ -106,7 +116,8 @@ Status GitConfigParser::parse_section()
     }
     if (at_end() || peek() != ']')
         return failure("find section end:\n");
-    skip_line();
+    // A variable may follow on the header's own line, as git reads it.
+    ++pos_;
     skip_gaps();
 
     for (;;) {
@@ -116,7 +127,7 @@ Status GitConfigParser::parse_section()
         const std::string_view name = read_name(is_variable_name_byte);
         if (name.empty())
             break;
-        GitConfigVariable variable{std::string(name), {}};
+        GitConfigVariable variable{folded(name), {}};
         skip_blanks();
         if (!at_end() && peek() == '=') {
             ++pos_;

@@ -21,8 +21,9 @@ struct GitConfigSection {
     std::vector<GitConfigVariable> variables;
 };
 
-// One git configuration file's sections in file order, values unquoted and unescaped. Nothing
-// is merged, folded or interpreted; the first malformed construct fails with its line.
+// One git configuration file's sections in file order, values unquoted and unescaped, section
+// and variable names in lower case as git gives them (subsections keep their case). Nothing is
+// merged or interpreted; the first malformed construct fails with its line.
 class GitConfigParser {
 public:
     // Texts handed out through the C interface must be UTF-8 without NUL bytes; git itself takes

@@ -23,6 +23,18 @@ BtGitConfigSection to_c(const bt::GitConfigSection& section)
     return out;
 }
 
+BtResult hand_out(const bt::Result<std::vector<bt::GitConfigSection>>& sections, BtGitConfig* out)
+{
+    if (!sections.ok())
+        return bt::ffi::fail(sections.error());
+    std::vector<BtGitConfigSection> records;
+    records.reserve(sections->size());
+    for (const auto& section : *sections)
+        records.push_back(to_c(section));
+    out->sections = bt::ffi::copy_items(records, out->count, out->capacity);
+    return bt::ffi::ok();
+}
+
 } // namespace
 
 extern "C" BtResult bt_parse_git_config(const char* path, BtGitConfig* out)
@@ -32,15 +44,15 @@ extern "C" BtResult bt_parse_git_config(const char* path, BtGitConfig* out)
         if (!pathText.ok())
             return bt::ffi::fail(pathText.error());
         const std::string file(*pathText);
-        auto sections = read_config(file).context("open git config at '" + file + "'");
-        if (!sections.ok())
-            return bt::ffi::fail(sections.error());
-        std::vector<BtGitConfigSection> records;
-        records.reserve(sections->size());
-        for (const auto& section : *sections)
-            records.push_back(to_c(section));
-        out->sections = bt::ffi::copy_items(records, out->count, out->capacity);
-        return bt::ffi::ok();
+        return hand_out(read_config(file).context("open git config at '" + file + "'"), out);
+    });
+}
+
+extern "C" BtResult bt_parse_git_config_text(const uint8_t* text, size_t text_len, BtGitConfig* out)
+{
+    return bt::ffi::guarded([&]() -> BtResult {
+        const std::string_view bytes(reinterpret_cast<const char*>(text), text ? text_len : 0);
+        return hand_out(bt::GitConfigParser::parse(bytes), out);
     });
 }
 

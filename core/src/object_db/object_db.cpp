@@ -51,10 +51,10 @@ Status check_object_format(const std::string& gitDir)
         return success();
     BT_TRY_ASSIGN(auto sections, GitConfigParser::parse(*text, true).context("parse '" + path + "'"));
     for (const GitConfigSection& section : sections) {
-        if (lower(section.name) != "extensions" || !section.subsection.empty())
+        if (section.name != "extensions" || !section.subsection.empty())
             continue;
         for (const GitConfigVariable& variable : section.variables) {
-            if (lower(variable.name) == "objectformat" && lower(variable.value) != "sha1")
+            if (variable.name == "objectformat" && lower(variable.value) != "sha1")
                 return Error("repository object format '" + display_text(variable.value) +
                              "' is not supported (only sha1)");
         }

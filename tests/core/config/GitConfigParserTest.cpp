@@ -51,22 +51,14 @@ Parsed parseText(std::string_view text)
     return parseFile(dir.file("config"));
 }
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// What `git config --list` shows for the parse: keys with git's case folding.
+// The parse as `git config --list` shows it; names come folded as git folds them.
 Entries asGitList(const Parsed& parsed)
 {
     Entries out;
     for (const auto& [header, vars] : parsed.sections) {
-        const std::string prefix =
-            lower(header.first) + (header.second.empty() ? "" : "." + header.second) + ".";
+        const std::string prefix = header.first + (header.second.empty() ? "" : "." + header.second) + ".";
         for (const auto& [name, value] : vars)
-            out.emplace_back(prefix + lower(name), value);
+            out.emplace_back(prefix + name, value);
     }
     return out;
 }
@@ -111,6 +103,9 @@ TEST(GitConfigParser, AgreesWithGitOnRealWorldFiles)
         // Odd but valid layout: blanks everywhere, old dotted form, CRLF line ends, a BOM.
         "\xEF\xBB\xBF  [branch.main]  \r\n  remote = up\r\n\n   [http \"https://h.example\"]\r\n"
         "sslVerify=false\r\nproxy =  \"socks5://p:1080\"  \r\nvalue-with-dash = caf\xC3\xA9\r\n",
+        // Names in any case, subsections keep theirs; a variable and a comment on a header's line.
+        "[Branch \"Topic\"]\n\tRemote = origin\n\tMERGE = refs/heads/Topic\n[CORE] bare = false ; why\n"
+        "[issuetracker \"b\"] ; note\n  regex = \"B-(\\\\d+)\" # the key\n\t; an indented comment\n  url = \"https://b/\"$1\n",
     };
     for (const std::string& text : corpus) {
         krel::test::TempDir dir;
@@ -166,7 +161,8 @@ TEST(GitConfigParser, Records)
         {"[s]\nv = \"x # ; y\"\nw = a\"b\"c\n", {{{"s", ""}, {{"v", "x # ; y"}, {"w", "abc"}}}}},
         {"[s]\nv = one\\\ntwo\n", {{{"s", ""}, {{"v", "onetwo"}}}}},
         {"[s]\nmy_var = 1\n", {{{"s", ""}, {{"my", ""}}}}},
-        {"[s] ignored = 1\n", {{{"s", ""}, {}}}},
+        {"[s] read = 1\n", {{{"s", ""}, {{"read", "1"}}}}},
+        {"[S \"Sub\"]\nKey = v\n", {{{"s", "Sub"}, {{"key", "v"}}}}},
         {"[s]\n[s]\n", {{{"s", ""}, {}}, {{"s", ""}, {}}}},
         {"[s]\nv = end\\", {{{"s", ""}, {{"v", "end\\"}}}}},
         {"[", {}},

@@ -71,11 +71,25 @@ TEST(CustomCommandExpansion, EachTargetFillsItsVariables)
         EXPECT_EQ(environmentWith(c.parameters).expandVariables(c.text), c.expected) << c.what;
 }
 
-TEST(CustomCommandExpansion, UrlsEncodeEveryInsertedValue)
+// A name or id is one piece of the address; a file path or typed text keeps its "/" and has only
+// what its place would read otherwise encoded.
+TEST(CustomCommandExpansion, UrlsEncodeInsertedValuesAsTheirPlaceNeeds)
 {
-    const auto env = environmentWith({Parameter::repositoryFile("dir/ä b&c.txt", expansionSha), Parameter::ofText("x?y")});
-    EXPECT_EQ(env.expandVariables("https://h.test/${repo:name}/${file}?c=${sha}&q=$1{text}", true),
-              "https://h.test/my%20repo/dir%2F\u00e4%20b%26c%2Etxt?c=0123456789abcdef0123456789abcdef01234567&q=x%3Fy");
+    const auto env = environmentWith({Parameter::repositoryFile("dir/ä b&c#1.txt", expansionSha),
+                                      Parameter::ofText("x/y?z&w=1")});
+    const struct {
+        QString url;
+        QString expected;
+    } cases[] = {
+        {"https://h.test/o/${repo:name}/blob/main/${file}", "https://h.test/o/my%20repo/blob/main/dir/\u00e4%20b&c%231.txt"},
+        {"https://h.test/open?path=${file}&at=${sha:abbr}#${file:name}",
+         "https://h.test/open?path=dir/\u00e4%20b%26c%231.txt&at=0123456#\u00e4%20b&c%231.txt"},
+        {"https://h.test/s/$1{text}?q=$1{text}", "https://h.test/s/x/y%3Fz&w=1?q=x/y?z%26w%3D1"},
+        {"https://h.test/r?repo=${repo:path}", "https://h.test/r?repo=%2Fwork%2Fmy%20repo"},
+        {"https://$1{text}.h.test/", "https://x%2Fy%3Fz%26w%3D1.h.test/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(env.expandVariables(c.url, true), c.expected) << c.url.toStdString();
 }
 
 TEST(CustomCommandExpansion, ProgramArgumentsKeepOneArgumentPerValue)

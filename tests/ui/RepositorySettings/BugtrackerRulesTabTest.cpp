@@ -124,25 +124,19 @@ TEST_F(BugtrackerRulesTabTest, SubmitMovesARuleBetweenFilesAndKeepsBrokenRulesAs
     EXPECT_FALSE(QFile::exists(QString::fromStdString(repo.gitDir() + "/issuetracker")));
 }
 
-// A name the rule file cannot hold keeps the sheet open; any other comes back as typed.
-TEST_F(BugtrackerRulesTabTest, ARuleNameComesBackAsTypedOrIsRefusedBeforeAnythingIsWritten)
+// The rule files escape what a name holds as git does: a name comes back as typed, quotes included.
+TEST_F(BugtrackerRulesTabTest, ARuleNameComesBackAsTyped)
 {
-    const std::string localBefore = fileBytes(repo.gitDir() + "/issuetracker");
     auto* sheet = open();
     auto& tab = *sheet->bugtrackerRulesViewController();
     tab.addGitHubBugtrackerSample();
     QLineEdit* name = tab.bugtrackerNameTextField();
-    name->selectAll();
-    QTest::keyClicks(name, "Say \"hi\"");
-    sheet->submitButton->click();
-    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text().contains("double quote"); }));
-    EXPECT_EQ(ended->count(), 0);
-    EXPECT_EQ(fileBytes(repo.gitDir() + "/issuetracker"), localBefore);
-
-    const QString typed = QString::fromUtf8("Zoë's = #1; [x] \\ tracker");
+    const QString typed = QString::fromUtf8("Say \"hi\" to Zoë's = #1; [x] \\ tracker");
     name->selectAll();
     typeText(name, typed);
     close(sheet, true);
+    const auto listed = runProgram({"git", "config", "-f", repo.gitDir() + "/issuetracker", "--list"}, repo.path());
+    EXPECT_NE(listed.out.find("issuetracker." + typed.toStdString() + ".regex="), std::string::npos) << listed.out;
     sheet = open();
     EXPECT_EQ(ruleRows(*sheet->bugtrackerRulesViewController()),
               (QStringList{"Shared Jira/shared", "Local GitHub/local", "Broken/local", typed + "/local"}));

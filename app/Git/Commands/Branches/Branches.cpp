@@ -11,11 +11,11 @@ namespace krel::git::branches {
 
 namespace {
 
-// In English, so that failures are classified and a switch is recognised by git's words.
+// Failures are classified and a switch is recognised by git's words.
 GitResult<std::monostate> runBranch(const GitModule& gitModule, const QStringList& arguments,
                                     const std::shared_ptr<JobMonitor>& monitor)
 {
-    const auto response = runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
+    const auto response = runInModule(gitModule, arguments, {.monitor = monitor});
     if (!response.ok())
         return GitFailure::classify(response.error());
     if (const auto branch = StringHelper::switchedToNewBranch(response.value().stderrText))

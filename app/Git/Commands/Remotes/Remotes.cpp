@@ -90,12 +90,12 @@ GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteB
                                        const std::shared_ptr<JobMonitor>& monitor)
 {
     const RunOptions options{.monitor = monitor};
-    // In English: the answer for a branch that is already gone is recognised by its text.
-    const auto pushed = runInModuleInEnglish(gitModule,
-                                             {QStringLiteral("push"), QStringLiteral("--delete"),
-                                              QStringLiteral("--end-of-options"), branch.remote(),
-                                              "refs/heads/" + branch.shortName()},
-                                             std::nullopt, options);
+    // The answer for a branch that is already gone is recognised by its text.
+    const auto pushed = runInModule(gitModule,
+                                    {QStringLiteral("push"), QStringLiteral("--delete"),
+                                     QStringLiteral("--end-of-options"), branch.remote(),
+                                     "refs/heads/" + branch.shortName()},
+                                    options);
     if (pushed.ok())
         return std::monostate();
     if (!isRemoteRefAlreadyDeleted(pushed.error()))

@@ -80,7 +80,7 @@ GitResult<QStringList> ignoredFiles(const GitModule& gitModule, const QStringLis
         arguments << QStringLiteral("--others");
     for (const QString& pattern : patterns)
         arguments << QStringLiteral("--exclude=") + pattern;
-    const auto listed = runInModuleInEnglish(gitModule, arguments, std::nullopt, {.silent = true});
+    const auto listed = runInModule(gitModule, arguments, {.silent = true});
     if (!listed.ok())
         return listed.error();
     const QStringList paths = listed.value().stdoutText.split(QChar(u'\0'), Qt::SkipEmptyParts);

@@ -22,16 +22,16 @@ std::optional<ResultError> unsupportedFormat(const GitModule& module, const GitC
     if (!config)
         return std::nullopt;
     for (const auto& section : config->sections()) {
-        if (section.name.compare(u"extensions", Qt::CaseInsensitive) != 0)
+        if (section.name != u"extensions")
             continue;
         for (const auto& variable : section.variables) {
             const QString& name = variable.name;
             const QString& value = variable.value;
-            if (name.compare(u"objectformat", Qt::CaseInsensitive) == 0 &&
+            if (name == u"objectformat" &&
                 value.compare(u"sha1", Qt::CaseInsensitive) != 0)
                 return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
                                                                    " object ids, which Krel does not support");
-            if (name.compare(u"refstorage", Qt::CaseInsensitive) == 0 &&
+            if (name == u"refstorage" &&
                 value.compare(u"files", Qt::CaseInsensitive) != 0)
                 return ResultError(ResultError::Kind::generic, "'" + module.path() + "' uses " + value +
                                                                    " reference storage, which Krel does not support");

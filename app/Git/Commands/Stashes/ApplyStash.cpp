@@ -25,7 +25,7 @@ GitResult<std::monostate> applyStash(
     const QString name = stash.startsWith(QLatin1String("stash")) ? QStringLiteral("refs/") + stash : stash;
     const QString verb = pop ? QStringLiteral("pop") : QStringLiteral("apply");
     const auto run = [&](QStringList arguments) {
-        return runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
+        return runInModule(gitModule, arguments, {.monitor = monitor});
     };
     auto applied = run({QStringLiteral("stash"), verb, QStringLiteral("--index"), name});
     if (!applied.ok() && applied.error().exitStatus > 0

@@ -17,7 +17,7 @@ GitResponse runWithPaths(const GitModule& gitModule, QStringList arguments, cons
     // A file named "*" is that file, not every file.
     arguments.prepend(QStringLiteral("--literal-pathspecs"));
     arguments << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
-    return runInModuleInEnglish(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
+    return runInModule(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
 }
 
 // git stores the stash, then puts the paths back as HEAD has them by commands that take them as

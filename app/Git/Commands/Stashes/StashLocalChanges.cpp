@@ -15,7 +15,7 @@ GitResponse stashSave(const GitModule& gitModule, const std::optional<QString>& 
     // Some messages make "-m" fail; "--" takes any message as it is.
     if (message)
         arguments << (retry ? QStringLiteral("--") : QStringLiteral("-m")) << *message;
-    return runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
+    return runInModule(gitModule, arguments, {.monitor = monitor});
 }
 
 bool isMessageTakenForPath(const ResultError& error)

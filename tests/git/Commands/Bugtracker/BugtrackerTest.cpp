@@ -68,8 +68,12 @@ TEST(Bugtracker, FillsPlaceholdersByGroup)
         {"#\\d+", "https://x/$1", "#5", "https://x/$1"},
         {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", "https://x/$10/$1", "abcdefghij", "https://x/a0/a"},
         {"(a)(z)?-(\\d)", "https://x/$1/$2/$3", "a-4", "https://x/a/$2/4"},
-        // Text put into a URL is encoded, so a message cannot change the link's path or host.
-        {"see (\\S+)", "https://x/q?id=$1", "see a/../b?c&d", "https://x/q?id=a%2F..%2Fb%3Fc%26d"},
+        // A group goes in as written, encoded only where its place would read it otherwise: it
+        // adds path segments, but cannot end the path or a query field, nor change the host.
+        {"see (\\S+)", "https://x/q?id=$1", "see a/../b?c&d=e#f", "https://x/q?id=a/../b?c%26d%3De%23f"},
+        {"(\\S+)#(\\d+)", "https://h.test/$1/issues/$2", "owner/repo#12", "https://h.test/owner/repo/issues/12"},
+        {"([^!]+)!", "https://h.test/p/$1", "a b?c#d%!", "https://h.test/p/a%20b%3Fc%23d%25"},
+        {"at (\\S+)", "https://$1.h.test/i", "at evil.test/x", "https://evil.test%2Fx.h.test/i"},
     };
     for (const auto& c : cases) {
         const auto links = BugtrackerCollection({rule(c.regex, c.url)}).links(c.text, true);
@@ -136,10 +140,12 @@ TEST(Bugtracker, RulesFileRoundTrips)
         EXPECT_EQ(*read[i], *rules[i]);
     EXPECT_TRUE(BugtrackerLinkDefinition::loadIssues(path + ".missing", Level::Local).isEmpty());
 
-    // A quote in a name is written as it is and does not read back as that section.
-    const auto quoted = bugtrackerRulesText({rule("x", "https://x", "a\"b")});
-    EXPECT_FALSE(writeRulesFile(quoted, path));
-    EXPECT_TRUE(BugtrackerLinkDefinition::loadIssues(path, Level::Local).isEmpty());
+    // Quotes and backslashes are escaped as git escapes them, in names too, and read back the same.
+    const auto odd = rule(R"x(say "(\w+)")x", R"x(https://x/"\$1)x", R"x(a "b" \c)x", Level::Local);
+    EXPECT_FALSE(writeRulesFile(bugtrackerRulesText({odd}), path));
+    const auto reread = BugtrackerLinkDefinition::loadIssues(path, Level::Local);
+    ASSERT_EQ(reread.size(), 1);
+    EXPECT_EQ(*reread[0], *odd);
 
     EXPECT_FALSE(bugtrackerRulesText({}));
     EXPECT_FALSE(writeRulesFile(std::nullopt, path));
@@ -163,9 +169,60 @@ TEST(Bugtracker, ReaderSkipsForeignSectionsAndBadLines)
     EXPECT_EQ(read[0]->regexString(), "#(\\d+)");
     EXPECT_EQ(read[0]->urlString(), "https://ok/$1");
     EXPECT_EQ(read[0]->level(), Level::Shared);
-    EXPECT_TRUE(log.messages().contains("Cannot parse value in '  url =  \"bad spacing\"'")) << log.messages().join("|").toStdString();
     EXPECT_TRUE(log.messages().contains("Unknown section entry: 'colour'"));
     EXPECT_TRUE(log.messages().contains("Invalid bugtracker regex: '('"));
+}
+
+// The rules file is a git configuration file: each section's last "regex" and "url" are what
+// `git config -f FILE --list` names for it.
+TEST(Bugtracker, RulesFileReadsAsGitConfigDoes)
+{
+    const std::vector<std::string> files = {
+        "[issuetracker \"a\"]\n  regex = \"A-(\\\\d+)\"\n  url = \"https://a/$1\"\n"
+        "[issuetracker \"b\"] ; the second tracker\n  regex = \"B-(\\\\d+)\"\n  url = \"https://b/$1\"\n",
+        "[issuetracker \"c\"]\n  regex = \"C-(\\\\d+)\" ; its keys\n  url = \"https://c/\"$1 # a comment\n",
+        "\t# an indented comment\n[issuetracker \"d\"]\n    ; another\n  regex=\"D-(\\\\d+)\"\n  url =  https://d/$1\n",
+        "[IssueTracker \"E\"]\n  Regex = \"E-(\\\\d+)\"\n  URL = \"https://e/$1\"\n[issuetracker \"f\"] regex = \"F\"\n  url = \"https://f\"\n",
+        "[other \"g\"]\n  regex = \"G\"\n  url = \"https://g\"\n[issuetracker \"h\"]\n  regex = \"old\"\n  url = \"https://h\"\n"
+        "  regex = \"H-\\\\d+\"\n",
+    };
+    for (const std::string& text : files) {
+        TempDir dir;
+        const std::string path = dir.file("rules");
+        krel::test::writeFile(path, text);
+        const auto listed = krel::test::runProgram({"git", "config", "-f", path, "--list"}, ".");
+        ASSERT_EQ(listed.exitCode, 0) << text << listed.err;
+        // name -> {regex, url}, in the order git lists the names.
+        std::vector<std::pair<std::string, std::pair<std::string, std::string>>> expected;
+        for (const std::string& line : krel::test::splitLines(listed.out)) {
+            const std::string prefix = "issuetracker.";
+            if (line.rfind(prefix, 0) != 0)
+                continue;
+            const size_t dot = line.rfind('.', line.find('='));
+            const std::string name = line.substr(prefix.size(), dot - prefix.size());
+            const std::string key = line.substr(dot + 1, line.find('=') - dot - 1);
+            const std::string value = line.substr(line.find('=') + 1);
+            auto it = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == name; });
+            if (it == expected.end())
+                it = expected.insert(expected.end(), {name, {}});
+            (key == "regex" ? it->second.first : it->second.second) = value;
+        }
+        std::erase_if(expected, [](const auto& e) { return e.second.first.empty() || e.second.second.empty(); });
+        std::vector<std::pair<std::string, std::pair<std::string, std::string>>> ours;
+        for (const auto& rule : BugtrackerLinkDefinition::readRules(QString::fromStdString(path), Level::Local))
+            ours.push_back({rule.name.toStdString(), {rule.regexString.toStdString(), rule.urlString.toStdString()}});
+        EXPECT_EQ(ours, expected) << text;
+        EXPECT_FALSE(ours.empty()) << text;
+    }
+
+    // A file git refuses gives no rules, and says why.
+    TempDir dir;
+    const std::string path = dir.file("rules");
+    krel::test::writeFile(path, "[issuetracker \"x\"]\n  regex = \"#(\\d+)\"\n  url = \"https://x/$1\"\n");
+    EXPECT_NE(krel::test::runProgram({"git", "config", "-f", path, "--list"}, ".").exitCode, 0);
+    LogCapture log(krel::LogLevel::Warning);
+    EXPECT_TRUE(BugtrackerLinkDefinition::readRules(QString::fromStdString(path), Level::Local).isEmpty());
+    EXPECT_TRUE(log.messages().join('|').contains("unknown escape sequence")) << log.messages().join('|').toStdString();
 }
 
 TEST(Bugtracker, SavingWritesEachLevelToItsFileAndReportsFailures)

@@ -103,3 +103,34 @@ TEST(References, LinesThatCannotBeRead)
     EXPECT_EQ(git::references::parseLine(cases[1].line)->committerDate(), Reference::epoch());
     EXPECT_EQ(git::references::parseSha(QString(40, u'F')), Sha::fromString(QString(40, u'f')).value());
 }
+
+// Section and variable names are git's in any case; a subsection, the branch's name, is not.
+TEST(References, UpstreamsOfHandWrittenSectionsAreGits)
+{
+    TestRepo repo;
+    repo.commit("one");
+    for (const std::string name : {"Topic", "Other", "plain"}) {
+        repo.branch(name);
+        repo.git({"update-ref", "refs/remotes/origin/" + name, "HEAD"});
+    }
+    writeFile(repo.gitDir() + "/config", fileBytes(repo.gitDir() + "/config") +
+                                             "[REMOTE \"origin\"]\n\tURL = /nowhere\n\tFetch = +refs/heads/*:refs/remotes/origin/*\n"
+                                  "[Branch \"Topic\"]\n\tRemote = origin\n\tMERGE = refs/heads/Topic\n"
+                                  "[branch \"other\"]\n\tremote = origin\n\tmerge = refs/heads/Other\n"
+                                  "[branch \"plain\"] remote = origin\n\tmerge = refs/heads/plain\n");
+    const auto module = moduleOf(repo);
+    const auto config = GitConfig::read(QDir(module->gitDirectory()).filePath("config"));
+    ASSERT_TRUE(config.ok()) << config.error().description().toStdString();
+    const auto storage = git::references::storage(*module, *config.value());
+    ASSERT_TRUE(storage.ok()) << storage.error().description().toStdString();
+    std::vector<std::string> ours;
+    const auto& branches = storage.value()->localBranches();
+    for (qsizetype i = branches.start; i < branches.end; ++i)
+        ours.push_back(storage.value()->refs()[i].toStdString() + " " +
+                       storage.value()->upstreams()[i - branches.start].value_or(QString()).toStdString());
+    std::sort(ours.begin(), ours.end());
+    const auto git = repo.lines({"for-each-ref", "--sort=refname", "--format=%(refname) %(upstream)", "refs/heads"});
+    EXPECT_EQ(ours, git);
+    EXPECT_EQ(git.at(0), "refs/heads/Other ");
+    EXPECT_EQ(git.at(1), "refs/heads/Topic refs/remotes/origin/Topic");
+}

@@ -36,6 +36,9 @@ TEST(ChildEnvironment, TaskEnvironment)
     EXPECT_EQ(valueOf(env, "GIT_ASKPASS"), valueOf(env, "SSH_ASKPASS"));
     EXPECT_EQ(valueOf(env, "KrelAskPassToken"), ChildEnvironment::askPassToken());
     EXPECT_EQ(valueOf(env, "LANG"), "en_US.UTF-8");
+    // Krel reads git's words: nothing of the user's that outranks LANG reaches git.
+    for (const char* outranking : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        EXPECT_EQ(valueOf(env, outranking), "") << outranking;
     EXPECT_EQ(valueOf(env, "PATH"), "/mine"); // a request pair wins
     EXPECT_EQ(valueOf(env, "GIT_SSH_COMMAND"), "ssh -i '/k/a b' -i '/k/it'\\''s' -F '/dev/null'");
 

@@ -12,6 +12,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Window/WindowActions.h"
 #include "support/GitServers.h"
+#include "git/Support/GermanGitMessages.h"
 #include "ui/PopupMenus.h"
 
 #include <QApplication>
@@ -306,6 +307,12 @@ TEST_F(CloneRemoteSheetTest, ConnectionTestAlwaysEndsAndComesBackToIdle)
     EXPECT_TRUE(sheet->submitButton->isEnabled());
     test(http.url("missing.git"));
     EXPECT_EQ(field->statusMessageLabel->text(), "Repository not found");
+    {
+        // Told by git's words, which stay English for a user whose git speaks German.
+        const GermanGitMessages german;
+        test(http.url("missing.git"));
+        EXPECT_EQ(field->statusMessageLabel->text(), "Repository not found");
+    }
     test("file://" + served.root.file("nothing-here"));
     ErrorWindowController* error = nullptr;
     ASSERT_TRUE(waitFor([&] { return (error = sheet->findChild<ErrorWindowController*>()) && error->isVisible(); }));

@@ -1,6 +1,7 @@
 #include "ui/History/HistoryTestSupport.h"
 #include "Commands/CommandSupport.h"
 #include "ui/DrawnPixels.h"
+#include "git/Support/GermanGitMessages.h"
 
 #include "Commands/History/Blame.h"
 #include "Commands/MenuCommand.h"
@@ -335,6 +336,42 @@ TEST_F(BlameWindowTest, ARevisionThatChangedNoLineShowsTheWholeFileBlamed)
         gitBlame.push_back(line.substr(0, 40));
     EXPECT_EQ(shownLineShas(window), gitBlame);
     EXPECT_EQ(gitBlame, (std::vector<std::string>{first, first, second}));
+}
+
+// A revision that added the file, the root commit among them, has nothing before it to blame: its
+// lines are its own, also for a user whose git answers in German.
+TEST_F(BlameWindowTest, TheRevisionThatAddedTheFileBlamesEveryLineToItself)
+{
+    TestRepo repo;
+    const std::string root = repo.commitFile("f.txt", "one\n", "add f");
+    const std::string grown = repo.commit("grow f, add g", {{"f.txt", "one\ntwo\n"}, {"g.txt", "g\n"}});
+    const GermanGitMessages german;
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    struct Case {
+        QString path;
+        int downPresses; // in the revisions pop-up, from the newest
+        std::string added;
+    };
+    for (const Case& c : {Case{"g.txt", 0, grown}, Case{"f.txt", 1, root}}) {
+        BlameWindow* window = openBlame(controller, c.path);
+        ASSERT_TRUE(window);
+        window->revisionsPopUp()->setFocus();
+        for (int i = 0; i < c.downPresses; ++i)
+            QTest::keyClick(window->revisionsPopUp(), Qt::Key_Down);
+        ASSERT_TRUE(waitFor([&] {
+            return window->isShowingError() || (window->navigation().currentIndex() >= 0 && shownSha(window) == sha(c.added));
+        })) << c.path.toStdString();
+        ASSERT_TRUE(settled(window));
+        ASSERT_FALSE(window->isShowingError())
+            << c.path.toStdString() << ": " << window->fallbackView()->subtitleLabel()->text().toStdString();
+        std::vector<std::string> gitBlame;
+        for (const std::string& line : repo.lines({"blame", "--root", "-l", "-s", c.added, "--", c.path.toStdString()}))
+            gitBlame.push_back(line.substr(0, 40));
+        EXPECT_EQ(gitBlame, std::vector<std::string>{c.added});
+        EXPECT_EQ(shownLineShas(window), gitBlame) << c.path.toStdString();
+        window->close();
+    }
 }
 
 TEST_F(BlameWindowTest, ThePopUpListsEachRevisionsMessageBesideItsId)

@@ -20,7 +20,7 @@ GitResult<std::monostate> resetPath(const GitModule& gitModule, const QString& p
         return reset.error();
     // Its message is read below.
     const auto checkout =
-        runInModuleInEnglish(gitModule, {literal, QStringLiteral("checkout"), revision, separator, path});
+        runInModule(gitModule, {literal, QStringLiteral("checkout"), revision, separator, path});
     if (checkout.ok())
         return std::monostate();
     const ResultError& error = checkout.error();
