@@ -62,7 +62,6 @@ struct RefreshRepositoryCommand::Snapshot {
     RefreshSelection selection;
     std::shared_ptr<CommitGraphCache> commitGraphCache;
     bool userRequested = false;
-    bool folderKnownGone = false;
 };
 
 RefreshRepositoryCommand::RefreshRepositoryCommand(QObject* parent) : QObject(parent) {}
@@ -92,7 +91,6 @@ void RefreshRepositoryCommand::execute(RepositoryDocument* document, RefreshSele
     snapshot.selection = std::move(selection);
     snapshot.commitGraphCache = document->commitGraphCache();
     snapshot.userRequested = userRequested;
-    snapshot.folderKnownGone = document->isFolderGone();
 
     followUp_.reset();
     if (activeRefreshJob_)
@@ -166,12 +164,14 @@ void RefreshRepositoryCommand::runFollowUp()
 void RefreshRepositoryCommand::reportFolderGone(const Snapshot& snapshot, const std::shared_ptr<DeliveryGroup>& group)
 {
     const ResultError error(ResultError::Kind::gitWorkingDirectoryNotExists, snapshot.gitModule->path());
-    // Every activation of the tab refreshes it: the log tells once, not on each.
-    if (!snapshot.folderKnownGone)
-        logError(error.description());
     group->enqueue([document = snapshot.document, error, userRequested = snapshot.userRequested] {
-        if (document)
-            document->showRefreshError(error, userRequested);
+        if (!document)
+            return;
+        // Every activation of the tab refreshes it, and another tab's change too: the log tells
+        // once, also when two such refreshes overlapped.
+        if (!document->isFolderGone())
+            logError(error.description());
+        document->showRefreshError(error, userRequested);
     });
 }
 

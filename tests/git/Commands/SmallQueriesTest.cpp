@@ -79,6 +79,7 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     }
     repo.git({"fast-import", "--quiet"}, history);
     repo.checkout("long");
+    repo.branch("long-clean");
     repo.commit("long tip", {{"f.txt", "a\nB long\nc\n"}});
     repo.checkout("main");
     const auto module = moduleOf(repo);
@@ -90,7 +91,8 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     };
     for (const Case& c : {Case{"contained", RebaseResult::success}, Case{"clean", RebaseResult::success},
                           Case{"conflicting", RebaseResult::conflict},
-                          Case{"undone", RebaseResult::conflict}, Case{"long", RebaseResult::conflict}}) {
+                          Case{"undone", RebaseResult::conflict}, Case{"long", RebaseResult::likelyConflict},
+                          Case{"long-clean", RebaseResult::likelySuccess}}) {
         const auto result = git::revisions::testRebase(*module, localBranch(repo, c.branch), "main");
         ASSERT_TRUE(result.ok()) << c.branch << ": " << result.error().description().toStdString();
         EXPECT_EQ(result.value(), c.expected) << c.branch;

@@ -156,10 +156,17 @@ void RebaseController::sheetDidAppear()
                 endSheet();
                 return;
             }
-            if (load.prediction == git::revisions::RebaseTestResult::conflict)
+            using git::revisions::RebaseTestResult;
+            if (load.prediction == RebaseTestResult::conflict)
                 setStatus(SheetStatus::warning, tr("Rebase will cause conflicts"));
-            else if (load.prediction == git::revisions::RebaseTestResult::success)
+            else if (load.prediction == RebaseTestResult::success)
                 setStatus(SheetStatus::success, tr("Rebase can be done without conflicts"));
+            else if (load.prediction == RebaseTestResult::likelyConflict)
+                setStatus(SheetStatus::warning,
+                          tr("Rebase will likely cause conflicts (its many commits were judged together)"));
+            else if (load.prediction == RebaseTestResult::likelySuccess)
+                setStatus(SheetStatus::success,
+                          tr("Rebase can likely be done without conflicts (its many commits were judged together)"));
             localBranches_ = load.branches;
             updateRefsCheckboxContainer->setVisible(!localBranches_.empty());
             tableView->clear();

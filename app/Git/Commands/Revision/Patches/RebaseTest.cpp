@@ -29,12 +29,12 @@ GitResult<RebaseTestResult> replayWouldConflict(const GitModule& gitModule, cons
         return picks.error();
     const QStringList picked = picks.value().stdoutText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // Two runs of git a commit: a long branch would keep the sheet waiting for seconds, so it is
-    // judged by merging its tip, which misses only a conflict a later commit undoes.
+    // judged by merging its tip, and the answer says so.
     if (picked.size() > kMostReplayedCommits) {
         const auto conflict = git::merge::wouldConflict(gitModule, dst, src);
         if (!conflict.ok())
             return conflict.error();
-        return conflict.value() ? RebaseTestResult::conflict : RebaseTestResult::success;
+        return conflict.value() ? RebaseTestResult::likelyConflict : RebaseTestResult::likelySuccess;
     }
     const auto start = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
                                                QStringLiteral("--end-of-options"), dst + QStringLiteral("^{tree}")});
