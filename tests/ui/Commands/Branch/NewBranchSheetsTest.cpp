@@ -151,15 +151,16 @@ TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
     }
     delete sheet;
 
-    // git refuses what the dialog lets through (no branch under the branch "main"): the name
-    // waits in the next sheet.
+    // git refuses what the dialog lets through (the branch's file is locked): the name waits in
+    // the next sheet.
+    f.repo.write(".git/refs/heads/locked.lock", "");
     auto* failing = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    const auto outcome = submit(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "main/x"); });
+    const auto outcome = submit(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "locked"); });
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_EQ(CreateBranchWindowController::lastFailedBranchName, "main/x");
+    EXPECT_EQ(CreateBranchWindowController::lastFailedBranchName, "locked");
     auto* next = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    EXPECT_EQ(next->branchNameTextField->text(), "main/x");
+    EXPECT_EQ(next->branchNameTextField->text(), "locked");
     delete next;
 }
 
@@ -203,7 +204,7 @@ TEST_F(NewBranchSheetsTest, AFailedNameComesBackChosenAndARefusedNameIsSaid)
 TEST_F(NewBranchSheetsTest, ABranchGitRefusesGivesTheChangesLeftAsStashBack)
 {
     CloneWithTopic f;
-    f.repo.branch("feat/x");
+    f.repo.write(".git/refs/heads/feat.lock", "");
     f.repo.write("a.txt", "local\n");
     UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, true);
     const auto inputs = inputsOf(f.repo, true);
@@ -215,7 +216,7 @@ TEST_F(NewBranchSheetsTest, ABranchGitRefusesGivesTheChangesLeftAsStashBack)
     });
     ASSERT_TRUE(outcome);
     ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_NE(outcome->error()->description().indexOf("refs/heads/feat/x"), -1)
+    EXPECT_NE(outcome->error()->description().indexOf("refs/heads/feat.lock"), -1)
         << outcome->error()->description().toStdString();
     EXPECT_TRUE(f.repo.lines({"stash", "list"}).empty());
     EXPECT_EQ(fileBytes(f.repo.file("a.txt")), "local\n");
