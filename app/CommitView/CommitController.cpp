@@ -217,8 +217,10 @@ void CommitController::setAmend(bool on)
     if (on == messageEditor_->amending())
         return;
     messageEditor_->setAmend(on);
-    // Without the box the staged list is git's again, not the amended commit's files.
-    updateFileLists();
+    // Without the box the staged list is git's again, not the amended commit's files; with it the
+    // lists stay until those files are read.
+    if (!on)
+        showFileLists();
 }
 
 void CommitController::updateFileLists()
