@@ -6,6 +6,9 @@
 
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/Branch/RenameLocalBranchWindowController.h"
+#include "Commands/Branch/TrackRemoteBranch.h"
+#include "Commands/Branch/TrackRemoteBranchController.h"
+#include "Commands/CommandSupport.h"
 #include "Commands/Flow/GitFlowStartController.h"
 #include "Commands/Remote/EditRemoteController.h"
 #include "Commands/Tag/CreateTagController.h"
@@ -251,6 +254,21 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
              return static_cast<RenameLocalBranchWindowController*>(sheet)->newBranchNameTextField;
          },
          [](const std::string& name) { return std::vector<std::string>{"branch", name, "topic"}; }, "refs/heads/%"},
+        {"app/Commands/Branch/TrackRemoteBranchController.cpp",
+         [](RepositoryController* controller) -> KrelSheetController* {
+             // As a double click on the remote branch in the sidebar.
+             const auto& remotes = controller->document()->repositoryData()->references->remoteBranches();
+             const auto origin = std::find_if(remotes.begin(), remotes.end(),
+                                              [](const auto& remote) { return remote->name() == "origin/main"; });
+             if (origin == remotes.end())
+                 return nullptr;
+             TrackRemoteBranch::execute(CommandSupport::hostOf(controller), *origin);
+             return shownSheet<TrackRemoteBranchController>(controller);
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* {
+             return static_cast<TrackRemoteBranchController*>(sheet)->localBranchNameTextField;
+         },
+         [](const std::string& name) { return std::vector<std::string>{"branch", name}; }, "refs/heads/%"},
         {"app/Commands/Flow/GitFlowStartController.cpp",
          [](RepositoryController* controller) -> KrelSheetController* {
              clickMenuItem(menuNamed(controller, "gitFlowMenu"), QStringLiteral("Start Feature…"));
@@ -274,9 +292,10 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
     std::set<std::string> walked{"app/Commands/Worktree/AddWorktreeController.cpp", "app/Commands/Clone/CloneController.cpp",
                                  "app/Commands/Submodule/AddSubmoduleController.cpp",
                                  "app/Commands/Flow/GitflowInitController.cpp",
-                                 // The check itself, and the sheets built on the branch sheet's.
+                                 // The check of the branch sheets itself.
                                  "app/Commands/Branch/BranchNameField.cpp",
-                                 "app/Commands/Branch/TrackRemoteBranchController.cpp",
+                                 // Names a branch on the remote, whose references the check cannot
+                                 // know: only git's rules and limits apply.
                                  "app/Commands/Remote/Push/AddCustomRefspecController.cpp"};
     for (const NameFieldWalk& walk : walks)
         walked.insert(walk.source);
@@ -299,6 +318,7 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
         repo.git({"tag", "a/b"});
         repo.git({"update-ref", "refs/remotes/timing-1/main", "HEAD"});
         repo.git({"update-ref", "refs/remotes/a/b/main", "HEAD"});
+        repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
         repo.git({"remote", "add", "origin", repo.path()});
         std::map<std::string, bool> gitTakes;
         for (const std::string& name : names) {
