@@ -208,3 +208,23 @@ TEST(NewFolder, RefusesGitsOwnFolderAndWhatTheFileSystemCannotHold)
         EXPECT_EQ(validationText(newFolderProblem(QString::fromStdString(c.path))), c.message ? c.message : "(passes)")
             << c.path.substr(0, 40);
 }
+
+// A name git keeps inside a longer reference is told the rule it breaks itself, not the one the
+// longer reference breaks because of it.
+TEST(NewReferenceName, APartIsToldItsOwnRule)
+{
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"x/", "Name cannot end with '/'"},
+        {"-x", "Name cannot begin with '-'"},
+        {"a~b", "Name cannot contain '~' or '^'"},
+        {"origin", "(passes)"},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(validationText(typedReferencePartProblem(typed, "refs/remotes/" + typed + "/HEAD")), c.message)
+            << c.typed;
+    }
+}
