@@ -82,8 +82,12 @@ TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
     ASSERT_TRUE(job);
     EXPECT_EQ(job->flags(), 1);
     EXPECT_EQ(job->monitor()->progressMessage().value_or(QString()), "Switched to branch 'team/topic'");
-    EXPECT_NE(job->monitor()->output().indexOf("$ git checkout --track -b team/topic origin/team/topic --\n"), -1)
-        << job->monitor()->output().toStdString();
+    // The branch is written before the switch moves anything.
+    const QString output = job->monitor()->output();
+    EXPECT_LT(output.indexOf("$ git branch --track --end-of-options team/topic origin/team/topic\n"),
+              output.indexOf("$ git checkout team/topic --\n"))
+        << output.toStdString();
+    EXPECT_NE(output.indexOf("$ git branch --track"), -1) << output.toStdString();
 }
 
 TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefix)
@@ -105,8 +109,9 @@ TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefi
     const auto job = loggedJob("Create branch 'feature/x'");
     ASSERT_TRUE(job);
     EXPECT_EQ(job->monitor()->progressMessage().value_or(QString()), "Switched to branch 'feature/x'");
-    EXPECT_NE(job->monitor()->output().indexOf("$ git checkout --no-track -b feature/x refs/remotes/origin/main --\n"),
-              -1);
+    const QString output = job->monitor()->output();
+    EXPECT_NE(output.indexOf("$ git branch --no-track --end-of-options feature/x refs/remotes/origin/main\n"), -1);
+    EXPECT_NE(output.indexOf("$ git checkout feature/x --\n"), -1) << output.toStdString();
 
     // The next sheet of the repository starts with the folder; without checkout it only creates.
     ASSERT_TRUE(waitFor([&] { return moduleOf(f.repo)->settings().values().recentNewBranchPrefix.has_value(); }));
@@ -222,6 +227,35 @@ TEST_F(NewBranchSheetsTest, ABranchGitRefusesGivesTheChangesLeftAsStashBack)
     EXPECT_EQ(fileBytes(f.repo.file("a.txt")), "local\n");
     EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "main");
     EXPECT_NE(f.repo.tryGit({"rev-parse", "--verify", "--quiet", "refs/heads/feat"}).exitCode, 0);
+}
+
+// A new branch git cannot write (its file locked by another git) leaves HEAD, the index and the
+// files as they were: the switch to a start point behind HEAD once came first, and the staged
+// changes then undid the last commit while HEAD stayed.
+TEST_F(NewBranchSheetsTest, ABranchGitCannotWriteMovesNothing)
+{
+    CloneWithTopic f;
+    f.repo.commitFile("b.txt", "b\n", "second");
+    f.repo.write("c.txt", "c\n");
+    f.repo.git({"add", "c.txt"});
+    f.repo.write(".git/refs/heads/locked.lock", "");
+    const std::string head = f.repo.revParse("HEAD");
+    const auto status = f.repo.lines({"status", "--porcelain"});
+    UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, true);
+    const auto inputs = inputsOf(f.repo, true);
+    const auto start = remoteBranchOf(inputs.repositoryReferences, "origin/main");
+    auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    const auto outcome = submit(sheet, [&] {
+        QTest::mouseClick(sheet->localChangesOptionsView->doNotChangeRadioButton, Qt::LeftButton);
+        QTest::keyClicks(sheet->branchNameTextField, "locked");
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(f.repo.lines({"symbolic-ref", "--short", "HEAD"}), std::vector<std::string>{"main"});
+    EXPECT_EQ(f.repo.revParse("HEAD"), head);
+    EXPECT_EQ(f.repo.lines({"status", "--porcelain"}), status);
+    EXPECT_EQ(fileBytes(f.repo.file("b.txt")), "b\n");
+    EXPECT_NE(f.repo.tryGit({"rev-parse", "--verify", "--quiet", "refs/heads/locked"}).exitCode, 0);
 }
 
 TEST(GitReferenceFormatter, ReplacesAsTyped)
