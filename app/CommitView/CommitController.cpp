@@ -201,7 +201,7 @@ void CommitController::repositoryStatusUpdated()
             messageEditor_->stopAmending();
             showPreparedMessage();
         } else if (rebase->amendSha != rebaseAmendSha_) {
-            setAmend(true);
+            messageEditor_->setAmend(true);
             amendStateChanged();
         }
         rebaseAmendSha_ = rebase->amendSha;
@@ -210,6 +210,17 @@ void CommitController::repositoryStatusUpdated()
     }
     updateFileLists();
     updateControls();
+}
+
+void CommitController::setAmend(bool on)
+{
+    if (on == messageEditor_->amending())
+        return;
+    messageEditor_->setAmend(on);
+    // Without the box the staged list is git's again, not the amended commit's files; with it the
+    // lists stay until those files are read.
+    if (!on)
+        showFileLists();
 }
 
 void CommitController::updateFileLists()

@@ -45,7 +45,8 @@ public:
     CommitHeaderTextView* messageTextView() const { return messageEditor_->subjectField(); }
     CommitDescriptionTextView* messageDescriptionTextView() const { return messageEditor_->descriptionField(); }
     QCheckBox* amendCheckBox() const { return messageEditor_->amendCheckBox(); }
-    void setAmend(bool on) { messageEditor_->setAmend(on); }
+    // Ticks or clears the amend box without its signal; cleared, the lists are git's again.
+    void setAmend(bool on);
     QPushButton* commitButton() const { return commitButton_; }
     QToolButton* recentMessagesButton() const { return recentMessagesButton_; }
     QMenu* recentMessagesMenu() const { return recentMessagesMenu_; }

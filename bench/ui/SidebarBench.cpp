@@ -120,4 +120,24 @@ void BM_SidebarFilterKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_SidebarFilterKeystroke)->Unit(benchmark::kMillisecond);
 
+// The first key typed into the empty filter, one that nearly every reference's name holds ("1" of
+// the tags' version numbers), and taking it back: every matching row built, expanded and painted.
+void BM_SidebarFilterFirstKeystroke(benchmark::State& state)
+{
+    SidebarTab* shown = benchSidebarTab(state);
+    if (!shown)
+        return;
+    auto* field = shown->sidebar->filterTextField()->textField();
+    krel::SidebarOutlineView* view = shown->sidebar->outlineView();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QCoreApplication::sendEvent(field, &press);
+        view->viewport()->repaint();
+        state.PauseTiming();
+        shown->sidebar->filterTextField()->clearFilter();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SidebarFilterFirstKeystroke)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1,6 +1,5 @@
 #include "Commands/Branch/BranchNameField.h"
 
-#include "Git/Refs/ReferenceNameValidation.h"
 #include "Sheets/GitReferenceFormatter.h"
 #include "Sheets/KrelSheetController.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
@@ -21,7 +20,7 @@ AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryRefe
     return field;
 }
 
-bool checkNewBranchName(KrelSheetController& sheet, const QString& typed,
+bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
                         const std::optional<QSet<QString>>& names, const QString& clashPrefix)
 {
     sheet.setStatus(SheetStatus::hidden);
@@ -30,15 +29,22 @@ bool checkNewBranchName(KrelSheetController& sheet, const QString& typed,
     const QString lower = typed.toLower();
     if (lower.isEmpty())
         return false;
-    if (const auto message = isValidReferenceName(typed)) {
-        sheet.setStatus(SheetStatus::error, *message);
-        return false;
-    }
     if (names->contains(lower)) {
         sheet.setStatus(SheetStatus::warning, clashPrefix + typed + " already exists");
         return false;
     }
+    if (const auto message = newReferenceNameProblem(typed, site)) {
+        sheet.setStatus(SheetStatus::error, *message);
+        return false;
+    }
     return true;
+}
+
+ReferenceSite localBranchSite(const GitModulePtr& gitModule, const RepositoryReferences& references, const QString& renamed)
+{
+    // A worktree's own folder is longer than the common one holding the references: never too short.
+    const QString gitDirectory = gitModule ? gitModule->gitDirectory() : QString();
+    return ReferenceSite::among(QStringLiteral("refs/heads/"), gitDirectory, references.items(), renamed);
 }
 
 QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches)

@@ -77,7 +77,8 @@ void CreateBranchWindowController::updateSubmitTitle()
 bool CreateBranchWindowController::isInputValid() const
 {
     const QString text = branchNameTextField->text();
-    return checkNewBranchName(*const_cast<CreateBranchWindowController*>(this), text, localBranchNames_,
+    return checkNewBranchName(*const_cast<CreateBranchWindowController*>(this), text,
+                              localBranchSite(inputs_.gitModule, inputs_.repositoryReferences), localBranchNames_,
                               QStringLiteral("Branch "));
 }
 

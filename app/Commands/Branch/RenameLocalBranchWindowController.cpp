@@ -2,7 +2,6 @@
 
 #include "Commands/Branch/BranchNameField.h"
 #include "Git/Commands/Branches/Branches.h"
-#include "Git/Refs/ReferenceNameValidation.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 
@@ -146,12 +145,13 @@ bool RenameLocalBranchWindowController::isInputValid() const
     }
     if (lower == branch_->name())
         return false;
-    if (const auto message = isValidReferenceName(text)) {
-        self->setStatus(SheetStatus::error, *message);
-        return false;
-    }
     if (localBranchNames_.contains(lower)) {
         self->setStatus(SheetStatus::warning, "Branch " + text + " already exists");
+        return false;
+    }
+    if (const auto message =
+            newReferenceNameProblem(text, localBranchSite(gitModule_, repositoryReferences_, branch_->fullReference()))) {
+        self->setStatus(SheetStatus::error, *message);
         return false;
     }
     return true;

@@ -38,7 +38,8 @@ TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
 bool TrackRemoteBranchController::isInputValid() const
 {
     const QString text = localBranchNameTextField->text();
-    return checkNewBranchName(*const_cast<TrackRemoteBranchController*>(this), text, localBranchNames_,
+    return checkNewBranchName(*const_cast<TrackRemoteBranchController*>(this), text,
+                              localBranchSite(inputs_.gitModule, inputs_.repositoryReferences), localBranchNames_,
                               QStringLiteral("Local branch "));
 }
 

@@ -8,6 +8,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Remotes/RemoteSettings.h"
+#include "Git/Refs/NewNameCheck.h"
 #include "Git/Text/PathHelpers.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Remotes/RepositoryUrl.h"
@@ -317,7 +318,7 @@ bool CloneController::isInputValid() const
         self->setStatus(SheetStatus::error, tr("The folder must be a full path."));
         return false;
     }
-    if (const auto problem = newFolderNameProblem(path)) {
+    if (const auto problem = newFolderProblem(path)) {
         self->setStatus(SheetStatus::error, *problem);
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include "Commands/Flow/GitFlowRepository.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
-#include "Git/Refs/ReferenceNameValidation.h"
+#include "Git/Refs/NewNameCheck.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -106,7 +106,9 @@ bool GitFlowStartController::isInputValid() const
     const int index = startPointPopUpButton->currentIndex();
     if (index < 0 || index >= branches_.size())
         return false;
-    auto message = isValidReferenceName(name.trimmed());
+    auto site = ReferenceSite::among(QStringLiteral("refs/heads/"), gitModule_->gitDirectory(), branches_);
+    site.namePrefix = gitFlowPrefix(*gitflow_, kind_);
+    auto message = newReferenceNameProblem(name.trimmed(), site);
     // Releases and hotfixes become tags, whose names git-flow refuses to hand to the shell.
     if (!message && kind_ != GitFlowBranchKind::feature)
         message = git::flow::versionTagProblem(name.trimmed());

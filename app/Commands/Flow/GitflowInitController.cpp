@@ -1,6 +1,7 @@
 #include "Commands/Flow/GitflowInitController.h"
 
 #include "Git/Commands/GitFlow/GitFlow.h"
+#include "Git/Refs/NewNameCheck.h"
 #include "Git/Refs/ReferenceNameValidation.h"
 
 #include <QFormLayout>
@@ -60,7 +61,9 @@ bool GitflowInitController::isInputValid() const
         if (field->text().isEmpty())
             return false;
     for (QLineEdit* field : {productionBranchTextField, developmentBranchTextField}) {
-        if (const auto message = isValidReferenceName(field->text())) {
+        // Either may exist already; only git's rules and the file system's limits apply.
+        if (const auto message =
+                newReferenceNameProblem(field->text(), {QStringLiteral("refs/heads/"), gitModule_->gitDirectory(), {}, {}})) {
             self->setStatus(SheetStatus::error, *message);
             return false;
         }

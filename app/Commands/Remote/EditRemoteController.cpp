@@ -6,7 +6,7 @@
 #include "Commands/Remote/RemoteUrlField.h"
 #include "Git/Commands/Remotes/RemoteSettings.h"
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/Refs/TypedReferencePart.h"
+#include "Git/Refs/NewNameCheck.h"
 #include "Git/Remotes/RemoteAccount.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "RepositoryTab/RepositoryDocument.h"

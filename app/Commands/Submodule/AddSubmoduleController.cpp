@@ -1,5 +1,7 @@
 #include "Commands/Submodule/AddSubmoduleController.h"
 
+#include "Git/Refs/NewNameCheck.h"
+
 #include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Submodules/Submodules.h"
 #include "Git/Remotes/RepositoryUrl.h"
@@ -116,6 +118,8 @@ std::optional<QString> AddSubmoduleController::folderProblem(const QString& repo
     const QStringList components = relative.split(u'/');
     if (std::any_of(components.begin(), components.end(), [](const QString& part) { return part.startsWith(u'-'); }))
         return "The folder '" + folder + "' starts with '-'";
+    if (auto problem = newFolderProblem(final))
+        return problem;
     for (const QString& submodule : submodulePaths) {
         if (relative == submodule)
             return "'" + submodule + "' is a submodule already";

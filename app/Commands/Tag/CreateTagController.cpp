@@ -3,7 +3,6 @@
 #include "Sheets/GitReferenceFormatter.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Tags/Tags.h"
-#include "Git/Refs/ReferenceNameValidation.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "Widgets/AutoComplete/ReferenceNameAutoCompleteProvider.h"
@@ -72,6 +71,7 @@ CreateTagController::CreateTagController(GitModulePtr gitModule, const QList<std
         lowerCaseTagNames_.insert(tag->name().toLower());
     }
     tagNameTextField->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(tagReferences);
+    tagSite_ = ReferenceSite::among(QStringLiteral("refs/tags/"), gitModule_->gitDirectory(), tags);
     tagMessageTextView = new QPlainTextEdit(contentView());
     tagMessageTextView->setPlaceholderText(tr("Message (optional)"));
     // Tab leads on to the buttons, as in the sheet's other fields, rather than into the message.
@@ -107,12 +107,12 @@ bool CreateTagController::isInputValid() const
     const QString lower = text.toLower();
     if (lower.isEmpty())
         return false;
-    if (const auto message = isValidReferenceName(text)) {
-        self->setStatus(SheetStatus::error, *message);
-        return false;
-    }
     if (lowerCaseTagNames_.contains(lower)) {
         self->setStatus(SheetStatus::warning, "Tag '" + text + "' already exists");
+        return false;
+    }
+    if (const auto message = newReferenceNameProblem(text, tagSite_)) {
+        self->setStatus(SheetStatus::error, *message);
         return false;
     }
     return true;

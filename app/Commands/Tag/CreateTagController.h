@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Git/Refs/NewNameCheck.h"
+
 #include "Git/Refs/GitPoint.h"
 #include "Git/Refs/Tag.h"
 #include "Git/Remotes/Remote.h"
@@ -46,6 +48,7 @@ private:
     const std::vector<std::shared_ptr<const Remote>> remotes_;
     const std::shared_ptr<const GitPoint> gitPoint_;
     QSet<QString> lowerCaseTagNames_;
+    ReferenceSite tagSite_;
 };
 
 } // namespace krel

@@ -5,6 +5,7 @@
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
+#include "Git/Refs/NewNameCheck.h"
 #include "Git/Text/PathHelpers.h"
 
 #include <QComboBox>
@@ -123,7 +124,7 @@ bool AddWorktreeController::isInputValid() const
         self->setStatus(SheetStatus::error, QStringLiteral("A worktree cannot be inside the repository's folder"));
         return false;
     }
-    if (const auto problem = newFolderNameProblem(target)) {
+    if (const auto problem = newFolderProblem(target)) {
         self->setStatus(SheetStatus::error, *problem);
         return false;
     }

@@ -14,7 +14,7 @@ std::optional<QString> characterProblem(const QString& name)
         if (character == u':')
             return QStringLiteral("Name cannot contain ':'");
         if (character == u'~' || character == u'^')
-            return QStringLiteral("Name cannot contain ASCII control characters '~^'");
+            return QStringLiteral("Name cannot contain '~' or '^'");
         if (character == u'?' || character == u'*' || character == u'[')
             return QStringLiteral("Name cannot contain '?', '*' or '['");
         if (character == u'\\')

@@ -47,17 +47,4 @@ QString relativePath(const QString& path, const QString& base, const QString& pr
     return result;
 }
 
-std::optional<QString> newFolderNameProblem(const QString& path)
-{
-    QString name = path;
-    while (name.size() > 1 && name.endsWith(u'/'))
-        name.chop(1);
-    name = name.mid(name.lastIndexOf(u'/') + 1);
-    if (name.startsWith(u'-'))
-        return QStringLiteral("A folder name cannot begin with '-'");
-    if (name != name.trimmed())
-        return QStringLiteral("A folder name cannot begin or end with a space");
-    return std::nullopt;
-}
-
 } // namespace krel

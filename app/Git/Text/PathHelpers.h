@@ -13,9 +13,4 @@ bool isImagePath(const QString& path);
 // the two share no leading folder or `path` is shallower than `base`.
 QString relativePath(const QString& path, const QString& base, const QString& prefix);
 
-// What is wrong with the name of the folder `path` would create, nothing when it is fine: a name
-// starting with "-" reads as an option to every later command, and blanks at either end are
-// almost always typed by mistake and invisible in the file manager.
-std::optional<QString> newFolderNameProblem(const QString& path);
-
 } // namespace krel

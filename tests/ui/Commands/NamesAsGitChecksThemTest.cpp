@@ -5,6 +5,14 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Branch/RenameLocalBranchWindowController.h"
+#include "Commands/Branch/TrackRemoteBranch.h"
+#include "Commands/Branch/TrackRemoteBranchController.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Flow/GitFlowStartController.h"
+#include "Commands/Remote/EditRemoteController.h"
+#include "Commands/Tag/CreateTagController.h"
+#include "support/GitFlowSettings.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Flow/GitflowInitController.h"
 #include "Commands/Remote/RemoteUrlField.h"
@@ -15,11 +23,13 @@
 #include "ui/GivenServices.h"
 #include "ui/ContextMenus/ContextMenusTestSupport.h"
 #include "ui/PopupMenus.h"
+#include "ui/TypedText.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "ui/WithContextMenus.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +39,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 namespace krel::test {
 namespace {
@@ -44,7 +56,7 @@ protected:
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        typeText(field, text);
     }
     // Each text typed into `field` leaves Submit disabled and shows its message.
     static void expectRefused(KrelSheetController* sheet, QLineEdit* field,
@@ -142,7 +154,11 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
     expectRefused(submodule, submodule->folderPathTextField,
                   {{"lib", "'lib' is a submodule already"},
                    {"lib/", "'lib' is a submodule already"},
-                   {"lib/inner", "The folder 'lib/inner' is inside the submodule 'lib'"}});
+                   {"lib/inner", "The folder 'lib/inner' is inside the submodule 'lib'"},
+                   // git's own folder: git cloned there, staged a broken entry, then failed.
+                   {".git/x", "No folder on the path can be named '.git'"},
+                   {".git", "No folder on the path can be named '.git'"},
+                   {"libs/.git", "No folder on the path can be named '.git'"}});
     QTest::keyClick(submodule, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !submodule || !submodule->isVisible(); }));
     EXPECT_EQ(repo.lines({"config", "-f", ".gitmodules", "--get-regexp", "path"}),
@@ -168,5 +184,175 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
               QStringList{"copy"});
 }
 
+// One field a new reference's name is typed in: the file of its sheet, how the window opens the
+// sheet, the field, and the git command that makes the same reference of a name, the oracle.
+struct NameFieldWalk {
+    std::string source;
+    std::function<KrelSheetController*(RepositoryController*)> open;
+    std::function<QLineEdit*(KrelSheetController*)> field;
+    std::function<std::vector<std::string>(const std::string&)> oracle;
+    std::string reference; // the reference the name becomes: "%" stands for the name
+};
+
+std::string referenceOf(const NameFieldWalk& walk, const std::string& name)
+{
+    std::string reference = walk.reference;
+    return reference.replace(reference.find('%'), 1, name);
+}
+
+// The files under app/ outside the git layer that call `call`.
+std::set<std::string> appFilesCalling(const std::string& call)
+{
+    std::set<std::string> files;
+    const QString root = QStringLiteral(KREL_SOURCE_DIR "/app");
+    QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const QString relative = path.mid(root.size() - 3);
+        if (relative.startsWith(QLatin1String("app/Git/")) || !file.open(QIODevice::ReadOnly))
+            continue;
+        if (file.readAll().contains(call + "("))
+            files.insert(relative.toStdString());
+    }
+    return files;
+}
+
 } // namespace
+
+// Every field a new reference's name is typed in, found from the code (every sheet calling the one
+// check of new names), gets each name through the window: what was typed stays in the field, it is
+// refused exactly when git would not make the reference, and what is taken becomes that reference.
+TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGitRefuses)
+{
+    const std::string accepted = "rel-\xc3\xbc\xe2\x9c\x93";
+    const std::vector<std::string> names{"timing-1/x", "a", std::string(300, 'n'), "x/", "a~b", "rel-\xc3\xbc/" + std::string(252, 'u'), accepted};
+    const auto onSidebar = [this](RepositoryController* controller, const QString& row, const QString& item) {
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(loadedSidebar(tabOf(controller)), {row}), {item});
+    };
+    const std::vector<NameFieldWalk> walks{
+        {"app/Commands/Branch/CreateBranchWindowController.cpp",
+         [](RepositoryController* controller) -> KrelSheetController* {
+             clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Create Branch…"));
+             return shownSheet<CreateBranchWindowController>(controller);
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<CreateBranchWindowController*>(sheet)->branchNameTextField; },
+         [](const std::string& name) { return std::vector<std::string>{"branch", name}; }, "refs/heads/%"},
+        {"app/Commands/Tag/CreateTagController.cpp",
+         [](RepositoryController* controller) -> KrelSheetController* {
+             clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Create Tag…"));
+             return shownSheet<CreateTagController>(controller);
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<CreateTagController*>(sheet)->tagNameTextField; },
+         [](const std::string& name) { return std::vector<std::string>{"tag", name}; }, "refs/tags/%"},
+        {"app/Commands/Branch/RenameLocalBranchWindowController.cpp",
+         [onSidebar](RepositoryController* controller) -> KrelSheetController* {
+             onSidebar(controller, "Branches > topic", "Rename 'topic'…");
+             return shownSheet<RenameLocalBranchWindowController>(controller);
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* {
+             return static_cast<RenameLocalBranchWindowController*>(sheet)->newBranchNameTextField;
+         },
+         [](const std::string& name) { return std::vector<std::string>{"branch", name, "topic"}; }, "refs/heads/%"},
+        {"app/Commands/Branch/TrackRemoteBranchController.cpp",
+         [](RepositoryController* controller) -> KrelSheetController* {
+             // As a double click on the remote branch in the sidebar.
+             const auto& remotes = controller->document()->repositoryData()->references->remoteBranches();
+             const auto origin = std::find_if(remotes.begin(), remotes.end(),
+                                              [](const auto& remote) { return remote->name() == "origin/main"; });
+             if (origin == remotes.end())
+                 return nullptr;
+             TrackRemoteBranch::execute(CommandSupport::hostOf(controller), *origin);
+             return shownSheet<TrackRemoteBranchController>(controller);
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* {
+             return static_cast<TrackRemoteBranchController*>(sheet)->localBranchNameTextField;
+         },
+         [](const std::string& name) { return std::vector<std::string>{"branch", name}; }, "refs/heads/%"},
+        {"app/Commands/Flow/GitFlowStartController.cpp",
+         [](RepositoryController* controller) -> KrelSheetController* {
+             clickMenuItem(menuNamed(controller, "gitFlowMenu"), QStringLiteral("Start Feature…"));
+             auto* sheet = shownSheet<GitFlowStartController>(controller);
+             // Its settings are read off the GUI thread.
+             return sheet && waitFor([sheet] { return !sheet->branchPrefixTextField->text().isEmpty(); }) ? sheet : nullptr;
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<GitFlowStartController*>(sheet)->nameTextField; },
+         [](const std::string& name) { return std::vector<std::string>{"branch", "feature/" + name}; },
+         "refs/heads/feature/%"},
+        {"app/Commands/Remote/EditRemoteController.cpp",
+         [onSidebar](RepositoryController* controller) -> KrelSheetController* {
+             onSidebar(controller, "Remotes > origin", "Add New Remote…");
+             return shownSheet<EditRemoteController>(controller);
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<EditRemoteController*>(sheet)->remoteNameTextField; },
+         [](const std::string& name) { return std::vector<std::string>{"update-ref", "refs/remotes/" + name + "/main", "HEAD"}; },
+         ""},
+    };
+    // Walked elsewhere in this suite: the folders, and git-flow's own branch names.
+    std::set<std::string> walked{"app/Commands/Worktree/AddWorktreeController.cpp", "app/Commands/Clone/CloneController.cpp",
+                                 "app/Commands/Submodule/AddSubmoduleController.cpp",
+                                 "app/Commands/Flow/GitflowInitController.cpp",
+                                 // The check of the branch sheets itself.
+                                 "app/Commands/Branch/BranchNameField.cpp",
+                                 // Names a branch on the remote, whose references the check cannot
+                                 // know: only git's rules and limits apply.
+                                 "app/Commands/Remote/Push/AddCustomRefspecController.cpp"};
+    for (const NameFieldWalk& walk : walks)
+        walked.insert(walk.source);
+    std::set<std::string> checking;
+    for (const char* call : {"newReferenceNameProblem", "checkNewBranchName", "typedReferencePartProblem", "newFolderProblem"})
+        checking.merge(appFilesCalling(call));
+    for (const std::string& file : checking)
+        EXPECT_TRUE(walked.count(file)) << file << " checks names but no walk types into it";
+    // A sheet asking git's rules alone bypasses the limits and the clashes.
+    EXPECT_EQ(appFilesCalling("isValidReferenceName"), std::set<std::string>{}) ;
+
+    for (const NameFieldWalk& walk : walks) {
+        SCOPED_TRACE(walk.source);
+        TestRepo repo;
+        repo.commitFile("a.txt", "a\n", "base");
+        configureGitFlow(repo);
+        for (const char* existing : {"timing-1", "a/b", "topic"})
+            repo.branch(existing);
+        repo.git({"tag", "timing-1"});
+        repo.git({"tag", "a/b"});
+        repo.git({"update-ref", "refs/remotes/timing-1/main", "HEAD"});
+        repo.git({"update-ref", "refs/remotes/a/b/main", "HEAD"});
+        repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
+        repo.git({"remote", "add", "origin", repo.path()});
+        std::map<std::string, bool> gitTakes;
+        for (const std::string& name : names) {
+            // Made in a copy: the repository itself stays as the sheet saw it.
+            const std::string copy = repo.path() + "-oracle";
+            std::filesystem::remove_all(copy);
+            std::filesystem::copy(repo.path(), copy, std::filesystem::copy_options::recursive);
+            gitTakes[name] = runProgram([&] { auto args = walk.oracle(name); args.insert(args.begin(), "git"); return args; }(), copy).exitCode == 0;
+            std::filesystem::remove_all(copy);
+        }
+        ASSERT_TRUE(gitTakes[accepted]);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        giveWindowCommands();
+        KrelSheetController* sheet = walk.open(controller);
+        ASSERT_TRUE(sheet);
+        QLineEdit* field = walk.field(sheet);
+        if (auto* remote = qobject_cast<EditRemoteController*>(sheet))
+            retype(remote->urlField->urlTextField, QString::fromStdString(repo.path()));
+        for (const std::string& name : names) {
+            const QString typed = QString::fromUtf8(name.c_str());
+            retype(field, typed);
+            EXPECT_EQ(field->text(), typed) << name.substr(0, 40);
+            const bool refused = !sheet->statusLabel->isHidden() && sheet->statusLabel->text() != QString();
+            EXPECT_EQ(refused, !gitTakes[name]) << name.substr(0, 40) << " " << sheet->statusLabel->text().toStdString();
+            EXPECT_EQ(sheet->submitButton->isEnabled(), gitTakes[name]) << name.substr(0, 40);
+        }
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        if (walk.reference.empty())
+            ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"origin", accepted}; }));
+        else
+            ASSERT_TRUE(waitFor([&] { return hasReference(repo, referenceOf(walk, accepted)); }));
+        EXPECT_TRUE(waitForJobs(controller));
+    }
+}
+
 } // namespace krel::test

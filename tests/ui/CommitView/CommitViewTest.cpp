@@ -54,6 +54,16 @@
 namespace krel::test {
 namespace {
 
+QStringList stagedPathsOf(CommitController* view)
+{
+    QStringList paths;
+    for (const ChangedFile& file :
+         view->stageFileViewController()->stagedFileListView()->fileListController().dataSource().changedFiles())
+        paths.append(file.path());
+    paths.sort();
+    return paths;
+}
+
 class CommitViewTest : public TabTest {
 protected:
     void SetUp() override
@@ -301,19 +311,23 @@ TEST_F(CommitViewTest, ACommitShowsAtOnceInAnotherTabOfTheRepository)
     }));
 }
 
-// After a commit the staged list is empty and the unstaged one lists what git lists. Without a
-// hook of the commit's the lists follow from what they showed before, and git's status is not
-// read again; a hook may change the work tree, so after one it is.
+// After a commit or an amend the lists are what git lists: nothing staged, the rest unstaged.
+// Without a hook of the commit's the lists follow from what they showed before, and git's status
+// is not read again; a hook may change the work tree, so after one it is. An amend's staged list
+// showed the amended commit's files, which no longer differ from HEAD.
 TEST_F(CommitViewTest, TheListsAfterACommitAgreeWithGitAndAreReadAgainOnlyAfterAHook)
 {
     struct Case {
         std::string hook;
+        bool amend;
         bool statusRead;
     };
-    for (const Case& each : {Case{"", false}, Case{"#!/bin/sh\necho hooked > hooked.txt\n", true}}) {
-        SCOPED_TRACE(each.hook);
+    const std::string hook = "#!/bin/sh\necho hooked > hooked.txt\n";
+    for (const Case& each : {Case{"", false, false}, Case{hook, false, true}, Case{"", true, false}, Case{hook, true, true}}) {
+        SCOPED_TRACE(each.hook + (each.amend ? " amend" : " commit"));
         TestRepo repo;
         repo.commit("base", {{"a.txt", "one\n"}, {"b.txt", "one\n"}});
+        repo.commit("last", {{"c.txt", "one\n"}});
         if (!each.hook.empty()) {
             repo.write(".git/hooks/pre-commit", each.hook);
             QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
@@ -332,23 +346,36 @@ TEST_F(CommitViewTest, TheListsAfterACommitAgreeWithGitAndAreReadAgainOnlyAfterA
         ASSERT_TRUE(view);
         // The window's activation reads the work tree: that comes before the commit.
         ASSERT_TRUE(activateWindowOf(view));
+        if (each.amend) {
+            QTest::mouseClick(view->amendCheckBox(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] {
+                return stagedPathsOf(view) == QStringList{"a.txt", "c.txt"} && view->commitMessage() == "last";
+            }));
+        }
         ASSERT_TRUE(waitForJobs(controller));
         QFile::remove(QString::fromStdString(statusRuns));
 
-        typeAndCommit(view, "Subject", "");
+        if (each.amend)
+            QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+        else
+            typeAndCommit(view, "Subject", "");
         ASSERT_TRUE(waitForCommit(view));
         ASSERT_TRUE(waitForJobs(controller));
+        ASSERT_TRUE(waitForReads());
 
-        EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Subject\n");
-        StageFileViewController* lists = view->stageFileViewController();
-        EXPECT_TRUE(lists->stagedFileListView()->fileListController().dataSource().changedFiles().empty());
+        EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), each.amend ? "last\n" : "Subject\n");
+        EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), each.amend ? "2\n" : "3\n");
+        EXPECT_FALSE(view->amendCheckBox()->isChecked());
+        EXPECT_EQ(stagedPathsOf(view).join(u'\n').toStdString(), repo.git({"diff", "--cached", "--name-only"}));
         std::string listed;
-        for (const ChangedFile& file : lists->unstagedFileListView()->fileListController().dataSource().changedFiles())
+        for (const ChangedFile& file : view->stageFileViewController()->unstagedFileListView()->fileListController().dataSource().changedFiles())
             listed += file.path().toStdString() + "\n";
         std::string expected;
         for (const std::string& line : repo.lines({"status", "--porcelain"}))
             expected += line.substr(3) + "\n";
         EXPECT_EQ(listed, expected);
+        EXPECT_EQ(view->commitButton()->text(), "Commit");
+        EXPECT_FALSE(view->commitButton()->isEnabled());
         EXPECT_EQ(QFile::exists(QString::fromStdString(statusRuns)), each.statusRead);
     }
 }
@@ -713,16 +740,6 @@ FallbackView* pageOfTheOneUnstagedFile(CommitController* view)
         return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
     });
     return shown ? placeholder : nullptr;
-}
-
-QStringList stagedPathsOf(CommitController* view)
-{
-    QStringList paths;
-    for (const ChangedFile& file :
-         view->stageFileViewController()->stagedFileListView()->fileListController().dataSource().changedFiles())
-        paths.append(file.path());
-    paths.sort();
-    return paths;
 }
 
 TEST_F(CommitViewTest, AmendListsTheLastCommitsFilesWithTheStagedOnes)

@@ -4,6 +4,7 @@
 #include "Git/Repository/RepositoryData.h"
 #include "RepositorySettings/RepositorySettingsController.h"
 #include "support/TestRepo.h"
+#include "ui/TypedText.h"
 #include "ui/UiApplication.h"
 
 #include <QPushButton>
@@ -13,13 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace krel::test {
-
-// Types text as key presses, non-ASCII letters included (as an input method delivers them).
-inline void typeText(QWidget* field, const QString& text)
-{
-    for (const QChar letter : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(letter), Qt::NoModifier);
-}
 
 // A repository with one commit and a window the settings sheet opens on.
 class RepositorySettingsSheetFixture : public ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/References/CheckReferenceName.h"
-#include "Git/Refs/TypedReferencePart.h"
+#include "Git/Refs/NewNameCheck.h"
 #include "Commands/Remote/Push/PushTargetMenu.h"
 
 #include <QHBoxLayout>

@@ -23,16 +23,31 @@ GitResult<std::monostate> runBranch(const GitModule& gitModule, const QStringLis
     return std::monostate();
 }
 
-// "-b" takes its value whatever it looks like; "--" keeps the start point from being a path.
+// The branch first, then the switch: "checkout -b" moves the index and the files to the start
+// point before it writes the branch, and a branch git then fails to write (a lock another git
+// holds, a full disk) left HEAD where it was with the index undoing its commits. A switch that
+// fails takes back the branch it was to switch to.
 GitResult<std::monostate> checkoutNewBranch(const GitModule& gitModule, const QString& trackOption,
                                             const QString& name, const QString& startPoint, bool force,
                                             const std::shared_ptr<JobMonitor>& monitor)
 {
-    QStringList arguments{QStringLiteral("checkout"), trackOption};
+    const auto created = runBranch(
+        gitModule, {QStringLiteral("branch"), trackOption, QStringLiteral("--end-of-options"), name, startPoint}, monitor);
+    if (!created.ok())
+        return created;
+    QStringList arguments{QStringLiteral("checkout")};
     if (force)
         arguments << QStringLiteral("--force");
-    arguments << QStringLiteral("-b") << name << startPoint << QStringLiteral("--");
-    return runBranch(gitModule, arguments, monitor);
+    // "--" keeps the branch from being read as a path.
+    arguments << name << QStringLiteral("--");
+    const auto switched = runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
+    if (!switched.ok()) {
+        runInModule(gitModule, {QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("--end-of-options"), name});
+        return GitFailure::classify(switched.error());
+    }
+    if (monitor)
+        monitor->succeed(checkout::switchedText(name));
+    return std::monostate();
 }
 
 } // namespace

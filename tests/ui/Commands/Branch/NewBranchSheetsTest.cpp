@@ -82,8 +82,12 @@ TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
     ASSERT_TRUE(job);
     EXPECT_EQ(job->flags(), 1);
     EXPECT_EQ(job->monitor()->progressMessage().value_or(QString()), "Switched to branch 'team/topic'");
-    EXPECT_NE(job->monitor()->output().indexOf("$ git checkout --track -b team/topic origin/team/topic --\n"), -1)
-        << job->monitor()->output().toStdString();
+    // The branch is written before the switch moves anything.
+    const QString output = job->monitor()->output();
+    EXPECT_LT(output.indexOf("$ git branch --track --end-of-options team/topic origin/team/topic\n"),
+              output.indexOf("$ git checkout team/topic --\n"))
+        << output.toStdString();
+    EXPECT_NE(output.indexOf("$ git branch --track"), -1) << output.toStdString();
 }
 
 TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefix)
@@ -105,8 +109,9 @@ TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefi
     const auto job = loggedJob("Create branch 'feature/x'");
     ASSERT_TRUE(job);
     EXPECT_EQ(job->monitor()->progressMessage().value_or(QString()), "Switched to branch 'feature/x'");
-    EXPECT_NE(job->monitor()->output().indexOf("$ git checkout --no-track -b feature/x refs/remotes/origin/main --\n"),
-              -1);
+    const QString output = job->monitor()->output();
+    EXPECT_NE(output.indexOf("$ git branch --no-track --end-of-options feature/x refs/remotes/origin/main\n"), -1);
+    EXPECT_NE(output.indexOf("$ git checkout feature/x --\n"), -1) << output.toStdString();
 
     // The next sheet of the repository starts with the folder; without checkout it only creates.
     ASSERT_TRUE(waitFor([&] { return moduleOf(f.repo)->settings().values().recentNewBranchPrefix.has_value(); }));
@@ -151,15 +156,16 @@ TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
     }
     delete sheet;
 
-    // git refuses what the dialog lets through (no branch under the branch "main"): the name
-    // waits in the next sheet.
+    // git refuses what the dialog lets through (the branch's file is locked): the name waits in
+    // the next sheet.
+    f.repo.write(".git/refs/heads/locked.lock", "");
     auto* failing = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    const auto outcome = submit(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "main/x"); });
+    const auto outcome = submit(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "locked"); });
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_EQ(CreateBranchWindowController::lastFailedBranchName, "main/x");
+    EXPECT_EQ(CreateBranchWindowController::lastFailedBranchName, "locked");
     auto* next = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    EXPECT_EQ(next->branchNameTextField->text(), "main/x");
+    EXPECT_EQ(next->branchNameTextField->text(), "locked");
     delete next;
 }
 
@@ -203,7 +209,7 @@ TEST_F(NewBranchSheetsTest, AFailedNameComesBackChosenAndARefusedNameIsSaid)
 TEST_F(NewBranchSheetsTest, ABranchGitRefusesGivesTheChangesLeftAsStashBack)
 {
     CloneWithTopic f;
-    f.repo.branch("feat/x");
+    f.repo.write(".git/refs/heads/feat.lock", "");
     f.repo.write("a.txt", "local\n");
     UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, true);
     const auto inputs = inputsOf(f.repo, true);
@@ -215,12 +221,41 @@ TEST_F(NewBranchSheetsTest, ABranchGitRefusesGivesTheChangesLeftAsStashBack)
     });
     ASSERT_TRUE(outcome);
     ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_NE(outcome->error()->description().indexOf("refs/heads/feat/x"), -1)
+    EXPECT_NE(outcome->error()->description().indexOf("refs/heads/feat.lock"), -1)
         << outcome->error()->description().toStdString();
     EXPECT_TRUE(f.repo.lines({"stash", "list"}).empty());
     EXPECT_EQ(fileBytes(f.repo.file("a.txt")), "local\n");
     EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "main");
     EXPECT_NE(f.repo.tryGit({"rev-parse", "--verify", "--quiet", "refs/heads/feat"}).exitCode, 0);
+}
+
+// A new branch git cannot write (its file locked by another git) leaves HEAD, the index and the
+// files as they were: the switch to a start point behind HEAD once came first, and the staged
+// changes then undid the last commit while HEAD stayed.
+TEST_F(NewBranchSheetsTest, ABranchGitCannotWriteMovesNothing)
+{
+    CloneWithTopic f;
+    f.repo.commitFile("b.txt", "b\n", "second");
+    f.repo.write("c.txt", "c\n");
+    f.repo.git({"add", "c.txt"});
+    f.repo.write(".git/refs/heads/locked.lock", "");
+    const std::string head = f.repo.revParse("HEAD");
+    const auto status = f.repo.lines({"status", "--porcelain"});
+    UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, true);
+    const auto inputs = inputsOf(f.repo, true);
+    const auto start = remoteBranchOf(inputs.repositoryReferences, "origin/main");
+    auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    const auto outcome = submit(sheet, [&] {
+        QTest::mouseClick(sheet->localChangesOptionsView->doNotChangeRadioButton, Qt::LeftButton);
+        QTest::keyClicks(sheet->branchNameTextField, "locked");
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(f.repo.lines({"symbolic-ref", "--short", "HEAD"}), std::vector<std::string>{"main"});
+    EXPECT_EQ(f.repo.revParse("HEAD"), head);
+    EXPECT_EQ(f.repo.lines({"status", "--porcelain"}), status);
+    EXPECT_EQ(fileBytes(f.repo.file("b.txt")), "b\n");
+    EXPECT_NE(f.repo.tryGit({"rev-parse", "--verify", "--quiet", "refs/heads/locked"}).exitCode, 0);
 }
 
 TEST(GitReferenceFormatter, ReplacesAsTyped)

@@ -162,15 +162,16 @@ TEST_F(RenameBranchSheetTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
         new RenameLocalBranchWindowController(f.module, references, localBranchOf(references, "feature")));
     sheet->showSheet(tab);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-    // A well-formed name, yet git keeps no branch under the branch "main".
+    // A well-formed name, yet git finds the branch's file locked.
+    f.repo.write(".git/refs/heads/other.lock", "");
     sheet->newBranchNameTextField->selectAll();
-    QTest::keyClicks(sheet->newBranchNameTextField, "main/x");
+    QTest::keyClicks(sheet->newBranchNameTextField, "other");
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sheet || sheet->cancelButton->isEnabled(); }));
     ASSERT_TRUE(sheet) << "the sheet stays open";
-    EXPECT_EQ(sheet->newBranchNameTextField->text(), "main/x");
+    EXPECT_EQ(sheet->newBranchNameTextField->text(), "other");
     EXPECT_TRUE(sheet->newBranchNameTextField->isEnabled());
-    EXPECT_TRUE(sheet->statusLabel->text().contains("main/x")) << sheet->statusLabel->text().toStdString();
+    EXPECT_TRUE(sheet->statusLabel->text().contains("other")) << sheet->statusLabel->text().toStdString();
     // git's longer reason reads whole and leaves the field its height.
     EXPECT_TRUE(waitFor([&] { return problemReadsWhole(*sheet, *sheet->newBranchNameTextField); }));
     EXPECT_EQ(f.repo.lines({"branch", "--show-current"}).front(), "feature");

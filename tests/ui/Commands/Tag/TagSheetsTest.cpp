@@ -2,6 +2,7 @@
 #include "ui/AccessibleNames.h"
 #include "ui/Commands/BranchSheetTestSupport.h"
 #include "ui/RepositoryTab/RevisionListInputSupport.h"
+#include "ui/TypedText.h"
 
 #include "Commands/Tag/CreateTagController.h"
 #include "Credentials/AskPassController.h"
@@ -96,17 +97,6 @@ protected:
         if (!waitFor([&] { return QApplication::focusWidget() == sheet->tagNameTextField; }))
             return nullptr;
         return sheet;
-    }
-
-    // Types `text` key by key, also the letters no key of the test's keyboard map names.
-    static void typeText(QWidget* widget, const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c == u'\n')
-                QTest::keyClick(widget, Qt::Key_Return);
-            else
-                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
     }
 };
 
@@ -203,17 +193,18 @@ TEST_F(TagSheetsTest, ANameGitRefusesKeepsTheSheetWithWhatWasTyped)
     ASSERT_TRUE(controller);
     QPointer<CreateTagController> sheet = openCreateTagSheet(tabOf(controller)->mainWindow());
     ASSERT_TRUE(sheet);
-    // A well-formed name, yet git keeps no tag under the tag "v1".
-    QTest::keyClicks(sheet->tagNameTextField, "v1/x");
+    // A well-formed name, yet git finds the tag's file locked.
+    repo.write(".git/refs/tags/v2.lock", "");
+    QTest::keyClicks(sheet->tagNameTextField, "v2");
     QTest::mouseClick(sheet->tagMessageTextView->viewport(), Qt::LeftButton);
     QTest::keyClicks(sheet->tagMessageTextView, "First release");
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sheet || sheet->cancelButton->isEnabled(); }));
     ASSERT_TRUE(sheet) << "the sheet stays open";
-    EXPECT_EQ(sheet->tagNameTextField->text(), "v1/x");
+    EXPECT_EQ(sheet->tagNameTextField->text(), "v2");
     EXPECT_EQ(sheet->tagMessageTextView->toPlainText(), "First release");
     EXPECT_TRUE(sheet->statusLabel->isVisibleTo(sheet));
-    EXPECT_TRUE(sheet->statusLabel->text().contains("v1/x")) << sheet->statusLabel->text().toStdString();
+    EXPECT_TRUE(sheet->statusLabel->text().contains("v2")) << sheet->statusLabel->text().toStdString();
     EXPECT_EQ(repo.lines({"tag", "-l"}), std::vector<std::string>{"v1"});
 
     // Another name goes through with the message typed before.

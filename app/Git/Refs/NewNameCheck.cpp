@@ -1,0 +1,93 @@
+#include "Git/Refs/NewNameCheck.h"
+
+#include "Git/Refs/ReferenceNameValidation.h"
+
+#include <climits>
+
+namespace krel {
+
+namespace {
+
+// git writes "<name>.lock" beside every reference it changes.
+constexpr qsizetype lockSuffixBytes = 5;
+
+qsizetype bytes(const QString& text)
+{
+    return text.toUtf8().size();
+}
+
+std::optional<QString> lengthProblem(const QString& fullName, const QString& gitDirectory)
+{
+    const QStringList parts = fullName.split(u'/');
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        const qsizetype limit = NAME_MAX - (index == parts.size() - 1 ? lockSuffixBytes : 0);
+        if (bytes(parts[index]) > limit)
+            return QStringLiteral("Name is too long: a part between '/' can hold at most %1 bytes").arg(limit);
+    }
+    // The reflog's path is the longest git writes: "<git directory>/logs/<full name>".
+    if (!gitDirectory.isEmpty() && bytes(gitDirectory + "/logs/" + fullName) >= PATH_MAX)
+        return QStringLiteral("Name is too long for a path in this repository's folder");
+    return std::nullopt;
+}
+
+// A reference is a file: it cannot also be the folder of another.
+std::optional<QString> clashProblem(const QString& fullName, const ReferenceSite& site)
+{
+    const auto shown = [&site](const QString& full) {
+        return full.startsWith(site.namespacePrefix) ? full.mid(site.namespacePrefix.size()) : full;
+    };
+    for (const QString& existing : site.existingReferences) {
+        if (fullName.startsWith(existing + u'/'))
+            return "Name cannot go inside '" + shown(existing) + "', which exists";
+        if (existing.startsWith(fullName + u'/'))
+            return "Name cannot be the folder of '" + shown(existing) + "', which exists";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> newReferenceNameProblem(const QString& typed, const ReferenceSite& site)
+{
+    if (auto problem = isValidReferenceName(typed))
+        return problem;
+    if (auto problem = isValidReferenceName(site.namePrefix + typed))
+        return problem;
+    const QString fullName = site.namespacePrefix + site.namePrefix + typed;
+    if (auto problem = lengthProblem(fullName, site.gitDirectory))
+        return problem;
+    return clashProblem(fullName, site);
+}
+
+std::optional<QString> typedReferencePartProblem(const QString& typed, const QString& fullName)
+{
+    if (auto problem = isValidReferenceName(typed))
+        return problem;
+    if (auto problem = isValidReferenceName(fullName))
+        return problem;
+    return lengthProblem(fullName, QString());
+}
+
+std::optional<QString> newFolderProblem(const QString& path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const QString name = trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
+    if (name.startsWith(u'-'))
+        return QStringLiteral("A folder name cannot begin with '-'");
+    if (name != name.trimmed())
+        return QStringLiteral("A folder name cannot begin or end with a space");
+    for (const QString& part : trimmed.split(u'/')) {
+        // git takes ".git" in any case as its own folder.
+        if (part.compare(QLatin1String(".git"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("No folder on the path can be named '.git'");
+        if (bytes(part) > NAME_MAX)
+            return QStringLiteral("A folder name can hold at most %1 bytes").arg(NAME_MAX);
+    }
+    if (bytes(trimmed) >= PATH_MAX)
+        return QStringLiteral("The path can hold at most %1 bytes").arg(PATH_MAX - 1);
+    return std::nullopt;
+}
+
+} // namespace krel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Git/Refs/Reference.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace krel {
+
+// Where a new reference goes and what is there already.
+struct ReferenceSite {
+    QString namespacePrefix;         // "refs/heads/", "refs/tags/"
+    QString gitDirectory;            // the folder holding "refs"; empty: the path's length is not known
+    QStringList existingReferences;  // full names
+    QString namePrefix;              // put before the typed name, as git-flow's "feature/"
+
+    // The site under `namespacePrefix` among `references`; `replaced`, the full name of a reference
+    // being renamed, is left out.
+    template <class Item>
+    static ReferenceSite among(const QString& namespacePrefix, const QString& gitDirectory,
+                               const QList<std::shared_ptr<const Item>>& references, const QString& replaced = QString())
+    {
+        ReferenceSite site{namespacePrefix, gitDirectory, {}, {}};
+        for (const auto& reference : references)
+            if (reference->fullReference().startsWith(namespacePrefix) && reference->fullReference() != replaced)
+                site.existingReferences.append(reference->fullReference());
+        return site;
+    }
+};
+
+// The one check of a name the user types for a new reference: git's rules for what was typed, the
+// file system's limits on the files git writes for it (a part between '/' with the ".lock" git adds,
+// the whole path) and the references it would meet as a file and a folder of the same name. The
+// message of the first rule broken, nothing when git will take it. Callers handle the empty name.
+std::optional<QString> newReferenceNameProblem(const QString& typed, const ReferenceSite& site);
+
+// The same for a name git keeps inside `fullName` (a remote in "refs/remotes/<name>/…", a push
+// target): the typed part's own rules first, so that the message names what was typed.
+std::optional<QString> typedReferencePartProblem(const QString& typed, const QString& fullName);
+
+// The one check of the folder a clone, worktree or submodule creates at the absolute `path`: a
+// name starting with "-" reads as an option to every later command; blanks at either end are
+// almost always typed by mistake; a part named ".git" is git's own folder, where git clones and then
+// fails; each part and the whole path within the file system's limits.
+std::optional<QString> newFolderProblem(const QString& path);
+
+} // namespace krel
