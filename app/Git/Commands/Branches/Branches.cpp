@@ -40,7 +40,7 @@ GitResult<std::monostate> checkoutNewBranch(const GitModule& gitModule, const QS
         arguments << QStringLiteral("--force");
     // "--" keeps the branch from being read as a path.
     arguments << name << QStringLiteral("--");
-    const auto switched = runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
+    const auto switched = runInModule(gitModule, arguments, {.monitor = monitor});
     if (!switched.ok()) {
         runInModule(gitModule, {QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("--end-of-options"), name});
         return GitFailure::classify(switched.error());
