@@ -7,6 +7,7 @@
 #include "OpenedUrls.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "ui/DrawnPixels.h"
+#include "ui/ShownText.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
@@ -340,6 +341,60 @@ TEST_F(NotificationsTest, ARefreshThatFailsKeepsTheItemsAndSaysWhy)
     ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
     EXPECT_FALSE(list->errorLabel()->isVisible());
     EXPECT_EQ(list->model()->rowCount(), 1);
+}
+
+// Two accounts of one server whose inboxes hold the same items list each once, and each card
+// names the accounts it reached; an item new to both is announced once.
+TEST_F(NotificationsTest, ItemsOfSeveralAccountsAreListedOnceAndNameTheirAccounts)
+{
+    NotificationServer shared, other;
+    addAccount(shared, QStringLiteral("ann"));
+    addAccount(shared, QStringLiteral("bob"));
+    addAccount(other, QStringLiteral("ann"));
+    pass();
+    shared.setItems({notificationJson("1", NotificationServer::serverNow().addSecs(30), true, "Issue", "/issues/1"),
+                     notificationJson("2", NotificationServer::serverNow().addSecs(20), false, "Issue", "/issues/2")});
+    other.setItems({notificationJson("1", NotificationServer::serverNow().addSecs(10), false, "Issue", "/issues/9",
+                                     "other/lib")});
+    pass();
+    ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
+    EXPECT_EQ(desktop_.shown()[0].summary, "owner/repo #1");
+
+    manager_.showNotificationsPopover();
+    NotificationListView* list = manager_.notificationPopover();
+    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    QStringList rows;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row);
+        rows << index.data(NotificationListModel::TargetIdRole).toString() + " " +
+                    index.data(NotificationListModel::AccountsRole).toString();
+    }
+    const QString annOnShared = "ann on " + shared.url().toString();
+    const QString annOnOther = "ann on " + other.url().toString();
+    EXPECT_EQ(rows, (QStringList{"#1 " + annOnShared + ", bob", "#2 " + annOnShared + ", bob", "#9 " + annOnOther}));
+}
+
+// Every place the server's text reaches in the list shows it as written.
+TEST_F(NotificationsTest, TheCardsTooltipShowsTheServersMarkupAsWritten)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    const QString title = "<b>Ship</b> it & <a href=\"x\">go</a>";
+    QJsonObject item = notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/1");
+    item["subject"] = QJsonObject{{"title", title}, {"type", "Issue"},
+                                  {"url", "https://ghe.example.com/api/v3/repos/owner/repo/issues/1"}};
+    server.setItems({item});
+    pass();
+    manager_.showNotificationsPopover();
+    NotificationListView* list = manager_.notificationPopover();
+    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    QListView* view = list->tableView();
+    const QPoint row = view->visualRect(list->model()->index(0)).center();
+    QHelpEvent help(QEvent::ToolTip, row, view->viewport()->mapToGlobal(row));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(shownText(QToolTip::text(), Qt::AutoText), title);
+    QToolTip::hideText();
 }
 
 } // namespace
