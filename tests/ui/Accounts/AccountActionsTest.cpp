@@ -65,6 +65,19 @@ AccountsWindowController* openAccountsWindow(KrelWindowController* tab)
     return window;
 }
 
+// Gitea's tile of the add sheet, double-clicked; its login sheet once it shows, else null.
+GiteaLoginController* chooseGitea(AddServiceWindowController* add, KrelWindowController* tab)
+{
+    QListView* tiles = add->collectionView;
+    const QModelIndex gitea = tiles->model()->index(2, 0);
+    EXPECT_EQ(gitea.data().toString(), "Gitea");
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
+    QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
+    GiteaLoginController* login = nullptr;
+    waitFor([&] { return (login = tab->mainWindow()->findChild<GiteaLoginController*>()) && login->isVisible(); });
+    return login && login->isVisible() ? login : nullptr;
+}
+
 TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
 {
     giveWindowCommands();
@@ -315,13 +328,8 @@ TEST_F(AccountActionsTest, ANewAccountSaysWhatIsWrongWithItsAddressAndFetchesIts
     applicationMenuItem(tab, "Accounts…")->trigger();
     AddServiceWindowController* add = nullptr;
     ASSERT_TRUE(waitFor([&] { return (add = tab->findChild<AddServiceWindowController*>()) && add->isVisible(); }));
-    QListView* tiles = add->collectionView;
-    const QModelIndex gitea = tiles->model()->index(2, 0);
-    ASSERT_EQ(gitea.data().toString(), "Gitea");
-    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
-    QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
-    GiteaLoginController* login = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (login = tab->mainWindow()->findChild<GiteaLoginController*>()) && login->isVisible(); }));
+    GiteaLoginController* login = chooseGitea(add, tab);
+    ASSERT_TRUE(login);
 
     const QString address = server.url().toString();
     struct Case {
@@ -514,13 +522,8 @@ TEST_F(DamagedAccountsFileTest, TheAccountsWindowNamesTheDamageAndTheFileIsKeptA
     QTest::mouseClick(window->addButton(), Qt::LeftButton);
     AddServiceWindowController* add = nullptr;
     ASSERT_TRUE(waitFor([&] { return (add = window->findChild<AddServiceWindowController*>()) && add->isVisible(); }));
-    QListView* tiles = add->collectionView;
-    const QModelIndex gitea = tiles->model()->index(2, 0);
-    ASSERT_EQ(gitea.data().toString(), "Gitea");
-    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
-    QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
-    GiteaLoginController* login = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (login = tab->mainWindow()->findChild<GiteaLoginController*>()) && login->isVisible(); }, 15000));
+    GiteaLoginController* login = chooseGitea(add, tab);
+    ASSERT_TRUE(login);
     login->serverUrlTextField->setFocus();
     QTest::keyClicks(login->serverUrlTextField, server.url().toString());
     QTest::keyClicks(login->accessTokenTextField, "tok");

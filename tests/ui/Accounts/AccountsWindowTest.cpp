@@ -83,6 +83,23 @@ protected:
     {
         return waitFor([&] { return window.accountDetailsController()->statusLabel->text() != "Updating..."; });
     }
+    // Clicks the row's user name and waits for the profile's answer.
+    static bool choose(AccountsWindowController& window, int row)
+    {
+        QTableWidget* table = window.tableView();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
+        return waitForStatus(window);
+    }
+    // Ann's token is good, Eve's is turned down; the window shows Ann's answer.
+    std::unique_ptr<AccountsWindowController> shownWindowOfAnnAndEve()
+    {
+        add(RemoteType::GitHubEnterprise, "ann", "good");
+        add(RemoteType::GitHubEnterprise, "eve", "bad");
+        auto accounts = window();
+        accounts->show();
+        EXPECT_TRUE(waitForStatus(*accounts));
+        return accounts;
+    }
 
     QApplication& app_ = windowTestApplication();
     TempDir dir_;
@@ -261,12 +278,7 @@ TEST_F(AccountsWindowTest, TheDetailsShowTheProfilesAvatarElseTheAccountsAndNone
     add(RemoteType::GitHubEnterprise, "eve", "bad", server_.url("/stored.png"));
     auto accounts = window();
     accounts->show();
-    QTableWidget* table = accounts->tableView();
     UrlImageView* avatar = accounts->accountDetailsController()->avatarImageView;
-    const auto choose = [&](int row) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
-        return waitForStatus(*accounts);
-    };
     const auto requestsOf = [&](const QString& path) {
         const QList<RecordedRequest> requests = server_.requests();
         return std::count_if(requests.begin(), requests.end(),
@@ -277,16 +289,16 @@ TEST_F(AccountsWindowTest, TheDetailsShowTheProfilesAvatarElseTheAccountsAndNone
     EXPECT_TRUE(waitFor([&] { return showsColour(avatar, avatar->rect(), Qt::red); }));
 
     QSignalSpy ended(avatar, &UrlImageView::downloadEnded);
-    ASSERT_TRUE(choose(1));
+    ASSERT_TRUE(choose(*accounts, 1));
     ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().at(0).toUrl() == server_.url("/missing.png"); }));
     EXPECT_TRUE(avatar->image().isNull());
 
-    ASSERT_TRUE(choose(2));
+    ASSERT_TRUE(choose(*accounts, 2));
     EXPECT_EQ(accounts->accountDetailsController()->statusLabel->text(), "GitHub error: Bad credentials");
     EXPECT_TRUE(waitFor([&] { return showsColour(avatar, avatar->rect(), Qt::blue); }));
 
     // Shown before: from the pane's cache, without a download.
-    ASSERT_TRUE(choose(0));
+    ASSERT_TRUE(choose(*accounts, 0));
     EXPECT_TRUE(showsColour(avatar, avatar->rect(), Qt::red));
     EXPECT_EQ(requestsOf("/ann.png"), 1);
 }
@@ -295,20 +307,13 @@ TEST_F(AccountsWindowTest, TheDetailsShowTheProfilesAvatarElseTheAccountsAndNone
 // turned down): the name and the profile's link are not emptied.
 TEST_F(AccountsWindowTest, AFailedProfileRefreshKeepsTheNameAndProfileLink)
 {
-    add(RemoteType::GitHubEnterprise, "ann", "good");
-    add(RemoteType::GitHubEnterprise, "eve", "bad");
-    auto accounts = window();
-    accounts->show();
+    auto accounts = shownWindowOfAnnAndEve();
     AccountDetailsController* details = accounts->accountDetailsController();
-    ASSERT_TRUE(waitForStatus(*accounts));
     ASSERT_EQ(details->headerUsernameLabel->text(), "Ann Example");
 
     server_.setHandler([](const RecordedRequest&) { return CannedReply::json(R"({"message":"Down for maintenance"})", 503); });
-    QTableWidget* table = accounts->tableView();
-    for (int row : {1, 0}) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
-        ASSERT_TRUE(waitForStatus(*accounts));
-    }
+    for (int row : {1, 0})
+        ASSERT_TRUE(choose(*accounts, row));
     EXPECT_TRUE(details->statusLabel->text().contains("Down for maintenance")) << details->statusLabel->text().toStdString();
     EXPECT_EQ(details->headerUsernameLabel->text(), "Ann Example");
     EXPECT_EQ(details->headerProfileUrlLabel->text(), "https://ghe.example.com/ann");
@@ -330,12 +335,8 @@ TEST_F(AccountsWindowTest, TheServersTextIsShownAsWrittenEverywhere)
             return CannedReply::json("{\"message\":" + json + "}", 401);
         return CannedReply::json("{\"login\":" + json + ",\"name\":" + json + "}");
     });
-    add(RemoteType::GitHubEnterprise, "ann", "good");
-    add(RemoteType::GitHubEnterprise, "eve", "bad");
-    auto accounts = window();
-    accounts->show();
+    auto accounts = shownWindowOfAnnAndEve();
     AccountDetailsController* details = accounts->accountDetailsController();
-    ASSERT_TRUE(waitForStatus(*accounts));
     for (QLabel* label : {details->headerUsernameLabel, details->headerLoginLabel, details->loginLabel})
         EXPECT_EQ(shownText(label), markup);
 
@@ -356,9 +357,7 @@ TEST_F(AccountsWindowTest, TheServersTextIsShownAsWrittenEverywhere)
         << list->fallbackView->subtitleLabel()->text().toStdString();
 
     QTest::mouseClick(details->accountNavButton, Qt::LeftButton);
-    QTableWidget* table = accounts->tableView();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 1)).center());
-    ASSERT_TRUE(waitForStatus(*accounts));
+    ASSERT_TRUE(choose(*accounts, 1));
     EXPECT_TRUE(shownText(details->statusLabel).contains(markup)) << details->statusLabel->text().toStdString();
 }
 

@@ -119,6 +119,30 @@ protected:
         manager_.refresh();
         ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
     }
+    // One old unread issue titled `title`, polled, and the list opened on it.
+    NotificationListView* listWithOneItemTitled(NotificationServer& server, const QString& title)
+    {
+        QJsonObject item = notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/1");
+        item["subject"] = QJsonObject{{"title", title}, {"type", "Issue"},
+                                      {"url", "https://ghe.example.com/api/v3/repos/owner/repo/issues/1"}};
+        server.setItems({item});
+        manager_.refresh();
+        waitFor([this] { return !manager_.isUpdating(); });
+        manager_.showNotificationsPopover();
+        NotificationListView* list = manager_.notificationPopover();
+        return list && QTest::qWaitForWindowExposed(list) ? list : nullptr;
+    }
+    // The tooltip the list shows over its first card.
+    static QString firstCardsToolTip(NotificationListView* list)
+    {
+        QListView* view = list->tableView();
+        const QPoint row = view->visualRect(list->model()->index(0)).center();
+        QHelpEvent help(QEvent::ToolTip, row, view->viewport()->mapToGlobal(row));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        const QString text = waitFor([] { return QToolTip::isVisible(); }) ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text;
+    }
 
     QApplication& app_ = windowTestApplication();
     AccountManager accounts_{std::nullopt};
@@ -309,14 +333,8 @@ TEST_F(NotificationsTest, ARefreshThatFailsKeepsTheItemsAndSaysWhy)
     addAccount(server, QStringLiteral("ann"));
     const QString longTitle = "A title far too long for the card, which cuts it at the width of the list: " +
                               QString(80, u'x') + " end";
-    QJsonObject item = notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/1");
-    item["subject"] = QJsonObject{{"title", longTitle}, {"type", "Issue"},
-                                  {"url", "https://ghe.example.com/api/v3/repos/owner/repo/issues/1"}};
-    server.setItems({item});
-    pass();
-    manager_.showNotificationsPopover();
-    NotificationListView* list = manager_.notificationPopover();
-    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    NotificationListView* list = listWithOneItemTitled(server, longTitle);
+    ASSERT_TRUE(list);
     EXPECT_FALSE(list->errorLabel()->isVisible());
 
     server.setFailure(R"({"message":"Maintenance until noon"})");
@@ -328,13 +346,7 @@ TEST_F(NotificationsTest, ARefreshThatFailsKeepsTheItemsAndSaysWhy)
     EXPECT_TRUE(error.contains("ann on " + server.url().toString())) << error.toStdString();
     EXPECT_TRUE(error.contains("Maintenance until noon")) << error.toStdString();
 
-    QListView* view = list->tableView();
-    const QPoint row = view->visualRect(list->model()->index(0)).center();
-    QHelpEvent help(QEvent::ToolTip, row, view->viewport()->mapToGlobal(row));
-    QCoreApplication::sendEvent(view->viewport(), &help);
-    EXPECT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
-    EXPECT_EQ(QToolTip::text(), longTitle);
-    QToolTip::hideText();
+    EXPECT_EQ(firstCardsToolTip(list), longTitle);
 
     server.setFailure(std::nullopt);
     QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
@@ -380,21 +392,9 @@ TEST_F(NotificationsTest, TheCardsTooltipShowsTheServersMarkupAsWritten)
     NotificationServer server;
     addAccount(server, QStringLiteral("ann"));
     const QString title = "<b>Ship</b> it & <a href=\"x\">go</a>";
-    QJsonObject item = notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/1");
-    item["subject"] = QJsonObject{{"title", title}, {"type", "Issue"},
-                                  {"url", "https://ghe.example.com/api/v3/repos/owner/repo/issues/1"}};
-    server.setItems({item});
-    pass();
-    manager_.showNotificationsPopover();
-    NotificationListView* list = manager_.notificationPopover();
-    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
-    QListView* view = list->tableView();
-    const QPoint row = view->visualRect(list->model()->index(0)).center();
-    QHelpEvent help(QEvent::ToolTip, row, view->viewport()->mapToGlobal(row));
-    QCoreApplication::sendEvent(view->viewport(), &help);
-    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
-    EXPECT_EQ(shownText(QToolTip::text(), Qt::AutoText), title);
-    QToolTip::hideText();
+    NotificationListView* list = listWithOneItemTitled(server, title);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(shownText(firstCardsToolTip(list), Qt::AutoText), title);
 }
 
 } // namespace

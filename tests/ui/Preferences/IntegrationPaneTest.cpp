@@ -206,7 +206,9 @@ TEST(IntegrationPane, ToolsAndTerminalShowWhatIsInstalledAndNoneFoundWhereNothin
     for (QComboBox* popUp : {pane.externalMergeToolPopUpButton(), pane.externalDiffToolPopUpButton(),
                              pane.terminalClientPopUpButton()}) {
         EXPECT_EQ(popUp->currentText(), "None found") << popUp->objectName().toStdString();
-        EXPECT_FALSE(qobject_cast<QStandardItemModel*>(popUp->model())->item(popUp->currentIndex())->isEnabled());
+        const QStandardItem* shown = qobject_cast<QStandardItemModel*>(popUp->model())->item(popUp->currentIndex());
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->isEnabled());
     }
 
     const std::string opened = repository.file("opened-in");
