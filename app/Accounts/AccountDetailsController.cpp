@@ -10,6 +10,7 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Images/ImageCache.h"
 #include "Widgets/Images/UrlImageView.h"
+#include "Appearance/AsWritten.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 
 #include <QButtonGroup>
@@ -106,6 +107,9 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     connect(accountRepositoriesController, &AccountRepositoriesController::cloneRequested, this,
             &AccountDetailsController::cloneRequested);
     tabView->addWidget(accountRepositoriesController);
+    // The profile and the errors come from the server.
+    for (QLabel* label : {headerUsernameLabel, headerLoginLabel, loginLabel, statusLabel})
+        showAsWritten(label);
 
     // Toggled, not clicked: a screen reader toggles a checkable button without a click.
     connect(accountNavButton, &QPushButton::toggled, this, [this](bool on) {
@@ -142,6 +146,16 @@ void AccountDetailsController::loadAvatar(const std::optional<QUrl>& url)
     avatarImageView->load(url, QImage(), avatarCache_);
 }
 
+void AccountDetailsController::showProfile(const User& profile)
+{
+    headerUsernameLabel->setText(profile.displayName.value_or(profile.username));
+    loginLabel->setText(profile.username);
+    headerLoginLabel->setText(profile.username);
+    loadAvatar(profile.avatarUrl);
+    headerProfileUrlLabel->setText(profile.profileUrl ? profile.profileUrl->toString() : QString());
+    headerProfileUrlLabel->setVisible(profile.profileUrl.has_value());
+}
+
 void AccountDetailsController::updateView()
 {
     if (!account)
@@ -149,12 +163,9 @@ void AccountDetailsController::updateView()
     serviceLogoImageView->setPixmap(Theme::image(iconName(account->serviceType())).pixmap(24, 24));
     serviceNameLabel->setText(displayName(account->serviceType()));
     enableNotificationsCheckBox->hide();
-    headerProfileUrlLabel->hide();
     enableNotificationsCheckBox->setChecked(account->enableNotifications());
-    headerUsernameLabel->setText(QString());
-    loginLabel->setText(account->username());
-    headerLoginLabel->setText(account->username());
-    loadAvatar(account->avatarUrl());
+    // Until the service answers, and when it cannot, the profile it gave before stays.
+    showProfile(account->lastProfile().value_or(User{account->username(), std::nullopt, account->avatarUrl(), std::nullopt}));
     authenticationType->setText(account->authenticationType() == RestServiceAuthenticationType::oAuth
                                     ? QStringLiteral("OAuth")
                                     : QStringLiteral("Access Token"));
@@ -176,17 +187,10 @@ void AccountDetailsController::updateView()
                 setStatusImage(QColor(0xff, 0xbf, 0x00));
                 statusLabel->setText(user.error().description());
             } else {
-                const User& profile = user.value();
-                headerUsernameLabel->setText(profile.displayName.value_or(profile.username));
-                loginLabel->setText(profile.username);
-                headerLoginLabel->setText(profile.username);
-                loadAvatar(profile.avatarUrl);
+                requested->setLastProfile(user.value());
+                showProfile(user.value());
                 setStatusImage(QColor(0x28, 0xc8, 0x40));
                 statusLabel->setText(QStringLiteral("Online"));
-                if (profile.profileUrl) {
-                    headerProfileUrlLabel->setText(profile.profileUrl->toString());
-                    headerProfileUrlLabel->show();
-                }
             }
             emit profileShown();
         });

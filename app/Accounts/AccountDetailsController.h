@@ -66,6 +66,7 @@ signals:
 private:
     void setStatusImage(const QColor& color);
     void loadAvatar(const std::optional<QUrl>& url);
+    void showProfile(const User& profile);
 
     AccountManager& accounts_;
     RemoteServiceNotificationManager& notifications_;

@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -31,7 +32,7 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
       detailsBox_(new QStackedWidget(contentView())),
       details_(new AccountDetailsController(accounts, notifications, detailsBox_)),
       fallbackView_(new FallbackView(detailsBox_)), addButton_(new QToolButton(contentView())),
-      removeButton_(new QToolButton(contentView()))
+      removeButton_(new QToolButton(contentView())), notificationsButton_(new QPushButton(tr("Notifications…"), contentView()))
 {
     setWindowTitle(tr("Accounts"));
     createStatusRow();
@@ -53,6 +54,13 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     buttons->addWidget(addButton_);
     buttons->addWidget(removeButton_);
     buttons->addStretch();
+    // Where no tray icon opens the notifications' list, it opens from here.
+    buttons->addWidget(notificationsButton_);
+    const auto showNotificationsButton = [this] { notificationsButton_->setVisible(notifications_.isListedInWindows()); };
+    showNotificationsButton();
+    connect(&notifications_, &RemoteServiceNotificationManager::isActiveChanged, this, showNotificationsButton);
+    connect(notificationsButton_, &QPushButton::clicked, &notifications_,
+            &RemoteServiceNotificationManager::showNotificationsPopover);
     listColumn->addLayout(buttons);
     layout->addLayout(listColumn);
     detailsBox_->addWidget(details_);
@@ -66,11 +74,8 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     connect(details_, &AccountDetailsController::cloneRequested, this, &AccountsWindowController::cloneRequested);
     connect(tableView_, &QTableWidget::itemSelectionChanged, this, &AccountsWindowController::selectionChanged);
 
-    accounts_ = accountManager_.accounts();
-    reloadTable();
+    refresh(false);
     const QString loadError = accountManager_.loadError();
-    if (!loadError.isEmpty())
-        setStatus(SheetStatus::error, loadError);
     if (!accounts_.isEmpty())
         select(0);
     else if (loadError.isEmpty()) // the user reads first why the list is empty
@@ -108,6 +113,11 @@ void AccountsWindowController::refresh(bool keepInput)
         return;
     accounts_ = accountManager_.accounts();
     reloadTable();
+    // The damage stays named until accounts were saved anew.
+    if (const QString loadError = accountManager_.loadError(); !loadError.isEmpty())
+        setStatus(SheetStatus::error, loadError);
+    else
+        hideStatus();
 }
 
 void AccountsWindowController::reloadTable()
@@ -220,8 +230,8 @@ void AccountsWindowController::removeAccount()
     const AccountPtr account = accounts_[row];
     // Logging out deletes the token from the keyring: Return keeps it.
     QMessageBox* alert = showConfirmationAlert(
-        this, "Are you sure you want to delete '" + account->serverUrl().toString() + "' account?",
-        "Do you want to delete '" + displayName(account->serviceType()) + "' account?", tr("Log out"),
+        this, tr("Log out of the account “%1” on %2?").arg(account->username(), title(*account, accounts_)),
+        tr("Its token is removed from the keyring."), tr("Log out"),
         [this, account, row] {
             // Deleting the credentials talks to the Secret Service.
             runOffInterface(this, [manager = &accountManager_, account] { manager->logOut(*account); }, [this, row] {

@@ -4,6 +4,7 @@
 #include "GitValues/ResultError.h"
 #include "Sheets/KrelSheetController.h"
 
+class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 class QToolButton;
@@ -41,6 +42,7 @@ public:
     FallbackView* fallbackView() const { return fallbackView_; }
     QToolButton* addButton() const { return addButton_; }
     QToolButton* removeButton() const { return removeButton_; }
+    QPushButton* notificationsButton() const { return notificationsButton_; }
 
     // The row's title: the server for self-hosted kinds, else the service's name.
     static QString title(const Account& account);
@@ -73,6 +75,7 @@ private:
     FallbackView* fallbackView_;
     QToolButton* addButton_;
     QToolButton* removeButton_;
+    QPushButton* notificationsButton_;
 };
 
 } // namespace krel

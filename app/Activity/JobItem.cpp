@@ -30,8 +30,11 @@ void JobItem::update()
     }
     const Job::Status currentStatus = job->status();
     const JobMonitorState currentState = monitor->state();
-    if (currentStatus == status && currentState == monitorState)
+    // A running job reads as git's progress says ("Receiving objects: 17%"), as the status view does.
+    const std::optional<QString> message = monitor->progressMessage();
+    if (currentStatus == status && currentState == monitorState && (!isRunning || message == runningMessage))
         return;
+    runningMessage = message;
     status = currentStatus;
     monitorState = currentState;
     isRunning = false;
@@ -60,7 +63,7 @@ void JobItem::update()
         if (monitorState == JobMonitorState::canceled) {
             statusString = QStringLiteral("canceling...");
         } else {
-            statusString = QStringLiteral("running");
+            statusString = message && !message->isEmpty() ? *message : QStringLiteral("running");
             isRunning = true;
         }
         break;

@@ -26,6 +26,7 @@ public:
     QString statusString;
     std::optional<double> progress;
     bool isRunning = false;
+    std::optional<QString> runningMessage;
     bool isFailed = false;
     std::optional<Job::Clock::time_point> finishTime;
     Job::Status status = Job::Status::pending;

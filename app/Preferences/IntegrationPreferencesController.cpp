@@ -43,6 +43,14 @@ void setItemEnabled(QComboBox* popUp, int index, bool enabled)
         model->item(index)->setEnabled(enabled);
 }
 
+// A pop-up of programs of which none is installed reads so, and that line cannot be chosen.
+void showNoneFound(QComboBox* popUp)
+{
+    popUp->insertItem(0, QObject::tr("None found"));
+    setItemEnabled(popUp, 0, false);
+    popUp->setCurrentIndex(0);
+}
+
 bool isInstalled(const MergeTool& tool, bool merge)
 {
     const auto active = ExternalMergeTool::activeTool(tool, merge);
@@ -261,17 +269,14 @@ void IntegrationPreferencesController::uninstallKrelCli()
 void IntegrationPreferencesController::updateTerminalClientPopUp()
 {
     terminal_->clear();
-    const auto installed = TerminalClient::installed();
-    // The system's terminal is always offered; it is disabled when there is none.
-    const bool hasSystemTerminal = !installed.empty() && installed.front().value == 0;
-    terminal_->addItem(tr("Terminal"), 0);
-    setItemEnabled(terminal_, 0, hasSystemTerminal);
-    for (const auto& client : installed) {
-        if (client.value != 0)
-            terminal_->addItem(client.icon, client.title, client.value);
-    }
-    const int stored = UserDefaults::standard().value(PreferenceKey::terminalClient);
-    terminal_->setCurrentIndex(std::max(0, terminal_->findData(stored)));
+    for (const auto& client : TerminalClient::installed())
+        terminal_->addItem(client.icon, client.title, client.value);
+    // The one that opens is shown, not a stored one that is missing; nothing is written.
+    const auto used = TerminalClient::used(UserDefaults::standard().value(PreferenceKey::terminalClient));
+    if (used)
+        terminal_->setCurrentIndex(terminal_->findData(used->value));
+    else
+        showNoneFound(terminal_);
 }
 
 void IntegrationPreferencesController::updateToolPopUp(bool merge)
@@ -280,7 +285,7 @@ void IntegrationPreferencesController::updateToolPopUp(bool merge)
     QPushButton* edit = merge ? editMergeTool_ : editDiffTool_;
     edit->hide();
     box->clear();
-    MergeTool current = storedTool(merge);
+    const MergeTool stored = storedTool(merge);
     for (const MergeToolKind kind : merge ? mergeTools : diffTools) {
         if (!ExternalMergeTool::isOffered(kind))
             continue;
@@ -288,18 +293,21 @@ void IntegrationPreferencesController::updateToolPopUp(bool merge)
         const bool installed = isInstalled(tool, merge);
         box->addItem(installed ? mergeToolIcon(tool) : QIcon(), ExternalMergeTool::title(tool), int(kind));
         setItemEnabled(box, box->count() - 1, installed);
-        // A stored tool that is not there shows the default one; nothing is written.
-        if (!installed && current.kind == kind)
-            current = MergeTool::of(MergeToolKind::FileMerge);
     }
     box->insertSeparator(box->count());
-    if (current.kind == MergeToolKind::Custom) {
-        box->addItem(mergeToolIcon(current), ExternalMergeTool::title(current), int(MergeToolKind::Custom));
+    if (stored.kind == MergeToolKind::Custom) {
+        box->addItem(mergeToolIcon(stored), ExternalMergeTool::title(stored), int(MergeToolKind::Custom));
         edit->show();
-    } else {
-        box->addItem(tr("Custom Tool..."));
+        box->setCurrentIndex(box->count() - 1);
+        return;
     }
-    box->setCurrentIndex(box->findText(ExternalMergeTool::title(current)));
+    box->addItem(tr("Custom Tool..."));
+    // A stored tool that is not there shows the one that runs in its place; nothing is written.
+    const auto used = ExternalMergeTool::activeTool(stored, merge);
+    if (used.ok())
+        box->setCurrentIndex(box->findText(ExternalMergeTool::title(used.value().tool)));
+    else
+        showNoneFound(box);
 }
 
 void IntegrationPreferencesController::showCustomToolSheet(bool merge, const MergeTool& start)

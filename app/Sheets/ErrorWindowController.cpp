@@ -18,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/TextViews/GitOutputHighlighter.h"
+#include "Appearance/AsWritten.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -137,6 +138,7 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     const QString headline = bisectResult ? QString() : ErrorHeadline::headline(error_);
     if (!headline.isEmpty()) {
         headlineLabel_ = new QLabel(headline, contentView());
+        showAsWritten(headlineLabel_);
         headlineLabel_->setObjectName(QStringLiteral("errorHeadline"));
         headlineLabel_->setWordWrap(true);
         headlineLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);

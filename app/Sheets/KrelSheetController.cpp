@@ -4,6 +4,7 @@
 #include "Sheets/Tabs/SheetHost.h"
 #include "Appearance/Theme.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
+#include "Appearance/AsWritten.h"
 #include "Widgets/Labels/LinkLabelKeys.h"
 #include "platform/Log.h"
 
@@ -123,6 +124,8 @@ void KrelSheetController::createStatusRow()
     image->setFixedSize(18, 18);
     image->hide();
     auto* label = new QLabel(row);
+    // What it says often comes from git or a server.
+    showAsWritten(label);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Wrapped, so that a long message widens the sheet only so far and still shows whole.
     label->setWordWrap(true);

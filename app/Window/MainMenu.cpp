@@ -1,5 +1,6 @@
 #include "Window/MainMenu.h"
 
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Window/CloseTabQuestion.h"
 #include "Window/AppDelegate.h"
 #include "Window/EditMenu.h"
@@ -64,7 +65,14 @@ void MainMenu::build(MainWindow* window, const InterfaceServices& services)
             services.showPreferences();
     });
     preferences->setMenuRole(QAction::PreferencesRole);
-    addActions(krel, actions, {"showAccountsSheet", "showConfigureSshKeysSheet"});
+    addActions(krel, actions, {"showAccountsSheet", "showNotifications", "showConfigureSshKeysSheet"});
+    // The notifications' list stands in for the tray icon where there is none.
+    QAction* notifications = actions->action(QStringLiteral("showNotifications"));
+    const auto showNotificationsItem = [notifications] {
+        notifications->setVisible(RemoteServiceNotificationManager::shared().isListedInWindows());
+    };
+    showNotificationsItem();
+    QObject::connect(krel, &QMenu::aboutToShow, notifications, showNotificationsItem);
     krel->addAction(QObject::tr("Check for Updates…"), app, [&services] {
         if (services.checkForUpdates)
             services.checkForUpdates();

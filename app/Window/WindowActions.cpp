@@ -54,6 +54,7 @@ const ActionSpec actionSpecs[] = {
     {"showCreateNewRepositorySheet", "New Repository…"},
     {"showCloneSheet", "Clone…"},
     {"showAccountsSheet", "Accounts…"},
+    {"showNotifications", "Notifications…"},
     {"showConfigureSshKeysSheet", "SSH Keys…"},
     {"showFetchSheet", "Fetch…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_F).toCombined())},
     {"showPullSheet", "Pull…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined())},

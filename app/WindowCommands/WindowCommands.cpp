@@ -12,6 +12,7 @@
 #include "CommitView/CommitController.h"
 #include "CustomCommands/RunCustomCommand.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sheets/Tabs/OpenTabs.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
 #include "Window/KrelWindowController.h"
@@ -43,8 +44,12 @@ AccountsWindowController* showAccounts(KrelWindowController* window)
                      [accounts](const QString& url) {
                          ShowCloneSheetCommand::execute(accounts, url, std::nullopt, accounts->accountDetailsController()->account);
                      });
-    // The tab's remotes take up the accounts added or removed meanwhile.
-    QObject::connect(accounts, &KrelSheetController::sheetEnded, window, [window] { window->refreshContent(); });
+    // Every tab's remotes take up the accounts added or removed meanwhile, not only this one's.
+    QObject::connect(accounts, &KrelSheetController::sheetEnded, window, [] {
+        for (SheetHost* tab : OpenTabs::all())
+            if (auto* open = dynamic_cast<KrelWindowController*>(tab))
+                open->refreshContent();
+    });
     accounts->showSheet(window);
     return accounts;
 }
@@ -85,6 +90,9 @@ void addWindowCommands(InterfaceServices& services)
     services.windowActions.insert(QStringLiteral("showAccountsSheet"), [](KrelWindowController* window) {
         if (window)
             showAccounts(window);
+    });
+    services.windowActions.insert(QStringLiteral("showNotifications"), [](KrelWindowController*) {
+        RemoteServiceNotificationManager::shared().showNotificationsPopover();
     });
     services.windowActions.insert(QStringLiteral("showConfigureSshKeysSheet"), [](KrelWindowController* window) {
         if (window)

@@ -3,8 +3,7 @@
 #include "platform/DesktopApplications.h"
 #include "platform/Gui/DesktopIcons.h"
 
-#include <QStandardPaths>
-
+#include <algorithm>
 #include <array>
 
 namespace krel {
@@ -50,25 +49,33 @@ std::vector<TerminalClient::Client> TerminalClient::installed()
     return clients;
 }
 
+std::optional<TerminalClient::Client> TerminalClient::used(int client)
+{
+    const std::vector<Client> there = installed();
+    for (const int wanted : {client, 0}) {
+        const auto found = std::find_if(there.begin(), there.end(), [wanted](const Client& c) { return c.value == wanted; });
+        if (found != there.end())
+            return *found;
+    }
+    return there.empty() ? std::nullopt : std::optional(there.front());
+}
+
 std::optional<TerminalClient::Launch> TerminalClient::launch(int client, const QString& folder)
 {
-    const Terminal& chosen = client >= 0 && client < int(terminals.size()) ? terminals[size_t(client)] : terminals[0];
-    if (chosen.launcher) {
-        if (const auto program = DesktopApplications::program(QLatin1String(chosen.launcher),
-                                                                QLatin1String(chosen.desktopId))) {
-            QStringList arguments;
-            const QString option = QLatin1String(chosen.directoryOption);
-            if (option.endsWith(u'='))
-                arguments << option + folder;
-            else if (!option.isEmpty())
-                arguments << option << folder;
-            return Launch{*program, arguments, folder};
-        }
-    }
-    const QString fallback = QStandardPaths::findExecutable(QLatin1String(terminals[0].launcher));
-    if (fallback.isEmpty())
+    const std::optional<Client> opened = used(client);
+    if (!opened)
         return std::nullopt;
-    return Launch{fallback, {}, folder};
+    const Terminal& terminal = terminals[size_t(opened->value)];
+    const auto program = DesktopApplications::program(QLatin1String(terminal.launcher), QLatin1String(terminal.desktopId));
+    if (!program)
+        return std::nullopt;
+    QStringList arguments;
+    const QString option = QLatin1String(terminal.directoryOption);
+    if (option.endsWith(u'='))
+        arguments << option + folder;
+    else if (!option.isEmpty())
+        arguments << option << folder;
+    return Launch{*program, arguments, folder};
 }
 
 } // namespace krel

@@ -27,10 +27,11 @@ public:
     // The terminals of the table that are installed, in the order of their numbers.
     static std::vector<Client> installed();
 
-    // How the terminal stored as `client` opens `folder`: with its own working-directory option,
-    // or, for one that has none or that is not installed, run in the folder; the system's
-    // terminal (x-terminal-emulator) when the chosen one is missing or has no build here.
-    // Nothing when no terminal is installed at all.
+    // The terminal that opens for the one stored as `client`: that one, or when it is missing
+    // or has no build here the system's terminal (x-terminal-emulator), else the first one
+    // installed. Nothing when no terminal is installed at all.
+    static std::optional<Client> used(int client);
+    // How used(client) opens `folder`: with its own working-directory option, or run in the folder.
     static std::optional<Launch> launch(int client, const QString& folder);
 };
 

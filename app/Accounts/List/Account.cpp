@@ -213,6 +213,18 @@ void Account::setTokenRefused()
     tokenRefused_ = true;
 }
 
+std::optional<User> Account::lastProfile() const
+{
+    std::lock_guard lock(lock_);
+    return lastProfile_;
+}
+
+void Account::setLastProfile(const User& profile)
+{
+    std::lock_guard lock(lock_);
+    lastProfile_ = profile;
+}
+
 std::optional<QDateTime> Account::notificationsUpdatedAt() const
 {
     std::lock_guard lock(lock_);

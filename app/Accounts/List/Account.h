@@ -19,7 +19,8 @@ enum class RestServiceAuthenticationType { accessToken, oAuth };
 
 // One signed-in hosting account with its ready connection and service client. Its file form
 // holds no secret: the authentication keeps those in the keychain. Only the two notification
-// fields and the token's refusal change after creation; they are guarded by the account's own lock.
+// fields, the token's refusal and the profile last read change after creation; they are guarded
+// by the account's own lock.
 class Account {
 public:
     // Null when `serverUrl` has no host.
@@ -53,6 +54,10 @@ public:
     bool tokenRefused() const;
     void setTokenRefused();
 
+    // The profile the service last reported this session, kept for when it cannot be asked.
+    std::optional<User> lastProfile() const;
+    void setLastProfile(const User& profile);
+
     // Only these kinds keep their notification switch in the file.
     static bool hasNotifications(RemoteType type);
     // Same service, server and exact user name.
@@ -75,6 +80,7 @@ private:
     bool enableNotifications_ = false;
     std::optional<QDateTime> notificationsUpdatedAt_;
     bool tokenRefused_ = false;
+    std::optional<User> lastProfile_;
 };
 
 using AccountPtr = std::shared_ptr<Account>;

@@ -111,6 +111,9 @@ void AccountManager::save() const
     }
     if (!existed)
         QFile::setPermissions(*path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A file set aside is history once a new one holds the accounts.
+    std::lock_guard lock(mutex_);
+    loadError_.clear();
 }
 
 std::optional<QList<AccountPtr>> AccountManager::loadAccounts(QString& error) const

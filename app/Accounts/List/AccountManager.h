@@ -29,7 +29,8 @@ public:
     void save() const;
     // Reads the file again; an unreadable one is moved aside and gives an empty list.
     void reload();
-    // Why the last reading found no accounts in a file that was there; empty when it read.
+    // Why the last reading found no accounts in a file that was there; empty when it read, and
+    // once a save wrote a new file.
     QString loadError() const;
 
     // Whether an account of the kind signs `username` in to the server at `server`, however its
@@ -49,7 +50,7 @@ private:
     std::optional<QString> path_;
     mutable std::mutex mutex_;
     QList<AccountPtr> accounts_;
-    QString loadError_;
+    mutable QString loadError_; // cleared by the save that replaces the unreadable file
     bool unreadableInPlace_ = false;
 };
 

@@ -75,7 +75,16 @@ void NotificationCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const QRect bandText(left, rect.top(), rect.width() - 16, bandHeight);
     painter->drawText(bandText.adjusted(avatarSide + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       index.data(Qt::DisplayRole).toString());
-    painter->drawText(bandText, Qt::AlignVCenter | Qt::AlignRight, index.data(NotificationListModel::TargetIdRole).toString());
+    const QString targetId = index.data(NotificationListModel::TargetIdRole).toString();
+    painter->drawText(bandText, Qt::AlignVCenter | Qt::AlignRight, targetId);
+    // With several accounts polled, whose inbox the item is in.
+    if (const QString accounts = index.data(NotificationListModel::AccountsRole).toString(); !accounts.isEmpty()) {
+        const QRect accountsText = bandText.adjusted(0, 0, -painter->fontMetrics().horizontalAdvance(targetId) - 10, 0);
+        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(accountsText, Qt::AlignVCenter | Qt::AlignRight,
+                          painter->fontMetrics().elidedText(accounts, Qt::ElideRight, accountsText.width() / 2));
+        painter->setPen(option.palette.color(QPalette::Text));
+    }
     targetIcon(index.data(NotificationListModel::TargetTypeRole).toInt())
         .paint(painter, QRect(left, rect.top() + bandHeight + 6, 16, 16));
     const QRect body(left + 22, rect.top() + bandHeight, rect.width() - 38, rect.height() - bandHeight);

@@ -1,6 +1,7 @@
 #include "Accounts/Notifications/NotificationListModel.h"
 
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+#include "Appearance/AsWritten.h"
 
 #include <QLocale>
 
@@ -42,8 +43,9 @@ QVariant NotificationListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return item->repositoryFullName;
     case TitleRole:
-    case Qt::ToolTipRole: // the card may cut the title short
         return item->title;
+    case Qt::ToolTipRole: // the card may cut the title short
+        return asWrittenToolTip(item->title);
     case TargetIdRole:
         return targetIdText(*item);
     case DateRole:
@@ -54,6 +56,8 @@ QVariant NotificationListModel::data(const QModelIndex& index, int role) const
         return int(item->targetType);
     case RepositoryAvatarRole:
         return item->repositoryAvatarUrl;
+    case AccountsRole:
+        return manager_.polledAccountCount() > 1 ? item->accounts.join(QStringLiteral(", ")) : QString();
     default:
         return {};
     }

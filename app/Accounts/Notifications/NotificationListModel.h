@@ -12,7 +12,16 @@ class RemoteServiceNotificationManager;
 class NotificationListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, TargetIdRole, DateRole, UnreadRole, TargetTypeRole, RepositoryAvatarRole };
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        TargetIdRole,
+        DateRole,
+        UnreadRole,
+        TargetTypeRole,
+        RepositoryAvatarRole,
+        // The accounts the item reached, while more than one is polled; else empty.
+        AccountsRole
+    };
 
     explicit NotificationListModel(RemoteServiceNotificationManager& manager, QObject* parent = nullptr);
 

@@ -15,6 +15,7 @@ namespace krel {
 struct NotificationPass {
     using ByAccount = QHash<QString, QList<RemoteServiceNotification>>;
 
+    // Each item once, though several accounts of its server have it in their inboxes.
     QList<RemoteServiceNotification> notifications;
     // Each account's items, by `key(account)`; an account whose server failed keeps those of before.
     ByAccount byAccount;
@@ -28,6 +29,8 @@ struct NotificationPass {
     // neither twice nor never. An account's first poll announces nothing.
     static NotificationPass run(const QList<AccountPtr>& accounts, const ByAccount& before);
     static QString key(const Account& account);
+    // The names accounts go by in the list: the user, with the server where two users share a name.
+    static QHash<QString, QString> labels(const QList<AccountPtr>& accounts);
 };
 
 } // namespace krel

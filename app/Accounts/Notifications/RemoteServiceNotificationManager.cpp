@@ -57,6 +57,11 @@ NotificationListView* RemoteServiceNotificationManager::notificationPopover() co
     return popover_;
 }
 
+bool RemoteServiceNotificationManager::isListedInWindows() const
+{
+    return isActive_ && !QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void RemoteServiceNotificationManager::start()
 {
     repeatingTimer_.start();
@@ -80,6 +85,7 @@ void RemoteServiceNotificationManager::refresh()
         return;
     }
     passRunning_ = true;
+    polledAccountCount_ = int(selected.size());
     setUpdating(true);
     logInfo(QStringLiteral("Refresh Notifications…"));
     QPointer<RemoteServiceNotificationManager> self(this);
@@ -137,6 +143,7 @@ void RemoteServiceNotificationManager::setActive(bool active)
         showStatusItem();
     else
         deactivate();
+    emit isActiveChanged();
 }
 
 void RemoteServiceNotificationManager::setUpdating(bool updating)

@@ -41,7 +41,12 @@ public:
     // Why the last pass could not refresh some accounts; empty when all answered.
     const QStringList& errors() const { return errors_; }
     bool isUpdating() const { return isUpdating_; }
+    // How many accounts the last pass asked.
+    int polledAccountCount() const { return polledAccountCount_; }
     bool isActive() const { return isActive_; }
+    // Whether the windows offer the list (a menu item, the accounts window): while an account is
+    // polled on a desktop without a tray, where no icon opens it.
+    bool isListedInWindows() const;
     QSystemTrayIcon* statusItem() const { return statusItem_; }
     NotificationListView* notificationPopover() const;
 
@@ -56,6 +61,7 @@ public:
 
 signals:
     void isUpdatingChanged();
+    void isActiveChanged();
     void notificationsChanged();
 
 private:
@@ -76,6 +82,7 @@ private:
     NotificationPass::ByAccount byAccount_;
     QStringList errors_;
     std::shared_ptr<ImageCache> avatarCache_;
+    int polledAccountCount_ = 0;
     bool isActive_ = false;
     bool isUpdating_ = false;
     bool passRunning_ = false;

@@ -48,7 +48,13 @@ AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
     tableView->setItemDelegate(delegate);
     fallbackView = new FallbackView(this);
     fallbackView->hide();
-    connect(fallbackView, &FallbackView::buttonClicked, this, &AccountRepositoriesController::loadRepositories);
+    // Cancel while a load runs, Retry after.
+    connect(fallbackView, &FallbackView::buttonClicked, this, [this] {
+        if (loading_)
+            cancelLoading();
+        else
+            loadRepositories();
+    });
     stack->addWidget(tableView);
     stack->addWidget(fallbackView);
     layout->addLayout(stack, 1);
@@ -76,6 +82,13 @@ AccountRepositoriesController::~AccountRepositoriesController()
 {
     if (loading_)
         loading_->cancel();
+}
+
+void AccountRepositoriesController::cancelLoading()
+{
+    if (const auto loading = std::exchange(loading_, nullptr))
+        loading->cancel();
+    showFallback(tr("Loading was cancelled."), std::nullopt, tr("Retry"));
 }
 
 void AccountRepositoriesController::setShowCloneButton(bool show)
@@ -109,19 +122,20 @@ void AccountRepositoriesController::setAccount(const AccountPtr& account)
 void AccountRepositoriesController::loadRepositories()
 {
     listShown_ = false;
-    showFallback(tr("Loading repositories..."));
     limitNote->hide();
-    userRepositoriesRadioButton->setEnabled(false);
-    starredRadioButton->setEnabled(false);
     allRepositories_.clear();
     avatars_->clear();
     model_->setItems({});
     if (const auto previous = std::exchange(loading_, nullptr))
         previous->cancel();
-    if (!account_ || !account_->service())
+    if (!account_ || !account_->service()) {
+        showFallback(tr("Loading repositories..."));
         return;
+    }
+    // The switches stay free: choosing the other list stops this load and starts that one.
+    showFallback(tr("Loading repositories..."), std::nullopt, tr("Cancel"));
     const bool starred = starredRadioButton->isChecked();
-    const auto loading = std::make_shared<JobMonitor>();
+    const auto loading = std::make_shared<RestCancellation>();
     loading_ = loading;
     struct Loaded {
         QList<GitServiceRepository> repositories;
@@ -134,7 +148,7 @@ void AccountRepositoriesController::loadRepositories()
             auto pages = starred ? service->starredRepositories() : service->userRepositories();
             Loaded loaded;
             for (int page = 0; page < maxPages && pages->hasNext() && !loading->isCanceled(); ++page) {
-                auto result = pages->next();
+                auto result = pages->next(loading.get());
                 if (!result.ok()) {
                     loaded.failure = result.error();
                     break;
@@ -147,6 +161,7 @@ void AccountRepositoriesController::loadRepositories()
         [this, loading](const Loaded& loaded) {
             if (loading->isCanceled())
                 return;
+            loading_.reset();
             if (loaded.failure) {
                 showLoadResult(false, loaded.failure->description());
             } else {
@@ -163,8 +178,6 @@ void AccountRepositoriesController::loadRepositories()
 
 void AccountRepositoriesController::showLoadResult(bool success, const QString& errorText)
 {
-    userRepositoriesRadioButton->setEnabled(true);
-    starredRadioButton->setEnabled(true);
     listShown_ = success;
     if (success) {
         updateItems();

@@ -2,7 +2,7 @@
 
 #include "Accounts/List/Account.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
-#include "Jobs/JobMonitor.h"
+#include "Hosting/Rest/RestCancellation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +39,8 @@ public:
     void setAccount(const AccountPtr& account);
     // Loads them again, as switching the list or Retry does.
     void loadRepositories();
+    // Stops the load and closes its request, as its Cancel button does.
+    void cancelLoading();
     const AccountPtr& account() const { return account_; }
     const QList<GitServiceRepository>& allRepositories() const { return allRepositories_; }
     const QList<RemoteRepositoryItem>& items() const;
@@ -76,8 +78,8 @@ private:
     QList<GitServiceRepository> allRepositories_;
     RepositoryListModel* model_;
     UrlImageLoader* avatars_;
-    // The newest load; a newer one or closing the view stops it.
-    std::shared_ptr<JobMonitor> loading_;
+    // The newest load; a newer one, Cancel or closing the view stops it.
+    std::shared_ptr<RestCancellation> loading_;
     // The loaded list is up, rather than a load's progress or failure.
     bool listShown_ = false;
 };

@@ -1,5 +1,7 @@
 #include "Accounts/Repositories/RepositoryListModel.h"
 
+#include "Appearance/AsWritten.h"
+
 namespace krel {
 
 void RepositoryListModel::setItems(QList<RemoteRepositoryItem> items)
@@ -30,7 +32,7 @@ QVariant RepositoryListModel::data(const QModelIndex& index, int role) const
         return starred ? row->repository->owner + QStringLiteral(" / ") + row->repository->name : row->repository->name;
     }
     if (role == Qt::ToolTipRole && showCloneButton && row->repository)
-        return "Clone '" + row->repository->name + "'";
+        return asWrittenToolTip("Clone '" + row->repository->name + "'");
     return {};
 }
 

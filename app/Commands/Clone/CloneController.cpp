@@ -42,10 +42,23 @@ std::optional<QString> repositoryName(const QString& url)
     return RepositoryUrl(url).repositoryName();
 }
 
+// With accounts, the sheet starts on the one of the given URL's host, or without a URL on the first.
+AccountPtr startAccount(const std::optional<QString>& url)
+{
+    const QList<AccountPtr> accounts = AccountManager::shared().accounts();
+    if (!url)
+        return accounts.isEmpty() ? nullptr : accounts.front();
+    const QString host = QUrl(*url).host();
+    const auto same = std::find_if(accounts.begin(), accounts.end(), [&host](const AccountPtr& account) {
+        return !host.isEmpty() && account->host().compare(host, Qt::CaseInsensitive) == 0;
+    });
+    return same == accounts.end() ? nullptr : *same;
+}
+
 } // namespace
 
 CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
-    : KrelSheetController(parent), defaultUrl_(input.url), selectedAccount_(input.account)
+    : KrelSheetController(parent), defaultUrl_(input.url), selectedAccount_(input.account ? input.account : startAccount(input.url))
 {
     setWindowTitle(tr("Clone"));
     const QStringList sources = RepositoryList::shared().sourceDirs();

@@ -24,7 +24,7 @@ FetchWindowController::FetchWindowController(SheetHost& host, RemotePtr remote, 
     submitButton->setText(tr("Fetch"));
     connect(remotesPopUpButton, &QComboBox::activated, this, &FetchWindowController::remoteActivated);
     connect(fetchAllRemotesCheckbox, &QCheckBox::toggled, this,
-            [this](bool all) { remotesPopUpButton->setEnabled(!all); });
+            [this](bool all) { remotesPopUpButton->setEnabled(remotes_.empty() || !all); });
     reloadRemotes();
 }
 
@@ -45,9 +45,10 @@ void FetchWindowController::apply(std::vector<RemotePtr> remotes)
         selected = indexOfRemote(remotes_, QStringLiteral("origin"));
     if (selected < 0 && !remotes_.empty())
         selected = 0;
-    fillRemotesOfferingAdd(remotesPopUpButton, remotes_);
-    remotesPopUpButton->setCurrentIndex(selected);
-    remotesPopUpButton->setEnabled(!fetchAllRemotesCheckbox->isChecked());
+    fillRemotesOfferingAdd(remotesPopUpButton, remotes_, selected);
+    // Without a remote there is nothing to fetch all of, and "Add Remote…" must stay reachable.
+    fetchAllRemotesCheckbox->setEnabled(!remotes_.empty());
+    remotesPopUpButton->setEnabled(remotes_.empty() || !fetchAllRemotesCheckbox->isChecked());
     markLoaded();
 }
 

@@ -78,8 +78,7 @@ void PullWindowController::apply(Branches branches, bool keepInput)
         name = QStringLiteral("origin");
     else if (!remotes_.empty())
         name = remotes_.front()->name();
-    fillRemotesOfferingAdd(remotesPopUpButton, remotes_);
-    remotesPopUpButton->setCurrentIndex(indexOfRemote(remotes_, name));
+    fillRemotesOfferingAdd(remotesPopUpButton, remotes_, indexOfRemote(remotes_, name));
     reloadBranches();
     markLoaded();
 }

@@ -93,11 +93,14 @@ void RemoteSheet::fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& re
         popUp->addItem(Theme::image(iconName(remote->repositoryUrl().remoteType())), remote->name());
 }
 
-void RemoteSheet::fillRemotesOfferingAdd(QComboBox* popUp, const std::vector<RemotePtr>& remotes)
+void RemoteSheet::fillRemotesOfferingAdd(QComboBox* popUp, const std::vector<RemotePtr>& remotes, int selected)
 {
     fillRemotes(popUp, remotes);
-    if (remotes.empty())
+    if (remotes.empty()) {
         popUp->addItem(tr("Add Remote…"));
+        selected = 0;
+    }
+    popUp->setCurrentIndex(selected);
 }
 
 bool RemoteSheet::openAddRemoteIfChosen(QComboBox* popUp, const std::vector<RemotePtr>& remotes, int index,

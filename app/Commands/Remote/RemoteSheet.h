@@ -50,8 +50,9 @@ public:
     static int indexOfRemote(const std::vector<RemotePtr>& remotes, const QString& name);
     // One item per remote with its hosting service's image.
     static void fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& remotes);
-    // As fillRemotes; with no remote, one "Add Remote…" item that openAddRemoteIfChosen() answers.
-    static void fillRemotesOfferingAdd(QComboBox* popUp, const std::vector<RemotePtr>& remotes);
+    // As fillRemotes with the remote at `selected` chosen; with no remote, one "Add Remote…" item,
+    // shown chosen so that the pop-up never reads empty, which openAddRemoteIfChosen() answers.
+    static void fillRemotesOfferingAdd(QComboBox* popUp, const std::vector<RemotePtr>& remotes, int selected);
     static QIcon branchIcon();
     // The remote of the pop-up's current item; none while nothing is chosen.
     static RemotePtr chosenRemote(const QComboBox* popUp, const std::vector<RemotePtr>& remotes);

@@ -188,9 +188,14 @@ krel::GitResult<ExternalMergeTool::Resolved> ExternalMergeTool::activeTool(const
             return Resolved{tool, *program};
         logError(QString::fromLatin1(known.program) + " does not exist");
     }
-    const KnownTool meld = *knownTool(Kind::FileMerge);
-    if (const auto program = findProgram(meld))
-        return Resolved{MergeTool::of(Kind::FileMerge), *program};
+    // Meld first, then any other tool that is there, so that the preferences show what runs.
+    for (const Kind fallback : {Kind::FileMerge, Kind::Kdiff3, Kind::Bc, Kind::P4Merge, Kind::DiffMerge, Kind::VsCode,
+                                Kind::Unity3d}) {
+        if (fallback == Kind::Unity3d && !merge)
+            continue;
+        if (const auto program = findProgram(*knownTool(fallback)))
+            return Resolved{MergeTool::of(fallback), *program};
+    }
     logError("Cannot find meld");
     const QString message =
         tool.kind == Kind::FileMerge

@@ -37,8 +37,8 @@ public:
         krel::MergeTool tool;
         QString executable;
     };
-    // The tool that will run and its program, Meld when the chosen one is missing; a failure
-    // saying so when neither is there.
+    // The tool that will run and its program; when the chosen one is missing Meld, else the
+    // first other known tool that is there; a failure saying so when none is.
     static krel::GitResult<Resolved> activeTool(const krel::MergeTool& tool, bool merge);
 
     // Start the tool and return; a missing tool, or one that cannot start, is an error. With

@@ -24,9 +24,10 @@ protected:
         std::function<ApiRequest(int page, int pageSize)> request, std::optional<T> (*parse)(const QJsonValue&)) const
     {
         auto service = shared_from_this();
-        return std::make_shared<Paginator<T>>(1, 30, [service, request, parse](int page, int pageSize) {
-            return decodeArray<T>(service->requestJsonObject(request(page, pageSize)), parse);
-        });
+        return std::make_shared<Paginator<T>>(
+            1, 30, [service, request, parse](int page, int pageSize, const RestCancellation* cancel) {
+                return decodeArray<T>(service->requestJsonObject(request(page, pageSize), cancel), parse);
+            });
     }
 
     // Repositories on numbered pages, with the service's name for the page size.

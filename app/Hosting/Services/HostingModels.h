@@ -42,6 +42,8 @@ struct RemoteServiceNotification {
     GitServiceNotificationTargetType targetType = GitServiceNotificationTargetType::issue;
     QString targetId;
     QUrl targetUrl;
+    // The polled accounts whose inbox holds it, by the names the list shows them under.
+    QStringList accounts;
 };
 
 // The first page of a notification listing and the time the server answered, when it said.

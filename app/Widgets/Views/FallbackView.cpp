@@ -3,6 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Appearance/ThemeColorRoles.h"
 #include "Widgets/Views/BusyIndicator.h"
+#include "Appearance/AsWritten.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@ namespace {
 QLabel* makeLabel(const QString& text, double points, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    showAsWritten(label); // the reasons it gives come from git or a server
     QFont font = label->font();
     font.setPointSizeF(points);
     label->setFont(font);

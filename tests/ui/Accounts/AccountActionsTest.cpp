@@ -3,6 +3,7 @@
 #include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Login/GiteaLoginController.h"
 #include "Accounts/List/AccountManager.h"
+#include "Accounts/Notifications/NotificationListView.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
@@ -16,6 +17,7 @@
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
 #include "Widgets/Views/FallbackView.h"
 
 #include <QAction>
@@ -61,6 +63,19 @@ AccountsWindowController* openAccountsWindow(KrelWindowController* tab)
     AccountsWindowController* window = nullptr;
     waitFor([&] { return (window = tab->findChild<AccountsWindowController*>()) && window->isVisible(); });
     return window;
+}
+
+// Gitea's tile of the add sheet, double-clicked; its login sheet once it shows, else null.
+GiteaLoginController* chooseGitea(AddServiceWindowController* add, KrelWindowController* tab)
+{
+    QListView* tiles = add->collectionView;
+    const QModelIndex gitea = tiles->model()->index(2, 0);
+    EXPECT_EQ(gitea.data().toString(), "Gitea");
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
+    QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
+    GiteaLoginController* login = nullptr;
+    waitFor([&] { return (login = tab->mainWindow()->findChild<GiteaLoginController*>()) && login->isVisible(); });
+    return login && login->isVisible() ? login : nullptr;
 }
 
 TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
@@ -313,13 +328,8 @@ TEST_F(AccountActionsTest, ANewAccountSaysWhatIsWrongWithItsAddressAndFetchesIts
     applicationMenuItem(tab, "Accounts…")->trigger();
     AddServiceWindowController* add = nullptr;
     ASSERT_TRUE(waitFor([&] { return (add = tab->findChild<AddServiceWindowController*>()) && add->isVisible(); }));
-    QListView* tiles = add->collectionView;
-    const QModelIndex gitea = tiles->model()->index(2, 0);
-    ASSERT_EQ(gitea.data().toString(), "Gitea");
-    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
-    QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(gitea).center());
-    GiteaLoginController* login = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (login = tab->mainWindow()->findChild<GiteaLoginController*>()) && login->isVisible(); }));
+    GiteaLoginController* login = chooseGitea(add, tab);
+    ASSERT_TRUE(login);
 
     const QString address = server.url().toString();
     struct Case {
@@ -349,6 +359,125 @@ TEST_F(AccountActionsTest, ANewAccountSaysWhatIsWrongWithItsAddressAndFetchesIts
                            [](const RecordedRequest& request) { return request.path == "/api/v1/notifications"; });
     }, 15000));
     window->cancelSheet();
+}
+
+// File › Clone… starts on an account, not on "-", when there are accounts.
+TEST_F(AccountActionsTest, FileCloneStartsOnAnAccountWhenThereAreAny)
+{
+    RecordingServer server([](const RecordedRequest& request) {
+        return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"alice"})" : "[]");
+    });
+    SharedAccounts accounts;
+    const AccountPtr first = accounts.add(RemoteType::Gitea, server.url(), "alice", "t1");
+    accounts.add(RemoteType::GitHubEnterprise, server.url(), "bob", "t2");
+    KrelWindowController* tab = manager().openNewWindow();
+    QMenu* file = tab->mainWindow()->menuBar()->actions().at(1)->menu();
+    QAction* clone = nullptr;
+    for (QAction* item : file->actions())
+        if (item->text() == "Clone…")
+            clone = item;
+    ASSERT_TRUE(clone);
+    clone->trigger();
+    CloneController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = tab->findChild<CloneController*>()) && sheet->isVisible(); }));
+    EXPECT_EQ(sheet->selectedAccount(), first);
+    EXPECT_EQ(sheet->accountsPopUpButton->currentText(), "Gitea (alice)");
+    EXPECT_TRUE(sheet->accountRepositoriesController->isVisible());
+    sheet->cancelSheet();
+}
+
+// On a desktop without a tray (as here) the notifications' list opens from the application menu
+// and from the accounts window, while an account is polled; with none, neither offers it.
+TEST_F(AccountActionsTest, WithoutATrayTheNotificationsListOpensFromTheMenuAndTheAccountsWindow)
+{
+    RecordingServer server([](const RecordedRequest& request) {
+        return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"alice"})" : "[]");
+    });
+    RemoteServiceNotificationManager& notifications = RemoteServiceNotificationManager::shared();
+    KrelWindowController* tab = manager().openNewWindow();
+    QMenu* menu = tab->mainWindow()->menuBar()->actions().front()->menu();
+    QAction* item = applicationMenuItem(tab, "Notifications…");
+    ASSERT_TRUE(item);
+    const auto itemShown = [&] {
+        menu->popup(tab->mainWindow()->geometry().center());
+        const bool shown = item->isVisible();
+        menu->hide();
+        return shown;
+    };
+    notifications.refresh(); // no account is polled
+    EXPECT_FALSE(itemShown());
+    {
+        SharedAccounts accounts;
+        accounts.add(RemoteType::Gitea, server.url(), "alice", "t1", true);
+        notifications.refresh();
+        ASSERT_TRUE(waitFor([&] { return notifications.isActive() && !notifications.isUpdating(); }));
+        ASSERT_TRUE(itemShown());
+        item->trigger();
+        ASSERT_TRUE(waitFor([&] { return notifications.notificationPopover() && notifications.notificationPopover()->isVisible(); }));
+        notifications.closeNotificationsPopover();
+        ASSERT_TRUE(waitFor([&] { return !notifications.notificationPopover(); }));
+
+        AccountsWindowController* window = openAccountsWindow(tab);
+        ASSERT_TRUE(window);
+        QPushButton* button = window->notificationsButton();
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return notifications.notificationPopover() && notifications.notificationPopover()->isVisible(); }));
+        notifications.closeNotificationsPopover();
+        window->cancelSheet();
+    }
+    notifications.refresh();
+    EXPECT_FALSE(notifications.isActive());
+    EXPECT_FALSE(itemShown());
+}
+
+// A remote of an account's server bears the service's image; logging the account out in the
+// accounts window of any tab takes it off every tab as the window closes, without F5.
+TEST_F(AccountActionsTest, LoggingOutTakesTheServicesImageOffItsRemotesAtOnce)
+{
+    RecordingServer server([](const RecordedRequest& request) {
+        return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"alice"})" : "[]");
+    });
+    installAccountsOnce(); // remotes match the shared accounts
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, server.url(), "alice", "t1");
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.git({"remote", "add", "origin", server.url("/alice/project.git").toString().toStdString()});
+    KrelWindowController* tab = open(repo.path());
+    SidebarController* sidebar = loadedSidebar(tab);
+    ASSERT_TRUE(sidebar);
+    const auto originAccount = [&] { return sidebar->repositoryData()->remotes.front()->account(); };
+    ASSERT_TRUE(originAccount());
+    const auto originImage = [&] {
+        for (const SidebarItem* group : sidebar->items())
+            if (const auto* folder = dynamic_cast<const FolderSidebarItem*>(group))
+                for (const SidebarItemPtr& child : folder->children)
+                    if (child->title == "origin")
+                        return child->image.pixmap(16, 16).toImage();
+        return QImage();
+    };
+    const QImage gitea = originImage();
+    ASSERT_FALSE(gitea.isNull());
+
+    // Logged out from another tab.
+    TestRepo other;
+    other.commitFile("b.txt", "b\n", "first");
+    KrelWindowController* otherTab = open(other.path());
+    ASSERT_TRUE(loadedSidebar(otherTab));
+    ASSERT_NE(otherTab, tab);
+    AccountsWindowController* window = openAccountsWindow(otherTab);
+    ASSERT_TRUE(window);
+    QSignalSpy loggedOut(window, &AccountsWindowController::loggedOut);
+    window->removeAccount();
+    QMessageBox* alert = window->findChild<QMessageBox*>("logOutAlert");
+    ASSERT_TRUE(alert);
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Log out")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(loggedOut.wait(10000));
+    QTest::mouseClick(window->submitButton, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !originAccount() && !originImage().isNull() && originImage() != gitea; }));
 }
 
 // A damaged accounts file met in the accounts window.
@@ -385,6 +514,24 @@ TEST_F(DamagedAccountsFileTest, TheAccountsWindowNamesTheDamageAndTheFileIsKeptA
     QFile kept(QFileInfo(path).dir().filePath(aside.front()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
+
+    // Once the account is added again the damage is history, and so is its message.
+    RecordingServer server([](const RecordedRequest& request) {
+        return CannedReply::json(request.path == "/api/v1/user" ? R"({"login":"alice","avatar_url":""})" : "[]");
+    });
+    QTest::mouseClick(window->addButton(), Qt::LeftButton);
+    AddServiceWindowController* add = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (add = window->findChild<AddServiceWindowController*>()) && add->isVisible(); }));
+    GiteaLoginController* login = chooseGitea(add, tab);
+    ASSERT_TRUE(login);
+    login->serverUrlTextField->setFocus();
+    QTest::keyClicks(login->serverUrlTextField, server.url().toString());
+    QTest::keyClicks(login->accessTokenTextField, "tok");
+    QTest::keyClick(login->accessTokenTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return window->accounts().size() == 1; }, 15000));
+    EXPECT_FALSE(window->statusLabel->isVisible()) << window->statusLabel->text().toStdString();
+    EXPECT_TRUE(AccountManager(path).loadError().isEmpty());
+    accounts.logOut(*window->accounts().front());
     window->cancelSheet();
 }
 

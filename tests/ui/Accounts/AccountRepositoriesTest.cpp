@@ -10,6 +10,8 @@
 #include "Widgets/Views/FallbackView.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
@@ -136,10 +138,10 @@ TEST_F(AccountRepositoriesTest, TheLastAccountSetWinsOverASlowerEarlierLoad)
     AccountRepositoriesController list;
     list.setAccount(slow.account("ann"));
     ASSERT_TRUE(load(list, quick.account("bob")));
-    // Let the slow load end and hand over its answer.
+    // Let the slow load end, stopped before or during its request, and hand over what it has.
     ASSERT_TRUE(krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1)));
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(slow.listingRequests(), 1);
+    EXPECT_LE(slow.listingRequests(), 1);
     ASSERT_FALSE(list.allRepositories().isEmpty());
     for (const GitServiceRepository& repository : list.allRepositories())
         EXPECT_TRUE(repository.name.startsWith("quick"));
@@ -204,6 +206,47 @@ TEST_F(AccountRepositoriesTest, EachOwnerAvatarIsDownloadedOncePerLoad)
         EXPECT_EQ(requestedPaths(), expected);
         avatars.clear();
     }
+}
+
+// A list that is slow to come has Cancel, which closes its request; the switches stay free, and
+// closing the view closes the request of the load it left running.
+TEST_F(AccountRepositoriesTest, ASlowListCanBeCancelledAndClosingTheViewClosesItsRequest)
+{
+    RecordingServer server([](const RecordedRequest& request) {
+        CannedReply reply = CannedReply::json("[]");
+        reply.stall = request.path.endsWith("/user/repos") || request.path.endsWith("/user/starred");
+        return reply;
+    });
+    PrivateAccessTokenAuthentication(server.url(), "ann", Secret("t")).save();
+    const AccountPtr account = Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken,
+                                               server.url(), std::nullopt, "ann", std::nullopt);
+    auto list = std::make_unique<AccountRepositoriesController>();
+    list->resize(500, 400);
+    list->show();
+    list->setAccount(account);
+    ASSERT_TRUE(waitFor([&] { return server.openConnections() == 1; }));
+    EXPECT_EQ(list->fallbackView->titleLabel()->text(), "Loading repositories...");
+    QPushButton* button = list->fallbackView->button();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), "Cancel");
+    EXPECT_TRUE(list->userRepositoriesRadioButton->isEnabled());
+    EXPECT_TRUE(list->starredRadioButton->isEnabled());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(list->fallbackView->titleLabel()->text(), "Loading was cancelled.");
+    EXPECT_EQ(button->text(), "Retry");
+    EXPECT_TRUE(waitFor([&] { return server.openConnections() == 0; }));
+
+    // Retry, then the other list: its request takes the place of the first.
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return server.openConnections() == 1; }));
+    QTest::mouseClick(list->starredRadioButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 3 && server.openConnections() == 1; }));
+    EXPECT_TRUE(server.requests().back().path.endsWith("/user/starred"));
+
+    list.reset();
+    EXPECT_TRUE(waitFor([&] { return server.openConnections() == 0; }));
+    EXPECT_TRUE(krel::WorkerPool::shared().waitUntilIdle(std::chrono::seconds(10)));
 }
 
 } // namespace

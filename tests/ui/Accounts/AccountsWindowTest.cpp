@@ -1,6 +1,7 @@
 #include "Accounts/AccountDetailsController.h"
 #include "Accounts/List/AccountManager.h"
 #include "Accounts/AccountsWindowController.h"
+#include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Accounts/Notifications/NotificationListView.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
@@ -8,6 +9,7 @@
 #include "ui/AccessibleActions.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DrawnPixels.h"
+#include "ui/ShownText.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "Jobs/WorkerPool.h"
@@ -30,6 +32,10 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QListView>
+#include <QToolTip>
 
 namespace krel::test {
 namespace {
@@ -76,6 +82,23 @@ protected:
     static bool waitForStatus(AccountsWindowController& window)
     {
         return waitFor([&] { return window.accountDetailsController()->statusLabel->text() != "Updating..."; });
+    }
+    // Clicks the row's user name and waits for the profile's answer.
+    static bool choose(AccountsWindowController& window, int row)
+    {
+        QTableWidget* table = window.tableView();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
+        return waitForStatus(window);
+    }
+    // Ann's token is good, Eve's is turned down; the window shows Ann's answer.
+    std::unique_ptr<AccountsWindowController> shownWindowOfAnnAndEve()
+    {
+        add(RemoteType::GitHubEnterprise, "ann", "good");
+        add(RemoteType::GitHubEnterprise, "eve", "bad");
+        auto accounts = window();
+        accounts->show();
+        EXPECT_TRUE(waitForStatus(*accounts));
+        return accounts;
     }
 
     QApplication& app_ = windowTestApplication();
@@ -136,7 +159,9 @@ TEST_F(AccountsWindowTest, LoggingOutDropsTheEntryAndItsTokenAndSelectsTheRowAbo
     accounts->removeAccount();
     auto* alert = accounts->findChild<QMessageBox*>("logOutAlert");
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "Are you sure you want to delete '" + server_.url().toString() + "' account?");
+    // The user and the service, each once.
+    EXPECT_EQ(alert->text(), "Log out of the account “bob” on " + server_.url().toString() + "?");
+    EXPECT_EQ(alert->informativeText(), "Its token is removed from the keyring.");
     // The token would be gone from the keyring: Return answers Cancel.
     QSignalSpy answered(alert, &QMessageBox::buttonClicked);
     QTest::keyClick(alert, Qt::Key_Return);
@@ -253,12 +278,7 @@ TEST_F(AccountsWindowTest, TheDetailsShowTheProfilesAvatarElseTheAccountsAndNone
     add(RemoteType::GitHubEnterprise, "eve", "bad", server_.url("/stored.png"));
     auto accounts = window();
     accounts->show();
-    QTableWidget* table = accounts->tableView();
     UrlImageView* avatar = accounts->accountDetailsController()->avatarImageView;
-    const auto choose = [&](int row) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
-        return waitForStatus(*accounts);
-    };
     const auto requestsOf = [&](const QString& path) {
         const QList<RecordedRequest> requests = server_.requests();
         return std::count_if(requests.begin(), requests.end(),
@@ -269,18 +289,76 @@ TEST_F(AccountsWindowTest, TheDetailsShowTheProfilesAvatarElseTheAccountsAndNone
     EXPECT_TRUE(waitFor([&] { return showsColour(avatar, avatar->rect(), Qt::red); }));
 
     QSignalSpy ended(avatar, &UrlImageView::downloadEnded);
-    ASSERT_TRUE(choose(1));
+    ASSERT_TRUE(choose(*accounts, 1));
     ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().at(0).toUrl() == server_.url("/missing.png"); }));
     EXPECT_TRUE(avatar->image().isNull());
 
-    ASSERT_TRUE(choose(2));
+    ASSERT_TRUE(choose(*accounts, 2));
     EXPECT_EQ(accounts->accountDetailsController()->statusLabel->text(), "GitHub error: Bad credentials");
     EXPECT_TRUE(waitFor([&] { return showsColour(avatar, avatar->rect(), Qt::blue); }));
 
     // Shown before: from the pane's cache, without a download.
-    ASSERT_TRUE(choose(0));
+    ASSERT_TRUE(choose(*accounts, 0));
     EXPECT_TRUE(showsColour(avatar, avatar->rect(), Qt::red));
     EXPECT_EQ(requestsOf("/ann.png"), 1);
+}
+
+// The server's profile stays in the header when a later asking fails (a server down, a token
+// turned down): the name and the profile's link are not emptied.
+TEST_F(AccountsWindowTest, AFailedProfileRefreshKeepsTheNameAndProfileLink)
+{
+    auto accounts = shownWindowOfAnnAndEve();
+    AccountDetailsController* details = accounts->accountDetailsController();
+    ASSERT_EQ(details->headerUsernameLabel->text(), "Ann Example");
+
+    server_.setHandler([](const RecordedRequest&) { return CannedReply::json(R"({"message":"Down for maintenance"})", 503); });
+    for (int row : {1, 0})
+        ASSERT_TRUE(choose(*accounts, row));
+    EXPECT_TRUE(details->statusLabel->text().contains("Down for maintenance")) << details->statusLabel->text().toStdString();
+    EXPECT_EQ(details->headerUsernameLabel->text(), "Ann Example");
+    EXPECT_EQ(details->headerProfileUrlLabel->text(), "https://ghe.example.com/ann");
+    EXPECT_TRUE(details->headerProfileUrlLabel->isVisible());
+}
+
+// Every label and tooltip of the window that shows the server's text shows it as written.
+TEST_F(AccountsWindowTest, TheServersTextIsShownAsWrittenEverywhere)
+{
+    const QString markup = "<b>Ann</b> & <a href=\"x\">co</a>";
+    const QByteArray json = QJsonDocument(QJsonObject{{"v", markup}}).toJson(QJsonDocument::Compact).mid(5).chopped(1);
+    server_.setHandler([json](const RecordedRequest& request) {
+        if (request.path.endsWith("/user/repos"))
+            return CannedReply::json("[{\"name\":" + json + ",\"owner\":{\"login\":\"ann\"},"
+                                     "\"clone_url\":\"https://ghe.example.com/ann/r.git\",\"ssh_url\":\"git@ghe:ann/r.git\"}]");
+        if (request.path.endsWith("/user/starred"))
+            return CannedReply::json("{\"message\":" + json + "}", 500);
+        if (request.header("Authorization") == "Bearer bad")
+            return CannedReply::json("{\"message\":" + json + "}", 401);
+        return CannedReply::json("{\"login\":" + json + ",\"name\":" + json + "}");
+    });
+    auto accounts = shownWindowOfAnnAndEve();
+    AccountDetailsController* details = accounts->accountDetailsController();
+    for (QLabel* label : {details->headerUsernameLabel, details->headerLoginLabel, details->loginLabel})
+        EXPECT_EQ(shownText(label), markup);
+
+    QTest::mouseClick(details->repositoriesNavButton, Qt::LeftButton);
+    AccountRepositoriesController* list = details->accountRepositoriesController;
+    ASSERT_TRUE(waitFor([&] { return list->items().size() == 2; }, 15000));
+    const QModelIndex row = list->tableView->model()->index(1, 0);
+    QHelpEvent help(QEvent::ToolTip, list->tableView->visualRect(row).center(),
+                    list->tableView->viewport()->mapToGlobal(list->tableView->visualRect(row).center()));
+    QCoreApplication::sendEvent(list->tableView->viewport(), &help);
+    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(shownText(QToolTip::text(), Qt::AutoText), "Clone '" + markup + "'");
+    QToolTip::hideText();
+    QSignalSpy loaded(list, &AccountRepositoriesController::loaded);
+    QTest::mouseClick(list->starredRadioButton, Qt::LeftButton);
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_TRUE(shownText(list->fallbackView->subtitleLabel()).contains(markup))
+        << list->fallbackView->subtitleLabel()->text().toStdString();
+
+    QTest::mouseClick(details->accountNavButton, Qt::LeftButton);
+    ASSERT_TRUE(choose(*accounts, 1));
+    EXPECT_TRUE(shownText(details->statusLabel).contains(markup)) << details->statusLabel->text().toStdString();
 }
 
 } // namespace

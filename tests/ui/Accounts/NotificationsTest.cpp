@@ -7,6 +7,7 @@
 #include "OpenedUrls.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "ui/DrawnPixels.h"
+#include "ui/ShownText.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/Window/WindowTestSupport.h"
@@ -117,6 +118,30 @@ protected:
     {
         manager_.refresh();
         ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
+    }
+    // One old unread issue titled `title`, polled, and the list opened on it.
+    NotificationListView* listWithOneItemTitled(NotificationServer& server, const QString& title)
+    {
+        QJsonObject item = notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/1");
+        item["subject"] = QJsonObject{{"title", title}, {"type", "Issue"},
+                                      {"url", "https://ghe.example.com/api/v3/repos/owner/repo/issues/1"}};
+        server.setItems({item});
+        manager_.refresh();
+        waitFor([this] { return !manager_.isUpdating(); });
+        manager_.showNotificationsPopover();
+        NotificationListView* list = manager_.notificationPopover();
+        return list && QTest::qWaitForWindowExposed(list) ? list : nullptr;
+    }
+    // The tooltip the list shows over its first card.
+    static QString firstCardsToolTip(NotificationListView* list)
+    {
+        QListView* view = list->tableView();
+        const QPoint row = view->visualRect(list->model()->index(0)).center();
+        QHelpEvent help(QEvent::ToolTip, row, view->viewport()->mapToGlobal(row));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        const QString text = waitFor([] { return QToolTip::isVisible(); }) ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text;
     }
 
     QApplication& app_ = windowTestApplication();
@@ -308,14 +333,8 @@ TEST_F(NotificationsTest, ARefreshThatFailsKeepsTheItemsAndSaysWhy)
     addAccount(server, QStringLiteral("ann"));
     const QString longTitle = "A title far too long for the card, which cuts it at the width of the list: " +
                               QString(80, u'x') + " end";
-    QJsonObject item = notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/1");
-    item["subject"] = QJsonObject{{"title", longTitle}, {"type", "Issue"},
-                                  {"url", "https://ghe.example.com/api/v3/repos/owner/repo/issues/1"}};
-    server.setItems({item});
-    pass();
-    manager_.showNotificationsPopover();
-    NotificationListView* list = manager_.notificationPopover();
-    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    NotificationListView* list = listWithOneItemTitled(server, longTitle);
+    ASSERT_TRUE(list);
     EXPECT_FALSE(list->errorLabel()->isVisible());
 
     server.setFailure(R"({"message":"Maintenance until noon"})");
@@ -327,19 +346,55 @@ TEST_F(NotificationsTest, ARefreshThatFailsKeepsTheItemsAndSaysWhy)
     EXPECT_TRUE(error.contains("ann on " + server.url().toString())) << error.toStdString();
     EXPECT_TRUE(error.contains("Maintenance until noon")) << error.toStdString();
 
-    QListView* view = list->tableView();
-    const QPoint row = view->visualRect(list->model()->index(0)).center();
-    QHelpEvent help(QEvent::ToolTip, row, view->viewport()->mapToGlobal(row));
-    QCoreApplication::sendEvent(view->viewport(), &help);
-    EXPECT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
-    EXPECT_EQ(QToolTip::text(), longTitle);
-    QToolTip::hideText();
+    EXPECT_EQ(firstCardsToolTip(list), longTitle);
 
     server.setFailure(std::nullopt);
     QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
     EXPECT_FALSE(list->errorLabel()->isVisible());
     EXPECT_EQ(list->model()->rowCount(), 1);
+}
+
+// Two accounts of one server whose inboxes hold the same items list each once, and each card
+// names the accounts it reached; an item new to both is announced once.
+TEST_F(NotificationsTest, ItemsOfSeveralAccountsAreListedOnceAndNameTheirAccounts)
+{
+    NotificationServer shared, other;
+    addAccount(shared, QStringLiteral("ann"));
+    addAccount(shared, QStringLiteral("bob"));
+    addAccount(other, QStringLiteral("ann"));
+    pass();
+    shared.setItems({notificationJson("1", NotificationServer::serverNow().addSecs(30), true, "Issue", "/issues/1"),
+                     notificationJson("2", NotificationServer::serverNow().addSecs(20), false, "Issue", "/issues/2")});
+    other.setItems({notificationJson("1", NotificationServer::serverNow().addSecs(10), false, "Issue", "/issues/9",
+                                     "other/lib")});
+    pass();
+    ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
+    EXPECT_EQ(desktop_.shown()[0].summary, "owner/repo #1");
+
+    manager_.showNotificationsPopover();
+    NotificationListView* list = manager_.notificationPopover();
+    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    QStringList rows;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row);
+        rows << index.data(NotificationListModel::TargetIdRole).toString() + " " +
+                    index.data(NotificationListModel::AccountsRole).toString();
+    }
+    const QString annOnShared = "ann on " + shared.url().toString();
+    const QString annOnOther = "ann on " + other.url().toString();
+    EXPECT_EQ(rows, (QStringList{"#1 " + annOnShared + ", bob", "#2 " + annOnShared + ", bob", "#9 " + annOnOther}));
+}
+
+// Every place the server's text reaches in the list shows it as written.
+TEST_F(NotificationsTest, TheCardsTooltipShowsTheServersMarkupAsWritten)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    const QString title = "<b>Ship</b> it & <a href=\"x\">go</a>";
+    NotificationListView* list = listWithOneItemTitled(server, title);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(shownText(firstCardsToolTip(list), Qt::AutoText), title);
 }
 
 } // namespace

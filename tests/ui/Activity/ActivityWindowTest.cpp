@@ -18,6 +18,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -265,7 +266,7 @@ TEST_F(ActivityWindowTest, AJobItemShowsItsStateAndProgress)
     job->monitor()->update(50, QStringLiteral("Receiving"), JobMonitorState::inProgress);
     item.update();
     EXPECT_TRUE(item.isDirty);
-    EXPECT_EQ(item.statusString, QStringLiteral("running"));
+    EXPECT_EQ(item.statusString, QStringLiteral("Receiving"));
     EXPECT_TRUE(item.isRunning);
     ActivityManagerTableCellView view;
     view.configure(item);
@@ -279,6 +280,46 @@ TEST_F(ActivityWindowTest, AJobItemShowsItsStateAndProgress)
     EXPECT_EQ(item.statusString, QStringLiteral("Fetch failed"));
     EXPECT_TRUE(item.isFailed);
     EXPECT_TRUE(item.duration.startsWith(QStringLiteral("Duration: ")));
+}
+
+// A running clone's row reads what git says of its progress, and follows it, as the status view
+// does, instead of "running".
+TEST_F(ActivityWindowTest, ARunningJobsRowFollowsGitsProgress)
+{
+    std::atomic<int> step{0};
+    auto job = std::make_shared<Job>(QStringLiteral("Clone 'lib'"), Job::logged, [&](const std::shared_ptr<JobMonitor>& monitor) {
+        monitor->update(17, QStringLiteral("Receiving objects: 17%"), JobMonitorState::inProgress);
+        step = 1;
+        step.wait(1);
+        monitor->update(54, QStringLiteral("Receiving objects: 54%"), JobMonitorState::inProgress);
+        int released = 2; // or given up by the test's end
+        step.compare_exchange_strong(released, 3);
+        step.wait(3);
+        monitor->succeed(QStringLiteral("done"));
+    });
+    queue_->schedule(job);
+    const auto release = qScopeGuard([&] {
+        step = 99;
+        step.notify_all();
+    });
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    controller.show();
+    const auto rowReads = [&](const QString& text) {
+        return waitFor([&] {
+            controller.refresh(true);
+            return cell(controller, 0) && cell(controller, 0)->jobDetailsTextField()->text() == text;
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return step == 1; }));
+    EXPECT_TRUE(rowReads("Receiving objects: 17%")) << cell(controller, 0)->jobDetailsTextField()->text().toStdString();
+    step = 2;
+    step.notify_all();
+    ASSERT_TRUE(waitFor([&] { return step == 3; }));
+    EXPECT_TRUE(rowReads("Receiving objects: 54%")) << cell(controller, 0)->jobDetailsTextField()->text().toStdString();
+    EXPECT_EQ(spokenRow(controller, 0), "Clone 'lib', Receiving objects: 54%");
+    step = 4;
+    step.notify_all();
+    EXPECT_TRUE(rowReads("done"));
 }
 
 } // namespace

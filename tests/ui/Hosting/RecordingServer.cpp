@@ -28,6 +28,7 @@ public:
     mutable QMutex mutex;
     Handler handler;
     QList<RecordedRequest> requests;
+    int openConnections = 0;
     QTcpServer* server = nullptr;
 
     int start(const std::optional<QSslConfiguration>& tls)
@@ -49,6 +50,14 @@ public:
 private:
     void accept(QTcpSocket* socket)
     {
+        {
+            QMutexLocker lock(&mutex);
+            ++openConnections;
+        }
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] {
+            QMutexLocker lock(&mutex);
+            --openConnections;
+        });
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             *buffer += socket->readAll();
@@ -154,6 +163,12 @@ QList<RecordedRequest> RecordingServer::requests() const
 {
     QMutexLocker lock(&worker_->mutex);
     return worker_->requests;
+}
+
+int RecordingServer::openConnections() const
+{
+    QMutexLocker lock(&worker_->mutex);
+    return worker_->openConnections;
 }
 
 void RecordingServer::setHandler(Handler handler)

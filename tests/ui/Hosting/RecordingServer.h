@@ -58,6 +58,8 @@ public:
     // http://127.0.0.1:<port> (https with TLS) followed by `path`.
     QUrl url(const QString& path = QString()) const;
     QList<RecordedRequest> requests() const;
+    // Connections accepted that neither side has closed yet.
+    int openConnections() const;
     void setHandler(Handler handler);
 
 private:

@@ -1,3 +1,4 @@
+#include "Commands/Tools/OpenRepositoryInTerminal.h"
 #include "Preferences/CommandLineLauncher.h"
 #include "Preferences/IntegrationPreferencesController.h"
 #include "support/TestRepo.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardItemModel>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -186,6 +189,41 @@ TEST(IntegrationPane, InstallsTheLauncherForTheUserAndLeavesForeignFilesAlone)
     EXPECT_TRUE(CommandLineLauncher::install(CommandLineLauncher::launcherPath(), target));
     EXPECT_TRUE(CommandLineLauncher::uninstall(target));
     EXPECT_EQ(fileBytes(target.toStdString()), "#!/bin/sh\necho mine\n");
+}
+
+// The pop-ups show the program that runs: "None found" where none is installed, else what is
+// there in place of a stored one that is missing; Open in Terminal opens that one.
+TEST(IntegrationPane, ToolsAndTerminalShowWhatIsInstalledAndNoneFoundWhereNothingIs)
+{
+    isolateGitEnvironment();
+    uiApplication();
+    TempDir bin, repository;
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    qputenv("PATH", QByteArray::fromStdString(bin.path()));
+    IntegrationPreferencesController pane;
+    pane.show();
+    pane.refresh();
+    for (QComboBox* popUp : {pane.externalMergeToolPopUpButton(), pane.externalDiffToolPopUpButton(),
+                             pane.terminalClientPopUpButton()}) {
+        EXPECT_EQ(popUp->currentText(), "None found") << popUp->objectName().toStdString();
+        const QStandardItem* shown = qobject_cast<QStandardItemModel*>(popUp->model())->item(popUp->currentIndex());
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->isEnabled());
+    }
+
+    const std::string opened = repository.file("opened-in");
+    for (const char* program : {"kdiff3", "xterm"}) {
+        writeFile(bin.file(program), "#!/bin/sh\npwd > '" + opened + "'\n");
+        QFile(QString::fromStdString(bin.file(program))).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    pane.refresh();
+    EXPECT_EQ(pane.externalMergeToolPopUpButton()->currentText(), "KDiff3");
+    EXPECT_EQ(pane.externalDiffToolPopUpButton()->currentText(), "KDiff3");
+    EXPECT_EQ(pane.terminalClientPopUpButton()->currentText(), "XTerm");
+    EXPECT_EQ(popUpTitles(pane.terminalClientPopUpButton()), QStringList{"XTerm"});
+    ASSERT_TRUE(OpenRepositoryInTerminal::execute(QString::fromStdString(repository.path())));
+    ASSERT_TRUE(waitFor([&] { return fileBytes(opened) == repository.path() + "\n"; }));
 }
 
 } // namespace

@@ -138,7 +138,6 @@ void PushWindowController::apply(Branches branches)
         if (const RemoteBranchPtr upstream = PushTargetMenu::upstream(allRemoteBranches_, *active))
             upstreamRemote = upstream->remote();
     }
-    fillRemotesOfferingAdd(remotesPopUpButton, remotes_);
     // The row goes with its label: a lone "To remote:" named nothing.
     if (auto* form = qobject_cast<QFormLayout*>(contentView()->layout()))
         form->setRowVisible(remotesView, remotes_.size() != 1);
@@ -150,7 +149,7 @@ void PushWindowController::apply(Branches branches)
     }
     if (remote < 0 && !remotes_.empty())
         remote = 0;
-    remotesPopUpButton->setCurrentIndex(remote);
+    fillRemotesOfferingAdd(remotesPopUpButton, remotes_, remote);
 
     for (const LocalBranchPtr& local : localBranches_)
         branchesPopUpButton->addItem(branchIcon(), local->name());

@@ -142,7 +142,7 @@ RestResult<QStringList> BitbucketService::workspaceSlugs() const
     return slugs;
 }
 
-RestResult<QList<GitServiceRepository>> BitbucketService::allRepositories() const
+RestResult<QList<GitServiceRepository>> BitbucketService::allRepositories(const RestCancellation* cancel) const
 {
     const auto slugs = workspaceSlugs();
     if (!slugs.ok())
@@ -154,7 +154,7 @@ RestResult<QList<GitServiceRepository>> BitbucketService::allRepositories() cons
             const ApiRequest request { HttpMethod::GET, "/2.0/repositories/" + slug,
                 { { "page", QString::number(page) }, { "pagelen", QString::number(repositoriesPerPage) } }, {} };
             auto result = decodeObject<RepositoriesPage>(
-                requestJsonObject(request), &decodePage, QStringLiteral("BitbucketRepositoriesResponse"));
+                requestJsonObject(request, cancel), &decodePage, QStringLiteral("BitbucketRepositoriesResponse"));
             if (!result.ok())
                 return result.error();
             repositories += result.value().repositories;
@@ -171,8 +171,8 @@ std::shared_ptr<Paged<GitServiceRepository>> BitbucketService::userRepositories(
 {
     auto service = std::static_pointer_cast<const BitbucketService>(shared_from_this());
     return std::make_shared<Paginator<GitServiceRepository>>(
-        1, 10000, [service](int, int) -> RestResult<DecodedPage<GitServiceRepository>> {
-            auto all = service->allRepositories();
+        1, 10000, [service](int, int, const RestCancellation* cancel) -> RestResult<DecodedPage<GitServiceRepository>> {
+            auto all = service->allRepositories(cancel);
             if (!all.ok())
                 return all.error();
             return DecodedPage<GitServiceRepository> { all.value(), all.value().size() };

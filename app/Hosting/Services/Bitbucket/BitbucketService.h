@@ -17,7 +17,7 @@ public:
     std::shared_ptr<Paged<GitServiceRepository>> starredRepositories() const override;
     RestServiceError parseServiceError(const QJsonValue& document) const override;
 
-    RestResult<QList<GitServiceRepository>> allRepositories() const;
+    RestResult<QList<GitServiceRepository>> allRepositories(const RestCancellation* cancel = nullptr) const;
 
     static std::optional<User> decodeUser(const QJsonObject& object);
     static std::optional<GitServiceRepository> decodeRepository(const QJsonValue& element);

@@ -28,7 +28,7 @@ public:
 
     bool hasNext() const override { return hasNext_; }
 
-    RestResult<QList<GitServiceRepository>> next() override
+    RestResult<QList<GitServiceRepository>> next(const RestCancellation* cancel = nullptr) override
     {
         if (!hasNext_)
             return RestServiceError::of(RestServiceError::Kind::emptyPaginator);
@@ -36,7 +36,7 @@ public:
             { { "start", QString::number(nextPageStart_) }, { "limit", QString::number(pageSize) } }, {} };
         const QUrl serverUrl = service_->connection().serverUrl();
         auto page = RestServiceBase::decodeObject<RepositoryPage>(
-            service_->requestJsonObject(request),
+            service_->requestJsonObject(request, cancel),
             [&serverUrl](const QJsonObject& object) -> std::optional<RepositoryPage> {
                 const QJsonValue values = object.value(QLatin1String("values"));
                 const QJsonValue isLastPage = object.value(QLatin1String("isLastPage"));

@@ -22,6 +22,7 @@
 #include "support/GitServers.h"
 #include "support/StubPrograms.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -208,8 +209,11 @@ TEST_F(FetchPullSheetTest, ARemoteAddedInATerminalAfterTheTabOpenedIsOfferedAndF
     EXPECT_EQ(refsUnder(repo, "refs/remotes/late/"), refsUnder(late, "refs/heads/", "refs/remotes/late/"));
 }
 
+// The pop-up reads "Add Remote…" and stays enabled though a "Fetch all remotes" tick was kept
+// from another repository; choosing the item in its list opens the remote sheet.
 TEST_F(FetchPullSheetTest, WithoutRemotesAddRemoteInThePopUpAddsOneAndTheSheetOffersIt)
 {
+    UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, true);
     const struct {
         const char* button;
         std::function<QComboBox*(RemoteSheet*)> remotesPopUp;
@@ -233,8 +237,11 @@ TEST_F(FetchPullSheetTest, WithoutRemotesAddRemoteInThePopUpAddsOneAndTheSheetOf
         ASSERT_TRUE(sheet);
         QComboBox* remotes = kind.remotesPopUp(sheet);
         ASSERT_EQ(comboTitles(remotes), QStringList{"Add Remote…"});
-        remotes->setFocus();
-        QTest::keyClick(remotes, Qt::Key_Down);
+        EXPECT_EQ(remotes->currentText(), "Add Remote…");
+        ASSERT_TRUE(remotes->isEnabled());
+        QTest::mouseClick(remotes, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return remotes->view()->isVisible(); }));
+        QTest::keyClick(remotes->view(), Qt::Key_Return);
 
         auto* add = shownSheet<EditRemoteController>(static_cast<QWidget*>(sheet));
         ASSERT_TRUE(add);
