@@ -16,6 +16,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/Layout/PaneFocusCycle.h"
 #include "Jobs/JobQueue.h"
@@ -39,7 +40,8 @@ namespace {
 
 const QString splitViewAutosaveName = QStringLiteral("RepositoryController_SidebarSplitView");
 
-// Actions that make no sense while the tab shows the repository manager.
+// Actions that make no sense while the tab shows the repository manager, or a repository whose
+// folder is gone.
 const QStringList repositoryOnlyActions{
     QStringLiteral("showFetchSheet"),
     QStringLiteral("showPullSheet"),
@@ -66,6 +68,7 @@ const QStringList repositoryOnlyActions{
     QStringLiteral("showCreateBranchSheet"),
     QStringLiteral("showCreateTagSheet"),
     QStringLiteral("applyPatch"),
+    QStringLiteral("bisectStart"),
     QStringLiteral("revealRepositoryInFinder"),
     QStringLiteral("openRepositoryInTerminal"),
     QStringLiteral("showRepositorySettingsSheet"),
@@ -391,7 +394,9 @@ bool KrelWindowController::validateUserInterfaceItem(const QString& action) cons
 {
     if (action.isEmpty())
         return true;
-    return !(content_ == Content::repositoryManager && repositoryOnlyActions.contains(action));
+    const RepositoryDocument* document = repositoryDocument();
+    const bool noRepository = content_ == Content::repositoryManager || (document && document->isFolderGone());
+    return !(noRepository && repositoryOnlyActions.contains(action));
 }
 
 RevisionDetailsController* KrelWindowController::revisionDetails() const

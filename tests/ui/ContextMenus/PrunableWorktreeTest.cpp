@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QToolButton>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -115,6 +117,28 @@ TEST_F(ContextMenusTest, ThePrunedWorktreesTabSaysItsFolderIsGoneOnceAndIsMarked
     EXPECT_EQ(sheets.front()->errorTextView()->toPlainText(), gone);
     const QString title = tabs->tabText(worktreeTab->mainWindow()->tabWidget()->indexOf(worktreeTab));
     EXPECT_TRUE(title.endsWith("(folder missing)")) << title.toStdString();
+    // What needs the folder is disabled on its tab, and only there.
+    QPointer<ErrorWindowController> said = sheets.front();
+    QTest::keyClick(said, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !said; }));
+    MainWindow* window = worktreeTab->mainWindow();
+    const auto enabled = [window](const char* name) {
+        auto* button = window->findChild<QToolButton*>(QString::fromLatin1(name));
+        return button && button->isEnabled();
+    };
+    for (KrelWindowController* tab : {worktreeTab, tabOf(sidebar->repositoryController())}) {
+        chooseTab(tab);
+        const bool gone = tab == worktreeTab;
+        for (const char* name : {"showFetchSheet", "showPullSheet", "showPushSheet"}) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(waitFor([&] { return enabled(name) == !gone; }));
+            EXPECT_EQ(window->windowAction(QString::fromLatin1(name))->isEnabled(), !gone);
+        }
+    }
+    chooseTab(worktreeTab);
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("showFetchSheet")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(worktreeTab->visibleSheet());
     // Once by the refresh, however often the tab is chosen; the sheet logs what it shows.
     qsizetype refreshLines = 0;
     for (const LogCapture::Line& line : log.lines())
