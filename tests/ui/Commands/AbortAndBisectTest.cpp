@@ -193,6 +193,35 @@ TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
 }
 
+// A rebase from the root stopped on a conflict: its abort names none of the rebase's own files as
+// lost, and git goes back to the original branch.
+TEST_F(AbortAndBisectTest, AbortingARootRebaseListsNothingOfTheRebaseAsLost)
+{
+    TestRepo repo;
+    repo.commit("one", {{"a.txt", "1\n"}, {"c.txt", "c\n"}});
+    repo.commitFile("a.txt", "2\n", "two");
+    repo.commitFile("b.txt", "b\n", "three");
+    const std::string head = repo.revParse("HEAD");
+    repo.tryGit({"-c", "sequence.editor=sed -i '1{h;d};2G'", "rebase", "-i", "--root"});
+    ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitFor([bar] { return bar->abortButton()->isVisible() && bar->maximumHeight() == bar->targetHeight(); }));
+    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); }));
+    EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.");
+    alert->setObjectName({});
+    alert->close();
+    ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
+    ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.revParse("HEAD"), head);
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+}
+
 // A stash applied over staged work stops on a conflict; the bar's Abort puts the conflicted file
 // back and keeps the staged work, as its alert says, and the stash stays for another try.
 TEST_F(AbortAndBisectTest, AbortingAConflictedStashKeepsTheStagedWork)
