@@ -68,7 +68,6 @@ const QStringList repositoryOnlyActions{
     QStringLiteral("showCreateBranchSheet"),
     QStringLiteral("showCreateTagSheet"),
     QStringLiteral("applyPatch"),
-    QStringLiteral("bisectStart"),
     QStringLiteral("revealRepositoryInFinder"),
     QStringLiteral("openRepositoryInTerminal"),
     QStringLiteral("showRepositorySettingsSheet"),
@@ -76,6 +75,9 @@ const QStringList repositoryOnlyActions{
     QStringLiteral("showRepositoryOverviewSheet"),
     QStringLiteral("showBenchmarkSheet"),
 };
+
+// Offered without a repository too (they ask for one), but not on a tab whose folder is gone.
+const QStringList folderActions{QStringLiteral("bisectStart")};
 
 } // namespace
 
@@ -395,8 +397,9 @@ bool KrelWindowController::validateUserInterfaceItem(const QString& action) cons
     if (action.isEmpty())
         return true;
     const RepositoryDocument* document = repositoryDocument();
-    const bool noRepository = content_ == Content::repositoryManager || (document && document->isFolderGone());
-    return !(noRepository && repositoryOnlyActions.contains(action));
+    if (document && document->isFolderGone())
+        return !repositoryOnlyActions.contains(action) && !folderActions.contains(action);
+    return !(content_ == Content::repositoryManager && repositoryOnlyActions.contains(action));
 }
 
 RevisionDetailsController* KrelWindowController::revisionDetails() const

@@ -134,6 +134,7 @@ TEST_F(ContextMenusTest, ThePrunedWorktreesTabSaysItsFolderIsGoneOnceAndIsMarked
             EXPECT_TRUE(waitFor([&] { return enabled(name) == !gone; }));
             EXPECT_EQ(window->windowAction(QString::fromLatin1(name))->isEnabled(), !gone);
         }
+        EXPECT_EQ(window->windowAction(QStringLiteral("bisectStart"))->isEnabled(), !gone);
     }
     chooseTab(worktreeTab);
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("showFetchSheet")), Qt::LeftButton);
