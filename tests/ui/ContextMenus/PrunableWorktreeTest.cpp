@@ -122,18 +122,23 @@ TEST_F(ContextMenusTest, ThePrunedWorktreesTabSaysItsFolderIsGoneOnceAndIsMarked
     QTest::keyClick(said, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !said; }));
     MainWindow* window = worktreeTab->mainWindow();
+    // The toolbar's buttons by the names a screen reader reads.
     const auto enabled = [window](const char* name) {
-        auto* button = window->findChild<QToolButton*>(QString::fromLatin1(name));
-        return button && button->isEnabled();
+        for (auto* button : window->findChildren<QToolButton*>())
+            if (button->accessibleName() == QLatin1String(name))
+                return button->isEnabled();
+        ADD_FAILURE() << "no button " << name;
+        return false;
     };
     for (KrelWindowController* tab : {worktreeTab, tabOf(sidebar->repositoryController())}) {
         chooseTab(tab);
         const bool gone = tab == worktreeTab;
-        for (const char* name : {"showFetchSheet", "showPullSheet", "showPushSheet"}) {
+        for (const char* name : {"Fetch", "Pull", "Push", "Stash", "Branch"}) {
             SCOPED_TRACE(name);
             EXPECT_TRUE(waitFor([&] { return enabled(name) == !gone; }));
-            EXPECT_EQ(window->windowAction(QString::fromLatin1(name))->isEnabled(), !gone);
         }
+        for (const char* name : {"showFetchSheet", "showPullSheet", "showPushSheet"})
+            EXPECT_EQ(window->windowAction(QString::fromLatin1(name))->isEnabled(), !gone) << name;
         EXPECT_EQ(window->windowAction(QStringLiteral("bisectStart"))->isEnabled(), !gone);
     }
     chooseTab(worktreeTab);
