@@ -67,6 +67,18 @@ protected:
         return TestRepo::at(folder.file("clone"));
     }
 
+    // The bar's Abort clicked once its button shows: the alert it opens, null when none came.
+    static QPointer<QMessageBox> clickAbortInTheBar(RepositoryController* controller)
+    {
+        auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+        if (!bar || !waitFor([bar] { return bar->abortButton()->isVisible() && bar->maximumHeight() == bar->targetHeight(); }))
+            return nullptr;
+        QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+        QPointer<QMessageBox> alert;
+        waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); });
+        return alert;
+    }
+
     static RepositoryState stateOf(RepositoryController* controller)
     {
         controller->refreshAll();
@@ -170,12 +182,8 @@ TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
     repo.write("b.txt", "edited at the stop\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
-    ASSERT_TRUE(bar);
-    ASSERT_TRUE(waitFor([bar] { return bar->abortButton()->isVisible() && bar->maximumHeight() == bar->targetHeight(); }));
-    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
-    QPointer<QMessageBox> alert;
-    ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); }));
+    QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
+    ASSERT_TRUE(alert);
     EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.\n\n"
                                         "Uncommitted changes in these files will be lost:\n    b.txt");
     QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
@@ -206,12 +214,8 @@ TEST_F(AbortAndBisectTest, AbortingARootRebaseListsNothingOfTheRebaseAsLost)
     ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
-    ASSERT_TRUE(bar);
-    ASSERT_TRUE(waitFor([bar] { return bar->abortButton()->isVisible() && bar->maximumHeight() == bar->targetHeight(); }));
-    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
-    QPointer<QMessageBox> alert;
-    ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); }));
+    QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
+    ASSERT_TRUE(alert);
     EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.");
     alert->setObjectName({});
     alert->close();
