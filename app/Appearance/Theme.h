@@ -108,6 +108,8 @@ public:
     const ThemeColor revisionListBisectGoodBorderColor;
     const ThemeColor revisionListBisectBadBackgroundColor;
     const ThemeColor revisionListBisectBadBorderColor;
+    const ThemeColor revisionListBisectSkipBackgroundColor;
+    const ThemeColor revisionListBisectSkipBorderColor;
     const ThemeColor syntaxColorComment;
     const ThemeColor syntaxColorString;
     const ThemeColor syntaxColorKeyword;

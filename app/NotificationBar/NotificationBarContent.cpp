@@ -53,9 +53,15 @@ struct Builder {
     {
         add(QStringLiteral("Rebasing '"));
         addReference(content.text, rebase.remote);
-        add(QStringLiteral("' → '"));
-        addReference(content.text, rebase.local);
-        add(QStringLiteral("' (rebased ") + QString::number(rebase.done) + u'/' + QString::number(rebase.total) +
+        // No onto: the rebase starts from the root.
+        if (rebase.local) {
+            add(QStringLiteral("' → '"));
+            addReference(content.text, rebase.local);
+            add(QStringLiteral("'"));
+        } else {
+            add(QStringLiteral("' from its root commit"));
+        }
+        add(QStringLiteral(" (rebased ") + QString::number(rebase.done) + u'/' + QString::number(rebase.total) +
             QStringLiteral(" commits)"));
         Text& detail = content.detail;
         if (const size_t n = rebase.unmergedFiles.size(); n >= 1) {

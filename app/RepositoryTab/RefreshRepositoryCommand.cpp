@@ -23,12 +23,6 @@ namespace krel {
 
 namespace {
 
-// Of a folder deleted under its tab git only says that it cannot read a file in it.
-bool isFolderGone(const krel::GitModule& module)
-{
-    return !QFileInfo(module.path()).isDir();
-}
-
 // How often the application lost the focus to another one: only there can the user have changed
 // the work tree behind a refresh already under way.
 int applicationDeactivations()
@@ -101,7 +95,7 @@ void RefreshRepositoryCommand::execute(RepositoryDocument* document, RefreshSele
                                          auto group = std::make_shared<DeliveryGroup>();
                                          if (snapshot.command.isNull() || monitor->isCanceled())
                                              return;
-                                         if (isFolderGone(*snapshot.gitModule)) {
+                                         if (snapshot.gitModule->isFolderGone()) {
                                              reportFolderGone(snapshot, group);
                                          } else if (dataFirst) {
                                              RepositoryDataPtr data = refreshRepositoryData(snapshot, monitor, group);
@@ -218,7 +212,7 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
         return snapshot.repositoryData;
     }
 
-    const ResultError error = isFolderGone(*snapshot.gitModule)
+    const ResultError error = snapshot.gitModule->isFolderGone()
         ? ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, snapshot.gitModule->path())
         : result.error();
     logError(error.description());
@@ -276,7 +270,7 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
         // Otherwise the changes look empty with no word why (an unreadable index). Shown once
         // until the user asks again, as the data step's failures; a folder that is gone is
         // reported by the data step.
-        if (!isFolderGone(*snapshot.gitModule)) {
+        if (!snapshot.gitModule->isFolderGone()) {
             group->enqueue([document = snapshot.document, monitor, error = *failure,
                             userRequested = snapshot.userRequested] {
                 if (document && !monitor->isCanceled())

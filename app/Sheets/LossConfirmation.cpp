@@ -46,8 +46,16 @@ GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const 
     const auto files = git::workingDirectory::uncommittedFiles(gitModule);
     if (!files.ok())
         return files.error();
+    QStringList lost = files.value();
     QStringList overwritten;
     if (target) {
+        // A file the target holds as it is now loses nothing: the reset brings the same back. The
+        // rebase's own files at a stop are such files.
+        const auto differing = git::workingDirectory::filesDifferingFrom(gitModule, *target);
+        if (!differing.ok())
+            return differing.error();
+        const QSet<QString> differs(differing.value().cbegin(), differing.value().cend());
+        lost.removeIf([&](const QString& path) { return !differs.contains(path); });
         // git replaces an untracked file where the commit has one, without a word.
         const auto arriving = git::workingDirectory::pathsOnlyIn(gitModule, *target);
         if (!arriving.ok())
@@ -60,7 +68,7 @@ GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const 
                 overwritten << path;
         }
     }
-    return describe(files.value(), {}, overwritten);
+    return describe(lost, {}, overwritten);
 }
 
 QMessageBox* ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,

@@ -20,7 +20,8 @@ namespace krel::LossConfirmation {
 QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles,
                  const QStringList& overwrittenFiles = {});
 
-// The uncommitted changes a hard reset (to `target`, else to HEAD) throws away, named as
+// The uncommitted changes a hard reset (to `target`, else to HEAD) throws away: files that differ
+// from both HEAD and the target, and untracked files the target overwrites, named as
 // `describe` names them; empty when nothing would be lost. Runs git: not on the GUI thread.
 GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target = std::nullopt);
 

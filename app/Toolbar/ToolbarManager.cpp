@@ -192,9 +192,13 @@ DropdownButton* ToolbarManager::dropdownButton(const QString& image, const QStri
     // The click is the window's action, as its menu item is.
     if (host_.windowAction(action + QStringLiteral("Alternate"))) {
         runsWindowAction(button, action);
-    } else {
-        connect(button, &QToolButton::clicked, this, [this, action] {
-            if (QAction* windowAction = host_.windowAction(action); windowAction && windowAction->isEnabled())
+    } else if (QAction* windowAction = host_.windowAction(action)) {
+        // Shown as its action is: a tab that cannot run it offers neither the click nor the menu.
+        const auto update = [button, windowAction] { button->setEnabled(windowAction->isEnabled()); };
+        connect(windowAction, &QAction::changed, button, update);
+        update();
+        connect(button, &QToolButton::clicked, this, [windowAction] {
+            if (windowAction->isEnabled())
                 windowAction->trigger();
         });
     }

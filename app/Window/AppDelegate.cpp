@@ -17,6 +17,7 @@
 #include "Commands/Clone/ShowCloneSheetCommand.h"
 #include "RepositoryManager/MissingRepositoryAlert.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "RevisionList/RevisionsDataSource.h"
 
 #include "Window/EditMenu.h"
@@ -499,7 +500,8 @@ KrelWindowController* AppDelegate::selectedTabOfMenu(QMenu* menu) const
 KrelWindowController* AppDelegate::currentRepositoryTab(QMenu* menu) const
 {
     KrelWindowController* controller = selectedTabOfMenu(menu);
-    return controller && controller->gitModule() ? controller : nullptr;
+    const RepositoryDocument* document = controller ? controller->repositoryDocument() : nullptr;
+    return controller && controller->gitModule() && !(document && document->isFolderGone()) ? controller : nullptr;
 }
 
 void AppDelegate::menuNeedsUpdate(QMenu* menu)

@@ -16,6 +16,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/Layout/PaneFocusCycle.h"
 #include "Jobs/JobQueue.h"
@@ -39,7 +40,8 @@ namespace {
 
 const QString splitViewAutosaveName = QStringLiteral("RepositoryController_SidebarSplitView");
 
-// Actions that make no sense while the tab shows the repository manager.
+// Actions that make no sense while the tab shows the repository manager, or a repository whose
+// folder is gone.
 const QStringList repositoryOnlyActions{
     QStringLiteral("showFetchSheet"),
     QStringLiteral("showPullSheet"),
@@ -73,6 +75,9 @@ const QStringList repositoryOnlyActions{
     QStringLiteral("showRepositoryOverviewSheet"),
     QStringLiteral("showBenchmarkSheet"),
 };
+
+// Offered without a repository too (they ask for one), but not on a tab whose folder is gone.
+const QStringList folderActions{QStringLiteral("bisectStart")};
 
 } // namespace
 
@@ -391,6 +396,9 @@ bool KrelWindowController::validateUserInterfaceItem(const QString& action) cons
 {
     if (action.isEmpty())
         return true;
+    const RepositoryDocument* document = repositoryDocument();
+    if (document && document->isFolderGone())
+        return !repositoryOnlyActions.contains(action) && !folderActions.contains(action);
     return !(content_ == Content::repositoryManager && repositoryOnlyActions.contains(action));
 }
 

@@ -56,11 +56,13 @@ void RepositoryStatusManager::updateStatus()
     }
     std::vector<std::shared_ptr<krel::GitModule>> modules;
     for (RepositoryDocument* document : repositoryDocuments()) {
-        if (document != active && document->gitModule())
+        if (document != active && document->gitModule() && !document->isFolderGone())
             modules.push_back(document->gitModule());
     }
     WorkerPool::shared().start([modules = std::move(modules)] {
         for (const auto& module : modules) {
+            if (module->isFolderGone())
+                continue;
             const auto changes = git::status::hasTrackedChanges(*module);
             const bool isDirty = changes.ok() && changes.value();
             QMetaObject::invokeMethod(

@@ -90,6 +90,8 @@ inline const std::pair<const char*, const krel::ThemeColor krel::Theme::*> theme
     {"revisionListBisectGoodBorderColor", &krel::Theme::revisionListBisectGoodBorderColor},
     {"revisionListBisectBadBackgroundColor", &krel::Theme::revisionListBisectBadBackgroundColor},
     {"revisionListBisectBadBorderColor", &krel::Theme::revisionListBisectBadBorderColor},
+    {"revisionListBisectSkipBackgroundColor", &krel::Theme::revisionListBisectSkipBackgroundColor},
+    {"revisionListBisectSkipBorderColor", &krel::Theme::revisionListBisectSkipBorderColor},
     {"syntaxColorComment", &krel::Theme::syntaxColorComment},
     {"syntaxColorString", &krel::Theme::syntaxColorString},
     {"syntaxColorKeyword", &krel::Theme::syntaxColorKeyword},

@@ -54,7 +54,7 @@ void AutomaticBackgroundFetchManager::updateTimerTick()
     const bool fetchAllTags = userDefaults_.value(PreferenceKey::fetchAllTags);
     for (SheetHost* tab : OpenTabs::all()) {
         RepositoryDocument* document = tab->repositoryDocument();
-        if (!document || !document->gitModule())
+        if (!document || !document->gitModule() || document->isFolderGone())
             continue;
         const GitModulePtr module = document->gitModule();
         logInfo("Automatically fetching '" + folderName(*module) + "'");
@@ -69,6 +69,9 @@ void AutomaticBackgroundFetchManager::updateTimerTick()
 void AutomaticBackgroundFetchManager::fetchRemotes(const GitModulePtr& module, const std::weak_ptr<JobQueue>& jobQueue,
                                                    bool fetchAllTags, QPointer<RepositoryDocument> document)
 {
+    // A tab that has not looked since its folder went: git would fail there every time.
+    if (module->isFolderGone())
+        return;
     // A linked worktree keeps its remotes in the main repository's configuration.
     const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
     if (!config.ok()) {

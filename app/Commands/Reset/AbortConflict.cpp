@@ -157,7 +157,7 @@ void execute(SheetHost& host, const RepositoryState& state)
         return;
     }
     // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
-    const std::optional<Sha> original = rebasing->local ? std::optional(rebasing->local->sha()) : std::nullopt;
+    const std::optional<Sha> original = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt;
     CommandSupport::runInOrder<GitResult<QString>>(
         [module = document->gitModule(), original] {
             return LossConfirmation::describeUncommittedChanges(*module, original);

@@ -49,7 +49,7 @@ void CommitFileDiffView::showDiff(const Result& result, bool loadLargeDiff)
         FileDiffView::showDiff(result, loadLargeDiff);
         return;
     }
-    if (file.isSubmodule() && parsed->diff()->type != Diff::FileType::binary) {
+    if (showsSubmodulePage(file, *parsed->diff()) && parsed->diff()->type != Diff::FileType::binary) {
         // Its local state, with the Update button when it is clean.
         startSubmoduleLoad(parsed, SubmoduleDiffView::Mode::localChanges);
         return;

@@ -225,12 +225,17 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
         startBinaryLoad(content);
         break;
     case Diff::FileType::submodule:
-        if (file.isSubmodule())
+        if (showsSubmodulePage(file, *diff))
             startSubmoduleLoad(content);
         else
             showTextDiff(file, diff, content->entireFile(), location, true);
         break;
     }
+}
+
+bool FileDiffView::showsSubmodulePage(const ChangedFile& file, const Diff& diff)
+{
+    return file.isSubmodule() || (diff.type == Diff::FileType::submodule && diff.newFilepath);
 }
 
 void FileDiffView::startBinaryLoad(const std::shared_ptr<const ParsedDiffContent>& content)

@@ -143,6 +143,10 @@ protected:
     // The selected lines (in the commit view also the hovered group of changes) as a patch on the
     // clipboard; nothing without a selection.
     static void copySelectionAsPatch(const DiffTextView& view);
+    // The submodule page, not git's "Subproject commit" text: for a listed submodule, and for any
+    // that git's mode names one (added without .gitmodules, or no longer listed) whose side after
+    // the change still has it.
+    static bool showsSubmodulePage(const ChangedFile& file, const Diff& diff);
 
     // Takes the view below the header away, its text diff's scroll position saved first. It goes
     // later: the request to replace it may come from one of its own buttons.

@@ -23,7 +23,8 @@ QString withoutLastCharacters(const QString& text, int count)
 BisectMark::BisectMark(Sha sha, QString fullReference, QString name, QDateTime committerDate)
     : Reference(sha, std::move(fullReference), std::move(name), std::move(committerDate)),
       abbreviatedName_(withoutLastCharacters(this->name(), 33)),
-      isGood_(abbreviatedName_.startsWith(u"good") || abbreviatedName_.startsWith(u"old"))
+      isGood_(abbreviatedName_.startsWith(u"good") || abbreviatedName_.startsWith(u"old")),
+      isSkipped_(abbreviatedName_.startsWith(u"skip"))
 {
 }
 

@@ -10,6 +10,11 @@
 
 namespace krel {
 
+bool GitModule::isFolderGone() const
+{
+    return !QFileInfo(path_).isDir();
+}
+
 namespace {
 
 std::optional<QByteArray> readNonEmpty(const QString& path)

@@ -35,6 +35,9 @@ public:
     // The folder the repository was opened as: the root of the working tree, or the folder
     // holding ".git" when "core.worktree" puts the working tree elsewhere.
     const QString& path() const { return path_; }
+    // The folder was deleted, moved or renamed under the open repository (a pruned worktree, say):
+    // git run there fails with no more than that it cannot read a file in it.
+    bool isFolderGone() const;
     // Where git reads and writes the working files.
     const QString& workTree() const { return workTree_; }
     // The repository's own git directory (".git/worktrees/<name>" for a linked worktree).

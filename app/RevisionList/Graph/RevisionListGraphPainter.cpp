@@ -356,12 +356,18 @@ void RevisionListGraphPainter::drawLabel(QPainter& painter, const DecoratedRefer
         border = theme.revisionListTagBorderColor.color(palette);
         icon = Theme::image(theme.resourceTag);
     } else if (const auto* mark = dynamic_cast<const BisectMark*>(reference)) {
-        background = (mark->isGood() ? theme.revisionListBisectGoodBackgroundColor
-                                     : theme.revisionListBisectBadBackgroundColor)
+        // A skipped commit is neither good nor bad: grey, without either mark's icon.
+        if (mark->isSkipped()) {
+            background = theme.revisionListBisectSkipBackgroundColor.color(palette);
+            border = theme.revisionListBisectSkipBorderColor.color(palette);
+        } else {
+            background = (mark->isGood() ? theme.revisionListBisectGoodBackgroundColor
+                                         : theme.revisionListBisectBadBackgroundColor)
+                             .color(palette);
+            border = (mark->isGood() ? theme.revisionListBisectGoodBorderColor : theme.revisionListBisectBadBorderColor)
                          .color(palette);
-        border = (mark->isGood() ? theme.revisionListBisectGoodBorderColor : theme.revisionListBisectBadBorderColor)
-                     .color(palette);
-        icon = Theme::image(mark->isGood() ? QStringLiteral("BisectGoodIcon") : QStringLiteral("BisectBadIcon"));
+            icon = Theme::image(mark->isGood() ? QStringLiteral("BisectGoodIcon") : QStringLiteral("BisectBadIcon"));
+        }
     } else {
         background = theme.revisionListLocalBranchBackgroundColor.color(palette);
         border = theme.revisionListLocalBranchBorderColor.color(palette);

@@ -33,6 +33,20 @@ QString gitReason(const ResultError& error)
     return {};
 }
 
+// A transfer that broke off: git leads with curl's or its own technical line
+// ("RPC failed; curl 18 …", "early EOF"), which says nothing to most readers.
+bool connectionBrokeOff(const ResultError& error)
+{
+    const QStringList lines = outputLines(error);
+    return std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        for (const char* sign : {"RPC failed; curl", "early EOF", "unexpected disconnect while reading",
+                                 "the remote end hung up unexpectedly"})
+            if (line.contains(QLatin1String(sign)))
+                return true;
+        return false;
+    });
+}
+
 } // namespace
 
 bool stoppedOnConflicts(const ResultError& error)
@@ -49,6 +63,8 @@ QString headline(const ResultError& error)
     using Kind = ResultError::Kind;
     if (stoppedOnConflicts(error))
         return QStringLiteral("Git stopped because some files have conflicts.");
+    // Every kind is named, so that a new one cannot reach the sheet without a headline. Those whose
+    // text is one sentence of Krel's own have none: it leads by itself.
     switch (error.kind) {
     case Kind::tagMismatch:
         return QStringLiteral("A tag on the remote differs from your tag of the same name.");
@@ -59,14 +75,42 @@ QString headline(const ResultError& error)
         return QStringLiteral("The commit was not made.");
     case Kind::patchDoesNotApply:
         return QStringLiteral("The patch does not apply.");
+    case Kind::checkoutLocalChangesWouldBeOverwritten:
+        return QStringLiteral("The checkout would overwrite local changes, so nothing was checked out.");
+    case Kind::mergeLocalChangesWouldBeOverwritten:
+        return QStringLiteral("The merge would overwrite local changes, so nothing was merged.");
+    case Kind::connectionError:
+        return QStringLiteral("The remote refused access or does not know the repository.");
+    case Kind::repositoryIsLocked:
+        return QStringLiteral("Another git process is working in this repository.");
+    case Kind::gitDecodeError:
+    case Kind::parseError:
+        return QStringLiteral("Krel could not read git's answer.");
+    case Kind::gitAgreeingToXCodeLicenseRequired:
+        return QStringLiteral("Git runs only once its licence is agreed to.");
+    case Kind::btError:
+    case Kind::bug:
+    case Kind::unknownException:
+        return QStringLiteral("Krel could not complete the operation.");
     case Kind::gitUnknownError:
     case Kind::gitCallbackUnknownError: {
+        if (connectionBrokeOff(error))
+            return QStringLiteral("The connection to the remote broke off before the transfer finished.");
         const QString reason = gitReason(error);
         return reason.isEmpty() ? QStringLiteral("Git could not complete the operation.") : reason;
     }
-    default:
+    case Kind::generic:
+    case Kind::gitWorkingDirectoryNotExists:
+    case Kind::notARepository:
+    case Kind::launchPathIsNotExecutable:
+    case Kind::changesAreTooLarge:
+    case Kind::notFound:
+    case Kind::canceled:
+    case Kind::noChanges:
+    case Kind::unknown:
         return {};
     }
+    return {};
 }
 
 QString nextStepsAfterConflicts()

@@ -229,16 +229,16 @@ std::span<const uint32_t> CommitIter::held_parents(uint32_t node)
 }
 
 // Every parent lies below its child in generation. A parent at or above it means the graph's
-// links loop (a commit listed as its own or its child's parent) and the order built on them
-// would be wrong. Graphs written without generations (all zero) cannot tell.
+// links loop (a commit listed as its own or its child's parent) or its data was lost (zeroed
+// entries give generation 0 under real parents), and the order built on them would be wrong.
+// Graphs written without generations (all zero) tell only a commit listed as its own parent.
 Status CommitIter::check_graph_parents(uint32_t node, std::span<const uint32_t> parents) const
 {
     BT_TRY_ASSIGN(const GraphKey child, graph_->key_at(node));
-    if (child.generation == 0)
-        return success();
     for (const uint32_t p : parents) {
         BT_TRY_ASSIGN(const GraphKey parent, graph_->key_at(p));
-        if (parent.generation >= child.generation)
+        const bool unnumbered = child.generation == 0 && parent.generation == 0;
+        if (p == node || (!unnumbered && parent.generation >= child.generation))
             return Error::damaged_graph("commit-graph lists " + hex(p) + " as a parent of " + hex(node) +
                                         " at no lower generation");
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 
@@ -50,16 +51,39 @@ uint32_t positionOf(const std::string& graph, const std::string& hex)
             return pos;
 }
 
-// Points `child`'s first parent at `parent` and writes the checksum again, as a faulty writer
-// would leave the file: nothing but the links gives the damage away.
-void relinkFirstParent(TestRepo& repo, const std::string& child, const std::string& parent)
+// Changes the graph file and writes its checksum again, as a faulty writer would leave it:
+// nothing but the data gives the damage away.
+template <class Change>
+void damageGraph(TestRepo& repo, Change&& change)
 {
     const std::string path = repo.gitDir() + "/objects/info/commit-graph";
     std::string graph = fileBytes(path);
-    writeBe32(graph, chunkOffset(graph, "CDAT") + 36 * positionOf(graph, child) + 20, positionOf(graph, parent));
+    change(graph);
     graph.resize(graph.size() - 20);
     graph += bytesOfHex(runProgram({"sha1sum"}, repo.path(), graph).out);
     writeFile(path, graph);
+}
+
+// Points `child`'s first parent at position `parent`.
+void setFirstParent(TestRepo& repo, const std::string& child, uint32_t parent)
+{
+    damageGraph(repo, [&](std::string& graph) {
+        writeBe32(graph, chunkOffset(graph, "CDAT") + 36 * positionOf(graph, child) + 20, parent);
+    });
+}
+
+void relinkFirstParent(TestRepo& repo, const std::string& child, const std::string& parent)
+{
+    setFirstParent(repo, child, positionOf(fileBytes(repo.gitDir() + "/objects/info/commit-graph"), parent));
+}
+
+// Zeroes the commit data of the graph positions [first, last).
+void zeroCommitData(TestRepo& repo, uint32_t first, uint32_t last)
+{
+    damageGraph(repo, [&](std::string& graph) {
+        const size_t data = chunkOffset(graph, "CDAT");
+        std::fill(graph.begin() + long(data + 36 * first), graph.begin() + long(data + 36 * last), '\0');
+    });
 }
 
 std::vector<std::string> walkFrom(TestRepo& repo, const std::vector<std::string>& tips)
@@ -96,13 +120,20 @@ std::string behindAhead(TestRepo& repo, const std::string& left, const std::stri
 
 } // namespace
 
-// A graph whose parent links loop is not trusted: the objects answer, as git's do.
+// A graph whose data cannot be right (parent links that loop or point past its commits, a
+// commit at no higher generation than its parent) is not trusted: the objects answer, as git's
+// do without the graph. git itself trusts such a graph and lists a part of the history.
 TEST(LoopingCommitGraph, WalksAndCountsFromTheObjects)
 {
     const struct {
         const char* name;
-        const char* parent; // relative to the damaged commit main~10
-    } cases[] = {{"its own parent", "main~10"}, {"its child as parent", "main~9"}};
+        void (*damage)(TestRepo&);
+    } cases[] = {
+        {"its own parent", [](TestRepo& repo) { relinkFirstParent(repo, repo.revParse("main~10"), repo.revParse("main~10")); }},
+        {"its child as parent", [](TestRepo& repo) { relinkFirstParent(repo, repo.revParse("main~10"), repo.revParse("main~9")); }},
+        {"a parent past the last commit", [](TestRepo& repo) { setFirstParent(repo, repo.revParse("main~10"), 1000); }},
+        {"a range of commit data zeroed", [](TestRepo& repo) { zeroCommitData(repo, 12, 20); }},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo repo;
@@ -115,7 +146,7 @@ TEST(LoopingCommitGraph, WalksAndCountsFromTheObjects)
         // Named before the damage, which misleads git's own reading of "~" too.
         const std::string old = repo.revParse("main~34"), side = repo.revParse("side"), main = repo.revParse("main");
         repo.writeCommitGraph();
-        relinkFirstParent(repo, repo.revParse("main~10"), repo.revParse(c.parent));
+        c.damage(repo);
 
         const std::vector<std::string> noGraph{"-c", "core.commitGraph=false"};
         auto git = [&](std::vector<std::string> args) {

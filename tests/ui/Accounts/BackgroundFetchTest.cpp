@@ -8,6 +8,8 @@
 #include "support/WaitFor.h"
 #include "ui/Window/WindowTestSupport.h"
 
+#include <filesystem>
+
 namespace krel::test {
 namespace {
 
@@ -118,6 +120,29 @@ TEST_F(BackgroundFetchTest, ARunningFetchIsSkippedAndASwitchedOffFetchDoesNothin
     fetcher_.updateTimerTick();
     fetcher_.waitForPreparations();
     EXPECT_TRUE(log.messages().isEmpty());
+}
+
+// A worktree deleted under its tab, before or after the tab noticed: the background leaves it be
+// and fetches the others.
+TEST_F(BackgroundFetchTest, ATabWhoseFolderIsGoneIsSkipped)
+{
+    std::filesystem::remove_all(worktree_.file("tree"));
+    for (const bool noticed : {false, true}) {
+        SCOPED_TRACE(noticed);
+        if (noticed) {
+            worktreeTab_->repositoryController()->refreshAll();
+            ASSERT_TRUE(waitFor([&] { return worktreeTab_->repositoryController()->document()->isFolderGone(); }));
+        }
+        LogCapture log(LogLevel::Info);
+        fetcher_.updateTimerTick();
+        fetcher_.waitForPreparations();
+        ASSERT_TRUE(waitFor([&] { return fetchesDone(firstTab_) && fetchesDone(worktreeTab_); }, 60000));
+        EXPECT_EQ(first_.revParse("origin/main"), lsRemote(remotes_.file("one.git")));
+        EXPECT_TRUE(jobNames(worktreeTab_).isEmpty());
+        EXPECT_FALSE(log.messages().contains("Automatically fetching 'tree'") && noticed);
+        for (const QString& line : log.messages())
+            EXPECT_FALSE(line.startsWith("Error during automatic fetch")) << line.toStdString();
+    }
 }
 
 TEST_F(BackgroundFetchTest, ARemoteThatNeedsCredentialsFailsWithoutAsking)

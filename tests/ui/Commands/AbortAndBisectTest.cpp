@@ -67,6 +67,18 @@ protected:
         return TestRepo::at(folder.file("clone"));
     }
 
+    // The bar's Abort clicked once its button shows: the alert it opens, null when none came.
+    static QPointer<QMessageBox> clickAbortInTheBar(RepositoryController* controller)
+    {
+        auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+        if (!bar || !waitFor([bar] { return bar->abortButton()->isVisible() && bar->maximumHeight() == bar->targetHeight(); }))
+            return nullptr;
+        QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+        QPointer<QMessageBox> alert;
+        waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); });
+        return alert;
+    }
+
     static RepositoryState stateOf(RepositoryController* controller)
     {
         controller->refreshAll();
@@ -170,12 +182,8 @@ TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
     repo.write("b.txt", "edited at the stop\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
-    ASSERT_TRUE(bar);
-    ASSERT_TRUE(waitFor([bar] { return bar->abortButton()->isVisible() && bar->maximumHeight() == bar->targetHeight(); }));
-    QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
-    QPointer<QMessageBox> alert;
-    ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); }));
+    QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
+    ASSERT_TRUE(alert);
     EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.\n\n"
                                         "Uncommitted changes in these files will be lost:\n    b.txt");
     QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
@@ -186,6 +194,31 @@ TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
     EXPECT_TRUE(inProgress(repo));
     EXPECT_EQ(fileBytes(repo.file("b.txt")), "edited at the stop\n");
 
+    ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
+    ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.revParse("HEAD"), head);
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+}
+
+// A rebase from the root stopped on a conflict: its abort names none of the rebase's own files as
+// lost, and git goes back to the original branch.
+TEST_F(AbortAndBisectTest, AbortingARootRebaseListsNothingOfTheRebaseAsLost)
+{
+    TestRepo repo;
+    repo.commit("one", {{"a.txt", "1\n"}, {"c.txt", "c\n"}});
+    repo.commitFile("a.txt", "2\n", "two");
+    repo.commitFile("b.txt", "b\n", "three");
+    const std::string head = repo.revParse("HEAD");
+    repo.tryGit({"-c", "sequence.editor=sed -i '1{h;d};2G'", "rebase", "-i", "--root"});
+    ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.");
+    alert->setObjectName({});
+    alert->close();
     ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
     ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
     EXPECT_TRUE(waitForJobs(controller));

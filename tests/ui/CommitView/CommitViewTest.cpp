@@ -820,6 +820,32 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
 }
 
+// A nested repository staged without .gitmodules shows the submodule page, not git's
+// "Subproject commit" text.
+TEST_F(CommitViewTest, ASubmoduleStagedWithoutGitmodulesShowsItsPage)
+{
+    SubmoduledRepo fixture("lib");
+    TestRepo& repo = fixture.repo;
+    repo.git({"rm", "-q", "lib"});
+    repo.commit("drop lib");
+    repo.git({"clone", "-q", fixture.library.path(), repo.file("lib")});
+    repo.git({"add", "lib"});
+    ASSERT_NE(repo.git({"diff", "--cached", "--", "lib"}).find("Subproject commit"), std::string::npos);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    activateWindowOf(view);
+    FileListView* staged = view->stageFileViewController()->stagedFileListView();
+    SubmoduleDiffView* pane = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        staged->fileListController().select("lib");
+        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
+        return pane && pane->isVisible() && pane->content();
+    }));
+    EXPECT_EQ(pane->titleLabel()->text(), "Submodule 'lib' added");
+}
+
 // A commit refreshes the status before the data; the sidebar's rows rebuilt from that data kept
 // the changed submodule unmarked until the next refresh.
 TEST_F(CommitViewTest, AChangedSubmoduleStaysMarkedInTheSidebarAfterACommit)

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QToolButton>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -115,6 +117,34 @@ TEST_F(ContextMenusTest, ThePrunedWorktreesTabSaysItsFolderIsGoneOnceAndIsMarked
     EXPECT_EQ(sheets.front()->errorTextView()->toPlainText(), gone);
     const QString title = tabs->tabText(worktreeTab->mainWindow()->tabWidget()->indexOf(worktreeTab));
     EXPECT_TRUE(title.endsWith("(folder missing)")) << title.toStdString();
+    // What needs the folder is disabled on its tab, and only there.
+    QPointer<ErrorWindowController> said = sheets.front();
+    QTest::keyClick(said, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !said; }));
+    MainWindow* window = worktreeTab->mainWindow();
+    // The toolbar's buttons by the names a screen reader reads.
+    const auto enabled = [window](const char* name) {
+        for (auto* button : window->findChildren<QToolButton*>())
+            if (button->accessibleName() == QLatin1String(name))
+                return button->isEnabled();
+        ADD_FAILURE() << "no button " << name;
+        return false;
+    };
+    for (KrelWindowController* tab : {worktreeTab, tabOf(sidebar->repositoryController())}) {
+        chooseTab(tab);
+        const bool gone = tab == worktreeTab;
+        for (const char* name : {"Fetch", "Pull", "Push", "Stash", "Branch"}) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(waitFor([&] { return enabled(name) == !gone; }));
+        }
+        for (const char* name : {"showFetchSheet", "showPullSheet", "showPushSheet"})
+            EXPECT_EQ(window->windowAction(QString::fromLatin1(name))->isEnabled(), !gone) << name;
+        EXPECT_EQ(window->windowAction(QStringLiteral("bisectStart"))->isEnabled(), !gone);
+    }
+    chooseTab(worktreeTab);
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("showFetchSheet")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(worktreeTab->visibleSheet());
     // Once by the refresh, however often the tab is chosen; the sheet logs what it shows.
     qsizetype refreshLines = 0;
     for (const LogCapture::Line& line : log.lines())

@@ -161,6 +161,17 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
                               std::string()};
          },
          resolve, std::pair{0, 2}},
+        {"rebase from the root stopped on a conflict",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "1\n", "one");
+             repo.commitFile("a.txt", "2\n", "two");
+             repo.commitFile("b.txt", "b\n", "three");
+             // "two" first: it changes a file that is not there yet.
+             repo.tryGit({"-c", "sequence.editor=sed -i '1{h;d};2G'", "rebase", "-i", "--root"});
+             return std::pair{std::string("Rebasing 'main' from its root commit (rebased 0/3 commits)"),
+                              "Fix 1 conflict with '" + shortOf(repo, "main~1") + "' and then continue."};
+         },
+         resolve, std::pair{0, 3}},
         {"rebase stopped on conflicts",
          [](TestRepo& repo) {
              divergeOn(repo, {"a.txt", "b.txt"});

@@ -210,6 +210,50 @@ TEST_F(RevisionListInputTest, AStashABranchPointsAtIsOneRowWithBothLabels)
     EXPECT_EQ(actions->calls, QStringList{"checkoutBranch refs/heads/kept"});
 }
 
+// A bisect's marks read good, bad or neither: a skipped commit is not drawn as a bad one.
+TEST_F(RevisionListInputTest, BisectMarksShowGoodBadOrNeither)
+{
+    TestRepo repo;
+    for (int i = 0; i < 5; ++i)
+        repo.commitFile("a.txt", std::to_string(i), "c" + std::to_string(i));
+    repo.git({"bisect", "start", "main", "main~4"});
+    const std::string skipped = repo.revParse("HEAD");
+    repo.git({"bisect", "skip"});
+    ASSERT_FALSE(repo.git({"for-each-ref", "refs/bisect/skip-*"}).empty());
+    RepositoryController* controller = openWithActions(repo);
+    ASSERT_TRUE(controller);
+    RevisionTableView* table = controller->tableView();
+    const QPalette palette = table->palette();
+    const QColor good = Theme::shared().revisionListBisectGoodBackgroundColor.color(palette);
+    const QColor bad = Theme::shared().revisionListBisectBadBackgroundColor.color(palette);
+    auto shows = [&](int row, const QColor& colour) {
+        const QImage drawn = table->viewport()->grab(table->visualRect(table->model()->index(row, 0))).toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (similarColours(drawn.pixelColor(x, y), colour))
+                    return true;
+        return false;
+    };
+    const struct {
+        const char* mark;
+        std::string commit;
+        bool good, bad;
+    } cases[] = {{"good", repo.revParse("main~4"), true, false},
+                 {"bad", repo.revParse("main"), false, true},
+                 {"skip", skipped, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        const int row = rowOfCommit(controller, c.commit);
+        ASSERT_TRUE(row >= 0 && headerLoaded(controller, row));
+        const auto labels = controller->revisionsDataSource().decorated(row)->references;
+        ASSERT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const DecoratedReference& label) {
+            return label.reference->fullReference().startsWith(QStringLiteral("refs/bisect/") + c.mark);
+        }));
+        EXPECT_EQ(shows(row, good), c.good);
+        EXPECT_EQ(shows(row, bad), c.bad);
+    }
+}
+
 // Right after opening, the list has the keys and Down goes on from the commit it shows selected.
 TEST_F(RevisionListInputTest, AnOpenedRepositoryTakesTheArrowKeysFromItsHead)
 {

@@ -1,6 +1,7 @@
 #include "ui/GivenServices.h"
 #include "ui/Window/WindowTestSupport.h"
 
+#include "Runs/Output/GitFailure.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -126,6 +127,11 @@ TEST_F(ErrorSheetTest, WhatWentWrongLeadsAndAStopOnConflictsSaysWhatToDoNext)
     clone.git({"add", "g.txt"});
     clone.git({"commit", "-q", "-m", "g"});
     clone.write("g.txt", "uncommitted\n");
+    repo.git({"branch", "other"});
+    repo.git({"checkout", "-q", "other"});
+    repo.commitFile("f.txt", "other", "other");
+    repo.git({"checkout", "-q", "main"});
+    repo.write("f.txt", "local");
 
     struct Case {
         const char* what;
@@ -146,6 +152,14 @@ TEST_F(ErrorSheetTest, WhatWentWrongLeadsAndAStopOnConflictsSaysWhatToDoNext)
         {"push refused", ResultError::gitUnknownError("", "To ../r.git\n ! [rejected]        main -> main (fetch first)\n"
                                                           "error: failed to push some refs to '../r.git'\n"),
          "Error", "Failed to push some refs to '../r.git'", "main -> main", "\u2192"},
+        {"checkout refused", GitFailure::classify(failure(repo.tryGit({"checkout", "other"}))), "Error",
+         "The checkout would overwrite local changes, so nothing was checked out.",
+         "would be overwritten by checkout", ""},
+        {"connection cut", ResultError::gitUnknownError("", "error: RPC failed; curl 18 transfer closed with outstanding read data remaining\n"
+                                                            "error: 4937 bytes of body are still expected\n"
+                                                            "fetch-pack: unexpected disconnect while reading sideband packet\n"
+                                                            "fatal: early EOF\nfatal: fetch-pack: invalid index-pack output\n", 128),
+         "Error", "The connection to the remote broke off before the transfer finished.", "RPC failed; curl 18", ""},
         {"no git reason", ResultError::gitUnknownError("", "", 1), "Error", "Git could not complete the operation.", "",
          ""},
         {"a sentence of the application's own", ResultError(ErrorKind::generic, "The remote is gone."), "Error", nullptr,
@@ -176,6 +190,31 @@ TEST_F(ErrorSheetTest, WhatWentWrongLeadsAndAStopOnConflictsSaysWhatToDoNext)
     // The merge's autostash came back with the abort, as the sheet said.
     clone.git({"merge", "--abort"});
     EXPECT_EQ(fileBytes(clone.file("g.txt")), "uncommitted\n");
+}
+
+// Every kind of error the sheet shows leads with one line: its headline, or a text that is one
+// sentence of Krel's own.
+TEST_F(ErrorSheetTest, EveryKindLeadsWithOneLine)
+{
+    for (int k = int(ErrorKind::btError); k <= int(ErrorKind::unknown); ++k) {
+        const auto kind = ErrorKind(k);
+        if (kind == ErrorKind::canceled)
+            continue;
+        SCOPED_TRACE(k);
+        ResultError error(kind, QStringLiteral("/the/payload"));
+        error.stderrText = QStringLiteral("first line of git's\nsecond line");
+        QPointer<ErrorWindowController> sheet = show(error);
+        ASSERT_TRUE(sheet);
+        const QString details = sheet->errorTextView()->toPlainText();
+        if (sheet->headlineLabel()) {
+            EXPECT_FALSE(sheet->headlineLabel()->text().isEmpty());
+            EXPECT_FALSE(sheet->headlineLabel()->text().contains(u'\n'));
+        } else {
+            EXPECT_TRUE(kind == ErrorKind::generic || !details.contains(u'\n')) << details.toStdString();
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    }
 }
 
 TEST_F(ErrorSheetTest, CommitHookRepairIsOfferedOnlyForCommitHooks)

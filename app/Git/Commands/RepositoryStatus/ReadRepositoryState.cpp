@@ -110,6 +110,8 @@ public:
         const auto onto = readHeadReferenceFromFile(dir.filePath("onto"), refs_);
         if (!onto.ok())
             return missingOr(dir.filePath("onto"), onto.error());
+        // From the root git rebases onto an empty commit of its own, which no one has seen.
+        const bool fromRoot = onto.value() && readShaFromFile(dir.filePath("squash-onto")) == onto.value()->sha();
         const int64_t todo = countTodoLines(dir.filePath("git-rebase-todo"));
         const auto done = readDoneShas(dir.filePath("done"));
         const std::optional<Sha> current = done.empty() ? std::nullopt : std::optional<Sha>(done.back());
@@ -121,7 +123,8 @@ public:
             amend.reset();
         const auto count = int64_t(done.size());
         // Git stopped before its first step (its editor went away): nothing is rebased yet.
-        return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{onto.value(), oldHead.value(), current,
+        return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{fromRoot ? nullptr : onto.value(),
+                                                                              oldHead.value(), current,
                                                                               std::max<int64_t>(count - 1, 0), count + todo,
                                                                               std::move(unmerged), true, amend}));
     }

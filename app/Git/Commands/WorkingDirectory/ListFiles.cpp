@@ -26,6 +26,12 @@ GitResult<QString> headOrEmptyTree(const GitModule& gitModule)
     return revisions::revisionOrEmptyTree(gitModule, QStringLiteral("HEAD^{commit}"));
 }
 
+GitResult<QStringList> filesDifferingFromTree(const GitModule& gitModule, const QString& treeIsh)
+{
+    return listedPaths(gitModule, {QStringLiteral("diff"), treeIsh, QStringLiteral("--name-only"),
+                                   QStringLiteral("--no-renames"), QStringLiteral("-z"), QStringLiteral("--")});
+}
+
 } // namespace
 
 GitResult<QStringList> trackedFiles(const GitModule& gitModule)
@@ -39,8 +45,12 @@ GitResult<QStringList> uncommittedFiles(const GitModule& gitModule)
     const auto base = headOrEmptyTree(gitModule);
     if (!base.ok())
         return base.error();
-    return listedPaths(gitModule, {QStringLiteral("diff"), base.value(), QStringLiteral("--name-only"),
-                                   QStringLiteral("--no-renames"), QStringLiteral("-z"), QStringLiteral("--")});
+    return filesDifferingFromTree(gitModule, base.value());
+}
+
+GitResult<QStringList> filesDifferingFrom(const GitModule& gitModule, const Sha& commit)
+{
+    return filesDifferingFromTree(gitModule, commit.hexString());
 }
 
 GitResult<QStringList> pathsOnlyIn(const GitModule& gitModule, const Sha& target)

@@ -70,6 +70,8 @@ GitResult<QStringList> trackedFiles(const GitModule& gitModule);
 // The tracked files with uncommitted changes, staged or not: what a hard reset or a forced
 // checkout throws away.
 GitResult<QStringList> uncommittedFiles(const GitModule& gitModule);
+// The tracked files whose working copy differs from `commit`'s.
+GitResult<QStringList> filesDifferingFrom(const GitModule& gitModule, const Sha& commit);
 // The paths `target` tracks and HEAD does not.
 GitResult<QStringList> pathsOnlyIn(const GitModule& gitModule, const Sha& target);
 

@@ -357,8 +357,9 @@ Status CommitGraph::parents_at(uint32_t position, std::vector<uint32_t>& out) co
         return Error(secondNone ? "Incorrect parents: Extra-None"
                                 : secondExtra ? "Incorrect parents: Extra-Extra" : "Incorrect parents: Extra-Index");
     auto add = [&](uint32_t parent) -> Status {
+        // A position past the graph's commits: the graph, not the history, is wrong.
         if (parent >= commitCount_)
-            return Error("find oid at " + n(parent - commitCount_));
+            return Error::damaged_graph("find oid at " + n(parent - commitCount_));
         out.push_back(parent);
         return success();
     };
