@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/Labels/FilepathLabel.h"
+#include "Widgets/Layout/WindowFrameAutosave.h"
 
 #include <QFileInfo>
 #include <QApplication>
@@ -54,7 +55,7 @@ SideBySideMergeController::SideBySideMergeController(krel::RepositoryController*
     layout->addWidget(merger_, 1);
     createStatusRow();
     submitButton->setText(tr("Resolve"));
-    resize(1100, 760);
+    autosaveSheetSize(this, QStringLiteral("SideBySideMergeSheetSize"), QSize(1100, 760));
     connect(merger_, &MergerContentController::selectionChanged, this, &SideBySideMergeController::updateResolveButton);
     refresh(false);
     updateResolveButton();

@@ -4,6 +4,7 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Branch/RenameLocalBranchWindowController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -134,6 +136,43 @@ TEST_F(SheetSizeTest, WarningsQuestionsAndNotesReadWhole)
                        QStringLiteral("The passphrase stored in the keyring did not open the key: it is forgotten."));
     EXPECT_TRUE(waitFor([&] { return readsWhole(askPass->statusLabel) && readsWhole(askPass->informativeLabel); }));
     close(askPass);
+}
+
+// A message shown beside the buttons widens a narrow sheet; once the name typed is right again the
+// sheet has its width back.
+TEST_F(SheetSizeTest, ASheetWidenedForAMessageGivesTheWidthBack)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    const std::string existing = "topic/" + std::string(200, 'x');
+    repo.branch(existing);
+    repo.tag(existing);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    tab = tabOf(controller);
+    const auto references = referencesOf(*moduleOf(repo));
+    struct Case {
+        KrelSheetController* sheet;
+        QLineEdit* field;
+    };
+    auto* rename = new RenameLocalBranchWindowController(moduleOf(repo), references, localBranchOf(references, "main"));
+    auto* tag = new CreateTagController(moduleOf(repo), references.tags(), remotesOf(repo), localBranchOf(references, "main"));
+    for (const Case& c : {Case{rename, rename->newBranchNameTextField}, Case{tag, tag->tagNameTextField}}) {
+        SCOPED_TRACE(c.sheet->metaObject()->className());
+        ASSERT_TRUE(shown(c.sheet, tab));
+        const int opened = c.sheet->width();
+        c.field->setFocus();
+        c.field->selectAll();
+        QTest::keyClicks(c.field, QString::fromStdString(existing));
+        ASSERT_TRUE(waitFor([&] { return c.sheet->statusLabel->isVisible() && c.sheet->width() > opened; }))
+            << "the message no longer widens it: " << c.sheet->width();
+        EXPECT_TRUE(c.sheet->statusLabel->text().contains(QString::fromStdString(existing)));
+        c.field->selectAll();
+        QTest::keyClicks(c.field, "fine");
+        EXPECT_TRUE(waitFor([&] { return c.sheet->statusLabel->isHidden() && c.sheet->width() == opened; }))
+            << c.sheet->width() << " != " << opened;
+        close(c.sheet);
+    }
 }
 
 } // namespace
