@@ -52,6 +52,9 @@ SideBySideMergeController::SideBySideMergeController(krel::RepositoryController*
     header->addWidget(filepathLabel_, 1);
     layout->addLayout(header);
     merger_ = new MergerContentController(repositoryController_, contentView());
+    // The panes scroll: the sheet's height is the user's, not what the panes would fill.
+    merger_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    setMinimumSize(480, 360);
     layout->addWidget(merger_, 1);
     createStatusRow();
     submitButton->setText(tr("Resolve"));

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
-#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -161,8 +160,8 @@ bool needsFit(const QWidget* window)
     return window->parentWidget() && !availableArea(window).marginsRemoved(frameOf(window)).contains(window->geometry());
 }
 
-// A label narrowed below a word of its text shows that word cut in the middle with an ellipsis
-// (the lines break as the label's own do, so its height still fits).
+// A label narrowed below a word of its text shows that word cut in the middle with an ellipsis;
+// the other words wrap as they would.
 bool paintElided(QLabel* label)
 {
     const QString text = label->text();
@@ -170,33 +169,19 @@ bool paintElided(QLabel* label)
     const QRect area = label->contentsRect();
     if (rich || text.isEmpty() || label->minimumSizeHint().width() <= label->width() || area.width() <= 0)
         return false;
-    QTextLayout layout(text, label->font());
-    QTextOption option(label->alignment());
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        line.setPosition(QPointF(0, height));
-        height += line.height();
+    const QFontMetrics metrics(label->font());
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        QStringList words = line.split(u' ');
+        for (QString& word : words)
+            if (metrics.horizontalAdvance(word) > area.width())
+                word = metrics.elidedText(word, Qt::ElideMiddle, area.width());
+        line = words.join(u' ');
     }
-    layout.endLayout();
     QPainter painter(label);
     painter.setPen(label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled, label->foregroundRole()));
     painter.setFont(label->font());
-    const qreal top = area.top() + (label->alignment() & Qt::AlignVCenter ? std::max<qreal>(0, (area.height() - height) / 2) : 0);
-    const QFontMetrics metrics(label->font());
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        const QPointF at(area.left(), top + line.y());
-        if (line.naturalTextWidth() <= area.width()) {
-            line.draw(&painter, at);
-            continue;
-        }
-        const QString shown = metrics.elidedText(text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideMiddle, area.width());
-        painter.drawText(QPointF(at.x(), at.y() + line.ascent()), shown);
-    }
+    painter.drawText(area, int(label->alignment()) | Qt::TextWordWrap, lines.join(u'\n'));
     return true;
 }
 

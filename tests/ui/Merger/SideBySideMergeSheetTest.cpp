@@ -259,7 +259,7 @@ TEST_F(SideBySideMergeSheetTest, TheSheetFitsTheScreenAndOpensAtTheSizeTheUserLe
         << sheet->width() << "x" << sheet->height() << " on " << screen.width() << "x" << screen.height();
     EXPECT_TRUE(inSight(sheet->submitButton) && inSight(sheet->cancelButton));
 
-    sheet->resize(screen.width() - 100, screen.height() - 120);
+    sheet->resize(560, 400);
     const QSize chosen = sheet->size();
     QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
     ASSERT_TRUE(waitForSheetEnd(sheet));
