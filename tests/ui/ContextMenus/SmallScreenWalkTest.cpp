@@ -1,6 +1,6 @@
-// Every sheet, alert and window the menus open keeps its buttons on a small screen, however long
-// the names it shows and the text typed into it: the walk goes through every item of the menu
-// bar, of the sidebar's rows and of a commit's row that opens something ("…").
+// Every sheet, alert and window the menus open keeps its buttons and pictures in sight on a small
+// screen, however long the names it shows and the text typed into it: the walk goes through every
+// item of the menu bar, of the sidebar's rows and of a commit's row that opens something ("…").
 
 #include "ContextMenusTestSupport.h"
 
@@ -13,10 +13,9 @@
 #include "Window/MainWindow.h"
 #include "platform/UserDefaults.h"
 #include "ui/GivenServices.h"
+#include "ui/OutOfSight.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -86,35 +85,6 @@ protected:
         runCommands = true;
     }
 
-    // The buttons of `window` that lie, whole or in part, outside its screen's free area or
-    // outside the window; what a scroll area holds scrolls into sight and is left out.
-    static QStringList buttonsOutOfSight(QWidget* window)
-    {
-        const QRect screen = window->screen()->availableGeometry();
-        QStringList out;
-        if (!screen.contains(window->frameGeometry()))
-            out << QStringLiteral("the window (%1,%2 %3x%4)")
-                       .arg(window->frameGeometry().x())
-                       .arg(window->frameGeometry().y())
-                       .arg(window->frameGeometry().width())
-                       .arg(window->frameGeometry().height());
-        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-            if (button->window() != window || !button->isVisibleTo(window))
-                continue;
-            bool scrolls = false;
-            bool cut = false;
-            for (QWidget* above = button->parentWidget(); above && !above->isWindow(); above = above->parentWidget()) {
-                scrolls = scrolls || qobject_cast<QAbstractScrollArea*>(above);
-                const QRect inAbove(button->mapTo(above, QPoint()), button->size());
-                cut = cut || !above->rect().contains(inAbove);
-            }
-            const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
-            if (!scrolls && (cut || !screen.contains(onScreen) || button->width() < button->minimumSizeHint().width() / 2))
-                out << QString::fromLatin1(button->metaObject()->className()) + " '" + button->text() + "'";
-        }
-        return out;
-    }
-
     // Types the long name into the field that has the keys, as a user pastes it.
     static void typeLongName(QWidget* window)
     {
@@ -173,7 +143,7 @@ protected:
             typeLongName(window);
             QStringList out;
             // Fitting follows a change of the content at once.
-            waitFor([&] { return !window || (out = buttonsOutOfSight(window)).isEmpty(); }, 3000);
+            waitFor([&] { return !window || (out = outOfSight(window)).isEmpty(); }, 3000);
             const QString name = QString::fromLatin1(window ? window->metaObject()->className() : "gone");
             EXPECT_EQ(out.join(u", ").toStdString(), "") << from.toStdString() << " › " << name.toStdString();
             names << name;

@@ -6,6 +6,8 @@
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/Branch/RenameLocalBranchWindowController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
+#include "Commands/Lfs/GitLfsTransferController.h"
+#include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
 #include "Credentials/AskPassController.h"
@@ -13,6 +15,7 @@
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "ui/CheckBoxClick.h"
+#include "ui/OutOfSight.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -172,6 +175,26 @@ TEST_F(SheetSizeTest, ASheetWidenedForAMessageGivesTheWidthBack)
         EXPECT_TRUE(waitFor([&] { return c.sheet->statusLabel->isHidden() && c.sheet->width() == opened; }))
             << c.sheet->width() << " != " << opened;
         close(c.sheet);
+    }
+}
+
+// The application icon beside a single row of fields is whole, not cut at the row's height.
+TEST_F(SheetSizeTest, TheIconOfAOneRowSheetIsWhole)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    tab = tabOf(controller);
+    for (KrelSheetController* sheet : std::initializer_list<KrelSheetController*>{
+             new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")),
+             new GitLfsTransferController(GitLfsTransferController::Kind::pull, moduleOf(repo)),
+             new GitLfsTransferController(GitLfsTransferController::Kind::fetch, moduleOf(repo))}) {
+        const std::string name = sheet->metaObject()->className();
+        ASSERT_TRUE(shown(sheet, tab)) << name;
+        EXPECT_TRUE(waitFor([&] { return outOfSight(sheet).isEmpty(); }, 3000))
+            << name << ": " << outOfSight(sheet).join(u", ").toStdString();
+        close(sheet);
     }
 }
 
