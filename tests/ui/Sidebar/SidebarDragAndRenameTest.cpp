@@ -292,6 +292,29 @@ TEST_F(SidebarTest, SubmoduleTabCannotBeRenamed)
     EXPECT_TRUE(navigation->repositoryTitleItem().parentName.has_value());
 }
 
+// A name longer than the sidebar is wide shows its start and an ellipsis, the whole name in the
+// tooltip; the field is never scrolled to the name's end.
+TEST_F(SidebarTest, ALongRepositoryNameIsCutAtItsEndWithAnEllipsis)
+{
+    TempDir parent;
+    const std::string name = "a-repository-with-a-rather-long-name-" + std::string(150, 'n');
+    TestRepo repo = TestRepo::initIn(parent, name);
+    repo.commit("first", {{"f.txt", "x"}});
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    QWidget* window = sidebar->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SidebarRepositoryTitleTableCellView* cell = sidebar->navigation()->titleCell();
+    QLineEdit* field = cell->textField();
+    ASSERT_EQ(cell->title().toStdString(), name);
+    const QString shown = field->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QString::fromStdString(name).startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(shown), field->width());
+    EXPECT_EQ(field->toolTip().toStdString(), name);
+}
+
 // Only the title's own field draws the name: the row beneath it stays empty, else the name
 // shows twice, a few pixels apart.
 TEST_F(SidebarTest, RepositoryTitleIsDrawnOnce)
