@@ -76,12 +76,8 @@ public:
     // The diff view sits below the header, with a line above and below it.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        QRect rect = option.rect.adjusted(0, RevisionChangedFilesOutlineView::headerRowHeight + 1, 0,
-                                          1 - RevisionChangedFilesOutlineView::diffLinesHeight);
-        // Rows keep the width they were laid out at; a scroll bar shown since narrowed the viewport,
-        // and would cover the diff's right edge (its buttons).
-        rect.setRight(std::min(rect.right(), view_->viewport()->width() - 1));
-        editor->setGeometry(rect);
+        editor->setGeometry(option.rect.adjusted(0, RevisionChangedFilesOutlineView::headerRowHeight + 1, 0,
+                                                 1 - RevisionChangedFilesOutlineView::diffLinesHeight));
     }
 
 private:
