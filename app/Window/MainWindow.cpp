@@ -120,7 +120,8 @@ void MainWindow::updateTab(KrelWindowController* controller)
     const int index = tabs_->indexOf(controller);
     if (index < 0)
         return;
-    tabs_->setTabText(index, controller->title());
+    // A long name is cut in its middle: one tab never fills the bar and pushes its text past the edge.
+    tabs_->setTabText(index, tabs_->fontMetrics().elidedText(controller->title(), Qt::ElideMiddle, 320));
     tabs_->setTabToolTip(index, controller->tabToolTip());
     tabColorLabel(index)->setDirty(controller->isDirty());
     // Only the texts: treating a content change as a new selection would refresh the

@@ -40,8 +40,13 @@ QMargins frameOf(const QWidget* window)
     const QWindow* handle = window->windowHandle();
     if (handle && handle->isVisible() && !handle->frameMargins().isNull())
         return handle->frameMargins();
-    // Not yet shown, the frame is not known: a title bar's height stands for it.
-    return QMargins(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    // Not yet shown, the frame is not known. A window of its own was placed by its owner, frame and
+    // all (the window manager keeps its own decoration on the screen); for a sheet or an alert a
+    // title bar and thin borders stand for it.
+    if (!window->parentWidget())
+        return {};
+    constexpr int border = 4;
+    return QMargins(border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), border, border);
 }
 
 QRect availableArea(const QWidget* window)
@@ -90,14 +95,13 @@ QString shownText(const QWidget* widget)
     return {};
 }
 
-// The widest control of the window that has not given way yet; a container's width is its
-// children's, and what a scroll area holds scrolls.
+// The widest control of the window (one that gave way before may give more); a container's width
+// is its children's, and what a scroll area holds scrolls.
 QWidget* widestControl(QWidget* window)
 {
     QWidget* widest = nullptr;
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (child->isWindow() || child->layout() || child->property(gaveWay).toBool() || !child->isVisibleTo(window)
-            || insideScrollArea(child, window))
+        if (child->isWindow() || child->layout() || !child->isVisibleTo(window) || insideScrollArea(child, window))
             continue;
         if (!widest || leastWidth(child) > leastWidth(widest))
             widest = child;
@@ -126,7 +130,7 @@ void giveWay(QWidget* control, int width)
 
 void fitContentWidth(QWidget* window, int room)
 {
-    // Each control gives way once; the bound only guards against a layout that never settles.
+    // The widest gives way first; the bound only guards against a layout that never settles.
     for (int step = 0; step < 64; ++step) {
         const int excess = neededWidth(window) - room;
         if (excess <= 0)
@@ -267,6 +271,7 @@ void fitToScreen(QWidget* window)
         window->setMinimumWidth(room.width());
     if (std::max(least.height(), window->minimumHeight()) > room.height())
         window->setMinimumHeight(room.height());
+    const QRect before = window->geometry();
     const QSize size = window->size().boundedTo(room);
     const bool resized = size != window->size();
     if (resized)
@@ -274,12 +279,14 @@ void fitToScreen(QWidget* window)
     // A window of its own that fits stays where the user or the session put it.
     if (!resized && !window->parentWidget())
         return;
+    // Shrunk about its centre, so that one centred on its screen or its window stays so.
+    QRect shown(QPoint(), size);
+    shown.moveCenter(before.center());
     const QRect inner = area.marginsRemoved(frameOf(window));
-    const QRect shown = window->geometry();
     const QPoint place(std::clamp(shown.x(), inner.left(), std::max(inner.left(), inner.right() + 1 - size.width())),
                        std::clamp(shown.y(), inner.top(), std::max(inner.top(), inner.bottom() + 1 - size.height())));
-    if (place != shown.topLeft())
-        window->move(window->pos() + (place - shown.topLeft()));
+    if (place != window->geometry().topLeft())
+        window->move(window->pos() + (place - window->geometry().topLeft()));
 }
 
 } // namespace krel

@@ -16,12 +16,15 @@
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "Widgets/Menus/DropdownPopoverController.h"
 #include "Widgets/Views/GitPointView.h"
+#include "Window/MainWindow.h"
 #include "support/HelperBus.h"
 #include "ui/Commands/CommandsTestSupport.h"
 
 #include <QDir>
 #include <QTest>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QMenu>
 #include <QMimeData>
@@ -313,6 +316,11 @@ TEST_F(SidebarTest, ALongRepositoryNameIsCutAtItsEndWithAnEllipsis)
     EXPECT_TRUE(QString::fromStdString(name).startsWith(shown.chopped(1))) << shown.toStdString();
     EXPECT_LE(field->fontMetrics().horizontalAdvance(shown), field->width());
     EXPECT_EQ(field->toolTip().toStdString(), name);
+    // The tab of the repository is cut too, inside its bar.
+    auto* main = qobject_cast<MainWindow*>(window);
+    ASSERT_TRUE(main);
+    QTabBar* bar = main->tabWidget()->tabBar();
+    EXPECT_LE(bar->tabRect(bar->currentIndex()).right(), bar->width());
 }
 
 // Only the title's own field draws the name: the row beneath it stays empty, else the name
