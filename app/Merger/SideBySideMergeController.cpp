@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/Labels/FilepathLabel.h"
+#include "Widgets/Layout/WindowFrameAutosave.h"
 
 #include <QFileInfo>
 #include <QApplication>
@@ -51,10 +52,13 @@ SideBySideMergeController::SideBySideMergeController(krel::RepositoryController*
     header->addWidget(filepathLabel_, 1);
     layout->addLayout(header);
     merger_ = new MergerContentController(repositoryController_, contentView());
+    // The panes scroll: the sheet's height is the user's, not what the panes would fill.
+    merger_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    setMinimumSize(480, 360);
     layout->addWidget(merger_, 1);
     createStatusRow();
     submitButton->setText(tr("Resolve"));
-    resize(1100, 760);
+    autosaveSheetSize(this, QStringLiteral("SideBySideMergeSheetSize"), QSize(1100, 760));
     connect(merger_, &MergerContentController::selectionChanged, this, &SideBySideMergeController::updateResolveButton);
     refresh(false);
     updateResolveButton();

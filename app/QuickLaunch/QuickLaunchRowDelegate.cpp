@@ -3,6 +3,7 @@
 #include "QuickLaunch/Providers/FuzzyMatcher.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -11,9 +12,10 @@ namespace krel {
 namespace {
 
 // Draws `text` from `x` on the row's middle line, the given characters bold; returns where it ended.
-qreal drawHighlighted(QPainter* painter, const QRect& rect, qreal x, const QString& text, const QFont& font,
-                      const std::vector<int>& bold, const QColor& color)
+qreal drawHighlighted(QPainter* painter, const QRect& rect, qreal x, const QString& whole, const QFont& font,
+                      const std::vector<int>& wholeBold, const QColor& color)
 {
+    const auto [text, bold] = QuickLaunchRowDelegate::fitted(whole, font, wholeBold, rect.right() - x);
     QFont boldFont = font;
     boldFont.setBold(true);
     QList<QTextLayout::FormatRange> formats;
@@ -37,6 +39,23 @@ qreal drawHighlighted(QPainter* painter, const QRect& rect, qreal x, const QStri
 }
 
 } // namespace
+
+std::pair<QString, std::vector<int>> QuickLaunchRowDelegate::fitted(const QString& text, const QFont& font,
+                                                                   const std::vector<int>& bold, qreal width)
+{
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    // Measured bold where any character is: the shown text then never runs past the row.
+    const QFontMetricsF metrics(bold.empty() ? font : boldFont);
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text, bold};
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max<qreal>(0, width));
+    std::vector<int> kept;
+    for (const int index : bold)
+        if (index < shown.size() - 1)
+            kept.push_back(index);
+    return {shown, kept};
+}
 
 std::vector<int> QuickLaunchRowDelegate::highlighted(const QString& query, const QString& text)
 {

@@ -184,7 +184,7 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     referencesLabel_->setText(tr("References:"));
     referencePanel_ = new ReferencePanelView(page);
     auto* referencesRow = new QHBoxLayout;
-    referencesRow->addWidget(referencesLabel_);
+    referencesRow->addWidget(referencesLabel_, 0, Qt::AlignTop);
     referencesRow->addWidget(referencePanel_, 1);
 
     auto* parentsLabel = makeLabel(page, ThemedLabel::Emphasis::Secondary);

@@ -3,9 +3,9 @@
 #include "Appearance/Theme.h"
 #include "Git/Refs/RemoteBranch.h"
 #include "Git/Refs/Tag.h"
+#include "Widgets/Layout/FlowLayout.h"
 
 #include <QFontMetricsF>
-#include <QHBoxLayout>
 #include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,27 +14,27 @@ namespace krel {
 
 ReferencePanelView::ReferencePanelView(QWidget* parent)
     : QWidget(parent)
-    , container_(new QHBoxLayout(this))
+    , container_(new FlowLayout(this))
 {
     container_->setContentsMargins(2, 0, 2, 0);
-    container_->setSpacing(6);
-    container_->addStretch();
+    // Many labels take more rows, each readable, instead of one row squeezed past reading.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void ReferencePanelView::reload()
 {
-    while (container_->count() > 1) {
-        QLayoutItem* item = container_->takeAt(0);
+    while (QLayoutItem* item = container_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     if (!references)
         return;
-    int index = 0;
     for (const DecoratedReference& reference : *references) {
         auto* view = new ReferenceView(this);
         view->update(reference);
-        container_->insertWidget(index++, view);
+        container_->addWidget(view);
     }
 }
 

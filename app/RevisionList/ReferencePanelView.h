@@ -7,11 +7,11 @@
 
 #include <optional>
 
-class QHBoxLayout;
-
 namespace krel {
 
-// A row of rounded reference labels, as the revision tooltip and the commit summary show them.
+class FlowLayout;
+
+// Rows of rounded reference labels, as the revision tooltip and the commit summary show them.
 class ReferencePanelView : public QWidget {
     Q_OBJECT
 public:
@@ -21,10 +21,10 @@ public:
     // The owner sets references, then calls it: every label is rebuilt.
     void reload();
 
-    QHBoxLayout* container() const { return container_; }
+    FlowLayout* container() const { return container_; }
 
 private:
-    QHBoxLayout* container_;
+    FlowLayout* container_;
 };
 
 // One label: the name on a rounded body, with a square icon cell for remote branches and tags.

@@ -119,6 +119,8 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     searchTypePopUpButton_->setFlat(true);
     searchTypePopUpButton_->setMenu(new QMenu(searchTypePopUpButton_));
     resultsLabel_->setObjectName(QStringLiteral("resultsLabel"));
+    // The sidebar is narrow: the count and why it stopped read whole on two lines.
+    resultsLabel_->setWordWrap(true);
     outlineView_->setObjectName(QStringLiteral("searchResults"));
     outlineView_->setAccessibleName(tr("Search Results"));
     outlineView_->setModel(model_);

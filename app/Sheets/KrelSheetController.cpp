@@ -6,6 +6,7 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Appearance/AsWritten.h"
 #include "Widgets/Labels/LinkLabelKeys.h"
+#include "Widgets/Layout/ScreenFit.h"
 #include "platform/Log.h"
 
 #include <QAbstractButton>
@@ -107,6 +108,8 @@ void KrelSheetController::addApplicationIcon()
     icon->setPixmap(Theme::image(Theme::shared().resourceApplicationIcon).pixmap(64, 64));
     icon->setFixedSize(64, 64);
     icon->move(20, 20);
+    // It stands outside the content's layout: a content of one row would cut it in half.
+    content_->setMinimumHeight(std::max(content_->minimumHeight(), icon->geometry().bottom() + 1));
 }
 
 void KrelSheetController::createStatusRow()
@@ -136,6 +139,7 @@ void KrelSheetController::createStatusRow()
     label->hide();
     // At least this wide: a narrow sheet squeezed its problem into a column a word wide.
     label->setMinimumWidth(240);
+    elideLongWords(label);
     auto* submit = new QPushButton(tr("Submit"), row);
     submit->setDefault(true);
     connect(submit, &QPushButton::clicked, this, [this] { this->submit(); });
@@ -245,6 +249,7 @@ void KrelSheetController::fitHeightToContent()
         return;
     const QScopedValueRollback guard(fitting_, true);
     layout_->activate();
+    giveWidthBack();
     // Qt sizes a window by its layout's minimum, which knows nothing of wrapped text.
     const int needed = layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(width())
                                                     : layout_->totalSizeHint().height();
@@ -254,10 +259,29 @@ void KrelSheetController::fitHeightToContent()
     // minimum first.
     if (contentHeight_ && (height() == fittedHeight_ || height() == minimumHeight()))
         fitted = std::max(needed, fittedHeight_ + needed - *contentHeight_);
+    // Never past the screen: what does not fit scrolls or is squeezed (see fitToScreen).
+    fitted = std::min(fitted, roomFor(this).height());
     contentHeight_ = needed;
     fittedHeight_ = fitted;
     if (fitted != height())
         resize(width(), fitted);
+}
+
+void KrelSheetController::giveWidthBack()
+{
+    const int needed = layout_->totalMinimumSize().width();
+    if (!chosenWidth_ || (width() != widenedTo_ && width() != needed)) {
+        // First shown, or sized by the user since: that width is the sheet's own.
+        chosenWidth_ = width();
+        widenedTo_ = width();
+        return;
+    }
+    // Qt widens a sheet to what its content needs at least (a message beside the buttons) and
+    // leaves it so when that content goes.
+    const int fitted = std::min(width(), std::max(*chosenWidth_, needed));
+    widenedTo_ = fitted;
+    if (fitted != width())
+        resize(fitted, height());
 }
 
 void KrelSheetController::hideStatus()

@@ -101,6 +101,11 @@ private:
     QVBoxLayout* layout_ = nullptr;
     bool presented_ = false;
     bool fitting_ = false;
+    // A sheet widened for content it showed (a message) goes back to its width once that goes.
+    void giveWidthBack();
+    // The width it opened with or the user gave it, and the width it was last widened to.
+    std::optional<int> chosenWidth_;
+    int widenedTo_ = 0;
     // What the content needed, and the height it got, at the last fit.
     std::optional<int> contentHeight_;
     int fittedHeight_ = 0;

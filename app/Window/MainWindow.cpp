@@ -221,8 +221,10 @@ void MainWindow::updateTab(KrelWindowController* controller)
     const int index = tabs_->indexOf(controller);
     if (index < 0)
         return;
-    // The bar reads "&" as the mark of a key, and its spoken name leaves every "&" out.
-    tabs_->setTabText(index, QString(controller->title()).replace(u'&', QStringLiteral("&&")));
+    // A long name is cut in its middle: one tab never fills the bar and pushes its text past the
+    // edge. The bar reads "&" as the mark of a key, and its spoken name leaves every "&" out.
+    const QString shown = tabs_->fontMetrics().elidedText(controller->title(), Qt::ElideMiddle, 320);
+    tabs_->setTabText(index, QString(shown).replace(u'&', QStringLiteral("&&")));
     tabs_->tabBar()->setAccessibleTabName(index, controller->title());
     tabs_->setTabToolTip(index, controller->tabToolTip());
     tabColorLabel(index)->setDirty(controller->isDirty());

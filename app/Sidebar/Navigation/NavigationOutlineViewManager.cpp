@@ -134,7 +134,7 @@ void NavigationOutlineViewManager::updateTitleCell()
     titleCell_->parentTextField()->setText(parentName ? *parentName + QStringLiteral(": ") : QString());
     titleCell_->parentTextField()->setVisible(parentName.has_value());
     if (!titleCell_->isEditing())
-        titleCell_->textField()->setText(repositoryTitleItem_.title);
+        titleCell_->setTitle(repositoryTitleItem_.title);
     titleCell_->setToolTip(repositoryTitleItem_.toolTip.value_or(QString()));
 }
 

@@ -38,10 +38,29 @@ SidebarRepositoryTitleTableCellView::SidebarRepositoryTitleTableCellView(QWidget
     connect(textField_, &QLineEdit::editingFinished, this, [this] { finishEditing(true); });
 }
 
+void SidebarRepositoryTitleTableCellView::setTitle(const QString& title)
+{
+    title_ = title;
+    showTitle();
+}
+
+void SidebarRepositoryTitleTableCellView::showTitle()
+{
+    if (editing_)
+        return;
+    // A field scrolled to its end would cut the start of a long name, with nothing to say so.
+    const int room = textField_->contentsRect().width() - textField_->textMargins().left()
+                     - textField_->textMargins().right() - 4;
+    const QString shown = textField_->fontMetrics().elidedText(title_, Qt::ElideRight, std::max(0, room));
+    textField_->setText(shown);
+    textField_->setCursorPosition(0);
+    textField_->setToolTip(shown == title_ ? QString() : title_);
+}
+
 void SidebarRepositoryTitleTableCellView::beginEditing(const QString& text)
 {
-    shownText_ = textField_->text();
     editing_ = true;
+    textField_->setToolTip(QString());
     textField_->setText(text);
     textField_->setReadOnly(false);
     setTitleLook(false);
@@ -60,12 +79,14 @@ void SidebarRepositoryTitleTableCellView::finishEditing(bool commit)
     textField_->setReadOnly(true);
     setTitleLook(true);
     textField_->setFocusPolicy(Qt::NoFocus);
-    if (commit) {
-        emit editingEnded(text);
-    } else {
-        textField_->setText(shownText_);
+    // The typed name shows until the rename brings the new title.
+    if (commit)
+        title_ = text;
+    else
         textField_->clearFocus();
-    }
+    showTitle();
+    if (commit)
+        emit editingEnded(text);
 }
 
 void SidebarRepositoryTitleTableCellView::setTitleLook(bool title)
@@ -80,6 +101,8 @@ void SidebarRepositoryTitleTableCellView::setTitleLook(bool title)
 
 bool SidebarRepositoryTitleTableCellView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == textField_ && event->type() == QEvent::Resize)
+        showTitle();
     if (watched == textField_ && event->type() == QEvent::KeyPress && editing_
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         finishEditing(false);

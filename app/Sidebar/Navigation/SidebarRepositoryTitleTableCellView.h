@@ -19,6 +19,10 @@ public:
     QLineEdit* textField() const { return textField_; }
     QToolButton* button() const { return button_; }
 
+    // The name, cut with an ellipsis at the end where the row is too narrow for it, and then whole
+    // in the tooltip.
+    void setTitle(const QString& title);
+    const QString& title() const { return title_; }
     // Makes the name editable with `text` in it; Return ends the editing, Escape cancels it.
     void beginEditing(const QString& text);
     bool isEditing() const { return editing_; }
@@ -33,11 +37,12 @@ private:
     void finishEditing(bool commit);
     // Transparent while it reads as a title; a plain field while it is edited.
     void setTitleLook(bool title);
+    void showTitle();
 
     ReferenceTextField* parentTextField_;
     QLineEdit* textField_;
     QToolButton* button_;
-    QString shownText_;
+    QString title_;
     bool editing_ = false;
 };
 

@@ -51,17 +51,17 @@ TreemapCellPainter::FolderTitle TreemapCellPainter::folderTitle(const QPaintDevi
     const QRectF line(header.x() + 20, header.y() + 2, std::max(0.0, header.width() - 24), 16);
     const QFontMetricsF titleMetrics(titleFont(), device);
     const QString countText = QString::number(count);
-    // In a narrow cell the count gives way first; it never moves left over the icon.
-    const double countWidth =
-        std::min(std::ceil(QFontMetricsF(countFont(), device).horizontalAdvance(countText)) + 2, line.width());
+    // In a narrow cell the count gives way first (a cut number says nothing), then the name is cut;
+    // neither moves left over the icon.
     const double space = titleMetrics.horizontalAdvance(u' ');
-    const double titleWidth =
-        std::clamp(std::ceil(titleMetrics.horizontalAdvance(title)), 0.0, std::max(0.0, line.width() - countWidth - space));
+    const double titleWidth = std::min(std::ceil(titleMetrics.horizontalAdvance(title)), line.width());
+    const double countNeeded = std::ceil(QFontMetricsF(countFont(), device).horizontalAdvance(countText)) + 2;
+    const bool countFits = titleWidth + space + countNeeded <= line.width();
     FolderTitle layout;
     layout.titleRect = QRectF(line.x(), line.y(), titleWidth, line.height());
     layout.title = truncated(device, title, titleFont(), titleWidth);
-    layout.countRect = QRectF(line.x() + titleWidth + space, line.y(), countWidth, line.height());
-    layout.count = truncated(device, countText, countFont(), countWidth);
+    layout.countRect = QRectF(line.x() + titleWidth + space, line.y(), countFits ? countNeeded : 0, line.height());
+    layout.count = countFits ? countText : QString();
     return layout;
 }
 

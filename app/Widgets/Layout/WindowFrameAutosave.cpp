@@ -12,7 +12,9 @@ namespace {
 
 class FrameSaver : public QObject {
 public:
-    FrameSaver(QWidget* window, QString name) : QObject(window), window_(window), name_(std::move(name))
+    enum class Kept { frame, size };
+    FrameSaver(QWidget* window, QString name, Kept kept)
+        : QObject(window), window_(window), name_(std::move(name)), kept_(kept)
     {
         window->installEventFilter(this);
     }
@@ -20,14 +22,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == window_ && event->type() == QEvent::Close)
+        if (watched != window_)
+            return false;
+        if (kept_ == Kept::frame && event->type() == QEvent::Close)
             QSettings().setValue(name_, window_->saveGeometry());
+        else if (kept_ == Kept::size && event->type() == QEvent::Hide)
+            QSettings().setValue(name_, window_->size());
         return false;
     }
 
 private:
     QWidget* window_;
     QString name_;
+    Kept kept_;
 };
 
 // Sizes the window to `size`, at most as large as its screen, and centres it there, frame and all.
@@ -50,10 +57,18 @@ void placeOnScreen(QWidget* window, QSize size)
 
 void autosaveWindowFrame(QWidget* window, const QString& name, QSize size)
 {
-    new FrameSaver(window, name);
+    new FrameSaver(window, name, FrameSaver::Kept::frame);
     // A saved frame is fitted to the screens by Qt; a new one is placed whole on its screen.
     if (!window->restoreGeometry(QSettings().value(name).toByteArray()))
         placeOnScreen(window, size);
+}
+
+void autosaveSheetSize(QWidget* sheet, const QString& name, QSize size)
+{
+    new FrameSaver(sheet, name, FrameSaver::Kept::size);
+    const QSize saved = QSettings().value(name).toSize();
+    // The screen may be smaller than the one it was sized on: showing fits it in.
+    sheet->resize(saved.isValid() && !saved.isEmpty() ? saved : size);
 }
 
 } // namespace krel

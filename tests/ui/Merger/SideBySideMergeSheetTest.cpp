@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -238,6 +239,35 @@ TEST_F(SideBySideMergeSheetTest, ChoicesByRulerButtonAndCheckboxResolveAsGitMerg
     ASSERT_TRUE(waitForSheetEnd(sheet));
     EXPECT_EQ(repo.git({"show", ":f"}), expected);
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+}
+
+// The sheet opens inside the screen, whatever it is, with Resolve and Cancel in sight; the size the
+// user gives it is the size it opens at next time.
+TEST_F(SideBySideMergeSheetTest, TheSheetFitsTheScreenAndOpensAtTheSizeTheUserLeftItAt)
+{
+    TestRepo repo;
+    makeThreeConflicts(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet && QTest::qWaitForWindowExposed(sheet));
+    const QRect screen = sheet->screen()->availableGeometry();
+    const auto inSight = [&](const QWidget* button) {
+        return screen.contains(QRect(button->mapToGlobal(QPoint()), button->size()));
+    };
+    EXPECT_TRUE(waitFor([&] { return screen.contains(sheet->frameGeometry()); }))
+        << sheet->width() << "x" << sheet->height() << " on " << screen.width() << "x" << screen.height();
+    EXPECT_TRUE(inSight(sheet->submitButton) && inSight(sheet->cancelButton));
+
+    sheet->resize(560, 400);
+    const QSize chosen = sheet->size();
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet && QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->size(), chosen);
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForSheetEnd(sheet));
 }
 
 TEST_F(SideBySideMergeSheetTest, ALongSubjectIsCutShortLeftOfTheDateInTheSideHeader)

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -354,6 +355,38 @@ TEST_F(QuickLaunchWindowTest, TheFileArgumentShowsTheRowsItsWorkerMadeWithoutCop
     ASSERT_EQ(palette_->model()->rowCount(), 2);
     EXPECT_EQ(palette_->model()->item(1), &provider->items()[1]);
     EXPECT_EQ(palette_->model()->item(1)->secondaryTitle, QString::fromStdString(repo_.git({"ls-files"})).trimmed());
+}
+
+// A row's title and path longer than the row end in an ellipsis inside it, with the matched
+// characters still bold where they show; what fits is drawn as it is.
+TEST(QuickLaunchRows, TextLongerThanTheRowEndsInAnEllipsis)
+{
+    uiApplication();
+    QFont font;
+    font.setPointSizeF(13);
+    const QString longName = "a-repository-with-a-rather-long-name-" + QString(120, u'n');
+    struct Case {
+        QString text;
+        std::vector<int> bold;
+        qreal width;
+        bool cut;
+    };
+    const Case cases[] = {
+        {QStringLiteral("krel"), {0, 1}, 300, false},
+        {longName, {}, 300, true},
+        {longName, {0, 2, 150}, 300, true},
+    };
+    for (const Case& c : cases) {
+        const auto [shown, bold] = QuickLaunchRowDelegate::fitted(c.text, font, c.bold, c.width);
+        QFont measured = font;
+        measured.setBold(!c.bold.empty());
+        EXPECT_LE(QFontMetricsF(measured).horizontalAdvance(shown), c.width) << shown.toStdString();
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.toStdString();
+        EXPECT_EQ(shown == c.text, !c.cut);
+        for (const int index : bold)
+            EXPECT_LT(index, shown.size() - (c.cut ? 1 : 0));
+        EXPECT_EQ(bold.size(), c.cut && !c.bold.empty() ? 2u : c.bold.size());
+    }
 }
 
 } // namespace

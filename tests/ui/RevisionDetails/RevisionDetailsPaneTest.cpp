@@ -466,7 +466,8 @@ TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)
     windows[1]->close();
 }
 
-// The reference labels of a commit show their names whole when there is room for them.
+// The reference labels of a commit show their names whole, twelve of them too: they take more
+// rows rather than squeezing each other.
 TEST_F(RevisionDetailsPaneTest, ReferenceLabelsShowTheirNamesWhole)
 {
     TestRepo repo;
@@ -474,6 +475,8 @@ TEST_F(RevisionDetailsPaneTest, ReferenceLabelsShowTheirNamesWhole)
     repo.branch("feature");
     repo.tag("v1.0");
     repo.annotatedTag("release-candidate", "rc");
+    for (int branch = 1; branch <= 8; ++branch)
+        repo.branch("topic/a-branch-with-a-longer-name-" + std::to_string(branch));
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
@@ -485,7 +488,7 @@ TEST_F(RevisionDetailsPaneTest, ReferenceLabelsShowTheirNamesWhole)
     QList<ReferenceView*> labels;
     ASSERT_TRUE(waitFor([&] {
         labels = details->summaryTab()->findChildren<ReferenceView*>();
-        return labels.size() == 4 && std::all_of(labels.begin(), labels.end(), [](auto* l) { return l->isVisible(); });
+        return labels.size() == 12 && std::all_of(labels.begin(), labels.end(), [](auto* l) { return l->isVisible(); });
     })) << labels.size();
     for (ReferenceView* label : labels)
         EXPECT_EQ(label->shownText(), label->toolTip());

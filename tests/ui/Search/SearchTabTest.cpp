@@ -433,6 +433,8 @@ TEST_F(SearchTabTest, ASearchCutAtItsCapSaysSo)
     ASSERT_TRUE(submit(tab, SearchType::message, Scope::repository, QStringLiteral("match")));
     EXPECT_EQ(results(tab).size(), 1000u);
     EXPECT_EQ(tab->resultsLabel()->text(), "1000 results (the search stops at 1000)");
+    // Whole in the sidebar at its narrowest (150 px): it wraps rather than being cut.
+    EXPECT_LE(tab->resultsLabel()->minimumSizeHint().width(), 150 - 12);
 }
 
 TEST_F(SearchTabTest, AFailedSearchShowsGitsErrorInsteadOfNoResults)

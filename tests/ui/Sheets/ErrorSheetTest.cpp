@@ -9,11 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <atomic>
 
@@ -215,6 +218,42 @@ TEST_F(ErrorSheetTest, EveryKindLeadsWithOneLine)
         QTest::keyClick(sheet, Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return !sheet; }));
     }
+}
+
+// git's answer naming a 300-character branch, after 30,000 lines of output: the sheet stays inside
+// the screen with Close in sight, and the headline shows the name cut, the whole of it in its
+// tooltip and in the details.
+TEST_F(ErrorSheetTest, AnErrorNamingALongBranchFitsTheScreenWithItsWholeText)
+{
+    const std::string name = "topic/" + std::string(150, 'a') + "/" + std::string(143, 'b');
+    const RunResult run = repo.tryGit({"checkout", name});
+    ASSERT_NE(run.exitCode, 0);
+    QString output;
+    for (int line = 0; line < 30000; ++line)
+        output += QStringLiteral("remote: line %1\n").arg(line);
+    ErrorWindowController* sheet =
+        show(ResultError::gitUnknownError(output, QString::fromStdString(run.err), run.exitCode));
+    ASSERT_TRUE(sheet && QTest::qWaitForWindowExposed(sheet));
+    const QRect screen = sheet->screen()->availableGeometry();
+    QPushButton* close = nullptr;
+    for (QPushButton* button : sheet->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Close"))
+            close = button;
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(waitFor([&] { return screen.contains(sheet->frameGeometry()); }))
+        << sheet->width() << " px wide on " << screen.width();
+    EXPECT_TRUE(screen.contains(QRect(close->mapToGlobal(QPoint()), close->size())));
+    QLabel* headline = sheet->headlineLabel();
+    ASSERT_TRUE(headline);
+    ASSERT_TRUE(headline->text().contains(QString::fromStdString(name)));
+    EXPECT_LE(headline->width(), sheet->width());
+    QHelpEvent hover(QEvent::ToolTip, headline->rect().center(), headline->mapToGlobal(headline->rect().center()));
+    QApplication::sendEvent(headline, &hover);
+    EXPECT_EQ(QToolTip::text(), headline->text());
+    EXPECT_TRUE(sheet->errorTextView()->toPlainText().contains(QString::fromStdString(name)));
+    const QPointer<ErrorWindowController> open(sheet);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !open; }));
 }
 
 TEST_F(ErrorSheetTest, CommitHookRepairIsOfferedOnlyForCommitHooks)

@@ -4,7 +4,10 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Branch/RenameLocalBranchWindowController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
+#include "Commands/Lfs/GitLfsTransferController.h"
+#include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
 #include "Credentials/AskPassController.h"
@@ -12,9 +15,11 @@
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "ui/CheckBoxClick.h"
+#include "ui/OutOfSight.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -134,6 +139,63 @@ TEST_F(SheetSizeTest, WarningsQuestionsAndNotesReadWhole)
                        QStringLiteral("The passphrase stored in the keyring did not open the key: it is forgotten."));
     EXPECT_TRUE(waitFor([&] { return readsWhole(askPass->statusLabel) && readsWhole(askPass->informativeLabel); }));
     close(askPass);
+}
+
+// A message shown beside the buttons widens a narrow sheet; once the name typed is right again the
+// sheet has its width back.
+TEST_F(SheetSizeTest, ASheetWidenedForAMessageGivesTheWidthBack)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    const std::string existing = "topic/" + std::string(200, 'x');
+    repo.branch(existing);
+    repo.tag(existing);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    tab = tabOf(controller);
+    const auto references = referencesOf(*moduleOf(repo));
+    struct Case {
+        KrelSheetController* sheet;
+        QLineEdit* field;
+    };
+    auto* rename = new RenameLocalBranchWindowController(moduleOf(repo), references, localBranchOf(references, "main"));
+    auto* tag = new CreateTagController(moduleOf(repo), references.tags(), remotesOf(repo), localBranchOf(references, "main"));
+    for (const Case& c : {Case{rename, rename->newBranchNameTextField}, Case{tag, tag->tagNameTextField}}) {
+        SCOPED_TRACE(c.sheet->metaObject()->className());
+        ASSERT_TRUE(shown(c.sheet, tab));
+        const int opened = c.sheet->width();
+        c.field->setFocus();
+        c.field->selectAll();
+        QTest::keyClicks(c.field, QString::fromStdString(existing));
+        ASSERT_TRUE(waitFor([&] { return c.sheet->statusLabel->isVisible() && c.sheet->width() > opened; }))
+            << "the message no longer widens it: " << c.sheet->width();
+        EXPECT_TRUE(c.sheet->statusLabel->text().contains(QString::fromStdString(existing)));
+        c.field->selectAll();
+        QTest::keyClicks(c.field, "fine");
+        EXPECT_TRUE(waitFor([&] { return c.sheet->statusLabel->isHidden() && c.sheet->width() == opened; }))
+            << c.sheet->width() << " != " << opened;
+        close(c.sheet);
+    }
+}
+
+// The application icon beside a single row of fields is whole, not cut at the row's height.
+TEST_F(SheetSizeTest, TheIconOfAOneRowSheetIsWhole)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    tab = tabOf(controller);
+    for (KrelSheetController* sheet : std::initializer_list<KrelSheetController*>{
+             new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")),
+             new GitLfsTransferController(GitLfsTransferController::Kind::pull, moduleOf(repo)),
+             new GitLfsTransferController(GitLfsTransferController::Kind::fetch, moduleOf(repo))}) {
+        const std::string name = sheet->metaObject()->className();
+        ASSERT_TRUE(shown(sheet, tab)) << name;
+        EXPECT_TRUE(waitFor([&] { return outOfSight(sheet).isEmpty(); }, 3000))
+            << name << ": " << outOfSight(sheet).join(u", ").toStdString();
+        close(sheet);
+    }
 }
 
 } // namespace

@@ -16,12 +16,15 @@
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "Widgets/Menus/DropdownPopoverController.h"
 #include "Widgets/Views/GitPointView.h"
+#include "Window/MainWindow.h"
 #include "support/HelperBus.h"
 #include "ui/Commands/CommandsTestSupport.h"
 
 #include <QDir>
 #include <QTest>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QMenu>
 #include <QMimeData>
@@ -290,6 +293,34 @@ TEST_F(SidebarTest, SubmoduleTabCannotBeRenamed)
     navigation->renameRepository();
     EXPECT_FALSE(navigation->titleCell()->isEditing());
     EXPECT_TRUE(navigation->repositoryTitleItem().parentName.has_value());
+}
+
+// A name longer than the sidebar is wide shows its start and an ellipsis, the whole name in the
+// tooltip; the field is never scrolled to the name's end.
+TEST_F(SidebarTest, ALongRepositoryNameIsCutAtItsEndWithAnEllipsis)
+{
+    TempDir parent;
+    const std::string name = "a-repository-with-a-rather-long-name-" + std::string(150, 'n');
+    TestRepo repo = TestRepo::initIn(parent, name);
+    repo.commit("first", {{"f.txt", "x"}});
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    QWidget* window = sidebar->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SidebarRepositoryTitleTableCellView* cell = sidebar->navigation()->titleCell();
+    QLineEdit* field = cell->textField();
+    ASSERT_EQ(cell->title().toStdString(), name);
+    const QString shown = field->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QString::fromStdString(name).startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(shown), field->width());
+    EXPECT_EQ(field->toolTip().toStdString(), name);
+    // The tab of the repository is cut too, inside its bar.
+    auto* main = qobject_cast<MainWindow*>(window);
+    ASSERT_TRUE(main);
+    QTabBar* bar = main->tabWidget()->tabBar();
+    EXPECT_LE(bar->tabRect(bar->currentIndex()).right(), bar->width());
 }
 
 // Only the title's own field draws the name: the row beneath it stays empty, else the name

@@ -291,7 +291,8 @@ TEST_F(StartupTest, QuitDuringTheRestoreKeepsTheRestoredTabs)
         repo->commit("first", {{"f.txt", "x"}});
     Session session = manager().session;
     Workspace& work = session.workspaces[session.activeWorkspaceIndex];
-    work.windows = {Window{QRectF(20, 20, 900, 600), false, {canonical(a), canonical(b)}, 1}};
+    // Within the test screen (800 by 800), which a window is never larger than.
+    work.windows = {Window{QRectF(20, 20, 700, 500), false, {canonical(a), canonical(b)}, 1}};
     work.activeWindowIndex = 0;
     session.save();
 

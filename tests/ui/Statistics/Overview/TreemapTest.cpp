@@ -189,7 +189,15 @@ TEST(TreemapCells, FolderNamesShowWholeWhereTheyFit)
         }
         const auto narrow = TreemapCellPainter::folderTitle(&image, "Documentation-and-more", 1234, QRectF(0, 0, 140, 20));
         EXPECT_TRUE(narrow.title.endsWith(QChar(0x2026))) << narrow.title.toStdString();
-        EXPECT_LE(narrow.countRect.right(), 140 - 4 + 0.01);
+        EXPECT_EQ(narrow.count, "");
+        EXPECT_LE(narrow.titleRect.right(), 140 - 4 + 0.01);
+        // Room for the name but not for its count beside it: the name is whole.
+        QFont font;
+        font.setPointSizeF(12);
+        const double name = QFontMetricsF(font, &image).horizontalAdvance(QStringLiteral("Documentation"));
+        const auto named = TreemapCellPainter::folderTitle(&image, "Documentation", 1234, QRectF(0, 0, name + 24 + 8, 20));
+        EXPECT_EQ(named.title, "Documentation") << dotsPerMeter;
+        EXPECT_EQ(named.count, "");
     }
 }
 

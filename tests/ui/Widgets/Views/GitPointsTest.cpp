@@ -2,6 +2,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "RevisionList/ReferencePanelView.h"
+#include "Widgets/Layout/FlowLayout.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
@@ -105,7 +106,7 @@ TEST(GitPoints, ReferenceLabelsByKind)
     const QIcon remoteIcon = Theme::image(Theme::shared().resourceRemoteServer);
     ReferencePanelView panel;
     panel.reload();
-    EXPECT_EQ(panel.container()->count(), 1); // only the trailing stretch
+    EXPECT_EQ(panel.container()->count(), 0);
     panel.references = QList<DecoratedReference> {
         { referenceNamed(references, "refs/heads/feature/ui/button"), {}, 0 },
         { referenceNamed(references, "refs/remotes/origin/feature/x"), remoteIcon, 1 },
@@ -114,7 +115,7 @@ TEST(GitPoints, ReferenceLabelsByKind)
     panel.reload();
     panel.resize(420, 18);
     panel.show();
-    ASSERT_EQ(panel.container()->count(), 4);
+    ASSERT_EQ(panel.container()->count(), 3);
     const auto label = [&](int i) { return static_cast<ReferenceView*>(panel.container()->itemAt(i)->widget()); };
     EXPECT_TRUE(label(0)->icon().isNull());
     EXPECT_EQ(label(0)->labelLeading(), 4);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSize>
+
+class QLabel;
+class QWidget;
+
+namespace krel {
+
+// Every window, sheet and alert the application shows is kept inside the free area of its screen
+// (a sheet's or an alert's: the screen of the window it is shown on), however long the names and
+// messages it shows: a filter on the application, installed as the application starts, fits each
+// as it shows and again whenever its content outgrows the screen.
+
+// The largest size `window` may have, its frame left out.
+QSize roomFor(const QWidget* window);
+
+// Fits `window` into its room now: content too wide for it gives way (text wraps, or is cut with
+// the whole of it in a tooltip), then the window is sized and moved inside.
+void fitToScreen(QWidget* window);
+
+// A word of the label's text wider than the label is shown cut in the middle with an ellipsis,
+// the whole text in its tooltip: for a label narrower than what it may show.
+void elideLongWords(QLabel* label);
+
+} // namespace krel

@@ -1,0 +1,267 @@
+// Every sheet, alert and window the menus open keeps its buttons and pictures in sight on a small
+// screen, however long the names it shows and the text typed into it: the walk goes through every
+// item of the menu bar, of the sidebar's rows and of a commit's row that opens something ("…").
+
+#include "ContextMenusTestSupport.h"
+
+#include "Accounts/AccountsFeature.h"
+#include "Benchmark/ShowRepositoryBenchmark.h"
+#include "Feedback/ShowFeedbackSheetCommand.h"
+#include "Preferences/PreferencesFeature.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Sheets/KrelSheetController.h"
+#include "Window/MainWindow.h"
+#include "platform/UserDefaults.h"
+#include "ui/GivenServices.h"
+#include "ui/OutOfSight.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <set>
+
+namespace krel::test {
+namespace {
+
+// This suite's process gets a screen of 1,024 by 768 (the offscreen platform's own is 800 by 600).
+class SmallScreen : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const std::string filter = GTEST_FLAG_GET(filter);
+        if (QCoreApplication::instance() || qgetenv("QT_QPA_PLATFORM") != "offscreen"
+            || filter.rfind("SmallScreenWalkTest.", 0) != 0 || !folder_.isValid())
+            return;
+        const QString path = folder_.filePath(QStringLiteral("screens.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", QFile::encodeName(QStringLiteral("offscreen:configfile=") + path));
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+[[maybe_unused]] const auto* const smallScreen = ::testing::AddGlobalTestEnvironment(new SmallScreen);
+
+// 300 characters without a blank, in folders of fewer than git's 250 a name may have.
+const std::string longName = "long/" + std::string(144, 'a') + "/" + std::string(150, 'b');
+const std::string longTag = "tags/" + std::string(144, 'a') + "/" + std::string(150, 't');
+
+bool isWindowOfItsOwn(const QWidget* widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return widget->isWindow() && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet);
+}
+
+std::vector<QPointer<QWidget>> shownWindows()
+{
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (isWindowOfItsOwn(top))
+            shown.emplace_back(top);
+    return shown;
+}
+
+class SmallScreenWalkTest : public ContextMenusTest {
+protected:
+    void SetUp() override
+    {
+        ContextMenusTest::SetUp();
+        installAccounts(UserDefaults::standard());
+        giveWindowCommands();
+        giveWindowsPreferences();
+        changeServices(ShowRepositoryBenchmark::addTo);
+        changeServices(ShowFeedbackSheetCommand::addTo);
+        runCommands = true;
+    }
+
+    // Types the long name into the field that has the keys, as a user pastes it.
+    static void typeLongName(QWidget* window)
+    {
+        if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && window->isAncestorOf(field)
+                                                                                 && !field->isReadOnly())
+            field->insert(QString::fromStdString(longName));
+    }
+
+    static void closeAll(const std::vector<QPointer<QWidget>>& before)
+    {
+        const auto opened = [&] {
+            std::vector<QPointer<QWidget>> added;
+            for (const QPointer<QWidget>& window : shownWindows())
+                if (std::find(before.begin(), before.end(), window) == before.end())
+                    added.push_back(window);
+            return added;
+        };
+        // A sheet may ask before it goes; the newest answers first.
+        for (int round = 0; round < 5 && !opened().empty(); ++round) {
+            for (const QPointer<QWidget>& window : opened()) {
+                if (!window)
+                    continue;
+                if (auto* sheet = qobject_cast<KrelSheetController*>(window.data()))
+                    sheet->cancelSheet();
+                else if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+                    dialog->reject();
+                else
+                    window->close();
+            }
+            waitFor([&] { return opened().empty(); }, 3000);
+        }
+        EXPECT_TRUE(opened().empty());
+    }
+
+    // Runs `open` and checks every window it shows; answers the names of those it showed, or
+    // nothing when it showed none.
+    std::optional<QString> checkWhatOpens(const std::function<void()>& open, const QString& from)
+    {
+        const std::vector<QPointer<QWidget>> before = shownWindows();
+        open();
+        std::vector<QPointer<QWidget>> added;
+        waitFor([&] {
+            for (const QPointer<QWidget>& window : shownWindows())
+                if (std::find(before.begin(), before.end(), window) == before.end()
+                    && std::find(added.begin(), added.end(), window) == added.end())
+                    added.push_back(window);
+            return !added.empty();
+        }, 5000);
+        if (added.empty())
+            return std::nullopt;
+        QStringList names;
+        for (const QPointer<QWidget>& window : added) {
+            if (!window)
+                continue;
+            (void)QTest::qWaitForWindowExposed(window);
+            typeLongName(window);
+            QStringList out;
+            // Fitting follows a change of the content at once.
+            waitFor([&] { return !window || (out = outOfSight(window)).isEmpty(); }, 3000);
+            const QString name = QString::fromLatin1(window ? window->metaObject()->className() : "gone");
+            EXPECT_EQ(out.join(u", ").toStdString(), "") << from.toStdString() << " › " << name.toStdString();
+            names << name;
+        }
+        closeAll(before);
+        return names.join(u", ");
+    }
+
+    // The paths of the items of `menu` that open something ("…"), submenus entered.
+    static std::vector<QStringList> openingItems(QMenu* menu, const QStringList& above = {})
+    {
+        emit menu->aboutToShow();
+        std::vector<QStringList> found;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible() || !item->isEnabled())
+                continue;
+            const QStringList path = QStringList(above) << item->text();
+            if (item->menu()) {
+                for (QStringList& inner : openingItems(item->menu(), path))
+                    found.push_back(std::move(inner));
+            } else if (item->text().endsWith(QChar(0x2026)) && item->text() != QStringLiteral("Check for Updates…")) {
+                // (Checking for updates asks the web site, and shows only its answer.)
+                found.push_back(path);
+            }
+        }
+        return found;
+    }
+
+    static QAction* itemAt(QMenu* menu, const QStringList& path)
+    {
+        for (QAction* item : menu->actions()) {
+            if (!item->isVisible() || item->text() != path.front())
+                continue;
+            if (path.size() == 1)
+                return item;
+            if (item->menu()) {
+                emit item->menu()->aboutToShow();
+                return itemAt(item->menu(), path.mid(1));
+            }
+        }
+        return nullptr;
+    }
+
+    std::set<QString> seen;
+    QStringList openedNothing;
+
+    void walkItems(const std::function<QMenu*()>& openMenu, const QString& where)
+    {
+        QMenu* menu = openMenu();
+        ASSERT_TRUE(menu) << where.toStdString();
+        const std::vector<QStringList> items = openingItems(menu);
+        menu->hide();
+        for (const QStringList& path : items) {
+            const QString from = where + " › " + path.join(u" › ");
+            const auto opened = checkWhatOpens([&] {
+                QMenu* again = openMenu();
+                QAction* item = again ? itemAt(again, path) : nullptr;
+                if (again)
+                    again->hide();
+                if (item)
+                    item->trigger();
+            }, from);
+            if (opened)
+                seen.insert(*opened);
+            else
+                openedNothing << from;
+        }
+    }
+};
+
+TEST_F(SmallScreenWalkTest, EverySheetAndWindowTheMenusOpenKeepsItsButtonsOnTheScreen)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    repo.commit("first", {{"a.txt", "1\n"}});
+    repo.branch(longName);
+    repo.tag(longTag);
+    repo.git({"remote", "add", "origin", origin.path()});
+    repo.git({"push", "-q", "origin", "main", longName});
+    repo.write("a.txt", "2\n");
+    repo.stash(std::string(300, 's'));
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    auto* window = qobject_cast<MainWindow*>(sidebar->window());
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(screen.width(), 1024);
+    EXPECT_LE(screen.height(), 768);
+
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu())
+            walkItems([top] { return top->menu(); }, top->text());
+
+    const QString folders = "long > " + QString(144, u'a') + " > " + QString(150, u'b');
+    const QString tagFolders = "tags > " + QString(144, u'a') + " > " + QString(150, u't');
+    for (const QString& row : {"Branches > " + folders, "Tags > " + tagFolders, QStringLiteral("Remotes > origin"),
+                               "Remotes > origin > " + folders, "Stashes > " + QString(300, u's')})
+        walkItems([&] { return openSidebarMenu(sidebar, {row}); }, row);
+    walkItems([&] { return openRevisionMenu(sidebar->repositoryController(), {QString::fromStdString(repo.revParse("HEAD"))}); },
+              QStringLiteral("the commit's row"));
+
+    // An error naming the long branch, with a 30,000-line account of what git said.
+    QString lines;
+    for (int line = 0; line < 30000; ++line)
+        lines += QStringLiteral("remote: line %1 of what the server said\n").arg(line);
+    const auto opened = checkWhatOpens([&] {
+        ErrorWindowController* sheet = tabOf(sidebar->repositoryController())->showError(
+            ResultError::gitUnknownError(QString(), "error: pathspec '" + QString::fromStdString(longName)
+                                                        + "' did not match any file(s) known to git\n" + lines));
+        ASSERT_TRUE(sheet);
+    }, QStringLiteral("an error"));
+    EXPECT_TRUE(opened);
+
+    std::cout << "Shown: " << QStringList(seen.begin(), seen.end()).join(u", ").toStdString() << "\nOpened nothing: "
+              << openedNothing.join(u"; ").toStdString() << std::endl;
+}
+
+} // namespace
+} // namespace krel::test
