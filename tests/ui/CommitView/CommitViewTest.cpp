@@ -892,8 +892,12 @@ TEST_F(CommitViewTest, ASubmoduleWithoutItsFolderSaysItIsMissing)
     ASSERT_EQ(placeholder->button()->text(), "Update Submodule");
     const auto allowed = allowLocalSubmoduleClones();
     QTest::mouseClick(placeholder->button(), Qt::LeftButton);
-    EXPECT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain"}).empty(); }));
-    EXPECT_EQ(TestRepo::at(repo.file("my lib")).revParse("HEAD"), fixture.library.revParse("HEAD"));
+    // git's status is clean already while the clone still fills the folder: wait for its end.
+    const std::string recorded = fixture.library.revParse("HEAD");
+    EXPECT_TRUE(waitFor([&] {
+        return std::filesystem::exists(repo.file("my lib/.git")) && repo.git({"status", "--porcelain"}).empty() &&
+               TestRepo::at(repo.file("my lib")).revParse("HEAD") == recorded;
+    }));
 }
 
 // The superproject records a commit of the library that the submodule has not fetched yet: the
