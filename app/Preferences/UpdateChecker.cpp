@@ -1,7 +1,6 @@
 #include "Preferences/UpdateChecker.h"
 
 #include "Git/Text/NumericCompare.h"
-#include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -85,11 +84,6 @@ QUrl UpdateChecker::feedUrl(int channel, const QUrl& site)
     QUrl url = site;
     url.setPath(channel == 1 ? QStringLiteral("/update/feed-stable.xml") : QStringLiteral("/update/feed.xml"));
     return url;
-}
-
-QUrl UpdateChecker::currentFeedUrl()
-{
-    return feedUrl(UserDefaults::standard().value(PreferenceKey::applicationUpdateChannel), Consts::websiteUrl());
 }
 
 UpdateChecker::Result UpdateChecker::evaluate(const QByteArray& feed, const QString& currentVersion)

@@ -27,8 +27,6 @@ public:
 
     // The stable feed for channel 1, the development feed for any other value.
     static QUrl feedUrl(int channel, const QUrl& site);
-    // The feed of the channel the user chose, on the makers' site.
-    static QUrl currentFeedUrl();
     // What a feed says against the running version.
     static Result evaluate(const QByteArray& feed, const QString& currentVersion);
 

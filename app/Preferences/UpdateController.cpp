@@ -2,6 +2,7 @@
 
 #include "Preferences/AutomaticUpdateChecks.h"
 #include "platform/Consts.h"
+#include "platform/PackageInstall.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -31,8 +32,7 @@ UpdateController::UpdateController(QObject* parent)
     automaticTimer_.setSingleShot(true);
     connect(&automaticTimer_, &QTimer::timeout, this, [this] {
         if (!checker_.isChecking())
-            checker_.check(UpdateChecker::feedUrl(UserDefaults::standard().value(PreferenceKey::applicationUpdateChannel), site),
-                           currentVersion);
+            checker_.check(UpdateChecker::feedUrl(channel(), site), currentVersion);
     });
     connect(&checker_, &UpdateChecker::finished, this, [this](const UpdateChecker::Result& result) {
         const bool answer = userAsked_ || result.kind == UpdateChecker::Result::Kind::newer;
@@ -55,8 +55,7 @@ void UpdateController::checkForUpdates()
     checker_.cancel();
     userAsked_ = true;
     showWindow();
-    checker_.check(UpdateChecker::feedUrl(UserDefaults::standard().value(PreferenceKey::applicationUpdateChannel), site),
-                   currentVersion);
+    checker_.check(UpdateChecker::feedUrl(channel(), site), currentVersion);
 }
 
 void UpdateController::startAutomaticChecks()
@@ -71,6 +70,16 @@ void UpdateController::startAutomaticChecks()
 bool UpdateController::automaticChecksOn() const
 {
     return automaticUpdateChecksOn(UserDefaults::standard(), applicationDirectory);
+}
+
+bool UpdateController::installedByPackage() const
+{
+    return krel::installedByPackage(applicationDirectory);
+}
+
+int UpdateController::channel() const
+{
+    return updateChannel(UserDefaults::standard(), applicationDirectory);
 }
 
 std::optional<int> UpdateController::nextAutomaticCheckInMs() const

@@ -35,6 +35,10 @@ public:
     // Checks whenever the interval has passed since the last check, while automatic checks are on.
     void startAutomaticChecks();
     bool automaticChecksOn() const;
+    // apt delivers the updates of an install from the Debian package.
+    bool installedByPackage() const;
+    // The channel whose feed is read: 1 stable, 2 development.
+    int channel() const;
     // How long until the next automatic check; nothing while none is planned.
     std::optional<int> nextAutomaticCheckInMs() const;
     // The window of the last check; nothing before one was shown.

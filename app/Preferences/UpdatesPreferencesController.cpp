@@ -1,6 +1,5 @@
 #include "Preferences/UpdatesPreferencesController.h"
 
-#include "Preferences/UpdateController.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -14,7 +13,7 @@
 
 namespace krel {
 
-UpdatesPreferencesController::UpdatesPreferencesController(QWidget* parent) : QWidget(parent)
+UpdatesPreferencesController::UpdatesPreferencesController(UpdateController& updates, QWidget* parent) : QWidget(parent)
 {
     UserDefaults& defaults = UserDefaults::standard();
     automatic_ = new QCheckBox(tr("Automatically check for updates"), this);
@@ -37,13 +36,21 @@ UpdatesPreferencesController::UpdatesPreferencesController(QWidget* parent) : QW
     form->addRow(tr("Check:"), interval_);
     form->addRow(tr("Last check:"), lastCheck_);
     form->addRow(tr("Update channel:"), channel_);
+    if (updates.installedByPackage()) {
+        packageNote_ = new QLabel(tr("Krel was installed with its Debian package: apt installs its updates. "
+                                     "A check here only tells of a newer version."),
+                                  this);
+        packageNote_->setObjectName(QStringLiteral("packageUpdatesNote"));
+        packageNote_->setWordWrap(true);
+        form->addRow(QString(), packageNote_);
+    }
     layout->addLayout(form);
     layout->addStretch(1);
     setMinimumWidth(420);
 
-    automatic_->setChecked(UpdateController::shared().automaticChecksOn());
+    automatic_->setChecked(updates.automaticChecksOn());
     interval_->setCurrentIndex(interval_->findData(intervalClass(defaults.value(PreferenceKey::updateCheckInterval))));
-    channel_->setCurrentIndex(defaults.value(PreferenceKey::applicationUpdateChannel) == 1 ? 0 : 1);
+    channel_->setCurrentIndex(updates.channel() == 1 ? 0 : 1);
     showLastCheck();
 
     connect(automatic_, &QCheckBox::toggled, this,

@@ -107,14 +107,14 @@ void WindowManager::closeFirstShowing(const QString& path)
 
 KrelWindowController* WindowManager::activeWindowController() const
 {
+    // The main window the user was in last, also once they went to a terminal to type `krel`:
+    // the first one shown would take work to a window they are not using.
+    if (lastActivated_ && lastActivated_->isVisible() && !lastActivated_->isMinimized())
+        if (KrelWindowController* selected = lastActivated_->selectedWindow())
+            return selected;
     for (const ManagedWindow& m : managedWindows_) {
         MainWindow* group = m.windowController->mainWindow();
         if (group && group->isVisible() && !group->isMinimized() && group->selectedWindow() == m.windowController)
-            return m.windowController;
-    }
-    for (const ManagedWindow& m : managedWindows_) {
-        MainWindow* group = m.windowController->mainWindow();
-        if (group && group->isActiveWindow() && group->selectedWindow() == m.windowController)
             return m.windowController;
     }
     if (!managedWindows_.empty()) {
@@ -122,6 +122,11 @@ KrelWindowController* WindowManager::activeWindowController() const
             return group->selectedWindow();
     }
     return nullptr;
+}
+
+void WindowManager::noteActivated(MainWindow* window)
+{
+    lastActivated_ = window;
 }
 
 void WindowManager::openModules(QStringList paths, std::function<void(std::vector<OpenModuleResult>)> place)
@@ -337,17 +342,21 @@ void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& a
         afterController->mainWindow()->addTab(chosen, afterController);
         chosen->showRepository(module, true);
     }
+    KrelWindowController* active = activeWindowController();
     if (!chosen) {
-        for (const ManagedWindow& m : managedWindows_) {
-            if (m.windowController->content() == KrelWindowController::Content::repositoryManager) {
-                chosen = m.windowController;
-                chosen->showRepository(module, true);
-                break;
-            }
+        // The active window's repository manager first, then any.
+        std::vector<KrelWindowController*> managers;
+        for (const ManagedWindow& m : managedWindows_)
+            if (m.windowController->content() == KrelWindowController::Content::repositoryManager)
+                managers.insert(active && m.windowController->mainWindow() == active->mainWindow() ? managers.begin()
+                                                                                                  : managers.end(),
+                                m.windowController);
+        if (!managers.empty()) {
+            chosen = managers.front();
+            chosen->showRepository(module, true);
         }
     }
     if (!chosen) {
-        KrelWindowController* active = activeWindowController();
         if (active && active->mainWindow()) {
             chosen = registerWindow();
             active->mainWindow()->addTab(chosen, active);

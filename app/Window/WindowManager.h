@@ -55,7 +55,10 @@ public:
     const std::vector<ManagedWindow>& managedWindows() const { return managedWindows_; }
     const std::vector<ClosedWindow>& closedWindows() const { return closedWindows_; }
 
+    // The selected tab of the main window the user was in last, else of the first one shown.
     KrelWindowController* activeWindowController() const;
+    // The user is in `window`: work that comes from outside it (a launch, a prompt) goes there.
+    void noteActivated(MainWindow* window);
     KrelWindowController* openNewWindow(std::optional<QRectF> frame = std::nullopt);
     void openNewTab(KrelWindowController* forWindow);
     // Opens the path off the GUI thread, then shows it: the tab that already shows it, else
@@ -112,6 +115,7 @@ private:
     // Tabs shown at once for repositories still being opened, by the path asked for.
     std::map<QString, QPointer<KrelWindowController>> openingTabs_;
     InterfaceServices services_;
+    QPointer<MainWindow> lastActivated_;
 };
 
 } // namespace krel

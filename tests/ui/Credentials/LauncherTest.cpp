@@ -46,6 +46,17 @@ TEST(LauncherCommand, ArgumentsGiveTheViewAndTheRepository)
 class LauncherTest : public LaunchTest {
 protected:
     static QString launcher() { return QFileInfo(QStringLiteral(KREL_EXECUTABLE)).path() + QStringLiteral("/krel_cli"); }
+    // The project's version as the build was configured with it.
+    static QByteArray builtVersion()
+    {
+        QFile cache(QStringLiteral(KREL_BINARY_DIR "/CMakeCache.txt"));
+        EXPECT_TRUE(cache.open(QIODevice::ReadOnly));
+        const QByteArray key = "CMAKE_PROJECT_VERSION:STATIC=";
+        for (const QByteArray& line : cache.readAll().split('\n'))
+            if (line.startsWith(key))
+                return line.mid(key.size());
+        return {};
+    }
 };
 
 // From a shell with no Krel running, the launcher starts Krel apart from the shell and gives the
@@ -77,18 +88,24 @@ TEST_F(LauncherTest, TheLauncherStartsKrelApartFromTheShellThenHandsLaterRequest
     EXPECT_EQ(quitAndReadSessionTabs(krel), (QStringList{canonical(first.path()), canonical(second.path())}));
 }
 
-TEST_F(LauncherTest, AFolderWithoutARepositoryFailsTheLauncherAndIsToldInTheInstance)
+// The terminal is told, whether the launcher started Krel or Krel was running.
+TEST_F(LauncherTest, AFolderWithoutARepositoryFailsTheLauncherInItsTerminal)
 {
+    TempDir plain;
+    QProcess* cold = launch({}, canonical(plain.path()), launcher());
+    ASSERT_TRUE(waitFor([cold] { return cold->state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(cold->exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(cold->readAll()).contains(QStringLiteral("is not a Git repository")));
+    const qint64 krel = owningInstance();
+    ASSERT_GT(krel, 0);
+
     TestRepo repo;
     repo.commitFile("a.txt", "1", "first");
     QProcess* started = launch({}, canonical(repo.path()), launcher());
     ASSERT_TRUE(waitFor([started] { return started->state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(started->exitCode(), 0);
-    const qint64 krel = owningInstance();
-    ASSERT_GT(krel, 0);
     ASSERT_TRUE(waitForLog(QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
 
-    TempDir plain;
     QProcess* refused = launch({QStringLiteral("log")}, canonical(plain.path()), launcher());
     ASSERT_TRUE(waitFor([refused] { return refused->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(refused->exitCode(), 1);
@@ -105,11 +122,13 @@ TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)
     EXPECT_TRUE(QString::fromUtf8(refused->readAll()).contains(QStringLiteral("holds a separator")));
 }
 
-// The shell gets its answer in the terminal alone: help and a missing folder neither start Krel
-// nor open a window in it.
+// The shell gets its answer in the terminal alone: help, the version, a missing folder and
+// arguments the launcher does not understand neither start Krel nor open a window in it.
 TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
 {
     TempDir plain;
+    const QByteArray version = builtVersion() + '\n';
+    ASSERT_FALSE(version.trimmed().isEmpty());
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -120,6 +139,11 @@ TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
         {{QStringLiteral("--help")}, 0, "usage: krel"},
         {{QStringLiteral("bogus")}, 1, "krel: no such folder: "},
         {{QStringLiteral("-C"), QStringLiteral("missing"), QStringLiteral("status")}, 1, "krel: no such folder: "},
+        {{QStringLiteral("--version")}, 0, version.constData()},
+        {{QStringLiteral("-x")}, 2, "krel: unknown option '-x'"},
+        {{QStringLiteral("--bogus-option")}, 2, "krel: unknown option '--bogus-option'"},
+        {{QStringLiteral("-C")}, 2, "krel: option '-C' needs a folder"},
+        {{QStringLiteral("status"), QStringLiteral("--git-dir=")}, 2, "krel: option '--git-dir' needs a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -127,7 +151,9 @@ TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
         ASSERT_TRUE(waitFor([answered] { return answered->state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(answered->exitCode(), c.exitCode);
         // Had it started Krel, Krel would still run in its place.
-        EXPECT_TRUE(QString::fromUtf8(answered->readAll()).contains(QString::fromUtf8(c.said)));
+        const QString said = QString::fromUtf8(answered->readAll());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+        EXPECT_EQ(owningInstance(), 0);
     }
 }
 

@@ -165,9 +165,21 @@ TEST_F(UpdatesTest, AnInstallFromThePackageLeavesTheChecksOffUntilTurnedOn)
     EXPECT_FALSE(controller.automaticChecksOn());
     controller.startAutomaticChecks();
     EXPECT_FALSE(controller.nextAutomaticCheckInMs().has_value());
+    // The pane says who updates this install, and reads the stable feed until told otherwise.
+    {
+        UpdatesPreferencesController pane(controller);
+        EXPECT_FALSE(pane.automaticallyCheckForUpdatesCheckBox()->isChecked());
+        EXPECT_EQ(pane.updateChannelPopUpButton()->currentText(), "Stable");
+        ASSERT_TRUE(pane.packageNote());
+        EXPECT_TRUE(pane.packageNote()->text().contains("apt installs its updates"));
+    }
+    EXPECT_EQ(controller.channel(), 1);
 
     UserDefaults::standard().set(PreferenceKey::automaticallyCheckForUpdates, true);
-    EXPECT_TRUE(waitFor([&] { return feed.hasPendingConnections(); }));
+    ASSERT_TRUE(waitFor([&] { return feed.hasPendingConnections(); }));
+    QTcpSocket* asked = feed.nextPendingConnection();
+    ASSERT_TRUE(waitFor([&] { return asked->bytesAvailable() > 0 || (asked->waitForReadyRead(20), false); }));
+    EXPECT_TRUE(asked->readAll().startsWith("GET /update/feed-stable.xml "));
 }
 
 TEST_F(UpdatesTest, FeedsAreReadByTheirNewestVersion)
@@ -205,7 +217,8 @@ TEST_F(UpdatesTest, PaneShowsTheIntervalClassAndStoresTheChoice)
 {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(PreferenceKey::updateCheckInterval, 7200.0);
-    UpdatesPreferencesController pane;
+    UpdatesPreferencesController pane(controller);
+    EXPECT_FALSE(pane.packageNote());
     EXPECT_EQ(pane.updateIntervalPopUpButton()->currentText(), "daily");
     EXPECT_EQ(pane.lastUpdateCheckTextField()->text(), "never");
     EXPECT_EQ(pane.updateChannelPopUpButton()->currentData().toInt(), 2);
