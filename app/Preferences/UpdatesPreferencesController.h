@@ -27,6 +27,7 @@ public:
     static int intervalClass(double seconds);
 
     QCheckBox* automaticallyCheckForUpdatesCheckBox() const { return automatic_; }
+    QCheckBox* automaticallyDownloadUpdatesCheckBox() const { return download_; }
     QComboBox* updateIntervalPopUpButton() const { return interval_; }
     QComboBox* updateChannelPopUpButton() const { return channel_; }
     QLabel* lastUpdateCheckTextField() const { return lastCheck_; }
@@ -37,6 +38,7 @@ private:
     void showLastCheck();
 
     QCheckBox* automatic_;
+    QCheckBox* download_;
     QComboBox* interval_;
     QComboBox* channel_;
     QLabel* lastCheck_;
