@@ -327,42 +327,26 @@ void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& a
         chosen = opening;
         chosen->showRepository(module, true);
     }
-    if (!chosen && near && near->content() == KrelWindowController::Content::repositoryManager) {
-        chosen = near;
-        chosen->showRepository(module, true);
-    }
-    if (!chosen && near && near->mainWindow()) {
-        chosen = registerWindow();
-        near->mainWindow()->addTab(chosen, near);
-        chosen->showRepository(module, true);
-    }
-    KrelWindowController* afterController = after ? windowController(*after) : nullptr;
-    if (!chosen && afterController && afterController->mainWindow()) {
-        chosen = registerWindow();
-        afterController->mainWindow()->addTab(chosen, afterController);
-        chosen->showRepository(module, true);
-    }
-    KrelWindowController* active = activeWindowController();
-    if (!chosen) {
-        // The active window's repository manager first, then any.
-        std::vector<KrelWindowController*> managers;
-        for (const ManagedWindow& m : managedWindows_)
-            if (m.windowController->content() == KrelWindowController::Content::repositoryManager)
-                managers.insert(active && m.windowController->mainWindow() == active->mainWindow() ? managers.begin()
-                                                                                                  : managers.end(),
-                                m.windowController);
-        if (!managers.empty()) {
-            chosen = managers.front();
-            chosen->showRepository(module, true);
-        }
-    }
-    if (!chosen) {
-        if (active && active->mainWindow()) {
+    // Beside `beside`: in its place when it is a repository manager (or, with `anyManager`, in its
+    // window's), else in a new tab after it.
+    const auto placeBeside = [&](KrelWindowController* beside, bool anyManager) {
+        MainWindow* group = beside ? beside->mainWindow() : nullptr;
+        if (chosen || !group)
+            return;
+        for (KrelWindowController* tab : group->tabWindows())
+            if (!chosen && tab->content() == KrelWindowController::Content::repositoryManager &&
+                (anyManager || tab == beside))
+                chosen = tab;
+        if (!chosen) {
             chosen = registerWindow();
-            active->mainWindow()->addTab(chosen, active);
-            chosen->showRepository(module, true);
+            group->addTab(chosen, beside);
         }
-    }
+        chosen->showRepository(module, true);
+    };
+    placeBeside(near, false);
+    placeBeside(after ? windowController(*after) : nullptr, false);
+    // Then the main window the user is in.
+    placeBeside(activeWindowController(), true);
     if (!chosen) {
         chosen = registerWindow();
         chosen->showRepository(module, true);

@@ -62,8 +62,9 @@ public:
     KrelWindowController* openNewWindow(std::optional<QRectF> frame = std::nullopt);
     void openNewTab(KrelWindowController* forWindow);
     // Opens the path off the GUI thread, then shows it: the tab that already shows it, else
-    // the tab next to `after`, else a repository-manager tab, else a new tab or window. The
-    // completion runs on the GUI thread; a failure is logged before it runs.
+    // the tab next to `after`, else the main window the user is in (its repository manager, else
+    // a new tab), else a new window. The completion runs on the GUI thread; a failure is logged
+    // before it runs.
     void openRepository(const QString& path, GitModulePtr after = nullptr, OpenCompletion completion = {});
     // A folder the user asked for (Open…, a launch, the shell command): opened, or shown why not.
     void openRequestedFolder(const QString& path, OpenCompletion completion = {});

@@ -121,11 +121,13 @@ TEST_F(IncomingRequestsTest, WorkFromOutsideGoesToTheMainWindowLastUsed)
     TestRepo first, second, third;
     for (TestRepo* repo : {&first, &second, &third})
         repo->commitFile("a.txt", "1", "first");
-    MainWindow* one = open(first.path())->mainWindow();
-    KrelWindowController* manager2 = manager().openNewWindow();
-    MainWindow* two = manager2->mainWindow();
+    KrelWindowController* firstTab = open(first.path());
+    MainWindow* one = firstTab->mainWindow();
+    MainWindow* two = manager().openNewWindow()->mainWindow();
     ASSERT_NE(one, two);
     ASSERT_EQ(open(second.path())->mainWindow(), two);
+    // The first window's repository manager must not take what the second is asked for.
+    manager().openNewTab(firstTab);
     two->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(two));
     // The user goes to a terminal: no window of Krel is active while `krel` runs.
