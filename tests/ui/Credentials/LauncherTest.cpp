@@ -46,17 +46,6 @@ TEST(LauncherCommand, ArgumentsGiveTheViewAndTheRepository)
 class LauncherTest : public LaunchTest {
 protected:
     static QString launcher() { return QFileInfo(QStringLiteral(KREL_EXECUTABLE)).path() + QStringLiteral("/krel_cli"); }
-    // The project's version as the build was configured with it.
-    static QByteArray builtVersion()
-    {
-        QFile cache(QStringLiteral(KREL_BINARY_DIR "/CMakeCache.txt"));
-        EXPECT_TRUE(cache.open(QIODevice::ReadOnly));
-        const QByteArray key = "CMAKE_PROJECT_VERSION:STATIC=";
-        for (const QByteArray& line : cache.readAll().split('\n'))
-            if (line.startsWith(key))
-                return line.mid(key.size());
-        return {};
-    }
 };
 
 // From a shell with no Krel running, the launcher starts Krel apart from the shell and gives the
@@ -127,7 +116,7 @@ TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)
 TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
 {
     TempDir plain;
-    const QByteArray version = builtVersion() + '\n';
+    const QByteArray version = builtVersion().toUtf8() + '\n';
     ASSERT_FALSE(version.trimmed().isEmpty());
     struct Case {
         QStringList arguments;
