@@ -353,9 +353,11 @@ void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& a
         makeMainWindow(chosen, session.lastWindowFrame, false);
     }
     bringToFront(chosen);
-    // A repository-manager tab gives way once a repository is open.
+    // A repository-manager tab of its window gives way once a repository is open; another
+    // window, which the user may be about to use, keeps its own.
     for (const ManagedWindow& m : managedWindows_) {
-        if (m.windowController->content() == KrelWindowController::Content::repositoryManager) {
+        if (m.windowController->content() == KrelWindowController::Content::repositoryManager &&
+            m.windowController->mainWindow() == chosen->mainWindow()) {
             m.windowController->closeWindow();
             break;
         }

@@ -140,7 +140,8 @@ TEST_F(IncomingRequestsTest, WorkFromOutsideGoesToTheMainWindowLastUsed)
     ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
     EXPECT_EQ(*answered, QString());
     EXPECT_EQ(tabPaths(two), (QStringList{QString::fromStdString(second.path()), QString::fromStdString(third.path())}));
-    EXPECT_EQ(tabPaths(one), QStringList{QString::fromStdString(first.path())});
+    // The first window keeps its repository manager: it was not the one the repository went to.
+    EXPECT_EQ(tabPaths(one), (QStringList{QString::fromStdString(first.path()), QStringLiteral("<manager>")}));
 
     TempDir plain;
     const auto alertShown = [](MainWindow* window) {
