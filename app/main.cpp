@@ -20,6 +20,7 @@
 #include "platform/Gui/StartupNotification.h"
 #include "platform/Log.h"
 #include "platform/SessionBusHandOver.h"
+#include "platform/LauncherAnswer.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
@@ -50,14 +51,17 @@ int launchOutcome(HandOver::Status status, const QString& message)
 {
     switch (status) {
     case HandOver::Status::opened:
+        LauncherAnswer::send({});
         return 0;
     case HandOver::Status::refused:
+        LauncherAnswer::send(message);
         std::fprintf(stderr, "krel: %s\n", message.toLocal8Bit().constData());
         return 1;
     case HandOver::Status::noInstance:
     case HandOver::Status::noAnswer:
         break;
     }
+    LauncherAnswer::send(QStringLiteral("the running instance did not answer"));
     std::fprintf(stderr, "krel: the running instance did not answer\n");
     return 1;
 }
@@ -80,6 +84,7 @@ int launchOutcome(HandOver::Status status, const QString& message)
 
 int main(int argc, char* argv[])
 {
+    LauncherAnswer::take();
     const QString workingDirectory = QDir::currentPath();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

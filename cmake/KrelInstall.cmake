@@ -65,4 +65,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads the SVG plugins of libqt6svg6 at run time, so no library dependency names it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "git-lfs, gnome-keyring, openssh-client, gnupg, xdg-utils, qt6-image-formats-plugins")
+# Run when present: git-flow's commands, an external merge tool, a terminal opened on a repository.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "git-flow, meld | kdiff3, gnome-terminal | konsole | x-terminal-emulator")
 include(CPack)

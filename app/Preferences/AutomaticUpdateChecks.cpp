@@ -1,8 +1,7 @@
 #include "Preferences/AutomaticUpdateChecks.h"
 
+#include "platform/PackageInstall.h"
 #include "platform/UserDefaults.h"
-
-#include <QFileInfo>
 
 namespace krel {
 
@@ -10,7 +9,7 @@ bool automaticUpdateChecksOn(const UserDefaults& defaults, const QString& applic
 {
     if (defaults.contains(PreferenceKey::automaticallyCheckForUpdates))
         return defaults.value(PreferenceKey::automaticallyCheckForUpdates);
-    return !QFileInfo::exists(applicationDirectory + QStringLiteral("/installed-by-package"));
+    return !installedByPackage(applicationDirectory);
 }
 
 } // namespace krel

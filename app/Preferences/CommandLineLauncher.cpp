@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -45,7 +46,7 @@ QString CommandLineLauncher::commandFromElsewhere()
     return found;
 }
 
-std::optional<int> CommandLineLauncher::installedVersion(const QString& path, std::chrono::milliseconds timeout)
+std::optional<QString> CommandLineLauncher::installedVersion(const QString& path, std::chrono::milliseconds timeout)
 {
     if (!QFileInfo::exists(path))
         return std::nullopt;
@@ -72,9 +73,10 @@ std::optional<int> CommandLineLauncher::installedVersion(const QString& path, st
     watchdog.waitForDone();
     if (!response.ok())
         return std::nullopt;
-    bool ok = false;
-    const int version = response.value().stdoutText.trimmed().toInt(&ok, 10);
-    return ok ? std::optional(version) : std::nullopt;
+    // Krel's version; an older launcher printed a protocol number.
+    static const QRegularExpression versionPattern(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    const QString version = response.value().stdoutText.trimmed();
+    return versionPattern.match(version).hasMatch() ? std::optional(version) : std::nullopt;
 }
 
 std::optional<QString> CommandLineLauncher::install(const QString& launcher, const QString& target)

@@ -20,10 +20,10 @@ public:
     static QString commandFromElsewhere();
 
     // The version a program at `path` prints for "--version"; nothing when there is no file,
-    // it prints no whole number, cannot start, or has not answered within `timeout` (it is then
-    // stopped). Blocks: worker threads only.
-    static std::optional<int> installedVersion(const QString& path,
-                                               std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    // it prints no version ("0.1.0", or an older launcher's "4"), cannot start, or has not
+    // answered within `timeout` (it is then stopped). Blocks: worker threads only.
+    static std::optional<QString> installedVersion(const QString& path,
+                                                   std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
     // Both answer the error to show; nothing on success.
     static std::optional<QString> install(const QString& launcher, const QString& target);

@@ -209,7 +209,7 @@ void IntegrationPreferencesController::probeLauncher()
     const int generation = ++probeGeneration_;
     QPointer<IntegrationPreferencesController> self(this);
     struct Found {
-        std::optional<int> version;
+        std::optional<QString> version;
         bool ours = true;
     };
     runOffInterface(
@@ -232,11 +232,11 @@ void IntegrationPreferencesController::probeLauncher()
         });
 }
 
-void IntegrationPreferencesController::showLauncher(std::optional<int> version)
+void IntegrationPreferencesController::showLauncher(std::optional<QString> version)
 {
     installedLabel_->setVisible(version.has_value());
     if (version)
-        installedLabel_->setText(tr("Krel CLI v%1 installed.").arg(*version));
+        installedLabel_->setText(tr("Krel CLI %1 installed.").arg(*version));
     install_->setVisible(!version);
     uninstall_->setVisible(version.has_value() && launcherIsOurs_);
     launcherVersion_ = version;

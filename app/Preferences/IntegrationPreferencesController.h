@@ -53,7 +53,7 @@ protected:
 
 private:
     void probeLauncher();
-    void showLauncher(std::optional<int> version);
+    void showLauncher(std::optional<QString> version);
     void updateTerminalClientPopUp();
     void updateToolPopUp(bool merge);
     void showCustomToolSheet(bool merge, const MergeTool& start);
@@ -74,7 +74,7 @@ private:
     QPushButton* uninstall_;
     bool filled_ = false;
     bool probed_ = false;
-    std::optional<int> launcherVersion_;
+    std::optional<QString> launcherVersion_;
     // The command found is the link this pane made, which it may remove.
     bool launcherIsOurs_ = true;
     int probeGeneration_ = 0;

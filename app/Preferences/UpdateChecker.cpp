@@ -1,7 +1,6 @@
 #include "Preferences/UpdateChecker.h"
 
 #include "Git/Text/NumericCompare.h"
-#include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -22,12 +21,27 @@ const QString sparkle = QStringLiteral("http://www.andymatuschak.org/xml-namespa
 struct FeedItem {
     QString version;
     QUrl page;
+    UpdateChecker::Download download;
 };
 
 QUrl webPage(const QString& text)
 {
     const QUrl url(text.trimmed());
     return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") ? url : QUrl();
+}
+
+// The file of an enclosure: its address, its "length" and a "sha256" attribute of any namespace.
+UpdateChecker::Download enclosure(const QXmlStreamAttributes& attributes)
+{
+    UpdateChecker::Download download;
+    download.url = webPage(attributes.value(QStringLiteral("url")).toString());
+    bool ok = false;
+    const qint64 length = attributes.value(QStringLiteral("length")).toLongLong(&ok);
+    download.size = ok && length > 0 ? length : -1;
+    for (const QXmlStreamAttribute& attribute : attributes)
+        if (attribute.name() == u"sha256")
+            download.sha256 = attribute.value().toString().trimmed().toLower().toLatin1();
+    return download;
 }
 
 // The items of an appcast: the marketing version of each (else its build number) and its page.
@@ -51,6 +65,8 @@ QList<FeedItem> readItems(const QByteArray& feed, QString& error)
                     shortVersion = attributes.value(sparkle, QStringLiteral("shortVersionString")).toString();
                 if (build.isEmpty())
                     build = attributes.value(sparkle, QStringLiteral("version")).toString();
+                if (item->download.url.isEmpty())
+                    item->download = enclosure(attributes);
             } else if (item && name == u"shortVersionString") {
                 shortVersion = xml.readElementText().trimmed();
             } else if (item && name == u"version") {
@@ -73,11 +89,15 @@ QList<FeedItem> readItems(const QByteArray& feed, QString& error)
 
 } // namespace
 
-UpdateChecker::UpdateChecker(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this))
+UpdateChecker::UpdateChecker(QObject* parent) : QObject(parent), network_(makeNetwork(this)) {}
+
+QNetworkAccessManager* UpdateChecker::makeNetwork(QObject* parent)
 {
-    network_->setTransferTimeout(transferTimeoutMs);
-    // A secure feed is never followed to a plain one.
-    network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    auto* network = new QNetworkAccessManager(parent);
+    network->setTransferTimeout(transferTimeoutMs);
+    // A secure address is never followed to a plain one.
+    network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    return network;
 }
 
 QUrl UpdateChecker::feedUrl(int channel, const QUrl& site)
@@ -87,24 +107,19 @@ QUrl UpdateChecker::feedUrl(int channel, const QUrl& site)
     return url;
 }
 
-QUrl UpdateChecker::currentFeedUrl()
-{
-    return feedUrl(UserDefaults::standard().value(PreferenceKey::applicationUpdateChannel), Consts::websiteUrl());
-}
-
 UpdateChecker::Result UpdateChecker::evaluate(const QByteArray& feed, const QString& currentVersion)
 {
     QString error;
     const QList<FeedItem> items = readItems(feed, error);
     if (items.isEmpty())
-        return {Result::Kind::failed, {}, {}, error.isEmpty() ? QStringLiteral("The update feed names no version.") : error};
+        return {Result::Kind::failed, {}, {}, error.isEmpty() ? QStringLiteral("The update feed names no version.") : error, {}};
     const FeedItem* newest = &items.front();
     for (const FeedItem& item : items) {
         if (compareNumerically(item.version, newest->version) > 0)
             newest = &item;
     }
     const auto kind = compareNumerically(newest->version, currentVersion) > 0 ? Result::Kind::newer : Result::Kind::upToDate;
-    return {kind, newest->version, newest->page, {}};
+    return {kind, newest->version, newest->page, {}, newest->download};
 }
 
 void UpdateChecker::check(const QUrl& feed, const QString& currentVersion)
@@ -123,7 +138,7 @@ void UpdateChecker::cancel()
         reply_ = nullptr;
         reply->abort();
         reply->deleteLater();
-        emit finished({Result::Kind::canceled, {}, {}, {}});
+        emit finished({Result::Kind::canceled, {}, {}, {}, {}});
     }
 }
 
@@ -136,7 +151,7 @@ void UpdateChecker::replied(QNetworkReply* reply, const QString& currentVersion)
     if (reply->error() != QNetworkReply::NoError) {
         const QString error = QStringLiteral("Cannot check for updates: ") + reply->errorString();
         logWarning(error);
-        emit finished({Result::Kind::failed, {}, {}, error});
+        emit finished({Result::Kind::failed, {}, {}, error, {}});
         return;
     }
     // Only a check that reached the feed counts as the last one.

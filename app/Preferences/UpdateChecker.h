@@ -10,25 +10,33 @@ class QNetworkAccessManager;
 
 namespace krel {
 
-// Reads the update channel's feed and tells whether it names a newer Krel. Nothing is ever
-// downloaded or run: the answer is the version and the page that describes it.
+// Reads the update channel's feed and tells whether it names a newer Krel: its version, the page
+// that describes it and the file to download with what to check it against. Nothing is run.
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:
+    // The file a version comes as, and what the feed says it must be.
+    struct Download {
+        QUrl url;            // http or https only; empty when the feed gives none
+        qint64 size = -1;    // the enclosure's length; -1 when not given
+        QByteArray sha256;   // lower-case hexadecimal; empty when not given
+    };
     struct Result {
         enum class Kind { newer, upToDate, failed, canceled };
         Kind kind = Kind::failed;
         QString version; // the newest the feed names
         QUrl page;       // http or https only; empty when the feed gives none
         QString error;
+        Download download;
     };
 
     explicit UpdateChecker(QObject* parent = nullptr);
 
+    // The network of the feed and the downloads: transfers that stall end, and no redirect
+    // leaves https.
+    static QNetworkAccessManager* makeNetwork(QObject* parent);
     // The stable feed for channel 1, the development feed for any other value.
     static QUrl feedUrl(int channel, const QUrl& site);
-    // The feed of the channel the user chose, on the makers' site.
-    static QUrl currentFeedUrl();
     // What a feed says against the running version.
     static Result evaluate(const QByteArray& feed, const QString& currentVersion);
 

@@ -2,6 +2,7 @@
 
 #include "Preferences/AutomaticUpdateChecks.h"
 #include "platform/Consts.h"
+#include "platform/PackageInstall.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,14 +28,22 @@ UpdateController& UpdateController::shared()
 
 UpdateController::UpdateController(QObject* parent)
     : QObject(parent), site(Consts::websiteUrl()), currentVersion(QCoreApplication::applicationVersion()),
-      applicationDirectory(QCoreApplication::applicationDirPath())
+      applicationDirectory(QCoreApplication::applicationDirPath()),
+      downloadFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Updates"))
 {
     automaticTimer_.setSingleShot(true);
     connect(&automaticTimer_, &QTimer::timeout, this, [this] {
         if (!checker_.isChecking())
-            checker_.check(UpdateChecker::feedUrl(UserDefaults::standard().value(PreferenceKey::applicationUpdateChannel), site),
-                           currentVersion);
+            checker_.check(UpdateChecker::feedUrl(channel(), site), currentVersion);
     });
+    connect(&downloader_, &UpdateDownloader::progress, this, [this](qint64 received, qint64 total) {
+        if (!progress_)
+            return;
+        // In KiB: a bar counts in int.
+        progress_->setRange(0, int(std::max<qint64>(total, 0) / 1024));
+        progress_->setValue(int(received / 1024));
+    });
+    connect(&downloader_, &UpdateDownloader::finished, this, &UpdateController::downloadEnded);
     connect(&checker_, &UpdateChecker::finished, this, [this](const UpdateChecker::Result& result) {
         const bool answer = userAsked_ || result.kind == UpdateChecker::Result::Kind::newer;
         userAsked_ = false;
@@ -43,9 +53,29 @@ UpdateController::UpdateController(QObject* parent)
             lastFailure_ = QDateTime::currentDateTimeUtc();
         if (answer && result.kind != UpdateChecker::Result::Kind::canceled)
             show(result);
+        if (result.kind == UpdateChecker::Result::Kind::newer && automaticDownloadsOn())
+            downloader_.download(result.download, downloadFolder);
         scheduleNextCheck();
         emit checkFinished(result);
     });
+}
+
+void UpdateController::downloadEnded(const QString& path, const QString& error)
+{
+    if (path.isEmpty() && error.isEmpty())
+        return; // cancelled
+    showWindow();
+    progress_->hide();
+    close_->setText(tr("Close"));
+    openPage_->setVisible(page_.isValid());
+    downloaded_ = path;
+    if (path.isEmpty()) {
+        message_->setText(tr("Krel %1 is available. %2").arg(newerVersion_, error));
+        return;
+    }
+    message_->setText(tr("Krel %1 is downloaded and matches the update feed: %2").arg(newerVersion_, path));
+    install_->show();
+    install_->setFocus();
 }
 
 void UpdateController::checkForUpdates()
@@ -55,8 +85,7 @@ void UpdateController::checkForUpdates()
     checker_.cancel();
     userAsked_ = true;
     showWindow();
-    checker_.check(UpdateChecker::feedUrl(UserDefaults::standard().value(PreferenceKey::applicationUpdateChannel), site),
-                   currentVersion);
+    checker_.check(UpdateChecker::feedUrl(channel(), site), currentVersion);
 }
 
 void UpdateController::startAutomaticChecks()
@@ -71,6 +100,21 @@ void UpdateController::startAutomaticChecks()
 bool UpdateController::automaticChecksOn() const
 {
     return automaticUpdateChecksOn(UserDefaults::standard(), applicationDirectory);
+}
+
+bool UpdateController::installedByPackage() const
+{
+    return krel::installedByPackage(applicationDirectory);
+}
+
+bool UpdateController::automaticDownloadsOn() const
+{
+    return !installedByPackage() && UserDefaults::standard().value(PreferenceKey::automaticallyDownloadUpdates);
+}
+
+int UpdateController::channel() const
+{
+    return updateChannel(UserDefaults::standard(), applicationDirectory);
 }
 
 std::optional<int> UpdateController::nextAutomaticCheckInMs() const
@@ -118,10 +162,14 @@ void UpdateController::showWindow()
         auto* buttons = new QHBoxLayout;
         openPage_ = new QPushButton(tr("Open Release Page"), window);
         openPage_->setObjectName(QStringLiteral("openReleasePageButton"));
+        install_ = new QPushButton(tr("Install…"), window);
+        install_->setObjectName(QStringLiteral("installUpdateButton"));
+        install_->setToolTip(tr("Opens the downloaded file with the system's package installer"));
         close_ = new QPushButton(window);
         close_->setObjectName(QStringLiteral("closeButton"));
         buttons->addStretch(1);
         buttons->addWidget(openPage_);
+        buttons->addWidget(install_);
         buttons->addWidget(close_);
         layout->addWidget(message_);
         layout->addWidget(progress_);
@@ -130,15 +178,24 @@ void UpdateController::showWindow()
             if (page_.scheme() == u"https" || page_.scheme() == u"http")
                 QDesktopServices::openUrl(page_);
         });
-        // Closing the window while it checks cancels the check.
-        connect(window, &QDialog::finished, this, [this] { checker_.cancel(); });
+        connect(install_, &QPushButton::clicked, window, [this] {
+            if (!downloaded_.isEmpty())
+                QDesktopServices::openUrl(QUrl::fromLocalFile(downloaded_));
+        });
+        // Closing the window while it checks or downloads stops that.
+        connect(window, &QDialog::finished, this, [this] {
+            checker_.cancel();
+            downloader_.cancel();
+        });
         connect(close_, &QPushButton::clicked, window, &QDialog::reject);
         window->setMinimumWidth(380);
         window_ = window;
     }
     message_->setText(tr("Checking for updates…"));
+    progress_->setRange(0, 0);
     progress_->show();
     openPage_->hide();
+    install_->hide();
     close_->setText(tr("Cancel"));
     window_->show();
     window_->raise();
@@ -153,8 +210,14 @@ void UpdateController::show(const UpdateChecker::Result& result)
     page_ = result.page;
     switch (result.kind) {
     case UpdateChecker::Result::Kind::newer:
+        newerVersion_ = result.version;
         message_->setText(tr("Krel %1 is available. You have %2.").arg(result.version, currentVersion));
         openPage_->setVisible(page_.isValid());
+        if (automaticDownloadsOn()) {
+            message_->setText(message_->text() + u' ' + tr("Downloading it…"));
+            progress_->show();
+            close_->setText(tr("Cancel"));
+        }
         break;
     case UpdateChecker::Result::Kind::upToDate:
         message_->setText(tr("You're up to date! Krel %1 is the newest version.").arg(currentVersion));

@@ -1,6 +1,5 @@
 #include "Preferences/UpdatesPreferencesController.h"
 
-#include "Preferences/UpdateController.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -14,11 +13,13 @@
 
 namespace krel {
 
-UpdatesPreferencesController::UpdatesPreferencesController(QWidget* parent) : QWidget(parent)
+UpdatesPreferencesController::UpdatesPreferencesController(UpdateController& updates, QWidget* parent) : QWidget(parent)
 {
     UserDefaults& defaults = UserDefaults::standard();
     automatic_ = new QCheckBox(tr("Automatically check for updates"), this);
     automatic_->setObjectName(QStringLiteral("automaticallyCheckForUpdatesCheckBox"));
+    download_ = new QCheckBox(tr("Automatically download updates"), this);
+    download_->setObjectName(QStringLiteral("automaticallyDownloadUpdatesCheckBox"));
     interval_ = new QComboBox(this);
     interval_->setObjectName(QStringLiteral("updateIntervalPopUpButton"));
     interval_->addItem(tr("hourly"), hourly);
@@ -34,20 +35,35 @@ UpdatesPreferencesController::UpdatesPreferencesController(QWidget* parent) : QW
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow(QString(), automatic_);
+    form->addRow(QString(), download_);
     form->addRow(tr("Check:"), interval_);
     form->addRow(tr("Last check:"), lastCheck_);
     form->addRow(tr("Update channel:"), channel_);
+    if (updates.installedByPackage()) {
+        packageNote_ = new QLabel(tr("Krel was installed with its Debian package: apt installs its updates. "
+                                     "A check here only tells of a newer version, and nothing is downloaded."),
+                                  this);
+        packageNote_->setObjectName(QStringLiteral("packageUpdatesNote"));
+        packageNote_->setWordWrap(true);
+        form->addRow(QString(), packageNote_);
+    }
     layout->addLayout(form);
     layout->addStretch(1);
     setMinimumWidth(420);
 
-    automatic_->setChecked(UpdateController::shared().automaticChecksOn());
+    automatic_->setChecked(updates.automaticChecksOn());
+    download_->setChecked(updates.automaticDownloadsOn());
+    download_->setEnabled(!updates.installedByPackage());
+    if (updates.installedByPackage())
+        download_->setToolTip(tr("apt installs the updates of this install"));
     interval_->setCurrentIndex(interval_->findData(intervalClass(defaults.value(PreferenceKey::updateCheckInterval))));
-    channel_->setCurrentIndex(defaults.value(PreferenceKey::applicationUpdateChannel) == 1 ? 0 : 1);
+    channel_->setCurrentIndex(updates.channel() == 1 ? 0 : 1);
     showLastCheck();
 
     connect(automatic_, &QCheckBox::toggled, this,
             [](bool on) { UserDefaults::standard().set(PreferenceKey::automaticallyCheckForUpdates, on); });
+    connect(download_, &QCheckBox::toggled, this,
+            [](bool on) { UserDefaults::standard().set(PreferenceKey::automaticallyDownloadUpdates, on); });
     connect(interval_, &QComboBox::activated, this, [this](int index) {
         UserDefaults::standard().set(PreferenceKey::updateCheckInterval, interval_->itemData(index).toDouble());
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Preferences/UpdateController.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -9,11 +11,13 @@ class QLabel;
 namespace krel {
 
 // The Updates pane: automatic checks, how often they run, when the last one ran, and the
-// channel (stable or development) whose feed they read.
+// channel (stable or development) whose feed they read; an install from the Debian package says
+// that apt installs its updates.
 class UpdatesPreferencesController : public QWidget {
     Q_OBJECT
 public:
-    explicit UpdatesPreferencesController(QWidget* parent = nullptr);
+    explicit UpdatesPreferencesController(UpdateController& updates = UpdateController::shared(),
+                                          QWidget* parent = nullptr);
 
     static constexpr int hourly = 3600;
     static constexpr int daily = 86400;
@@ -23,17 +27,22 @@ public:
     static int intervalClass(double seconds);
 
     QCheckBox* automaticallyCheckForUpdatesCheckBox() const { return automatic_; }
+    QCheckBox* automaticallyDownloadUpdatesCheckBox() const { return download_; }
     QComboBox* updateIntervalPopUpButton() const { return interval_; }
     QComboBox* updateChannelPopUpButton() const { return channel_; }
     QLabel* lastUpdateCheckTextField() const { return lastCheck_; }
+    // Only in an install from the Debian package.
+    QLabel* packageNote() const { return packageNote_; }
 
 private:
     void showLastCheck();
 
     QCheckBox* automatic_;
+    QCheckBox* download_;
     QComboBox* interval_;
     QComboBox* channel_;
     QLabel* lastCheck_;
+    QLabel* packageNote_ = nullptr;
 };
 
 } // namespace krel

@@ -1,5 +1,8 @@
 #include "Window/AppDelegate.h"
 
+#include "platform/LauncherAnswer.h"
+#include "platform/PackageInstall.h"
+
 #include "About/AboutController.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "FirstRun/WelcomeWindowController.h"
@@ -132,7 +135,7 @@ void AppDelegate::applicationWillFinishLaunching()
 QString AppDelegate::welcome(UserDefaults& userDefaults)
 {
     const QString channel =
-        userDefaults.value(PreferenceKey::applicationUpdateChannel) == 1 ? QStringLiteral("stable")
+        updateChannel(userDefaults, QCoreApplication::applicationDirPath()) == 1 ? QStringLiteral("stable")
                                                                          : QStringLiteral("develop");
     const int picture = int(QRandomGenerator::global()->bounded(21));
     return bannerPicture(picture).arg(QCoreApplication::applicationVersion(), gitInstanceText(userDefaults.gitInstance()),
@@ -152,7 +155,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
         const bool firstRun = noWindow && RepositoryList::shared().sourceDirs().isEmpty();
         // A first start on a repository shows that repository alone; the first-run window comes
         // when the launch opened nothing, rather than over the window the user asked for.
-        handleCommandLine(arguments, workingDirectory, [this, firstRun](const QString&) {
+        handleCommandLine(arguments, workingDirectory, [this, firstRun](const QString& failure) {
+            LauncherAnswer::send(failure);
             if (firstRun && windows_.managedWindows().empty())
                 showWelcomeWindow();
         });

@@ -16,12 +16,10 @@ namespace krel {
 
 namespace {
 
-void bringFirstWindowForward(const WindowManager& windows)
+void bringActiveWindowForward(const WindowManager& windows)
 {
-    const auto& managed = windows.managedWindows();
-    if (managed.empty())
-        return;
-    if (MainWindow* window = managed.front().windowController->mainWindow()) {
+    const KrelWindowController* active = windows.activeWindowController();
+    if (MainWindow* window = active ? active->mainWindow() : nullptr) {
         window->raise();
         window->activateWindow();
     }
@@ -66,8 +64,9 @@ void KrelCliRequest::handle(WindowManager& windows, const QStringList& pieces, A
     const CliCommand command = CliCommand::parseCommandType(params);
     const QString path =
         QDir::cleanPath(CliCommand::resolveWorkingDirectory(params, workingDirectory, command.type));
-    bringFirstWindowForward(windows);
-    windows.openRequestedFolder(path, [command, path, answer](const WindowManager::OpenResult& opened) {
+    bringActiveWindowForward(windows);
+    // The shell command tells a failure in its terminal: no window is troubled with it.
+    windows.openRepository(path, nullptr, [command, path, answer](const WindowManager::OpenResult& opened) {
         if (answer)
             answer(opened.ok() ? QString() : opened.error().description());
         if (command.type == CliCommand::Type::open || !opened.ok() || !opened.value() ||

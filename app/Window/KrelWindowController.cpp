@@ -392,6 +392,18 @@ ErrorWindowController* KrelWindowController::showError(const ResultError& error)
     return sheet;
 }
 
+void KrelWindowController::showErrorSheetThen(const ResultError& error, std::function<void()> closed)
+{
+    ErrorWindowController* sheet = showError(error);
+    if (!sheet) {
+        closed();
+        return;
+    }
+    // Queued: the ended sheet gives the menus and keys back after it says it ended.
+    connect(sheet, &KrelSheetController::sheetEnded, this, [closed = std::move(closed)] { closed(); },
+            Qt::QueuedConnection);
+}
+
 bool KrelWindowController::validateUserInterfaceItem(const QString& action) const
 {
     if (action.isEmpty())

@@ -74,6 +74,7 @@ public:
 
     void openRepository(const QString& path, OpenCompletion completion) override;
     void showErrorSheet(const ResultError& error) override { showError(error); }
+    void showErrorSheetThen(const ResultError& error, std::function<void()> closed) override;
     const ErrorRepairs* errorRepairs() const override { return &services_.errorRepairs; }
     QWidget* sheetParent() override { return this; }
     RepositoryTabs* repositoryTabs() const override;

@@ -346,6 +346,7 @@ void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        windows_.noteActivated(this);
         auto* selected = selectedWindow();
         // Shown for the first time, the window would give the keys to its first toolbar button.
         if (selected && !focusWidget() && selected->repositoryController())

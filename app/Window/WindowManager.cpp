@@ -107,14 +107,14 @@ void WindowManager::closeFirstShowing(const QString& path)
 
 KrelWindowController* WindowManager::activeWindowController() const
 {
+    // The main window the user was in last, also once they went to a terminal to type `krel`:
+    // the first one shown would take work to a window they are not using.
+    if (lastActivated_ && lastActivated_->isVisible() && !lastActivated_->isMinimized())
+        if (KrelWindowController* selected = lastActivated_->selectedWindow())
+            return selected;
     for (const ManagedWindow& m : managedWindows_) {
         MainWindow* group = m.windowController->mainWindow();
         if (group && group->isVisible() && !group->isMinimized() && group->selectedWindow() == m.windowController)
-            return m.windowController;
-    }
-    for (const ManagedWindow& m : managedWindows_) {
-        MainWindow* group = m.windowController->mainWindow();
-        if (group && group->isActiveWindow() && group->selectedWindow() == m.windowController)
             return m.windowController;
     }
     if (!managedWindows_.empty()) {
@@ -122,6 +122,11 @@ KrelWindowController* WindowManager::activeWindowController() const
             return group->selectedWindow();
     }
     return nullptr;
+}
+
+void WindowManager::noteActivated(MainWindow* window)
+{
+    lastActivated_ = window;
 }
 
 void WindowManager::openModules(QStringList paths, std::function<void(std::vector<OpenModuleResult>)> place)
@@ -322,47 +327,37 @@ void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& a
         chosen = opening;
         chosen->showRepository(module, true);
     }
-    if (!chosen && near && near->content() == KrelWindowController::Content::repositoryManager) {
-        chosen = near;
-        chosen->showRepository(module, true);
-    }
-    if (!chosen && near && near->mainWindow()) {
-        chosen = registerWindow();
-        near->mainWindow()->addTab(chosen, near);
-        chosen->showRepository(module, true);
-    }
-    KrelWindowController* afterController = after ? windowController(*after) : nullptr;
-    if (!chosen && afterController && afterController->mainWindow()) {
-        chosen = registerWindow();
-        afterController->mainWindow()->addTab(chosen, afterController);
-        chosen->showRepository(module, true);
-    }
-    if (!chosen) {
-        for (const ManagedWindow& m : managedWindows_) {
-            if (m.windowController->content() == KrelWindowController::Content::repositoryManager) {
-                chosen = m.windowController;
-                chosen->showRepository(module, true);
-                break;
-            }
-        }
-    }
-    if (!chosen) {
-        KrelWindowController* active = activeWindowController();
-        if (active && active->mainWindow()) {
+    // Beside `beside`: in its place when it is a repository manager (or, with `anyManager`, in its
+    // window's), else in a new tab after it.
+    const auto placeBeside = [&](KrelWindowController* beside, bool anyManager) {
+        MainWindow* group = beside ? beside->mainWindow() : nullptr;
+        if (chosen || !group)
+            return;
+        for (KrelWindowController* tab : group->tabWindows())
+            if (!chosen && tab->content() == KrelWindowController::Content::repositoryManager &&
+                (anyManager || tab == beside))
+                chosen = tab;
+        if (!chosen) {
             chosen = registerWindow();
-            active->mainWindow()->addTab(chosen, active);
-            chosen->showRepository(module, true);
+            group->addTab(chosen, beside);
         }
-    }
+        chosen->showRepository(module, true);
+    };
+    placeBeside(near, false);
+    placeBeside(after ? windowController(*after) : nullptr, false);
+    // Then the main window the user is in.
+    placeBeside(activeWindowController(), true);
     if (!chosen) {
         chosen = registerWindow();
         chosen->showRepository(module, true);
         makeMainWindow(chosen, session.lastWindowFrame, false);
     }
     bringToFront(chosen);
-    // A repository-manager tab gives way once a repository is open.
+    // A repository-manager tab of its window gives way once a repository is open; another
+    // window, which the user may be about to use, keeps its own.
     for (const ManagedWindow& m : managedWindows_) {
-        if (m.windowController->content() == KrelWindowController::Content::repositoryManager) {
+        if (m.windowController->content() == KrelWindowController::Content::repositoryManager &&
+            m.windowController->mainWindow() == chosen->mainWindow()) {
             m.windowController->closeWindow();
             break;
         }

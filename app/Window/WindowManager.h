@@ -56,12 +56,16 @@ public:
     const std::vector<ManagedWindow>& managedWindows() const { return managedWindows_; }
     const std::vector<ClosedWindow>& closedWindows() const { return closedWindows_; }
 
+    // The selected tab of the main window the user was in last, else of the first one shown.
     KrelWindowController* activeWindowController() const;
+    // The user is in `window`: work that comes from outside it (a launch, a prompt) goes there.
+    void noteActivated(MainWindow* window);
     KrelWindowController* openNewWindow(std::optional<QRectF> frame = std::nullopt);
     void openNewTab(KrelWindowController* forWindow);
     // Opens the path off the GUI thread, then shows it: the tab that already shows it, else
-    // the tab next to `after`, else a repository-manager tab, else a new tab or window. The
-    // completion runs on the GUI thread; a failure is logged before it runs.
+    // the tab next to `after`, else the main window the user is in (its repository manager, else
+    // a new tab), else a new window. The completion runs on the GUI thread; a failure is logged
+    // before it runs.
     void openRepository(const QString& path, GitModulePtr after = nullptr, OpenCompletion completion = {});
     // A folder the user asked for (Open…, a launch, the shell command): opened, or shown why not.
     void openRequestedFolder(const QString& path, OpenCompletion completion = {});
@@ -124,6 +128,7 @@ private:
     // Tabs shown at once for repositories still being opened, by the path asked for.
     std::map<QString, QPointer<KrelWindowController>> openingTabs_;
     InterfaceServices services_;
+    QPointer<MainWindow> lastActivated_;
 };
 
 } // namespace krel

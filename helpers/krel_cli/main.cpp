@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int version = 4;
 // The instance answers once the repository is open; one that hangs must not hang the shell.
 constexpr int answerTimeoutMs = 10000;
 const QString workingDirectorySeparator = QStringLiteral("#!_sep_w!#");
@@ -38,12 +37,12 @@ void printHelp()
         "    krel log\t\topen current repository in Krel and show the revision list view",
         "    krel log [-- path]\topen current repository in Krel and show file history",
         "\n    krel -h, --help\tshow this help",
-        "    krel --version\tshow version of Krel CLI helper",
+        "    krel --version\tshow the version of Krel",
         "\nOptions:",
         "    --git-dir=/path/to/repository \t run command from a different directory",
         "    -C /path/to/repository \t\t same as '--git-dir'",
     };
-    printLine(QStringLiteral("Krel Command Line Tools v%1.").arg(version));
+    printLine(QStringLiteral("Krel Command Line Tools %1.").arg(QStringLiteral(KREL_VERSION)));
     for (const char* line : lines)
         printLine(QString::fromLatin1(line));
 }
@@ -82,7 +81,7 @@ int main(int argc, char* argv[])
     bool verbose = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--version")) {
-            printLine(QString::number(version));
+            printLine(QStringLiteral(KREL_VERSION));
             return 0;
         }
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -91,6 +90,11 @@ int main(int argc, char* argv[])
         }
         if (argument == QLatin1String("--verbose"))
             verbose = true;
+    }
+    // Nothing starts for what is not understood: the shell gets the usage and status 2.
+    if (const auto problem = krel::CliCommand::misunderstood(arguments.mid(1))) {
+        krel::helpers::printError(QStringLiteral("krel: ") + *problem + QStringLiteral("\nSee 'krel --help'."));
+        return 2;
     }
     QCoreApplication application(argc, argv);
     const QString workingDirectory = QDir::currentPath();
@@ -112,7 +116,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (verbose)
-        printLine(QStringLiteral("Krel CLI v%1").arg(version));
+        printLine(QStringLiteral("Krel CLI " KREL_VERSION));
     const QString request = workingDirectory + workingDirectorySeparator + arguments.join(argumentSeparator);
     if (verbose)
         printLine(QStringLiteral("Sending notification to running Krel instance"));

@@ -24,6 +24,18 @@
 
 namespace krel::test {
 
+// The project's version as the build was configured with it.
+inline QString builtVersion()
+{
+    QFile cache(QStringLiteral(KREL_BINARY_DIR "/CMakeCache.txt"));
+    EXPECT_TRUE(cache.open(QIODevice::ReadOnly));
+    const QByteArray key = "CMAKE_PROJECT_VERSION:STATIC=";
+    for (const QByteArray& line : cache.readAll().split('\n'))
+        if (line.startsWith(key))
+            return QString::fromUtf8(line.mid(key.size()));
+    return {};
+}
+
 // The built application on a session bus of its own, with its own settings and support folder.
 class LaunchTest : public ::testing::Test {
 protected:

@@ -28,6 +28,11 @@ TEST(DebianPackage, PassesLintianCarriesItsDocumentsAndNamesNoBuildFolder)
                              "./usr/share/metainfo/com.vastrimond.Krel.metainfo.xml"})
         EXPECT_NE(contents.find(std::string(file) + '\n'), std::string::npos) << file << '\n' << contents;
 
+    // What Krel runs when it is there: git-flow, a merge tool, a terminal.
+    const std::string suggests = runProgram({"dpkg-deb", "--field", deb, "Suggests"}, out.path()).out;
+    for (const char* package : {"git-flow", "meld", "x-terminal-emulator"})
+        EXPECT_NE(suggests.find(package), std::string::npos) << package << " in '" << suggests << "'";
+
     // The same sources give the same programs wherever they are built.
     const std::string unpacked = out.file("root");
     ASSERT_EQ(runProgram({"dpkg-deb", "--extract", deb, unpacked}, out.path()).exitCode, 0);

@@ -58,7 +58,8 @@ AccountPtr startAccount(const std::optional<QString>& url)
 } // namespace
 
 CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
-    : KrelSheetController(parent), defaultUrl_(input.url), selectedAccount_(input.account ? input.account : startAccount(input.url))
+    : KrelSheetController(parent), defaultUrl_(input.url), defaultDestination_(input.destination),
+      selectedAccount_(input.account ? input.account : startAccount(input.url))
 {
     setWindowTitle(tr("Clone"));
     const QStringList sources = RepositoryList::shared().sourceDirs();
@@ -141,6 +142,8 @@ void CloneController::showEvent(QShowEvent* event)
     urlField->urlTextField->setFocus();
     if (defaultUrl_) {
         setRepositoryUrl(*defaultUrl_);
+        if (defaultDestination_)
+            repositoryPathTextField->setText(*defaultDestination_);
     } else if (repositoryPathTextField->text() == cloneDirectory_) {
         const QString pasted = QApplication::clipboard()->text().trimmed();
         if (!pasted.isEmpty())
@@ -401,9 +404,11 @@ void CloneController::submit()
     // Shown over the accounts window, the clone still belongs to the tab below it.
     SheetHost* tab = SheetHost::of(this);
     QPointer<QObject> tabAlive(dynamic_cast<QObject*>(tab));
+    // A clone that fails gives the sheet back as it was typed once its error is read.
+    const CloneSheetInput typed{url, cloneDirectory_, selectedAccount_, destination};
     queue->schedule(std::make_shared<Job>(
         name, Job::foreground,
-        [url, recurse, destination, tab, tabAlive](const std::shared_ptr<JobMonitor>& monitor) {
+        [url, recurse, destination, tab, tabAlive, typed](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<GitResult<std::monostate>>(
                 git::remotes::clone(url, recurse, destination, monitor));
             // Opened here, off the GUI thread, for a window that shows the repository manager.
@@ -413,13 +418,16 @@ void CloneController::submit()
                 if (opened.ok())
                     clone = opened.value();
             }
-            postToInterface(tabAlive, [outcome, destination, tab, clone] {
+            postToInterface(tabAlive, [outcome, destination, tab, tabAlive, clone, typed] {
                 if (!outcome->ok()) {
                     // A cancelled clone has taken its folder away already.
                     if (outcome->error().kind == ResultError::Kind::canceled)
                         return;
                     tab->refreshContent();
-                    tab->showErrorSheet(outcome->error());
+                    tab->showErrorSheetThen(outcome->error(), [tab, tabAlive, typed] {
+                        if (tabAlive && tab->sheetParent())
+                            (new CloneController(typed))->showSheet(tab->sheetParent());
+                    });
                     return;
                 }
                 tab->showNewRepository(destination, clone);

@@ -23,6 +23,8 @@ struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
     AccountPtr account;
+    // The folder to clone into, when it is not the URL's name in `folder`.
+    std::optional<QString> destination;
 };
 
 // Clones a repository URL into a new folder as a job of the window, then opens the clone.
@@ -78,6 +80,7 @@ private:
     QString folderChecked_;
     std::optional<QString> folderProblem_;
     std::optional<QString> defaultUrl_;
+    std::optional<QString> defaultDestination_;
     bool filled_ = false;
     AccountPtr selectedAccount_;
 };

@@ -62,6 +62,11 @@ void RepositoryList::load()
     bool imported = false;
     if (!loaded.ok() && loaded.error().kind == ResultError::Kind::notFound) {
         loaded = LegacyRepositoryList::load(legacyFilePath_, defaults_);
+        // A first start has neither list: that is no error.
+        if (!loaded.ok() && loaded.error().kind == ResultError::Kind::notFound) {
+            logInfo(QStringLiteral("No repository list yet: ") + QUrl::fromLocalFile(*filePath_).toString());
+            return;
+        }
         if (!loaded.ok()) {
             logError(QStringLiteral("failed to load repos from repositories.json\n") + loaded.error().description());
             return;

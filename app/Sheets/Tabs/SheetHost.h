@@ -2,6 +2,7 @@
 
 #include "Git/Repository/GitModule.h"
 
+#include <functional>
 #include <memory>
 
 class QString;
@@ -34,6 +35,12 @@ public:
     virtual void showNewRepository(const QString& path, const GitModulePtr& opened) = 0;
     virtual void refreshContent(bool userRequested = false) = 0;
     virtual void showErrorSheet(const ResultError& error) = 0;
+    // The error sheet, then `closed` once the user dismissed it; at once where none is shown.
+    virtual void showErrorSheetThen(const ResultError& error, std::function<void()> closed)
+    {
+        showErrorSheet(error);
+        closed();
+    }
     // What the error sheets shown over the tab offer to mend; null for none.
     virtual const ErrorRepairs* errorRepairs() const { return nullptr; }
     // Where sheets and alerts are shown.

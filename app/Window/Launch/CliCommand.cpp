@@ -17,6 +17,30 @@ QString CliCommand::commandName(const QStringList& params)
     return QStringLiteral("open");
 }
 
+std::optional<QString> CliCommand::misunderstood(const QStringList& params)
+{
+    static const QStringList flags = {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("--version"),
+                                      QStringLiteral("--verbose")};
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QString& param = params[i];
+        if (param == QLatin1String("--"))
+            return std::nullopt; // a path follows, whatever it looks like
+        if (param == QLatin1String("-C")) {
+            if (++i == params.size() || params[i].isEmpty())
+                return QStringLiteral("option '-C' needs a folder");
+            continue;
+        }
+        if (param.startsWith(QLatin1String("--git-dir="))) {
+            if (param.size() == QLatin1String("--git-dir=").size())
+                return QStringLiteral("option '--git-dir' needs a folder");
+            continue;
+        }
+        if (param.startsWith(u'-') && !flags.contains(param))
+            return QStringLiteral("unknown option '%1'").arg(param);
+    }
+    return std::nullopt;
+}
+
 CliCommand CliCommand::parseCommandType(const QStringList& params)
 {
     const QString name = commandName(params);

@@ -16,6 +16,9 @@ struct CliCommand {
     // The launcher's arguments without its own path.
     static CliCommand parseCommandType(const QStringList& params);
     static QString commandName(const QStringList& params);
+    // Why the launcher does not understand `params` (an unknown option, "-C" without its folder);
+    // nothing when it does.
+    static std::optional<QString> misunderstood(const QStringList& params);
     // Relative values are taken from `workingDirectory`.
     static QString resolveWorkingDirectory(const QStringList& params, const QString& workingDirectory, Type type);
 };

@@ -87,12 +87,12 @@ TEST(RepositoryList, FileRoundTripEdges)
 TEST(RepositoryList, FirstStartWithoutFilesStartsEmptyAndWritesNothing)
 {
     ListFolder folder;
-    LogCapture log(LogLevel::Error);
+    // No list yet is normal, not a fault to warn of.
+    LogCapture log(LogLevel::Warning);
     auto list = folder.open();
     EXPECT_TRUE(list->repositories().isEmpty());
     EXPECT_EQ(list->scanDepth(), 5);
-    ASSERT_EQ(log.messages().size(), 1);
-    EXPECT_TRUE(log.messages().first().startsWith("failed to load repos from repositories.json\n"));
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join("\n").toStdString();
     EXPECT_FALSE(QFile::exists(folder.toml));
 }
 

@@ -77,18 +77,24 @@ TEST_F(LauncherTest, TheLauncherStartsKrelApartFromTheShellThenHandsLaterRequest
     EXPECT_EQ(quitAndReadSessionTabs(krel), (QStringList{canonical(first.path()), canonical(second.path())}));
 }
 
-TEST_F(LauncherTest, AFolderWithoutARepositoryFailsTheLauncherAndIsToldInTheInstance)
+// The terminal is told, whether the launcher started Krel or Krel was running.
+TEST_F(LauncherTest, AFolderWithoutARepositoryFailsTheLauncherInItsTerminal)
 {
+    TempDir plain;
+    QProcess* cold = launch({}, canonical(plain.path()), launcher());
+    ASSERT_TRUE(waitFor([cold] { return cold->state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(cold->exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(cold->readAll()).contains(QStringLiteral("is not a Git repository")));
+    const qint64 krel = owningInstance();
+    ASSERT_GT(krel, 0);
+
     TestRepo repo;
     repo.commitFile("a.txt", "1", "first");
     QProcess* started = launch({}, canonical(repo.path()), launcher());
     ASSERT_TRUE(waitFor([started] { return started->state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(started->exitCode(), 0);
-    const qint64 krel = owningInstance();
-    ASSERT_GT(krel, 0);
     ASSERT_TRUE(waitForLog(QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
 
-    TempDir plain;
     QProcess* refused = launch({QStringLiteral("log")}, canonical(plain.path()), launcher());
     ASSERT_TRUE(waitFor([refused] { return refused->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(refused->exitCode(), 1);
@@ -105,11 +111,13 @@ TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)
     EXPECT_TRUE(QString::fromUtf8(refused->readAll()).contains(QStringLiteral("holds a separator")));
 }
 
-// The shell gets its answer in the terminal alone: help and a missing folder neither start Krel
-// nor open a window in it.
+// The shell gets its answer in the terminal alone: help, the version, a missing folder and
+// arguments the launcher does not understand neither start Krel nor open a window in it.
 TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
 {
     TempDir plain;
+    const QByteArray version = builtVersion().toUtf8() + '\n';
+    ASSERT_FALSE(version.trimmed().isEmpty());
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -120,6 +128,11 @@ TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
         {{QStringLiteral("--help")}, 0, "usage: krel"},
         {{QStringLiteral("bogus")}, 1, "krel: no such folder: "},
         {{QStringLiteral("-C"), QStringLiteral("missing"), QStringLiteral("status")}, 1, "krel: no such folder: "},
+        {{QStringLiteral("--version")}, 0, version.constData()},
+        {{QStringLiteral("-x")}, 2, "krel: unknown option '-x'"},
+        {{QStringLiteral("--bogus-option")}, 2, "krel: unknown option '--bogus-option'"},
+        {{QStringLiteral("-C")}, 2, "krel: option '-C' needs a folder"},
+        {{QStringLiteral("status"), QStringLiteral("--git-dir=")}, 2, "krel: option '--git-dir' needs a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -127,7 +140,9 @@ TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
         ASSERT_TRUE(waitFor([answered] { return answered->state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(answered->exitCode(), c.exitCode);
         // Had it started Krel, Krel would still run in its place.
-        EXPECT_TRUE(QString::fromUtf8(answered->readAll()).contains(QString::fromUtf8(c.said)));
+        const QString said = QString::fromUtf8(answered->readAll());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+        EXPECT_EQ(owningInstance(), 0);
     }
 }
 

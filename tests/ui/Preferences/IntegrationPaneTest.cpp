@@ -2,6 +2,7 @@
 #include "Preferences/CommandLineLauncher.h"
 #include "Preferences/IntegrationPreferencesController.h"
 #include "support/TestRepo.h"
+#include "ui/LaunchSupport.h"
 #include "ui/UiApplication.h"
 
 #include <QComboBox>
@@ -119,7 +120,9 @@ TEST(IntegrationPane, LauncherProbeReadsTheVersionAndGivesUpAfterTwoSeconds)
         std::optional<QString> installedText;
     };
     const Case cases[] = {
-        {"prints 4", "#!/bin/sh\necho 4\n", QStringLiteral("Krel CLI v4 installed.")},
+        {"prints the version", "#!/bin/sh\necho 0.1.0\n", QStringLiteral("Krel CLI 0.1.0 installed.")},
+        {"an older launcher's number", "#!/bin/sh\necho 4\n", QStringLiteral("Krel CLI 4 installed.")},
+        {"prints words", "#!/bin/sh\necho krel 4\n", std::nullopt},
         {"prints nothing", "#!/bin/sh\n", std::nullopt},
         {"hangs", "#!/bin/sh\nexec sleep 60\n", std::nullopt},
         {"cannot run", "not a program\n", std::nullopt},
@@ -158,7 +161,7 @@ TEST(IntegrationPane, ACommandOnThePathFromElsewhereIsShownAndNotOfferedAgain)
     qputenv("PATH", path);
     ASSERT_TRUE(probed);
     EXPECT_TRUE(pane.krelCliInstalledLabel()->isVisible());
-    EXPECT_EQ(pane.krelCliInstalledLabel()->text(), "Krel CLI v4 installed.");
+    EXPECT_EQ(pane.krelCliInstalledLabel()->text(), "Krel CLI 4 installed.");
     EXPECT_FALSE(pane.installKrelCliButton()->isVisible());
     EXPECT_FALSE(pane.uninstallKrelCliButton()->isVisible());
 }
@@ -178,7 +181,7 @@ TEST(IntegrationPane, InstallsTheLauncherForTheUserAndLeavesForeignFilesAlone)
     pane.installKrelCliButton()->click();
     ASSERT_TRUE(waitFor([&] { return pane.isProbed(); }));
     EXPECT_TRUE(QFileInfo(target).isSymLink());
-    EXPECT_EQ(pane.krelCliInstalledLabel()->text(), "Krel CLI v4 installed.");
+    EXPECT_EQ(pane.krelCliInstalledLabel()->text(), "Krel CLI " + builtVersion() + " installed.");
 
     pane.uninstallKrelCliButton()->click();
     ASSERT_TRUE(waitFor([&] { return pane.isProbed(); }));

@@ -7,6 +7,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -17,7 +21,7 @@
 namespace krel::test {
 namespace {
 
-// A feed on 127.0.0.1 that records every path asked for.
+// A feed on 127.0.0.1 that records every path asked for, and serves `files` at their paths.
 class FeedServer {
 public:
     explicit FeedServer(QByteArray body) : body_(std::move(body))
@@ -29,18 +33,22 @@ public:
                     request_ += socket->readAll();
                     if (!request_.contains("\r\n\r\n"))
                         return;
-                    paths << QString::fromLatin1(request_.split(' ').value(1));
+                    const QString path = QString::fromLatin1(request_.split(' ').value(1));
+                    paths << path;
                     request_.clear();
+                    const QByteArray& body = files.count(path) ? files[path] : body_;
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\nContent-Length: "
-                                  + QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                     socket->disconnectFromHost();
                 });
             }
         });
     }
     QUrl site() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+    void setFeed(QByteArray body) { body_ = std::move(body); }
 
     QStringList paths;
+    std::map<QString, QByteArray> files;
 
 private:
     QTcpServer server_;
@@ -165,9 +173,85 @@ TEST_F(UpdatesTest, AnInstallFromThePackageLeavesTheChecksOffUntilTurnedOn)
     EXPECT_FALSE(controller.automaticChecksOn());
     controller.startAutomaticChecks();
     EXPECT_FALSE(controller.nextAutomaticCheckInMs().has_value());
+    // The pane says who updates this install, downloads nothing and reads the stable feed until
+    // told otherwise.
+    UserDefaults::standard().set(PreferenceKey::automaticallyDownloadUpdates, true);
+    EXPECT_FALSE(controller.automaticDownloadsOn());
+    {
+        UpdatesPreferencesController pane(controller);
+        EXPECT_FALSE(pane.automaticallyDownloadUpdatesCheckBox()->isChecked());
+        EXPECT_FALSE(pane.automaticallyDownloadUpdatesCheckBox()->isEnabled());
+        EXPECT_FALSE(pane.automaticallyCheckForUpdatesCheckBox()->isChecked());
+        EXPECT_EQ(pane.updateChannelPopUpButton()->currentText(), "Stable");
+        ASSERT_TRUE(pane.packageNote());
+        EXPECT_TRUE(pane.packageNote()->text().contains("apt installs its updates"));
+    }
+    EXPECT_EQ(controller.channel(), 1);
 
     UserDefaults::standard().set(PreferenceKey::automaticallyCheckForUpdates, true);
-    EXPECT_TRUE(waitFor([&] { return feed.hasPendingConnections(); }));
+    ASSERT_TRUE(waitFor([&] { return feed.hasPendingConnections(); }));
+    QTcpSocket* asked = feed.nextPendingConnection();
+    ASSERT_TRUE(waitFor([&] { return asked->bytesAvailable() > 0 || (asked->waitForReadyRead(20), false); }));
+    EXPECT_TRUE(asked->readAll().startsWith("GET /update/feed-stable.xml "));
+}
+
+// With automatic downloads on, a newer version's file is downloaded with its progress shown and
+// kept only when it is what the feed gives for it; it is then offered for installing.
+TEST_F(UpdatesTest, ANewerVersionIsDownloadedAndKeptOnlyWhenItMatchesTheFeed)
+{
+    QByteArray package;
+    for (int i = 0; package.size() < 300 * 1024; ++i)
+        package += QByteArray::number(i) + '\n';
+    const QByteArray digest = QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex();
+    const qint64 size = package.size();
+    struct Case {
+        const char* name;
+        QByteArray attributes; // of the enclosure, beside its url
+        const char* said;      // in the window's message
+        bool kept;
+    };
+    const Case cases[] = {
+        {"size and digest match", "length=\"" + QByteArray::number(size) + "\" sparkle:sha256=\"" + digest + "\"",
+         "is downloaded and matches the update feed", true},
+        {"size alone matches", "length=\"" + QByteArray::number(size) + "\"", "is downloaded", true},
+        {"another digest", "length=\"" + QByteArray::number(size) + "\" sparkle:sha256=\"" + QByteArray(64, 'a') + "\"",
+         "does not match what the update feed gives for it. It was removed.", false},
+        {"smaller than served", "length=\"" + QByteArray::number(size - 1) + "\"", "is larger than the update feed says", false},
+        {"larger than served", "length=\"" + QByteArray::number(size + 1) + "\"", "does not match", false},
+        {"nothing to check against", "", "gives no size or digest", false},
+    };
+    UserDefaults::standard().set(PreferenceKey::automaticallyDownloadUpdates, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir downloads;
+        controller.downloadFolder = QString::fromStdString(downloads.file("Updates"));
+        FeedServer server({});
+        server.files["/pool/krel_2.11_amd64.deb"] = package;
+        server.setFeed("<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><item>"
+                       "<enclosure url=\"" + server.site().toString().toUtf8() + "/pool/krel_2.11_amd64.deb\" "
+                       + c.attributes + " sparkle:shortVersionString=\"2.11\"/></item></channel></rss>");
+        controller.site = server.site();
+        controller.checkForUpdates();
+        auto* progress = controller.window()->findChild<QProgressBar*>();
+        ASSERT_TRUE(progress);
+        QSignalSpy shown(progress, &QProgressBar::valueChanged);
+        const auto message = [&] { return controller.window()->findChild<QLabel*>("updateMessage")->text(); };
+        ASSERT_TRUE(waitFor([&] { return message().contains(QString::fromUtf8(c.said)); }))
+            << message().toStdString();
+        const QString kept = controller.downloadFolder + "/krel_2.11_amd64.deb";
+        auto* install = controller.window()->findChild<QPushButton*>("installUpdateButton");
+        EXPECT_EQ(install->isVisibleTo(controller.window()), c.kept);
+        EXPECT_EQ(QFileInfo::exists(kept), c.kept);
+        EXPECT_FALSE(QFileInfo::exists(kept + ".part"));
+        if (c.kept) {
+            EXPECT_EQ(fileBytes(kept.toStdString()), package.toStdString());
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.last().at(0).toInt(), int(size / 1024));
+        }
+        controller.window()->close();
+        ASSERT_TRUE(waitFor([&] { return !controller.window(); }));
+    }
+    UserDefaults::standard().remove(PreferenceKey::automaticallyDownloadUpdates);
 }
 
 TEST_F(UpdatesTest, FeedsAreReadByTheirNewestVersion)
@@ -205,7 +289,15 @@ TEST_F(UpdatesTest, PaneShowsTheIntervalClassAndStoresTheChoice)
 {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(PreferenceKey::updateCheckInterval, 7200.0);
-    UpdatesPreferencesController pane;
+    UpdatesPreferencesController pane(controller);
+    EXPECT_FALSE(pane.packageNote());
+    // The switch is the user's to turn, and is kept.
+    QCheckBox* download = pane.automaticallyDownloadUpdatesCheckBox();
+    EXPECT_TRUE(download->isEnabled());
+    EXPECT_FALSE(download->isChecked());
+    download->click();
+    EXPECT_TRUE(defaults.value(PreferenceKey::automaticallyDownloadUpdates));
+    defaults.remove(PreferenceKey::automaticallyDownloadUpdates);
     EXPECT_EQ(pane.updateIntervalPopUpButton()->currentText(), "daily");
     EXPECT_EQ(pane.lastUpdateCheckTextField()->text(), "never");
     EXPECT_EQ(pane.updateChannelPopUpButton()->currentData().toInt(), 2);

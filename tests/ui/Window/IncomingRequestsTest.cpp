@@ -4,6 +4,8 @@
 #include "History/HistoryListModel.h"
 #include "Window/KrelCliRequest.h"
 #include "Window/Launch/LaunchArguments.h"
+#include "RepositoryManager/OpenRepositoryAlertController.h"
+#include "ui/GivenServices.h"
 #include "support/LogCapture.h"
 
 namespace krel::test {
@@ -107,6 +109,62 @@ TEST_F(IncomingRequestsTest, TheLaunchersLogOfAFileOpensItsHistoryOnceTheReposit
         window->close();
         EXPECT_TRUE(waitFor([&] { return !window; }));
     }
+}
+
+// With two main windows, the second the one the user was in, work that comes from outside goes
+// there: a folder named to Krel opens as its tab and a folder without a repository is told there;
+// the shell command's failure is told in its terminal alone.
+TEST_F(IncomingRequestsTest, WorkFromOutsideGoesToTheMainWindowLastUsed)
+{
+    giveWindowCommands();
+    TestRepo first, second, third;
+    for (TestRepo* repo : {&first, &second, &third})
+        repo->commitFile("a.txt", "1", "first");
+    KrelWindowController* firstTab = open(first.path());
+    MainWindow* one = firstTab->mainWindow();
+    MainWindow* two = manager().openNewWindow()->mainWindow();
+    ASSERT_NE(one, two);
+    ASSERT_EQ(open(second.path())->mainWindow(), two);
+    // The first window's repository manager must not take what the second is asked for.
+    manager().openNewTab(firstTab);
+    two->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(two));
+    // The user goes to a terminal: no window of Krel is active while `krel` runs.
+    QApplication::setActiveWindow(nullptr);
+
+    std::optional<QString> answered;
+    const auto answer = [&answered](const QString& failures) { answered = failures; };
+    const QString cwd = QString::fromStdString(first.path());
+    AppDelegate::instance().handleCommandLine({"krel", QString::fromStdString(third.path())}, cwd, answer);
+    ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, QString());
+    EXPECT_EQ(tabPaths(two), (QStringList{QString::fromStdString(second.path()), QString::fromStdString(third.path())}));
+    // The first window keeps its repository manager: it was not the one the repository went to.
+    EXPECT_EQ(tabPaths(one), (QStringList{QString::fromStdString(first.path()), QStringLiteral("<manager>")}));
+
+    TempDir plain;
+    const auto alertShown = [](MainWindow* window) {
+        for (auto* alert : window->findChildren<OpenRepositoryAlertController*>())
+            if (alert->isVisible())
+                return true;
+        return false;
+    };
+    QApplication::setActiveWindow(nullptr);
+    answered.reset();
+    KrelCliRequest::handle(manager(), {QString::fromStdString(plain.path()), QStringLiteral("/usr/bin/krel")}, answer);
+    ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+    EXPECT_TRUE(answered->contains("is not a Git repository")) << answered->toStdString();
+    QTest::qWait(0);
+    EXPECT_FALSE(alertShown(one) || alertShown(two));
+
+    answered.reset();
+    AppDelegate::instance().handleCommandLine({"krel", QString::fromStdString(plain.path())}, cwd, answer);
+    ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return alertShown(two); }));
+    EXPECT_FALSE(alertShown(one));
+    for (MainWindow* window : {one, two})
+        for (auto* alert : window->findChildren<OpenRepositoryAlertController*>())
+            alert->cancel();
 }
 
 } // namespace

@@ -97,6 +97,41 @@ TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
     clone->cancelSheet();
 }
 
+// What was typed is not lost to a clone that fails: once its error is read, the sheet is back.
+TEST_F(CloneRemoteSheetTest, AFailedCloneGivesTheSheetBackAsTyped)
+{
+    ServedProject served;
+    GitDaemon daemon(served.root.path());
+    TempDir target;
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == clone->urlField->urlTextField; }));
+    const QString url = QString::fromStdString(daemon.url("missing.git"));
+    QTest::keyClicks(clone->urlField->urlTextField, url);
+    const QString destination = QString::fromStdString(target.file("my-copy"));
+    clone->repositoryPathTextField->setFocus();
+    clone->repositoryPathTextField->selectAll();
+    QTest::keyClicks(clone->repositoryPathTextField, destination);
+    ASSERT_TRUE(waitFor([&] { return clone->submitButton->isEnabled(); }));
+    QWidget* window = clone->parentWidget();
+    QTest::mouseClick(clone->submitButton, Qt::LeftButton);
+
+    ErrorWindowController* error = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (error = window->findChild<ErrorWindowController*>()) && error->isVisible(); }, 30000));
+    QTest::keyClick(error, Qt::Key_Return); // Close
+    CloneController* again = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (CloneController* shown : window->findChildren<CloneController*>())
+            if (shown->isVisible())
+                again = shown;
+        return again;
+    }));
+    EXPECT_EQ(again->urlField->urlTextField->text(), url);
+    EXPECT_EQ(again->repositoryPathTextField->text(), destination);
+    EXPECT_FALSE(exists(destination.toStdString()));
+    again->cancelSheet();
+}
+
 TEST_F(CloneRemoteSheetTest, TheAccountPopUpReadsWhole)
 {
     SharedAccounts accounts;
