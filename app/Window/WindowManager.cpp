@@ -205,6 +205,8 @@ void WindowManager::bringToFront(KrelWindowController* controller)
     group->show();
     group->raise();
     group->activateWindow();
+    // The user turns to it now, before the desktop says it is active.
+    noteActivated(group);
 }
 
 SheetHost* WindowManager::activeTab() const
@@ -226,7 +228,8 @@ KrelWindowController* WindowManager::openNewWindow(std::optional<QRectF> frame)
     const bool fullscreen = active && active->mainWindow() && active->mainWindow()->isFullScreen();
     KrelWindowController* controller = registerWindow();
     controller->showRepositoryManager();
-    makeMainWindow(controller, frame.value_or(session.lastWindowFrame), fullscreen);
+    // The user turns to the new window, before the desktop says it is active.
+    noteActivated(makeMainWindow(controller, frame.value_or(session.lastWindowFrame), fullscreen));
     if (unshownRestoreNotice_)
         controller->showError(*std::exchange(unshownRestoreNotice_, std::nullopt));
     return controller;

@@ -114,7 +114,7 @@ private:
                     KrelWindowController* opening = nullptr, KrelWindowController* near = nullptr);
     QPointer<KrelWindowController> takeOpening(const QString& path);
     MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);
-    static void bringToFront(KrelWindowController* controller);
+    void bringToFront(KrelWindowController* controller);
     // Opens the paths in order on a worker, then hands the results to `place` on the GUI thread.
     void openModules(QStringList paths, std::function<void(std::vector<OpenModuleResult>)> place);
 
