@@ -9,7 +9,7 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Jobs/OffInterface.h"
-#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Widgets/Views/ListTable.h"
 
@@ -219,8 +219,8 @@ void AccountsWindowController::removeAccount()
         return;
     const AccountPtr account = accounts_[row];
     // Logging out deletes the token from the keyring: Return keeps it.
-    QMessageBox* alert = showConfirmationAlert(
-        this, "Are you sure you want to delete '" + account->serverUrl().toString() + "' account?",
+    Confirmation::ask(
+        this, QStringLiteral("logOutAlert"), "Are you sure you want to delete '" + account->serverUrl().toString() + "' account?",
         "Do you want to delete '" + displayName(account->serviceType()) + "' account?", tr("Log out"),
         [this, account, row] {
             // Deleting the credentials talks to the Secret Service.
@@ -233,9 +233,7 @@ void AccountsWindowController::removeAccount()
                 notifications_.refresh();
                 emit loggedOut();
             });
-        },
-        AlertDefault::cancel);
-    alert->setObjectName(QStringLiteral("logOutAlert"));
+        });
 }
 
 } // namespace krel

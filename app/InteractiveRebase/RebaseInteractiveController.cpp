@@ -13,7 +13,7 @@
 #include "Jobs/WorkerPool.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
-#include "Sheets/LossConfirmation.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
@@ -332,7 +332,7 @@ void RebaseInteractiveController::cancelAsking(std::function<void()> canceled)
         return;
     // The edited list is work: Return or Space keeps it.
     // "Cancel" would answer a question about cancelling either way.
-    if (QMessageBox* alert = LossConfirmation::ask(this, QStringLiteral("cancelRebaseAlert"),
+    if (QMessageBox* alert = Confirmation::ask(this, QStringLiteral("cancelRebaseAlert"),
                                                    tr("Cancel the interactive rebase?"),
                                                    tr("Your changes to the list are discarded and the branch stays as "
                                                       "it was."),

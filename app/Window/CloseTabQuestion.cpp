@@ -2,7 +2,7 @@
 
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Sheets/LossConfirmation.h"
+#include "Sheets/Confirmation.h"
 #include "Window/KrelWindowController.h"
 
 #include <QPointer>
@@ -26,7 +26,7 @@ void closeTabAsking(KrelWindowController* tab)
         return;
     }
     QPointer<KrelWindowController> target(tab);
-    LossConfirmation::ask(tab, QStringLiteral("closeRunningTabAlert"), "'" + running.front()->name() + "' is still running.",
+    Confirmation::ask(tab, QStringLiteral("closeRunningTabAlert"), "'" + running.front()->name() + "' is still running.",
                           QStringLiteral("Closing the tab does not stop it, but nothing will show how it ends."),
                           QStringLiteral("Close Tab"), [target] {
                               if (target)
