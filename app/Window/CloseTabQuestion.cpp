@@ -9,29 +9,42 @@
 
 namespace krel {
 
+bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence,
+                      const QString& closeTitle, std::function<void()> closeLater)
+{
+    KrelWindowController* asking = nullptr;
+    QStringList running;
+    for (KrelWindowController* tab : tabs) {
+        if (!tab || !tab->jobQueue())
+            continue;
+        // The user's own git work is logged; the background refreshes and looks are not.
+        for (const auto& job : tab->jobQueue()->jobLogItems([](const Job& job) {
+                 return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
+             })) {
+            running << "'" + job->name() + "'";
+            if (!asking)
+                asking = tab;
+        }
+    }
+    if (running.isEmpty())
+        return true;
+    const QString message = running.size() == 1 ? running.front() + " is still running."
+                                                : running.join(QStringLiteral(", ")) + " are still running.";
+    Confirmation::ask(asking, QStringLiteral("closeRunningTabAlert"), message, consequence, closeTitle, std::move(closeLater));
+    return false;
+}
+
 void closeTabAsking(KrelWindowController* tab)
 {
     if (!tab)
         return;
-    std::vector<std::shared_ptr<Job>> running;
-    if (tab->jobQueue())
-        running = tab->jobQueue()->jobLogItems([](const Job& job) {
-            // A push reaches others and may be refused: its end must be seen. Local work ends unseen
-            // safely (a commit's message, say, is kept by the commit view).
-            return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged
-                   && job.name().startsWith(QLatin1String("Push"));
-        });
-    if (running.empty()) {
-        tab->closeWindow();
-        return;
-    }
     QPointer<KrelWindowController> target(tab);
-    Confirmation::ask(tab, QStringLiteral("closeRunningTabAlert"), "'" + running.front()->name() + "' is still running.",
-                          QStringLiteral("Closing the tab does not stop it, but nothing will show how it ends."),
-                          QStringLiteral("Close Tab"), [target] {
-                              if (target)
-                                  target->closeWindow();
-                          });
+    if (nothingRunsOrAsk({tab}, QStringLiteral("Closing the tab does not stop it, but nothing will show how it ends."),
+                         QStringLiteral("Close Tab"), [target] {
+                             if (target)
+                                 target->closeWindow();
+                         }))
+        tab->closeWindow();
 }
 
 } // namespace krel

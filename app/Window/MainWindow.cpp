@@ -11,6 +11,7 @@
 #include "Window/Session/Session.h"
 #include "Widgets/Labels/ColorLabelView.h"
 
+#include <QPointer>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -229,6 +230,21 @@ QRectF MainWindow::frame() const
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A job left running goes on unseen, and its questions would come up on another window.
+    QPointer<MainWindow> self(this);
+    const QList<KrelWindowController*> tabs = tabWindows();
+    if (!leavesRunningJobs_
+        && !nothingRunsOrAsk({tabs.begin(), tabs.end()},
+                             QStringLiteral("Closing the window does not stop them, but nothing will show how they end."),
+                             QStringLiteral("Close Window"), [self] {
+                                 if (!self)
+                                     return;
+                                 self->leavesRunningJobs_ = true;
+                                 self->close();
+                             })) {
+        event->ignore();
+        return;
+    }
     // Each tab closes on its own, so that the tabs of a closed window can be reopened together.
     closingAll_ = true;
     for (KrelWindowController* controller : tabWindows())

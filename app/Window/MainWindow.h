@@ -25,6 +25,8 @@ public:
     explicit MainWindow(WindowManager& windows);
 
     QList<KrelWindowController*> tabWindows() const;
+    // Closing no longer asks about the jobs its tabs run.
+    void leaveRunningJobs() { leavesRunningJobs_ = true; }
     KrelWindowController* selectedWindow() const;
     void selectWindow(KrelWindowController* controller);
     // Places the tab right after `after`, or last when `after` is not one of this window's tabs.
@@ -68,6 +70,8 @@ private:
     WindowActions* actions_ = nullptr;
     ToolbarManager* toolbarManager_ = nullptr;
     bool closingAll_ = false;
+    // The user agreed to close while jobs run.
+    bool leavesRunningJobs_ = false;
 };
 
 } // namespace krel

@@ -861,7 +861,7 @@ TEST_F(SideBySideMergeSheetTest, LeavingWithChosenLinesAsksFirstAndKeepsThemUnle
         // An answered question lingers until deleted: the next one must be found anew.
         question->setObjectName(QString());
         // The confirming answer comes first, then Cancel.
-        (button == QMessageBox::Cancel ? question->button(button) : question->buttons().constFirst())->click();
+            (button == QMessageBox::Cancel ? question->button(button) : question->buttons().constFirst())->click();
         return true;
     };
     for (const Case& c : cases) {
@@ -906,7 +906,7 @@ TEST_F(SideBySideMergeSheetTest, CtrlQWithChosenLinesAsksAndQuitsOnlyOnDiscard)
                 return false;
             question->setObjectName(QString());
             // The confirming answer comes first, then Cancel.
-        (button == QMessageBox::Cancel ? question->button(button) : question->buttons().constFirst())->click();
+            (button == QMessageBox::Cancel ? question->button(button) : question->buttons().constFirst())->click();
             return true;
         });
     };
