@@ -21,6 +21,8 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -270,6 +272,27 @@ void RebaseInteractiveController::submit()
         setStatus(SheetStatus::error, tr("A squash or fixup needs an older commit below it to fold into"));
         return;
     }
+    const bool backup = createBackupCheckBox->isChecked();
+    const auto dropped = std::count_if(todoList_.items().begin(), todoList_.items().end(),
+                                       [](const TodoList::Item& item) { return item->command == Command::drop; });
+    if (dropped == 0 || backup) {
+        startRebase();
+        return;
+    }
+    // Without a backup branch, a dropped commit is left to the reflog.
+    const QString count = dropped == 1 ? QStringLiteral("1 commit") : QString::number(dropped) + " commits";
+    Confirmation::ask(this, QStringLiteral("dropCommitsAlert"),
+                      count + (dropped == 1 ? " leaves '" : " leave '") + input_.sourceBranch->name() + "'.",
+                      tr("Once the rebase ran, only the reflog holds %1. \"%2\" keeps %1 on a branch.")
+                          .arg(dropped == 1 ? tr("it") : tr("them"), createBackupCheckBox->text()),
+                      "Drop " + count, [self = QPointer(this)] {
+                          if (self && !self->longOperationInProgress)
+                              self->startRebase();
+                      });
+}
+
+void RebaseInteractiveController::startRebase()
+{
     const bool backup = createBackupCheckBox->isChecked();
     UserDefaults::standard().set(PreferenceKey::createInteractiveRabaseBackup, backup);
     lockWhileGitRuns();
