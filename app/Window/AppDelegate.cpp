@@ -361,7 +361,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     for (const auto& managed : windows_.managedWindows())
         tabs.push_back(managed.windowController);
     if (!quitStopsRunningJobs_
-        && !nothingRunsOrAsk(tabs, QStringLiteral("Quitting stops them: what they were doing is left half done."),
+        && !nothingRunsOrAsk(tabs, RunningJobs::all, QStringLiteral("Quitting stops the work: what it was doing is left half done."),
                              QStringLiteral("Quit"), [this] {
                                  quitStopsRunningJobs_ = true;
                                  QCoreApplication::quit();

@@ -9,7 +9,19 @@
 
 namespace krel {
 
-bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence,
+namespace {
+
+bool reachesARemote(const Job& job)
+{
+    for (const char* name : {"Push", "Fetch", "Pull"})
+        if (job.name().startsWith(QLatin1String(name)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, RunningJobs asked, const QString& consequence,
                       const QString& closeTitle, std::function<void()> closeLater)
 {
     KrelWindowController* asking = nullptr;
@@ -18,10 +30,11 @@ bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QStr
         if (!tab || !tab->jobQueue())
             continue;
         // The user's own git work is logged; the background refreshes and looks are not.
-        for (const auto& job : tab->jobQueue()->jobLogItems([](const Job& job) {
-                 return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
+        for (const auto& job : tab->jobQueue()->jobLogItems([asked](const Job& job) {
+                 return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged
+                        && (asked == RunningJobs::all || reachesARemote(job));
              })) {
-            running << "'" + job->name() + "'";
+            running << job->name();
             if (!asking)
                 asking = tab;
         }
@@ -39,7 +52,7 @@ void closeTabAsking(KrelWindowController* tab)
     if (!tab)
         return;
     QPointer<KrelWindowController> target(tab);
-    if (nothingRunsOrAsk({tab}, QStringLiteral("Closing the tab does not stop it, but nothing will show how it ends."),
+    if (nothingRunsOrAsk({tab}, RunningJobs::reachingARemote, QStringLiteral("Closing the tab does not stop the work, but nothing will show how it ends."),
                          QStringLiteral("Close Tab"), [target] {
                              if (target)
                                  target->closeWindow();

@@ -234,8 +234,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QPointer<MainWindow> self(this);
     const QList<KrelWindowController*> tabs = tabWindows();
     if (!leavesRunningJobs_
-        && !nothingRunsOrAsk({tabs.begin(), tabs.end()},
-                             QStringLiteral("Closing the window does not stop them, but nothing will show how they end."),
+        && !nothingRunsOrAsk({tabs.begin(), tabs.end()}, RunningJobs::reachingARemote,
+                             QStringLiteral("Closing the window does not stop the work, but nothing will show how it ends."),
                              QStringLiteral("Close Window"), [self] {
                                  if (!self)
                                      return;

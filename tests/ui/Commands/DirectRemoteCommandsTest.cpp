@@ -265,7 +265,7 @@ TEST_F(DirectRemoteCommandsTest, QuittingOrClosingTheWindowWhileAPushRunsAsksFir
         QMessageBox* alert = shownAlert();
         if (!alert)
             return false;
-        EXPECT_EQ(alert->text(), "'" + push->name() + "' is still running.");
+        EXPECT_EQ(alert->text(), push->name() + " is still running.");
         alert->setObjectName({});
         QTest::keyClick(alert->focusWidget(), key);
         return true;

@@ -34,6 +34,7 @@
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "platform/PreferenceKey.h"
 #include "support/TestWaitsHere.h"
+#include "ui/Sheets/ConfirmingAnswer.h"
 
 namespace krel::test {
 namespace {
@@ -121,15 +122,7 @@ protected:
             edit(*sheet);
         QTest::mouseClick(start ? sheet->submitButton : sheet->cancelButton, Qt::LeftButton);
         // Commits dropped without a backup are asked for: the edit meant them.
-        const QPointer<RebaseInteractiveController> shown(sheet);
-        EXPECT_TRUE(waitFor([&] {
-            auto* alert = shown ? shown->findChild<QMessageBox*>(QStringLiteral("dropCommitsAlert")) : nullptr;
-            if (alert && alert->isVisible()) {
-                alert->setObjectName({});
-                alert->buttons().constFirst()->click();
-            }
-            return outcome->has_value();
-        }, 30000));
+        EXPECT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("dropCommitsAlert"), [&] { return outcome->has_value(); }));
         return *outcome;
     }
 
