@@ -45,6 +45,25 @@ protected:
         CommandsTest::TearDown();
     }
 
+    // A push of a new commit from `repo`'s tab that the server holds back in its hook; null when it did not start.
+    std::shared_ptr<Job> startHeldPush(Remote& remote, TestRepo& repo, QPointer<KrelWindowController>& tab)
+    {
+        repo.commitFile("b.txt", "two\n", "second");
+        writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 30\n");
+        std::filesystem::permissions(remote.bare.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
+        RepositoryController* controller = openTab(repo);
+        if (!controller || !Push::runPushJob(CommandSupport::hostOf(controller)))
+            return nullptr;
+        tab = tabOf(controller);
+        std::shared_ptr<Job> push;
+        waitFor([&] {
+            const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
+            push = running.empty() ? nullptr : running.front();
+            return push && push->monitor()->output().contains("push");
+        });
+        return push;
+    }
+
     // Click on the toolbar's Push: the sheet, once loaded, with the remote and target it proposes.
     PushWindowController* openToolbarPushSheet(RepositoryController* controller)
     {
@@ -193,20 +212,10 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     Remote remote;
     TempDir folder;
     TestRepo repo = cloneWithOrigin(remote, folder);
-    repo.commitFile("b.txt", "two\n", "second");
-    writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 30\n");
-    std::filesystem::permissions(remote.bare.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    QPointer<KrelWindowController> tab = tabOf(controller);
+    QPointer<KrelWindowController> tab;
+    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
+    ASSERT_TRUE(push);
     MainWindow* window = tab->mainWindow();
-    ASSERT_TRUE(Push::runPushJob(CommandSupport::hostOf(controller)));
-    std::shared_ptr<Job> push;
-    ASSERT_TRUE(waitFor([&] {
-        const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
-        push = running.empty() ? nullptr : running.front();
-        return push && push->monitor()->output().contains("push");
-    }));
     const auto pressCloseTab = [&] {
         for (QAction* item : window->findChildren<QAction*>())
             if (item->text() == "Close Tab")
@@ -243,20 +252,10 @@ TEST_F(DirectRemoteCommandsTest, QuittingOrClosingTheWindowWhileAPushRunsAsksFir
     Remote remote;
     TempDir folder;
     TestRepo repo = cloneWithOrigin(remote, folder);
-    repo.commitFile("b.txt", "two\n", "second");
-    writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 30\n");
-    std::filesystem::permissions(remote.bare.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    QPointer<KrelWindowController> tab = tabOf(controller);
+    QPointer<KrelWindowController> tab;
+    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
+    ASSERT_TRUE(push);
     QPointer<MainWindow> window = tab->mainWindow();
-    ASSERT_TRUE(Push::runPushJob(CommandSupport::hostOf(controller)));
-    std::shared_ptr<Job> push;
-    ASSERT_TRUE(waitFor([&] {
-        const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
-        push = running.empty() ? nullptr : running.front();
-        return push && push->monitor()->output().contains("push");
-    }));
     const auto shownAlert = [&] {
         auto* alert = tab ? tab->findChild<QMessageBox*>("closeRunningTabAlert") : nullptr;
         return alert && alert->isVisible() ? alert : nullptr;
