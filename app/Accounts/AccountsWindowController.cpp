@@ -9,7 +9,7 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Jobs/OffInterface.h"
-#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Widgets/Views/ListTable.h"
 
@@ -229,8 +229,9 @@ void AccountsWindowController::removeAccount()
         return;
     const AccountPtr account = accounts_[row];
     // Logging out deletes the token from the keyring: Return keeps it.
-    QMessageBox* alert = showConfirmationAlert(
-        this, tr("Log out of the account “%1” on %2?").arg(account->username(), title(*account, accounts_)),
+    Confirmation::ask(
+        this, QStringLiteral("logOutAlert"),
+        tr("Log out of the account “%1” on %2?").arg(account->username(), title(*account, accounts_)),
         tr("Its token is removed from the keyring."), tr("Log out"),
         [this, account, row] {
             // Deleting the credentials talks to the Secret Service.
@@ -243,9 +244,7 @@ void AccountsWindowController::removeAccount()
                 notifications_.refresh();
                 emit loggedOut();
             });
-        },
-        AlertDefault::cancel);
-    alert->setObjectName(QStringLiteral("logOutAlert"));
+        });
 }
 
 } // namespace krel

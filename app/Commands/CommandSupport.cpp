@@ -7,7 +7,7 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/KrelSheetController.h"
-#include "Sheets/LossConfirmation.h"
+#include "Sheets/Confirmation.h"
 #include "Sheets/Tabs/OpenTabs.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
@@ -205,7 +205,7 @@ void runGitInOrder(SheetHost& host, std::function<Outcome()> work, Subdomain bit
 void confirm(SheetHost& host, const QString& objectName, const QString& message, const QString& informativeText,
              const QString& confirmTitle, std::function<void()> onConfirm)
 {
-    LossConfirmation::ask(host.sheetParent(), objectName, message, informativeText, confirmTitle, std::move(onConfirm));
+    Confirmation::ask(host.sheetParent(), objectName, message, informativeText, confirmTitle, std::move(onConfirm));
 }
 
 void explain(SheetHost& host, const QString& reason)

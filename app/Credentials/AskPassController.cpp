@@ -1,6 +1,6 @@
 #include "Credentials/AskPassController.h"
 
-#include "Sheets/SafeAnswer.h"
+#include "Sheets/Confirmation.h"
 #include "Credentials/AskPassRequest.h"
 #include "platform/Log.h"
 
@@ -106,7 +106,7 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
         rememberInKeychainCheckBox->hide();
         submitButton->setText(tr("Yes"));
         cancelButton->setText(tr("No"));
-        makeCancelTheSafeAnswer(*this);
+        Confirmation::guard(*this);
         break;
     }
 }

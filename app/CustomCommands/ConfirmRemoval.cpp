@@ -1,6 +1,6 @@
 #include "CustomCommands/ConfirmRemoval.h"
 
-#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Sheets/Confirmation.h"
 
 #include <QObject>
 
@@ -8,8 +8,8 @@ namespace krel {
 
 void confirmRemoval(QWidget* window, const QString& message, std::function<void()> remove)
 {
-    showConfirmationAlert(window, message, QObject::tr("You can't undo this action"), QObject::tr("Remove"),
-                          std::move(remove), AlertDefault::cancel);
+    Confirmation::ask(window, QStringLiteral("removeCustomCommandAlert"), message, QObject::tr("You can't undo this action"), QObject::tr("Remove"),
+                          std::move(remove));
 }
 
 } // namespace krel

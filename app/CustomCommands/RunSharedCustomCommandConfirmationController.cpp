@@ -1,6 +1,7 @@
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 
 #include "CustomCommands/AlertSheetLayout.h"
+#include "Sheets/Confirmation.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -62,9 +63,8 @@ RunSharedCustomCommandConfirmationController::RunSharedCustomCommandConfirmation
     connect(checkBox_, &QCheckBox::toggled, this, [this](bool on) { trustThisRepository = on; });
     frame.body()->addWidget(checkBox_);
     submitButton->setText(tr("Run"));
-    // Running what a repository brought trusts it: Return answers Cancel.
-    submitButton->setDefault(false);
-    cancelButton->setDefault(true);
+    // Running what a repository brought trusts it.
+    Confirmation::guard(*this);
 }
 
 } // namespace krel

@@ -13,13 +13,15 @@
 #include "Jobs/WorkerPool.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
-#include "Sheets/LossConfirmation.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -271,6 +273,27 @@ void RebaseInteractiveController::submit()
         return;
     }
     const bool backup = createBackupCheckBox->isChecked();
+    const auto dropped = std::count_if(todoList_.items().begin(), todoList_.items().end(),
+                                       [](const TodoList::Item& item) { return item->command == Command::drop; });
+    if (dropped == 0 || backup) {
+        startRebase();
+        return;
+    }
+    // Without a backup branch, a dropped commit is left to the reflog.
+    const QString count = dropped == 1 ? QStringLiteral("1 commit") : QString::number(dropped) + " commits";
+    Confirmation::ask(this, QStringLiteral("dropCommitsAlert"),
+                      count + (dropped == 1 ? " leaves '" : " leave '") + input_.sourceBranch->name() + "'.",
+                      tr("Once the rebase ran, only the reflog holds %1. \"%2\" keeps %1 on a branch.")
+                          .arg(dropped == 1 ? tr("it") : tr("them"), createBackupCheckBox->text()),
+                      "Drop " + count, [self = QPointer(this)] {
+                          if (self && !self->longOperationInProgress)
+                              self->startRebase();
+                      });
+}
+
+void RebaseInteractiveController::startRebase()
+{
+    const bool backup = createBackupCheckBox->isChecked();
     UserDefaults::standard().set(PreferenceKey::createInteractiveRabaseBackup, backup);
     lockWhileGitRuns();
     const QString backupName =
@@ -332,7 +355,7 @@ void RebaseInteractiveController::cancelAsking(std::function<void()> canceled)
         return;
     // The edited list is work: Return or Space keeps it.
     // "Cancel" would answer a question about cancelling either way.
-    if (QMessageBox* alert = LossConfirmation::ask(this, QStringLiteral("cancelRebaseAlert"),
+    if (QMessageBox* alert = Confirmation::ask(this, QStringLiteral("cancelRebaseAlert"),
                                                    tr("Cancel the interactive rebase?"),
                                                    tr("Your changes to the list are discarded and the branch stays as "
                                                       "it was."),

@@ -100,6 +100,8 @@ private:
     void release(bool finish);
     void cancelInteractiveRebase();
     // Until git ends: the list is in git's hands.
+    // Writes the list (after the backup branch, when asked for) and lets git go on with it.
+    void startRebase();
     void lockWhileGitRuns();
     void rebaseFinished(const GitResult<std::monostate>& outcome);
     void selectRows(const std::vector<int>& rows);

@@ -9,6 +9,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/Labels/FilepathLabel.h"
 #include "Widgets/Layout/WindowFrameAutosave.h"
 
@@ -187,19 +188,9 @@ void SideBySideMergeController::cancelAsking(std::function<void()> ended)
     // One question at a time: a second leave while it is open answers nothing new.
     if (auto* open = findChild<QMessageBox*>(QStringLiteral("confirmMergeDiscard")); open && open->isVisible())
         return;
-    auto* question = new QMessageBox(QMessageBox::Warning, tr("Discard the merge?"),
-                                     tr("The lines chosen and the edits made in '%1' will be lost.")
-                                         .arg(changedFile_.path()),
-                                     QMessageBox::Discard | QMessageBox::Cancel, this);
-    question->setObjectName(QStringLiteral("confirmMergeDiscard"));
-    question->setDefaultButton(QMessageBox::Cancel);
-    question->setWindowModality(Qt::WindowModal);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    connect(question, &QMessageBox::finished, this, [discard](int answer) {
-        if (answer == QMessageBox::Discard)
-            discard();
-    });
-    question->open();
+    Confirmation::ask(this, QStringLiteral("confirmMergeDiscard"), tr("Discard the merge?"),
+                      tr("The lines chosen and the edits made in '%1' will be lost.").arg(changedFile_.path()),
+                      tr("Discard"), discard);
 }
 
 void SideBySideMergeController::finish(KrelSheetResult sheetResult)

@@ -80,6 +80,9 @@ struct Builder {
         }
         setProgress(rebase.done, rebase.total);
         content.buttons = {QStringLiteral("Resolve")};
+        // Stopped on a conflict, the commit is not applied yet: skipping leaves it out.
+        if (rebase.activeSha && !rebase.unmergedFiles.empty())
+            content.buttons << QStringLiteral("Skip");
     }
     void operator()(const RepositoryState::CherryPickInProgress& pick)
     {
@@ -87,6 +90,8 @@ struct Builder {
         addReference(content.text, pick.cherryPickHead);
         add(QStringLiteral("'."));
         addFixConflicts(pick.unmergedFiles.size());
+        if (pick.cherryPickHead)
+            content.buttons << QStringLiteral("Skip");
     }
     void operator()(const RepositoryState::RevertInProgress& revert)
     {

@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Reset/AbortConflict.h"
+#include "Commands/Reset/SkipStep.h"
 #include "Commands/Reset/Bisect.h"
 
 #include "RepositoryTab/RepositoryController.h"
@@ -84,8 +85,16 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
         layout->addWidget(buttons_[i]);
     }
     connect(buttons_[0], &QPushButton::clicked, this, &NotificationBarController::button1Clicked);
-    // Only the bisect state shows the second and third buttons.
-    connect(buttons_[1], &QPushButton::clicked, this, [this] { bisectStep(Bisect::Action::bad); });
+    // Bisect's Bad, or Skip of a stopped rebase or cherry-pick; only the bisect state shows a third.
+    connect(buttons_[1], &QPushButton::clicked, this, [this] {
+        if (!repositoryController_ || !repositoryController_->document()->repositoryStatus())
+            return;
+        const RepositoryState& state = repositoryController_->document()->repositoryStatus()->repositoryState;
+        if (state.as<RepositoryState::BisectInProgress>())
+            bisectStep(Bisect::Action::bad);
+        else
+            SkipStep::execute(CommandSupport::hostOf(repositoryController_), state);
+    });
     connect(buttons_[2], &QPushButton::clicked, this, [this] { bisectStep(Bisect::Action::skip); });
     abortButton_ = new QPushButton(tr("Abort"), this);
     layout->addWidget(abortButton_);

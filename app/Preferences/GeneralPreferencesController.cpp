@@ -8,7 +8,7 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/Text/NumericCompare.h"
 #include "Commands/Clone/CloneController.h"
-#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Sheets/Confirmation.h"
 #include "Window/AppDelegate.h"
 #include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
@@ -307,7 +307,7 @@ void GeneralPreferencesController::deleteSourceDir(int row)
     if (row < 0 || row >= sourceDirs_.size() || sourceDirs_.size() < 2)
         return;
     const QString path = sourceDirs_[row];
-    showConfirmationAlert(window(), tr("Do you want to delete '%1' source directory?").arg(path),
+    Confirmation::ask(window(), QStringLiteral("deleteSourceFolderAlert"), tr("Do you want to delete '%1' source directory?").arg(path),
                           tr("You can't undo this action"), tr("Delete"), [this, path] {
                               const auto index = sourceDirs_.indexOf(path);
                               if (index < 0)
@@ -317,8 +317,7 @@ void GeneralPreferencesController::deleteSourceDir(int row)
                               const int selected = int(std::min<qsizetype>(index, sourceDirs_.size() - 1));
                               selectRow(selected);
                               storeSourceDirs(sourceDirs_.value(selected));
-                          },
-                          AlertDefault::cancel);
+                          });
 }
 
 void GeneralPreferencesController::chooseDirectory(const QString& start,

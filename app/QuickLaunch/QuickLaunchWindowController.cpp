@@ -14,8 +14,8 @@
 #include "QuickLaunch/Providers/WorkspaceCommandProvider.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
 #include "QuickLaunch/QuickLaunchRowDelegate.h"
+#include "RepositoryManager/MissingRepositoryAlert.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/Layout/ConfirmationAlert.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Window/KrelWindowController.h"
 #include "Window/WindowManager.h"
@@ -373,14 +373,11 @@ void showRepositoryOpenFailure(KrelWindowController* tab, RepositoryList& reposi
         tab->showError(error);
         return;
     }
-    showConfirmationAlert(tab, QObject::tr("Repository Not Found"),
-                          u'\'' + path +
-                              QObject::tr("' was deleted or moved. Do you want to remove the repository reference from Krel?"),
-                          QObject::tr("Remove repository"), [&repositories, path] {
-                              repositories.removeRepositories({path});
-                              repositories.save();
-                              repositories.postDataUpdated();
-                          });
+    offerRemovalOfMissingRepository(tab, path, error, [&repositories, path] {
+        repositories.removeRepositories({path});
+        repositories.save();
+        repositories.postDataUpdated();
+    });
 }
 
 void QuickLaunchWindowController::rescanSourceFoldersIfNeeded()

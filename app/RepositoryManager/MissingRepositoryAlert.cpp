@@ -1,6 +1,6 @@
 #include "RepositoryManager/MissingRepositoryAlert.h"
 
-#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Sheets/Confirmation.h"
 
 #include <QObject>
 
@@ -11,7 +11,7 @@ bool offerRemovalOfMissingRepository(QWidget* window, const QString& path, const
 {
     if (error.kind != ResultError::Kind::gitWorkingDirectoryNotExists && error.kind != ResultError::Kind::notFound)
         return false;
-    showConfirmationAlert(window, QObject::tr("Repository Not Found"),
+    Confirmation::ask(window, QStringLiteral("missingRepositoryAlert"), QObject::tr("Repository Not Found"),
                           u'\'' + path +
                               QObject::tr("' was deleted or moved. Do you want to remove the repository reference "
                                           "from Krel?"),

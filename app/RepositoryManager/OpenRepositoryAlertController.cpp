@@ -1,7 +1,7 @@
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 
 #include "RepositoryManager/AlertSheetText.h"
-#include "Sheets/SafeAnswer.h"
+#include "Sheets/Confirmation.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,7 +17,7 @@ OpenRepositoryAlertController::OpenRepositoryAlertController(QString repositoryP
     layout->addStretch(1);
     submitButton->setText(tr("Initialize Repository"));
     // A folder opened by mistake must not become a repository by a key pressed out of habit.
-    makeCancelTheSafeAnswer(*this);
+    Confirmation::guard(*this);
     resize(520, 170);
 }
 

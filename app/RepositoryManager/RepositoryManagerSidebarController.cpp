@@ -12,7 +12,7 @@
 #include "RepositoryManager/RepositoryManagerSidebarModel.h"
 #include "RepositoryManager/RescanRepositoriesSheetController.h"
 #include "Sheets/Tabs/SheetHost.h"
-#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/Log.h"
 #include "platform/Gui/RevealInFileManager.h"
@@ -408,8 +408,8 @@ QMessageBox* RepositoryManagerSidebarController::confirmRemoveRepositories(const
     const qsizetype n = paths.size();
     const QString count = QString::number(n);
     QPointer<RepositoryManagerSidebarController> self(this);
-    return showConfirmationAlert(
-        host_.sheetParent(),
+    return Confirmation::ask(
+        host_.sheetParent(), QStringLiteral("removeRepositoriesAlert"),
         n == 1 ? tr("Do you want to remove the selected repository from Krel?")
                : tr("Do you want to remove ") + count + tr(" repositories from Krel?"),
         n == 1 ? tr("The repository will remain on disk") : tr("The repositories will remain on disk"),
@@ -424,8 +424,8 @@ QMessageBox* RepositoryManagerSidebarController::confirmRemoveFolders(const QStr
     const qsizetype n = folders.size();
     const QString count = QString::number(n);
     QPointer<RepositoryManagerSidebarController> self(this);
-    return showConfirmationAlert(
-        host_.sheetParent(),
+    return Confirmation::ask(
+        host_.sheetParent(), QStringLiteral("removeFoldersAlert"),
         n == 1 ? tr("Do you want to remove the selected folder?") : tr("Do you want to remove ") + count + tr(" folders?"),
         tr("Included repositories will be removed from Krel."),
         n == 1 ? tr("Remove folder") : tr("Remove ") + count + tr(" folders"), [self, folders] {

@@ -4,7 +4,7 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "Git/Settings/BugtrackerCollection.h"
 #include "Git/Text/LimitedRegex.h"
-#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -383,7 +383,7 @@ void BugtrackerRulesViewController::removeSelectedBugtrackerItem()
     if (row < 0)
         return;
     const QString name = bugtrackers_[row].rule.name;
-    showConfirmationAlert(window(), tr("Do you want to remove the selected issue tracker rule?"),
+    Confirmation::ask(window(), QStringLiteral("removeIssueTrackerRuleAlert"), tr("Do you want to remove the selected issue tracker rule?"),
                           tr("You can't undo this action"), tr("Remove"), [this, row, name] {
                               if (row >= bugtrackers_.size() || bugtrackers_[row].rule.name != name)
                                   return;
@@ -393,8 +393,7 @@ void BugtrackerRulesViewController::removeSelectedBugtrackerItem()
                               if (!bugtrackers_.isEmpty())
                                   selectRow(0);
                               showSelection();
-                          },
-                          AlertDefault::cancel);
+                          });
 }
 
 std::optional<QString> BugtrackerRulesViewController::saveRules()

@@ -11,6 +11,7 @@
 #include "Widgets/TextFields/NumberField.h"
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 #include "Widgets/Images/GitAvatarImageView.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/TextFields/HyperlinkTextField.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
@@ -29,6 +30,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <future>
+#include <memory>
 
 namespace krel {
 
@@ -389,17 +393,30 @@ RepositorySettingsController::ConfigWrite RepositorySettingsController::template
     }
     QPointer<RepositorySettingsController> self(this);
     // A template elsewhere than in the repository is overwritten only when the user agrees.
+    // Asked from the write's thread, which waits for the answer while the interface goes on.
     const auto confirm = [self](const QString& file) {
-        bool agreed = false;
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                agreed = QMessageBox::question(self ? self.data() : nullptr, tr("Overwrite Commit Template"),
-                                               tr("Overwrite the commit template '%1'?").arg(file))
-                    == QMessageBox::Yes;
-            },
-            Qt::BlockingQueuedConnection);
-        return agreed;
+        auto answer = std::make_shared<std::promise<bool>>();
+        std::future<bool> agreed = answer->get_future();
+        QMetaObject::invokeMethod(qApp, [self, file, answer] {
+            const auto give = [answer](bool value) {
+                try {
+                    answer->set_value(value);
+                } catch (const std::future_error&) {
+                    // Answered already: the alert goes after its button.
+                }
+            };
+            QMessageBox* alert =
+                self ? Confirmation::ask(self, QStringLiteral("overwriteCommitTemplateAlert"),
+                                         tr("Overwrite the commit template '%1'?").arg(file),
+                                         tr("Its text is replaced by the template written here."), tr("Overwrite"),
+                                         [give] { give(true); })
+                     : nullptr;
+            if (!alert)
+                give(false);
+            else
+                QObject::connect(alert, &QObject::destroyed, [give] { give(false); });
+        });
+        return agreed.get();
     };
     return [module = gitModule_, path = templatePath_->text().trimmed(), content = template_->toPlainText(), confirm] {
         return failure(git::config::setCommitTemplate(*module, path, content, confirm));

@@ -1,6 +1,8 @@
 #include "Sheets/BranchJobSheet.h"
 
+#include "Sheets/Confirmation.h"
 #include "Sheets/LossConfirmation.h"
+#include "Git/Commands/Branches/CommitsOnlyOnBranches.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
@@ -153,10 +155,31 @@ void BranchJobSheet::proceedUnlessLoss(const QString& name, LossAssessment asses
             else if (!loss->value())
                 proceed();
             else
-                LossConfirmation::ask(this, QStringLiteral("lossConfirmation"), loss->value()->message,
+                Confirmation::ask(this, QStringLiteral("lossConfirmation"), loss->value()->message,
                                       loss->value()->details, loss->value()->confirmTitle, proceed);
         };
     });
+}
+
+BranchJobSheet::LossAssessment BranchJobSheet::unreachableCommitsLoss(GitModulePtr gitModule, QStringList fullReferences,
+                                                                      QString step, QString confirmTitle)
+{
+    return [gitModule = std::move(gitModule), references = std::move(fullReferences), step = std::move(step),
+            confirmTitle = std::move(confirmTitle)]() -> GitResult<std::optional<Loss>> {
+        const auto commits = CommitsOnlyOnBranches::count(*gitModule, references);
+        if (!commits.ok())
+            return commits.error();
+        if (commits.value() == 0)
+            return std::optional<Loss>();
+        const bool single = commits.value() == 1;
+        const QString count = single ? QStringLiteral("1 commit") : QString::number(commits.value()) + " commits";
+        return std::optional<Loss>(Loss{
+            step + " loses " + count + ".",
+            QStringLiteral("No other branch, remote branch or tag contains %1: afterwards %2 no longer reachable.")
+                .arg(single ? QStringLiteral("it") : QStringLiteral("them"),
+                     single ? QStringLiteral("it is") : QStringLiteral("they are")),
+            confirmTitle});
+    };
 }
 
 BranchJobSheet::LossAssessment BranchJobSheet::uncommittedChangesLoss(GitModulePtr gitModule, QString message,

@@ -78,6 +78,10 @@ protected:
     void proceedUnlessLoss(const QString& name, LossAssessment assess, std::function<void()> proceed);
     // The assessment of a hard reset or forced checkout: the files whose changes go and, given the
     // commit the work tree becomes, the untracked files it overwrites.
+    // The assessment of a step (`step`, "Deleting 'topic'") that takes `fullReferences` off their
+    // commits: those no other reference holds, which become unreachable.
+    static LossAssessment unreachableCommitsLoss(GitModulePtr gitModule, QStringList fullReferences, QString step,
+                                                 QString confirmTitle);
     static LossAssessment uncommittedChangesLoss(GitModulePtr gitModule, QString message, QString confirmTitle,
                                                  std::optional<Sha> target = std::nullopt);
     // Runs `work` as an unlisted job on the window's queue; the closure it returns runs on the main

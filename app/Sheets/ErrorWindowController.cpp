@@ -1,5 +1,7 @@
 #include "Sheets/ErrorWindowController.h"
 
+#include "Sheets/Confirmation.h"
+
 #include "Git/Commands/Bisect/Bisect.h"
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
@@ -460,27 +462,20 @@ void ErrorWindowController::removeIndexLock()
         return;
     }
     const QString lockPath = QDir(tab->gitModule()->gitDirectory()).filePath(QStringLiteral("index.lock"));
-    auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Remove index.lock?"),
-                                    tr("Remove '%1'? Only do this when no other git program is running in "
-                                       "this repository.")
-                                        .arg(lockPath),
-                                    QMessageBox::Yes | QMessageBox::Cancel, this);
-    confirm->setObjectName(QStringLiteral("confirmIndexLockRemoval"));
-    confirm->setWindowModality(Qt::WindowModal);
-    confirm->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ErrorWindowController> self(this);
-    connect(confirm, &QMessageBox::finished, this, [self, lockPath](int answer) {
-        if (!self || answer != QMessageBox::Yes)
-            return;
-        QFile lock(lockPath);
-        if (!lock.remove())
-            logError(QStringLiteral("Cannot remove '") + lockPath + QStringLiteral("': ") + lock.errorString());
-        if (SheetHost* host = self->host())
-            host->refreshContent();
-        self->result = KrelSheetResult::success();
-        self->endSheet();
-    });
-    confirm->open();
+    Confirmation::ask(this, QStringLiteral("confirmIndexLockRemoval"), tr("Remove '%1'?").arg(lockPath),
+                      tr("Only do this when no other git program is running in this repository."), tr("Remove"),
+                      [self, lockPath] {
+                          if (!self)
+                              return;
+                          QFile lock(lockPath);
+                          if (!lock.remove())
+                              logError(QStringLiteral("Cannot remove '") + lockPath + QStringLiteral("': ") + lock.errorString());
+                          if (SheetHost* host = self->host())
+                              host->refreshContent();
+                          self->result = KrelSheetResult::success();
+                          self->endSheet();
+                      });
 }
 
 } // namespace krel

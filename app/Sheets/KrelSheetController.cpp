@@ -1,5 +1,6 @@
 #include "Sheets/KrelSheetController.h"
 
+#include "Sheets/Confirmation.h"
 #include "Sheets/SheetEvents.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Appearance/Theme.h"
@@ -353,8 +354,13 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
     LinkLabelKeys::install(this);
     addSubmitShortcut();
     orderTabsAsShown();
+    // A sheet that destroys or trusts starts on its safe answer, whatever fields it has.
+    QPushButton* safe = Confirmation::safeAnswer(this);
+    if (safe)
+        safe->setFocus();
     open();
-    focusFirstTextField();
+    if (!safe)
+        focusFirstTextField();
     if (critical)
         raise();
 }
@@ -440,9 +446,8 @@ void KrelSheetController::orderTabsAsShown()
     order.push_back(submitButton);
     for (size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    // A sheet whose Cancel is the safe answer (see SafeAnswer) starts there.
     if (!anyField)
-        (cancelButton->isDefault() ? cancelButton : submitButton)->setFocus();
+        submitButton->setFocus();
 }
 
 void KrelSheetController::setMainMenuItemsEnabled(bool enabled)

@@ -1,11 +1,9 @@
 #include "Sheets/LossConfirmation.h"
 
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
-#include "Widgets/Layout/ConfirmationAlert.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSet>
 
 namespace krel::LossConfirmation {
@@ -69,18 +67,6 @@ GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const 
         }
     }
     return describe(lost, {}, overwritten);
-}
-
-QMessageBox* ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
-                 const QString& confirmTitle, std::function<void()> onConfirm)
-{
-    if (!parent)
-        return nullptr;
-    QMessageBox* alert = showConfirmationAlert(parent, message, details, confirmTitle, std::move(onConfirm),
-                                               AlertDefault::cancel);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setObjectName(objectName);
-    return alert;
 }
 
 } // namespace krel::LossConfirmation

@@ -7,11 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
-
-class QMessageBox;
-class QWidget;
 
 namespace krel::LossConfirmation {
 
@@ -24,10 +20,5 @@ QString describe(const QStringList& changedFiles, const QStringList& untrackedFi
 // from both HEAD and the target, and untracked files the target overwrites, named as
 // `describe` names them; empty when nothing would be lost. Runs git: not on the GUI thread.
 GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target = std::nullopt);
-
-// A window-modal alert on `parent`; `onConfirm` runs only when its first button is chosen.
-// Cancel is the default button and has the focus, so that Return or Space loses nothing.
-QMessageBox* ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
-         const QString& confirmTitle, std::function<void()> onConfirm);
 
 } // namespace krel::LossConfirmation

@@ -1,5 +1,6 @@
 #include "Window/AppDelegate.h"
 
+#include "Window/CloseTabQuestion.h"
 #include "platform/LauncherAnswer.h"
 #include "platform/PackageInstall.h"
 
@@ -359,6 +360,17 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != qApp || event->type() != QEvent::Quit)
         return false;
+    // Quitting kills the jobs: a push or fetch ends half done.
+    std::vector<KrelWindowController*> tabs;
+    for (const auto& managed : windows_.managedWindows())
+        tabs.push_back(managed.windowController);
+    if (!quitStopsRunningJobs_
+        && !nothingRunsOrAsk(tabs, RunningJobs::all, QStringLiteral("Quitting stops the work: what it was doing is left half done."),
+                             QStringLiteral("Quit"), [this] {
+                                 quitStopsRunningJobs_ = true;
+                                 QCoreApplication::quit();
+                             }))
+        return true;
     // A merge being resolved or a rebase being planned is work the session cannot bring back: the
     // user says whether it goes.
     const auto quit = [] { QCoreApplication::quit(); };
@@ -400,9 +412,13 @@ void AppDelegate::terminate()
     applicationWillTerminate();
     // Quitting is never vetoed: a window or sheet that keeps itself open (a rebase waiting for its
     // todo list) has had its close, and the loops end all the same, nested ones included.
-    for (QWidget* window : QApplication::topLevelWidgets())
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        // Its running jobs were asked about as the quit began.
+        if (auto* main = qobject_cast<MainWindow*>(window))
+            main->leaveRunningJobs();
         if (window->isVisible())
             window->close();
+    }
     QCoreApplication::exit(0);
 }
 

@@ -1,6 +1,6 @@
 #include "Window/ConfigureWorkspacesController.h"
 
-#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Sheets/Confirmation.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Window/KrelWindowController.h"
 #include "Window/Session/Session.h"
@@ -172,7 +172,7 @@ QMessageBox* ConfigureWorkspacesController::confirmDeleteWorkspace(int row)
     if (row < 0 || row >= rows_.size())
         return nullptr;
     const QString name = rows_[row].workspace.name;
-    return showConfirmationAlert(this, tr("Do you want to delete the workspace '") + name + tr("'?"),
+    return Confirmation::ask(this, QStringLiteral("deleteWorkspaceAlert"), tr("Do you want to delete the workspace '") + name + tr("'?"),
                                  tr("You can't undo this action"), tr("Delete"), [this, row] {
                                      if (row >= rows_.size())
                                          return;
@@ -180,8 +180,7 @@ QMessageBox* ConfigureWorkspacesController::confirmDeleteWorkspace(int row)
                                      reloadTable();
                                      selectRow(std::min(row, int(rows_.size()) - 1));
                                      isDirty_ = true;
-                                 },
-                                 AlertDefault::cancel);
+                                 });
 }
 
 void ConfigureWorkspacesController::fillMenu(QMenu* menu, int row)

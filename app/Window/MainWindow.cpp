@@ -334,6 +334,21 @@ QRectF MainWindow::frame() const
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A job left running goes on unseen, and its questions would come up on another window.
+    QPointer<MainWindow> self(this);
+    const QList<KrelWindowController*> tabs = tabWindows();
+    if (!leavesRunningJobs_
+        && !nothingRunsOrAsk({tabs.begin(), tabs.end()}, RunningJobs::reachingARemote,
+                             QStringLiteral("Closing the window does not stop the work, but nothing will show how it ends."),
+                             QStringLiteral("Close Window"), [self] {
+                                 if (!self)
+                                     return;
+                                 self->leavesRunningJobs_ = true;
+                                 self->close();
+                             })) {
+        event->ignore();
+        return;
+    }
     // Each tab closes on its own, so that the tabs of a closed window can be reopened together.
     closingAll_ = true;
     for (KrelWindowController* controller : tabWindows())

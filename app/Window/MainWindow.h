@@ -28,6 +28,8 @@ public:
     explicit MainWindow(WindowManager& windows);
 
     QList<KrelWindowController*> tabWindows() const;
+    // Closing no longer asks about the jobs its tabs run.
+    void leaveRunningJobs() { leavesRunningJobs_ = true; }
     KrelWindowController* selectedWindow() const;
     void selectWindow(KrelWindowController* controller);
     // Places the tab right after `after`, or last when `after` is not one of this window's tabs.
@@ -86,6 +88,8 @@ private:
     bool closingAll_ = false;
     // The tab a press on the bar picked up, while the button is down.
     KrelWindowController* pressedTab_ = nullptr;
+    // The user agreed to close while jobs run.
+    bool leavesRunningJobs_ = false;
 };
 
 } // namespace krel

@@ -1,5 +1,6 @@
 #include "Commands/Checkout/CheckoutAndSyncController.h"
 
+#include "Sheets/Confirmation.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Stashes/AutoStash.h"
 #include "Git/Text/DateText.h"
@@ -151,6 +152,9 @@ QString CheckoutAndSyncController::submitTitle(SyncAction action)
 void CheckoutAndSyncController::updateSubmitTitle()
 {
     submitButton->setText(submitTitle(selectedAction()));
+    // A reset moves the branch off the commits only it holds.
+    if (selectedAction() == SyncAction::reset)
+        Confirmation::guard(*this);
     updateSubmitButton();
 }
 
@@ -174,10 +178,20 @@ void CheckoutAndSyncController::submit()
     UserDefaults::standard().set(PreferenceKey::checkoutAndSyncSheetStashAndReapply, stash);
     const SyncJob job{gitModule_, localBranch_, remoteBranch_, submodulesToUpdate_, selectedAction(),
                       stash && workingDirectoryIsDirty_};
-    startJob("Checkout '" + localBranch_->name() + "'", Job::foreground,
-             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-                 sheet.end(job.run(sheet, monitor));
-             });
+    const auto run = [this, job] {
+        startJob("Checkout '" + localBranch_->name() + "'", Job::foreground,
+                 [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                     sheet.end(job.run(sheet, monitor));
+                 });
+    };
+    if (job.action != SyncAction::reset) {
+        run();
+        return;
+    }
+    proceedUnlessLoss(QStringLiteral("Count unmerged commits"),
+                      unreachableCommitsLoss(gitModule_, {localBranch_->fullReference()},
+                                             "Resetting '" + localBranch_->name() + "'", tr("Reset Anyway")),
+                      run);
 }
 
 } // namespace krel

@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Revision/Files/ResetFilesAtRevision.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Sheets/LossConfirmation.h"
+#include "Sheets/Confirmation.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
 
@@ -31,7 +31,7 @@ void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QStri
     if (!document || !document->gitModule() || files.empty())
         return;
     const WeakSheetHost target(host);
-    LossConfirmation::ask(
+    Confirmation::ask(
         window ? window : host.sheetParent(), QStringLiteral("resetFilesAlert"), resetQuestion(revision, files.size()),
         QObject::tr("The current changes will be discarded."),
         files.size() == 1 ? QObject::tr("Reset File") : QObject::tr("Reset Files"), [target, files, revision] {

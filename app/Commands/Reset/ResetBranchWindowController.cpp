@@ -1,5 +1,6 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 
+#include "Sheets/Confirmation.h"
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "Widgets/Views/GitPointView.h"
@@ -83,6 +84,7 @@ ResetBranchWindowController::ResetBranchWindowController(GitModulePtr gitModule,
     }
     resetTypePopUpButton->setCurrentIndex(1);
     submitButton->setText(tr("Reset"));
+    Confirmation::guard(*this);
     revisionGitPointView->setGitPoint(AnyGitPoint(revision_));
     // The pop-up would take the letters for its own search.
     resetTypePopUpButton->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "Commands/Stash/RemoveStashController.h"
 
+#include "Sheets/Confirmation.h"
 #include "Git/Commands/Stashes/DropStash.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
@@ -34,6 +35,7 @@ RemoveStashController::RemoveStashController(GitModulePtr gitModule,
         gitPoints->setFixedHeight(82);
     }
     submitButton->setText(one ? QStringLiteral("Delete") : "Delete " + count + " Stashes");
+    Confirmation::guard(*this);
     column->addWidget(sheetHeader);
     column->addWidget(sheetDescription);
     column->addWidget(stashLabel);

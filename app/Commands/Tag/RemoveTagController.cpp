@@ -1,5 +1,6 @@
 #include "Commands/Tag/RemoveTagController.h"
 
+#include "Sheets/Confirmation.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
@@ -41,6 +42,7 @@ RemoveTagController::RemoveTagController(GitModulePtr gitModule, std::vector<std
         deleteRemoteCheckbox->setEnabled(false);
     }
     submitButton->setText(one ? tr("Delete Tag") : "Delete " + QString::number(tags_.size()) + " Tags");
+    Confirmation::guard(*this);
 
     column->addWidget(sheetHeader);
     column->addWidget(sheetDescription);

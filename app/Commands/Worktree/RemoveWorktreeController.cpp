@@ -1,5 +1,6 @@
 #include "Commands/Worktree/RemoveWorktreeController.h"
 
+#include "Sheets/Confirmation.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Jobs/OffInterface.h"
@@ -17,6 +18,7 @@ RemoveWorktreeController::RemoveWorktreeController(GitModulePtr gitModule, Workt
 {
     auto* column = makeColumn(true);
     submitButton->setText(QStringLiteral("Delete"));
+    Confirmation::guard(*this);
     const QString name = QFileInfo(worktree_.path).fileName();
     sheetHeader = makeTitleLabel("Delete worktree '" + (name.isEmpty() ? worktree_.path : name) + "'");
     sheetDescription = new QLabel("Do you want to delete worktree '" + worktree_.path + "'?", contentView());
@@ -33,6 +35,17 @@ RemoveWorktreeController::RemoveWorktreeController(GitModulePtr gitModule, Workt
         setStatus(SheetStatus::warning, lockWarning());
     warnOfLocalChanges();
 }
+
+namespace {
+
+QString localChangesText(qsizetype count, const QString& forceTitle)
+{
+    return "The worktree has " + QString::number(count)
+           + (count == 1 ? " uncommitted file. Tick \"" : " uncommitted files. Tick \"") + forceTitle
+           + "\" to delete it anyway: " + (count == 1 ? "its changes are then lost." : "their changes are then lost.");
+}
+
+} // namespace
 
 QString RemoveWorktreeController::lockWarning() const
 {
@@ -58,13 +71,9 @@ void RemoveWorktreeController::warnOfLocalChanges()
         [this](const GitResult<QStringList>& paths) {
             if (!paths.ok() || paths.value().isEmpty() || longOperationInProgress)
                 return;
-            const qsizetype count = paths.value().size();
             const QString locked = lockWarning();
-            setStatus(SheetStatus::warning,
-                      (locked.isEmpty() ? QString() : locked + u' ') + "The worktree has " + QString::number(count)
-                          + (count == 1 ? " uncommitted file. Tick \"" : " uncommitted files. Tick \"")
-                          + forceCheckbox->text() + "\" to delete it anyway: "
-                          + (count == 1 ? "its changes are then lost." : "their changes are then lost."));
+            setStatus(SheetStatus::warning, (locked.isEmpty() ? QString() : locked + u' ')
+                                                + localChangesText(paths.value().size(), forceCheckbox->text()));
             statusLabel->setToolTip(paths.value().join(u'\n'));
         });
 }
@@ -75,13 +84,21 @@ void RemoveWorktreeController::submit()
         return;
     startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", Job::logged,
              [module = gitModule_, path = worktree_.path, force = forceCheckbox->isChecked(),
-              locked = worktree_.lockReason.has_value(),
+              locked = worktree_.lockReason.has_value(), forceTitle = forceCheckbox->text(),
               looked = localChangesLooked_](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Deleting…"));
                  // The look went to the worker pool before this job did, so it has started.
                  if (looked.valid())
                      looked.wait();
                  const auto removed = git::worktrees::remove(*module, path, force, locked, monitor);
+                 if (!removed.ok() && !force) {
+                     // git only says "use --force": the sheet says what that loses and how to ask for it.
+                     const auto changed = git::status::uncommittedPaths(*module, path);
+                     if (changed.ok() && !changed.value().isEmpty()) {
+                         sheet.refuse(*monitor, ResultError(ResultError::Kind::generic, localChangesText(changed.value().size(), forceTitle)));
+                         return;
+                     }
+                 }
                  sheet.end(removed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(removed.error()));
              });
 }

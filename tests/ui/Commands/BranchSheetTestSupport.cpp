@@ -1,4 +1,5 @@
 #include "BranchSheetTestSupport.h"
+#include "ui/Sheets/ConfirmingAnswer.h"
 
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Repository/GitConfig.h"
@@ -81,17 +82,8 @@ std::optional<KrelSheetResult> BranchSheetTest::submit(KrelSheetController* shee
     if (fill)
         fill();
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton, modifiers);
-    const QPointer<KrelSheetController> shown(sheet);
-    EXPECT_TRUE(waitFor([&] {
-        auto* alert = shown ? shown->findChild<QMessageBox*>(QStringLiteral("lossConfirmation")) : nullptr;
-        if (alert && alert->isVisible()) {
-            alert->setObjectName({});
-            for (QAbstractButton* button : alert->buttons())
-                if (alert->buttonRole(button) == QMessageBox::AcceptRole)
-                    QTest::mouseClick(button, Qt::LeftButton);
-        }
-        return outcome->has_value();
-    }, timeoutMs));
+    EXPECT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"), [&] { return outcome->has_value(); },
+                                       timeoutMs));
     return *outcome;
 }
 

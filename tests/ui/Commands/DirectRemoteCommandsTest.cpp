@@ -45,6 +45,25 @@ protected:
         CommandsTest::TearDown();
     }
 
+    // A push of a new commit from `repo`'s tab that the server holds back in its hook; null when it did not start.
+    std::shared_ptr<Job> startHeldPush(Remote& remote, TestRepo& repo, QPointer<KrelWindowController>& tab)
+    {
+        repo.commitFile("b.txt", "two\n", "second");
+        writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 30\n");
+        std::filesystem::permissions(remote.bare.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
+        RepositoryController* controller = openTab(repo);
+        if (!controller || !Push::runPushJob(CommandSupport::hostOf(controller)))
+            return nullptr;
+        tab = tabOf(controller);
+        std::shared_ptr<Job> push;
+        waitFor([&] {
+            const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
+            push = running.empty() ? nullptr : running.front();
+            return push && push->monitor()->output().contains("push");
+        });
+        return push;
+    }
+
     // Click on the toolbar's Push: the sheet, once loaded, with the remote and target it proposes.
     PushWindowController* openToolbarPushSheet(RepositoryController* controller)
     {
@@ -193,20 +212,10 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     Remote remote;
     TempDir folder;
     TestRepo repo = cloneWithOrigin(remote, folder);
-    repo.commitFile("b.txt", "two\n", "second");
-    writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 30\n");
-    std::filesystem::permissions(remote.bare.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    QPointer<KrelWindowController> tab = tabOf(controller);
+    QPointer<KrelWindowController> tab;
+    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
+    ASSERT_TRUE(push);
     MainWindow* window = tab->mainWindow();
-    ASSERT_TRUE(Push::runPushJob(CommandSupport::hostOf(controller)));
-    std::shared_ptr<Job> push;
-    ASSERT_TRUE(waitFor([&] {
-        const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
-        push = running.empty() ? nullptr : running.front();
-        return push && push->monitor()->output().contains("push");
-    }));
     const auto pressCloseTab = [&] {
         for (QAction* item : window->findChildren<QAction*>())
             if (item->text() == "Close Tab")
@@ -232,6 +241,54 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
         if (button->text() == "Close Tab")
             QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !tab; }));
+    push->monitor()->cancel();
+    EXPECT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
+}
+
+// Quitting, or closing the window, while a push runs asks as closing the tab does, naming the push,
+// Cancel being the default: quitting would kill the push, closing would leave it unseen.
+TEST_F(DirectRemoteCommandsTest, QuittingOrClosingTheWindowWhileAPushRunsAsksFirst)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    QPointer<KrelWindowController> tab;
+    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
+    ASSERT_TRUE(push);
+    QPointer<MainWindow> window = tab->mainWindow();
+    const auto shownAlert = [&] {
+        auto* alert = tab ? tab->findChild<QMessageBox*>("closeRunningTabAlert") : nullptr;
+        return alert && alert->isVisible() ? alert : nullptr;
+    };
+    const auto answerWith = [&](Qt::Key key) {
+        QMessageBox* alert = shownAlert();
+        if (!alert)
+            return false;
+        EXPECT_EQ(alert->text(), push->name() + " is still running.");
+        alert->setObjectName({});
+        QTest::keyClick(alert->focusWidget(), key);
+        return true;
+    };
+
+    // Ctrl+Q: Return and Escape answer Cancel, and nothing quits.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        EXPECT_EQ(quitWithCtrlQAnswering(window, [&] { return answerWith(key); }), 2) << "the application quit";
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_EQ(push->status(), Job::Status::running);
+    }
+
+    // Closing the window: Space answers Cancel, then Close Window closes it and the push goes on.
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return answerWith(Qt::Key_Space); }));
+    ASSERT_TRUE(waitFor([&] { return !shownAlert(); }));
+    EXPECT_TRUE(window && window->isVisible());
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    for (QAbstractButton* button : shownAlert()->buttons())
+        if (button->text() == "Close Window")
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !window || !window->isVisible(); }));
+    EXPECT_EQ(push->status(), Job::Status::running);
     push->monitor()->cancel();
     EXPECT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
 }

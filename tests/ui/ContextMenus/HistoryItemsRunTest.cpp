@@ -2,6 +2,7 @@
 // once through its real sheet on a repository of its own, with git checking the result.
 
 #include "ContextMenusTestSupport.h"
+#include "ui/Sheets/ConfirmingAnswer.h"
 
 #include "ui/Sidebar/SidebarTestSupport.h"
 
@@ -119,7 +120,9 @@ TEST_F(ContextMenusTest, ResetRevertAndInteractiveRebaseItemsRunTheirSheets)
     ASSERT_TRUE(rebase);
     ASSERT_TRUE(waitFor([&] { return rebase->todoList().size() > 0; }, 30000));
     menuRunSubmit(rebase);
-    ASSERT_TRUE(waitFor([&] { return menuRunSubjects(repo).size() == 4; }, 30000));
+    // The drop is asked for: the quick action meant it.
+    ASSERT_TRUE(confirmingWhileWaiting(rebase, QStringLiteral("dropCommitsAlert"),
+                                       [&] { return menuRunSubjects(repo).size() == 4; }));
     EXPECT_EQ(menuRunSubjects(repo), (std::vector<std::string>{"Revert \"two\"", "three", "two", "base"}));
     EXPECT_TRUE(repo.lines({"ls-files", "b.txt"}).empty());
     ASSERT_TRUE(menuRunHeadIs(controller, repo.revParse("HEAD")));

@@ -67,6 +67,56 @@ TEST_F(ContextMenusTest, ALockedWorktreeIsDeletedWhenForced)
     EXPECT_TRUE(waitFor([&] { return !SidebarTest::sidebarRow(sidebar, "Worktrees > app > wt"); }));
 }
 
+// The keys start on Cancel, not on the box that loses the changes; without the box, git's refusal
+// comes back as what to do.
+TEST_F(ContextMenusTest, AWorktreeWithLocalChangesStartsOnCancelAndSaysHowToForce)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.addWorktree(parent.file("wt"), "topic");
+    std::ofstream(parent.file("wt/notes.txt")) << "only copy\n";
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    const auto openSheet = [&] {
+        choose(openSidebarMenu(sidebar, {"Worktrees > app > wt"}), {"Delete 'wt'…"});
+        QPointer<RemoveWorktreeController> sheet;
+        waitFor([&] {
+            return (sheet = tabOf(sidebar->repositoryController())->findChild<RemoveWorktreeController*>()) && sheet->isVisible()
+                && sheet->statusLabel->isVisible();
+        });
+        return sheet;
+    };
+    const auto keys = [](QWidget* sheet, std::initializer_list<Qt::Key> pressed) {
+        for (const Qt::Key key : pressed)
+            QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet, key);
+    };
+    const auto worktreeKept = [&] {
+        return repo.git({"worktree", "list", "--porcelain"}).find(parent.file("wt")) != std::string::npos
+               && std::filesystem::exists(parent.file("wt/notes.txt"));
+    };
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
+        QPointer<RemoveWorktreeController> sheet = openSheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->focusWidget(), sheet->cancelButton.data());
+        keys(sheet, {key});
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+        EXPECT_TRUE(worktreeKept());
+    }
+
+    QPointer<RemoveWorktreeController> sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    keys(sheet, {Qt::Key_Tab, Qt::Key_Return});
+    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text().startsWith("The worktree has 1 uncommitted file") && sheet->cancelButton->isEnabled(); }));
+    EXPECT_TRUE(sheet->statusLabel->text().contains("Tick \"Delete even with local changes\""));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(worktreeKept());
+    clickCheckBox(sheet->forceCheckbox);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    EXPECT_FALSE(std::filesystem::exists(parent.file("wt")));
+}
+
 // The sheet's look for local changes runs git status in the worktree, which writes the worktree's
 // index under .git/worktrees: beside the removal, git could not delete that folder.
 TEST_F(ContextMenusTest, AWorktreeIsDeletedOnlyOnceTheLookForLocalChangesEnded)

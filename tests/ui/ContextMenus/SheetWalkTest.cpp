@@ -3,6 +3,7 @@
 
 #include "ContextMenusTestSupport.h"
 
+#include "Sheets/Confirmation.h"
 #include "Commands/CommandSupport.h"
 #include "Accounts/AccountsFeature.h"
 #include "Accounts/AccountsWindowController.h"
@@ -303,7 +304,10 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
             std::rotate(round.begin(), last.base(), round.end());
         // Without a field, the keys start on Submit, so that Return does the default.
         const bool submitInRound = std::find(round.begin(), round.end(), sheet->submitButton.data()) != round.end();
-        QWidget* first = isButton(round.front()) && submitInRound ? sheet->submitButton.data() : round.front();
+        // A sheet that destroys or trusts starts on its safe answer, whatever fields it has.
+        QWidget* first = Confirmation::safeAnswer(sheet)                        ? Confirmation::safeAnswer(sheet)
+                         : isButton(round.front()) && submitInRound ? sheet->submitButton.data()
+                                                                    : round.front();
         bool afterButtons = false;
         for (const QWidget* widget : round) {
             if (isButton(widget))

@@ -34,6 +34,7 @@
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "platform/PreferenceKey.h"
 #include "support/TestWaitsHere.h"
+#include "ui/Sheets/ConfirmingAnswer.h"
 
 namespace krel::test {
 namespace {
@@ -120,7 +121,8 @@ protected:
         if (edit)
             edit(*sheet);
         QTest::mouseClick(start ? sheet->submitButton : sheet->cancelButton, Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }, 30000));
+        // Commits dropped without a backup are asked for: the edit meant them.
+        EXPECT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("dropCommitsAlert"), [&] { return outcome->has_value(); }));
         return *outcome;
     }
 
@@ -479,6 +481,49 @@ TEST_F(InteractiveRebaseSheetTest, MessageLinesStartingWithCommentCharactersAreK
     const auto outcome = run(makeSheet(history), [](RebaseInteractiveController& sheet) { press(sheet, 0, Qt::Key_S); });
     expectSuccess(outcome);
     EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\n" + body, "B", "A"}));
+}
+
+// Every row set to Drop asks first, naming how many commits leave the branch; Return keeps the list.
+TEST_F(InteractiveRebaseSheetTest, DroppingCommitsWithoutABackupAsksHowManyLeaveTheBranch)
+{
+    RebaseHistory history;
+    auto* sheet = makeSheet(history);
+    QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
+    const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [outcome](KrelSheetController* ended) { *outcome = ended->result; });
+    sheet->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }, 30000));
+    if (sheet->createBackupCheckBox->isChecked())
+        QTest::mouseClick(sheet->createBackupCheckBox, Qt::LeftButton);
+    sheet->todoTableView->selectAll();
+    sheet->todoTableView->setFocus();
+    QTest::keyClick(sheet->todoTableView, Qt::Key_D);
+    for (int row = 0; row < 4; ++row)
+        ASSERT_EQ(sheet->todoList().at(row)->command, Command::drop);
+    const auto ask = [&] {
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        QPointer<QMessageBox> alert;
+        waitFor([&] { return (alert = sheet->findChild<QMessageBox*>("dropCommitsAlert")) && alert->isVisible(); });
+        if (alert)
+            alert->setObjectName({});
+        return alert;
+    };
+    QPointer<QMessageBox> alert = ask();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "4 commits leave 'main'.");
+    QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !alert; }));
+    EXPECT_TRUE(sheet->isVisible() && sheet->submitButton->isEnabled());
+    EXPECT_FALSE(outcome->has_value());
+
+    alert = ask();
+    ASSERT_TRUE(alert);
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Drop 4 commits")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return outcome->has_value(); }, 30000));
+    expectSuccess(*outcome);
+    EXPECT_EQ(history.repo.revParse("HEAD"), history.base);
 }
 
 TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)

@@ -2,6 +2,7 @@
 // conflict panel's buttons, the message fields typed into, the notification bar's Abort.
 
 #include "ui/Commands/CommandsTestSupport.h"
+#include "ui/Sheets/ConfirmingAnswer.h"
 
 #include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
@@ -662,7 +663,9 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
                 QTest::keyClick(sheet->todoTableView, key);
             }
             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }, 30000));
+            // A dropped commit is asked for: the keys meant it.
+            ASSERT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("dropCommitsAlert"),
+                                               [&] { return !shown || !shown->isVisible(); }));
             controller->refreshAll();
         };
     };

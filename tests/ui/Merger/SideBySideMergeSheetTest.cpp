@@ -890,7 +890,8 @@ TEST_F(SideBySideMergeSheetTest, LeavingWithChosenLinesAsksFirstAndKeepsThemUnle
             return false;
         // An answered question lingers until deleted: the next one must be found anew.
         question->setObjectName(QString());
-        question->button(button)->click();
+        // The confirming answer comes first, then Cancel.
+            (button == QMessageBox::Cancel ? question->button(button) : question->buttons().constFirst())->click();
         return true;
     };
     for (const Case& c : cases) {
@@ -934,7 +935,8 @@ TEST_F(SideBySideMergeSheetTest, CtrlQWithChosenLinesAsksAndQuitsOnlyOnDiscard)
             if (!question || !question->isVisible())
                 return false;
             question->setObjectName(QString());
-            question->button(button)->click();
+            // The confirming answer comes first, then Cancel.
+            (button == QMessageBox::Cancel ? question->button(button) : question->buttons().constFirst())->click();
             return true;
         });
     };

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <QMessageBox>
+
+#include <filesystem>
 #include <functional>
 
 namespace krel::test {
@@ -124,6 +127,7 @@ struct BarCase {
 TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
 {
     const QStringList resolve{QStringLiteral("Resolve")};
+    const QStringList resolveOrSkip{QStringLiteral("Resolve"), QStringLiteral("Skip")};
     const std::vector<BarCase> cases = {
         {"merge, one conflict",
          conflictedMerge({"a.txt"}, 0, "Merging branch 'feature' into 'main'. Fix 1 conflict and then continue"), resolve,
@@ -180,7 +184,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
              return std::pair{std::string("Rebasing 'feature' → 'main' (rebased 0/1 commits)"),
                               "Fix 2 conflicts with '" + shortOf(repo, "feature") + "' and then continue."};
          },
-         resolve, std::pair{0, 1}},
+         resolveOrSkip, std::pair{0, 1}},
         {"cherry-pick",
          [](TestRepo& repo) {
              divergeOn(repo, {"a.txt"});
@@ -189,7 +193,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
              return std::pair{std::string("Cherry-picking commit 'feature'. Fix 1 conflict and then continue."),
                               std::string()};
          },
-         resolve, std::nullopt},
+         resolveOrSkip, std::nullopt},
         {"revert",
          [](TestRepo& repo) {
              repo.commitFile("a.txt", "1\n", "one");
@@ -416,6 +420,65 @@ TEST_F(NotificationBarTest, ResolveOpensTheCommitViewOnAConflictAndALinkSelectsI
     EXPECT_TRUE(controller->isCommitViewHidden());
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(feature)});
+}
+
+// Skip of a rebase or cherry-pick stopped on a conflict names the commit left out and asks, Cancel
+// being the default; git then goes on without it.
+TEST_F(NotificationBarTest, SkipNamesTheCommitLeftOutAndAsksFirst)
+{
+    struct Case {
+        const char* stop;
+        std::function<void(TestRepo&)> stopOn;
+        std::function<bool(TestRepo&)> skipped;
+    };
+    const Case cases[] = {
+        {"rebase",
+         [](TestRepo& repo) {
+             repo.checkout("feature");
+             repo.tryGit({"rebase", "main"});
+         },
+         [](TestRepo& repo) { return repo.revParse("feature") == repo.revParse("main"); }},
+        {"cherry-pick", [](TestRepo& repo) { repo.tryGit({"cherry-pick", "feature"}); },
+         [](TestRepo& repo) {
+             return repo.revParse("HEAD") == repo.revParse("main") && !std::filesystem::exists(repo.gitDir() + "/CHERRY_PICK_HEAD");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        TestRepo repo;
+        divergeOn(repo, {"a.txt"});
+        const std::string left = shortOf(repo, "feature");
+        c.stopOn(repo);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        NotificationBarController* bar = barOf(controller);
+        ASSERT_TRUE(waitFor([&] { return shownButtons(bar).contains("Skip"); }));
+        const auto askToSkip = [&] {
+            QTest::mouseClick(bar->button(1), Qt::LeftButton);
+            QPointer<QMessageBox> alert;
+            waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("skipCommitAlert")) && alert->isVisible(); });
+            if (alert)
+                alert->setObjectName({});
+            return alert;
+        };
+        QPointer<QMessageBox> alert = askToSkip();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), QString::fromStdString("Skip commit '" + left + "'?"));
+        QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_FALSE(c.skipped(repo));
+        EXPECT_FALSE(repo.lines({"diff", "--name-only", "--diff-filter=U"}).empty());
+
+        alert = askToSkip();
+        ASSERT_TRUE(alert);
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == "Skip Commit")
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return c.skipped(repo) && repo.lines({"status", "--porcelain"}).empty(); }));
+        EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "--quiet", "CHERRY_PICK_HEAD"}).exitCode, 1);
+        EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
+    }
 }
 
 TEST_F(NotificationBarTest, TheStatusOfAnotherRepositoryViewIsIgnored)

@@ -333,7 +333,7 @@ TEST_F(RepositorySettingsSheetTest, AHomeRelativeTemplateIsSavedWhereGitReadsIt)
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Yes)->click();
+            box->buttons().constFirst()->click();
     });
     answer.start(20);
     close(sheet, true);

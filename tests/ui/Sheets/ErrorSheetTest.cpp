@@ -318,7 +318,7 @@ TEST_F(ErrorSheetTest, IndexLockIsRemovedOnlyAfterConfirmationAndNeverUnderARunn
         question = sheet->findChild<QMessageBox*>(QStringLiteral("confirmIndexLockRemoval"));
         return question && question->isVisible();
     }));
-    question->button(QMessageBox::Yes)->click();
+    question->buttons().constFirst()->click();
     EXPECT_FALSE(QFile::exists(lock));
     ASSERT_TRUE(waitFor([&] { return !alive; }));
     EXPECT_EQ(window->visibleSheet(), nullptr);

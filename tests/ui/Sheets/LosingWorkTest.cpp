@@ -39,6 +39,12 @@
 namespace krel::test {
 namespace {
 
+// A key goes where the keys are, as on the screen.
+void pressWhereTheKeysAre(QWidget* window, Qt::Key key)
+{
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
+}
+
 class LosingWorkTest : public WithContextMenus<StagingTest> {
 protected:
     // The alert that names the loss, once shown on the tab. Answered alerts linger until
@@ -87,7 +93,7 @@ protected:
                                  {"Delete '" + branch + "'…"});
         return shownSheet<RemoveLocalBranchController>(controller);
     }
-    // Chooses a hard reset of main to `target` in the revision list's menu and submits it by keys:
+    // Chooses a hard reset of main to `target` in the revision list's menu, by its key, and submits it:
     // the alert that asks before anything is lost, and the sheet.
     static QPointer<QMessageBox> hardResetAlert(RepositoryController* controller, const std::string& target,
                                                 ResetBranchWindowController*& sheet,
@@ -99,7 +105,8 @@ protected:
         if (!sheet)
             return nullptr;
         press(sheet, Qt::Key_H);
-        press(sheet, Qt::Key_Return);
+        // Return is Cancel's: the reset is clicked.
+        click(sheet->submitButton);
         return lossAlert(controller);
     }
 
@@ -126,12 +133,6 @@ protected:
     }
 };
 
-// A key goes where the keys are, as on the screen.
-void pressWhereTheKeysAre(QWidget* window, Qt::Key key)
-{
-    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
-}
-
 TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
 {
     TestRepo repo;
@@ -146,7 +147,9 @@ TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
     ASSERT_TRUE(controller);
     QPointer<RemoveLocalBranchController> sheet = deleteSheetFromSidebar(controller, "topic");
     ASSERT_TRUE(sheet);
-    press(sheet, Qt::Key_Return);
+    // The keys start on Cancel: Tab moves them to Delete.
+    pressWhereTheKeysAre(sheet, Qt::Key_Tab);
+    pressWhereTheKeysAre(sheet, Qt::Key_Return);
     QPointer<QMessageBox> alert = lossAlert(controller);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "Deleting 'topic' loses 2 commits.");
@@ -170,6 +173,79 @@ TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
     click(sheet->submitButton);
     ASSERT_TRUE(waitFor([&] { return !exists(repo, "refs/heads/merged"); }));
     EXPECT_FALSE(tabOf(controller)->findChild<QMessageBox*>("lossConfirmation"));
+}
+
+// The delete sheets of a stash, a tag and a remote branch start on Cancel: Return, Space and
+// Escape delete nothing. A remote branch holding the only copy of a commit says so and asks again.
+TEST_F(LosingWorkTest, DeletingAStashATagOrARemoteBranchStartsOnCancel)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.tag("v1.0");
+    repo.git({"remote", "add", "origin", "file://" + origin.path()});
+    repo.git({"push", "-q", "origin", "main"});
+    repo.git({"checkout", "-q", "-b", "feature"});
+    repo.commitFile("f.txt", "only here\n", "only on the server");
+    repo.git({"push", "-q", "origin", "feature"});
+    repo.git({"checkout", "-q", "main"});
+    repo.git({"branch", "-q", "-D", "feature"});
+    repo.write("a.txt", "stashed\n");
+    repo.git({"stash", "push", "-q", "-m", "fix typo"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+    struct Case {
+        const char* row;
+        const char* item;
+        std::function<bool()> kept;
+    };
+    const Case cases[] = {
+        {"Stashes > fix typo", "Delete 'fix typo'…", [&] { return exists(repo, "refs/stash"); }},
+        {"Tags > v1.0", "Delete 'v1.0'…", [&] { return exists(repo, "refs/tags/v1.0"); }},
+        {"Remotes > origin > feature", "Delete 'origin/feature'…", [&] { return exists(origin, "refs/heads/feature"); }},
+    };
+    const auto openSheet = [&](const Case& c) {
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {c.row}), {c.item});
+        QPointer<KrelSheetController> sheet;
+        waitFor([&] {
+            for (auto* shown : tabOf(controller)->findChildren<KrelSheetController*>())
+                if (shown->isVisible())
+                    sheet = shown;
+            return bool(sheet);
+        });
+        return sheet;
+    };
+    for (const Case& c : cases) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(c.row) + " / key " + std::to_string(key));
+            QPointer<KrelSheetController> sheet = openSheet(c);
+            ASSERT_TRUE(sheet);
+            EXPECT_TRUE(sheet->cancelButton->isDefault());
+            pressWhereTheKeysAre(sheet, key);
+            ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+            ASSERT_TRUE(waitForJobs(controller));
+            EXPECT_TRUE(c.kept());
+        }
+    }
+
+    // Moved to Delete, the remote branch's sheet names the commit it would leave nowhere.
+    QPointer<KrelSheetController> sheet = openSheet(cases[2]);
+    ASSERT_TRUE(sheet);
+    pressWhereTheKeysAre(sheet, Qt::Key_Tab);
+    pressWhereTheKeysAre(sheet, Qt::Key_Return);
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Deleting 'origin/feature' loses 1 commit.");
+    pressWhereTheKeysAre(alert, Qt::Key_Return);
+    ASSERT_TRUE(closed(alert));
+    EXPECT_TRUE(exists(origin, "refs/heads/feature"));
+    click(sheet->submitButton);
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    click(button(alert, "Delete Anyway"));
+    ASSERT_TRUE(waitFor([&] { return !exists(origin, "refs/heads/feature"); }));
 }
 
 TEST_F(LosingWorkTest, DeletingABranchWithItsUpstreamAsksForTheCommitsOnlyTheyHold)
@@ -231,7 +307,7 @@ TEST_F(LosingWorkTest, AHardResetNamesTheChangedFilesAndDoesNothingUntilConfirme
     EXPECT_EQ(repo.revParse("HEAD"), head);
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "typed, never committed\n");
 
-    press(sheet, Qt::Key_Return);
+    click(sheet->submitButton);
     alert = lossAlert(controller);
     ASSERT_TRUE(alert);
     click(button(alert, "Reset and Discard Changes"));
@@ -264,7 +340,7 @@ TEST_F(LosingWorkTest, AHardResetNamesTheUntrackedFilesTheCommitWouldOverwrite)
     EXPECT_EQ(repo.revParse("HEAD"), head);
     EXPECT_EQ(fileBytes(repo.file("notes.txt")), "only copy\n");
 
-    press(sheet, Qt::Key_Return);
+    click(sheet->submitButton);
     alert = lossAlert(controller);
     ASSERT_TRUE(alert);
     click(button(alert, "Reset and Discard Changes"));
@@ -296,7 +372,7 @@ TEST_F(LosingWorkTest, AHardResetOfABranchWithoutCommitsNamesItsStagedFiles)
     EXPECT_FALSE(exists(repo, "HEAD"));
     EXPECT_EQ(fileBytes(repo.file("new.txt")), "staged on the new branch\n");
 
-    press(sheet, Qt::Key_Return);
+    click(sheet->submitButton);
     alert = lossAlert(controller);
     ASSERT_TRUE(alert);
     click(button(alert, "Reset and Discard Changes"));

@@ -1,9 +1,9 @@
 #include "Commands/Branch/Removal/RemoveLocalBranchController.h"
 
+#include "Sheets/Confirmation.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Git/Commands/Branches/Branches.h"
-#include "Git/Commands/Branches/CommitsOnlyOnBranches.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "Widgets/Views/GitPointView.h"
 
@@ -142,6 +142,7 @@ RemoveLocalBranchController::RemoveLocalBranchController(
                                                      [this](const auto& branch) { return upstreamOf(*branch) != nullptr; }));
         reloadTable();
     }
+    Confirmation::guard(*this);
     connect(deleteRemoteCheckbox, &QCheckBox::toggled, this, [this](bool on) {
         deleteRemoteWarningIcon->setVisible(on);
         reloadTable();
@@ -214,24 +215,8 @@ void RemoveLocalBranchController::submit()
         for (const auto& upstream : upstreams)
             deletedReferences.append(upstream->fullReference());
     // git's --force is asked for only once the user knows what it costs.
-    proceedUnlessLoss(
-        QStringLiteral("Count unmerged commits"),
-        [module = gitModule_, references = deletedReferences, what]() -> GitResult<std::optional<Loss>> {
-            const auto commits = CommitsOnlyOnBranches::count(*module, references);
-            if (!commits.ok())
-                return commits.error();
-            if (commits.value() == 0)
-                return std::optional<Loss>();
-            const bool single = commits.value() == 1;
-            const QString count = single ? QStringLiteral("1 commit") : QString::number(commits.value()) + " commits";
-            return std::optional<Loss>(Loss{
-                "Deleting " + what + " loses " + count + ".",
-                QStringLiteral("No other branch, remote branch or tag contains %1: once deleted, %2 no longer "
-                               "reachable.")
-                    .arg(single ? QStringLiteral("it") : QStringLiteral("them"),
-                         single ? QStringLiteral("it is") : QStringLiteral("they are")),
-                tr("Delete Anyway")});
-        },
+    proceedUnlessLoss(QStringLiteral("Count unmerged commits"),
+                      unreachableCommitsLoss(gitModule_, deletedReferences, "Deleting " + what, tr("Delete Anyway")),
         [this, job, name] {
             startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                 sheet.end(job.run(sheet, monitor));

@@ -1,5 +1,6 @@
 #include "Commands/Branch/Removal/RemoveRemoteBranchController.h"
 
+#include "Sheets/Confirmation.h"
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "Widgets/Views/GitPointView.h"
@@ -83,6 +84,7 @@ RemoveRemoteBranchController::RemoveRemoteBranchController(GitModulePtr gitModul
         gitPointsView->reloadData();
         submitButton->setText("Delete " + QString::number(branches_.size()) + " Branches");
     }
+    Confirmation::guard(*this);
 }
 
 void RemoveRemoteBranchController::submit()
@@ -97,9 +99,17 @@ void RemoveRemoteBranchController::submit()
     }
     const QString name = branches_.size() == 1 ? "Delete " + branches_.front()->name()
                                                : "Delete " + QString::number(branches_.size()) + " remote branches";
-    startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-        sheet.end(job.run(sheet, monitor));
-    });
+    QStringList references;
+    for (const auto& branch : job.branches)
+        references.append(branch->fullReference());
+    const QString what = branches_.size() == 1 ? "'" + branches_.front()->name() + "'" : QStringLiteral("these branches");
+    // A commit only the remote branch holds exists nowhere else once the server drops it.
+    proceedUnlessLoss(QStringLiteral("Count unmerged commits"),
+                      unreachableCommitsLoss(gitModule_, references, "Deleting " + what, tr("Delete Anyway")), [this, job, name] {
+                          startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                              sheet.end(job.run(sheet, monitor));
+                          });
+                      });
 }
 
 } // namespace krel

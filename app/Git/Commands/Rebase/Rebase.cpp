@@ -94,20 +94,34 @@ GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto
     });
 }
 
-GitResult<std::monostate> continueRebase(const GitModule& gitModule)
+namespace {
+
+// `step`: --continue or --skip.
+GitResult<std::monostate> goOnWithRebase(const GitModule& gitModule, const QString& step)
 {
-    const auto difference =
-        runInModule(gitModule, {QStringLiteral("diff-index"), QStringLiteral("HEAD"), QStringLiteral("--")});
-    const bool unchanged = difference.ok() && difference.value().stdoutText.isEmpty();
     // The resolved step and later reword and squash steps still ask the helper for their messages.
     const QString editorProgram = AppResources::todoEditorHelperPath();
     GitRequest request;
     request.currentDir = gitModule.path();
     request.command = editorArguments(editorProgram, rebasecomment::forRebaseInProgress(gitModule));
-    request.command << QStringLiteral("rebase")
-                    << (unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
+    request.command << QStringLiteral("rebase") << step;
     request.env = editorEnvironment(editorProgram);
     return rebaseautostash::run(gitModule, [&] { return withoutOutput(request.run({})); });
+}
+
+} // namespace
+
+GitResult<std::monostate> continueRebase(const GitModule& gitModule)
+{
+    const auto difference =
+        runInModule(gitModule, {QStringLiteral("diff-index"), QStringLiteral("HEAD"), QStringLiteral("--")});
+    const bool unchanged = difference.ok() && difference.value().stdoutText.isEmpty();
+    return goOnWithRebase(gitModule, unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
+}
+
+GitResult<std::monostate> skipRebaseStep(const GitModule& gitModule)
+{
+    return goOnWithRebase(gitModule, QStringLiteral("--skip"));
 }
 
 GitResult<std::monostate> abortRebase(const GitModule& gitModule)

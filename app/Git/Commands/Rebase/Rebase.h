@@ -46,6 +46,9 @@ QStringList editorArguments(const QString& editorPath, QChar commentCharacter);
 // Goes on with a rebase that stopped; a step left with no change from HEAD is skipped.
 GitResult<std::monostate> continueRebase(const GitModule& gitModule);
 
+// Goes on with a rebase that stopped, leaving out the commit it stopped at.
+GitResult<std::monostate> skipRebaseStep(const GitModule& gitModule);
+
 // Ends a rebase in progress, back to the branch as it was before.
 GitResult<std::monostate> abortRebase(const GitModule& gitModule);
 

@@ -83,6 +83,12 @@ GitResult<std::monostate> continueCherryPick(const GitModule& gitModule)
         gitModule, runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--continue")}));
 }
 
+GitResult<std::monostate> skipCherryPick(const GitModule& gitModule)
+{
+    return skippingEmptyPicks(
+        gitModule, runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--skip")}));
+}
+
 GitResult<std::monostate> abortCherryPick(const GitModule& gitModule)
 {
     return runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")});

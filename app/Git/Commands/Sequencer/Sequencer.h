@@ -25,6 +25,9 @@ GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha
 // Goes on with a cherry-pick that stopped, stepping over picks that turn out empty.
 GitResult<std::monostate> continueCherryPick(const GitModule& gitModule);
 
+// Goes on with a cherry-pick that stopped, leaving out the commit it stopped at.
+GitResult<std::monostate> skipCherryPick(const GitModule& gitModule);
+
 // Ends a cherry-pick that stopped, back to the state before it.
 GitResult<std::monostate> abortCherryPick(const GitModule& gitModule);
 
