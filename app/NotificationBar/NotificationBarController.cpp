@@ -43,6 +43,8 @@ QTextBrowser* makeLineView(QWidget* parent)
     QFont font = view->font();
     font.setPointSizeF(10);
     view->setFont(font);
+    // Beside the buttons of a narrow window a line keeps room for a few words, and wraps.
+    view->setMinimumWidth(QFontMetrics(font).averageCharWidth() * 12);
     return view;
 }
 

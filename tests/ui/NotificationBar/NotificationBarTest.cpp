@@ -175,7 +175,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
              return std::pair{std::string("Rebasing 'main' from its root commit (rebased 0/3 commits)"),
                               "Fix 1 conflict with '" + shortOf(repo, "main~1") + "' and then continue."};
          },
-         resolve, std::pair{0, 3}},
+         resolveOrSkip, std::pair{0, 3}},
         {"rebase stopped on conflicts",
          [](TestRepo& repo) {
              divergeOn(repo, {"a.txt", "b.txt"});
