@@ -1,5 +1,7 @@
 #include "CommitView/CommitController.h"
 
+#include "Widgets/Menus/AlternateMenuItems.h"
+
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/Push.h"
 #include "CommitView/Menus/FileListCommands.h"
@@ -424,14 +426,12 @@ bool CommitController::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
-    // Every later key or click says whether Alt is down, so a release the menu bar took (a tap of
-    // Alt highlights it) cannot leave the buttons acting on every file.
-    bool held = static_cast<QInputEvent*>(event)->modifiers() & Qt::AltModifier;
-    if (type != QEvent::MouseButtonPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Alt || key == Qt::Key_AltGr)
-            held = type == QEvent::KeyPress;
-    }
+    // Every later key or click says whether the modifier is down, so a release another window
+    // took cannot leave the buttons acting on every file.
+    Qt::KeyboardModifiers modifiers = static_cast<QInputEvent*>(event)->modifiers();
+    if (type != QEvent::MouseButtonPress && static_cast<QKeyEvent*>(event)->key() == alternateKey)
+        modifiers.setFlag(alternateModifier, type == QEvent::KeyPress);
+    const bool held = holdsAlternate(modifiers);
     if (held != optionKeyPressed_)
         setOptionKeyPressed(held);
     return false;
