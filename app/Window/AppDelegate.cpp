@@ -1,5 +1,7 @@
 #include "Window/AppDelegate.h"
 
+#include "Widgets/Accessibility/AccessibleRoles.h"
+
 #include "About/AboutController.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "FirstRun/WelcomeWindowController.h"
@@ -466,6 +468,7 @@ void AppDelegate::showOpenPanel()
             windows_.openRequestedFolder(path);
     });
     panel->open();
+    accessibility::namePanelPopUps(panel);
 }
 
 void AppDelegate::openUrl(const QUrl& url)

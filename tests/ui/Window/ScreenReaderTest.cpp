@@ -19,6 +19,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "Window/WindowActions.h"
+#include "Commands/Remote/PullWindowController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
 #include "Commands/Branch/CreateBranchWindowController.h"
@@ -31,6 +32,7 @@
 #include <QAccessibleTableInterface>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -489,6 +491,53 @@ TEST_F(ScreenReaderTest, ANewOrTrackedBranchByKeysIsSaid)
     EXPECT_EQ(repo.git({"rev-parse", "--abbrev-ref", "feature@{upstream}"}), "origin/feature\n");
     EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Switched to branch 'feature'")); }))
         << said().toStdString();
+}
+
+// Once a sheet has loaded, nothing in it still says it is loading: neither its controls nor the
+// sheet itself, which carried the message while the keys were still in the main window.
+TEST_F(ScreenReaderTest, ALoadedSheetNoLongerSaysItIsLoading)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    makeHistory(repo);
+    repo.git({"remote", "add", "origin", origin.path()});
+    repo.git({"push", "-q", "-u", "origin", "main"});
+    KrelWindowController* tab = openShown(repo);
+    const auto stale = [](QWidget* sheet) {
+        QStringList said;
+        QList<QWidget*> widgets = sheet->findChildren<QWidget*>();
+        widgets << sheet;
+        for (QWidget* widget : widgets)
+            if (widget->accessibleDescription().startsWith(QStringLiteral("Loading")))
+                said << describeWidget(widget) + QStringLiteral(": ") + widget->accessibleDescription();
+        return said.join(u", ");
+    };
+    for (const Qt::Key key : {Qt::Key_P, Qt::Key_L}) {
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == tab->mainWindow(); }));
+        QTest::keyClick(tab->mainWindow(), key, Qt::ControlModifier | Qt::ShiftModifier);
+        KrelSheetController* sheet = key == Qt::Key_P ? static_cast<KrelSheetController*>(waitForNewWindow<PushWindowController>())
+                                                      : waitForNewWindow<PullWindowController>();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow() && sheet->submitButton->isEnabled(); }));
+        EXPECT_TRUE(waitFor([&] { return stale(sheet).isEmpty(); })) << stale(sheet).toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+    }
+}
+
+// The revision list's find bar: its field, the field's clear button and the match buttons.
+TEST_F(ScreenReaderTest, TheFindBarsControlsAreNamed)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    tab->repositoryController()->tableView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tab->repositoryController()->tableView(), Qt::Key_F, Qt::ControlModifier);
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "sec");
+    EXPECT_EQ(spokenName(field), "Search commits");
+    EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "");
 }
 
 } // namespace
