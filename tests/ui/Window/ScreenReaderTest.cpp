@@ -540,5 +540,39 @@ TEST_F(ScreenReaderTest, TheFindBarsControlsAreNamed)
     EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "");
 }
 
+// A branch clicked in the sidebar, from the list or from the commit view, leaves the keys there:
+// Down walks the sidebar, not the commits.
+TEST_F(ScreenReaderTest, AClickedBranchKeepsTheKeysInTheSidebar)
+{
+    for (const bool fromCommitView : {false, true}) {
+        SCOPED_TRACE(fromCommitView ? "from the commit view" : "from the list");
+        TestRepo repo;
+        makeHistory(repo);
+        KrelWindowController* tab = openShown(repo);
+        RepositoryController* repository = tab->repositoryController();
+        if (fromCommitView) {
+            tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+            ASSERT_TRUE(waitFor([&] { return !repository->isCommitViewHidden(); }));
+        }
+        SidebarOutlineView* outline = tab->sidebar()->outlineView();
+        const auto rowNamed = [&](const QString& name) {
+            for (QModelIndex index = outline->model()->index(0, 0); index.isValid(); index = outline->indexBelow(index))
+                if (index.data(Qt::AccessibleTextRole).toString() == name)
+                    return index;
+            return QModelIndex();
+        };
+        const QModelIndex topic = rowNamed(QStringLiteral("topic"));
+        ASSERT_TRUE(topic.isValid());
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(topic).center());
+        ASSERT_TRUE(waitFor([&] { return repository->isCommitViewHidden(); }));
+        EXPECT_EQ(QApplication::focusWidget(), outline) << describeWidget(QApplication::focusWidget()).toStdString();
+        const QModelIndexList chosen = repository->tableView()->selectionModel()->selectedRows();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_NE(outline->currentIndex(), topic);
+        EXPECT_EQ(repository->tableView()->selectionModel()->selectedRows(), chosen);
+        tab->mainWindow()->close();
+    }
+}
+
 } // namespace
 } // namespace krel::test
