@@ -336,8 +336,11 @@ void CommitController::commit()
     const size_t count =
         stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().size();
     const QString progress = count == 1 ? tr("1 file") : tr("%1 files").arg(count);
+    const bool keysHere = isAncestorOf(QApplication::focusWidget());
     committingInProgress_ = true;
     updateControls();
+    // Qt hands the keys of the disabled button to the next control, which may be the toolbar's.
+    QPointer<QWidget> keysWentTo = keysHere && !isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
     QPointer<CommitController> self(this);
     // What the lists show after the commit follows from what they showed before it, where that is
     // certain: then only the rest of the repository is read again.
@@ -353,8 +356,8 @@ void CommitController::commit()
                 *after = git::commit::statusAfter(*module, *before);
             return result;
         },
-        [self, module, amend, push, before, after, stamp](SheetHost* host, const CommandSupport::Outcome& outcome,
-                                                          const JobMonitor& monitor) {
+        [self, module, amend, push, before, after, stamp, keysWentTo](SheetHost* host, const CommandSupport::Outcome& outcome,
+                                                                      const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
             if (outcome.ok()) {
                 RepositorySettings::saveDraftMessage(*module, QString());
@@ -375,7 +378,7 @@ void CommitController::commit()
                 CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(), false);
             }
             if (outcome.ok())
-                self->committed(push);
+                self->committed(push, keysWentTo);
             else if (!monitor.isCanceled() && document)
                 document->showError(outcome.error());
         });
@@ -385,7 +388,7 @@ void CommitController::commit()
     }
 }
 
-void CommitController::committed(bool push)
+void CommitController::committed(bool push, QPointer<QWidget> keysWentTo)
 {
     const bool amended = messageEditor_->amending();
     const QString subject = commitMessage().section(u'\n', 0, 0);
@@ -394,8 +397,8 @@ void CommitController::committed(bool push)
     updateControls();
     // The commit button the keys were on is now off: they go where the next commit starts, and
     // the result is said there.
-    if (isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget()
-        || !QApplication::focusWidget()->isEnabled())
+    QWidget* focus = QApplication::focusWidget();
+    if (isAncestorOf(focus) || !focus || !focus->isEnabled() || (keysWentTo && focus == keysWentTo))
         takeFocus(false);
     accessibility::announce(this, (amended ? tr("Amended: %1") : tr("Committed: %1")).arg(subject));
     RepositoryController* controller = repositoryController_;

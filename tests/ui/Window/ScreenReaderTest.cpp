@@ -574,5 +574,29 @@ TEST_F(ScreenReaderTest, AClickedBranchKeepsTheKeysInTheSidebar)
     }
 }
 
+// A commit of every change, by keys: the button goes off, and the keys go back to the file lists,
+// not to the toolbar the disabled button handed them to.
+TEST_F(ScreenReaderTest, ACommitThatEmptiesTheListsLeavesTheKeysInTheCommitView)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    repo.write("f.txt", "5\n");
+    repo.git({"add", "f.txt"});
+    KrelWindowController* tab = openShown(repo);
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    auto* commitView = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+    ASSERT_TRUE(commitView);
+    commitView->messageTextView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(commitView->messageTextView(), "all of it");
+    ASSERT_TRUE(waitFor([&] { return commitView->commitButton()->isEnabled(); }));
+    commitView->commitButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(commitView->commitButton(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "all of it\n"; }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() && commitView->isAncestorOf(QApplication::focusWidget()); }))
+        << describeWidget(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(focusSays().startsWith(QStringLiteral("Unstaged")) || focusSays().startsWith(QStringLiteral("Staged")))
+        << focusSays().toStdString();
+}
+
 } // namespace
 } // namespace krel::test
