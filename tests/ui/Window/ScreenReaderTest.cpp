@@ -592,6 +592,8 @@ TEST_F(ScreenReaderTest, ACommitThatEmptiesTheListsLeavesTheKeysInTheCommitView)
     commitView->commitButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(commitView->commitButton(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "all of it\n"; }));
+    // Also once the lists show the commit's outcome.
+    ASSERT_TRUE(waitFor([&] { return commitView->stageFileViewController()->stagedFileListView()->showsNoFiles(); }));
     EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() && commitView->isAncestorOf(QApplication::focusWidget()); }))
         << describeWidget(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(focusSays().startsWith(QStringLiteral("Unstaged")) || focusSays().startsWith(QStringLiteral("Staged")))
