@@ -28,6 +28,7 @@
 #include "QuickLaunch/QuickLaunchWindowController.h"
 #include "ui/AccessibleNames.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
@@ -141,6 +142,12 @@ TEST_F(ScreenReaderTest, PanesAreNamedAndRowsSayTheirLabelsAndState)
     KrelWindowController* tab = openShown(repo);
     RevisionTableView* table = tab->repositoryController()->tableView();
     EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "");
+    // Also the buttons the tree does not reach, such as those a list holds in its rows.
+    QStringList nameless;
+    for (QAbstractButton* button : tab->mainWindow()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->focusPolicy() != Qt::NoFocus && spokenName(button).trimmed().isEmpty())
+            nameless << describeWidget(button);
+    EXPECT_EQ(nameless.join(", ").toStdString(), "");
     EXPECT_EQ(spokenName(table), "Commits");
     EXPECT_EQ(spokenName(tab->sidebar()->outlineView()), "Branches");
 
