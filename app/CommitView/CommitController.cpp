@@ -336,11 +336,11 @@ void CommitController::commit()
     const size_t count =
         stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().size();
     const QString progress = count == 1 ? tr("1 file") : tr("%1 files").arg(count);
-    const bool keysHere = isAncestorOf(QApplication::focusWidget());
-    committingInProgress_ = true;
-    updateControls();
     // Qt hands the keys of the disabled button to the next control, which may be the toolbar's.
-    QPointer<QWidget> keysWentTo = keysHere && !isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+    const QPointer<QWidget> keysWentTo = accessibility::keysHandedOn(this, [this] {
+        committingInProgress_ = true;
+        updateControls();
+    });
     QPointer<CommitController> self(this);
     // What the lists show after the commit follows from what they showed before it, where that is
     // certain: then only the rest of the repository is read again.

@@ -150,6 +150,14 @@ void announce(QWidget* source, const QString& text)
     });
 }
 
+QPointer<QWidget> keysHandedOn(QWidget* region, const std::function<void()>& disable)
+{
+    const bool keysHere = region->isAncestorOf(QApplication::focusWidget());
+    disable();
+    QWidget* focus = QApplication::focusWidget();
+    return keysHere && !region->isAncestorOf(focus) ? focus : nullptr;
+}
+
 void namePanelPopUps(QFileDialog* panel)
 {
     const struct {

@@ -10,6 +10,7 @@
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"
 #include "CommitView/FileLists/StageFileViewController.h"
+#include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Diff/Text/Layouts/CommitTextDiffViewSubview.h"
@@ -605,6 +606,36 @@ TEST_F(ScreenReaderTest, ACommitThatEmptiesTheListsLeavesTheKeysInTheCommitView)
         << describeWidget(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(focusSays().startsWith(QStringLiteral("Unstaged")) || focusSays().startsWith(QStringLiteral("Staged")))
         << focusSays().toStdString();
+}
+
+// One side chosen and Resolve pressed by keys: the button goes off, and the keys go back to the
+// file list where the next conflict is, not into the message field Qt handed them to.
+TEST_F(ScreenReaderTest, AResolveByKeysLeavesTheKeysInTheFileList)
+{
+    giveTabsConflictView();
+    TestRepo repo;
+    repo.commit("base", {{"c.txt", "base\n"}});
+    repo.branch("topic");
+    repo.checkout("topic");
+    repo.commit("topic change", {{"c.txt", "topic\n"}});
+    repo.checkout("main");
+    repo.commit("main change", {{"c.txt", "main\n"}});
+    repo.tryGit({"merge", "topic"});
+    ASSERT_EQ(repo.git({"status", "--porcelain", "c.txt"}), "UU c.txt\n");
+    KrelWindowController* tab = openShown(repo);
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    MergeConflictViewController* conflict = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return (conflict = tab->mainWindow()->findChild<MergeConflictViewController*>()) && conflict->isVisible();
+    }));
+    conflict->remoteCheckBox()->click();
+    ASSERT_TRUE(conflict->resolveButton()->isEnabled());
+    conflict->resolveButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(conflict->resolveButton(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+    EXPECT_TRUE(waitFor([&] { return focusSays().startsWith(QStringLiteral("Unstaged")) || focusSays().startsWith(QStringLiteral("Staged")); }))
+        << focusSays().toStdString();
+    EXPECT_EQ(repo.git({"show", ":c.txt"}), "main\n");
 }
 
 } // namespace
