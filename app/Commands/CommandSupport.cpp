@@ -86,6 +86,16 @@ JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, 
     };
 }
 
+JobCompletion announcingJobSuccess(QString text, JobCompletion completion)
+{
+    return [text = std::move(text), completion = std::move(completion)](SheetHost* host, const Outcome& outcome,
+                                                                         const JobMonitor& monitor) {
+        completion(host, outcome, monitor);
+        if (host && outcome.ok() && !monitor.isCanceled())
+            announce(*host, text);
+    };
+}
+
 Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
                          const std::shared_ptr<JobMonitor>& monitor, double progress)
 {

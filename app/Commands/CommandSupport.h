@@ -57,6 +57,8 @@ std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork w
 // The usual end of a command's job: a failure shown (never one of a cancelled job), then the
 // bits and the refresh, whatever the outcome.
 JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, bool dataFirst);
+// `completion`, then `text` said as `announce` does when the job succeeded.
+JobCompletion announcingJobSuccess(QString text, JobCompletion completion);
 
 // The submodules the tab's last status says an operation that moves HEAD is to update.
 SubmodulesToUpdate submodulesToUpdate(const SheetHost& host);

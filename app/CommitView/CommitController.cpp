@@ -1,5 +1,7 @@
 #include "CommitView/CommitController.h"
 
+#include "Widgets/Menus/AlternateMenuItems.h"
+
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/Push.h"
 #include "CommitView/Menus/FileListCommands.h"
@@ -346,8 +348,11 @@ void CommitController::commit()
     const size_t count =
         stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().size();
     const QString progress = count == 1 ? tr("1 file") : tr("%1 files").arg(count);
-    committingInProgress_ = true;
-    updateControls();
+    // Qt hands the keys of the disabled button to the next control, which may be the toolbar's.
+    const QPointer<QWidget> keysWentTo = accessibility::keysHandedOn(this, [this] {
+        committingInProgress_ = true;
+        updateControls();
+    });
     QPointer<CommitController> self(this);
     // What the lists show after the commit follows from what they showed before it, where that is
     // certain: then only the rest of the repository is read again.
@@ -363,8 +368,8 @@ void CommitController::commit()
                 *after = git::commit::statusAfter(*module, *before);
             return result;
         },
-        [self, module, amend, push, before, after, stamp](SheetHost* host, const CommandSupport::Outcome& outcome,
-                                                          const JobMonitor& monitor) {
+        [self, module, amend, push, before, after, stamp, keysWentTo](SheetHost* host, const CommandSupport::Outcome& outcome,
+                                                                      const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
             if (outcome.ok()) {
                 RepositorySettings::saveDraftMessage(*module, QString());
@@ -385,7 +390,7 @@ void CommitController::commit()
                 CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(), false);
             }
             if (outcome.ok())
-                self->committed(push);
+                self->committed(push, keysWentTo);
             else if (!monitor.isCanceled() && document)
                 document->showError(outcome.error());
         });
@@ -395,7 +400,7 @@ void CommitController::commit()
     }
 }
 
-void CommitController::committed(bool push)
+void CommitController::committed(bool push, QPointer<QWidget> keysWentTo)
 {
     const bool amended = messageEditor_->amending();
     const QString subject = commitMessage().section(u'\n', 0, 0);
@@ -404,8 +409,8 @@ void CommitController::committed(bool push)
     updateControls();
     // The commit button the keys were on is now off: they go where the next commit starts, and
     // the result is said there.
-    if (isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget()
-        || !QApplication::focusWidget()->isEnabled())
+    QWidget* focus = QApplication::focusWidget();
+    if (isAncestorOf(focus) || !focus || !focus->isEnabled() || (keysWentTo && focus == keysWentTo))
         takeFocus(false);
     accessibility::announce(this, (amended ? tr("Amended: %1") : tr("Committed: %1")).arg(subject));
     RepositoryController* controller = repositoryController_;
@@ -436,14 +441,12 @@ bool CommitController::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
-    // Every later key or click says whether Alt is down, so a release the menu bar took (a tap of
-    // Alt highlights it) cannot leave the buttons acting on every file.
-    bool held = static_cast<QInputEvent*>(event)->modifiers() & Qt::AltModifier;
-    if (type != QEvent::MouseButtonPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Alt || key == Qt::Key_AltGr)
-            held = type == QEvent::KeyPress;
-    }
+    // Every later key or click says whether the modifier is down, so a release another window
+    // took cannot leave the buttons acting on every file.
+    Qt::KeyboardModifiers modifiers = static_cast<QInputEvent*>(event)->modifiers();
+    if (type != QEvent::MouseButtonPress && static_cast<QKeyEvent*>(event)->key() == alternateKey)
+        modifiers.setFlag(alternateModifier, type == QEvent::KeyPress);
+    const bool held = holdsAlternate(modifiers);
     if (held != optionKeyPressed_)
         setOptionKeyPressed(held);
     return false;

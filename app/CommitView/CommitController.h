@@ -76,7 +76,8 @@ public:
     void showPreparedMessage() { messageEditor_->showPreparedMessage(); }
     // A commit went in, here or from its error sheet: the message is used up, and the branch goes
     // to its remote when the commit was to be pushed.
-    void committed(bool push);
+    // `keysWentTo`: where the keys went when the commit button they were on went off.
+    void committed(bool push, QPointer<QWidget> keysWentTo = nullptr);
 
     bool canEditMessage() const;
     bool canCommit() const;

@@ -68,8 +68,11 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
     inputTextField->setMinimumWidth(280);
 
     switch (requestMode_) {
-    case RequestMode::repositoryUsername:
-        messageLabel->setText(tr("User Name"));
+    case RequestMode::repositoryUsername: {
+        // As the password's question: the heading says where, the field's label what.
+        const QString host = AskPassRequest::parse(arguments).url.host();
+        setWindowTitle(tr("Sign In"));
+        messageLabel->setText(host.isEmpty() ? tr("Sign In") : tr("Sign in to %1").arg(host));
         inputLabel->setText(tr("User Name"));
         inputLabel->setBuddy(inputTextField); // names the field to a screen reader
         inputSecureTextField->hide();
@@ -78,6 +81,7 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
         // Typing answers at once: the buttons come first in the focus chain.
         inputTextField->setFocus();
         break;
+    }
     case RequestMode::repositoryPassword:
     case RequestMode::genericPassword: {
         const AskPassRequest request = AskPassRequest::parse(arguments);

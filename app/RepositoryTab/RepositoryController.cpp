@@ -277,7 +277,7 @@ void RepositoryController::selectRevisions(const QList<Sha>& shas, bool makeFirs
             emit selectedRevisionsShown(std::make_shared<RevisionDiffTarget::Revision>(shas.first()));
         return;
     }
-    showRevisionList();
+    showRevisionList(makeFirstResponder);
     tableView_->selectRowsAndScroll(rows);
     if (makeFirstResponder)
         tableView_->setFocus();
@@ -357,14 +357,15 @@ void RepositoryController::showCommitView(bool focusCommitMessage)
     emit contentViewShown(false);
 }
 
-void RepositoryController::showRevisionList()
+void RepositoryController::showRevisionList(bool takeFocus)
 {
     if (commitViewContainer_->isHidden() && !contentSplitView_->isHidden())
         return;
     commitViewContainer_->hide();
     contentSplitView_->show();
     document_->refreshAll(true);
-    tableView()->setFocus();
+    if (takeFocus)
+        tableView()->setFocus();
     emit contentViewShown(true);
 }
 

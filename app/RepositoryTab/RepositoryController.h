@@ -79,7 +79,8 @@ public:
 
     void showCommitView(bool focusCommitMessage);
     QWidget* commitView() const { return commitView_; }
-    void showRevisionList();
+    // Shows the list in the commit view's place; the list takes the keys unless told.
+    void showRevisionList(bool takeFocus = true);
     void toggleShowReflog();
     void toggleHideTags();
     void toggleHideStashes();

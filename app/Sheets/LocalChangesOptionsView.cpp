@@ -1,6 +1,7 @@
 #include "Sheets/LocalChangesOptionsView.h"
 
 #include "Appearance/Theme.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -45,15 +46,10 @@ void LocalChangesOptionsView::selectDefault()
         doNotChangeRadioButton->setChecked(true);
 }
 
-bool LocalChangesOptionsView::isAltAlone(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
-}
-
 std::optional<LocalChangesChoice> LocalChangesOptionsView::choice(Qt::KeyboardModifiers modifiers) const
 {
     if (stashAndReapplyRadioButton->isChecked()) {
-        const bool leave = isAltAlone(modifiers);
+        const bool leave = holdsAlternate(modifiers);
         return LocalChangesChoice{leave, leave ? LocalChangesMode::noStash : LocalChangesMode::stashIfNeeded, false};
     }
     if (leaveAsStashRadioButton->isChecked())
@@ -91,7 +87,7 @@ bool LocalChangesOptionsView::eventFilter(QObject* watched, QEvent* event)
 
 void LocalChangesOptionsView::updateStashTitle(Qt::KeyboardModifiers modifiers)
 {
-    stashAndReapplyRadioButton->setText(isAltAlone(modifiers) ? QStringLiteral("Leave as stash")
+    stashAndReapplyRadioButton->setText(holdsAlternate(modifiers) ? QStringLiteral("Leave as stash")
                                                               : QStringLiteral("Stash and reapply"));
 }
 

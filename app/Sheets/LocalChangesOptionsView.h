@@ -30,7 +30,6 @@ public:
     void selectDefault();
     // The choice with the modifier keys held at Submit; nothing when no option is on.
     std::optional<LocalChangesChoice> choice(Qt::KeyboardModifiers modifiers) const;
-    static bool isAltAlone(Qt::KeyboardModifiers modifiers);
     // Remembers whether the choice was the plain stash and reapply.
     static void storeDefault(const LocalChangesChoice& choice);
 

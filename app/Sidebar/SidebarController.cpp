@@ -255,11 +255,12 @@ void SidebarController::setUpOutline()
         [this](const QModelIndex& index, SidebarCell::Button button, Qt::KeyboardModifiers modifiers) {
             cellButtonClicked(index, int(button), modifiers);
         });
+    // A click shows the row's commit and leaves the keys in the sidebar, where the arrows go on.
     // A click on a row that cannot be selected (a group's title) leaves the old selection, which
-    // must not be shown again or take the focus away.
+    // must not be shown again.
     connect(outlineView_, &InputEventHandlerTreeView::rowPressed, this, [this](const QModelIndex& index) {
         if (outlineView_->selectionModel()->isSelected(index))
-            showSelectedReferences(true);
+            showSelectedReferences(false);
     });
     // The arrows walk the outline and leave the list alone; Return jumps as a click does.
     connect(outlineView_, &SidebarOutlineView::selectionActivated, this, [this] { showSelectedReferences(true); });
@@ -423,10 +424,10 @@ void SidebarController::showSelectedReferences(bool focusList)
             shas.append(ref->reference->sha());
     }
     if (shas.size() == items.size()) {
-        controller->showRevisionList();
+        controller->showRevisionList(focusList);
         controller->selectRevisions(shas, focusList);
     } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(items.first())) {
-        controller->showRevisionList();
+        controller->showRevisionList(focusList);
         controller->selectRevision(stash->stash->sha(), std::nullopt, focusList);
     }
 }

@@ -3,6 +3,7 @@
 #include "Window/CloseTabQuestion.h"
 #include "platform/LauncherAnswer.h"
 #include "platform/PackageInstall.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "About/AboutController.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
@@ -487,6 +488,7 @@ void AppDelegate::showOpenPanel()
             windows_.openRequestedFolder(path);
     });
     panel->open();
+    accessibility::namePanelPopUps(panel);
 }
 
 void AppDelegate::openUrl(const QUrl& url)

@@ -2,6 +2,8 @@
 
 #include "Git/RepositoryList/RepositoryList.h"
 
+#include "Widgets/Accessibility/AccessibleRoles.h"
+
 #include <QFileDialog>
 
 namespace krel::RepositoryFolderPanel {
@@ -20,6 +22,7 @@ void open(QWidget* window, const QString& objectName, std::function<void(const Q
             chosen(folders.front());
     });
     panel->open();
+    accessibility::namePanelPopUps(panel);
 }
 
 } // namespace krel::RepositoryFolderPanel

@@ -3,6 +3,7 @@
 // One QApplication for the interface tests, on the offscreen platform unless told otherwise.
 
 #include "Widgets/Accessibility/AccessibleRoles.h"
+#include "Widgets/Accessibility/ButtonKeys.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -26,6 +27,7 @@ inline QApplication& uiApplication()
         auto* application = new QApplication(argc, argv);
         QApplication::setStyle(QStringLiteral("Fusion"));
         accessibility::installRoles();
+        accessibility::installButtonKeys();
         return application;
     }();
     return *app;

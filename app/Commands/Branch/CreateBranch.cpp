@@ -40,9 +40,9 @@ void execute(SheetHost& host, GitPointPtr revision)
             CommandSupport::announcingSuccess(
                 host,
                 [checkedOut](KrelSheetController& ended) {
-                    return checkedOut(ended)
-                               ? git::checkout::switchedText(static_cast<LocalChangesSheet&>(ended).targetName())
-                               : QString();
+                    const QString name = static_cast<LocalChangesSheet&>(ended).targetName();
+                    return checkedOut(ended) ? git::checkout::switchedText(name)
+                                             : QStringLiteral("Created branch '%1'").arg(name);
                 },
                 [target = WeakSheetHost(host), sha, checkedOut](KrelSheetController& ended) {
                     SheetHost* host = target.get();

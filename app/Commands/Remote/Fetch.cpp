@@ -64,7 +64,8 @@ std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote)
          tags](const std::shared_ptr<JobMonitor>& monitor) {
             return git::remotes::fetch(module, fetchTarget, tags, false, false, monitor);
         },
-        PushJobResult::completion());
+        PushJobResult::completion(fetchTarget.kind == git::remotes::FetchTarget::Kind::all ? QStringLiteral("Fetched all remotes")
+                                                      : "Fetched '" + remote->name() + "'"));
 }
 
 QString jobName(const Remote& remote)

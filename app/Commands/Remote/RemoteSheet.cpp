@@ -185,7 +185,7 @@ void RemoteSheet::markLoaded()
 void RemoteSheet::loadRemotes(GitModulePtr gitModule, std::function<void(std::vector<RemotePtr>)> deliver)
 {
     load<GitResult<std::vector<RemotePtr>>>([gitModule = std::move(gitModule)] { return readRemotes(*gitModule); },
-                                            [this, deliver = std::move(deliver)](GitResult<std::vector<RemotePtr>> read) {
+                                            [this, deliver = std::move(deliver)](GitResult<std::vector<RemotePtr>>&& read) {
                                                 if (read.ok())
                                                     deliver(read.value());
                                                 else

@@ -107,7 +107,7 @@ protected:
     void markLoaded();
     // `work` off the GUI thread; `deliver` gets its answer on the GUI thread while the sheet exists.
     template <class T>
-    void load(std::function<T()> work, std::function<void(T)> deliver);
+    void load(std::function<T()> work, std::function<void(T&&)> deliver);
 
     WeakSheetHost host_;
 
@@ -118,7 +118,7 @@ private:
 };
 
 template <class T>
-void RemoteSheet::load(std::function<T()> work, std::function<void(T)> deliver)
+void RemoteSheet::load(std::function<T()> work, std::function<void(T&&)> deliver)
 {
     loadErased([work = std::move(work)] { return std::shared_ptr<void>(std::make_shared<T>(work())); },
                [deliver = std::move(deliver)](std::shared_ptr<void> value) {

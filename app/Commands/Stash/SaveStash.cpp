@@ -14,6 +14,8 @@ namespace {
 
 constexpr Subdomain stashedBits{Subdomain::revisions, Subdomain::stashes, Subdomain::workingCopy};
 
+QString stashedText() { return QStringLiteral("Stashed local changes"); }
+
 } // namespace
 
 void execute(SheetHost& host, bool direct)
@@ -23,8 +25,10 @@ void execute(SheetHost& host, bool direct)
         return;
     if (!direct) {
         CommandSupport::presentSheet(host, new CreateStashController(document->gitModule()),
-                                     CommandSupport::showErrorAndRefresh(host, stashedBits, RefreshSelection::keep(),
-                                                                         CommandSupport::always(true)));
+                                     CommandSupport::announcingSuccess(
+                                         host, stashedText(),
+                                         CommandSupport::showErrorAndRefresh(host, stashedBits, RefreshSelection::keep(),
+                                                                             CommandSupport::always(true))));
         return;
     }
     const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);
@@ -35,7 +39,8 @@ void execute(SheetHost& host, bool direct)
             const auto stashed = git::stashes::stashLocalChanges(*module, std::nullopt, stageNewFiles, monitor);
             return stashed.ok() ? CommandSupport::Outcome(std::monostate{}) : CommandSupport::Outcome(stashed.error());
         },
-        CommandSupport::showFailureAndRefresh(stashedBits, RefreshSelection::keep(), true));
+        CommandSupport::announcingJobSuccess(stashedText(),
+                                             CommandSupport::showFailureAndRefresh(stashedBits, RefreshSelection::keep(), true)));
 }
 
 const std::vector<CommandDescriptor>& quickLaunchCommands()

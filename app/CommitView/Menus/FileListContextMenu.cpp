@@ -18,6 +18,7 @@
 #include "Commands/MenuCommand.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Git/Remotes/Remote.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -228,8 +229,8 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         if (lists)
             emit lists->copyPathsRequested(listOf(*lists, unstagedList)->fileListController().clickedItems(), fullPaths);
     };
-    // With Alt held the full path takes the place of the relative one.
-    const bool alternate = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+    // With the alternate key held the full path takes the place of the relative one.
+    const bool alternate = holdsAlternate(QGuiApplication::queryKeyboardModifiers());
     addItem(menu, QObject::tr("Copy Path"), true, [copyPaths] { copyPaths(false); }, QKeySequence(Qt::CTRL | Qt::Key_C))
         ->setVisible(!alternate);
     addItem(menu, QObject::tr("Copy Full Path"), true, [copyPaths] { copyPaths(true); },

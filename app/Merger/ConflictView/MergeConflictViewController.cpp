@@ -71,15 +71,17 @@ void refreshWorkingCopy(RepositoryController* controller)
 }
 
 // The buttons the keys were on go with the conflict: the file list takes them, where the next
-// conflicted file is, and says what was done.
-void announceResolved(RepositoryController* controller, QWidget* conflictView, const QString& path)
+// conflicted file is, and says what was done. `keysWentTo`: where Qt handed the keys of the
+// disabled Resolve button (the next field of the commit view).
+void announceResolved(RepositoryController* controller, QWidget* conflictView, const QString& path,
+                      const QPointer<QWidget>& keysWentTo = nullptr)
 {
     if (!controller)
         return;
     QWidget* commitView = controller->commitView();
     QWidget* focus = QApplication::focusWidget();
     const bool keysLost = !focus || !focus->isVisible() || !focus->isEnabled()
-                          || (conflictView && conflictView->isAncestorOf(focus));
+                          || (conflictView && conflictView->isAncestorOf(focus)) || (keysWentTo && focus == keysWentTo);
     if (commitView && commitView->isVisible() && keysLost)
         QMetaObject::invokeMethod(commitView, "takeFocus", Q_ARG(bool, false));
     krel::accessibility::announce(commitView ? commitView : controller, QStringLiteral("Resolved %1").arg(path));
@@ -294,13 +296,13 @@ void MergeConflictViewController::resolve()
         return;
     }
     const auto version = local ? UnmergedFileVersionType::local : UnmergedFileVersionType::remote;
-    resolveButton_->setEnabled(false);
+    const QPointer<QWidget> keysWentTo = krel::accessibility::keysHandedOn(this, [this] { resolveButton_->setEnabled(false); });
     krel::CommandSupport::runInOrder<krel::GitResult<std::monostate>>(
         [module = gitModule_, file = *changedFile_, version] { return resolveSide(*module, file, version); },
         // A refresh may replace the panel while git runs: its outcome is shown all the same, and a
         // refresh that began before git was done must be followed by one that sees the file resolved.
-        [self = QPointer(this), controller = QPointer(repositoryController_),
-         path = changedFile_->path()](krel::GitResult<std::monostate> outcome) {
+        [self = QPointer(this), controller = QPointer(repositoryController_), path = changedFile_->path(),
+         keysWentTo](krel::GitResult<std::monostate> outcome) {
             if (!outcome.ok()) {
                 if (self)
                     self->updateResolveButton();
@@ -312,7 +314,7 @@ void MergeConflictViewController::resolve()
                 self->refreshStatus();
             else
                 refreshWorkingCopy(controller);
-            announceResolved(controller, self, path);
+            announceResolved(controller, self, path, keysWentTo);
         });
 }
 

@@ -309,6 +309,22 @@ void MergeTextView::moveCursor(int key, bool extend)
     viewport()->update();
 }
 
+bool MergeTextView::event(QEvent* event)
+{
+    // Tab is a character where the text is edited (Makefiles need it); Shift+Tab and Ctrl+Tab
+    // still move on.
+    if (editable_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            keyPressEvent(key);
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier)
+            return focusNextPrevChild(true);
+    }
+    return CodeTextView::event(event);
+}
+
 void MergeTextView::keyPressEvent(QKeyEvent* event)
 {
     if (!editable_) {

@@ -23,7 +23,7 @@ public:
 
     template <class T>
     void start(const std::shared_ptr<JobQueue>& queue, const QString& name,
-               std::function<T(const std::shared_ptr<JobMonitor>&)> work, std::function<void(T)> apply)
+               std::function<T(const std::shared_ptr<JobMonitor>&)> work, std::function<void(T&&)> apply)
     {
         cancel();
         if (!queue)

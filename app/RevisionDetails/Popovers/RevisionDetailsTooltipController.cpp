@@ -102,12 +102,14 @@ void RevisionDetailsTooltipController::updateView()
                     UserDefaults::standard().value(PreferenceKey::showBugtrackerHyperlinks));
             return loaded;
         },
-        [this, data](Loaded loaded) {
-            if (loaded.revisions.ok() && loaded.revisions.value().empty())
-                loaded.revisions = ResultError(ResultError::Kind::notFound, "Commit " + sha_.hexString() + " not found");
-            if (!loaded.revisions.ok()) {
-                logError("getRevision(_:_:): " + loaded.revisions.error().description());
-                showMessage(loaded.revisions.error().description());
+        [this, data](Loaded&& loaded) {
+            if (!loaded.revisions.ok() || loaded.revisions.value().empty()) {
+                const QString failure =
+                    loaded.revisions.ok()
+                        ? ResultError(ResultError::Kind::notFound, "Commit " + sha_.hexString() + " not found").description()
+                        : loaded.revisions.error().description();
+                logError("getRevision(_:_:): " + failure);
+                showMessage(failure);
                 emit viewUpdated();
                 return;
             }

@@ -17,6 +17,7 @@ QToolButton* makeJumpButton(Qt::ArrowType arrow, const QString& toolTip, QWidget
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -39,6 +40,7 @@ ContextSearchBarView::ContextSearchBarView(QWidget* parent)
     setBackgroundRole(QPalette::Window);
     searchTextField_->setObjectName(QStringLiteral("searchTextField"));
     searchTextField_->setPlaceholderText(tr("Search"));
+    searchTextField_->setAccessibleName(tr("Search commits"));
     searchTextField_->setClearButtonEnabled(true);
     searchTextField_->installEventFilter(this);
     busyIndicator_->setRange(0, 0);

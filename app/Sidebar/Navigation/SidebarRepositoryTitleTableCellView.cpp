@@ -33,6 +33,8 @@ SidebarRepositoryTitleTableCellView::SidebarRepositoryTitleTableCellView(QWidget
     button_->setPopupMode(QToolButton::InstantPopup);
     button_->setAutoRaise(true);
     button_->setArrowType(Qt::DownArrow);
+    button_->setAccessibleName(tr("Repository Menu"));
+    button_->setToolTip(tr("Repository Menu"));
     button_->setMenu(new QMenu(button_));
     layout->addWidget(button_);
     connect(textField_, &QLineEdit::editingFinished, this, [this] { finishEditing(true); });

@@ -8,6 +8,9 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
 #include <QTabBar>
 
 namespace krel::accessibility {
@@ -44,6 +47,24 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// The clear button Qt puts into a line edit has neither text nor name of its own.
+class AccessibleClearButton : public QAccessibleWidget {
+public:
+    explicit AccessibleClearButton(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::PushButton) { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString text = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && text.isEmpty() ? QCoreApplication::translate("krel", "Clear") : text;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && widget()->isEnabled())
+            static_cast<QAbstractButton*>(widget())->click();
+    }
+};
+
 // Our own windows built on a plain widget: Qt gives them the role of a pane's filler.
 class AccessibleWindow : public QAccessibleWidget {
 public:
@@ -62,6 +83,9 @@ QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* o
         return nullptr;
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->property(tabProperty).toBool())
         return new AccessibleTab(button);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button && className == QLatin1String("QLineEditIconButton"))
+        return new AccessibleClearButton(button);
     if (auto* comboBox = qobject_cast<QComboBox*>(widget))
         return new AccessibleComboBox(comboBox);
     if (auto* tabBar = qobject_cast<QTabBar*>(widget))
@@ -101,6 +125,14 @@ void announce(QWidget* source, const QString& text)
     QWidget* target = focus && source && focus->window() == source->window() ? focus : source;
     if (!target)
         return;
+    // What the window said before is over: the control that carried it does not keep it.
+    static QPointer<QWidget> lastTarget;
+    static QString lastText;
+    if (lastTarget && lastTarget != target && lastTarget->window() == target->window() &&
+        lastTarget->accessibleDescription() == lastText)
+        lastTarget->setAccessibleDescription(QString());
+    lastTarget = target;
+    lastText = text;
     // The same text again is still news: clear it first so that a reader hears the change.
     if (!text.isEmpty() && target->accessibleDescription() == text)
         target->setAccessibleDescription(QString());
@@ -116,6 +148,28 @@ void announce(QWidget* source, const QString& text)
         target->setAccessibleDescription(QString());
         QObject::disconnect(qApp, &QApplication::focusChanged, target, nullptr);
     });
+}
+
+QPointer<QWidget> keysHandedOn(QWidget* region, const std::function<void()>& disable)
+{
+    const bool keysHere = region->isAncestorOf(QApplication::focusWidget());
+    disable();
+    QWidget* focus = QApplication::focusWidget();
+    return keysHere && !region->isAncestorOf(focus) ? focus : nullptr;
+}
+
+void namePanelPopUps(QFileDialog* panel)
+{
+    const struct {
+        const char* popUp;
+        const char* label;
+    } popUps[] = {{"lookInCombo", "lookInLabel"}, {"fileTypeCombo", "fileTypeLabel"}};
+    for (const auto& [popUp, label] : popUps) {
+        auto* shown = panel->findChild<QComboBox*>(QLatin1String(popUp));
+        const auto* named = panel->findChild<QLabel*>(QLatin1String(label));
+        if (shown && named)
+            shown->setAccessibleName(named->text().remove(u'&').remove(u':').trimmed());
+    }
 }
 
 } // namespace krel::accessibility

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QAccessible>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
+class QFileDialog;
 class QWidget;
 
 namespace krel::accessibility {
@@ -25,5 +29,15 @@ void markAsTab(QAbstractButton* button);
 // the result of a step. It becomes the description of the focused control (or of `source` when
 // the focus lies elsewhere), which a screen reader reads with it.
 void announce(QWidget* source, const QString& text);
+
+// Runs `disable`, which turns off controls of `region`; when the keys were on one of them, the
+// control outside `region` that Qt handed them to, for the work that follows to take them back
+// (else null).
+QPointer<QWidget> keysHandedOn(QWidget* region, const std::function<void()>& disable);
+
+// Names the pop-ups of Qt's own file panel by their labels: it names them by their value, so a
+// reader hears a folder, not what the pop-up is for. Called once the panel is open (its controls
+// are made then; none are when the desktop's panel shows).
+void namePanelPopUps(QFileDialog* panel);
 
 } // namespace krel::accessibility

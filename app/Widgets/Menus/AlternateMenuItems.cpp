@@ -1,5 +1,7 @@
 #include "Widgets/Menus/AlternateMenuItems.h"
 
+#include "Widgets/Menus/KeyboardContextMenu.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -32,7 +34,7 @@ protected:
         auto* menu = static_cast<QMenu*>(watched);
         switch (event->type()) {
         case QEvent::Show:
-            showAlternates(menu, QGuiApplication::queryKeyboardModifiers() & alternateModifier);
+            showAlternates(menu, holdsAlternate(QGuiApplication::queryKeyboardModifiers()));
             break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -47,6 +49,11 @@ protected:
 };
 
 } // namespace
+
+bool holdsAlternate(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & ~Qt::KeypadModifier) == alternateModifier && !isOpeningFromKeyboard();
+}
 
 void makeAlternate(QAction* alternate)
 {

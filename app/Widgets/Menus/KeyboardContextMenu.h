@@ -9,4 +9,7 @@ namespace krel {
 // text cursor. True when the key was taken.
 bool openContextMenuFromKeyboard(QWidget* focused, const QKeyEvent& key);
 
+// True while Shift+F10 opens a menu: its Shift picks no alternates.
+bool isOpeningFromKeyboard();
+
 } // namespace krel

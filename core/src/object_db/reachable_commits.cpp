@@ -136,9 +136,10 @@ public:
     {
         Worker worker(inflater);
         if (claims_.prefetches())
-            worker.early = EarlyLook{kFirstParentEnd, [this, &worker](std::string_view start) {
+            // Made in place: assigned, the empty optional's function reads as used uninitialized.
+            worker.early.emplace(EarlyLook{kFirstParentEnd, [this, &worker](std::string_view start) {
                 return look_ahead(start, worker);
-            }};
+            }});
         Oid id;
         while (take(id)) {
             follow(id, worker);

@@ -129,7 +129,7 @@ TEST(CredentialSheetTexts, EachQuestionNamesItsSecretOnceAndOffersRememberOnlyWh
         {"Password for 'https://git.example.com': ", "Sign In", "Password", "Password", false},
         {"Enter passphrase for key '/home/ann/.ssh/id_ed25519': ", "SSH Key", "Unlock the SSH key", "Passphrase", true},
         {"Enter passphrase: ", "Sign In", "Password", "Password", false},
-        {"Username for 'https://git.example.com': ", "User Name", "User Name", "User Name", false},
+        {"Username for 'https://git.example.com': ", "Sign In", "Sign in to git.example.com", "User Name", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt);

@@ -331,8 +331,11 @@ TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheM
     QTest::keyClick(result, Qt::Key_X);
     EXPECT_EQ(result->text().mid(result->rowStart(localRow), 3), "xL\n");
     EXPECT_EQ(result->cursorPosition(), result->rowStart(localRow) + 1);
+    // Tab is typed, as Makefiles need it.
+    QTest::keyClick(result, Qt::Key_Tab);
+    EXPECT_TRUE(result->hasFocus());
     QTest::keyClick(result, Qt::Key_Return);
-    EXPECT_EQ(result->text().mid(result->rowStart(localRow), 4), "x\nL\n");
+    EXPECT_EQ(result->text().mid(result->rowStart(localRow), 5), "x\t\nL\n");
     // The panes stay level: the other sides got a row more of alignment.
     EXPECT_EQ(merger->localTextView()->rowCount(), result->rowCount());
     EXPECT_EQ(merger->remoteTextView()->rowCount(), result->rowCount());
@@ -353,7 +356,7 @@ TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheM
     sheet->submitButton->click();
     ASSERT_TRUE(waitForSheetEnd(sheet));
     const std::string written = repo.git({"show", ":f"});
-    EXPECT_NE(written.find("a10\nx\nL\nb1\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("a10\nx\t\nL\nb1\n"), std::string::npos) << written;
     EXPECT_NE(written.find("b40\nY\nc1\n"), std::string::npos) << written;
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
 }

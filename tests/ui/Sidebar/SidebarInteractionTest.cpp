@@ -133,14 +133,14 @@ TEST_F(SidebarTest, SelectionRefusesGroupsAndMixedKindsAndKeysLeaveTheList)
         EXPECT_EQ(selectedSidebarTitles(sidebar), QStringList{"develop"}) << c.row;
     }
     EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
-    // A row that cannot be selected still takes the keys; the arrows then walk the branches while
-    // the keys stay in the sidebar.
+    // A click keeps the keys in the sidebar, on a row that cannot be selected too; the arrows then
+    // walk the branches.
     QWidget* window = sidebar->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     for (const char* row : {"Remotes", "Remotes > origin", "Branches"}) {
         clickRow(sidebar, sidebarRow(sidebar, "Branches > develop"));
-        ASSERT_EQ(QApplication::focusWidget(), controller->tableView()) << row;
+        ASSERT_EQ(QApplication::focusWidget(), sidebar->outlineView()) << row;
         clickRow(sidebar, sidebarRow(sidebar, row));
         EXPECT_EQ(QApplication::focusWidget(), sidebar->outlineView()) << row;
         EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")}) << row;

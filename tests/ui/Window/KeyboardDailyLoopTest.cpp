@@ -1,7 +1,7 @@
 // A day's work by keys alone, as a screen reader user does it: open, read a commit, stage a line,
-// commit, branch, merge with a conflict resolved in the merger, push. At each step the focused
-// object must say where the keys are, the result is read out, git says what happened, and Qt
-// finds no accessible object that is gone.
+// commit, branch, merge with a conflict resolved in the merger, push, fetch, stash, check out. At
+// each step the focused object must say where the keys are, the result is read out, git says what
+// happened, and Qt finds no accessible object that is gone.
 
 #include "WindowTestSupport.h"
 
@@ -15,6 +15,7 @@
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
 #include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Sheets/ErrorWindowController.h"
@@ -146,6 +147,8 @@ TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
     press(Qt::Key_1, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return focusSays() == QLatin1String("Unstaged: f.txt, modified"); })) << focusSays().toStdString();
     auto* commitView = qobject_cast<CommitController*>(repository->commitView());
+    // What was said last: the description of where the keys are, or of the tab when they are elsewhere.
+    const auto said = [&] { return saidNow() + u'|' + tab->accessibleDescription(); };
     ASSERT_TRUE(commitView);
     // The diff of the chosen file comes from git: Tab reaches it once it is there.
     ASSERT_TRUE(waitFor([&] {
@@ -176,7 +179,7 @@ TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
     ASSERT_TRUE(waitFor([&] { return commitView->commitButton()->isEnabled(); }));
     ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == commitView->commitButton(); }))
         << tabbedThrough.join(" / ").toStdString() << (commitView->commitButton()->isEnabled() ? " enabled" : " disabled");
-    press(Qt::Key_Space);
+    press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "walk commit\n"; }));
     EXPECT_TRUE(waitFor([&] { return saidNow() == QLatin1String("Committed: walk commit"); })) << saidNow().toStdString();
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget()->isVisible(); }));
@@ -252,7 +255,7 @@ TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
     ASSERT_TRUE(waitFor([&] { return commitView->commitButton()->isEnabled(); }));
     ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == commitView->commitButton() && focus->isEnabled(); }))
         << tabbedThrough.join(" / ").toStdString();
-    press(Qt::Key_Space);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "HEAD^2"}).out == repo.revParse("topic") + "\n"; }));
 
     // Push: the sheet opens on main and Return pushes it.
@@ -267,6 +270,45 @@ TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
     EXPECT_FALSE(focusSays().isEmpty());
     press(Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return origin.git({"rev-parse", "main"}) == repo.git({"rev-parse", "main"}); }));
+    EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Pushed 'main'")); })) << said().toStdString();
+
+    // Fetch without its sheet: what another clone pushed arrives, and the fetch is said.
+    repo.git({"push", "-q", "origin", "HEAD~1:refs/heads/elsewhere"});
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+    press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "origin/elsewhere"}).out != ""; }));
+    EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Fetched 'origin'")); })) << said().toStdString();
+
+    // Stash: its sheet by its key, Return saves it.
+    repo.write("f.txt", "parked\n");
+    ASSERT_TRUE(waitFor([&] { return window->actions()->action(QStringLiteral("saveStash"))->isEnabled(); }));
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([&] {
+        QWidget* active = QApplication::activeWindow();
+        return active && active != window && QApplication::focusWidget() && active->isAncestorOf(QApplication::focusWidget());
+    }));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"stash", "list"}).size() > 0 && repo.git({"status", "--porcelain"}).empty(); }))
+        << repo.git({"status", "--porcelain"});
+    EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Stashed local changes")); })) << said().toStdString();
+
+    // Checkout: Quick Launch finds the command and the branch.
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+    press(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([&] { return focusSays() == QLatin1String("Quick Launch"); })) << focusSays().toStdString();
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<QuickLaunchWindowController*>(QApplication::activeWindow()); }));
+    QTest::keyClicks(QApplication::focusWidget(), "Checkout Branch");
+    press(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "walk-branch");
+    press(Qt::Key_Return);
+    // The status the stash left may still be on its way: a sheet asks about the local changes then.
+    ASSERT_TRUE(waitFor([&] {
+        if (QApplication::activeWindow() && qobject_cast<CheckoutBranchController*>(QApplication::activeWindow()))
+            press(Qt::Key_Return);
+        return repo.git({"symbolic-ref", "--short", "HEAD"}) == "walk-branch\n";
+    }));
+    EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Switched to branch 'walk-branch'")); }))
+        << said().toStdString();
 
     EXPECT_TRUE(invalidWarnings.isEmpty()) << invalidWarnings.join("\n").toStdString();
 }

@@ -10,6 +10,7 @@
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"
 #include "CommitView/FileLists/StageFileViewController.h"
+#include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Diff/Text/Layouts/CommitTextDiffViewSubview.h"
@@ -19,6 +20,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "Window/WindowActions.h"
+#include "Commands/Remote/PullWindowController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
 #include "Commands/Branch/CreateBranchWindowController.h"
@@ -27,10 +29,12 @@
 #include "QuickLaunch/QuickLaunchWindowController.h"
 #include "ui/AccessibleNames.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -139,6 +143,12 @@ TEST_F(ScreenReaderTest, PanesAreNamedAndRowsSayTheirLabelsAndState)
     KrelWindowController* tab = openShown(repo);
     RevisionTableView* table = tab->repositoryController()->tableView();
     EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "");
+    // Also the buttons the tree does not reach, such as those a list holds in its rows.
+    QStringList nameless;
+    for (QAbstractButton* button : tab->mainWindow()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->focusPolicy() != Qt::NoFocus && spokenName(button).trimmed().isEmpty())
+            nameless << describeWidget(button);
+    EXPECT_EQ(nameless.join(", ").toStdString(), "");
     EXPECT_EQ(spokenName(table), "Commits");
     EXPECT_EQ(spokenName(tab->sidebar()->outlineView()), "Branches");
 
@@ -489,6 +499,143 @@ TEST_F(ScreenReaderTest, ANewOrTrackedBranchByKeysIsSaid)
     EXPECT_EQ(repo.git({"rev-parse", "--abbrev-ref", "feature@{upstream}"}), "origin/feature\n");
     EXPECT_TRUE(waitFor([&] { return said().contains(QStringLiteral("Switched to branch 'feature'")); }))
         << said().toStdString();
+}
+
+// Once a sheet has loaded, nothing in it still says it is loading: neither its controls nor the
+// sheet itself, which carried the message while the keys were still in the main window.
+TEST_F(ScreenReaderTest, ALoadedSheetNoLongerSaysItIsLoading)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    makeHistory(repo);
+    repo.git({"remote", "add", "origin", origin.path()});
+    repo.git({"push", "-q", "-u", "origin", "main"});
+    KrelWindowController* tab = openShown(repo);
+    const auto stale = [](QWidget* sheet) {
+        QStringList said;
+        QList<QWidget*> widgets = sheet->findChildren<QWidget*>();
+        widgets << sheet;
+        for (QWidget* widget : widgets)
+            if (widget->accessibleDescription().startsWith(QStringLiteral("Loading")))
+                said << describeWidget(widget) + QStringLiteral(": ") + widget->accessibleDescription();
+        return said.join(u", ");
+    };
+    for (const Qt::Key key : {Qt::Key_P, Qt::Key_L}) {
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == tab->mainWindow(); }));
+        QTest::keyClick(tab->mainWindow(), key, Qt::ControlModifier | Qt::ShiftModifier);
+        KrelSheetController* sheet = key == Qt::Key_P ? static_cast<KrelSheetController*>(waitForNewWindow<PushWindowController>())
+                                                      : waitForNewWindow<PullWindowController>();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow() && sheet->submitButton->isEnabled(); }));
+        EXPECT_TRUE(waitFor([&] { return stale(sheet).isEmpty(); })) << stale(sheet).toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+    }
+}
+
+// The revision list's find bar: its field, the field's clear button and the match buttons.
+TEST_F(ScreenReaderTest, TheFindBarsControlsAreNamed)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    tab->repositoryController()->tableView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tab->repositoryController()->tableView(), Qt::Key_F, Qt::ControlModifier);
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "sec");
+    EXPECT_EQ(spokenName(field), "Search commits");
+    EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "");
+}
+
+// A branch clicked in the sidebar, from the list or from the commit view, leaves the keys there:
+// Down walks the sidebar, not the commits.
+TEST_F(ScreenReaderTest, AClickedBranchKeepsTheKeysInTheSidebar)
+{
+    for (const bool fromCommitView : {false, true}) {
+        SCOPED_TRACE(fromCommitView ? "from the commit view" : "from the list");
+        TestRepo repo;
+        makeHistory(repo);
+        KrelWindowController* tab = openShown(repo);
+        RepositoryController* repository = tab->repositoryController();
+        if (fromCommitView) {
+            tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+            ASSERT_TRUE(waitFor([&] { return !repository->isCommitViewHidden(); }));
+        }
+        SidebarOutlineView* outline = tab->sidebar()->outlineView();
+        const auto rowNamed = [&](const QString& name) {
+            for (QModelIndex index = outline->model()->index(0, 0); index.isValid(); index = outline->indexBelow(index))
+                if (index.data(Qt::AccessibleTextRole).toString() == name)
+                    return index;
+            return QModelIndex();
+        };
+        const QModelIndex topic = rowNamed(QStringLiteral("topic"));
+        ASSERT_TRUE(topic.isValid());
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(topic).center());
+        ASSERT_TRUE(waitFor([&] { return repository->isCommitViewHidden(); }));
+        EXPECT_EQ(QApplication::focusWidget(), outline) << describeWidget(QApplication::focusWidget()).toStdString();
+        const QModelIndexList chosen = repository->tableView()->selectionModel()->selectedRows();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_NE(outline->currentIndex(), topic);
+        EXPECT_EQ(repository->tableView()->selectionModel()->selectedRows(), chosen);
+        tab->mainWindow()->close();
+    }
+}
+
+// A commit of every change, by keys: the button goes off, and the keys go back to the file lists,
+// not to the toolbar the disabled button handed them to.
+TEST_F(ScreenReaderTest, ACommitThatEmptiesTheListsLeavesTheKeysInTheCommitView)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    repo.write("f.txt", "5\n");
+    repo.git({"add", "f.txt"});
+    KrelWindowController* tab = openShown(repo);
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    auto* commitView = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+    ASSERT_TRUE(commitView);
+    commitView->messageTextView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(commitView->messageTextView(), "all of it");
+    ASSERT_TRUE(waitFor([&] { return commitView->commitButton()->isEnabled(); }));
+    commitView->commitButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(commitView->commitButton(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "all of it\n"; }));
+    // Also once the lists show the commit's outcome.
+    ASSERT_TRUE(waitFor([&] { return commitView->stageFileViewController()->stagedFileListView()->showsNoFiles(); }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() && commitView->isAncestorOf(QApplication::focusWidget()); }))
+        << describeWidget(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(focusSays().startsWith(QStringLiteral("Unstaged")) || focusSays().startsWith(QStringLiteral("Staged")))
+        << focusSays().toStdString();
+}
+
+// One side chosen and Resolve pressed by keys: the button goes off, and the keys go back to the
+// file list where the next conflict is, not into the message field Qt handed them to.
+TEST_F(ScreenReaderTest, AResolveByKeysLeavesTheKeysInTheFileList)
+{
+    giveTabsConflictView();
+    TestRepo repo;
+    repo.commit("base", {{"c.txt", "base\n"}});
+    repo.branch("topic");
+    repo.checkout("topic");
+    repo.commit("topic change", {{"c.txt", "topic\n"}});
+    repo.checkout("main");
+    repo.commit("main change", {{"c.txt", "main\n"}});
+    repo.tryGit({"merge", "topic"});
+    ASSERT_EQ(repo.git({"status", "--porcelain", "c.txt"}), "UU c.txt\n");
+    KrelWindowController* tab = openShown(repo);
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    MergeConflictViewController* conflict = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return (conflict = tab->mainWindow()->findChild<MergeConflictViewController*>()) && conflict->isVisible();
+    }));
+    conflict->remoteCheckBox()->click();
+    ASSERT_TRUE(conflict->resolveButton()->isEnabled());
+    conflict->resolveButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(conflict->resolveButton(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+    EXPECT_TRUE(waitFor([&] { return focusSays().startsWith(QStringLiteral("Unstaged")) || focusSays().startsWith(QStringLiteral("Staged")); }))
+        << focusSays().toStdString();
+    EXPECT_EQ(repo.git({"show", ":c.txt"}), "main\n");
 }
 
 } // namespace

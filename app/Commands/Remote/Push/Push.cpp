@@ -55,7 +55,7 @@ bool runPushJob(SheetHost& host)
                                           options, monitor);
             return git::remotes::push(*module, *remote, *branch, nullptr, std::nullopt, options, monitor);
         },
-        PushJobResult::completion());
+        PushJobResult::completion(PushJobResult::pushedText(branch->name())));
     return true;
 }
 

@@ -29,7 +29,7 @@ struct OverlappingWorkTree {
 
 TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
 {
-    enum class Option { stashAndReapply, altStash, leaveAsStash, doNotChange, discard };
+    enum class Option { stashAndReapply, shiftStash, leaveAsStash, doNotChange, discard };
     struct Case {
         const char* what;
         Option option;
@@ -41,7 +41,7 @@ TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
     };
     const Case cases[] = {
         {"stash and reapply", Option::stashAndReapply, KrelSheetResult::Kind::success, "B", 1, true, true},
-        {"Alt on stash and reapply", Option::altStash, KrelSheetResult::Kind::success, "B", 2, false, false},
+        {"Shift on stash and reapply", Option::shiftStash, KrelSheetResult::Kind::success, "B", 2, false, false},
         {"leave as stash", Option::leaveAsStash, KrelSheetResult::Kind::success, "B", 2, false, false},
         {"do not change", Option::doNotChange, KrelSheetResult::Kind::error, "main", 1, true, false},
         {"discard", Option::discard, KrelSheetResult::Kind::success, "B", 1, false, false},
@@ -65,7 +65,7 @@ TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
                 QTest::mouseClick(button, Qt::LeftButton);
                 EXPECT_EQ(options.discardWarningIcon->isVisible(), c.option == Option::discard);
             },
-            c.option == Option::altStash ? Qt::AltModifier : Qt::NoModifier);
+            c.option == Option::shiftStash ? Qt::ShiftModifier : Qt::NoModifier);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->kind(), c.outcome);
         EXPECT_EQ(f.head(), c.head);
@@ -188,7 +188,7 @@ TEST_F(CheckoutBranchSheetTest, FastForwardRetriesWithStashWhenOnlyItWouldOverwr
     EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
 }
 
-TEST_F(CheckoutBranchSheetTest, AltAloneRetitlesTheStashOption)
+TEST_F(CheckoutBranchSheetTest, ShiftAloneRetitlesTheStashOption)
 {
     OverlappingWorkTree f;
     const auto inputs = inputsOf(f.repo, true);
@@ -201,9 +201,10 @@ TEST_F(CheckoutBranchSheetTest, AltAloneRetitlesTheStashOption)
         Qt::KeyboardModifiers modifiers;
         const char* title;
     };
-    for (const Step& step : {Step{true, Qt::Key_Alt, Qt::AltModifier, "Leave as stash"},
-                             Step{false, Qt::Key_Alt, Qt::NoModifier, "Stash and reapply"},
-                             Step{true, Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier, "Stash and reapply"}}) {
+    for (const Step& step : {Step{true, Qt::Key_Shift, Qt::ShiftModifier, "Leave as stash"},
+                             Step{false, Qt::Key_Shift, Qt::NoModifier, "Stash and reapply"},
+                             Step{true, Qt::Key_Alt, Qt::AltModifier, "Stash and reapply"},
+                             Step{true, Qt::Key_Shift, Qt::AltModifier | Qt::ShiftModifier, "Stash and reapply"}}) {
         if (step.press)
             QTest::keyPress(&sheet, step.key, step.modifiers);
         else

@@ -532,5 +532,27 @@ TEST_F(FileListMenusTest, ShowInFileManagerReportsAFileManagerThatCannotStart)
     EXPECT_TRUE(shown.contains(QStringLiteral("terminal"))) << shown.toStdString();
 }
 
+// Shift+F10 opens the list's menu from the keys; its Shift is not the alternate key, so Copy Path
+// shows, not Copy Full Path.
+TEST_F(FileListMenusTest, ShiftF10OpensTheMenuWithoutItsAlternates)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "one\n"}});
+    repo.write("a.txt", "two\n");
+    CommitController* view = activeCommitViewOf(repo);
+    ASSERT_TRUE(view);
+    QWidget* unstaged = view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    unstaged->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return unstaged->hasFocus(); }));
+    QTest::keyPress(unstaged, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* shown = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    const QStringList items = menuOutline(*shown);
+    QTest::keyRelease(shown, Qt::Key_F10, Qt::ShiftModifier);
+    shown->close();
+    EXPECT_TRUE(items.contains(QStringLiteral("Copy Path"))) << items.join(" | ").toStdString();
+    EXPECT_FALSE(items.contains(QStringLiteral("Copy Full Path"))) << items.join(" | ").toStdString();
+}
+
 } // namespace
 } // namespace krel::test

@@ -416,10 +416,10 @@ TEST_F(StagingTest, CombinedListColumnWidthsAreKeptInTheSettings)
     QSettings().remove("FileListOutlineView_CombinedMode");
 }
 
-// Alt held in the commit view turns Stage into Stage All and adds " and Push" to the commit
-// button. A tap of Alt whose release the menu bar takes must not leave the button staging every
-// file: the next key or click says Alt is up.
-TEST_F(StagingTest, AltFollowsTheKeysAndClicksOfTheCommitViewEvenWhenTheMenuBarTookItsRelease)
+// Shift held in the commit view turns Stage into Stage All and adds " and Push" to the commit
+// button; Alt, the menu bar's key, does not. A Shift whose release another widget took must not
+// leave the button staging every file: the next key or click says Shift is up.
+TEST_F(StagingTest, ShiftFollowsTheKeysAndClicksOfTheCommitViewEvenWhenAnotherWidgetTookItsRelease)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "one\n"}, {"b.txt", "one\n"}, {"c.txt", "one\n"}});
@@ -433,15 +433,18 @@ TEST_F(StagingTest, AltFollowsTheKeysAndClicksOfTheCommitViewEvenWhenTheMenuBarT
     ASSERT_EQ(lists->unstagedFileListView()->fileListController().selectedItems().size(), 1u);
 
     QTest::keyPress(view->messageTextView(), Qt::Key_Alt);
+    EXPECT_EQ(lists->stageButton()->text(), "Stage");
+    QTest::keyRelease(view->messageTextView(), Qt::Key_Alt);
+    QTest::keyPress(view->messageTextView(), Qt::Key_Shift);
     EXPECT_EQ(lists->stageButton()->text(), "Stage All");
     EXPECT_EQ(view->commitButton()->text(), "Commit 1 File and Push");
-    QTest::keyRelease(view->messageTextView(), Qt::Key_Alt);
+    QTest::keyRelease(view->messageTextView(), Qt::Key_Shift);
     EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
 
-    QTest::keyPress(unstaged, Qt::Key_Alt);
+    QTest::keyPress(unstaged, Qt::Key_Shift);
     QMenuBar* menuBar = view->window()->findChild<QMenuBar*>();
     ASSERT_TRUE(menuBar);
-    QTest::keyRelease(menuBar, Qt::Key_Alt);
+    QTest::keyRelease(menuBar, Qt::Key_Shift);
     QTest::mouseClick(lists->stageButton(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached", "--name-only"}) == "a.txt\nc.txt\n"; }))
         << repo.git({"diff", "--cached", "--name-only"});
