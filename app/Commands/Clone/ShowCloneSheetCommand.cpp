@@ -9,7 +9,8 @@ void execute(QWidget* window, std::optional<QString> url, std::optional<QString>
     if (!window)
         return;
     // The sheet opens the clone as a tab itself.
-    (new CloneController(CloneSheetInput{std::move(url), std::move(folder), std::move(account)}))->showSheet(window);
+    (new CloneController(CloneSheetInput{std::move(url), std::move(folder), std::move(account), std::nullopt}))
+        ->showSheet(window);
 }
 
 } // namespace krel::ShowCloneSheetCommand

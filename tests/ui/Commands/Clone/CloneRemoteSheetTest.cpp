@@ -65,7 +65,7 @@ TEST_F(CloneRemoteSheetTest, ClipboardCloneCommandOpensTheCloneInATab)
     const QString url = QString::fromStdString(daemon.url("project.git"));
     QApplication::clipboard()->setText("git clone " + url);
     KrelWindowController* window = manager().openNewWindow();
-    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path()), nullptr});
+    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path()), nullptr, std::nullopt});
     sheet->showSheet(window);
     EXPECT_EQ(sheet->urlField->urlTextField->text(), url);
     const QString destination = QString::fromStdString(target.file("project"));
@@ -170,7 +170,7 @@ TEST_F(CloneRemoteSheetTest, TheProtocolInUseKeepsTheUrlAsTyped)
     TempDir target;
     KrelWindowController* window = manager().openNewWindow();
     QApplication::clipboard()->clear();
-    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path()), nullptr});
+    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path()), nullptr, std::nullopt});
     sheet->showSheet(window);
     const QString url = QStringLiteral("ssh://root@127.0.0.1:18022/srv/x.git");
     QLineEdit* field = sheet->urlField->urlTextField;
@@ -202,7 +202,7 @@ TEST_F(CloneRemoteSheetTest, CancelledCloneRemovesOnlyTheFolderItMade)
     for (const std::string& destination : {target.file("made"), existing}) {
         std::remove(started.c_str());
         auto* sheet = new CloneController(CloneSheetInput{QString::fromStdString(daemon.url("project.git")),
-                                                          QString::fromStdString(target.path()), nullptr});
+                                                          QString::fromStdString(target.path()), nullptr, std::nullopt});
         sheet->showSheet(window);
         sheet->repositoryPathTextField->setText(QString::fromStdString(destination));
         emit sheet->repositoryPathTextField->textEdited(sheet->repositoryPathTextField->text());
