@@ -5,6 +5,8 @@
 #include "Git/Refs/Tag.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QtMath>
 #include <QPainter>
@@ -30,11 +32,16 @@ void ReferencePanelView::reload()
     }
     if (!references)
         return;
+    // A commit may carry a hundred thousand tags; labels that start past the widest screen, even
+    // each at its narrowest, could never be seen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int widest = screen ? screen->virtualSize().width() : 8192;
     int index = 0;
-    for (const DecoratedReference& reference : *references) {
+    for (int start = 0; index < references->size() && start < widest; ++index) {
         auto* view = new ReferenceView(this);
-        view->update(reference);
-        container_->insertWidget(index++, view);
+        view->update(references->at(index));
+        container_->insertWidget(index, view);
+        start += view->minimumSizeHint().width() + container_->spacing();
     }
 }
 
