@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QStyle>
 
 namespace krel {
@@ -79,8 +80,11 @@ bool Theme::isDark(const QPalette& palette) { return palette.color(QPalette::Win
 
 QIcon Theme::image(const QString& name)
 {
-    // One icon per name, so that views share the rendered pixmaps. Main thread only.
+    // One icon per name, so that views share the rendered pixmaps. Rows built on a worker ask for
+    // theirs too; the style's own icons come from the main thread only.
     static QHash<QString, QIcon> cache;
+    static QMutex cacheLock;
+    const QMutexLocker locked(&cacheLock);
     if (const auto found = cache.constFind(name); found != cache.constEnd())
         return *found;
     QIcon icon;

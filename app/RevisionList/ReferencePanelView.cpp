@@ -6,6 +6,8 @@
 #include "Widgets/Layout/FlowLayout.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,10 +33,16 @@ void ReferencePanelView::reload()
     }
     if (!references)
         return;
-    for (const DecoratedReference& reference : *references) {
+    // A commit may carry a hundred thousand tags: labels past a few rows of the widest screen, even
+    // each at its narrowest, are left out; building and flowing them all held the window for seconds.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = (screen ? screen->virtualSize().width() : 8192) * 8;
+    int start = 0;
+    for (qsizetype index = 0; index < references->size() && start < room; ++index) {
         auto* view = new ReferenceView(this);
-        view->update(reference);
+        view->update(references->at(index));
         container_->addWidget(view);
+        start += view->minimumSizeHint().width() + container_->spacing();
     }
 }
 

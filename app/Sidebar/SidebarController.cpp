@@ -1,6 +1,7 @@
 #include "Sidebar/SidebarController.h"
 
 #include "Commands/CommandSupport.h"
+#include "Jobs/OffInterface.h"
 #include "Sidebar/BranchDragAndDrop.h"
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/Items/StashSidebarItem.h"
@@ -85,8 +86,6 @@ private:
 
 namespace {
 
-const char* const groupTitles[] = {"Pinned", "Branches", "Remotes", "Tags", "Stashes", "Submodules", "Worktrees"};
-
 // A row's place in the outline, for ordering rows top to bottom.
 std::vector<int> treePosition(const QModelIndex& index)
 {
@@ -139,8 +138,6 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
       model_(new ReferenceOutlineModel(repositoryData_, this)), dragAndDrop_(std::make_unique<BranchDragAndDrop>(*this))
 {
     setObjectName(QStringLiteral("SidebarController"));
-    for (int i = 0; i < 7; ++i)
-        groups_[i] = std::make_unique<SidebarGroupItem>(SidebarGroup(i), QString::fromLatin1(groupTitles[i]));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -185,7 +182,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     navigation_ = new NavigationOutlineViewManager(repositoryController, navigationOutlineView_);
     connect(navigation_, &NavigationOutlineViewManager::itemChosen, this, &SidebarController::clearSelection);
     filterTextField_->setPlaceholderString(QStringLiteral("Filter"));
-    connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this, [this] { rebuild(nullptr); });
+    connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this, &SidebarController::filterChanged);
     setUpOutline();
     createItems();
 
@@ -218,13 +215,12 @@ SidebarController::~SidebarController()
 
 SidebarGroupItem& SidebarController::group(SidebarGroup group) const
 {
-    return *groups_[int(group)];
+    return *groups_.rows[int(group)];
 }
 
 SidebarGroups SidebarController::groups() const
 {
-    return {groups_[0].get(), groups_[1].get(), groups_[2].get(), groups_[3].get(),
-            groups_[4].get(), groups_[5].get(), groups_[6].get()};
+    return groups_.groups();
 }
 
 void SidebarController::setUpOutline()
@@ -312,11 +308,41 @@ void SidebarController::rebuild(const RepositoryDataPtr& previous)
 {
     if (!repositoryData_)
         return;
+    showRows(previous, [this] {
+        builder_.build(*repositoryData_, filterText(), SidebarItemBuilder::Orders::current(), groups());
+    });
+}
+
+void SidebarController::filterChanged()
+{
+    if (!repositoryData_)
+        return;
+    // A hundred thousand tags take longer to filter and order than a frame lasts.
+    const int build = ++*requestedRows_;
+    auto built = std::make_shared<SidebarGroupRows>();
+    filterBuilds_.start([controller = this, context = QPointer<QObject>(this), builder = filterBuilder_, requested = requestedRows_,
+                         build, data = repositoryData_, filter = filterText(),
+                         orders = SidebarItemBuilder::Orders::current(), built]() mutable {
+        if (*requested == build)
+            builder->build(*data, filter, orders, built->groups());
+        postToInterface(context, [controller, build, built = std::move(built)]() mutable {
+            if (*controller->requestedRows_ == build)
+                controller->showRows(nullptr, [&] { built->swapRows(controller->groups_); });
+            // What is left, the old rows or the unwanted ones, can be many: freed on a worker.
+            WorkerPool::shared().start([unused = std::move(built)] {});
+        });
+    });
+}
+
+void SidebarController::showRows(const RepositoryDataPtr& previous, const std::function<void()>& fillGroups)
+{
+    // A build still running makes rows older than these.
+    shownRows_ = ++*requestedRows_;
     const int scroll = outlineView_->verticalScrollBar()->value();
     updateRepositoryDataInProgress_ = true;
     const QString filter = filterText();
     model_->beginReset();
-    builder_.build(*repositoryData_, filter, SidebarItemBuilder::Orders::current(), groups());
+    fillGroups();
     SidebarGroupItem* pinned = &group(SidebarGroup::pinned);
     SidebarGroupItem* worktrees = &group(SidebarGroup::worktrees);
     std::erase(items_, pinned);

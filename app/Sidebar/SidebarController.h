@@ -5,10 +5,14 @@
 
 #include "Git/Repository/RepositoryData.h"
 #include "Git/Status/RepositoryStatus.h"
+#include "Jobs/WorkerTasks.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QWidget>
+
+#include <atomic>
+#include <functional>
 
 class QStackedWidget;
 class QToolButton;
@@ -58,6 +62,8 @@ public:
     void setRepositoryData(RepositoryDataPtr data);
     // Rebuilds the rows from the stored data; `previous`: the data it replaced, if any.
     void rebuild(const RepositoryDataPtr& previous);
+    // Whether the rows shown are those of the filter's text: typing builds them on a worker.
+    bool showsFilteredRows() const { return shownRows_ == *requestedRows_; }
     void updateStatus(const RepositoryStatus* status);
     // Reveals and selects the current branch's row; the revision list stays as it is.
     void selectCurrentBranch();
@@ -66,6 +72,9 @@ public:
 
 private:
     void setUpOutline();
+    void filterChanged();
+    // Puts in the rows `fillGroups` makes, then expands, selects and scrolls as before.
+    void showRows(const RepositoryDataPtr& previous, const std::function<void()>& fillGroups);
     void createItems();
     QString filterText() const;
     SidebarGroups groups() const;
@@ -84,7 +93,7 @@ private:
 
     QPointer<RepositoryController> repositoryController_;
     RepositoryDataPtr repositoryData_;
-    std::unique_ptr<SidebarGroupItem> groups_[7];
+    SidebarGroupRows groups_;
     std::vector<SidebarItem*> items_;
     QTreeView* navigationOutlineView_;
     NavigationOutlineViewManager* navigation_;
@@ -98,6 +107,12 @@ private:
     SidebarModel* model_;
     std::unique_ptr<BranchDragAndDrop> dragAndDrop_;
     SidebarItemBuilder builder_;
+    // The filter's builds, one at a time; a build that a newer one replaced before it began is skipped.
+    std::shared_ptr<SidebarItemBuilder> filterBuilder_ = std::make_shared<SidebarItemBuilder>();
+    WorkerTasks filterBuilds_{true};
+    // Counts the builds asked for; the shown rows are of the one numbered shownRows_.
+    std::shared_ptr<std::atomic<int>> requestedRows_ = std::make_shared<std::atomic<int>>(0);
+    int shownRows_ = 0;
     bool updateRepositoryDataInProgress_ = false;
     bool outlineViewSelectionChangingInProgress_ = false;
 };

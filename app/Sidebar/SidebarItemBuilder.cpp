@@ -70,7 +70,31 @@ const QIcon& localBranchImage(const LocalBranch& branch, const std::optional<Ups
     return status->behind == -1 ? SidebarImages::branchWarning() : SidebarImages::branch();
 }
 
+const char* const groupTitles[] = {"Pinned", "Branches", "Remotes", "Tags", "Stashes", "Submodules", "Worktrees"};
+
 } // namespace
+
+SidebarGroupRows::SidebarGroupRows()
+{
+    for (int i = 0; i < 7; ++i)
+        rows[i] = std::make_unique<SidebarGroupItem>(SidebarGroup(i), QString::fromLatin1(groupTitles[i]));
+}
+
+SidebarGroups SidebarGroupRows::groups() const
+{
+    return {rows[0].get(), rows[1].get(), rows[2].get(), rows[3].get(), rows[4].get(), rows[5].get(), rows[6].get()};
+}
+
+void SidebarGroupRows::swapRows(SidebarGroupRows& shown)
+{
+    for (int i = 0; i < 7; ++i) {
+        std::swap(rows[i]->children, shown.rows[i]->children);
+        for (SidebarGroupRows* side : {this, &shown}) {
+            for (const SidebarItemPtr& child : side->rows[i]->children)
+                child->parent = side->rows[i].get();
+        }
+    }
+}
 
 SidebarItemBuilder::Orders SidebarItemBuilder::Orders::current()
 {

@@ -22,9 +22,21 @@ struct SidebarGroups {
     SidebarGroupItem* worktrees;
 };
 
+// The seven group rows and what they hold. Built apart from the shown ones, they are filled away
+// from the interface thread and their rows handed over.
+struct SidebarGroupRows {
+    SidebarGroupRows();
+    SidebarGroups groups() const;
+    // Moves every group's rows into `shown`'s, and `shown`'s old ones here.
+    void swapRows(SidebarGroupRows& shown);
+
+    std::unique_ptr<SidebarGroupItem> rows[7];
+};
+
 // Turns loaded repository data into the rows below the groups: folders by "/", the chosen row
 // orders, pinned copies, a detached HEAD, stashes, submodules and worktrees. Every run makes new
-// rows; references are matched against the filter ignoring case, stashes with case.
+// rows; references are matched against the filter ignoring case, stashes with case. Any thread, one
+// build at a time per builder.
 class SidebarItemBuilder {
 public:
     struct Orders {

@@ -1,9 +1,12 @@
 // The sidebar of a repository tab on $BENCH_REPO (made with `bench/make-repo --branches 10000
 // --tags 10000`): a full rebuild of its rows with the outline laid out and painted, and one
-// keystroke in its filter field. `git for-each-ref` over the same references is timed beside them.
+// keystroke in its filter field, timed until its rows are painted, with the longest time the event
+// loop went without a turn on the way ("longest stall"). `git for-each-ref` over the same
+// references is timed beside them.
 
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
+#include "ui/GuiStallMeter.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Repository/Repository.h"
@@ -92,6 +95,14 @@ void BM_SidebarFullRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_SidebarFullRebuild)->Unit(benchmark::kMillisecond);
 
+// Turns the event loop until the filter's rows are in, then paints them.
+void waitForFilteredRows(krel::SidebarController* sidebar)
+{
+    while (!sidebar->showsFilteredRows())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    sidebar->outlineView()->viewport()->repaint();
+}
+
 void BM_SidebarFilterKeystroke(benchmark::State& state)
 {
     SidebarTab* shown = benchSidebarTab(state);
@@ -105,16 +116,20 @@ void BM_SidebarFilterKeystroke(benchmark::State& state)
     };
     for (QChar c : QStringLiteral("topic-1"))
         type(Qt::Key_unknown, QString(c));
+    waitForFilteredRows(shown->sidebar);
     bool longer = true;
+    qint64 longestStall = 0;
     for (auto _ : state) {
+        GuiStallMeter meter(longestStall);
         // Typing one more digit, then taking it back.
         if (longer)
             type(Qt::Key_2, QStringLiteral("2"));
         else
             type(Qt::Key_Backspace, {});
-        view->viewport()->repaint();
+        waitForFilteredRows(shown->sidebar);
         longer = !longer;
     }
+    state.counters["longest stall ms"] = double(longestStall);
     state.counters["matches"] = double(view->model()->rowCount(view->model()->index(0, 0, view->model()->index(0, 0))));
     shown->sidebar->filterTextField()->clearFilter();
 }
@@ -128,15 +143,20 @@ void BM_SidebarFilterFirstKeystroke(benchmark::State& state)
     if (!shown)
         return;
     auto* field = shown->sidebar->filterTextField()->textField();
-    krel::SidebarOutlineView* view = shown->sidebar->outlineView();
+    qint64 longestStall = 0;
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
-        QCoreApplication::sendEvent(field, &press);
-        view->viewport()->repaint();
+        {
+            GuiStallMeter meter(longestStall);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            QCoreApplication::sendEvent(field, &press);
+            waitForFilteredRows(shown->sidebar);
+        }
         state.PauseTiming();
         shown->sidebar->filterTextField()->clearFilter();
+        waitForFilteredRows(shown->sidebar);
         state.ResumeTiming();
     }
+    state.counters["longest stall ms"] = double(longestStall);
 }
 BENCHMARK(BM_SidebarFilterFirstKeystroke)->Unit(benchmark::kMillisecond);
 

@@ -31,13 +31,14 @@ bool sidebarRowExpanded(SidebarController* sidebar, const QString& path)
     return sidebar->outlineView()->isExpanded(sidebar->model()->indexOf(SidebarTest::sidebarRow(sidebar, path)));
 }
 
-// Types the text as the user does, over what the field holds.
+// Types the text as the user does, over what the field holds, and waits for its rows.
 void setSidebarFilter(SidebarController* sidebar, const QString& text)
 {
     QLineEdit* field = sidebar->filterTextField()->textField();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
+    ASSERT_TRUE(waitFor([&] { return sidebar->showsFilteredRows(); }));
 }
 
 } // namespace
@@ -186,6 +187,31 @@ TEST_F(SidebarTest, FilterMatchesReferencesIgnoringCaseAndStashesWithCase)
     EXPECT_FALSE(sidebarRowExpanded(sidebar, "Branches > fix"));
 }
 
+// Typing takes each key at once; the rows of the last text follow, built away from the window.
+TEST_F(SidebarTest, TypingInTheFilterTakesTheKeysBeforeTheRowsFollow)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    QLineEdit* field = sidebar->filterTextField()->textField();
+    const QStringList allBranches = gitLines({"for-each-ref", "--format=%(refname)", "refs/heads"});
+    field->setFocus();
+    QTest::keyClicks(field, "v1");
+    EXPECT_EQ(field->text(), "v1");
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), allBranches) << "the keys waited for the rows";
+    ASSERT_TRUE(waitFor([&] { return sidebar->showsFilteredRows(); }));
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Tags"), QStringList{"refs/tags/v1.0"});
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), allBranches.filter("v1", Qt::CaseInsensitive));
+    EXPECT_TRUE(sidebarRowExpanded(sidebar, "Tags"));
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, "FIX");
+    ASSERT_TRUE(waitFor([&] { return sidebar->showsFilteredRows(); }));
+    EXPECT_EQ(field->text(), "FIX");
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), QStringList{"refs/heads/fix/b/keep"});
+    EXPECT_TRUE(sidebarRowExpanded(sidebar, "Branches > fix > b"));
+}
+
 TEST_F(SidebarTest, TheFiltersClearButtonGoesWithTheText)
 {
     SidebarController* sidebar = openSidebar();
@@ -197,6 +223,7 @@ TEST_F(SidebarTest, TheFiltersClearButtonGoesWithTheText)
         setSidebarFilter(sidebar, "fix");
         ASSERT_TRUE(filter->cancelButton()->isVisible());
         clear();
+        ASSERT_TRUE(waitFor([&] { return sidebar->showsFilteredRows(); }));
         EXPECT_TRUE(filter->textField()->text().isEmpty());
         EXPECT_FALSE(filter->cancelButton()->isVisible());
         EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"),

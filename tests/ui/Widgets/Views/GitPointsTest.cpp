@@ -10,7 +10,9 @@
 #include "ui/UiApplication.h"
 #include "ui/Widgets/ControlsRepository.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QTableView>
 
 using namespace krel;
@@ -128,6 +130,17 @@ TEST(GitPoints, ReferenceLabelsByKind)
     label(0)->setFixedWidth(60);
     EXPECT_TRUE(label(0)->shownText().endsWith(QChar(0x2026)));
     EXPECT_TRUE(label(0)->shownText().startsWith("fea"));
+
+    // A hundred thousand tags on one commit: the labels that could be on screen, in order.
+    const ReferencePtr tag = referenceNamed(references, "refs/tags/v1.0");
+    panel.references = QList<DecoratedReference>(100000, DecoratedReference{tag, {}, std::nullopt});
+    panel.reload();
+    const int built = panel.container()->count() - 1;
+    EXPECT_LT(built, 100000);
+    int narrowest = 0;
+    for (int i = 0; i < built; ++i)
+        narrowest += label(i)->minimumSizeHint().width() + panel.container()->spacing();
+    EXPECT_GE(narrowest, QGuiApplication::primaryScreen()->virtualSize().width());
 }
 
 TEST(GitPoints, ReferenceTextFieldIsALinkOnlyOverItsText)
