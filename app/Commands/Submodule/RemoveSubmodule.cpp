@@ -52,9 +52,12 @@ void execute(SheetHost& host, const QString& path)
                 CommandSupport::explain(*host, git::submodules::removalRefusal(path, checked.value().uncommittedPaths));
                 return;
             }
+            // Named by its folder's name, then by its whole path with what deleting it takes away.
             CommandSupport::confirm(*host, QStringLiteral("removeSubmoduleAlert"),
-                                    "Do you want to delete submodule '" + path + "'?",
-                                    QObject::tr("Its folder is deleted, and it is taken out of .gitmodules and the index."),
+                                    "Are you sure you want to delete submodule '" + path.section(u'/', -1) + "'?",
+                                    "Do you want to delete submodule '" + path + "'? " +
+                                        QObject::tr("Its folder is deleted, and it is taken out of .gitmodules "
+                                                    "and the index."),
                                     QObject::tr("Delete"), [target, module, path] {
                                         if (SheetHost* host = target.get())
                                             remove(*host, module, path);

@@ -104,7 +104,7 @@ TEST_F(SubmoduleCommandsTest, AddRefreshesAfterItsSheetAndDeleteRemovesTheSubmod
     RemoveSubmodule::execute(CommandSupport::hostOf(controller), QStringLiteral("lib/sub"));
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("removeSubmoduleAlert")); }));
-    EXPECT_EQ(alert->text(), QStringLiteral("Do you want to delete submodule 'lib/sub'?"));
+    EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete submodule 'sub'?"));
     ASSERT_TRUE(chooseInAlert(controller, "removeSubmoduleAlert", "Delete"));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(origin.tryGit({"config", "-f", ".gitmodules", "--get-regexp", "path"}).out.empty());

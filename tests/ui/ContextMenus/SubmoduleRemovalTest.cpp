@@ -54,7 +54,9 @@ TEST_F(ContextMenusTest, ASubmoduleWithChangesIsNotDeletedAndAStagedOneIsDeleted
     choose(menu, {"Delete 'libs/fresh'…"});
     QMessageBox* alert = openAlert(controller);
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "Do you want to delete submodule 'libs/fresh'?");
+    EXPECT_EQ(alert->text(), "Are you sure you want to delete submodule 'fresh'?");
+    EXPECT_EQ(alert->informativeText(), "Do you want to delete submodule 'libs/fresh'? Its folder is deleted, and it "
+                                        "is taken out of .gitmodules and the index.");
     alert->setObjectName(QString());
     alert->buttons().front()->click();
     ASSERT_TRUE(waitFor([&] { return !QFile::exists(QString::fromStdString(repo.file("libs/fresh"))); }));
