@@ -23,6 +23,10 @@
 #include "Merger/SideBySideMergeController.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sidebar/Navigation/NavigationOutlineViewManager.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/SidebarController.h"
+#include "Window/KrelWindowController.h"
 #include "Widgets/Labels/TruncatingLabel.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
@@ -79,6 +83,23 @@ protected:
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         return view;
+    }
+
+    // Clicks "Local Changes" at the top of the sidebar, in the shown window.
+    static void chooseLocalChanges(RepositoryController* controller)
+    {
+        KrelWindowController* tab = tabOf(controller);
+        QWidget* window = tab->window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(waitForRefresh(controller));
+        NavigationOutlineViewManager* navigation = tab->sidebar()->navigation();
+        QTreeView* outline = navigation->outlineView();
+        const QModelIndex row = navigation->outlineView()->model()->index(0, 0, outline->model()->index(0, 0));
+        ASSERT_EQ(SidebarModel::itemAt(row), &navigation->uncommittedChangesItem());
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(row).center());
+        ASSERT_FALSE(controller->isCommitViewHidden());
     }
 
     // The commit view of a tab on a merge of "feature" stopped on both files; null when it did not
@@ -200,6 +221,28 @@ TEST_F(ConflictCommitViewTest, ResolveInTheBarSelectsTheFirstConflictedFile)
     EXPECT_EQ(list.outlineView()->currentIndex(), list.outlineView()->selectionModel()->selectedRows().value(0));
     EXPECT_TRUE(panelFor(view, "a.txt"));
     EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
+}
+
+// Untracked files sorted around the conflicts: the commit view shows the first conflict, and each
+// resolve goes on to the next one, never to a file beside the resolved one.
+TEST_F(ConflictCommitViewTest, EachResolveShowsTheNextConflict)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.write("0-notes.txt", "untracked\n");
+    repo.write("b-notes.txt", "untracked\n");
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    chooseLocalChanges(controller);
+    auto* view = qobject_cast<CommitController*>(controller->commitView());
+    ASSERT_TRUE(view);
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return unmerged(repo) == "c.txt\n"; })) << unmerged(repo);
+    EXPECT_TRUE(panelFor(view, "c.txt"));
 }
 
 // The panel may go while git resolves its file (here another file is chosen meanwhile, while
