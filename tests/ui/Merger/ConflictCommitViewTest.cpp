@@ -21,6 +21,7 @@
 #include "Merger/MergerContentController.h"
 #include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
+#include "NotificationBar/NotificationBarContent.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sidebar/Navigation/NavigationOutlineViewManager.h"
@@ -575,6 +576,47 @@ TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
         ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/CHERRY_PICK_HEAD"); }));
         EXPECT_EQ(repo.git({"log", "-1", "--format=%B"}), "Feature subject\n\nFeature body\n\n");
     }
+}
+
+// Committing the conflicted pick of a sequence ends that pick only: the bar and the commit view
+// say how many are left and Continue Cherry-Pick picks them.
+TEST_F(ConflictCommitViewTest, ACommittedPickOfASequenceSaysWhatIsLeft)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.checkout("feature");
+    repo.commitFile("d.txt", "d\n", "second pick");
+    repo.commitFile("e.txt", "e\n", "third pick");
+    repo.checkout("main");
+    repo.tryGit({"cherry-pick", "main..feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    for (const char* file : {"a.txt", "c.txt"}) {
+        ASSERT_TRUE(waitFor([&] { return clickFile(view, file); }));
+        MergeConflictViewController* panel = panelFor(view, file);
+        ASSERT_TRUE(panel);
+        QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+        QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return unmerged(repo).find(file) == std::string::npos; }));
+    }
+    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+    ASSERT_EQ(view->commitButton()->text(), "Commit 2 Files");
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Continue Cherry-Pick"; }));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Feature subject\n");
+    NotificationBarController* bar = openedBar(controller);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(NotificationBarContent::plainText(bar->content().text),
+              "Cherry-pick in progress: 2 commits left to pick. Continue Cherry-Pick picks them.");
+    EXPECT_TRUE(view->stateNoteLabel()->isVisible());
+    EXPECT_TRUE(view->stateNoteLabel()->text().startsWith("2 commits left to pick. ")) << view->stateNoteLabel()->text().toStdString();
+
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/sequencer"); }));
+    EXPECT_EQ(repo.git({"log", "-3", "--format=%s"}), "third pick\nsecond pick\nFeature subject\n");
 }
 
 TEST_F(ConflictCommitViewTest, TheFieldsHoldTheMessageOfTheOperationInProgressOnly)
