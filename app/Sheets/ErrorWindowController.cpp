@@ -146,7 +146,7 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
         layout->addWidget(headlineLabel_);
     }
     if (conflicts) {
-        auto* nextSteps = new QLabel(ErrorHeadline::nextStepsAfterConflicts(), contentView());
+        auto* nextSteps = new QLabel(ErrorHeadline::nextStepsAfterConflicts(error_), contentView());
         nextSteps->setObjectName(QStringLiteral("errorNextSteps"));
         nextSteps->setWordWrap(true);
         layout->addWidget(nextSteps);
