@@ -158,6 +158,19 @@ protected:
     }
 
     static std::string unmerged(TestRepo& repo) { return repo.git({"diff", "--name-only", "--diff-filter=U"}); }
+
+    // Resolves both conflicts of divergeOnTwoFiles with feature's side, by their panels.
+    static void chooseFeatureInBoth(CommitController* view, TestRepo& repo)
+    {
+        for (const char* file : {"a.txt", "c.txt"}) {
+            ASSERT_TRUE(waitFor([&] { return clickFile(view, file); }));
+            MergeConflictViewController* panel = panelFor(view, file);
+            ASSERT_TRUE(panel);
+            QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+            QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return unmerged(repo).find(file) == std::string::npos; }));
+        }
+    }
 };
 
 TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConflict)
@@ -562,14 +575,7 @@ TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
         ASSERT_TRUE(waitForSubject(view, "Feature subject"));
         EXPECT_EQ(view->messageDescriptionTextView()->toPlainText(), "Feature body");
 
-        for (const char* file : {"a.txt", "c.txt"}) {
-            ASSERT_TRUE(waitFor([&] { return clickFile(view, file); }));
-            MergeConflictViewController* panel = panelFor(view, file);
-            ASSERT_TRUE(panel);
-            QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
-            QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return unmerged(repo).find(file) == std::string::npos; }));
-        }
+        ASSERT_NO_FATAL_FAILURE(chooseFeatureInBoth(view, repo));
         ASSERT_TRUE(waitForJobs(controller));
         ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
         QTest::mouseClick(view->commitButton(), Qt::LeftButton);
@@ -593,14 +599,7 @@ TEST_F(ConflictCommitViewTest, ACommittedPickOfASequenceSaysWhatIsLeft)
     ASSERT_TRUE(controller);
     CommitController* view = shownCommitView(controller);
     ASSERT_TRUE(view);
-    for (const char* file : {"a.txt", "c.txt"}) {
-        ASSERT_TRUE(waitFor([&] { return clickFile(view, file); }));
-        MergeConflictViewController* panel = panelFor(view, file);
-        ASSERT_TRUE(panel);
-        QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
-        QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return unmerged(repo).find(file) == std::string::npos; }));
-    }
+    ASSERT_NO_FATAL_FAILURE(chooseFeatureInBoth(view, repo));
     ASSERT_TRUE(waitForJobs(controller));
     ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
     ASSERT_EQ(view->commitButton()->text(), "Commit 2 Files");
