@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QWidget>
 
 using namespace krel;
@@ -281,12 +282,45 @@ std::function<bool()> dataFirstWhileListShown(SheetHost& host)
     };
 }
 
+namespace {
+
+// A window keeps the place it was given (its saved frame, or one on its screen) unless another
+// window of the tab's is there already: then it steps down and right until none covers it
+// exactly, back to the top left where the screen ends.
+void placeBesideOthers(QWidget* parent, QWidget* window)
+{
+    QScreen* screen = parent ? parent->window()->screen() : nullptr;
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const auto taken = [parent, window](QPoint point) {
+        for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != window && other->isWindow() && other->isVisible() && other->geometry().topLeft() == point)
+                return true;
+        return false;
+    };
+    constexpr int step = 28;
+    // Client areas: a window not shown yet has no frame to measure.
+    QPoint place = window->geometry().topLeft();
+    for (int tries = 0; tries < 64 && taken(place); ++tries) {
+        place += QPoint(step, step);
+        if (place.x() + window->width() > available.right() || place.y() + window->height() > available.bottom())
+            place = available.topLeft();
+    }
+    if (place != window->geometry().topLeft())
+        window->setGeometry(QRect(place, window->size()));
+}
+
+} // namespace
+
 void showBesideTab(SheetHost& host, QWidget* window)
 {
     if (!window)
         return;
-    window->setParent(host.sheetParent(), Qt::Window);
+    QWidget* parent = host.sheetParent();
+    window->setParent(parent, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    placeBesideOthers(parent, window);
     window->show();
 }
 

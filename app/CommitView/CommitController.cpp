@@ -288,9 +288,13 @@ void CommitController::updateControls()
     commitButton_->setEnabled(canCommit());
     updateDetachedHeadWarning();
     const RepositoryState* current = state();
-    const bool sequence = current && current->as<RepositoryState::SequencerInProgress>();
+    const auto* sequence = current ? current->as<RepositoryState::SequencerInProgress>() : nullptr;
     stateNoteLabel_->setVisible(sequence && !editable && !stageJob_ && !committingInProgress_);
-    stateNoteLabel_->setText(tr("The cherry-picks go on with their own messages; commit changes to write a message of your own."));
+    const QString left = sequence && sequence->left > 0
+                             ? (sequence->left == 1 ? tr("1 commit left to pick. ")
+                                                    : tr("%1 commits left to pick. ").arg(sequence->left))
+                             : QString();
+    stateNoteLabel_->setText(left + tr("The cherry-picks go on with their own messages; commit changes to write a message of your own."));
     messageEditor_->setMaximumDescriptionLines(maximumDescriptionLines());
 }
 

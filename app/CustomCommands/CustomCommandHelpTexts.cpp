@@ -2,9 +2,14 @@
 
 #include "Appearance/Theme.h"
 
+#include <QFontMetricsF>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextOption>
+
+#include <algorithm>
 
 using namespace krel;
 
@@ -44,9 +49,28 @@ void show(QTextEdit* view, const QString& header, const QString& body)
     view->clear();
     if (header.isEmpty() && body.isEmpty())
         return;
+    // The texts separate a variable from its meaning by tabs counted for one font; in another,
+    // "$sha" and "${sha:abbr}" reach different stops. One tab, and one stop past the longest
+    // variable, line up every meaning.
+    const QTextCharFormat format = helpFormat(false);
+    const QFontMetricsF metrics(format.font());
+    QStringList lines = body.split(u'\n');
+    qreal widest = 0;
+    for (QString& line : lines) {
+        const qsizetype tab = line.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        const QString name = line.left(tab);
+        line = name + u'\t' + line.mid(tab).trimmed();
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    }
+    QTextOption option = view->document()->defaultTextOption();
+    if (widest > 0)
+        option.setTabStopDistance(widest + metrics.horizontalAdvance(QStringLiteral("  ")));
+    view->document()->setDefaultTextOption(option);
     QTextCursor cursor(view->document());
     cursor.insertText(header, helpFormat(true));
-    cursor.insertText(body, helpFormat(false));
+    cursor.insertText(lines.join(u'\n'), format);
 }
 
 QTextEdit* makeView(QWidget* parent)

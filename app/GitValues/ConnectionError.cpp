@@ -14,4 +14,13 @@ std::shared_ptr<const ConnectionError> ConnectionError::from(const QString& outp
     return nullptr;
 }
 
+bool ConnectionError::credentialsRefused() const
+{
+    for (const char* text : {"HTTP Basic: Access denied", "Authentication failed", "Permission denied",
+                             "could not read Username", "could not read Password", "Invalid username or password"})
+        if (errorString.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace krel

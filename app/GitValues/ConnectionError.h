@@ -15,6 +15,9 @@ public:
 
     // The classification of the whole output, or nothing when it is not a connection failure.
     static std::shared_ptr<const ConnectionError> from(const QString& output);
+    // The server turned down a password, token or key. A remote that is only missing (a folder
+    // gone, a wrong path) asked for none, and advice about them cannot help.
+    bool credentialsRefused() const;
 
     const QString errorString;
     const Kind kind;

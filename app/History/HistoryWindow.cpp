@@ -47,6 +47,18 @@ ChangedFile hunkFile(const QString& path)
     return ChangedFile(std::nullopt, path, ChangedFile::Status::modified, ChangedFile::Status::none, false);
 }
 
+// A line history names its lines: beside the file's own history it is another window.
+QString titleOf(const FileHistoryMode& mode)
+{
+    const QString name = QFileInfo(std::visit([](const auto& value) { return value.path; }, mode.value)).fileName();
+    const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&mode.value);
+    if (!hunk)
+        return name;
+    if (hunk->firstLine == hunk->lastLine)
+        return QObject::tr("%1, Line %2").arg(name).arg(hunk->firstLine);
+    return QObject::tr("%1, Lines %2-%3").arg(name).arg(hunk->firstLine).arg(hunk->lastLine);
+}
+
 } // namespace
 
 HistoryWindow::HistoryWindow(RepositoryController* repositoryController, const FileHistoryWindowInput& input,
@@ -70,7 +82,7 @@ HistoryWindow::HistoryWindow(RepositoryController* repositoryController, const F
     , loadingIndicator_(new BusyIndicator(this))
     , cancelLoadButton_(new QPushButton(tr("Cancel"), this))
 {
-    setWindowTitle(QFileInfo(modePath()).fileName() + " - History");
+    setWindowTitle(titleOf(mode_) + " - History");
     auto* header = new QHBoxLayout;
     header->setContentsMargins(8, 6, 8, 0);
     header->addWidget(fileIcon_);

@@ -136,9 +136,15 @@ struct Builder {
         setProgress(am.done, am.total);
         content.buttons = {QStringLiteral("Resolve")};
     }
-    void operator()(const RepositoryState::SequencerInProgress&)
+    void operator()(const RepositoryState::SequencerInProgress& sequence)
     {
+        // A pick committed by hand ends only that pick; saying what is left keeps the user from
+        // taking the sequence for done.
         add(QStringLiteral("Cherry-pick in progress"));
+        if (sequence.left > 0)
+            add(QStringLiteral(": ") + count(sequence.left, "commit", "commits") +
+                QStringLiteral(" left to pick. Continue Cherry-Pick picks ") +
+                (sequence.left == 1 ? QStringLiteral("it.") : QStringLiteral("them.")));
         content.buttons = {QStringLiteral("Resolve")};
     }
     void operator()(const RepositoryState::Ok&) { content.shown = false; }

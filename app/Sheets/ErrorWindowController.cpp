@@ -150,7 +150,7 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
         layout->addWidget(headlineLabel_);
     }
     if (conflicts) {
-        auto* nextSteps = new QLabel(ErrorHeadline::nextStepsAfterConflicts(), contentView());
+        auto* nextSteps = new QLabel(ErrorHeadline::nextStepsAfterConflicts(error_), contentView());
         nextSteps->setObjectName(QStringLiteral("errorNextSteps"));
         nextSteps->setWordWrap(true);
         layout->addWidget(nextSteps);
@@ -215,7 +215,8 @@ QString ErrorWindowController::text(const ResultError& error)
                     error.refusedToken->server.toString() +
                     ". Krel keeps the token in the keyring but no longer gives it to git, which asks you "
                     "instead until you renew the token with the Update Token button.";
-        else if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic)
+        else if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic &&
+                 error.connectionError->credentialsRefused())
             text += QStringLiteral("\n\nIf the password or passphrase was wrong, try again: Krel asks for it. One "
                                    "stored in the keyring that the server refused has been forgotten; a new one is "
                                    "kept only once the server accepts it.");

@@ -99,7 +99,7 @@ KrelSheetController::KrelSheetController(QWidget* parent) : QDialog(parent)
 KrelSheetController::~KrelSheetController()
 {
     if (presented_)
-        setMainMenuItemsEnabled(true);
+        setMainMenuItemsEnabled(parentWidget(), true);
 }
 
 void KrelSheetController::addApplicationIcon()
@@ -340,14 +340,14 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         setWindowTitle(messageLabel && !messageLabel->text().isEmpty() ? messageLabel->text()
                        : submitButton                                  ? submitButton->text().remove(u'&')
                                                                        : QString());
-    setMainMenuItemsEnabled(false);
+    setMainMenuItemsEnabled(parent, false);
     presented_ = true;
     setParent(parent, windowFlags() | Qt::Dialog);
     setWindowModality(Qt::WindowModal);
     connect(this, &QDialog::finished, this, [this] {
         presented_ = false;
         emit sheetEnded(this);
-        setMainMenuItemsEnabled(true);
+        setMainMenuItemsEnabled(parentWidget(), true);
         giveKeysBack();
         deleteLater();
     }, Qt::SingleShotConnection);
@@ -450,22 +450,20 @@ void KrelSheetController::orderTabsAsShown()
         submitButton->setFocus();
 }
 
-void KrelSheetController::setMainMenuItemsEnabled(bool enabled)
+void KrelSheetController::setMainMenuItemsEnabled(QWidget* over, bool enabled)
 {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<QMainWindow*>(top);
-        if (!window || !window->menuBar())
+    auto* window = qobject_cast<QMainWindow*>(over ? over->window() : nullptr);
+    if (!window || !window->menuBar())
+        return;
+    for (QAction* item : window->menuBar()->actions()) {
+        if (!item->menu() || item->menu()->objectName() != QLatin1String("repositoryMenu"))
             continue;
-        for (QAction* item : window->menuBar()->actions()) {
-            if (!item->menu() || item->menu()->objectName() != QLatin1String("repositoryMenu"))
-                continue;
-            for (QAction* sub : item->menu()->actions())
-                sub->setEnabled(enabled);
-        }
+        for (QAction* sub : item->menu()->actions())
+            sub->setEnabled(enabled);
     }
-    // Items a window's content disables stay disabled.
+    // Items the window's content disables stay disabled.
     if (enabled)
-        emit SheetEvents::shared().mainMenuItemsEnabled();
+        emit SheetEvents::shared().mainMenuItemsEnabled(window);
 }
 
 // Checks clear the message and set it again on every key: what counts is what stays shown once

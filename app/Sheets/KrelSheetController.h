@@ -59,8 +59,9 @@ public:
 
     // sheetEnded follows once the sheet has ended; afterwards the dialog is released.
     void showSheet(QWidget* parent, bool critical = false);
-    // Enables or disables the items of the main menus' repository menu (the one tagged 4).
-    static void setMainMenuItemsEnabled(bool enabled);
+    // Enables or disables the items of the repository menu of the main window `over` is in,
+    // and so its toolbar's buttons; other windows go on working.
+    static void setMainMenuItemsEnabled(QWidget* over, bool enabled);
 
     // The area subclasses fill; the status row sits below it.
     QWidget* contentView() const { return content_; }

@@ -2,17 +2,19 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace krel {
 
-// What every window hears of the sheets: the main menus' repository items were given back, so
-// that each window disables again what its own content does not allow.
+// What the windows hear of the sheets: a window's repository items were given back, so that it
+// disables again what its own content does not allow.
 class SheetEvents : public QObject {
     Q_OBJECT
 public:
     static SheetEvents& shared();
 
 signals:
-    void mainMenuItemsEnabled();
+    void mainMenuItemsEnabled(QWidget* window);
 };
 
 } // namespace krel

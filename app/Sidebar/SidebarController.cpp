@@ -198,8 +198,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
                 [this] { updateStatus(repositoryController_->document()->repositoryStatus().get()); });
         connect(repositoryController->document(), &RepositoryDocument::titleChanged, this,
                 &SidebarController::showNavigationTitle);
-        connect(repositoryController, &RepositoryController::contentViewShown, navigation_,
-                &NavigationOutlineViewManager::selectItem);
+        connect(repositoryController, &RepositoryController::contentViewShown, this, &SidebarController::showContentView);
         // A new tab names its repository before the sidebar is built.
         showNavigationTitle();
     }
@@ -243,6 +242,11 @@ void SidebarController::setUpOutline()
     connect(selection, &SidebarSelectionModel::selectionProposed, this,
             [this](const QModelIndexList& proposed, bool* allowed) { *allowed = allowsSelection(proposed); });
     outlineView_->setSelectionModel(selection);
+    // The sidebar has one selection over its two outlines, whoever selects the row.
+    connect(selection, &QItemSelectionModel::selectionChanged, this, [this, selection] {
+        if (selection->hasSelection())
+            navigation_->clearHighlight();
+    });
     connect(outlineView_, &SidebarOutlineView::cellRequested, this, [this](const QModelIndex& index, SidebarCell* cell) {
         if (const SidebarItem* item = SidebarModel::itemAt(index))
             *cell = SidebarCell::make(*item, repositoryData_.get());
@@ -524,6 +528,15 @@ void SidebarController::selectRow(const SidebarItem* item)
         outlineView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
     outlineViewSelectionChangingInProgress_ = false;
+}
+
+void SidebarController::showContentView(bool allCommits)
+{
+    // The list then shows the selected references, which keep the selection.
+    if (allCommits && outlineView_->selectionModel()->hasSelection())
+        return;
+    clearSelection();
+    navigation_->selectItem(allCommits);
 }
 
 void SidebarController::clearSelection()

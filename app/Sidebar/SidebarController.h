@@ -89,6 +89,8 @@ private:
     void expansionChanged();
     void selectRow(const SidebarItem* item);
     void clearSelection();
+    // Highlights the navigation row of the view the tab now shows.
+    void showContentView(bool allCommits);
     void showNavigationTitle();
 
     QPointer<RepositoryController> repositoryController_;

@@ -50,8 +50,10 @@ MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(640, 400);
     actions_ = new WindowActions(this, services);
-    connect(&SheetEvents::shared(), &SheetEvents::mainMenuItemsEnabled, this,
-            [this] { actions_->validate(selectedWindow()); });
+    connect(&SheetEvents::shared(), &SheetEvents::mainMenuItemsEnabled, this, [this](QWidget* window) {
+        if (window == this)
+            actions_->validate(selectedWindow());
+    });
 
     toolbar_ = addToolBar(tr("Toolbar"));
     toolbarManager_ = new ToolbarManager(toolbar_, *this);

@@ -103,9 +103,12 @@ void RemoteUrlField::updateNetworkProtocolTitle()
 {
     const auto protocol = RepositoryUrl(url()).networkProtocol();
     networkProtocolPopUpButton->setVisible(protocol.has_value());
+    // The web protocol covers http too: the button says which one the address uses.
+    const bool plainHttp = url().startsWith(QLatin1String("http://"), Qt::CaseInsensitive);
     if (protocol)
-        networkProtocolPopUpButton->setText(*protocol == NetworkProtocol::Https ? QStringLiteral("HTTPS")
-                                                                                 : QStringLiteral("SSH"));
+        networkProtocolPopUpButton->setText(*protocol == NetworkProtocol::Ssh ? QStringLiteral("SSH")
+                                            : plainHttp                      ? QStringLiteral("HTTP")
+                                                                             : QStringLiteral("HTTPS"));
 }
 
 void RemoteUrlField::updateNetworkProtocolMenu()

@@ -80,9 +80,13 @@ std::optional<AbortConflict::Alert> alertFor(const RepositoryState& state)
                           std::is_same_v<Case, RepositoryState::SquashInProgress>)
                 return merge;
             else if constexpr (std::is_same_v<Case, RepositoryState::UnmergedFiles>)
-                return Alert{merge.message,
-                             QStringLiteral("Put the conflicted files back as they were; all other uncommitted changes are "
-                                            "kept."),
+                // No merge to abort: conflicts left by reapplying a stash, as after a checkout.
+                return Alert{QStringLiteral("Do you want to put the conflicted files back?"),
+                             QStringLiteral("Abort puts the conflicted files back as they are on ") +
+                                 (value.reference ? u'\'' + value.reference->name() + QStringLiteral("'")
+                                                  : QStringLiteral("the current commit")) +
+                                 QStringLiteral(", and you stay there; all other uncommitted changes are kept. Changes "
+                                                "reapplied from a stash are still in that stash."),
                              QStringLiteral("Abort")};
             else if constexpr (std::is_same_v<Case, RepositoryState::RebaseInProgress>)
                 return Alert{QStringLiteral("Do you want to abort the rebase?"),

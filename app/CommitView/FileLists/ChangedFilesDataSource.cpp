@@ -275,10 +275,13 @@ int ChangedFilesDataSource::columnCount(const QModelIndex&) const
 
 namespace {
 
-// The change a status icon shows, in words a screen reader says after the file's name.
-QString spokenChange(ChangedFile::ChangeType type)
+// The change a status icon shows, in words a screen reader says after the file's name. A new
+// file git does not track yet shares the icon of an added one, but nothing was added.
+QString spokenChange(const ChangedFile& file)
 {
-    switch (type) {
+    if (file.workingDirectoryStatus() == ChangedFile::Status::untracked || file.status() == ChangedFile::Status::untracked)
+        return QStringLiteral("untracked");
+    switch (file.changeType()) {
     case ChangedFile::ChangeType::modified: return QStringLiteral("modified");
     case ChangedFile::ChangeType::added: return QStringLiteral("added");
     case ChangedFile::ChangeType::deleted: return QStringLiteral("deleted");
@@ -317,7 +320,7 @@ QVariant ChangedFilesDataSource::data(const QModelIndex& index, int role) const
         return combined ? nameOfChangedPath(file.path()) : row->title();
     case Qt::AccessibleTextRole: {
         const QString name = combined ? nameOfChangedPath(file.path()) : row->title();
-        const QString change = spokenChange(file.changeType());
+        const QString change = spokenChange(file);
         return change.isEmpty() ? name : name + QStringLiteral(", ") + change;
     }
     case Qt::DecorationRole:

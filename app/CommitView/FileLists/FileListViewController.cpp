@@ -124,6 +124,10 @@ void FileListViewController::reload(const std::vector<ChangedFile>& restoringSel
         return;
     const QString path = restoringSelection.back().path();
     const FileListViewItem* nearest = nearestItem(root, path.split(QLatin1Char('/')), 0, path);
+    const QModelIndex conflict = nextConflictRow(nearest && isRowVisible(nearest) ? dataSource_.indexOf(nearest)
+                                                                                   : dataSource_.index(0, 0));
+    if (conflict.isValid())
+        return selectRow(conflict, true);
     if (nearest && isRowVisible(nearest)) {
         const QModelIndex start = dataSource_.indexOf(nearest);
         for (QModelIndex row = start; row.isValid(); row = outlineView_->indexBelow(row))
@@ -182,12 +186,34 @@ void FileListViewController::selectLastItem()
 
 void FileListViewController::selectFirstFile()
 {
-    for (QModelIndex row = dataSource_.index(0, 0); row.isValid(); row = outlineView_->indexBelow(row))
-        if (!dataSource_.item(row)->isDirectory()) {
-            selectRow(row, true);
-            break;
-        }
+    const QModelIndex top = dataSource_.index(0, 0);
+    if (const QModelIndex conflict = nextConflictRow(top); conflict.isValid()) {
+        selectRow(conflict, true);
+    } else {
+        for (QModelIndex row = top; row.isValid(); row = outlineView_->indexBelow(row))
+            if (!dataSource_.item(row)->isDirectory()) {
+                selectRow(row, true);
+                break;
+            }
+    }
     emit selectionChanged();
+}
+
+// While git waits for conflicts to be resolved, the file to look at next is the next conflict,
+// not whatever sorts beside the one just resolved.
+QModelIndex FileListViewController::nextConflictRow(const QModelIndex& start) const
+{
+    const auto isConflict = [this](const QModelIndex& row) {
+        const FileListViewItem* item = dataSource_.item(row);
+        return !item->isDirectory() && item->changedFile().changeType() == ChangedFile::ChangeType::unmerged;
+    };
+    for (QModelIndex row = start; row.isValid(); row = outlineView_->indexBelow(row))
+        if (isConflict(row))
+            return row;
+    for (QModelIndex row = dataSource_.index(0, 0); row.isValid() && row != start; row = outlineView_->indexBelow(row))
+        if (isConflict(row))
+            return row;
+    return {};
 }
 
 void FileListViewController::selectNextFile()

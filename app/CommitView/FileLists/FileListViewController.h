@@ -54,6 +54,8 @@ private:
     void selectRow(const QModelIndex& index, bool scroll);
     void stepToFile(bool down);
     void selectLastItem();
+    // The first conflicted file at or below `start`, else above it; invalid without one.
+    QModelIndex nextConflictRow(const QModelIndex& start) const;
     const FileListViewItem* nearestItem(const FileListViewItem& level, const QStringList& components, int from,
                                         const QString& path) const;
     bool handleKey(QKeyEvent* event);

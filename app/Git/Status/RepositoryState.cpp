@@ -49,7 +49,7 @@ bool equalCase(const S::AmInProgress& a, const S::AmInProgress& b)
 }
 
 bool equalCase(const S::Ok&, const S::Ok&) { return true; }
-bool equalCase(const S::SequencerInProgress&, const S::SequencerInProgress&) { return true; }
+bool equalCase(const S::SequencerInProgress& a, const S::SequencerInProgress& b) { return a.left == b.left; }
 
 } // namespace
 

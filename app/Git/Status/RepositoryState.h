@@ -67,7 +67,10 @@ public:
         Files unmergedFiles;
     };
     struct Ok {};
-    struct SequencerInProgress {};
+    // Between the picks of a sequence: git picks the rest on "continue".
+    struct SequencerInProgress {
+        int64_t left = 0;
+    };
 
     using Value = std::variant<MergeInProgress, RebaseInProgress, CherryPickInProgress, RevertInProgress,
                                SquashInProgress, UnmergedFiles, BisectInProgress, AmInProgress, Ok,

@@ -1,5 +1,6 @@
 #include "Git/Text/PathHelpers.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -45,6 +46,19 @@ QString relativePath(const QString& path, const QString& base, const QString& pr
         result += QStringLiteral("../");
     result += target.mid(shared).join(u'/');
     return result;
+}
+
+QString homeAbbreviated(const QString& path, const QString& home)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString base = QDir::cleanPath(home);
+    if (base.isEmpty() || base == u"/")
+        return clean;
+    if (clean == base)
+        return QStringLiteral("~");
+    if (clean.startsWith(base + u'/'))
+        return QStringLiteral("~/") + clean.mid(base.size() + 1);
+    return clean;
 }
 
 } // namespace krel

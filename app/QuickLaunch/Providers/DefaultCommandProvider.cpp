@@ -44,7 +44,7 @@ CommandProviderItem DefaultCommandProvider::item(const RepositoryEntry& reposito
     CommandProviderItem row;
     row.kind = CommandProviderItem::Kind::repository;
     row.title = repository.title();
-    row.secondaryTitle = relativePath(repository.path, QDir::homePath(), QStringLiteral("~/"));
+    row.secondaryTitle = homeAbbreviated(repository.path, QDir::homePath());
     row.icon = Theme::image(QStringLiteral("NSFolder"));
     row.value = repository.path;
     return row;

@@ -1,5 +1,7 @@
 #include "Sheets/Errors/ErrorHeadline.h"
 
+#include "Git/Commands/Stashes/AutoStash.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -113,8 +115,15 @@ QString headline(const ResultError& error)
     return {};
 }
 
-QString nextStepsAfterConflicts()
+QString nextStepsAfterConflicts(const ResultError& error)
 {
+    // Reapplying a stash is no operation git can undo: an abort only puts the conflicted files
+    // back, on the branch now checked out.
+    if (autostash::stoppedReapplying(error))
+        return QStringLiteral("Nothing is lost: your changes are also kept in the stash. Resolve the conflicting files "
+                              "(Resolve, in the bar at the top of the window) and go on working; or Abort, which puts "
+                              "the conflicted files back as they are on the branch checked out now and leaves your "
+                              "changes in the stash.");
     return QStringLiteral("Nothing is lost. Resolve the conflicting files (Resolve, in the bar at the top of the "
                           "window), then continue or commit; or abort to go back to where you started.");
 }

@@ -13,7 +13,7 @@ bool stoppedOnConflicts(const ResultError& error);
 // "error:" line where there is one; empty for errors whose text already reads as one.
 QString headline(const ResultError& error);
 
-// What to do after a stop on conflicts.
-QString nextStepsAfterConflicts();
+// What to do after a stop on conflicts, and what an abort then does.
+QString nextStepsAfterConflicts(const ResultError& error);
 
 } // namespace krel::ErrorHeadline

@@ -148,6 +148,13 @@ void NavigationOutlineViewManager::selectItem(bool allCommits)
     selectionChangingInProgress_ = false;
 }
 
+void NavigationOutlineViewManager::clearHighlight()
+{
+    selectionChangingInProgress_ = true;
+    outlineView_->selectionModel()->clearSelection();
+    selectionChangingInProgress_ = false;
+}
+
 void NavigationOutlineViewManager::selectionChanged()
 {
     if (selectionChangingInProgress_)

@@ -27,6 +27,8 @@ public:
 
     // Highlights "All Commits" or "Local Changes" without switching the view.
     void selectItem(bool allCommits);
+    // Takes the highlight away without switching the view: a branch row below holds the selection.
+    void clearHighlight();
     void updateRepositoryTitle(const std::optional<QString>& parentName, const std::optional<QString>& name,
                                const std::optional<QString>& path);
     void updateStatus(const RepositoryStatus* status);

@@ -6,6 +6,7 @@
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Text/DateText.h"
+#include "Git/Text/PathHelpers.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Git/Statistics/RepositoryDetailsData.h"
 #include "Jobs/OffInterface.h"
@@ -202,11 +203,7 @@ QString RepositoryDetailsPage::displayPath() const
 {
     if (!entry_)
         return {};
-    const QString home = QDir::homePath();
-    const QString path = QDir::cleanPath(entry_->path);
-    if (path.startsWith(home + u'/'))
-        return "~/" + path.mid(home.size() + 1);
-    return path;
+    return homeAbbreviated(entry_->path, QDir::homePath());
 }
 
 void RepositoryDetailsPage::revealInFileManager()

@@ -12,6 +12,16 @@ TEST(PathHelpers, ImagePathsByExtensionInAnyCase)
     EXPECT_FALSE(isImagePath("png"));
 }
 
+TEST(PathHelpers, HomeAbbreviated)
+{
+    const char* const cases[][3] = {
+        {"/home/a/src/x", "/home/a", "~/src/x"}, {"/home/a", "/home/a", "~"},    {"/home/a/", "/home/a", "~"},
+        {"/home/git", "/home/a", "/home/git"},   {"/home/ab", "/home/a", "/home/ab"}, {"/srv/x", "/", "/srv/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(homeAbbreviated(c[0], c[1]), c[2]) << c[0] << " in " << c[1];
+}
+
 TEST(PathHelpers, RelativePathWithPrefix)
 {
     struct Case {

@@ -119,7 +119,7 @@ TEST_F(AbortAndBisectTest, EachStateAsksWithItsOwnTextsAndLeavesNothingInProgres
              r.commitFile("c.txt", "moved on\n", "moved on");
              r.tryGit({"stash", "pop"});
          },
-         "Do you want to abort the merge?", "Abort"},
+         "Do you want to put the conflicted files back?", "Abort"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +134,9 @@ TEST_F(AbortAndBisectTest, EachStateAsksWithItsOwnTextsAndLeavesNothingInProgres
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->message, c.message);
         EXPECT_EQ(alert->button, c.button);
+        // Only a real operation goes back to where it started.
+        EXPECT_EQ(alert->informativeText.contains("you stay there"), !strcmp(c.name, "stash pop"))
+            << alert->informativeText.toStdString();
 
         // Cancel changes nothing.
         AbortConflict::execute(CommandSupport::hostOf(controller), state);

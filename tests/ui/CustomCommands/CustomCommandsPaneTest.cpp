@@ -23,6 +23,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -131,6 +134,34 @@ TEST_F(CustomCommandsPaneTest, FiveTargetsGiveTheGlobalFileAndEditsKeepTheComman
        "action": {"type": "sh", "script": "git status", "showOutput": true, "waitForExit": true}}])";
     EXPECT_EQ(paneJson(paneFileBytes(path)), paneJson(expected));
     EXPECT_EQ(manager.customCommands.size(), 6u);
+    host->hide();
+}
+
+// Each variable's meaning starts at one place, whatever the font makes of the tabs.
+TEST_F(CustomCommandsPaneTest, TheVariablesHelpLinesUpEveryMeaning)
+{
+    TempDir dir;
+    CustomCommandManager manager(QString::fromStdString(dir.file("custom-commands.json")));
+    pane->manager = &manager;
+    show();
+    for (Target target : {Target::revision, Target::file, Target::reference}) {
+        pane->addCustomCommand(target);
+        QTextEdit* help = pane->descriptionTextView();
+        ASSERT_TRUE(help->isVisible());
+        QSet<int> starts;
+        QStringList names;
+        for (QTextBlock block = help->document()->begin(); block.isValid(); block = block.next()) {
+            const qsizetype tab = block.text().indexOf(u'\t');
+            if (tab < 0)
+                continue;
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + int(tab) + 1);
+            starts.insert(help->cursorRect(cursor).left());
+            names << block.text().left(tab);
+        }
+        EXPECT_TRUE(names.contains("$sha")) << names.join(", ").toStdString();
+        EXPECT_EQ(starts.size(), 1) << names.join(", ").toStdString();
+    }
     host->hide();
 }
 

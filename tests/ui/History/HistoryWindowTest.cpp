@@ -373,6 +373,9 @@ TEST_F(HistoryTest, SelectedDiffLinesOpenTheHistoryOfThoseFileLinesAndTheEditorA
     const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&lines->mode().value);
     ASSERT_TRUE(hunk);
     EXPECT_EQ(std::tuple(hunk->path, hunk->firstLine, hunk->lastLine), std::tuple(QStringLiteral("n.txt"), 5, 8));
+    // A title and a place of its own: the file's history stays in sight behind it.
+    EXPECT_EQ(lines->windowTitle(), "n.txt, Lines 5-8 - History");
+    EXPECT_NE(lines->frameGeometry().topLeft(), file->frameGeometry().topLeft());
     std::vector<std::string> shown;
     for (const HistoryItemPtr& item : lines->model().items())
         shown.push_back(item->sha().hexString().toStdString());

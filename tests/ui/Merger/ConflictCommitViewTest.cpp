@@ -22,8 +22,13 @@
 #include "Merger/MergerContentController.h"
 #include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
+#include "NotificationBar/NotificationBarContent.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sidebar/Navigation/NavigationOutlineViewManager.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/SidebarController.h"
+#include "Window/KrelWindowController.h"
 #include "Widgets/Labels/TruncatingLabel.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
@@ -82,6 +87,23 @@ protected:
         return view;
     }
 
+    // Clicks "Local Changes" at the top of the sidebar, in the shown window.
+    static void chooseLocalChanges(RepositoryController* controller)
+    {
+        KrelWindowController* tab = tabOf(controller);
+        QWidget* window = tab->window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(waitForRefresh(controller));
+        NavigationOutlineViewManager* navigation = tab->sidebar()->navigation();
+        QTreeView* outline = navigation->outlineView();
+        const QModelIndex row = navigation->outlineView()->model()->index(0, 0, outline->model()->index(0, 0));
+        ASSERT_EQ(SidebarModel::itemAt(row), &navigation->uncommittedChangesItem());
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(row).center());
+        ASSERT_FALSE(controller->isCommitViewHidden());
+    }
+
     // The commit view of a tab on a merge of "feature" stopped on both files; null when it did not
     // show.
     CommitController* stoppedMergeInCommitView(TestRepo& repo)
@@ -137,6 +159,19 @@ protected:
     }
 
     static std::string unmerged(TestRepo& repo) { return repo.git({"diff", "--name-only", "--diff-filter=U"}); }
+
+    // Resolves both conflicts of divergeOnTwoFiles with feature's side, by their panels.
+    static void chooseFeatureInBoth(CommitController* view, TestRepo& repo)
+    {
+        for (const char* file : {"a.txt", "c.txt"}) {
+            ASSERT_TRUE(waitFor([&] { return clickFile(view, file); }));
+            MergeConflictViewController* panel = panelFor(view, file);
+            ASSERT_TRUE(panel);
+            QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+            QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return unmerged(repo).find(file) == std::string::npos; }));
+        }
+    }
 };
 
 TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConflict)
@@ -201,6 +236,28 @@ TEST_F(ConflictCommitViewTest, ResolveInTheBarSelectsTheFirstConflictedFile)
     EXPECT_EQ(list.outlineView()->currentIndex(), list.outlineView()->selectionModel()->selectedRows().value(0));
     EXPECT_TRUE(panelFor(view, "a.txt"));
     EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
+}
+
+// Untracked files sorted around the conflicts: the commit view shows the first conflict, and each
+// resolve goes on to the next one, never to a file beside the resolved one.
+TEST_F(ConflictCommitViewTest, EachResolveShowsTheNextConflict)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.write("0-notes.txt", "untracked\n");
+    repo.write("b-notes.txt", "untracked\n");
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    chooseLocalChanges(controller);
+    auto* view = qobject_cast<CommitController*>(controller->commitView());
+    ASSERT_TRUE(view);
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return unmerged(repo) == "c.txt\n"; })) << unmerged(repo);
+    EXPECT_TRUE(panelFor(view, "c.txt"));
 }
 
 // The panel may go while git resolves its file (here another file is chosen meanwhile, while
@@ -519,20 +576,47 @@ TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
         ASSERT_TRUE(waitForSubject(view, "Feature subject"));
         EXPECT_EQ(view->messageDescriptionTextView()->toPlainText(), "Feature body");
 
-        for (const char* file : {"a.txt", "c.txt"}) {
-            ASSERT_TRUE(waitFor([&] { return clickFile(view, file); }));
-            MergeConflictViewController* panel = panelFor(view, file);
-            ASSERT_TRUE(panel);
-            QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
-            QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return unmerged(repo).find(file) == std::string::npos; }));
-        }
+        ASSERT_NO_FATAL_FAILURE(chooseFeatureInBoth(view, repo));
         ASSERT_TRUE(waitForJobs(controller));
         ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
         QTest::mouseClick(view->commitButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/CHERRY_PICK_HEAD"); }));
         EXPECT_EQ(repo.git({"log", "-1", "--format=%B"}), "Feature subject\n\nFeature body\n\n");
     }
+}
+
+// Committing the conflicted pick of a sequence ends that pick only: the bar and the commit view
+// say how many are left and Continue Cherry-Pick picks them.
+TEST_F(ConflictCommitViewTest, ACommittedPickOfASequenceSaysWhatIsLeft)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.checkout("feature");
+    repo.commitFile("d.txt", "d\n", "second pick");
+    repo.commitFile("e.txt", "e\n", "third pick");
+    repo.checkout("main");
+    repo.tryGit({"cherry-pick", "main..feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_NO_FATAL_FAILURE(chooseFeatureInBoth(view, repo));
+    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+    ASSERT_EQ(view->commitButton()->text(), "Commit 2 Files");
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Continue Cherry-Pick"; }));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Feature subject\n");
+    NotificationBarController* bar = openedBar(controller);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(NotificationBarContent::plainText(bar->content().text),
+              "Cherry-pick in progress: 2 commits left to pick. Continue Cherry-Pick picks them.");
+    EXPECT_TRUE(view->stateNoteLabel()->isVisible());
+    EXPECT_TRUE(view->stateNoteLabel()->text().startsWith("2 commits left to pick. ")) << view->stateNoteLabel()->text().toStdString();
+
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/sequencer"); }));
+    EXPECT_EQ(repo.git({"log", "-3", "--format=%s"}), "third pick\nsecond pick\nFeature subject\n");
 }
 
 TEST_F(ConflictCommitViewTest, TheFieldsHoldTheMessageOfTheOperationInProgressOnly)

@@ -251,7 +251,8 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
              repo.write("a.txt", "resolved\n");
              repo.git({"add", "a.txt"});
              repo.git({"-c", "core.editor=true", "commit", "--no-edit"});
-             return std::pair{std::string("Cherry-pick in progress"), std::string()};
+             return std::pair{std::string("Cherry-pick in progress: 1 commit left to pick. Continue Cherry-Pick picks it."),
+                              std::string()};
          },
          resolve, std::nullopt},
     };

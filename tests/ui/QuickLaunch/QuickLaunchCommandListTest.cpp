@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace krel::test {
 namespace {
@@ -56,9 +57,13 @@ TEST_F(QuickLaunchCommandListTest, PlainRepositoryListsItsCommandsByName)
     for (const CommandProviderItem& item : provider.items())
         rows << item.title;
     EXPECT_EQ(rows, (QStringList{"Recent Repositories", "newer", "older"}));
-    EXPECT_EQ(DefaultCommandProvider::item(RepositoryEntry{QDir::homePath(), {}, {}}).secondaryTitle, "~/");
-    EXPECT_EQ(DefaultCommandProvider::item(RepositoryEntry{QDir::homePath() + "/src/app", {}, {}}).secondaryTitle,
-              "~/src/app");
+    // Home's own folders start with "~"; a path beside home stays whole instead of "~/../".
+    const QString home = QDir::homePath();
+    const std::pair<QString, QString> paths[] = {{home, "~"},
+                                                 {home + "/src/app", "~/src/app"},
+                                                 {QFileInfo(home).path() + "/git", QFileInfo(home).path() + "/git"}};
+    for (const auto& [path, shown] : paths)
+        EXPECT_EQ(DefaultCommandProvider::item(RepositoryEntry{path, {}, {}}).secondaryTitle, shown) << path.toStdString();
 }
 
 TEST_F(QuickLaunchCommandListTest, RemotesAndGitFlowChangeTheList)

@@ -2,6 +2,10 @@
 
 #include "SidebarTestSupport.h"
 #include "ui/AccessibleActions.h"
+#include "ui/GivenServices.h"
+
+#include "CommitView/CommitController.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "RevisionDetails/RevisionDetailsController.h"
@@ -17,6 +21,7 @@
 #include "ui/ChosenGit.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -45,6 +50,15 @@ QStringList selectedSidebarTitles(SidebarController* sidebar)
     for (const QModelIndex& index : sidebar->outlineView()->selectionModel()->selectedIndexes())
         titles << SidebarModel::itemAt(index)->title;
     titles.sort();
+    return titles;
+}
+
+// The selected rows of the navigation and branch outlines together.
+QStringList selectedRowsOfBothOutlines(SidebarController* sidebar)
+{
+    QStringList titles = selectedSidebarTitles(sidebar);
+    for (const QModelIndex& index : sidebar->navigation()->outlineView()->selectionModel()->selectedIndexes())
+        titles << SidebarModel::itemAt(index)->title;
     return titles;
 }
 
@@ -79,6 +93,39 @@ TEST_F(SidebarTest, BranchClickSelectsItsCommitEvenFromTheCommitView)
     QStringList expected{sidebarShaOf("develop"), sidebarShaOf("main")};
     expected.sort();
     EXPECT_EQ(both, expected);
+}
+
+// However a row comes to be selected, the sidebar shows one selection: a commit made from the
+// local changes selects the branch it moved.
+TEST_F(SidebarTest, OneRowIsSelectedOverBothOutlines)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    giveTabsCommitView();
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    NavigationOutlineViewManager* navigation = sidebar->navigation();
+    RepositoryController* controller = sidebar->repositoryController();
+    chooseNavigationRow(sidebar, navigation->uncommittedChangesItem());
+    ASSERT_FALSE(controller->isCommitViewHidden());
+    auto* view = qobject_cast<CommitController*>(controller->commitView());
+    ASSERT_TRUE(view);
+    QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(view->messageTextView(), "Second");
+    ASSERT_TRUE(waitFor([view] { return view->commitButton()->isEnabled(); }));
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return selectedSidebarTitles(sidebar) == QStringList{"main"}; }));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Second\n");
+    EXPECT_EQ(selectedRowsOfBothOutlines(sidebar), QStringList{"main"});
+
+    chooseNavigationRow(sidebar, navigation->uncommittedChangesItem());
+    EXPECT_EQ(selectedRowsOfBothOutlines(sidebar), QStringList{"Local Changes"});
+    // From the commit view, a branch's click shows the list with the branch alone selected.
+    clickRow(sidebar, sidebarRow(sidebar, "Branches > main"));
+    EXPECT_TRUE(controller->isCommitViewHidden());
+    EXPECT_EQ(selectedRowsOfBothOutlines(sidebar), QStringList{"main"});
 }
 
 // A branch whose commit the list does not show, as past the loaded commits of a long history.

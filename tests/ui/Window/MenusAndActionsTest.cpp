@@ -343,10 +343,10 @@ TEST_F(MenusAndActionsTest, ASheetLocksTheRepositoryMenuUntilItEnds)
     // What the manager tab disables stays disabled.
     EXPECT_FALSE(tab->mainWindow()->actions()->action(QStringLiteral("showFetchSheet"))->isEnabled());
 
-    // A sheet that goes with its window before it ended unlocks the other windows' menus too.
+    // A sheet on another window leaves this window's menu alone, also when it goes with its window.
     KrelWindowController* other = manager().openNewWindow();
     (new KrelSheetController)->showSheet(other);
-    EXPECT_FALSE(bisect->isEnabled());
+    EXPECT_TRUE(bisect->isEnabled());
     other->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(bisect->isEnabled());

@@ -189,6 +189,8 @@ TEST_F(ScreenReaderTest, PanesAreNamedAndRowsSayTheirLabelsAndState)
     // The commit view: its lists say what changed in each file.
     repo.write("f.txt", "4\n");
     repo.write("new.txt", "n\n");
+    repo.write("staged.txt", "s\n");
+    repo.git({"add", "staged.txt"});
     tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
     auto* commitView = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
     ASSERT_TRUE(commitView);
@@ -196,8 +198,12 @@ TEST_F(ScreenReaderTest, PanesAreNamedAndRowsSayTheirLabelsAndState)
         commitView->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
     EXPECT_TRUE(waitFor([&] {
         const QStringList cells = spokenCells(unstaged);
-        return cells.contains(QStringLiteral("f.txt, modified")) && cells.contains(QStringLiteral("new.txt, added"));
+        return cells.contains(QStringLiteral("f.txt, modified")) && cells.contains(QStringLiteral("new.txt, untracked"));
     })) << spokenCells(unstaged).join(", ").toStdString();
+    ChangedFileOutlineView* staged =
+        commitView->stageFileViewController()->stagedFileListView()->fileListController().outlineView();
+    EXPECT_TRUE(waitFor([&] { return spokenCells(staged).contains(QStringLiteral("staged.txt, added")); }))
+        << spokenCells(staged).join(", ").toStdString();
     EXPECT_EQ(spokenName(unstaged), "Unstaged");
     EXPECT_EQ(unnamedControls(tab->mainWindow()).join(", ").toStdString(), "") << "the commit view";
 }

@@ -6,6 +6,10 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "Sheets/KrelSheetController.h"
 
 using namespace krel;
 using namespace krel::test;
@@ -78,6 +82,52 @@ TEST_F(TabGroupsTest, CtrlPageKeysWalkTheTabsAndAnAmpersandStaysInTheTitle)
     keys = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keyClick(keys, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(window->tabWidget()->currentIndex(), 1);
+}
+
+// The toolbar's buttons that start work on the repository, by their spoken name.
+QList<QToolButton*> repositoryButtons(MainWindow* window)
+{
+    QList<QToolButton*> found;
+    for (QToolButton* button : window->findChildren<QToolButton*>())
+        if (QStringList{"Fetch", "Pull", "Push", "Stash"}.contains(button->accessibleName()))
+            found << button;
+    return found;
+}
+
+// A sheet holds its own window only: the other window's toolbar goes on working.
+TEST_F(TabGroupsTest, ASheetInOneWindowLeavesTheOtherWindowsButtons)
+{
+    MainWindow* window = windowWithTwoTabs();
+    ASSERT_TRUE(window);
+    KrelWindowController* first = window->selectedWindow();
+    menuItem(window, "Move Tab to New Window")->trigger();
+    MainWindow* moved = first->mainWindow();
+    ASSERT_TRUE(moved && moved != window);
+    const auto enabled = [](MainWindow* w) {
+        const QList<QToolButton*> buttons = repositoryButtons(w);
+        return buttons.size() == 4 && std::all_of(buttons.begin(), buttons.end(), [](QToolButton* b) { return b->isEnabled(); });
+    };
+    ASSERT_TRUE(waitFor([&] { return enabled(window) && enabled(moved); }));
+
+    moved->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(moved));
+    QToolButton* fetch = nullptr;
+    for (QToolButton* button : repositoryButtons(moved))
+        if (button->accessibleName() == "Fetch")
+            fetch = button;
+    ASSERT_TRUE(fetch);
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    QPointer<KrelSheetController> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = moved->findChild<KrelSheetController*>();
+        return sheet && sheet->isVisible();
+    }));
+    EXPECT_FALSE(fetch->isEnabled());
+    EXPECT_TRUE(enabled(window));
+
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return enabled(moved) && enabled(window); }));
 }
 
 TEST_F(TabGroupsTest, AMovedTabKeepsItsRepositoryAndMergingBringsItBack)

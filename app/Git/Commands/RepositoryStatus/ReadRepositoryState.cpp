@@ -68,6 +68,20 @@ public:
     QString file(const QString& name) const { return QDir(module_.gitDirectory()).filePath(name); }
     bool exists(const QString& name) const { return QFileInfo::exists(file(name)); }
     bool isDirectory(const QString& name) const { return QFileInfo(file(name)).isDir(); }
+    // The picks git's sequencer has yet to make. Its list still starts with the stopped pick,
+    // which the user has committed by now and git drops on continue.
+    int64_t sequencerStepsLeft() const
+    {
+        QFile todo(file(QStringLiteral("sequencer/todo")));
+        if (!todo.open(QIODevice::ReadOnly))
+            return 0;
+        int64_t steps = 0;
+        for (const QByteArray& line : todo.readAll().split('\n')) {
+            const QByteArray step = line.trimmed();
+            steps += !step.isEmpty() && !step.startsWith('#');
+        }
+        return std::max<int64_t>(steps - 1, 0);
+    }
     GitResult<ReferencePtr> name(const QString& revision) const
     {
         return git::revisions::resolveName(module_, refs_, revision);
@@ -188,7 +202,7 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
             return RepositoryState(S::RevertInProgress{sha->value(), std::move(unmerged)});
         }
     if (reader.isDirectory(QStringLiteral("sequencer")))
-        return RepositoryState(S::SequencerInProgress{});
+        return RepositoryState(S::SequencerInProgress{reader.sequencerStepsLeft()});
     if (reader.exists(QStringLiteral("SQUASH_MSG")))
         return RepositoryState(S::SquashInProgress{std::move(unmerged)});
     if (!unmerged.empty()) {

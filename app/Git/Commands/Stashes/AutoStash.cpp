@@ -30,6 +30,11 @@ QString shortAndFullId(const Sha& stash)
     return stash.shortHexString() + " (" + stash.hexString() + ")";
 }
 
+QString reapplyStopPrefix()
+{
+    return QStringLiteral("Your local changes are safe in stash ");
+}
+
 } // namespace
 
 namespace autostash {
@@ -66,9 +71,14 @@ GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
     const auto popped = git::stashes::applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
     if (popped.ok() || popped.error().kind == ResultError::Kind::canceled)
         return popped;
-    return ResultError(ResultError::Kind::generic, "Your local changes are safe in stash " + shortAndFullId(stash) +
+    return ResultError(ResultError::Kind::generic, reapplyStopPrefix() + shortAndFullId(stash) +
                                                        ": git could not put them back cleanly.\n\n" +
                                                        popped.error().description());
+}
+
+bool stoppedReapplying(const ResultError& error)
+{
+    return error.text.startsWith(reapplyStopPrefix()) || error.description().startsWith(reapplyStopPrefix());
 }
 
 ResultError keptInStash(const Sha& stash)

@@ -26,6 +26,8 @@ GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QString& me
 // not put the changes back.
 GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
                               const std::shared_ptr<JobMonitor>& monitor);
+// A pop that stopped on conflicts or failed: the stash still holds the local changes.
+bool stoppedReapplying(const ResultError& error);
 // The error of a run stopped while its stash still holds the local changes.
 ResultError keptInStash(const Sha& stash);
 // The error of a run that failed and could not pop its stash back: both failures; the pop's says

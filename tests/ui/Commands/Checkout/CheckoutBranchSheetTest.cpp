@@ -146,8 +146,11 @@ TEST_F(CheckoutBranchSheetTest, AReapplyThatConflictsSaysTheChangesAreSafeInTheS
     ASSERT_EQ(repo.lines({"stash", "list"}).size(), 1u);
     EXPECT_NE(repo.git({"stash", "show", "-p"}).find("+local"), std::string::npos);
 
-    // Shown as a stop on conflicts.
+    // Shown as a stop on conflicts, whose abort only puts the conflicted files back on B.
     EXPECT_EQ(ErrorHeadline::headline(*outcome->error()), "Git stopped because some files have conflicts.");
+    const QString next = ErrorHeadline::nextStepsAfterConflicts(*outcome->error());
+    EXPECT_TRUE(next.contains("leaves your changes in the stash")) << next.toStdString();
+    EXPECT_FALSE(next.contains("where you started")) << next.toStdString();
 }
 
 TEST_F(CheckoutBranchSheetTest, FastForwardRetriesWithStashWhenOnlyItWouldOverwrite)

@@ -172,15 +172,21 @@ TEST_F(CloneRemoteSheetTest, TheProtocolInUseKeepsTheUrlAsTyped)
     QApplication::clipboard()->clear();
     auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path()), nullptr, std::nullopt});
     sheet->showSheet(window);
-    const QString url = QStringLiteral("ssh://root@127.0.0.1:18022/srv/x.git");
+    // The button names the protocol as the URL spells it.
+    const std::pair<QString, QString> cases[] = {{"ssh://root@127.0.0.1:18022/srv/x.git", "SSH"},
+                                                 {"http://127.0.0.1:18080/x.git", "HTTP"},
+                                                 {"https://127.0.0.1:18443/x.git", "HTTPS"}};
     QLineEdit* field = sheet->urlField->urlTextField;
-    field->setFocus();
-    QTest::keyClicks(field, url);
     QToolButton* protocol = sheet->urlField->networkProtocolPopUpButton;
-    ASSERT_TRUE(waitFor([&] { return protocol->isVisible(); }));
-    EXPECT_EQ(protocol->text(), "SSH");
-    EXPECT_TRUE(chooseFromPopup([&] { QTest::mouseClick(protocol, Qt::LeftButton); }, url));
-    EXPECT_EQ(field->text(), url);
+    for (const auto& [url, title] : cases) {
+        SCOPED_TRACE(url.toStdString());
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, url);
+        ASSERT_TRUE(waitFor([&] { return protocol->isVisible() && protocol->text() == title; })) << protocol->text().toStdString();
+        EXPECT_TRUE(chooseFromPopup([&] { QTest::mouseClick(protocol, Qt::LeftButton); }, url));
+        EXPECT_EQ(field->text(), url);
+    }
     EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
     sheet->cancelSheet();
 }

@@ -133,6 +133,29 @@ TEST_F(FetchPullSheetTest, RemoteAndBranchNamesShowInFullInThePopUps)
     tagSheet->cancelSheet();
 }
 
+// A remote whose folder is gone asked for no password: the error says what git said, without
+// advice about passwords or the keyring.
+TEST_F(FetchPullSheetTest, AFailedFetchFromAFolderGivesNoPasswordAdvice)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"remote", "add", "gone", folder.file("gone")});
+    RepositoryController* controller = openTab(repo);
+    Fetch::execute(CommandSupport::hostOf(controller), nullptr, false);
+    auto* sheet = shownSheet<FetchWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    sheet->remotesPopUpButton->setCurrentText("gone");
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    auto* error = tabOf(controller)->findChild<ErrorWindowController*>();
+    ASSERT_TRUE(error);
+    const QString text = error->errorTextView()->toPlainText();
+    EXPECT_TRUE(text.contains("does not appear to be a git repository")) << text.toStdString();
+    EXPECT_FALSE(text.contains("password")) << text.toStdString();
+    EXPECT_FALSE(text.contains("keyring")) << text.toStdString();
+}
+
 TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
 {
     TempDir folder;
