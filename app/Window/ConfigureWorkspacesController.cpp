@@ -3,6 +3,7 @@
 #include "Sheets/Confirmation.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
 #include "Window/Session/Session.h"
 #include "Window/WindowManager.h"
 
@@ -172,8 +173,23 @@ QMessageBox* ConfigureWorkspacesController::confirmDeleteWorkspace(int row)
     if (row < 0 || row >= rows_.size())
         return nullptr;
     const QString name = rows_[row].workspace.name;
+    QString informative = tr("You can't undo this action");
+    // Done then opens another workspace's windows in place of the ones on the screen.
+    if (rows_[row].origin >= 0 && rows_[row].origin == windows_.session.activeWorkspaceIndex) {
+        const std::vector<MainWindow*> open = windows_.mainWindows();
+        qsizetype tabs = 0;
+        for (const MainWindow* window : open)
+            tabs += window->tabWindows().size();
+        const auto counted = [](qsizetype count, const QString& one, const QString& many) {
+            return QString::number(count) + u' ' + (count == 1 ? one : many);
+        };
+        informative = tr("It is the workspace in use: its %1 with %2 close when you choose Done. ")
+                          .arg(counted(qsizetype(open.size()), tr("window"), tr("windows")),
+                               counted(tabs, tr("tab"), tr("tabs"))) +
+                      informative;
+    }
     return Confirmation::ask(this, QStringLiteral("deleteWorkspaceAlert"), tr("Do you want to delete the workspace '") + name + tr("'?"),
-                                 tr("You can't undo this action"), tr("Delete"), [this, row] {
+                                 informative, tr("Delete"), [this, row] {
                                      if (row >= rows_.size())
                                          return;
                                      rows_.removeAt(row);

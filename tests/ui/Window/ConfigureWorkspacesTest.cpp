@@ -108,6 +108,24 @@ TEST_F(ConfigureWorkspacesTest, OrderRenamingAddingAndDeleting)
     EXPECT_TRUE(sheet->isVisible());
 }
 
+// The workspace in use says that its windows go with it.
+TEST_F(ConfigureWorkspacesTest, DeletingTheWorkspaceInUseSaysItsWindowsClose)
+{
+    useWorkspaces({"Home", "Work", "Zoo"}, 1);
+    KrelWindowController* tab = manager().openNewWindow();
+    manager().openNewWindow();
+    auto* sheet = ConfigureWorkspacesController::show(tab);
+    sheet->tableView()->setCurrentCell(1, 0);
+    sheet->deleteButton()->click();
+    QMessageBox* alert = visibleAlert(sheet);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Do you want to delete the workspace 'Work'?");
+    EXPECT_EQ(alert->informativeText(),
+              "It is the workspace in use: its 2 windows with 2 tabs close when you choose Done. You can't undo this action");
+    QTest::keyClick(alert, Qt::Key_Escape);
+    EXPECT_EQ(namesIn(sheet), (QStringList{"Home", "Work", "Zoo"}));
+}
+
 TEST_F(ConfigureWorkspacesTest, DoneWithoutChangesLeavesTheWindows)
 {
     useWorkspaces({"Home", "Work"}, 1);
