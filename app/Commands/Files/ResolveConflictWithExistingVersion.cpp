@@ -1,14 +1,18 @@
 #include "Commands/Files/ResolveConflictWithExistingVersion.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Files/ConfirmOverwritingEdits.h"
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 
 namespace krel::ResolveConflictWithExistingVersion {
 
-void execute(SheetHost& host, const std::vector<ChangedFile>& files, UnmergedFileVersionType version)
+namespace {
+
+void resolve(SheetHost& host, const std::vector<ChangedFile>& files, UnmergedFileVersionType version)
 {
     const RepositoryDocument* document = host.repositoryDocument();
     if (!document || !document->gitModule())
@@ -27,6 +31,24 @@ void execute(SheetHost& host, const std::vector<ChangedFile>& files, UnmergedFil
             return std::monostate{};
         },
         Subdomain::workingCopy, CommandSupport::always(false));
+}
+
+} // namespace
+
+void execute(SheetHost& host, const std::vector<ChangedFile>& files, UnmergedFileVersionType version,
+             const QString& side)
+{
+    const RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
+        return;
+    QStringList paths;
+    for (const ChangedFile& file : files)
+        paths.append(file.path());
+    ConfirmOverwritingEdits::thenResolve(host.sheetParent(), document->gitModule(), paths, side,
+                                         [target = WeakSheetHost(host), files, version] {
+                                             if (SheetHost* host = target.get())
+                                                 resolve(*host, files, version);
+                                         });
 }
 
 } // namespace krel::ResolveConflictWithExistingVersion

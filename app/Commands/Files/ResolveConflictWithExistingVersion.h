@@ -13,7 +13,9 @@ class SheetHost;
 // until one fails.
 namespace ResolveConflictWithExistingVersion {
 
-void execute(SheetHost& host, const std::vector<ChangedFile>& files, UnmergedFileVersionType version);
+// `side` names the version as the menu does, for the question asked when a file was edited.
+void execute(SheetHost& host, const std::vector<ChangedFile>& files, UnmergedFileVersionType version,
+             const QString& side);
 
 } // namespace ResolveConflictWithExistingVersion
 

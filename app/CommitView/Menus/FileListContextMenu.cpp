@@ -153,8 +153,9 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
              {std::pair{local, UnmergedFileVersionType::local}, std::pair{remote, UnmergedFileVersionType::remote}})
             addCommandItem(menu, QObject::tr("Resolve Using '") + side + u'\'', target,
                            {"ResolveConflictWithExistingVersion", "execute", {resolved.join(u','), side}},
-                           [files, version = version](RepositoryController* tab) {
-                               ResolveConflictWithExistingVersion::execute(CommandSupport::hostOf(tab), files, version);
+                           [files, version = version, side = side](RepositoryController* tab) {
+                               ResolveConflictWithExistingVersion::execute(CommandSupport::hostOf(tab), files, version,
+                                                                           side);
                            });
     }
     menu->addSeparator();

@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/Files/ConfirmOverwritingEdits.h"
 #include "Merger/ShowSideBySideMergeSheetCommand.h"
 #include "CommitView/CommitController.h"
 #include "Diff/File/FileDiffView.h"
@@ -296,6 +297,20 @@ void MergeConflictViewController::resolve()
         return;
     }
     const auto version = local ? UnmergedFileVersionType::local : UnmergedFileVersionType::remote;
+    const MergeConflictButton* chosen = local ? localVersionCheckBox_ : remoteVersionCheckBox_;
+    const QString side = chosen->gitPoint() ? chosen->gitPoint()->friendlyName()
+                                            : (local ? QStringLiteral("Local") : QStringLiteral("Remote"));
+    krel::ConfirmOverwritingEdits::thenResolve(this, gitModule_, {changedFile_->path()}, side,
+                                               [self = QPointer(this), version] {
+                                                   if (self)
+                                                       self->resolveWithSide(version);
+                                               });
+}
+
+void MergeConflictViewController::resolveWithSide(UnmergedFileVersionType version)
+{
+    if (!gitModule_ || !changedFile_ || !repositoryController_)
+        return;
     const QPointer<QWidget> keysWentTo = krel::accessibility::keysHandedOn(this, [this] { resolveButton_->setEnabled(false); });
     krel::CommandSupport::runInOrder<krel::GitResult<std::monostate>>(
         [module = gitModule_, file = *changedFile_, version] { return resolveSide(*module, file, version); },

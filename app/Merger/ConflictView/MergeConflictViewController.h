@@ -4,6 +4,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Status/ChangedFile.h"
 #include "Git/Status/RepositoryState.h"
+#include "Git/Status/UnmergedFileVersionType.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +58,8 @@ private:
     void updateResolveButton();
     void setAllSelectors(bool on);
     void refreshStatus();
+    // Writes that side's version and stages it; asked first where the file was edited.
+    void resolveWithSide(krel::UnmergedFileVersionType version);
     bool localDeleted() const;
     bool remoteDeleted() const;
 

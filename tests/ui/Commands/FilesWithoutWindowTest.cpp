@@ -21,7 +21,7 @@ TEST(FilesWithoutWindowTest, ResolvingWithASideRunsOnTheDocumentAlone)
 
         ResolveConflictWithExistingVersion::execute(
             host, {ChangedFile(std::nullopt, "f.txt", ChangedFile::Status::unmerged, ChangedFile::Status::unmerged, false)},
-            version);
+            version, QStringLiteral("side"));
         ASSERT_TRUE(waitFor([&] { return repo.lines({"diff", "--name-only", "--diff-filter=U"}).empty(); }));
         EXPECT_EQ(repo.git({"show", ":f.txt"}), expected);
         ASSERT_TRUE(host.waitForJobs());

@@ -108,7 +108,8 @@ TEST_F(WorkingTreeCommandsTest, ResolveTakesTheChosenSideWhole)
         ASSERT_TRUE(controller);
         const std::string expected = repo.git({"show", version == UnmergedFileVersionType::local ? "HEAD:f.txt" : "feature:f.txt"});
         ResolveConflictWithExistingVersion::execute(
-            CommandSupport::hostOf(controller), {ChangedFile(std::nullopt, "f.txt", Status::unmerged, Status::unmerged, false)}, version);
+            CommandSupport::hostOf(controller), {ChangedFile(std::nullopt, "f.txt", Status::unmerged, Status::unmerged, false)}, version,
+            QStringLiteral("side"));
         ASSERT_TRUE(waitFor([&] { return repo.lines({"diff", "--name-only", "--diff-filter=U"}).empty(); }));
         ASSERT_TRUE(waitForRefresh(controller));
         EXPECT_EQ(fileBytes(repo.file("f.txt")), expected);

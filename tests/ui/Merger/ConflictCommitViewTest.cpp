@@ -203,6 +203,51 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
     EXPECT_TRUE(waitFor([&] { return panels(view).isEmpty(); }));
 }
 
+// A conflicted file the user edited by hand is named before a side is written over it; Return
+// keeps the edits, Replace takes the side.
+TEST_F(ConflictCommitViewTest, ChoosingASideOverAFileEditedByHandAsksFirst)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.tryGit({"merge", "feature"});
+    const std::string edited = fileBytes(repo.file("a.txt")) + "kept by hand\n";
+    repo.write("a.txt", edited);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(clickFile(view, "a.txt"));
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+    ASSERT_EQ(panel->resolveButton()->text(), "Choose 'feature'");
+
+    const auto asked = [&] {
+        QMessageBox* alert = nullptr;
+        waitFor([&] {
+            alert = view->window()->findChild<QMessageBox*>("overwriteEditedConflictAlert");
+            return alert && alert->isVisible();
+        });
+        return alert;
+    };
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    QPointer<QMessageBox> alert = asked();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Replace your edits of 'a.txt' with 'feature'?");
+    QTest::keyClick(alert, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), edited);
+    EXPECT_EQ(unmerged(repo), "a.txt\nc.txt\n");
+
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    alert = asked();
+    ASSERT_TRUE(alert);
+    alert->setObjectName({});
+    QTest::mouseClick(alert->buttons().constFirst(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return unmerged(repo) == "c.txt\n"; })) << unmerged(repo);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "feature\n");
+}
+
 // From the history, the bar's Resolve opens the commit view on the first conflicted file, its
 // conflict panel shown, as the user would have clicked it.
 TEST_F(ConflictCommitViewTest, ResolveInTheBarSelectsTheFirstConflictedFile)
