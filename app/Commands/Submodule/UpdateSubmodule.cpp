@@ -1,9 +1,13 @@
 #include "Commands/Submodule/UpdateSubmodule.h"
 
+#include "Git/Commands/Submodules/LeftBehind.h"
+#include "Jobs/OffInterface.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Confirmation.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace krel::UpdateSubmodule {
@@ -38,11 +42,53 @@ void schedule(SheetHost& host, const std::vector<Submodule>& submodules, Command
         std::move(completion));
 }
 
+// An update moves a submodule off its checked-out commit: commits that only that one reaches
+// would be left on no branch, so they are named first, with Cancel the safe answer.
+void askThenSchedule(SheetHost& host, const std::vector<Submodule>& submodules, CommandSupport::JobCompletion completion)
+{
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
+        return;
+    QWidget* parent = host.sheetParent();
+    QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+    runOffInterface(
+        context,
+        [module = document->gitModule(), submodules] {
+            QStringList named;
+            for (const Submodule& submodule : submodules) {
+                const auto left = git::submodules::commitsLeftBehind(*module, submodule.path);
+                if (left.ok() && !left.value().isEmpty())
+                    named.append("'" + submodule.path + "': " + left.value().mid(0, 5).join(QStringLiteral(", ")) +
+                                 (left.value().size() > 5 ? QStringLiteral(", …") : QString()));
+            }
+            return named;
+        },
+        [target = WeakSheetHost(host), at = QPointer(parent), hadParent = parent != nullptr, submodules,
+         completion = std::move(completion)](const QStringList& named) {
+            SheetHost* host = target.get();
+            if (!host || (hadParent && !at))
+                return;
+            if (named.isEmpty()) {
+                schedule(*host, submodules, completion);
+                return;
+            }
+            Confirmation::ask(at, QStringLiteral("updateSubmoduleLeavesCommitsAlert"),
+                              QObject::tr("Update and leave commits on no branch?"),
+                              QObject::tr("Updating checks out the commit the repository records. These commits are on "
+                                          "no branch and stay reachable only from the submodule's reflog: ") +
+                                  named.join(QStringLiteral("; ")),
+                              QObject::tr("Update"), [target, submodules, completion] {
+                                  if (SheetHost* host = target.get())
+                                      schedule(*host, submodules, completion);
+                              });
+        });
+}
+
 } // namespace
 
 void execute(SheetHost& host, const std::vector<Submodule>& submodules, Completion completion)
 {
-    schedule(host, submodules, [completion](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+    askThenSchedule(host, submodules, [completion](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
         if (completion) {
             completion(outcome);
             return;
@@ -53,7 +99,7 @@ void execute(SheetHost& host, const std::vector<Submodule>& submodules, Completi
 
 void executeThen(SheetHost& host, const std::vector<Submodule>& submodules, std::function<void()> afterwards)
 {
-    schedule(host, submodules, [afterwards](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+    askThenSchedule(host, submodules, [afterwards](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
         showFailureAndRefresh(host, outcome, monitor);
         afterwards();
     });

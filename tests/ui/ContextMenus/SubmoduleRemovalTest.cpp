@@ -67,3 +67,48 @@ TEST_F(ContextMenusTest, ASubmoduleWithChangesIsNotDeletedAndAStagedOneIsDeleted
 }
 
 } // namespace krel::test
+
+namespace krel::test {
+
+// A commit made on no branch of the submodule would be reachable only from its reflog after the
+// update: the alert names it, Return keeps it checked out, Update checks out the recorded commit.
+TEST_F(ContextMenusTest, UpdatingASubmoduleOffACommitOnNoBranchNamesItFirst)
+{
+    SubmoduledRepo fixture("libs/libb");
+    TestRepo& repo = fixture.repo;
+    TestRepo inside = TestRepo::at(repo.file("libs/libb"));
+    const std::string recorded = inside.revParse("HEAD");
+    inside.git({"checkout", "-q", "--detach"});
+    inside.commitFile("lib.txt", "on no branch\n", "lost work");
+    const std::string lost = inside.revParse("HEAD");
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    const auto alertShown = [&] {
+        QMessageBox* alert = nullptr;
+        waitFor([&] {
+            alert = TabTest::tabOf(controller)->findChild<QMessageBox*>("updateSubmoduleLeavesCommitsAlert");
+            return alert && alert->isVisible();
+        });
+        return alert;
+    };
+
+    choose(openSidebarMenu(sidebar, {"Submodules > libs > libb*"}), {"Update 'libs/libb'"});
+    QPointer<QMessageBox> alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->informativeText().contains(QString::fromStdString(lost.substr(0, 7) + " lost work")))
+        << alert->informativeText().toStdString();
+    QTest::keyClick(alert, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    EXPECT_EQ(inside.revParse("HEAD"), lost);
+
+    choose(openSidebarMenu(sidebar, {"Submodules > libs > libb*"}), {"Update 'libs/libb'"});
+    alert = alertShown();
+    ASSERT_TRUE(alert);
+    alert->setObjectName({});
+    QTest::mouseClick(alert->buttons().constFirst(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return inside.revParse("HEAD") == recorded; }));
+}
+
+} // namespace krel::test
