@@ -14,14 +14,11 @@ namespace krel::ConfirmOverwritingEdits {
 void thenResolve(QWidget* parent, GitModulePtr module, QStringList paths, const QString& side,
                  std::function<void()> resolve)
 {
-    // Work of no window (no parent) goes on all the same.
-    QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+    // Work of no window (no parent) goes on all the same; a parent gone by then drops the answer.
     runOffInterface(
-        context, [module, paths] { return git::merge::editedSinceStop(*module, paths); },
-        [at = QPointer(parent), hadParent = parent != nullptr, side,
-         resolve = std::move(resolve)](const GitResult<QStringList>& edited) {
-            if (hadParent && !at)
-                return;
+        parent ? static_cast<QObject*>(parent) : QCoreApplication::instance(),
+        [module, paths] { return git::merge::editedSinceStop(*module, paths); },
+        [at = QPointer(parent), side, resolve = std::move(resolve)](const GitResult<QStringList>& edited) {
             // A check git could not make asks nothing more than before.
             if (!edited.ok() || edited.value().isEmpty()) {
                 resolve();

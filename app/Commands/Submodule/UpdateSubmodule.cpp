@@ -50,9 +50,9 @@ void askThenSchedule(SheetHost& host, const std::vector<Submodule>& submodules, 
     if (!document || !document->gitModule())
         return;
     QWidget* parent = host.sheetParent();
-    QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+    // Work of no window (no parent) goes on all the same; a parent gone by then drops the answer.
     runOffInterface(
-        context,
+        parent ? static_cast<QObject*>(parent) : QCoreApplication::instance(),
         [module = document->gitModule(), submodules] {
             QStringList named;
             for (const Submodule& submodule : submodules) {
@@ -63,10 +63,10 @@ void askThenSchedule(SheetHost& host, const std::vector<Submodule>& submodules, 
             }
             return named;
         },
-        [target = WeakSheetHost(host), at = QPointer(parent), hadParent = parent != nullptr, submodules,
+        [target = WeakSheetHost(host), at = QPointer(parent), submodules,
          completion = std::move(completion)](const QStringList& named) {
             SheetHost* host = target.get();
-            if (!host || (hadParent && !at))
+            if (!host)
                 return;
             if (named.isEmpty()) {
                 schedule(*host, submodules, completion);

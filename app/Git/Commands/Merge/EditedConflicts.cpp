@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 
 namespace krel::git::merge {
 
@@ -31,6 +32,7 @@ GitResult<QStringList> editedSinceStop(const GitModule& gitModule, const QString
     const QString folder = PrivateTempDir::uniqueFolder();
     if (folder.isEmpty())
         return edited;
+    const auto removeCopies = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
     const auto style = runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("merge.conflictStyle")});
     const QString conflictStyle = style.ok() ? style.value().stdoutText.trimmed() : QString();
     for (const QString& path : paths) {
@@ -76,7 +78,6 @@ GitResult<QStringList> editedSinceStop(const GitModule& gitModule, const QString
         if (withBareMarkers(shown.readAll()) != withBareMarkers(written))
             edited.append(path);
     }
-    QDir(folder).removeRecursively();
     return edited;
 }
 
