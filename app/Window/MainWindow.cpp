@@ -196,7 +196,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseButtonRelease && pressedTab_) {
         const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         // After the bar has ended its own move of the tab.
-        QTimer::singleShot(0, this, [this, tab = QPointer(pressedTab_), global] {
+        QTimer::singleShot(0, this, [this, tab = pressedTab_, global] {
             if (tab)
                 tabDropped(tab, global);
         });

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 
 #include <optional>
 
@@ -87,7 +88,7 @@ private:
     ToolbarManager* toolbarManager_ = nullptr;
     bool closingAll_ = false;
     // The tab a press on the bar picked up, while the button is down.
-    KrelWindowController* pressedTab_ = nullptr;
+    QPointer<KrelWindowController> pressedTab_;
     // The user agreed to close while jobs run.
     bool leavesRunningJobs_ = false;
 };
