@@ -287,6 +287,8 @@ void KrelSheetController::giveWidthBack()
 
 void KrelSheetController::hideStatus()
 {
+    // Nothing shown is nothing running: a sheet that hid its loading message is ready.
+    isOperationInProgress_ = false;
     progressIndicator->hide();
     statusImageView->hide();
     statusLabel->hide();

@@ -36,6 +36,18 @@ inline QString describeWidget(const QWidget* widget)
     return text;
 }
 
+// Each control under `root` whose description still says it is loading.
+inline QStringList stillSaysLoading(QWidget* root)
+{
+    QStringList said;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets << root;
+    for (QWidget* widget : widgets)
+        if (widget->accessibleDescription().startsWith(QStringLiteral("Loading")))
+            said << describeWidget(widget) + QStringLiteral(" still says: ") + widget->accessibleDescription();
+    return said;
+}
+
 inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unnamed, int depth = 0)
 {
     if (!node || depth > 64 || node->state().invisible)

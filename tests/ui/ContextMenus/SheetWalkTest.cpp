@@ -82,8 +82,9 @@ protected:
         return shown;
     }
 
-    // The unnamed controls of the sheet that `open` shows, which is then left with Cancel, or with
-    // its one button where it has no Cancel, or with Escape where it has no button.
+    // The unnamed controls of the sheet that `open` shows, and what of it still says it is loading
+    // once loaded; the sheet is then left with Cancel, or with its one button where it has no
+    // Cancel, or with Escape where it has no button.
     template <class Sheet = KrelSheetController>
     static QString unnamedOnSheet(const std::function<void()>& open)
     {
@@ -91,8 +92,13 @@ protected:
         KrelSheetController* sheet = shownSheet<Sheet>();
         if (!sheet)
             return QStringLiteral("no sheet");
-        const QString found = unnamedControls(sheet).join(u", ");
+        QStringList problems = unnamedControls(sheet);
+        // Once loaded, nothing of the sheet still says it is loading.
         QPointer<KrelSheetController> guard(sheet);
+        if (waitFor([&] { return !guard || !guard->isOperationInProgress(); }, 20000) &&
+            !waitFor([&] { return !guard || stillSaysLoading(guard).isEmpty(); }, 5000))
+            problems << stillSaysLoading(sheet);
+        const QString found = problems.join(u", ");
         QPushButton* leave = sheet->cancelButton && sheet->cancelButton->isVisible() ? sheet->cancelButton : sheet->submitButton;
         if (leave)
             QTest::mouseClick(leave, Qt::LeftButton);

@@ -517,15 +517,6 @@ TEST_F(ScreenReaderTest, ALoadedSheetNoLongerSaysItIsLoading)
     repo.git({"remote", "add", "origin", origin.path()});
     repo.git({"push", "-q", "-u", "origin", "main"});
     KrelWindowController* tab = openShown(repo);
-    const auto stale = [](QWidget* sheet) {
-        QStringList said;
-        QList<QWidget*> widgets = sheet->findChildren<QWidget*>();
-        widgets << sheet;
-        for (QWidget* widget : widgets)
-            if (widget->accessibleDescription().startsWith(QStringLiteral("Loading")))
-                said << describeWidget(widget) + QStringLiteral(": ") + widget->accessibleDescription();
-        return said.join(u", ");
-    };
     for (const Qt::Key key : {Qt::Key_P, Qt::Key_L}) {
         ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == tab->mainWindow(); }));
         QTest::keyClick(tab->mainWindow(), key, Qt::ControlModifier | Qt::ShiftModifier);
@@ -533,7 +524,7 @@ TEST_F(ScreenReaderTest, ALoadedSheetNoLongerSaysItIsLoading)
                                                       : waitForNewWindow<PullWindowController>();
         ASSERT_TRUE(sheet);
         ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow() && sheet->submitButton->isEnabled(); }));
-        EXPECT_TRUE(waitFor([&] { return stale(sheet).isEmpty(); })) << stale(sheet).toStdString();
+        EXPECT_TRUE(waitFor([&] { return stillSaysLoading(sheet).isEmpty(); })) << stillSaysLoading(sheet).join(", ").toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
     }
