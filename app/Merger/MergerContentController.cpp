@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -80,6 +81,14 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
     // Icon buttons: their tool tips are what a screen reader announces.
     for (QToolButton* button : {layoutOrientationButton_, previousButton_, nextButton_})
         button->setAccessibleName(button->toolTip());
+    // The keys go from the current row, where the buttons go from what is in sight.
+    const std::pair<QToolButton*, QKeySequence> conflictKeys[] = {{previousButton_, QKeySequence(Qt::ALT | Qt::Key_Up)},
+                                                                  {nextButton_, QKeySequence(Qt::ALT | Qt::Key_Down)}};
+    for (const auto& [button, key] : conflictKeys) {
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->toolTip(), key.toString(QKeySequence::NativeText)));
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, next = button == nextButton_] { goToConflict(next); });
+    }
     remoteTextView_->setAccessibleName(tr("Remote"));
     localTextView_->setAccessibleName(tr("Local"));
     resultTextView_->setAccessibleName(tr("Result"));
@@ -236,20 +245,20 @@ void MergerContentController::firstLayoutDone()
     if (const auto& view = localTextView_->mergeConflictView())
         for (const MergeConflictView::Chunk& chunk : view->chunks())
             if (asConflict(chunk.origin)) {
-                scrollToRange(chunk.start, chunk.end());
+                scrollToRange(localTextView_, chunk.start, chunk.end());
                 break;
             }
     loaded_ = true;
 }
 
-void MergerContentController::scrollToRange(qsizetype start, qsizetype end)
+void MergerContentController::scrollToRange(MergeTextView* pane, qsizetype start, qsizetype end)
 {
-    const QRectF rect = localTextView_->rectForCharacterRange(start, end);
-    const QRectF visible = localTextView_->visibleRect();
+    const QRectF rect = pane->rectForCharacterRange(start, end);
+    const QRectF visible = pane->visibleRect();
     if (rect.top() >= visible.top() && rect.bottom() <= visible.bottom())
         return;
     // A little of what comes before shows where the conflict sits.
-    localTextView_->verticalScrollBar()->setValue(int(std::max(0.0, rect.top() - 3 * localTextView_->lineHeight())));
+    pane->verticalScrollBar()->setValue(int(std::max(0.0, rect.top() - 3 * pane->lineHeight())));
 }
 
 void MergerContentController::reloadPanes(bool rebuildLines)
@@ -280,7 +289,7 @@ void MergerContentController::reloadPanes(bool rebuildLines)
     emit selectionChanged();
 }
 
-QString MergerContentController::mergeStatusText() const
+std::pair<int, int> MergerContentController::conflictCounts() const
 {
     int total = 0;
     int resolved = 0;
@@ -288,19 +297,20 @@ QString MergerContentController::mergeStatusText() const
         ++total;
         resolved += chunk.resultLines.isEmpty() ? 0 : 1;
     });
+    return {resolved, total};
+}
+
+QString MergerContentController::mergeStatusText() const
+{
+    const auto [resolved, total] = conflictCounts();
     if (resolved == total)
         return QStringLiteral("All conflicts resolved");
     return QStringLiteral("Resolved %1 conflict%2 of %3").arg(resolved).arg(resolved == 1 ? "" : "s").arg(total);
 }
 
-void MergerContentController::updateMergeStatus()
+void MergerContentController::updateMergeStatus(const QString& choice)
 {
-    int total = 0;
-    int resolved = 0;
-    forEachConflict(mergeConflict, [&](const MergeConflict::ConflictChunk& chunk) {
-        ++total;
-        resolved += chunk.resultLines.isEmpty() ? 0 : 1;
-    });
+    const auto [resolved, total] = conflictCounts();
     QColor background;
     if (resolved != total) {
         const QColor red(Qt::red);
@@ -314,13 +324,15 @@ void MergerContentController::updateMergeStatus()
     const QString status = mergeStatusText();
     mergeStatusLabel_->setToolTip(status);
     // The badge shows counts in colour; a screen reader hears the words, and each change of them.
-    if (mergeStatusLabel_->accessibleName() != status) {
-        mergeStatusLabel_->setAccessibleName(status);
+    const bool changed = mergeStatusLabel_->accessibleName() != status;
+    mergeStatusLabel_->setAccessibleName(status);
+    if (!choice.isEmpty())
+        accessibility::announce(this, tr("%1. %2").arg(choice, status));
+    else if (changed)
         accessibility::announce(this, status);
-    }
 }
 
-void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed)
+void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed, const QString& said)
 {
     if (!repositoryController_ || !repositoryController_->document()->gitModule() || !mergeConflict)
         return;
@@ -337,17 +349,37 @@ void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed)
                                 resultTextView_})
         view->reloadChunk(index);
     updateInProgress_ = false;
-    updateMergeStatus();
+    updateMergeStatus(said);
     emit selectionChanged();
 }
 
-void MergerContentController::afterChoice(const MergeConflict::Chunk* changed)
+void MergerContentController::afterChoice(const MergeConflict::Chunk* changed, const QString& said)
 {
     // Only the chunk of the choice changed: the other rows stay, and move when its height changed.
-    reloadChunk(changed);
+    reloadChunk(changed, said);
     updateSelectAllCheckboxStates();
     logInfo(mergeStatusText());
 }
+
+namespace {
+
+QString shownText(const MergeConflict::Line& line)
+{
+    const QString text = line.originalString.trimmed();
+    return text.isEmpty() ? MergerContentController::tr("the empty side") : text;
+}
+
+// The side a pane chunk shows, by the lines it can take.
+QString sideOf(const MergeConflictView::Chunk& chunk)
+{
+    for (const MergeConflictView::Line& line : chunk.lines)
+        if (const auto* selectable = dynamic_cast<const MergeConflict::SelectableLine*>(line.origin.get()))
+            return selectable->viewMode == Part::local ? MergerContentController::tr("the local side")
+                                                       : MergerContentController::tr("the remote side");
+    return MergerContentController::tr("this side");
+}
+
+} // namespace
 
 void MergerContentController::addLine(const MergeConflictView::Line& line)
 {
@@ -356,7 +388,7 @@ void MergerContentController::addLine(const MergeConflictView::Line& line)
     if (!selectable)
         return;
     selectable->select();
-    afterChoice(selectable->parentChunk.lock().get());
+    afterChoice(selectable->parentChunk.lock().get(), tr("Taken: %1").arg(shownText(*selectable)));
 }
 
 void MergerContentController::removeLine(const MergeConflictView::Line& line)
@@ -367,21 +399,21 @@ void MergerContentController::removeLine(const MergeConflictView::Line& line)
         return;
     if (selectable->isSelected)
         selectable->leaveResult();
-    afterChoice(selectable->parentChunk.lock().get());
+    afterChoice(selectable->parentChunk.lock().get(), tr("Removed: %1").arg(shownText(*selectable)));
 }
 
 void MergerContentController::addChunk(const MergeConflictView::Chunk& chunk)
 {
     logInfo(QStringLiteral("Chunk added: %1-%2").arg(chunk.firstRow).arg(chunk.rowEnd));
     chunk.selectAllLines();
-    afterChoice(chunk.origin.get());
+    afterChoice(chunk.origin.get(), tr("Taken: %1 of this conflict").arg(sideOf(chunk)));
 }
 
 void MergerContentController::removeChunk(const MergeConflictView::Chunk& chunk)
 {
     logInfo(QStringLiteral("Chunk removed: %1-%2").arg(chunk.firstRow).arg(chunk.rowEnd));
     chunk.deselectAllLines();
-    afterChoice(chunk.origin.get());
+    afterChoice(chunk.origin.get(), tr("Removed: %1 of this conflict").arg(sideOf(chunk)));
 }
 
 void MergerContentController::selectAllRemoteLines() { selectAllLines(true); }
@@ -478,6 +510,62 @@ void MergerContentController::nextChunk(bool next)
     if (!found)
         return;
     localTextView_->verticalScrollBar()->setValue(scrollTarget(*found));
+}
+
+MergeTextView* MergerContentController::paneWithKeys() const
+{
+    for (QWidget* focus = QApplication::focusWidget(); focus; focus = focus->parentWidget())
+        for (MergeTextView* pane : {static_cast<MergeTextView*>(localTextView_), static_cast<MergeTextView*>(remoteTextView_),
+                                    resultTextView_})
+            if (focus == pane)
+                return pane;
+    return nullptr;
+}
+
+void MergerContentController::goToConflict(bool next)
+{
+    MergeTextView* pane = paneWithKeys();
+    if (!pane) {
+        pane = localTextView_;
+        pane->setFocus(Qt::ShortcutFocusReason);
+    }
+    if (!pane->mergeConflictView())
+        return;
+    const int row = pane->currentRow();
+    // A caret at the start of a row, with nothing chosen, is still before it: in a new pane the
+    // first conflict may start there. Where the keys last put it, it is on its conflict.
+    const auto [low, high] = pane->selectedRange();
+    const bool onRow = high > low || pane->cursorPosition() > pane->rowStart(row) ||
+                       (conflictCaret_.first == pane && conflictCaret_.second == pane->cursorPosition());
+    int total = 0;
+    int number = 0;
+    const MergeConflictView::Chunk* found = nullptr;
+    for (const MergeConflictView::Chunk& chunk : pane->mergeConflictView()->chunks()) {
+        if (!asConflict(chunk.origin))
+            continue;
+        ++total;
+        if (next ? !found && (chunk.firstRow > row || (chunk.firstRow == row && !onRow)) : chunk.firstRow < row) {
+            found = &chunk;
+            number = total;
+        }
+    }
+    if (!found) {
+        QApplication::beep();
+        accessibility::announce(this, next ? tr("No next conflict") : tr("No previous conflict"));
+        return;
+    }
+    const bool resolved = !found->origin->resultLines.isEmpty();
+    const qsizetype start = found->start;
+    const qsizetype end = found->end();
+    // The result is typed in: its caret goes to the row, where a chosen row would be typed over.
+    if (pane->isEditable())
+        pane->setCursorPosition(start);
+    else
+        pane->chooseWholeRow(int(found->firstRow));
+    conflictCaret_ = {pane, pane->cursorPosition()};
+    scrollToRange(pane, start, end);
+    accessibility::announce(this, resolved ? tr("Conflict %1 of %2, resolved").arg(number).arg(total)
+                                           : tr("Conflict %1 of %2, not resolved").arg(number).arg(total));
 }
 
 bool MergerContentController::shouldChangeText(qsizetype start, qsizetype end, const QString& typed)

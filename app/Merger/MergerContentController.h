@@ -47,13 +47,18 @@ public:
     void showTextMerge();
     void showBinaryMerge();
     void reloadPanes(bool rebuildLines);
-    void updateMergeStatus();
+    // The badge; `choice`, when given, is said with the new status.
+    void updateMergeStatus(const QString& choice = {});
     QString mergeStatusText() const;
     void updateSelectAllCheckboxStates();
     void selectAllRemoteLines();
     void selectAllLocalLines();
     // Previous or next conflict from the local pane's visible text.
     void nextChunk(bool next);
+    // Previous or next conflict from the current row of the pane with the keys (the local pane
+    // when none has them): its first row becomes current, and where it is and whether it is
+    // resolved is said (Alt+Up, Alt+Down).
+    void goToConflict(bool next);
     void switchLayout();
     MergerLayoutOrientation layoutOrientation() const { return orientation_; }
     // The result pane's proposed change; false when refused.
@@ -84,14 +89,18 @@ private:
     void addChunk(const krel::MergeConflictView::Chunk& chunk);
     void removeChunk(const krel::MergeConflictView::Chunk& chunk);
 
-    void afterChoice(const krel::MergeConflict::Chunk* changed);
+    // `said` tells a screen reader what the choice was.
+    void afterChoice(const krel::MergeConflict::Chunk* changed, const QString& said);
     // The panes after a change within one chunk of the model.
-    void reloadChunk(const krel::MergeConflict::Chunk* changed);
+    void reloadChunk(const krel::MergeConflict::Chunk* changed, const QString& said);
+    // Conflicts resolved, and all conflicts.
+    std::pair<int, int> conflictCounts() const;
+    MergeTextView* paneWithKeys() const;
     void selectAllLines(bool remote);
     void updateLayoutOrientation();
     void boundsDidChange(MergeTextView* driver);
     void firstLayoutDone();
-    void scrollToRange(qsizetype start, qsizetype end);
+    void scrollToRange(MergeTextView* pane, qsizetype start, qsizetype end);
     void setupPane(MergeTextView* view, krel::MergeConflictPart mode);
 
     QPointer<krel::RepositoryController> repositoryController_;
@@ -99,6 +108,8 @@ private:
     bool loaded_ = false;
     bool updateInProgress_ = false;
     MergeTextView* scrollingDriver_ = nullptr;
+    // Where the conflict keys last put a caret.
+    std::pair<MergeTextView*, qsizetype> conflictCaret_{nullptr, 0};
 
     QToolButton* layoutOrientationButton_;
     QLabel* resolvedLabel_;

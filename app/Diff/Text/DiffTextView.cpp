@@ -87,6 +87,31 @@ std::optional<std::pair<int, int>> DiffTextView::selectedFileLines() const
     return std::pair{*first, *last};
 }
 
+QString DiffTextView::accessibleRowMark(int row) const
+{
+    if (!visualPatch_)
+        return {};
+    const std::vector<VisualChunk>& chunks = visualPatch_->visualDiff.visualChunks;
+    const qsizetype at = rowStart(row);
+    const auto chunk = std::upper_bound(chunks.cbegin(), chunks.cend(), at,
+                                        [](qsizetype position, const VisualChunk& c) { return position < c.charRange.start; });
+    if (chunk == chunks.cbegin())
+        return {};
+    const std::vector<VisualLine>& lines = std::prev(chunk)->visualLines;
+    const auto line = std::lower_bound(lines.cbegin(), lines.cend(), row,
+                                       [](const VisualLine& l, int wanted) { return l.lineNumber < wanted; });
+    if (line == lines.cend() || line->lineNumber != row)
+        return {};
+    switch (line->type) {
+    case VisualLine::LineType::added:
+        return tr("added");
+    case VisualLine::LineType::deleted:
+        return tr("removed");
+    default:
+        return {};
+    }
+}
+
 void DiffTextView::updateDocumentSchemePlacement()
 {
     if (schemeOverlay_)

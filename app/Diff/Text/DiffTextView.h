@@ -38,6 +38,9 @@ public:
     bool showDocumentSchemeInRuler() const { return showDocumentSchemeInRuler_; }
     void updateDocumentSchemePlacement();
 
+    // "added" or "removed" for a row of such a line.
+    QString accessibleRowMark(int row) const override;
+
     void scrollToVerticalOffset(qreal y);
     void updateSyntaxHighlighting();
     void scrollToNextChange();

@@ -4,7 +4,9 @@
 #include "Merger/Text/MergeDocumentSchemeView.h"
 #include "Widgets/Views/ScrollBarOverlay.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -176,7 +178,11 @@ void MergeSourceTextView::selectChunkClicked()
     if (!activeChunk_)
         return;
     const auto current = conflictChunk(activeChunk_->start);
-    const MergeConflictView::Chunk chunk = current ? *current : activeChunk_->chunk;
+    toggleSide(current ? *current : activeChunk_->chunk);
+}
+
+void MergeSourceTextView::toggleSide(const MergeConflictView::Chunk& chunk)
+{
     if (needsSelecting(chunk))
         emit addChunkRequested(chunk);
     else
@@ -191,6 +197,30 @@ void MergeSourceTextView::toggleLine(const MergeConflictView::Line& line)
     else
         emit addLineRequested(line);
     updateSelectButtonTitle();
+}
+
+void MergeSourceTextView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() != Qt::Key_Space || (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)) {
+        MergeTextView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int row = currentRow();
+    const MergeConflictView::Line* line = lineAtRow(row);
+    const auto chunk = conflictChunk(rowStart(row));
+    // Copies: the choice rebuilds the pane's rows.
+    if (modifiers == Qt::ShiftModifier && chunk) {
+        toggleSide(MergeConflictView::Chunk(*chunk));
+    } else if (modifiers == Qt::NoModifier && line && dynamic_cast<const MergeConflict::SelectableLine*>(line->origin.get())) {
+        toggleLine(MergeConflictView::Line(*line));
+    } else {
+        QApplication::beep();
+        return;
+    }
+    // A choice that adds or removes alignment rows gives the pane a new text: the keys stay on the row.
+    chooseWholeRow(row);
 }
 
 void MergeSourceTextView::mouseMoveEvent(QMouseEvent* event)

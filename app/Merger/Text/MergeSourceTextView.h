@@ -56,6 +56,8 @@ public:
     void selectChunkClicked();
     // Takes or drops one conflict line of this side.
     void toggleLine(const krel::MergeConflictView::Line& line);
+    // Takes or drops this side of a conflict.
+    void toggleSide(const krel::MergeConflictView::Chunk& chunk);
 
 signals:
     // The user's choices; the pane never changes the model itself.
@@ -65,6 +67,9 @@ signals:
     void removeChunkRequested(const krel::MergeConflictView::Chunk& chunk);
 
 protected:
+    // Space takes or drops the line of the current row, Shift+Space this side of its conflict,
+    // as a click on the line's number and the floating button do.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -100,6 +100,7 @@ void MergeTextView::setMergeConflictView(std::shared_ptr<MergeConflictView> view
     if (reload || lineNumbers_.size() != size_t(rowCount()))
         updateLineNumbers();
     updateHighlighting();
+    rowMarksChanged();
 }
 
 void MergeTextView::reloadChunk(qsizetype index)
@@ -116,6 +117,7 @@ void MergeTextView::reloadChunk(qsizetype index)
         if (splice.removed == 0 && splice.inserted == 0) {
             if (ruler())
                 ruler()->update(); // it marks the chosen lines
+            rowMarksChanged();
             return;
         }
     }
@@ -195,7 +197,39 @@ const MergeConflictView::Line* MergeTextView::lineAtRow(int row) const
 {
     if (!mergeConflictView_ || row < 0 || row >= rowCount())
         return nullptr;
+    // A chunk's rows are its lines, then its alignment rows.
+    const QList<MergeConflictView::Chunk>& chunks = mergeConflictView_->chunks();
+    const auto chunk = std::upper_bound(chunks.cbegin(), chunks.cend(), row,
+                                        [](int wanted, const MergeConflictView::Chunk& c) { return wanted < c.firstRow; });
+    if (chunk != chunks.cbegin()) {
+        const auto& lines = std::prev(chunk)->lines;
+        const qsizetype index = row - std::prev(chunk)->firstRow;
+        if (index < lines.size() && lines[index].lineNumber == row)
+            return &lines[index];
+    }
     return mergeConflictView_->line(rowStart(row));
+}
+
+QString MergeTextView::accessibleRowMark(int row) const
+{
+    const MergeConflictView::Line* line = lineAtRow(row);
+    if (!line || !line->origin)
+        return {};
+    const auto* selectable = dynamic_cast<const MergeConflict::SelectableLine*>(line->origin.get());
+    switch (line->format) {
+    case RowFormat::mergeLocalLine:
+    case RowFormat::mergeRemoteLine:
+        if (mode_ == Part::merged)
+            return line->format == RowFormat::mergeLocalLine ? tr("from local") : tr("from remote");
+        return selectable && selectable->isSelected ? tr("conflict, taken") : tr("conflict");
+    case RowFormat::mergeAddedLine:
+    case RowFormat::mergeRemovedLine: {
+        const QString kind = line->format == RowFormat::mergeAddedLine ? tr("added") : tr("removed");
+        return mode_ != Part::merged && selectable && selectable->isSelected ? tr("%1, taken").arg(kind) : kind;
+    }
+    default:
+        return {};
+    }
 }
 
 QRectF MergeTextView::rectForCharacterRange(qsizetype start, qsizetype end) const

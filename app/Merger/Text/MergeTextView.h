@@ -37,6 +37,9 @@ public:
     void updateHighlighting();
     // The model row shown at a text row; none for alignment rows.
     const krel::MergeConflictView::Line* lineAtRow(int row) const;
+    // A row's kind as its colours show it: "conflict" (", taken" once in the result), "added" or
+    // "removed" beside the result; in the result the side a conflict line came from.
+    QString accessibleRowMark(int row) const override;
     // Document rectangle of the rows a character range covers, as wide as the view.
     QRectF rectForCharacterRange(qsizetype start, qsizetype end) const;
 

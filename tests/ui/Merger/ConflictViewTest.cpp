@@ -215,7 +215,11 @@ TEST_F(ConflictViewTest, AScreenReaderTogglesASideAndFindsTheMergerNamed)
                                                                     merger->resultTextView()}) {
         QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
         ASSERT_TRUE(text);
-        EXPECT_EQ(text->text(0, text->characterCount()), pane->text());
+        // Each row as it is, after the mark of its kind.
+        const QStringList read = text->text(0, text->characterCount()).split(u'\n');
+        ASSERT_EQ(read.size(), pane->rowCount());
+        for (int row = 0; row < pane->rowCount(); ++row)
+            EXPECT_TRUE(read[row].endsWith(pane->text().mid(pane->rowStart(row), pane->rowLength(row)))) << row;
     }
     merger->localTextView()->setFocus();
     merger->allLocalCheckbox()->checkbox()->click();

@@ -19,6 +19,7 @@
 #include "ui/Screenshots.h"
 #include "support/TestWaitsHere.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -359,6 +360,97 @@ TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheM
     EXPECT_NE(written.find("a10\nx\t\nL\nb1\n"), std::string::npos) << written;
     EXPECT_NE(written.find("b40\nY\nc1\n"), std::string::npos) << written;
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+}
+
+// What a screen reader says now: the description of the control with the keys.
+QString saidNow()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Description) : QString();
+}
+
+// The line at the reader's caret in a pane, as the accessibility tree gives it.
+QString lineAtCaret(QWidget* pane)
+{
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    int start = 0;
+    int end = 0;
+    return text ? text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed() : QString();
+}
+
+// By keys alone: Alt+Down goes to the next conflict, Space takes the line of the current row and
+// Shift+Space the pane's side of its conflict, as the ruler and the floating button do. The reader
+// hears each step and reads the choice on the line; Return resolves, and git stages what was taken.
+TEST_F(SideBySideMergeSheetTest, KeysTakeOneLineOrOneSideOfAConflict)
+{
+    struct Case {
+        const char* name;
+        bool remotePane;
+        int downs; // from the conflict's first row
+        bool wholeSide;
+        const char* line;  // of the current row, as read after the choice
+        const char* said;
+        const char* inResult; // a line of the result as read
+        const char* written;  // the first conflict in the file
+    };
+    const Case cases[] = {
+        {"one remote line", true, 1, false, "conflict, taken: R2", "Taken: R2", "from remote: R2", "a10\nR2\nb1\n"},
+        {"the remote side", true, 0, true, "conflict, taken: R1", "Taken: the remote side of this conflict",
+         "from remote: R3", "a10\nR1\nR2\nR3\nb1\n"},
+        {"the local side", false, 0, true, "conflict, taken: L", "Taken: the local side of this conflict", "from local: L",
+         "a10\nL\nb1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        makeWorkedExample(repo);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+        ASSERT_TRUE(sheet);
+        QApplication::setActiveWindow(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow() && QApplication::focusWidget(); }));
+        MergerContentController* merger = sheet->mergerContentController();
+        MergeSourceTextView* pane = c.remotePane ? merger->remoteTextView() : merger->localTextView();
+        const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        };
+        if (c.remotePane)
+            for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != pane; ++tabs)
+                press(Qt::Key_Tab);
+        // Alt+Down from a control that is no pane goes to the local pane.
+        press(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), pane);
+        EXPECT_EQ(saidNow(), "Conflict 1 of 2, not resolved");
+        EXPECT_EQ(lineAtCaret(pane), c.remotePane ? "conflict: R1" : "conflict: L");
+
+        for (int down = 0; down < c.downs; ++down)
+            press(Qt::Key_Down);
+        press(Qt::Key_Space, c.wholeSide ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(saidNow().toStdString(), std::string(c.said) + ". Resolved 1 conflict of 2");
+        EXPECT_EQ(lineAtCaret(pane), c.line);
+        QAccessibleTextInterface* result = QAccessible::queryAccessibleInterface(merger->resultTextView())->textInterface();
+        EXPECT_TRUE(result->text(0, result->characterCount()).contains(QString(c.inResult) + u'\n'));
+
+        // The second conflict: this side of it whole; there is none after it.
+        press(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(saidNow(), "Conflict 2 of 2, not resolved");
+        press(Qt::Key_Space, Qt::ShiftModifier);
+        EXPECT_TRUE(saidNow().endsWith(". All conflicts resolved")) << saidNow().toStdString();
+        const QString secondLine = lineAtCaret(pane);
+        press(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(saidNow(), "No next conflict");
+        EXPECT_EQ(lineAtCaret(pane), secondLine);
+
+        // Return in the pane presses Resolve.
+        ASSERT_TRUE(sheet->submitButton->isEnabled());
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitForSheetEnd(sheet));
+        const std::string written = repo.git({"show", ":f"});
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        EXPECT_NE(written.find(c.remotePane ? "b40\nY\nc1\n" : "b40\nc1\n"), std::string::npos) << written;
+        EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+    }
 }
 
 TEST_F(SideBySideMergeSheetTest, AChoiceRebuildsItsConflictAndThePanesStayAsIfBuiltAfresh)

@@ -1,5 +1,5 @@
 // A day's work by keys alone, as a screen reader user does it: open, read a commit, stage a line,
-// commit, branch, merge with a conflict resolved in the merger, push, fetch, stash, check out. At
+// commit, branch, merge with one side of a conflict taken in the merger, push, fetch, stash, check out. At
 // each step the focused object must say where the keys are, the result is read out, git says what
 // happened, and Qt finds no accessible object that is gone.
 
@@ -21,9 +21,8 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Merger/MergerContentController.h"
-#include "Merger/MergerSelectAllCheckbox.h"
 #include "Merger/SideBySideMergeController.h"
-#include "Merger/Text/MergeTextView.h"
+#include "Merger/Text/MergeSourceTextView.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "QuickLaunch/QuickLaunchWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -34,7 +33,6 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QCheckBox>
 #include <QPushButton>
 
 namespace krel::test {
@@ -217,7 +215,7 @@ TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
     press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !stopped->isVisible(); }));
 
-    // The conflicted file in the list, its conflict view, the merger, all of main's side taken.
+    // The conflicted file in the list, its conflict view, the merger, topic's side of the conflict taken.
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window && !repository->isCommitViewHidden(); }));
     ASSERT_TRUE(tabUntil([](QWidget*) { return focusSays().startsWith(QStringLiteral("Unstaged")); }));
     // The list shows the conflict once the status after the merge is in.
@@ -236,15 +234,26 @@ TEST_F(KeyboardDailyLoopTest, ADayOfWorkByKeysAlone)
     ASSERT_TRUE(merger);
     MergerContentController* content = merger->mergerContentController();
     ASSERT_TRUE(waitFor([&] { return merger->isActiveWindow() && content->resultTextView()->text().size() > 0; }));
-    QCheckBox* takeMain = content->allLocalCheckbox()->checkbox();
-    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == takeMain; })) << focusSays().toStdString();
-    EXPECT_EQ(focusSays(), "Take all changes of main");
-    press(Qt::Key_Space);
-    EXPECT_TRUE(waitFor([&] { return saidNow() == QLatin1String("All conflicts resolved"); })) << saidNow().toStdString();
-    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == merger->submitButton.data(); })) << focusSays().toStdString();
-    press(Qt::Key_Space);
-    // Main's side is HEAD's: the resolved file is staged as it was there.
-    ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u", "c.txt"}).empty() && repo.git({"show", ":c.txt"}) == "main\n"; }))
+    ASSERT_TRUE(tabUntil([&](QWidget* focus) { return focus == content->remoteTextView(); })) << focusSays().toStdString();
+    EXPECT_EQ(focusSays(), "Remote");
+    press(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(saidNow(), "Conflict 1 of 1, not resolved");
+    QAccessibleTextInterface* remote = QAccessible::queryAccessibleInterface(QApplication::focusWidget())->textInterface();
+    ASSERT_TRUE(remote);
+    const auto lineAtCaret = [&] {
+        int start = 0;
+        int end = 0;
+        return remote->textAtOffset(remote->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
+    };
+    EXPECT_EQ(lineAtCaret(), "conflict: topic");
+    press(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(saidNow(), "Taken: the remote side of this conflict. All conflicts resolved");
+    EXPECT_EQ(lineAtCaret(), "conflict, taken: topic");
+    // Return presses Resolve, the sheet's default button.
+    ASSERT_TRUE(merger->submitButton->isEnabled());
+    press(Qt::Key_Return);
+    // The resolved file is staged as topic had it.
+    ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u", "c.txt"}).empty() && repo.git({"show", ":c.txt"}) == "topic\n"; }))
         << repo.git({"status", "--porcelain"});
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
     // The keys go back to the file list, where the next conflict would be, and the result is said.

@@ -293,7 +293,8 @@ TEST_F(ScreenReaderTest, TheDiffIsReadAndSaysTheChosenLine)
     EXPECT_EQ(accessible->text(QAccessible::Name), "Diff");
     QAccessibleTextInterface* text = accessible->textInterface();
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->text(0, text->characterCount()), diff->text());
+    EXPECT_TRUE(text->text(0, text->characterCount()).contains(QStringLiteral("\nremoved: two\nadded: TWO\nthree")))
+        << text->text(0, text->characterCount()).toStdString();
 
     diff->setFocus(Qt::TabFocusReason);
     const auto chosenLine = [&] {
@@ -304,7 +305,7 @@ TEST_F(ScreenReaderTest, TheDiffIsReadAndSaysTheChosenLine)
     for (int press = 0; press < 10 && !chosenLine().contains(QStringLiteral("TWO")); ++press)
         QTest::keyClick(diff, Qt::Key_Down);
     EXPECT_TRUE(chosenLine().contains(QStringLiteral("TWO"))) << chosenLine().toStdString();
-    EXPECT_EQ(diff->selectedText().trimmed(), chosenLine());
+    EXPECT_EQ(QStringLiteral("added: ") + diff->selectedText().trimmed(), chosenLine());
 
     // Return stages that line alone, as with the pointer: the added line, the old one stays.
     QTest::keyClick(diff, Qt::Key_Return);

@@ -403,6 +403,29 @@ void CodeTextView::moveSelection(qsizetype anchor, qsizetype cursor)
     notifyCodeTextSelection(this);
 }
 
+qsizetype CodeTextView::readingPosition() const
+{
+    const auto [low, high] = selectedRange();
+    if (cursor_ == high && high > low && cursor_ > 0 && text_.at(cursor_ - 1) == u'\n')
+        return cursor_ - 1;
+    return cursor_;
+}
+
+void CodeTextView::chooseWholeRow(int row)
+{
+    row = std::clamp(row, 0, rowCount() - 1);
+    moveSelection(rowStarts_[size_t(row)], row + 1 < rowCount() ? rowStarts_[size_t(row) + 1] : text_.size());
+    revealCharacter(rowStarts_[size_t(row)]);
+}
+
+QString CodeTextView::accessibleRowMark(int) const { return {}; }
+
+void CodeTextView::rowMarksChanged()
+{
+    ++marksVersion_;
+    notifyCodeTextContent(this);
+}
+
 void CodeTextView::chooseRow(int step, bool widen)
 {
     const int lastRow = int(rowStarts_.size()) - 1;

@@ -94,6 +94,12 @@ public:
     void setSelection(qsizetype start, qsizetype end);
     // The end of the selection that moves: where a caret stands.
     qsizetype cursorPosition() const { return cursor_; }
+    // Where a reader's caret is: the cursor, or after whole chosen rows on the last of them.
+    qsizetype readingPosition() const;
+    // The row of the reading position: the line the keys act on.
+    int currentRow() const { return rowOfCharacter(readingPosition()); }
+    // Chooses the whole row, as Up and Down do.
+    void chooseWholeRow(int row);
     // Document point of a character's left edge, at the top of its line fragment.
     QPointF characterPoint(qsizetype position) const;
     std::pair<qsizetype, qsizetype> selectedRange() const;
@@ -108,6 +114,14 @@ public:
     CodeFindBar* showFindBar();
     // Matches of `length` characters at the sorted positions, highlighted until replaced.
     void setFindMatches(std::vector<qsizetype> starts, qsizetype length);
+
+    // What a reader hears before a row's text: the kind of line its colours show ("added",
+    // "removed", "conflict, taken"); empty for none.
+    virtual QString accessibleRowMark(int row) const;
+    // Changes with every new text and every change of the marks.
+    quint64 rowMarksVersion() const { return contentVersion_ + marksVersion_; }
+    // The marks changed where the text stayed (a line taken into a merge).
+    void rowMarksChanged();
 
     // The viewport's y of a document y.
     qreal viewportY(qreal documentY) const;
@@ -163,6 +177,7 @@ private:
     std::vector<ColoredRange> foregrounds_;
     qsizetype longestForeground_ = 0;
     quint64 contentVersion_ = 0;
+    quint64 marksVersion_ = 0;
     QFont font_;
     bool fontOverridesFormats_ = false; // the font changed after the text came with its own
     qreal tabStop_ = 0;

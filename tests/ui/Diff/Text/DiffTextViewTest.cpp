@@ -1,12 +1,15 @@
 #include "Diff/Text/Code/InvisibleMarks.h"
 #include "Diff/Text/DiffDocumentSchemeView.h"
 #include "Diff/Text/DiffTextView.h"
+#include "Diff/Text/Layouts/SideBySideCommitTextDiffView.h"
 #include "Diff/Text/Layouts/SideBySideTextDiffView.h"
+#include "Diff/Text/Layouts/SplitCommitTextDiffView.h"
 #include "Diff/Text/Layouts/SplitTextDiffView.h"
 #include "Diff/Text/Layouts/TextDiffView.h"
 #include "ui/Diff/DiffTextFixtures.h"
 #include "ui/Screenshots.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -203,4 +206,54 @@ TEST(DiffTextView, ATripleClickSelectsTheLine)
     EXPECT_EQ(text.selectedText(), "new");
     QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(text.selectedText(), "new a\n");
+}
+
+// A reader hears the kind of each line that colours show, in every layout of every diff pane
+// (the commit view's, the details' and the history's are these): "added" and "removed" before
+// the line, nothing before context; the caret and the chosen row are on the same line for both.
+TEST(DiffTextView, TheReaderHearsWhetherALineWasAddedOrRemoved)
+{
+    DiffDisplayDefaults defaults;
+    const GitFileDiff change = schemeChange();
+    SplitTextDiffView unified(true);
+    SideBySideTextDiffView sideBySide(true);
+    SplitCommitTextDiffView commitUnified(true);
+    SideBySideCommitTextDiffView commitSideBySide(true);
+    for (TextDiffViewSubview* layout : std::initializer_list<TextDiffViewSubview*>{&unified, &sideBySide, &commitUnified, &commitSideBySide})
+        layout->update(change.diff, 4, false, VisualDiff::Location::unstaged);
+    struct Pane {
+        const char* name;
+        DiffTextView* view;
+        std::vector<std::pair<QString, QString>> lines; // the line's text, what a reader hears
+    };
+    const std::vector<std::pair<QString, QString>> both{
+        {"line 9", "line 9"}, {"line 10", "removed: line 10"}, {"new a", "added: new a"}, {"line 13", "line 13"}};
+    const std::vector<std::pair<QString, QString>> oldSide{{"line 9", "line 9"}, {"line 10", "removed: line 10"}};
+    const std::vector<std::pair<QString, QString>> newSide{{"line 9", "line 9"}, {"new a", "added: new a"}};
+    const Pane panes[] = {
+        {"unified", unified.textView(), both},
+        {"side by side, old", sideBySide.leftTextView(), oldSide},
+        {"side by side, new", sideBySide.rightTextView(), newSide},
+        {"commit view, unified", commitUnified.textView(), both},
+        {"commit view, old", commitSideBySide.leftTextView(), oldSide},
+        {"commit view, new", commitSideBySide.rightTextView(), newSide},
+    };
+    for (const Pane& pane : panes) {
+        SCOPED_TRACE(pane.name);
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane.view)->textInterface();
+        ASSERT_TRUE(text);
+        const QString read = text->text(0, text->characterCount());
+        for (const auto& [line, heard] : pane.lines) {
+            const qsizetype row = pane.view->rowOfCharacter(pane.view->text().indexOf(line + u'\n'));
+            EXPECT_TRUE(read.contains(u'\n' + heard + u'\n')) << heard.toStdString();
+            // The row chosen by keys is the line the reader's caret is on.
+            pane.view->chooseWholeRow(int(row));
+            int start = 0;
+            int end = 0;
+            EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(), heard);
+            // And the reader's caret put on the line chooses it in the view.
+            text->setCursorPosition(start + int(heard.size()) - 1);
+            EXPECT_EQ(pane.view->currentRow(), row);
+        }
+    }
 }
