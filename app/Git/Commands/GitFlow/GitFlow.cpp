@@ -77,6 +77,24 @@ bool makeMissingBranches(const GitModule& gitModule, const GitFlowSettings& sett
     return bothExist;
 }
 
+// git-flow's init refuses a repository where git may take the author only from its configuration
+// and finds no name or email there, set up or not; left to it, the refusal comes in its words.
+bool gitFlowRefusesIdentity(const GitModule& gitModule)
+{
+    const auto value = [&gitModule](const QStringList& query) {
+        const auto read = runInModule(gitModule, QStringList{QStringLiteral("config"), QStringLiteral("--get")} + query,
+                                      {.silent = true});
+        QString text = read.ok() ? read.value().stdoutText : QString();
+        // As the shell's $(…) reads it: blanks count, the ending newline does not.
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        return text;
+    };
+    if (value({QStringLiteral("--bool"), QStringLiteral("user.useconfigonly")}) != u"true")
+        return false;
+    return value({QStringLiteral("user.email")}).isEmpty() || value({QStringLiteral("user.name")}).isEmpty();
+}
+
 // `monitor`: given to the last write, the job's only line when nothing runs after it.
 GitResult<std::monostate> writeSettings(const GitModule& gitModule, const GitFlowSettings& settings,
                                         const std::shared_ptr<JobMonitor>& monitor)
@@ -98,13 +116,13 @@ GitResult<std::monostate> writeSettings(const GitModule& gitModule, const GitFlo
                                 {.monitor = monitor});
 }
 
+// `scriptHasNothingToDo`: with both branches there and nothing for its own check to refuse,
+// git-flow's init finds itself set up by these settings and only says so, in some seventy processes.
 GitResult<std::monostate> writeSettingsAndInit(const GitModule& gitModule, const GitFlowSettings& settings,
-                                               bool branchesExist, const std::shared_ptr<JobMonitor>& monitor)
+                                               bool scriptHasNothingToDo, const std::shared_ptr<JobMonitor>& monitor)
 {
-    // With both branches there, git-flow's init finds itself set up by these settings and only
-    // says so, in some seventy processes: it runs only to make a first commit and the branches.
-    const auto written = writeSettings(gitModule, settings, branchesExist ? monitor : nullptr);
-    if (!written.ok() || branchesExist)
+    const auto written = writeSettings(gitModule, settings, scriptHasNothingToDo ? monitor : nullptr);
+    if (!written.ok() || scriptHasNothingToDo)
         return written;
     return runOperationInModule(gitModule, {QStringLiteral("flow"), QStringLiteral("init"), QStringLiteral("-d")},
                                 {.monitor = monitor});
@@ -149,11 +167,11 @@ GitResult<std::monostate> init(const GitModule& gitModule, const GitFlowSettings
         return refused;
 
     // Either branch may exist already; git-flow then uses it as it is.
-    const bool branchesExist = makeMissingBranches(gitModule, settings);
+    const bool scriptHasNothingToDo = makeMissingBranches(gitModule, settings) && !gitFlowRefusesIdentity(gitModule);
 
     // git-flow reads the names from the settings, which stay only when it succeeds.
     const ConfigEntries previous = gitFlowSettings(gitModule);
-    const auto initialised = writeSettingsAndInit(gitModule, settings, branchesExist, monitor);
+    const auto initialised = writeSettingsAndInit(gitModule, settings, scriptHasNothingToDo, monitor);
     if (!initialised.ok())
         restoreGitFlowSettings(gitModule, previous);
     return initialised;

@@ -72,6 +72,9 @@ protected:
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return open.isNull(); }, gitFlowTimeoutMs));
         ASSERT_TRUE(waitForJobs(controller));
+    }
+    static void expectNoError(RepositoryController* controller)
+    {
         EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     }
 
@@ -95,6 +98,7 @@ TEST_F(FlowScriptRunsTest, InitializeWritesGitFlowsSettingsWithoutItsScriptThenS
     ASSERT_TRUE(controller);
 
     ASSERT_NO_FATAL_FAILURE(initializeFromTheMenu(controller));
+    expectNoError(controller);
     // Written as git-flow writes them, the settings leave its init nothing to do.
     EXPECT_EQ(scriptRuns(), std::vector<std::string>{});
     EXPECT_EQ(gitFlowSettings(repo), gitFlowSettings(oracle));
@@ -125,7 +129,7 @@ TEST_F(FlowScriptRunsTest, InitializeWritesGitFlowsSettingsWithoutItsScriptThenS
     QTest::mouseClick(finish->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return open.isNull(); }, gitFlowTimeoutMs));
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    expectNoError(controller);
     EXPECT_EQ(scriptRuns(), (std::vector<std::string>{"feature start login develop", "feature finish login"}));
     EXPECT_EQ(currentBranch(repo), "develop");
     EXPECT_EQ(repo.revParse("develop"), work);
@@ -146,11 +150,31 @@ TEST_F(FlowScriptRunsTest, InitializeWithoutACommitRunsGitFlowsInitOnce)
     ASSERT_TRUE(controller);
 
     ASSERT_NO_FATAL_FAILURE(initializeFromTheMenu(controller));
+    expectNoError(controller);
     EXPECT_EQ(scriptRuns(), std::vector<std::string>{"init -d"});
     EXPECT_EQ(gitFlowSettings(repo), gitFlowSettings(oracle));
     EXPECT_EQ(currentBranch(repo), currentBranch(oracle));
     EXPECT_EQ(repo.lines({"for-each-ref", "--format=%(refname) %(subject)"}),
               oracle.lines({"for-each-ref", "--format=%(refname) %(subject)"}));
+}
+
+// git-flow's init refuses, set up or not, where git may take the author from its configuration
+// alone and finds no email there: its refusal is shown and no setting stays.
+TEST_F(FlowScriptRunsTest, InitializeLeavesGitFlowsIdentityCheckToIt)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.git({"config", "user.useConfigOnly", "true"});
+    repo.git({"config", "user.email", ""});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    ASSERT_NO_FATAL_FAILURE(initializeFromTheMenu(controller));
+    EXPECT_EQ(scriptRuns(), std::vector<std::string>{"init -d"});
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(lastErrorText(controller).contains("Configuration useconfigonly is set but no name and/or email was set"))
+        << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).out, "");
 }
 
 } // namespace
