@@ -1,6 +1,7 @@
 #include "BenchRepository.h"
 
 #include "Git/Commands/Repository/Repository.h"
+#include "Runs/Environment/GitRunSettings.h"
 
 #include <QProcess>
 
@@ -21,6 +22,27 @@ std::shared_ptr<GitModule> benchModule(benchmark::State& state)
         return nullptr;
     }
     return module.value();
+}
+
+void useIsolatedSystemGit()
+{
+    setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+    setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+    for (const char* who : {"GIT_AUTHOR", "GIT_COMMITTER"}) {
+        setenv((std::string(who) + "_NAME").c_str(), "Bench", 1);
+        setenv((std::string(who) + "_EMAIL").c_str(), "bench@krel.invalid", 1);
+    }
+    auto settings = GitRunSettings::current();
+    settings.gitInstance = GitInstance::system();
+    GitRunSettings::set(settings);
+}
+
+void reportComparedTimes(benchmark::State& state, double gitSeconds, double ourSeconds)
+{
+    const double n = double(state.iterations());
+    state.counters["git_ms"] = gitSeconds / n * 1000;
+    state.counters["krel_ms"] = ourSeconds / n * 1000;
+    state.counters["ratio"] = ourSeconds / gitSeconds;
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Repository/GitModule.h"
 #include "Jobs/JobQueue.h"
-#include "Runs/Environment/GitRunSettings.h"
 #include "Runs/GitRequest.h"
 
 #include <benchmark/benchmark.h>
@@ -34,15 +33,7 @@ struct Repository {
 
     Repository()
     {
-        setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-        setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
-        for (const char* who : {"GIT_AUTHOR", "GIT_COMMITTER"}) {
-            setenv((std::string(who) + "_NAME").c_str(), "Bench", 1);
-            setenv((std::string(who) + "_EMAIL").c_str(), "bench@krel.invalid", 1);
-        }
-        auto settings = GitRunSettings::current();
-        settings.gitInstance = GitInstance::system();
-        GitRunSettings::set(settings);
+        useIsolatedSystemGit();
         requireGit(dir.path(), {"init", "-q", "-b", "main"});
         // Twenty thousand loose objects would start a gc in the background of every commit.
         requireGit(dir.path(), {"config", "gc.auto", "0"});
@@ -142,10 +133,7 @@ void compare(benchmark::State& state, const std::function<bool()>& gitCommand, c
             between();
         state.SetIterationTime(ours);
     }
-    const double n = double(state.iterations());
-    state.counters["git_ms"] = gitSeconds / n * 1000;
-    state.counters["krel_ms"] = ourSeconds / n * 1000;
-    state.counters["ratio"] = ourSeconds / gitSeconds;
+    reportComparedTimes(state, gitSeconds, ourSeconds);
 }
 
 void BM_Commit20000StagedFiles(benchmark::State& state)

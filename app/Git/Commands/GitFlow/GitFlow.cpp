@@ -7,6 +7,7 @@
 #include "Git/Repository/ModuleRun.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace krel::git::flow {
 
@@ -41,25 +42,62 @@ void restoreGitFlowSettings(const GitModule& gitModule, const ConfigEntries& pre
                     {.silent = true});
 }
 
-// A branch the remote already has continues from there, as in a fresh clone of a git-flow
-// repository: started at HEAD it would leave the remote's commits out.
-void createMissingBranch(const GitModule& gitModule, const QString& branch)
+// The full names of the references among `names` that exist.
+QSet<QString> existingReferences(const GitModule& gitModule, const QStringList& names)
 {
-    const QString remoteBranch = QStringLiteral("refs/remotes/origin/") + branch;
-    const bool onRemote = runInModule(gitModule,
-                                      {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                       QStringLiteral("--end-of-options"), remoteBranch + QStringLiteral("^{commit}")},
-                                      {.silent = true})
-                              .ok();
-    QStringList arguments{QStringLiteral("branch"), onRemote ? QStringLiteral("--track") : QStringLiteral("--no-track"),
-                          QStringLiteral("--end-of-options"), branch};
-    if (onRemote)
-        arguments.append(remoteBranch);
-    runInModule(gitModule, arguments, {.silent = true});
+    const QStringList arguments{QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname)")};
+    const auto listed = runInModule(gitModule, arguments + names, {.silent = true});
+    if (!listed.ok())
+        return {};
+    const QStringList lines = listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
+    return QSet<QString>(lines.begin(), lines.end());
 }
 
-GitResult<std::monostate> writeSettingsAndInit(const GitModule& gitModule, const GitFlowSettings& settings,
-                                               const std::shared_ptr<JobMonitor>& monitor)
+// Makes whichever of the two branches is missing; answers whether both exist then. A branch the
+// remote already has continues from there, as in a fresh clone of a git-flow repository: started
+// at HEAD it would leave the remote's commits out.
+bool makeMissingBranches(const GitModule& gitModule, const GitFlowSettings& settings)
+{
+    const QString local = QStringLiteral("refs/heads/");
+    const QString remote = QStringLiteral("refs/remotes/origin/");
+    const QStringList branches{settings.masterBranch, settings.developBranch};
+    const QSet<QString> existing =
+        existingReferences(gitModule, {local + branches[0], local + branches[1], remote + branches[0], remote + branches[1]});
+    bool bothExist = true;
+    for (const QString& branch : branches) {
+        if (existing.contains(local + branch))
+            continue;
+        const bool onRemote = existing.contains(remote + branch);
+        QStringList arguments{QStringLiteral("branch"), onRemote ? QStringLiteral("--track") : QStringLiteral("--no-track"),
+                              QStringLiteral("--end-of-options"), branch};
+        if (onRemote)
+            arguments.append(remote + branch);
+        bothExist = runInModule(gitModule, arguments, {.silent = true}).ok() && bothExist;
+    }
+    return bothExist;
+}
+
+// git-flow's init refuses a repository where git may take the author only from its configuration
+// and finds no name or email there, set up or not; left to it, the refusal comes in its words.
+bool gitFlowRefusesIdentity(const GitModule& gitModule)
+{
+    const auto value = [&gitModule](const QStringList& query) {
+        const auto read = runInModule(gitModule, QStringList{QStringLiteral("config"), QStringLiteral("--get")} + query,
+                                      {.silent = true});
+        QString text = read.ok() ? read.value().stdoutText : QString();
+        // As the shell's $(…) reads it: blanks count, the ending newline does not.
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        return text;
+    };
+    if (value({QStringLiteral("--bool"), QStringLiteral("user.useconfigonly")}) != u"true")
+        return false;
+    return value({QStringLiteral("user.email")}).isEmpty() || value({QStringLiteral("user.name")}).isEmpty();
+}
+
+// `monitor`: given to the last write, the job's only line when nothing runs after it.
+GitResult<std::monostate> writeSettings(const GitModule& gitModule, const GitFlowSettings& settings,
+                                        const std::shared_ptr<JobMonitor>& monitor)
 {
     const std::pair<const char*, QString> values[] = {
         {"gitflow.branch.develop", settings.developBranch},   {"gitflow.branch.master", settings.masterBranch},
@@ -74,10 +112,18 @@ GitResult<std::monostate> writeSettingsAndInit(const GitModule& gitModule, const
     }
     const auto hooks = getHooksDirectory(gitModule.path());
     const QString hooksPath = hooks.ok() ? hooks.value() : gitModule.gitDirectory() + QStringLiteral("/hooks");
-    const auto hooksWritten =
-        runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("gitflow.path.hooks"), hooksPath});
-    if (!hooksWritten.ok())
-        return hooksWritten;
+    return runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("gitflow.path.hooks"), hooksPath},
+                                {.monitor = monitor});
+}
+
+// `scriptHasNothingToDo`: with both branches there and nothing for its own check to refuse,
+// git-flow's init finds itself set up by these settings and only says so, in some seventy processes.
+GitResult<std::monostate> writeSettingsAndInit(const GitModule& gitModule, const GitFlowSettings& settings,
+                                               bool scriptHasNothingToDo, const std::shared_ptr<JobMonitor>& monitor)
+{
+    const auto written = writeSettings(gitModule, settings, scriptHasNothingToDo ? monitor : nullptr);
+    if (!written.ok() || scriptHasNothingToDo)
+        return written;
     return runOperationInModule(gitModule, {QStringLiteral("flow"), QStringLiteral("init"), QStringLiteral("-d")},
                                 {.monitor = monitor});
 }
@@ -121,12 +167,11 @@ GitResult<std::monostate> init(const GitModule& gitModule, const GitFlowSettings
         return refused;
 
     // Either branch may exist already; git-flow then uses it as it is.
-    for (const QString& branch : {settings.masterBranch, settings.developBranch})
-        createMissingBranch(gitModule, branch);
+    const bool scriptHasNothingToDo = makeMissingBranches(gitModule, settings) && !gitFlowRefusesIdentity(gitModule);
 
     // git-flow reads the names from the settings, which stay only when it succeeds.
     const ConfigEntries previous = gitFlowSettings(gitModule);
-    const auto initialised = writeSettingsAndInit(gitModule, settings, monitor);
+    const auto initialised = writeSettingsAndInit(gitModule, settings, scriptHasNothingToDo, monitor);
     if (!initialised.ok())
         restoreGitFlowSettings(gitModule, previous);
     return initialised;

@@ -49,7 +49,7 @@ TEST(GitFlowInit, WritesTheSettingsThatReadBack)
     const auto module = moduleOf(repo);
     const auto monitor = newMonitor();
 
-    // main exists already: its creation fails and the set-up goes on.
+    // main exists already and is kept as it is.
     const auto result = git::flow::init(*module, flowSettings, monitor);
     ASSERT_TRUE(result.ok()) << describe(result);
     const auto settings = readBack(repo);
