@@ -1,8 +1,8 @@
 // Opening the context menus of a repository tab on $BENCH_REPO (made with `bench/make-repo
 // --commits 1000000 --branches 10000 --tags 10000`, then every branch copied to a remote branch,
 // see bench/README.md): the current branch's sidebar menu, whose Tracking submenu lists every
-// remote branch (listed only when that submenu opens: timed alone and with it), and the menu of
-// the revision list's first row, which carries labels. Each iteration opens the menu as a right
+// remote branch (listed only when that submenu opens: timed alone and with it), the first tag's
+// sidebar menu, and the menu of the revision list's first row, which carries labels. Each iteration opens the menu as a right
 // click does, repaints the window as a desktop does when the menu takes the keys, then closes and
 // empties the menu; "longest stall" is the longest time the event loop went without a turn. On a
 // repository of 100,000 tags on one commit (see bench/README.md) the same shows what a commit of
@@ -142,6 +142,33 @@ void BM_CurrentBranchSidebarMenu(benchmark::State& state, const char* submenu)
 }
 BENCHMARK_CAPTURE(BM_CurrentBranchSidebarMenu, menu, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CurrentBranchSidebarMenu, with_tracking_submenu, "Tracking")->Unit(benchmark::kMillisecond);
+
+// The sidebar menu of the first tag.
+void BM_TagSidebarMenu(benchmark::State& state)
+{
+    krel::KrelWindowController* tab = contextMenuTab(state);
+    if (!tab)
+        return;
+    krel::SidebarController* sidebar = tab->sidebar();
+    const auto& references = *tab->repositoryController()->document()->repositoryData()->references;
+    if (references.tags().isEmpty()) {
+        state.SkipWithError("no tags");
+        return;
+    }
+    const krel::SidebarItem* row = rowOf(&sidebar->group(krel::SidebarGroup::tags), references.tags().front()->fullReference());
+    const QModelIndex index = sidebar->model()->indexOf(row);
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        sidebar->outlineView()->expand(parent);
+    sidebar->outlineView()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    settle();
+    qint64 longestStall = 0;
+    for (auto _ : state) {
+        GuiStallMeter meter(longestStall);
+        openAndClose(sidebar->outlineView(), index, QStringLiteral("SidebarContextMenu"));
+    }
+    state.counters["longest stall ms"] = double(longestStall);
+}
+BENCHMARK(BM_TagSidebarMenu)->Unit(benchmark::kMillisecond);
 
 void BM_LabelledRowMenu(benchmark::State& state)
 {
