@@ -21,9 +21,9 @@ RemoteBranchPtr MenuContext::upstreamOf(const LocalBranch& branch) const
 {
     if (!data || !data->references || !branch.upstreamFullReference())
         return nullptr;
-    for (const ReferencePtr& reference : data->references->items()) {
-        if (reference->fullReference() == *branch.upstreamFullReference())
-            return std::dynamic_pointer_cast<const RemoteBranch>(reference);
+    for (const RemoteBranchPtr& remote : data->references->remoteBranches()) {
+        if (remote->fullReference() == *branch.upstreamFullReference())
+            return remote;
     }
     return nullptr;
 }

@@ -24,7 +24,7 @@ struct MenuContext {
 
     // The current branch; null without data or on a detached HEAD.
     LocalBranchPtr activeBranch() const;
-    // The remote branch `branch` tracks, looked up among all references; null when its upstream
+    // The remote branch `branch` tracks, looked up among the remote branches; null when its upstream
     // is unset, missing or not a remote branch.
     RemoteBranchPtr upstreamOf(const LocalBranch& branch) const;
     // Whether `branch` is strictly ahead of its upstream, from the loaded upstream counts (no

@@ -203,26 +203,19 @@ void addGitFlowStartItems(QMenu* menu, const QPointer<RepositoryController>& con
 }
 
 void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
-                      const QList<ReferencePtr>& references)
+                      const QList<RemoteBranchPtr>& listed)
 {
     QMenu* tracking = addSubmenu(menu, QStringLiteral("Tracking"));
-    const auto isRemoteBranch = [](const ReferencePtr& reference) {
-        return bool(std::dynamic_pointer_cast<const RemoteBranch>(reference));
-    };
-    if (std::none_of(references.begin(), references.end(), isRemoteBranch)) {
+    if (listed.isEmpty()) {
         tracking->menuAction()->setEnabled(false);
         return;
     }
     // A repository may have thousands of remote branches: they are listed when the submenu
     // opens, so that the branch menu itself opens at once.
-    QObject::connect(tracking, &QMenu::aboutToShow, tracking, [tracking, controller = context.controller, branch, references] {
+    QObject::connect(tracking, &QMenu::aboutToShow, tracking, [tracking, controller = context.controller, branch, listed] {
         if (!tracking->isEmpty())
             return;
-        std::vector<RemoteBranchPtr> remoteBranches;
-        for (const ReferencePtr& reference : references) {
-            if (auto remoteBranch = std::dynamic_pointer_cast<const RemoteBranch>(reference))
-                remoteBranches.push_back(std::move(remoteBranch));
-        }
+        std::vector<RemoteBranchPtr> remoteBranches(listed.begin(), listed.end());
         std::stable_sort(remoteBranches.begin(), remoteBranches.end(),
                          [](const RemoteBranchPtr& a, const RemoteBranchPtr& b) {
                              return compareNumerically(a->name(), b->name(), Qt::CaseInsensitive) < 0;

@@ -48,9 +48,9 @@ void addGitFlowItems(QMenu* menu, const MenuContext& context, const std::optiona
 // "Start Feature…", "Start Release…", "Start Hotfix…".
 void addGitFlowStartItems(QMenu* menu, const QPointer<RepositoryController>& controller);
 
-// The "Tracking" submenu of a local branch over every remote branch of `references`.
+// The "Tracking" submenu of a local branch over the remote branches.
 void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
-                      const QList<ReferencePtr>& references);
+                      const QList<RemoteBranchPtr>& remoteBranches);
 
 // Whether a branch menu carries the AI section (an AI agent is available).
 bool offersCodeReview();

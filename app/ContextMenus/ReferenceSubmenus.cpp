@@ -17,6 +17,9 @@
 
 #include <QMenu>
 
+#include <algorithm>
+#include <functional>
+
 using namespace krel;
 
 namespace krel::ReferenceSubmenus {
@@ -110,14 +113,59 @@ void addTagActions(QMenu* menu, const MenuContext& context, const TagPtr& tag)
         ReferenceSections::addReferenceCustomCommandItems(menu, context, tag);
 }
 
-// The submenu of one reference: its name as a header, the toggles row and a separator.
-QMenu* addReferenceSubmenu(QMenu* menu, const MenuContext& context, const ReferencePtr& reference)
+// The submenu of one reference: its name as a header, the toggles row, a separator and what
+// `addActions` adds, filled when it first opens.
+void addReferenceSubmenu(QMenu* menu, const MenuContext& context, const ReferencePtr& reference,
+                         const std::function<void(QMenu*)>& addActions)
 {
     QMenu* submenu = addSubmenu(menu, reference->name());
-    addHeaderItem(submenu, reference->name());
-    submenu->addAction(referenceActionsItem(context, reference, submenu));
-    addMenuSeparator(submenu);
-    return submenu;
+    QObject::connect(submenu, &QMenu::aboutToShow, submenu, [submenu, context, reference, addActions] {
+        if (!submenu->isEmpty())
+            return;
+        addHeaderItem(submenu, reference->name());
+        submenu->addAction(referenceActionsItem(context, reference, submenu));
+        addMenuSeparator(submenu);
+        addActions(submenu);
+    });
+}
+
+// At most this many entries on one level: a commit may carry many thousands of references.
+constexpr qsizetype pageSize = 30;
+
+using AddOne = std::function<void(QMenu*, const ReferencePtr&)>;
+
+// One submenu for each of `references` from `from` to before `to`; beyond a page, ranges of them
+// ("first – last"), each filled the same way when it opens, so that no level holds more than a page.
+void addPagedSubmenus(QMenu* menu, const std::shared_ptr<const QList<ReferencePtr>>& references, qsizetype from,
+                      qsizetype to, const AddOne& addOne)
+{
+    if (to - from <= pageSize) {
+        for (qsizetype i = from; i < to; ++i)
+            addOne(menu, references->at(i));
+        return;
+    }
+    qsizetype span = pageSize;
+    while ((to - from + span - 1) / span > pageSize)
+        span *= pageSize;
+    for (qsizetype first = from; first < to; first += span) {
+        const qsizetype last = std::min(to, first + span);
+        QMenu* submenu = addSubmenu(menu, references->at(first)->name() + " – " + references->at(last - 1)->name());
+        QObject::connect(submenu, &QMenu::aboutToShow, submenu, [submenu, references, first, last, addOne] {
+            if (submenu->isEmpty())
+                addPagedSubmenus(submenu, references, first, last, addOne);
+        });
+    }
+}
+
+template <class T>
+void addSubmenusOfKind(QMenu* menu, const QList<ReferencePtr>& references, const AddOne& addOne)
+{
+    auto kept = std::make_shared<QList<ReferencePtr>>();
+    for (const ReferencePtr& reference : references) {
+        if (dynamic_cast<const T*>(reference.get()))
+            kept->append(reference);
+    }
+    addPagedSubmenus(menu, kept, 0, kept->size(), addOne);
 }
 
 } // namespace
@@ -126,20 +174,22 @@ void addBranchSubmenus(QMenu* menu, const MenuContext& context, const QList<Refe
 {
     if (!context.data || !context.gitModule)
         return;
-    for (const ReferencePtr& reference : references) {
-        if (auto branch = std::dynamic_pointer_cast<const Branch>(reference))
-            addBranchActions(addReferenceSubmenu(menu, context, reference), context, branch);
-    }
+    addSubmenusOfKind<Branch>(menu, references, [context](QMenu* into, const ReferencePtr& reference) {
+        addReferenceSubmenu(into, context, reference, [context, reference](QMenu* submenu) {
+            addBranchActions(submenu, context, std::dynamic_pointer_cast<const Branch>(reference));
+        });
+    });
 }
 
 void addTagSubmenus(QMenu* menu, const MenuContext& context, const QList<ReferencePtr>& references)
 {
     if (!context.data)
         return;
-    for (const ReferencePtr& reference : references) {
-        if (auto tag = std::dynamic_pointer_cast<const Tag>(reference))
-            addTagActions(addReferenceSubmenu(menu, context, reference), context, tag);
-    }
+    addSubmenusOfKind<Tag>(menu, references, [context](QMenu* into, const ReferencePtr& reference) {
+        addReferenceSubmenu(into, context, reference, [context, reference](QMenu* submenu) {
+            addTagActions(submenu, context, std::dynamic_pointer_cast<const Tag>(reference));
+        });
+    });
 }
 
 } // namespace krel::ReferenceSubmenus

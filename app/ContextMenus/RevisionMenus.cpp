@@ -50,6 +50,7 @@ RevisionRow commandRow(const DecoratedRevision& row)
     const RevisionVisualGraph& graph = *row.revisionVisualGraph;
     const auto parents = graph.parents(row.row);
     QList<ReferencePtr> references;
+    references.reserve(row.references.size());
     for (const DecoratedReference& label : row.references)
         references << label.reference;
     return {graph.sha(row.row), row.revisionHeader, references, {parents.begin(), parents.end()}, row.isReachable,

@@ -90,7 +90,7 @@ void addSingleLocalBranchItems(QMenu* menu, const MenuContext& context, const Lo
     SharedItems::addNewBranchAndTagItems(menu, context, branch);
     ReferenceSections::addGitFlowItems(menu, context, QList<ReferencePtr>{branch}, context.data->gitFlowSettings);
     addMenuSeparator(menu);
-    ReferenceSections::addTrackingItems(menu, context, branch, context.data->references->items());
+    ReferenceSections::addTrackingItems(menu, context, branch, context.data->references->remoteBranches());
     SharedItems::addRenameItem(menu, context, "Rename '" + branch->name() + "'…", branch);
     addRemoveLocalBranchesItem(menu, context, "Delete '" + branch->name() + "'…", {branch}, !isCurrent);
     SharedItems::addBranchClosingItems(menu, context, branch);

@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
 #include <algorithm>
 
@@ -126,15 +127,26 @@ QList<DecoratedReference> RevisionListGraphPainter::sortedLabels(const QList<Dec
     return sorted;
 }
 
-bool RevisionListGraphPainter::isCompactRemoteLabel(const DecoratedReference& label,
-                                                    const QList<DecoratedReference>& labels, bool compact)
+const LabelOrder& RevisionListGraphPainter::labelOrder(const DecoratedRevision& revision)
 {
-    if (!compact || !asRemote(label))
-        return false;
-    return std::any_of(labels.begin(), labels.end(), [&](const DecoratedReference& other) {
-        const LocalBranch* local = asLocal(other);
-        return local && local->upstreamFullReference() == label.reference->fullReference();
-    });
+    const bool compact = compactMode();
+    if (!revision.labelOrder || revision.labelOrder->compact != compact) {
+        auto order = std::make_shared<LabelOrder>();
+        order->compact = compact;
+        order->labels = sortedLabels(revision.references, compact);
+        QSet<QString> upstreams;
+        if (compact) {
+            for (const DecoratedReference& label : revision.references) {
+                if (const LocalBranch* local = asLocal(label); local && local->upstreamFullReference())
+                    upstreams.insert(*local->upstreamFullReference());
+            }
+        }
+        order->small.reserve(size_t(order->labels.size()));
+        for (const DecoratedReference& label : order->labels)
+            order->small.push_back(compact && asRemote(label) && upstreams.contains(label.reference->fullReference()));
+        revision.labelOrder = std::move(order);
+    }
+    return *revision.labelOrder;
 }
 
 qreal RevisionListGraphPainter::labelWidth(const DecoratedReference& label, bool compactRemote)
@@ -160,10 +172,10 @@ qreal RevisionListGraphPainter::intrinsicWidth(const DecoratedRevision& revision
         width += stashLabelWidth(*revision.revisionVisualGraph->stash(revision.row)) + 4;
     } else {
         width += stashLabelsWidth(revision);
-        const bool compact = compactMode();
-        for (const auto& label : revision.references) {
-            const bool small = isCompactRemoteLabel(label, revision.references, compact);
-            width += labelWidth(label, small) + (small ? compactGap : labelGap);
+        const LabelOrder& order = labelOrder(revision);
+        for (qsizetype i = 0; i < order.labels.size() && width < maxWidth; ++i) {
+            const bool small = order.small[size_t(i)];
+            width += labelWidth(order.labels[i], small) + (small ? compactGap : labelGap);
         }
         if (revision.aheadBehind != DecoratedRevision::AheadBehindState::None)
             width += 12;
@@ -175,13 +187,14 @@ std::shared_ptr<const Branch> RevisionListGraphPainter::branchAt(const Decorated
 {
     if (revision.revisionVisualGraph->isStash(revision.row))
         return nullptr;
-    const bool compact = compactMode();
     qreal left = leftMargin + laneWidth * qreal(revision.graphInfo.lines.size());
     if (revision.aheadBehind != DecoratedRevision::AheadBehindState::None)
         left += 13;
     left += 2 + stashLabelsWidth(revision);
-    for (const auto& label : sortedLabels(revision.references, compact)) {
-        const bool small = isCompactRemoteLabel(label, revision.references, compact);
+    const LabelOrder& order = labelOrder(revision);
+    for (qsizetype i = 0; i < order.labels.size() && left <= x; ++i) {
+        const DecoratedReference& label = order.labels[i];
+        const bool small = order.small[size_t(i)];
         const qreal right = left + labelWidth(label, small) + (small ? compactGap : labelGap);
         if (x >= left && x < right) {
             if (asLocal(label) || asRemote(label))
@@ -300,16 +313,18 @@ void RevisionListGraphPainter::drawLabels(QPainter& painter, const QRectF& area,
         painter.drawEllipse(QRectF(area.left() + 2, area.bottom() - 8 - 5, 5, 5));
         start += 13;
     }
-    const bool compact = compactMode();
     qreal x = 2;
     for (const auto& stash : revision.revisionVisualGraph->labelledStashes(revision.row)) {
         drawStashLabel(painter, *stash, start + x, area, palette);
         x += stashLabelWidth(*stash) + labelGap;
     }
-    for (const auto& label : sortedLabels(revision.references, compact)) {
-        const bool small = isCompactRemoteLabel(label, revision.references, compact);
-        const qreal width = labelWidth(label, small);
-        drawLabel(painter, label, !small, QRectF(start + x, area.top() + 2, width, area.height() - 4), state, palette);
+    // Labels past the cell's right edge would be clipped away: they are neither measured nor drawn.
+    const LabelOrder& order = labelOrder(revision);
+    for (qsizetype i = 0; i < order.labels.size() && start + x < area.right(); ++i) {
+        const bool small = order.small[size_t(i)];
+        const qreal width = labelWidth(order.labels[i], small);
+        drawLabel(painter, order.labels[i], !small, QRectF(start + x, area.top() + 2, width, area.height() - 4), state,
+                  palette);
         x += width + (small ? compactGap : labelGap);
     }
 }

@@ -38,8 +38,8 @@ public:
     static qreal intrinsicWidth(const DecoratedRevision& revision);
 
     static QList<DecoratedReference> sortedLabels(const QList<DecoratedReference>& labels, bool compact);
-    static bool isCompactRemoteLabel(const DecoratedReference& label, const QList<DecoratedReference>& labels,
-                                     bool compact);
+    // The row's labels in drawing order, worked out once per row and compact setting.
+    static const LabelOrder& labelOrder(const DecoratedRevision& revision);
     // The branch whose label lies under `x` (row coordinates), if any.
     static std::shared_ptr<const krel::Branch> branchAt(const DecoratedRevision& revision, qreal x);
 

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <functional>
+
 namespace krel::test {
 namespace {
 
@@ -262,6 +264,57 @@ TEST_F(ContextMenusTest, ActionsRowAnswersAnAssistiveToolsToggle)
     };
     EXPECT_EQ(invocations, expected);
     menu->hide();
+}
+
+} // namespace krel::test
+
+namespace krel::test {
+
+// A commit of a thousand tags: each still has its submenu, with the items it always had, reached
+// through ranges of at most a page, each made when it opens.
+TEST_F(ContextMenusTest, ThousandsOfLabelsReachEveryReferenceThroughRanges)
+{
+    TestRepo repo;
+    const std::string head = repo.commit("first", {{"a.txt", "a\n"}});
+    const QString branch = QString::fromStdString(repo.git({"branch", "--show-current"})).trimmed();
+    std::string packed = "# pack-refs with: peeled fully-peeled sorted \n";
+    QStringList tags;
+    for (int i = 0; i < 1000; ++i) {
+        tags << QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'));
+        packed += head + " refs/tags/" + tags.back().toStdString() + "\n";
+    }
+    repo.write(".git/packed-refs", packed);
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    QMenu* menu = openRevisionMenu(sidebar->repositoryController(), {QString::fromStdString(head)});
+    ASSERT_TRUE(menu);
+    const QStringList rows = menuRows(menu);
+    EXPECT_EQ(rows.mid(0, 4), (QStringList{branch + " >", "t0000 – t0899 >", "t0900 – t0999 >", "---"}));
+    EXPECT_EQ(rows.at(4), "New Branch… Ctrl+Shift+B");
+
+    // Every tag, in order, at the bottom of the ranges.
+    QStringList reached;
+    std::function<void(QMenu*)> walk = [&](QMenu* level) {
+        const QStringList titles = menuRows(level);
+        EXPECT_LE(titles.size(), 30);
+        for (const QString& title : titles) {
+            QMenu* below = submenu(level, title.chopped(2));
+            if (title.contains(" – "))
+                walk(below);
+            else
+                reached << menuRows(below).first().mid(2);
+        }
+    };
+    walk(submenu(menu, "t0900 – t0999"));
+    EXPECT_EQ(reached, tags.mid(900));
+
+    QMenu* tag = submenu(submenu(submenu(menu, "t0900 – t0999"), "t0990 – t0999"), "t0995");
+    EXPECT_EQ(menuRows(tag), (QStringList{"# t0995", "[pin filter hide]", "---", "Push 't0995' to origin… [off]", "---",
+                                          "Merge into '" + branch + "'… [off]", "---", "Delete…", "---",
+                                          "Copy Tag Name"}));
+    choose(menu, {"t0900 – t0999", "t0990 – t0999", "t0995", "Delete…"});
+    ASSERT_EQ(invocations.size(), 1u);
+    EXPECT_EQ(invocations.front(), (MenuInvocation{"RemoveTag", "execute", {"refs/tags/t0995"}}));
 }
 
 } // namespace krel::test
