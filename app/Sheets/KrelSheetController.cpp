@@ -365,6 +365,15 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         raise();
 }
 
+KrelSheetController* KrelSheetController::shownOver(const QWidget* window)
+{
+    KrelSheetController* top = nullptr;
+    for (KrelSheetController* sheet : window->window()->findChildren<KrelSheetController*>())
+        if (sheet != window && sheet->presented_ && sheet->isVisible())
+            top = sheet;
+    return top;
+}
+
 void KrelSheetController::addSubmitShortcut()
 {
     // Return in a multi-line field starts a new line, so such a sheet submits with Ctrl+Return.
