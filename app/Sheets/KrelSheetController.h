@@ -85,6 +85,7 @@ protected:
     // Runs by itself whenever the layout changes; call it where the new height is needed at once.
     void fitHeightToContent();
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
