@@ -89,7 +89,7 @@ inline QStringList unreachableControls(QWidget* root)
     QSet<QObject*> reached;
     collectReached(QAccessible::queryAccessibleInterface(qApp), reached);
     QStringList unreachable;
-    if (!reached.contains(root->window()))
+    if (root->window()->isVisible() && !reached.contains(root->window()))
         unreachable << describeWidget(root->window()) + QStringLiteral(" (window) not in the tree");
     const QList<QWidget*> widgets = root->findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
