@@ -169,6 +169,11 @@ void AccountsWindowController::selectAccount(const AccountPtr& account)
 
 void AccountsWindowController::addService(AddSheetOpening opening)
 {
+    // Pressed through the accessibility tree under the sheet shown: that one keeps the keys.
+    if (KrelSheetController* shown = shownOver(this)) {
+        shown->activateWindow();
+        return;
+    }
     auto* sheet = new AddServiceWindowController(accountManager_);
     QPointer<AccountsWindowController> self(this);
     const AccountPtr selected = details_->account;
@@ -192,7 +197,7 @@ void AccountsWindowController::addService(AddSheetOpening opening)
 
 void AccountsWindowController::updateToken(const AccountPtr& account)
 {
-    if (!account)
+    if (!account || shownOver(this))
         return;
     LoginSheet* sheet = loginController(account->serviceType(), account);
     if (!sheet)

@@ -145,6 +145,7 @@ ActivityManagerController::ActivityManagerController(JobQueues jobQueues, UserDe
     finishTimeLabel_ = new QLabel(detail_);
     outputView_ = new QPlainTextEdit(detail_);
     outputView_->setReadOnly(true);
+    outputView_->setAccessibleName(tr("Output"));
     // Output only grows; an undo history of it would cost time and memory on every append.
     outputView_->setUndoRedoEnabled(false);
     outputView_->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -34,6 +34,7 @@ ActivityManagerTableCellView::ActivityManagerTableCellView(QWidget* parent) : QW
     cancelButton_ = new QToolButton(this);
     cancelButton_->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
     cancelButton_->setToolTip(tr("Cancel"));
+    cancelButton_->setAccessibleName(tr("Cancel"));
     cancelButton_->setAutoRaise(true);
     grid->addWidget(warningImageView_, 0, 0, 2, 1);
     grid->addWidget(jobNameTextField_, 0, 1);

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -230,6 +231,21 @@ bool KrelSheetController::event(QEvent* event)
     return handled;
 }
 
+bool KrelSheetController::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the window beneath makes the window manager hand it the keys, which the sheet
+    // keeps from every control there: they come back to the sheet on top.
+    if (event->type() == QEvent::WindowActivate && presented_ && parentWidget() && watched == parentWidget()->window())
+        QTimer::singleShot(0, this, [window = QPointer<QWidget>(parentWidget()->window())] {
+            KrelSheetController* top = window && window->isActiveWindow() ? shownOver(window) : nullptr;
+            if (top) {
+                top->raise();
+                top->activateWindow();
+            }
+        });
+    return QDialog::eventFilter(watched, event);
+}
+
 void KrelSheetController::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -353,6 +369,7 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         giveKeysBack();
         deleteLater();
     }, Qt::SingleShotConnection);
+    parent->window()->installEventFilter(this);
     LinkLabelKeys::install(this);
     addSubmitShortcut();
     orderTabsAsShown();
@@ -365,6 +382,15 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         focusFirstTextField();
     if (critical)
         raise();
+}
+
+KrelSheetController* KrelSheetController::shownOver(const QWidget* window)
+{
+    KrelSheetController* top = nullptr;
+    for (KrelSheetController* sheet : window->window()->findChildren<KrelSheetController*>())
+        if (sheet != window && sheet->presented_ && sheet->isVisible())
+            top = sheet;
+    return top;
 }
 
 void KrelSheetController::addSubmitShortcut()

@@ -59,6 +59,10 @@ public:
 
     // sheetEnded follows once the sheet has ended; afterwards the dialog is released.
     void showSheet(QWidget* parent, bool critical = false);
+    // The sheet shown over `window` (or a sheet shown on that one), which neither clicks nor keys
+    // pass; null when none is. A screen reader still presses what lies under it: a control there
+    // asks first.
+    static KrelSheetController* shownOver(const QWidget* window);
     // Enables or disables the items of the repository menu of the main window `over` is in,
     // and so its toolbar's buttons; other windows go on working.
     static void setMainMenuItemsEnabled(QWidget* over, bool enabled);
@@ -81,6 +85,7 @@ protected:
     // Runs by itself whenever the layout changes; call it where the new height is needed at once.
     void fitHeightToContent();
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -228,6 +228,9 @@ void MainWindow::updateTab(KrelWindowController* controller)
     const QString shown = tabs_->fontMetrics().elidedText(controller->title(), Qt::ElideMiddle, 320);
     tabs_->setTabText(index, QString(shown).replace(u'&', QStringLiteral("&&")));
     tabs_->tabBar()->setAccessibleTabName(index, controller->title());
+    // Each tab's close button says which tab it closes.
+    if (QWidget* close = tabs_->tabBar()->tabButton(index, closeButtonSide()))
+        close->setAccessibleName(tr("Close %1").arg(controller->title()));
     tabs_->setTabToolTip(index, controller->tabToolTip());
     tabColorLabel(index)->setDirty(controller->isDirty());
     // Only the texts: treating a content change as a new selection would refresh the
@@ -239,12 +242,17 @@ void MainWindow::updateTab(KrelWindowController* controller)
     }
 }
 
+QTabBar::ButtonPosition MainWindow::closeButtonSide() const
+{
+    QTabBar* bar = tabs_->tabBar();
+    return QTabBar::ButtonPosition(bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+}
+
 ColorLabelView* MainWindow::tabColorLabel(int index)
 {
     // The side the close button leaves free.
     QTabBar* bar = tabs_->tabBar();
-    const auto closeSide = QTabBar::ButtonPosition(bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
-    const auto side = closeSide == QTabBar::LeftSide ? QTabBar::RightSide : QTabBar::LeftSide;
+    const auto side = closeButtonSide() == QTabBar::LeftSide ? QTabBar::RightSide : QTabBar::LeftSide;
     auto* label = qobject_cast<ColorLabelView*>(bar->tabButton(index, side));
     if (!label) {
         label = new ColorLabelView(bar);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
+#include <QTabBar>
 
 #include <optional>
 
@@ -76,6 +77,8 @@ private:
     void updateTab(KrelWindowController* controller);
     // The tab's mark of a dirty work tree, made on first use.
     ColorLabelView* tabColorLabel(int index);
+    // Where the style puts a tab's close button.
+    QTabBar::ButtonPosition closeButtonSide() const;
     void selectionChanged();
     void showTabMenu(const QPoint& at);
     void tabDropped(KrelWindowController* controller, const QPoint& global);

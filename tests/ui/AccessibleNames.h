@@ -3,9 +3,12 @@
 // What a screen reader finds in a window: controls it would announce without a name, or by their
 // value instead of their label, and windows it would announce as a pane's filler.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QScrollBar>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -81,13 +84,43 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
         collectUnnamedControls(node->child(i), unnamed, depth + 1);
 }
 
+inline void collectReached(QAccessibleInterface* node, QSet<QObject*>& reached, int depth = 0)
+{
+    if (!node || depth > 64)
+        return;
+    reached.insert(node->object());
+    for (int i = 0; i < node->childCount(); ++i)
+        collectReached(node->child(i), reached, depth + 1);
+}
+
+// "Class objectName Parent not in the tree" of each shown, enabled control of `root`'s window
+// that the pointer reaches but a walk of the tree from the application does not: a button or
+// whatever can take the keys. Scroll bars are left to their views.
+inline QStringList unreachableControls(QWidget* root)
+{
+    QSet<QObject*> reached;
+    collectReached(QAccessible::queryAccessibleInterface(qApp), reached);
+    QStringList unreachable;
+    if (root->window()->isVisible() && !reached.contains(root->window()))
+        unreachable << describeWidget(root->window()) + QStringLiteral(" (window) not in the tree");
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || widget->focusPolicy() & Qt::TabFocus;
+        if (control && widget->isVisible() && widget->isEnabled() && widget->window() == root->window()
+            && !qobject_cast<QScrollBar*>(widget) && !reached.contains(widget))
+            unreachable << describeWidget(widget) + QStringLiteral(" not in the tree");
+    }
+    return unreachable;
+}
+
 // "Class objectName Parent" of each visible control under `root` that a screen reader would not
-// name by its label: every button, field and pop-up, and whatever else can take the keys.
+// name by its label (every button, field and pop-up, and whatever else can take the keys), or
+// cannot find at all.
 inline QStringList unnamedControls(QWidget* root)
 {
     QStringList unnamed;
     collectUnnamedControls(QAccessible::queryAccessibleInterface(root), unnamed);
-    return unnamed;
+    return unnamed + unreachableControls(root);
 }
 
 } // namespace krel::test

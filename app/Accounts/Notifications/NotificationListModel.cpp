@@ -44,6 +44,12 @@ QVariant NotificationListModel::data(const QModelIndex& index, int role) const
         return item->repositoryFullName;
     case TitleRole:
         return item->title;
+    case Qt::AccessibleTextRole: { // what the card shows, as a reader says it
+        QStringList parts{item->repositoryFullName + u' ' + targetIdText(*item), item->title};
+        if (item->unread)
+            parts << tr("unread");
+        return parts.join(QStringLiteral(", "));
+    }
     case Qt::ToolTipRole: // the card may cut the title short
         return asWrittenToolTip(item->title);
     case TargetIdRole:

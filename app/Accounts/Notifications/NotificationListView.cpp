@@ -33,6 +33,7 @@ NotificationListView::NotificationListView(RemoteServiceNotificationManager& man
     busyIndicator_->setTextVisible(false);
     refreshButton_->setIcon(Theme::image(QStringLiteral("RefreshIcon")));
     refreshButton_->setToolTip(tr("Refresh"));
+    refreshButton_->setAccessibleName(tr("Refresh"));
     header->addWidget(busyIndicator_);
     header->addWidget(refreshButton_);
     layout->addLayout(header);
@@ -42,6 +43,7 @@ NotificationListView::NotificationListView(RemoteServiceNotificationManager& man
     errorLabel_->setAccessibleName(tr("Refresh errors"));
     layout->addWidget(errorLabel_);
     tableView_->setModel(model_);
+    tableView_->setAccessibleName(tr("Notifications"));
     // A loader per opening tries again what failed before; what came in stays in the manager's cache.
     auto* avatars = new UrlImageLoader(this, manager.avatarCache());
     tableView_->setItemDelegate(new NotificationCardDelegate(*avatars, tableView_));

@@ -20,6 +20,7 @@ SidebarRepositoryTitleTableCellView::SidebarRepositoryTitleTableCellView(QWidget
     parentTextField_->setObjectName(QStringLiteral("parentTextField"));
     layout->addWidget(parentTextField_);
     textField_->setObjectName(QStringLiteral("titleTextField"));
+    textField_->setAccessibleName(tr("Repository Name"));
     textField_->setReadOnly(true);
     textField_->setFrame(false);
     textField_->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Widgets/Accessibility/AccessibleComboBox.h"
+#include "Widgets/Accessibility/AccessibleReach.h"
 #include "Widgets/Accessibility/AccessibleTabBar.h"
 
 #include <QAbstractButton>
@@ -78,6 +79,8 @@ public:
 
 QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* object)
 {
+    if (QAccessibleInterface* reaching = reachingInterface(className, object))
+        return reaching;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
@@ -108,6 +111,10 @@ void installRoles()
 {
     static const bool installed = (QAccessible::installFactory(accessibleRoleFactory), true);
     Q_UNUSED(installed);
+    // The application's answer made before this factory came would leave the pop-ups out.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(qApp);
+        made && !listsPopUps(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void markAsTab(QAbstractButton* button)

@@ -106,13 +106,9 @@ QString AccessibleTabBar::text(QAccessible::Text kind) const
 
 QList<QWidget*> AccessibleTabBar::shownControls() const
 {
-    // The tabs' own close buttons stay out, as Qt leaves them: File › Close Tab closes the chosen one.
-    QList<QWidget*> tabButtons;
-    for (int i = 0; i < tabBar()->count(); ++i)
-        tabButtons << tabBar()->tabButton(i, QTabBar::LeftSide) << tabBar()->tabButton(i, QTabBar::RightSide);
     QList<QWidget*> controls;
     for (QWidget* child : tabBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible() && !tabButtons.contains(child))
+        if (child->isVisible())
             controls << child;
     return controls;
 }

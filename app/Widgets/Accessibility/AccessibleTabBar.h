@@ -23,7 +23,7 @@ public:
 
 private:
     QTabBar* tabBar() const;
-    // The bar's other controls (scroll arrows, close buttons) after its tabs.
+    // The bar's other controls (scroll arrows, the tabs' close buttons) after its tabs.
     QList<QWidget*> shownControls() const;
 
     mutable std::map<int, QAccessible::Id> tabs_;

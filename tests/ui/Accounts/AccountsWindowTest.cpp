@@ -1,6 +1,7 @@
 #include "Accounts/AccountDetailsController.h"
 #include "Accounts/List/AccountManager.h"
 #include "Accounts/AccountsWindowController.h"
+#include "Accounts/AddServiceWindowController.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Accounts/Notifications/NotificationListView.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
@@ -214,6 +215,39 @@ TEST_F(AccountsWindowTest, WithoutAccountsTheDetailsGiveWayToThePlaceholder)
     EXPECT_FALSE(empty->fallbackView()->isHidden());
     EXPECT_TRUE(empty->addButton()->isEnabled());
     EXPECT_FALSE(empty->removeButton()->isEnabled());
+}
+
+// A screen reader presses "+" under the Add Account sheet, which a click cannot reach: the one sheet
+// stays the only one, and Cancel closes it. With no account the sheet opens by itself.
+TEST_F(AccountsWindowTest, PressingAddUnderTheAddSheetOpensNoSecond)
+{
+    for (const bool withAccount : {true, false}) {
+        SCOPED_TRACE(withAccount ? "with an account" : "without accounts");
+        if (withAccount)
+            add(RemoteType::GitHubEnterprise, "ann", "good");
+        auto accounts = window();
+        accounts->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(accounts.get()));
+        const auto shownSheets = [&] {
+            QList<AddServiceWindowController*> shown;
+            for (auto* sheet : accounts->findChildren<AddServiceWindowController*>())
+                if (sheet->isVisible())
+                    shown << sheet;
+            return shown;
+        };
+        if (withAccount) {
+            ASSERT_TRUE(doAccessibleAction(accounts->addButton()));
+        }
+        ASSERT_TRUE(waitFor([&] { return shownSheets().size() == 1 && !accounts->addButton()->isDown(); }));
+        ASSERT_TRUE(doAccessibleAction(accounts->addButton()));
+        // The press lands a moment later, when the button comes up.
+        ASSERT_TRUE(waitFor([&] { return !accounts->addButton()->isDown(); }));
+        ASSERT_EQ(shownSheets().size(), 1);
+        QTest::mouseClick(shownSheets().first()->cancelButton, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return shownSheets().isEmpty(); }));
+        for (const AccountPtr& account : accounts_.accounts())
+            accounts_.logOut(*account);
+    }
 }
 
 TEST_F(AccountsWindowTest, TheNotificationSwitchSavesAndPollsOnlyOnAChange)

@@ -6,6 +6,7 @@
 #include "FakeNotificationServer.h"
 #include "OpenedUrls.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DrawnPixels.h"
 #include "ui/ShownText.h"
 #include "ui/Hosting/PictureReplies.h"
@@ -384,6 +385,21 @@ TEST_F(NotificationsTest, ItemsOfSeveralAccountsAreListedOnceAndNameTheirAccount
     const QString annOnShared = "ann on " + shared.url().toString();
     const QString annOnOther = "ann on " + other.url().toString();
     EXPECT_EQ(rows, (QStringList{"#1 " + annOnShared + ", bob", "#2 " + annOnShared + ", bob", "#9 " + annOnOther}));
+}
+
+// The list is a pop-up window: a reader finds it among the application's windows, its refresh
+// button by name and its cards by their titles.
+TEST_F(NotificationsTest, AScreenReaderReachesTheListAndReadsItsCards)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    NotificationListView* list = listWithOneItemTitled(server, QStringLiteral("Crash on start"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(unnamedControls(list).join(", ").toStdString(), "");
+    QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(list->tableView());
+    ASSERT_GE(cards->childCount(), 1);
+    EXPECT_TRUE(cards->child(0)->text(QAccessible::Name).contains(QStringLiteral("Crash on start")))
+        << cards->child(0)->text(QAccessible::Name).toStdString();
 }
 
 // Every place the server's text reaches in the list shows it as written.

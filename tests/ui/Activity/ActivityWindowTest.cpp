@@ -18,9 +18,11 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QThread>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -164,6 +166,31 @@ TEST_F(ActivityWindowTest, AScreenReaderFindsTheWindowByItsTitleAndItsModesByNam
     QAccessibleInterface* mode = QAccessible::queryAccessibleInterface(controller.viewModeSegmentedControl()->button(2));
     EXPECT_EQ(mode->text(QAccessible::Name), "User");
     EXPECT_EQ(unnamedControls(&controller).join(", ").toStdString(), "");
+}
+
+// Opened from the status view, the list is a pop-up window, and a running job's Cancel lies in
+// its row: a reader finds both, and Cancel stops the job.
+TEST_F(ActivityWindowTest, AScreenReaderReachesThePopoverAndARunningJobsCancel)
+{
+    auto job = std::make_shared<Job>(QStringLiteral("Wait"), Job::logged, [](const std::shared_ptr<JobMonitor>& monitor) {
+        while (!monitor->isCanceled())
+            QThread::msleep(5);
+    });
+    queue_->schedule(job);
+    QWidget anchor;
+    anchor.resize(300, 40);
+    anchor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    QPointer<ActivityManagerController> controller =
+        ActivityManagerController::present(&anchor, [this] { return std::vector{queue_}; });
+    const auto closeList = qScopeGuard([&] { delete controller.data(); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    ASSERT_TRUE(waitFor([&] { return controller->tableView()->rowCount() == 1 && cell(*controller, 0)->cancelButton()->isVisible(); }));
+    EXPECT_EQ(unnamedControls(controller).join(", ").toStdString(), "");
+
+    ASSERT_TRUE(doAccessibleAction(cell(*controller, 0)->cancelButton()));
+    EXPECT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+    EXPECT_TRUE(job->monitor()->isCanceled());
 }
 
 TEST_F(ActivityWindowTest, CancellingARunningFsckStopsIt)

@@ -332,6 +332,41 @@ TEST_F(HttpPromptTest, ThePromptGetsTheKeysBackAfterTheActivityListClosed)
     EXPECT_TRUE(fetched());
 }
 
+// A click on the toolbar beneath the password question does nothing but make the window manager
+// hand that window the keys, which the question blocks from every control there: they come back
+// to the question, and Escape then cancels it as ever, the keys landing on a control of the window.
+TEST_F(HttpPromptTest, AClickOnTheWindowBeneathLeavesTheKeysWithThePasswordQuestion)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    answer(nextPrompt(job), user);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt && prompt->inputSecureTextField->isVisible());
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == prompt; }));
+    MainWindow* window = tabOf(controller)->mainWindow();
+    QToolButton* button = nullptr;
+    for (QToolButton* shown : window->toolbar()->findChildren<QToolButton*>())
+        if (!button && shown->isVisible())
+            button = shown;
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    window->activateWindow(); // as the window manager answers the click
+    ASSERT_TRUE(waitFor([&] {
+        return QApplication::activeWindow() == prompt && QApplication::focusWidget() == prompt->inputSecureTextField;
+    }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pa"));
+    EXPECT_EQ(prompt->inputSecureTextField->text(), "pa");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    expectCanceled(controller, job);
+    ASSERT_TRUE(waitFor([&] {
+        QWidget* keys = QApplication::focusWidget();
+        return keys && keys->window() == window && keys->isVisible();
+    }));
+}
+
 TEST_F(HttpPromptTest, CancellingTheFetchClosesItsOpenPrompt)
 {
     RepositoryController* controller = openTab(work_);

@@ -14,6 +14,7 @@
 #include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "Widgets/Views/FallbackView.h"
 #include "support/SubmoduledRepo.h"
+#include "ui/AccessibleNames.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -233,6 +234,27 @@ TEST_F(InlineDiffsTest, BinaryImageAndLfsSectionsOpenToAVisibleDiff)
                 && files->visualRect(index).height() >= RevisionChangedFilesOutlineView::headerRowHeight + 100;
         })) << files->visualRect(index).height();
     }
+}
+
+// An inline diff lies in a row of the list: a reader reaches its controls, "Load LFS Image" of an
+// image checked in as an LFS pointer among them.
+TEST_F(InlineDiffsTest, AReaderReachesTheControlsOfAnOpenDiff)
+{
+    TestRepo repo;
+    const std::string pointer = "version https://git-lfs.github.com/spec/v1\noid sha256:";
+    repo.commit("root", {{"pic.png", pointer + std::string(64, '1') + "\nsize 10\n"}});
+    const std::string changed = repo.commit("changed", {{"pic.png", pointer + std::string(64, '2') + "\nsize 20\n"}});
+    ASSERT_TRUE(showInWindow(repo, changed));
+    const QModelIndex index = clickHeader(QStringLiteral("pic.png"));
+    QPushButton* load = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        FileDiffView* diff = files->diffView(index.row());
+        for (QPushButton* button : diff ? diff->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (button->text() == QStringLiteral("Load LFS Image") && button->isVisible())
+                load = button;
+        return load;
+    }));
+    EXPECT_EQ(unnamedControls(details->window()).join(", ").toStdString(), "");
 }
 
 // git prints a link become a file as the link's removal and the file's creation: both show.
