@@ -248,8 +248,9 @@ bool KrelSheetController::eventFilter(QObject* watched, QEvent* event)
 
 void KrelSheetController::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    // Sized first: Qt centres it on its window at the height it shows with.
     fitHeightToContent();
+    QDialog::showEvent(event);
 }
 
 void KrelSheetController::resizeEvent(QResizeEvent* event)

@@ -4,11 +4,15 @@
 // button or picture cut by what holds it. What a scroll area holds scrolls into sight.
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace krel::test {
 
@@ -37,6 +41,28 @@ inline QStringList outOfSight(QWidget* window)
             out << QString::fromLatin1(widget->metaObject()->className()) + " '" + (button ? button->text() : QStringLiteral("picture")) + "'";
     }
     return out;
+}
+
+// A sheet or an alert that opens anywhere but over the middle of its window, as far as the screen
+// lets it: described, or nothing.
+inline QString awayFromItsWindow(QWidget* window)
+{
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!qobject_cast<QDialog*>(window) || (window->windowFlags() & Qt::Popup) == Qt::Popup || !parent || !parent->isVisible())
+        return {};
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QRect expected(QPoint(), frame.size());
+    expected.moveCenter(parent->frameGeometry().center());
+    const int x = std::clamp(expected.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width()));
+    const int y = std::clamp(expected.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height()));
+    // Title bars and borders, guessed before the window manager tells them, move it by a few pixels.
+    constexpr int slack = 32;
+    if (std::abs(frame.x() - x) <= slack && std::abs(frame.y() - y) <= slack)
+        return {};
+    const QRect over = parent->frameGeometry();
+    return QStringLiteral("at %1,%2 instead of over its window (%3,%4 %5x%6)")
+        .arg(frame.x()).arg(frame.y()).arg(over.x()).arg(over.y()).arg(over.width()).arg(over.height());
 }
 
 } // namespace krel::test

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
@@ -201,9 +202,11 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::Show:
-            // Before the window is mapped, so that it never shows larger.
+            // Before the window is mapped, so that it never shows larger. A dialog not placed yet
+            // is only sized: Qt centres it on its window next, inside the screen, unless it was
+            // moved, which would pin it to the screen's corner.
             if (isFitted(widget))
-                fitToScreen(widget);
+                fitToScreen(widget, qobject_cast<QDialog*>(widget) && !widget->testAttribute(Qt::WA_Moved));
             return false;
         case QEvent::Resize:
         case QEvent::LayoutRequest:
@@ -257,7 +260,7 @@ void elideLongWords(QLabel* label)
     label->setProperty(gaveWay, true);
 }
 
-void fitToScreen(QWidget* window)
+void fitToScreen(QWidget* window, bool sizeOnly)
 {
     const QRect area = availableArea(window);
     if (area.isEmpty())
@@ -277,7 +280,7 @@ void fitToScreen(QWidget* window)
     if (resized)
         window->resize(size);
     // A window of its own that fits stays where the user or the session put it.
-    if (!resized && !window->parentWidget())
+    if (sizeOnly || (!resized && !window->parentWidget()))
         return;
     // Shrunk about its centre, so that one centred on its screen or its window stays so.
     QRect shown(QPoint(), size);

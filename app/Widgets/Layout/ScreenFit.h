@@ -16,8 +16,8 @@ namespace krel {
 QSize roomFor(const QWidget* window);
 
 // Fits `window` into its room now: content too wide for it gives way (text wraps, or is cut with
-// the whole of it in a tooltip), then the window is sized and moved inside.
-void fitToScreen(QWidget* window);
+// the whole of it in a tooltip), then the window is sized and, unless `sizeOnly`, moved inside.
+void fitToScreen(QWidget* window, bool sizeOnly = false);
 
 // A word of the label's text wider than the label is shown cut in the middle with an ellipsis,
 // the whole text in its tooltip: for a label narrower than what it may show.

@@ -140,6 +140,8 @@ protected:
             if (!window)
                 continue;
             (void)QTest::qWaitForWindowExposed(window);
+            EXPECT_EQ(awayFromItsWindow(window).toStdString(), "")
+                << from.toStdString() << " › " << window->metaObject()->className();
             typeLongName(window);
             QStringList out;
             // Fitting follows a change of the content at once.
