@@ -16,6 +16,7 @@
 #include "WindowCommands/WindowCommands.h"
 #include "Window/WindowManager.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
+#include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/ButtonKeys.h"
 #include "platform/ChildProcessGroups.h"
 #include "platform/Gui/StartupNotification.h"
@@ -112,6 +113,7 @@ int main(int argc, char* argv[])
     // After the application's own: the last installed answers first.
     accessibility::installRoles();
     accessibility::installButtonKeys();
+    accessibility::reportFocusOfKeysOnly();
 
     SingleInstance instance(serviceName);
     switch (instance.claim(workingDirectory, app.arguments(), startupId)) {

@@ -1,6 +1,7 @@
 #include "CommitView/CommitController.h"
 
 #include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Layout/ReadingOrder.h"
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/Push.h"
@@ -67,6 +68,7 @@ CommitController::CommitController(RepositoryController* repositoryController,
     , warningIcon_(new QLabel)
     , warningLabel_(new QLabel)
     , stateNoteLabel_(new QLabel)
+    , messagePane_(new QWidget)
 {
     qApp->installEventFilter(this);
     connectFileLists();
@@ -79,8 +81,7 @@ CommitController::CommitController(RepositoryController* repositoryController,
     stateNoteLabel_->setWordWrap(true);
     stateNoteLabel_->hide();
 
-    auto* messagePane = new QWidget;
-    auto* messageLayout = new QVBoxLayout(messagePane);
+    auto* messageLayout = new QVBoxLayout(messagePane_);
     messageLayout->setContentsMargins(6, 6, 6, 6);
     messageLayout->addWidget(messageTextView());
     messageLayout->addWidget(messageDescriptionTextView());
@@ -96,7 +97,7 @@ CommitController::CommitController(RepositoryController* repositoryController,
 
     auto* right = new QSplitter(Qt::Vertical);
     right->addWidget(commitDiffView());
-    right->addWidget(messagePane);
+    right->addWidget(messagePane_);
     right->setStretchFactor(0, 1);
     auto* columns = new QSplitter(Qt::Horizontal, this);
     columns->addWidget(stageFileViewController_);
@@ -506,6 +507,20 @@ void CommitController::takeFocus(bool commitMessage)
     // Nothing to list: the keys go to the unstaged list all the same.
     if (!stageFileViewController_->isAncestorOf(QApplication::focusWidget()))
         stageFileViewController_->unstagedFileListView()->fileListController().outlineView()->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QWidget*> CommitController::readingPanes() const
+{
+    return {stageFileViewController_, commitDiffView(), messagePane_};
+}
+
+bool CommitController::focusNextPrevChild(bool next)
+{
+    if (QWidget* target = nextInReadingOrder(readingPanes(), QApplication::focusWidget(), next)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void CommitController::showFilterPanel()

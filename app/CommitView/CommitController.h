@@ -59,6 +59,9 @@ public:
     // Gives the keys to the commit message, or to the file list with its selection back; the tab
     // calls it by name when it shows this view.
     Q_INVOKABLE void takeFocus(bool commitMessage);
+    // The view's panes as they are read, left to right and top to bottom: the file lists, the
+    // diff, the message. Tab and F6 follow them.
+    Q_INVOKABLE QList<QWidget*> readingPanes() const;
     // The file lists' filter, with the keys in its field; the tab's find command calls it by name.
     Q_INVOKABLE void showFilterPanel();
     // Shows a conflicted file unless one is already shown; the notification bar's Resolve calls it by name.
@@ -101,6 +104,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     const krel::RepositoryState* state() const;
@@ -154,6 +158,7 @@ private:
     QLabel* warningIcon_;
     QLabel* warningLabel_;
     QLabel* stateNoteLabel_;
+    QWidget* messagePane_;
     std::shared_ptr<krel::Job> commitJob_;
     std::optional<krel::Sha> rebaseAmendSha_;
     bool refreshing_ = false;

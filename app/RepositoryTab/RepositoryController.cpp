@@ -341,31 +341,49 @@ void RepositoryController::toggleFindPanel()
 
 void RepositoryController::showCommitView(bool focusCommitMessage)
 {
-    // Asked again while it shows, the user is on their way to the message.
-    focusCommitMessage = focusCommitMessage || (commitView_ && commitViewContainer_->isVisible());
     if (!commitView_ && views_.commitView) {
         commitView_ = views_.commitView(this);
         commitViewContainer_->layout()->addWidget(commitView_);
     }
+    // The keys move before the list hides: Qt would hand them to the toolbar's first button on the
+    // way, and a reader would hear it.
     commitViewContainer_->show();
+    giveKeysToShownView(focusCommitMessage);
     contentSplitView_->hide();
-    // The commit view is a feature of its own: it takes the keys by name.
-    if (!commitView_ || !QMetaObject::invokeMethod(commitView_, "takeFocus", Q_ARG(bool, focusCommitMessage)))
-        commitViewContainer_->setFocus();
     document_->invalidatedSubdomains.insert(Subdomain::workingCopy);
     document_->refresh(RefreshSelection::keep(), false);
     emit contentViewShown(false);
+}
+
+void RepositoryController::giveKeysToShownView(bool commitMessage)
+{
+    if (isCommitViewHidden()) {
+        tableView_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The commit view is a feature of its own: it takes the keys by name.
+    if (!commitView_ || !QMetaObject::invokeMethod(commitView_, "takeFocus", Q_ARG(bool, commitMessage)))
+        commitViewContainer_->setFocus();
+}
+
+QList<QWidget*> RepositoryController::commitViewPanes() const
+{
+    QList<QWidget*> panes;
+    if (!commitView_ || !QMetaObject::invokeMethod(commitView_, "readingPanes", Q_RETURN_ARG(QList<QWidget*>, panes)))
+        panes = {commitViewContainer_};
+    return panes;
 }
 
 void RepositoryController::showRevisionList(bool takeFocus)
 {
     if (commitViewContainer_->isHidden() && !contentSplitView_->isHidden())
         return;
-    commitViewContainer_->hide();
+    // The keys move before the commit view hides, as in showCommitView().
     contentSplitView_->show();
-    document_->refreshAll(true);
     if (takeFocus)
         tableView()->setFocus();
+    commitViewContainer_->hide();
+    document_->refreshAll(true);
     emit contentViewShown(true);
 }
 

@@ -78,6 +78,11 @@ public:
     void toggleFindPanel();
 
     void showCommitView(bool focusCommitMessage);
+    // The keys go where the work goes on in the view shown: the commit list, or the commit view's
+    // file lists (its message with `commitMessage`).
+    void giveKeysToShownView(bool commitMessage = false);
+    // The commit view's panes in reading order (the view itself when it has none of its own).
+    QList<QWidget*> commitViewPanes() const;
     QWidget* commitView() const { return commitView_; }
     // Shows the list in the commit view's place; the list takes the keys unless told.
     void showRevisionList(bool takeFocus = true);

@@ -11,8 +11,10 @@
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/JobQueue.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
+#include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Buttons/CheckQuietly.h"
 #include "Widgets/DragAndDrop/DraggableView.h"
+#include "Widgets/Layout/PaneFocusCycle.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -171,8 +173,12 @@ void RevisionDetailsController::activate(Tab tab)
 {
     for (size_t i = 0; i < tabButtons_.size(); ++i)
         checkQuietly(tabButtons_[i], i == size_t(tab));
+    // Keys on the page that goes go to the page shown, without a stop on the way.
+    const bool keysMove = tabView_->currentIndex() != int(tab) && accessibility::takeKeysFrom(tabView_->currentWidget());
     tabView_->setCurrentIndex(int(tab));
     activeTab_ = tab;
+    if (keysMove)
+        giveKeysToActiveTab();
     // Restoring the tab on opening a repository must not write the settings file on the way.
     UserDefaults& defaults = UserDefaults::standard();
     if (defaults.value(PreferenceKey::revisionDetailsActiveTab) != int(tab))
@@ -194,6 +200,13 @@ void RevisionDetailsController::activateFileTreeTab()
 {
     activate(fileTreeTab);
     loadFullRevisionDetails();
+}
+
+void RevisionDetailsController::giveKeysToActiveTab()
+{
+    QWidget* target = tabs_[size_t(activeTab_)]->keysTarget();
+    QWidget* control = PaneFocusCycle::takesKeys(target) ? target : PaneFocusCycle::firstControl(tabView_->currentWidget());
+    (control ? control : tabButtons_[size_t(activeTab_)])->setFocus(Qt::ShortcutFocusReason);
 }
 
 void RevisionDetailsController::show(const GitModulePtr& gitModule, std::shared_ptr<const RevisionDiffTarget> target,

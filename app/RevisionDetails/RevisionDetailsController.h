@@ -73,6 +73,8 @@ public:
     void activateCommitTab();
     void activateChangesTab();
     void activateFileTreeTab();
+    // The keys go where the tab shown has its work, else to its first control, else to its button.
+    void giveKeysToActiveTab();
 
 signals:
     // Details reached the tabs (or the error placeholder): for the window title and for tests.

@@ -136,7 +136,8 @@ void KrelWindowController::windowDidLoad()
         panes->push_back({sidebar_.data(), sidebar_->outlineView()});
         panes->push_back({repository->revisionListContainer(), repository->tableView()});
         panes->push_back({repository->commitDetailsContainer(), nullptr});
-        panes->push_back({repository->commitViewContainer(), nullptr});
+        for (QWidget* pane : repository->commitViewPanes())
+            panes->push_back({pane, nullptr});
     });
 
     // Our tab bar is always shown, so the first window of a user needs nothing toggled.
@@ -447,6 +448,19 @@ void KrelWindowController::tabWasChosen()
         return;
     keysCameBefore_ = true;
     repositoryController_->layoutRevisionList(repositoryController_->isCommitViewHidden());
+}
+
+void KrelWindowController::takeKeys()
+{
+    // Back where they were in this tab, else where its work goes on.
+    if (QWidget* last = focusWidget(); last && last->isVisible() && last->isEnabled()) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (content_ == Content::repository && repositoryController_)
+        repositoryController_->giveKeysToShownView();
+    else if (repositoryManagerSidebar_)
+        repositoryManagerSidebar_->outlineView()->setFocus(Qt::OtherFocusReason);
 }
 
 void KrelWindowController::closeWindow()

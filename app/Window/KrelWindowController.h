@@ -112,6 +112,8 @@ public:
     // The tab was chosen in its window: the first time the keys come with it, they go to the
     // commits instead of the first control Qt finds in a tab that never had them.
     void tabWasChosen();
+    // The keys come back to this tab: where they were in it, else where its work goes on.
+    void takeKeys();
     // Closes this tab, as the user does with its close button.
     void closeWindow();
 

@@ -9,6 +9,7 @@
 #include "Toolbar/ToolbarManager.h"
 #include "Sheets/SheetEvents.h"
 #include "Window/Session/Session.h"
+#include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Labels/ColorLabelView.h"
 
 #include <QApplication>
@@ -120,10 +121,14 @@ void MainWindow::removeTab(KrelWindowController* controller)
     if (index < 0)
         return;
     disconnect(controller, nullptr, this, nullptr);
+    // The keys go to the tab shown next, without a stop on the way.
+    const bool keysLeave = accessibility::takeKeysFrom(controller) || !focusWidget();
     tabs_->removeTab(index);
     controller->setParent(nullptr);
     if (tabs_->count() == 0 && !closingAll_)
         close();
+    else if (KrelWindowController* shown = selectedWindow(); shown && keysLeave)
+        shown->takeKeys();
 }
 
 void MainWindow::showAdjacentTab(int step)

@@ -170,6 +170,8 @@ void WindowActions::showView(KrelWindowController* controller, const QString& na
         repository->showCommitView(false);
     } else if (name == QLatin1String("showAllCommitsView")) {
         repository->showRevisionList();
+        // Also when the list already showed, wherever the keys were.
+        repository->giveKeysToShownView();
     } else if (name == QLatin1String("toggleShowReflogInRevisionList")) {
         // While the commit view is on screen the same command lists ignored files instead.
         auto* commitView = qobject_cast<CommitController*>(repository->commitView());
@@ -196,6 +198,7 @@ void WindowActions::showView(KrelWindowController* controller, const QString& na
         } else if (name == QLatin1String("showAllCommitsCommitFileTreeView")) {
             details->activateFileTreeTab();
         }
+        details->giveKeysToActiveTab();
     }
 }
 

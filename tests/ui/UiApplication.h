@@ -3,6 +3,7 @@
 // One QApplication for the interface tests, on the offscreen platform unless told otherwise.
 
 #include "Widgets/Accessibility/AccessibleRoles.h"
+#include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/ButtonKeys.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ inline QApplication& uiApplication()
         QApplication::setStyle(QStringLiteral("Fusion"));
         accessibility::installRoles();
         accessibility::installButtonKeys();
+        accessibility::reportFocusOfKeysOnly();
         return application;
     }();
     return *app;

@@ -1,10 +1,12 @@
 #include "CommitView/FileLists/StageFileViewController.h"
 
 #include "Appearance/Theme.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListDragData.h"
 #include "platform/UserDefaults.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -338,11 +340,12 @@ bool StageFileViewController::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::FocusIn) {
-        // Tabbed into, a list selects a file: the staging keys act on the selection, which else
-        // stayed in the other list.
+        // Tabbed into while no file is chosen, a list chooses its first; a file chosen in the other
+        // list stays chosen, and its diff stays shown, until Return acts on the file at the cursor.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool noneChosen = !unstagedFileListView_->hasSelection() && !stagedFileListView_->hasSelection();
         for (FileListView* list : {unstagedFileListView_, stagedFileListView_})
-            if (watched == list->fileListController().outlineView() && !list->isEmpty() && !list->hasSelection() &&
+            if (watched == list->fileListController().outlineView() && !list->isEmpty() && noneChosen &&
                 (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
                 list->fileListController().selectFirstFile();
     }
@@ -361,6 +364,13 @@ bool StageFileViewController::handleKey(QKeyEvent* event)
         return true;
     }
     if ((key == Qt::Key_S && command && !shift) || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !command)) {
+        // Tabbed into, a list has a file under its cursor but none chosen: that file is meant.
+        for (FileListView* list : {unstagedFileListView_, stagedFileListView_}) {
+            QTreeView* outline = list->fileListController().outlineView();
+            if (outline->hasFocus() && !list->hasSelection() && outline->currentIndex().isValid())
+                outline->selectionModel()->select(outline->currentIndex(),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
         emit toggleStagingOfSelectionRequested();
         return true;
     }

@@ -326,4 +326,9 @@ bool RevisionChangesTabController::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QWidget* RevisionChangesTabController::keysTarget()
+{
+    return fileListView_->fileListController().outlineView();
+}
+
 } // namespace krel

@@ -34,6 +34,7 @@ public:
 
     using QWidget::show;
     QWidget* tabView() override { return this; }
+    QWidget* keysTarget() override;
     void show(const GitModulePtr& gitModule, const FullRevisionDetailsPtr& fullRevisionDetails,
               const std::shared_ptr<const RevisionDiffTarget>& target) override;
 

@@ -15,6 +15,9 @@ class RevisionDetailsTabItem {
 public:
     virtual ~RevisionDetailsTabItem() = default;
     virtual QWidget* tabView() = 0;
+    // Where the keys go when the tab is chosen by its key: where its work goes on; null for its
+    // first control.
+    virtual QWidget* keysTarget() { return nullptr; }
     virtual void show(const GitModulePtr& gitModule, const FullRevisionDetailsPtr& fullRevisionDetails,
                       const std::shared_ptr<const RevisionDiffTarget>& target) = 0;
 };

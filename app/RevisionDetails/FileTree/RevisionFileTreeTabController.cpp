@@ -352,4 +352,9 @@ QMimeData* RevisionFileTreeTabController::writeItems(const std::vector<const Rev
     });
 }
 
+QWidget* RevisionFileTreeTabController::keysTarget()
+{
+    return outlineView_;
+}
+
 } // namespace krel

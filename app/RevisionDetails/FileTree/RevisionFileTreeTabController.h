@@ -30,6 +30,7 @@ public:
 
     using QWidget::show;
     QWidget* tabView() override { return this; }
+    QWidget* keysTarget() override;
     void show(const GitModulePtr& gitModule, const FullRevisionDetailsPtr& fullRevisionDetails,
               const std::shared_ptr<const RevisionDiffTarget>& target) override;
     // Opens the folders down to `path` and selects it, once the tree is there.

@@ -8,14 +8,12 @@
 
 namespace krel {
 
-namespace {
-
-bool takesKeys(const QWidget* widget)
+bool PaneFocusCycle::takesKeys(const QWidget* widget)
 {
     return widget && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
 }
 
-QWidget* firstControl(QWidget* pane)
+QWidget* PaneFocusCycle::firstControl(QWidget* pane)
 {
     if (takesKeys(pane))
         return pane;
@@ -26,15 +24,14 @@ QWidget* firstControl(QWidget* pane)
     return nullptr;
 }
 
-} // namespace
-
 PaneFocusCycle::PaneFocusCycle(QWidget* owner)
     : QObject(owner)
 {
     for (const bool backwards : {false, true}) {
         auto* action = new QAction(owner);
         action->setShortcut(backwards ? QKeySequence(Qt::SHIFT | Qt::Key_F6) : QKeySequence(Qt::Key_F6));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        // From the toolbar too: it is no pane, and the keys go on to the first.
+        action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, backwards] { focusNextPane(backwards); });
         owner->addAction(action);
     }

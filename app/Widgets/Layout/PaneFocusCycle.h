@@ -20,10 +20,15 @@ public:
         QPointer<QWidget> firstTarget;
     };
 
-    // The keys work anywhere inside `owner`.
+    // The keys work anywhere in `owner`'s window while `owner` shows.
     explicit PaneFocusCycle(QWidget* owner);
 
     void focusNextPane(bool backwards);
+
+    // Whether Tab stops at `widget`: shown, enabled and taking the keys by Tab.
+    static bool takesKeys(const QWidget* widget);
+    // The first shown control in `pane` that Tab stops at (the pane itself first); null for none.
+    static QWidget* firstControl(QWidget* pane);
 
 signals:
     // Asked at each move: the window's panes, in order.

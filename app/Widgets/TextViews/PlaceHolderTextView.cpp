@@ -57,15 +57,9 @@ void PlaceHolderTextView::keyPressEvent(QKeyEvent* event)
 
 void PlaceHolderTextView::focusKeyView(bool next)
 {
-    // The editor's own focusNextChild() refuses while it is editable: walk the chain here.
-    for (QWidget* widget = next ? nextInFocusChain() : previousInFocusChain(); widget && widget != this;
-         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
-            && widget->window() == window()) {
-            widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
+    // The editor's own focusNextPrevChild() refuses while it is editable: its containers choose,
+    // as for any other control.
+    QWidget::focusNextPrevChild(next);
 }
 
 } // namespace krel

@@ -124,16 +124,6 @@ protected:
         repo.stash("parked");
     }
 
-    KrelWindowController* openShown(TestRepo& repo)
-    {
-        KrelWindowController* tab = open(repo.path());
-        MainWindow* window = tab->mainWindow();
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        EXPECT_TRUE(waitFor([&] { return tab->repositoryController()->tableView()->model()->rowCount() >= 1; }));
-        return tab;
-    }
 };
 
 TEST_F(ScreenReaderTest, PanesAreNamedAndRowsSayTheirLabelsAndState)
@@ -261,13 +251,17 @@ TEST_F(ScreenReaderTest, F6GoesRoundThePanesAndShiftF6Back)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_TRUE(focusIn(repository->commitDetailsContainer()));
 
-    // In the commit view, the list and details are gone: F6 goes between it and the sidebar.
+    // In the commit view, the list and details are gone: F6 goes through its panes and back to
+    // the sidebar.
     tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
     ASSERT_TRUE(waitFor([&] { return !repository->isCommitViewHidden(); }));
     outline->setFocus(Qt::TabFocusReason);
     QTest::keyClick(outline, Qt::Key_F6);
     EXPECT_TRUE(focusIn(repository->commitViewContainer()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    for (int press = 0; press < 4 && QApplication::focusWidget() != outline; ++press) {
+        EXPECT_TRUE(focusIn(repository->commitViewContainer())) << describeWidget(QApplication::focusWidget()).toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    }
     EXPECT_EQ(QApplication::focusWidget(), outline);
 }
 

@@ -98,11 +98,10 @@ TEST_F(ViewMenuTest, SwitchingViewsByKeyGivesTheKeysToTheListShownWithItsSelecti
     ASSERT_TRUE(commitView->selectedFile());
     EXPECT_EQ(commitView->selectedFile()->path(), chosen) << "the file-list selection comes back";
 
-    // Asked again, the keys go on to the message: typed, they land in the subject.
+    // Asked again, the keys stay with the file list, where they landed the first time.
+    QWidget* landed = QApplication::focusWidget();
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == commitView->messageTextView(); }));
-    QTest::keyClicks(QApplication::focusWidget(), "typed");
-    EXPECT_EQ(commitView->messageTextView()->toPlainText(), "typed");
+    EXPECT_EQ(QApplication::focusWidget(), landed);
     EXPECT_EQ(commitView->selectedFile()->path(), chosen);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
 #include "ui/UiApplication.h"
 
 #include <QDir>
@@ -139,6 +141,17 @@ KrelWindowController* WindowTest::open(const std::string& path, GitModulePtr aft
         EXPECT_TRUE(waitFor([repository] { return !repository->document()->refreshRepositoryCommand()->activeRefreshJob(); }));
     }
     return controller;
+}
+
+KrelWindowController* WindowTest::openShown(const TestRepo& repo)
+{
+    KrelWindowController* tab = open(repo.path());
+    MainWindow* window = tab->mainWindow();
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(waitFor([&] { return tab->repositoryController()->tableView()->model()->rowCount() >= 1; }));
+    return tab;
 }
 
 QStringList WindowTest::tabPaths(MainWindow* window)

@@ -40,6 +40,8 @@ protected:
     // Opens and waits; fails the test when the open fails.
     krel::KrelWindowController* open(const std::string& path, krel::GitModulePtr after = nullptr);
     krel::WindowManager::OpenResult tryOpen(const std::string& path);
+    // Opens, shows and activates the window, and waits for the commit list to show a row.
+    krel::KrelWindowController* openShown(const TestRepo& repo);
     static QStringList tabPaths(krel::MainWindow* window);
     // The first tab that shows the repository at `path`, through any link; null for none.
     krel::KrelWindowController* tabShowing(const std::string& path);
