@@ -69,6 +69,9 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     layout->addLayout(labels);
     layout->addWidget(headerController_);
     layout->addWidget(tableView_, 1);
+    // Without the list (an added or deleted submodule) the title stays on its commits, with the
+    // room left below them.
+    layout->addStretch();
     layout->addLayout(buttons);
 }
 

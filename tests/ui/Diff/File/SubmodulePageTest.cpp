@@ -29,6 +29,7 @@
 #include "support/SubmoduledRepo.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -183,6 +184,11 @@ TEST_P(SubmodulePageTest, showsTheSubmodulesChangeWhereverItsRepositoryIsKept)
     }
     EXPECT_EQ(shownSide(header->revisionHeaderTextView(), header->revisionCustomLabel()), before);
     EXPECT_EQ(shownSide(header->otherRevisionHeaderTextView(), header->otherRevisionCustomLabel()), c.after);
+    // The title stays on the commits it names, also with no list between them to take the room.
+    page->layout()->activate();
+    const QLabel* title = page->titleLabel();
+    EXPECT_LE(title->height(), title->sizeHint().height());
+    EXPECT_LT(header->y() - title->geometry().bottom(), title->sizeHint().height());
     // The superproject no longer lists a submodule there to open or update.
     EXPECT_TRUE(page->openSubmoduleButton()->isHidden());
     EXPECT_TRUE(page->updateSubmoduleButton()->isHidden());
