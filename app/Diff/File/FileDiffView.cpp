@@ -235,7 +235,7 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
 
 bool FileDiffView::showsSubmodulePage(const ChangedFile& file, const Diff& diff)
 {
-    return file.isSubmodule() || (diff.type == Diff::FileType::submodule && diff.newFilepath);
+    return file.isSubmodule() || diff.type == Diff::FileType::submodule;
 }
 
 void FileDiffView::startBinaryLoad(const std::shared_ptr<const ParsedDiffContent>& content)

@@ -144,8 +144,7 @@ protected:
     // clipboard; nothing without a selection.
     static void copySelectionAsPatch(const DiffTextView& view);
     // The submodule page, not git's "Subproject commit" text: for a listed submodule, and for any
-    // that git's mode names one (added without .gitmodules, or no longer listed) whose side after
-    // the change still has it.
+    // that git's mode names one on either side (added without .gitmodules, or removed with it).
     static bool showsSubmodulePage(const ChangedFile& file, const Diff& diff);
 
     // Takes the view below the header away, its text diff's scroll position saved first. It goes

@@ -69,6 +69,9 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     layout->addLayout(labels);
     layout->addWidget(headerController_);
     layout->addWidget(tableView_, 1);
+    // Without the list (an added or deleted submodule) the title stays on its commits, with the
+    // room left below them.
+    layout->addStretch();
     layout->addLayout(buttons);
 }
 
@@ -115,10 +118,9 @@ void SubmoduleDiffView::show(const std::shared_ptr<const SubmoduleCommitsDiffCon
         uncommittedChangesLabel_->setToolTip(text + ":\n" + details.changedFilePaths.join(u'\n'));
         uncommittedChangesLabel_->show();
     }
+    content_ = content;
     updateButtons(mode);
     headerController_->show(details);
-    updateSubmoduleButton_->setVisible(mode == Mode::localChanges && uncommitted == 0);
-    content_ = content;
 
     RepositoryData data;
     data.references = details.references;
@@ -144,6 +146,12 @@ std::vector<Submodule> SubmoduleDiffView::shownSubmodules() const
     return data->submodules->submodulesWithPaths({content_->changedFile().path()});
 }
 
+bool SubmoduleDiffView::isUnlisted() const
+{
+    const auto data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
+    return data && data->submodules && shownSubmodules().empty();
+}
+
 void SubmoduleDiffView::updateSubmodule()
 {
     if (const auto submodules = shownSubmodules(); !submodules.empty())
@@ -159,9 +167,15 @@ void SubmoduleDiffView::openSubmodule()
 void SubmoduleDiffView::updateButtons(Mode mode)
 {
     const bool conflict = mode == Mode::mergeConflict;
-    openSubmoduleButton_->setVisible(!conflict);
     titleLabel_->setVisible(!conflict);
     behindAheadLabel_->setVisible(!conflict);
+    // A submodule the superproject no longer lists (removed with it) has nothing to open, and
+    // one whose new side records no commit nothing to update to.
+    const bool unlisted = isUnlisted();
+    const SubmoduleDiffContent& details = content_->details();
+    openSubmoduleButton_->setVisible(!conflict && !unlisted);
+    updateSubmoduleButton_->setVisible(mode == Mode::localChanges && details.changedFilePaths.isEmpty() && !unlisted &&
+                                       details.dstSha);
 }
 
 qreal SubmoduleDiffView::preferredHeight() const

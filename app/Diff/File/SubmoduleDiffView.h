@@ -73,6 +73,8 @@ protected:
 private:
     void updateButtons(Mode mode);
     std::vector<krel::Submodule> shownSubmodules() const;
+    // The superproject's loaded submodules leave this one out.
+    bool isUnlisted() const;
 
     QPointer<krel::RepositoryController> repositoryController_;
     std::unique_ptr<RevisionsDataSource> revisionsDataSource_;

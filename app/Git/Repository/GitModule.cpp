@@ -107,22 +107,28 @@ GitModule::GitModule(QString path, QString gitDirectory, std::optional<QString> 
 {
 }
 
-QString GitModule::configuredWorkTree(const QString& path, const QString& gitDirectory, const GitConfig* config)
+std::optional<QString> GitModule::namedWorkTree(const QString& gitDirectory, const GitConfig& config)
 {
-    if (!config)
-        return path;
     // As git finds it: in this file alone, never in files it includes, and overridden by the
     // per-worktree file when the repository keeps one.
-    QString configured = lastConfigValue(*config, u"core", u"worktree").value_or(QString());
-    const auto perWorktree = lastConfigVariable(*config, u"extensions", u"worktreeconfig");
+    QString configured = lastConfigValue(config, u"core", u"worktree").value_or(QString());
+    const auto perWorktree = lastConfigVariable(config, u"extensions", u"worktreeconfig");
     if (perWorktree && perWorktree->boolValue().value_or(false)) {
         const auto own = GitConfig::read(QDir(gitDirectory).filePath(QStringLiteral("config.worktree")));
         if (own.ok())
             configured = lastConfigValue(*own.value(), u"core", u"worktree").value_or(configured);
     }
     if (configured.isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(QDir(gitDirectory).absoluteFilePath(configured));
+}
+
+QString GitModule::configuredWorkTree(const QString& path, const QString& gitDirectory, const GitConfig* config)
+{
+    const auto named = config ? namedWorkTree(gitDirectory, *config) : std::nullopt;
+    if (!named)
         return path;
-    const QFileInfo target(QDir(gitDirectory).absoluteFilePath(configured));
+    const QFileInfo target(*named);
     if (!target.isDir())
         return path;
     const QString resolved = target.canonicalFilePath();

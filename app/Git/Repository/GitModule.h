@@ -25,6 +25,8 @@ public:
     // "extensions.worktreeConfig" is on, names relative to the git directory, else `path`. Looks
     // at the folder it names: not for the GUI thread.
     static QString configuredWorkTree(const QString& path, const QString& gitDirectory, const GitConfig* config);
+    // The folder "core.worktree" names, as above, whether or not it is there; none when unset.
+    static std::optional<QString> namedWorkTree(const QString& gitDirectory, const GitConfig& config);
 
     // The repository that holds `directory`: the nearest enclosing folder with a ".git" folder
     // or a ".git" file naming the git directory ("gitdir: …"), paths with symbolic links

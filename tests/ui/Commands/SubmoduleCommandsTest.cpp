@@ -127,8 +127,9 @@ TEST_F(SubmoduleCommandsTest, DiffPaneButtonsUpdateAndOpenTheShownSubmodule)
     SubmoduleDiffView view(false);
     view.setRepositoryController(controller);
     const ChangedFile file(std::nullopt, "lib/sub", ChangedFile::Status::none, ChangedFile::Status::modified, true);
-    view.show(std::make_shared<SubmoduleCommitsDiffContent>(file, SubmoduleDiffContent{}),
-              SubmoduleDiffView::Mode::localChanges);
+    SubmoduleDiffContent recordedCommit;
+    recordedCommit.dstSha = Sha::fromString(QString::fromStdString(recorded).trimmed());
+    view.show(std::make_shared<SubmoduleCommitsDiffContent>(file, recordedCommit), SubmoduleDiffView::Mode::localChanges);
     ASSERT_FALSE(view.updateSubmoduleButton()->isHidden());
     ASSERT_TRUE(view.updateSubmoduleButton()->isEnabled());
     view.updateSubmoduleButton()->click();

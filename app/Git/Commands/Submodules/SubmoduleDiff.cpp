@@ -51,8 +51,12 @@ GitResult<QStringList> absentCommits(const GitModule& gitModule, const std::opti
         }
     if (wanted.empty())
         return QStringList();
-    const auto response =
-        runInModule(gitModule, {QStringLiteral("cat-file"), QStringLiteral("--batch-check=%(objecttype)")}, input);
+    // Both named: a submodule whose folder is gone is read from its git directory, whose
+    // "core.worktree" still names that folder, and git started there would refuse to run.
+    const auto response = runInModule(gitModule,
+                                      {"--git-dir=" + gitModule.gitDirectory(), "--work-tree=" + gitModule.workTree(),
+                                       QStringLiteral("cat-file"), QStringLiteral("--batch-check=%(objecttype)")},
+                                      input);
     if (!response.ok())
         return response.error();
     const QStringList types = response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);

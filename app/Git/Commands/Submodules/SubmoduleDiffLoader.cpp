@@ -1,12 +1,9 @@
 #include "Git/Commands/Submodules/SubmoduleDiffLoader.h"
 
-#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/Submodules/SubmoduleDiff.h"
+#include "Git/Commands/Submodules/SubmoduleRepository.h"
 #include "Git/Diff/UnmergedObjectIds.h"
 #include "platform/Log.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace krel {
 
@@ -19,27 +16,43 @@ constexpr qsizetype shaLength = 40;
 
 ResultError parseError(const char* text) { return ResultError(ResultError::Kind::parseError, QString::fromLatin1(text)); }
 
+// A change of the work tree itself (an unstaged row): the folder is where the user keeps the
+// submodule, and one without its repository is the fault to name, with the update that mends it.
+bool isWorkTreeChange(const ChangedFile& changedFile) { return changedFile.status() == ChangedFile::Status::none; }
+
+ResultError missingFolderError(const QString& path)
+{
+    ResultError error(ResultError::Kind::generic,
+                      "The folder of submodule '" + path
+                          + "' is missing or empty. Update the submodule to check out its recorded commit.");
+    // The submodule an update would mend.
+    error.paths = {path};
+    return error;
+}
+
+// Where the submodule's commits are read; null where none is kept here.
 krel::GitResult<GitModulePtr> openSubmodule(const GitModule& gitModule, const ChangedFile& changedFile)
 {
-    const QString folder = QDir(gitModule.workTree()).filePath(changedFile.path());
-    // Deleted in a terminal, or never checked out: there is no repository to open, and the
-    // bare "not found" of the open would not say which nor what to do.
-    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".git")))) {
-        ResultError error(ResultError::Kind::generic,
-                          "The folder of submodule '" + changedFile.path()
-                              + "' is missing or empty. Update the submodule to check out its recorded commit.");
-        // The submodule an update would mend.
-        error.paths = {changedFile.path()};
-        return error;
-    }
-    return git::repository::open(folder);
+    if (isWorkTreeChange(changedFile) && !git::submodules::isCheckedOut(gitModule, changedFile.path()))
+        return missingFolderError(changedFile.path());
+    return git::submodules::repositoryOf(gitModule, changedFile.path());
+}
+
+std::optional<Sha> commitOrNone(const std::optional<Sha>& sha)
+{
+    return sha && !sha->isZero() ? sha : std::nullopt;
 }
 
 SubmoduleDiffLoader::Result content(const GitModulePtr& submodule, const ChangedFile& changedFile,
                                     const std::optional<Sha>& src, const std::optional<Sha>& dst, bool dirty)
 {
-    auto details = git::submodules::diff(submodule, src.value_or(Sha()), dst.value_or(Sha()), dirty,
-                                                       changedFile);
+    if (!submodule) {
+        // No repository to read: the page names the change by the ids git records.
+        SubmoduleDiffContent details{nullptr, nullptr, commitOrNone(src), commitOrNone(dst), {}};
+        details.changedFile = changedFile;
+        return std::make_shared<const SubmoduleCommitsDiffContent>(changedFile, std::move(details));
+    }
+    auto details = git::submodules::diff(submodule, src.value_or(Sha()), dst.value_or(Sha()), dirty, changedFile);
     if (!details.ok())
         return details.error();
     return std::make_shared<const SubmoduleCommitsDiffContent>(changedFile, std::move(details.value()));
@@ -74,8 +87,7 @@ SubmoduleDiffLoader::Result SubmoduleDiffLoader::loadSubmoduleDiffContent(const 
     const auto dst = subprojectCommit(diff, sub ? std::optional(sub->added) : std::nullopt);
     if (!dst.ok())
         return dst.error();
-    const auto known = [](const std::optional<Sha>& sha) { return sha && !sha->isZero(); };
-    if (!known(src.value()) && !known(dst.value()))
+    if (!commitOrNone(src.value()) && !commitOrNone(dst.value()))
         return parseError("Cannot find chunk ranges in submodule diff");
     bool dirty = false;
     if (sub && !sub->added.isEmpty()) {
