@@ -507,8 +507,11 @@ void KrelSheetController::queueStatusAnnouncement()
         const QString shown = statusLabel && !statusLabel->isHidden() ? statusLabel->text() : QString();
         if (shown == announcedStatus_)
             return;
+        // What the sheet said before is over, on whichever control it was said.
+        if (announcedOn_ && announcedOn_->accessibleDescription() == announcedStatus_)
+            announcedOn_->setAccessibleDescription(QString());
         announcedStatus_ = shown;
-        accessibility::announce(this, shown);
+        announcedOn_ = accessibility::announce(this, shown);
     });
 }
 

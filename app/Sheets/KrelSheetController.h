@@ -117,6 +117,7 @@ private:
     int fittedHeight_ = 0;
     bool announcementQueued_ = false;
     QString announcedStatus_;
+    QPointer<QWidget> announcedOn_;
 };
 
 } // namespace krel

@@ -126,12 +126,12 @@ void markAsTab(QAbstractButton* button)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
-void announce(QWidget* source, const QString& text)
+QWidget* announce(QWidget* source, const QString& text)
 {
     QWidget* focus = QApplication::focusWidget();
     QWidget* target = focus && source && focus->window() == source->window() ? focus : source;
     if (!target)
-        return;
+        return nullptr;
     // What the window said before is over: the control that carried it does not keep it.
     static QPointer<QWidget> lastTarget;
     static QString lastText;
@@ -145,7 +145,7 @@ void announce(QWidget* source, const QString& text)
         target->setAccessibleDescription(QString());
     target->setAccessibleDescription(text);
     if (text.isEmpty())
-        return;
+        return target;
     QAccessibleEvent alert(target, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     // Said once: the control keeps no stale message for the next time it has the focus.
@@ -155,6 +155,7 @@ void announce(QWidget* source, const QString& text)
         target->setAccessibleDescription(QString());
         QObject::disconnect(qApp, &QApplication::focusChanged, target, nullptr);
     });
+    return target;
 }
 
 QPointer<QWidget> keysHandedOn(QWidget* region, const std::function<void()>& disable)

@@ -28,8 +28,8 @@ void markAsTab(QAbstractButton* button);
 
 // Has `text` read out now, without moving the focus: a validation message, a state that changed,
 // the result of a step. It becomes the description of the focused control (or of `source` when
-// the focus lies elsewhere), which a screen reader reads with it.
-void announce(QWidget* source, const QString& text);
+// the focus lies elsewhere), which a screen reader reads with it; that control is answered.
+QWidget* announce(QWidget* source, const QString& text);
 
 // Runs `disable`, which turns off controls of `region`; when the keys were on one of them, the
 // control outside `region` that Qt handed them to, for the work that follows to take them back
