@@ -1,6 +1,8 @@
 #include "Appearance/Theme.h"
 
 #include "Appearance/ApplicationResources.h"
+#include "Appearance/NamedColors.h"
+#include "Appearance/SvgDataIconEngine.h"
 #include "Appearance/ThemedIconEngine.h"
 
 #include <QApplication>
@@ -65,6 +67,20 @@ ThemeColor rollover()
     });
 }
 
+// A single-colour picture is drawn in the light appearance's glyph grey, which on a dark window
+// reads as disabled: in the dark appearance it is drawn in the dark glyph colour instead.
+QIcon glyphIcon(const QString& path)
+{
+    QFile file(path);
+    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QString glyph = QStringLiteral("GlyphColor");
+    const auto light = NamedColors::color(glyph, false), dark = NamedColors::color(glyph, true);
+    if (!light || !dark || !svg.contains(light->name().toLatin1()))
+        return QIcon(path);
+    svg.replace(light->name().toLatin1(), dark->name().toLatin1());
+    return QIcon(new ThemedIconEngine(QIcon(path), QIcon(new SvgDataIconEngine(svg))));
+}
+
 TextAttributes background(const ThemeColor& color) { return {color, TextAttributes::Role::Background}; }
 TextAttributes foreground(const ThemeColor& color) { return {color, TextAttributes::Role::Foreground}; }
 
@@ -99,7 +115,7 @@ QIcon Theme::image(const QString& name)
         if (QFile::exists(path) && QFile::exists(darkPath))
             icon = QIcon(new ThemedIconEngine(QIcon(path), QIcon(darkPath)));
         else if (QFile::exists(path))
-            icon = QIcon(path);
+            icon = glyphIcon(path);
     }
     if (!icon.isNull())
         cache.insert(name, icon);

@@ -192,7 +192,13 @@ void CommitController::repositoryStatusUpdated()
 {
     const RepositoryState* current = state();
     const auto* rebase = current ? current->as<RepositoryState::RebaseInProgress>() : nullptr;
-    const std::optional<size_t> stateKind = current ? std::optional(current->value().index()) : std::nullopt;
+    // Unmerged files left by no operation (a stash put back) are no operation of their own: the
+    // message typed while resolving them stays when the last one is resolved.
+    const auto kindOf = [](const RepositoryState& state) {
+        return state.as<RepositoryState::UnmergedFiles>() ? RepositoryState::Value(RepositoryState::Ok{}).index()
+                                                          : state.value().index();
+    };
+    const std::optional<size_t> stateKind = current ? std::optional(kindOf(*current)) : std::nullopt;
     if (stateKind && stateKind_ && stateKind != stateKind_) {
         // A message of an operation that started or ended is no longer the one being written.
         messageEditor_->operationChanged();

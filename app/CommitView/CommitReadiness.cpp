@@ -59,14 +59,15 @@ bool CommitReadiness::noUnmergedFiles() const
 
 bool CommitReadiness::canCommit(bool hasSubject) const
 {
-    if (!state_ || busy_)
+    // While a path is unmerged git commits nothing, whatever stopped on it (a merge, a pick, a
+    // revert, a stash put back): the button waits for the last conflict.
+    if (!state_ || busy_ || !noUnmergedFiles())
         return false;
     // git refuses a merge's commit without a message.
     if (stateIs<RepositoryState::MergeInProgress>() || stateIs<RepositoryState::SquashInProgress>())
-        return hasSubject && noUnmergedFiles();
-    if (stateIs<RepositoryState::RebaseInProgress>() || stateIs<RepositoryState::AmInProgress>() || continuesPickSequence())
-        return noUnmergedFiles();
-    if (continuesEmptyPick())
+        return hasSubject;
+    if (stateIs<RepositoryState::RebaseInProgress>() || stateIs<RepositoryState::AmInProgress>() || continuesPickSequence()
+        || continuesEmptyPick())
         return true;
     return hasSubject && (hasStagedFiles() || amend_);
 }

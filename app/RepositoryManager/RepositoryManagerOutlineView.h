@@ -5,7 +5,7 @@
 namespace krel {
 
 // The repository manager's outline: clicking a row that cannot be selected (a section title)
-// leaves the selection as it is instead of clearing it.
+// leaves the selection as it is instead of clearing it; an empty section keeps its arrow.
 class RepositoryManagerOutlineView : public InputEventHandlerTreeView {
     Q_OBJECT
 public:
@@ -14,6 +14,7 @@ public:
     bool isEditing() const { return state() == EditingState; }
 
 protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 };

@@ -169,6 +169,10 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     identities->addWidget(committerEmail_, 2, 3);
     identities->addWidget(committerDate_, 3, 1, 1, 3);
     identities->setColumnStretch(4, 1);
+    // A long name or address gives way rather than widen the page past the pane, which would push
+    // the buttons at its right edge (Expand All, a submodule's) out of sight.
+    for (QLabel* label : {authorName_, authorEmail_, authorDate_, committerName_, committerEmail_, committerDate_})
+        label->setMinimumWidth(1);
 
     shaLabel_ = makeLabel(page);
     shaLabel_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -1,6 +1,8 @@
 #include "Toolbar/ToolbarManager.h"
 
 #include "Appearance/Theme.h"
+#include "Appearance/ThemeColorRoles.h"
+#include "Toolbar/PullDownButton.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
@@ -159,7 +161,8 @@ QWidget* ToolbarManager::captioned(const QString& identifier, QWidget* control, 
     QFont font = caption->font();
     font.setPointSizeF(8);
     caption->setFont(font);
-    caption->setForegroundRole(QPalette::PlaceholderText);
+    // The placeholder colour is the disabled text's in the dark appearance.
+    setThemeColor(caption, QPalette::WindowText, Theme::shared().secondaryLabelColor);
     caption->setAlignment(Qt::AlignCenter);
     layout->addWidget(caption);
     container->setMinimumWidth(std::max(44, control->width()));
@@ -208,13 +211,10 @@ DropdownButton* ToolbarManager::dropdownButton(const QString& image, const QStri
 
 QToolButton* ToolbarManager::popUpButton(const QString& image)
 {
-    auto* button = new QToolButton(toolbar_);
+    auto* button = new PullDownButton(toolbar_);
     button->setIcon(Theme::image(image));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(44, 26);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    button->setMenu(new QMenu(button));
     watchedMenu(button);
     return button;
 }

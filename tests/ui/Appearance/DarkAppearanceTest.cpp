@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace krel;
 using namespace krel::test;
 
@@ -44,6 +46,37 @@ QStringList darkTexts(QWidget* root)
                          + QString::fromLatin1(widget->parentWidget()->metaObject()->className()) + u')';
     }
     return found;
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of the image's most contrasting pixel with `background`.
+double contrast(const QImage& drawn, const QColor& background)
+{
+    double most = 1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            most = std::max(most, contrast(drawn.pixelColor(x, y), background));
+    return most;
+}
+
+// How far the button's picture stands out: the contrast of its most contrasting pixel with the
+// button's face at the picture's corner, which the pictures leave empty.
+double pictureContrast(QToolButton* button)
+{
+    const QImage drawn = button->grab().toImage();
+    QRect picture(QPoint(), button->iconSize());
+    picture.moveCenter(drawn.rect().center());
+    return contrast(drawn.copy(picture), drawn.pixelColor(picture.topLeft()));
 }
 
 class DarkAppearanceTest : public WindowTest {
@@ -163,6 +196,40 @@ TEST_F(DarkAppearanceTest, TheLaunchersBoldWordsStayReadableInDark)
     ASSERT_TRUE(waitFor([&] { return !Theme::isDark(pane->palette()); }));
     EXPECT_TRUE(description->text().contains("color: #515151")) << description->text().toStdString();
     preferences->close();
+}
+
+// In either appearance an enabled toolbar button's picture stands out from its background, and
+// more than a disabled one's; the captions are not drawn in the disabled text's colour.
+TEST_F(DarkAppearanceTest, ToolbarButtonsLookEnabledInBothAppearances)
+{
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x\n"}});
+    MainWindow* window = open(repo.path())->mainWindow();
+    window->resize(1100, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const char* theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        AppDelegate::applyAppearance(QString::fromLatin1(theme));
+        ASSERT_TRUE(waitFor([&] { return Theme::isDark(window->palette()) == (theme == std::string("dark")); }));
+        int buttons = 0;
+        for (QToolButton* button : window->toolbar()->findChildren<QToolButton*>()) {
+            if (!button->isVisibleTo(window) || button->icon().isNull() || !button->isEnabled())
+                continue;
+            ++buttons;
+            const double enabled = pictureContrast(button);
+            button->setEnabled(false);
+            const double disabled = pictureContrast(button);
+            button->setEnabled(true);
+            EXPECT_GE(enabled, 3.0) << button->accessibleName().toStdString();
+            EXPECT_GT(enabled, disabled * 1.3) << button->accessibleName().toStdString() << " disabled " << disabled;
+        }
+        EXPECT_GE(buttons, 5);
+        const QColor background = window->palette().color(QPalette::Window);
+        const double disabledText = contrast(window->palette().color(QPalette::Disabled, QPalette::WindowText), background);
+        for (QLabel* caption : window->toolbar()->findChildren<QLabel*>(QStringLiteral("caption")))
+            EXPECT_GT(contrast(caption->grab().toImage(), background), disabledText + 0.5) << caption->text().toStdString();
+    }
 }
 
 } // namespace

@@ -265,5 +265,52 @@ TEST_F(SmallScreenWalkTest, EverySheetAndWindowTheMenusOpenKeepsItsButtonsOnTheS
               << openedNothing.join(u"; ").toStdString() << std::endl;
 }
 
+// Every context menu naming a 300-character branch, tag or file, and each of its submenus, fits
+// the screen: the name is cut in the middle, the item keeps its whole title.
+TEST_F(SmallScreenWalkTest, EveryContextMenuNamingALongNameFitsTheScreen)
+{
+    TestRepo repo;
+    repo.commit("first", {{"a.txt", "1\n"}});
+    repo.branch(longName);
+    repo.tag(longTag);
+    const std::string longFile = "files/" + std::string(140, 'f') + "/" + std::string(150, 'g') + ".txt";
+    repo.commit("second", {{longFile, "2\n"}});
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    QWidget* window = sidebar->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const int screenWidth = window->screen()->availableGeometry().width();
+
+    QStringList tooWide;
+    int namedItems = 0;
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& where) {
+        emit menu->aboutToShow();
+        if (menu->sizeHint().width() > screenWidth)
+            tooWide << where + QStringLiteral(" (%1 px)").arg(menu->sizeHint().width());
+        for (QAction* item : menu->actions()) {
+            if (item->text().contains(QString(150, u'b')) || item->text().contains(QString(150, u't'))
+                || item->text().contains(QString(150, u'g')))
+                ++namedItems;
+            if (item->menu() && item->isVisible())
+                walk(item->menu(), where + " > " + item->text().left(40));
+        }
+    };
+    const QString folders = "long > " + QString(144, u'a') + " > " + QString(150, u'b');
+    const QString tagFolders = "tags > " + QString(144, u'a') + " > " + QString(150, u't');
+    for (const QString& row : {"Branches > " + folders, "Tags > " + tagFolders}) {
+        QMenu* menu = openSidebarMenu(sidebar, {row});
+        ASSERT_TRUE(menu) << row.toStdString();
+        walk(menu, row.left(40));
+        menu->hide();
+    }
+    QMenu* commitMenu = openRevisionMenu(sidebar->repositoryController(), {QString::fromStdString(repo.revParse(longName))});
+    ASSERT_TRUE(commitMenu);
+    walk(commitMenu, QStringLiteral("the commit's row"));
+    commitMenu->hide();
+    EXPECT_EQ(tooWide.join(u"; ").toStdString(), "");
+    EXPECT_GE(namedItems, 4);
+}
+
 } // namespace
 } // namespace krel::test

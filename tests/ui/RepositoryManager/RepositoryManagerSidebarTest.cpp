@@ -110,6 +110,30 @@ TEST_F(RepositoryManagerSidebarTest, OutlineFollowsTheListAndMarksMissingFolders
     EXPECT_FALSE(details->shownRepository());
 }
 
+// Before any repository was opened, "Recent" is a section of its own, one line high and with its
+// arrow as "Repositories" has, not the first line of one title over the scanned repositories.
+TEST_F(RepositoryManagerSidebarTest, AnEmptyRecentSectionStandsApartFromTheScannedRepositories)
+{
+    const QString src = folder("src") + "/";
+    list().setSourceDirs({src});
+    list().addRepositories({makeRepository("src/alpha"), makeRepository("src/beta")}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    EXPECT_EQ(outline(sidebar), (QStringList{"+Recent", "+Repositories", "  alpha", "  beta"}));
+    QTreeView* view = sidebar->outlineView();
+    view->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QRect recent = view->visualRect(rowTitled(sidebar, "Recent"));
+    const QRect repositories = view->visualRect(rowTitled(sidebar, "Repositories"));
+    EXPECT_LE(recent.height(), view->fontMetrics().height() * 3 / 2);
+    EXPECT_EQ(recent.bottom() + 1, repositories.top());
+    // The arrows left of both titles are drawn alike.
+    const QImage drawn = view->viewport()->grab().toImage();
+    const QRect arrow(0, 0, view->indentation(), recent.height());
+    const QImage recentArrow = drawn.copy(arrow.translated(0, recent.top()));
+    EXPECT_EQ(recentArrow, drawn.copy(arrow.translated(0, repositories.top())));
+    EXPECT_NE(recentArrow, drawn.copy(arrow.translated(0, recent.top()).translated(arrow.width() * 3, 0)));
+}
+
 TEST_F(RepositoryManagerSidebarTest, SelectionRules)
 {
     list().setSourceDirs({folder("a"), folder("b")});

@@ -16,7 +16,10 @@
 #include "support/SubmoduledRepo.h"
 #include "ui/AccessibleNames.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 
 #include <map>
@@ -157,6 +160,46 @@ TEST_F(InlineDiffsTest, AnAddedSubmodulesHeaderShowsWhole)
     EXPECT_EQ(pane->headerController()->otherRevisionShaLabel()->text(),
               QString::fromStdString(fixture.library.revParse("HEAD").substr(0, 7)));
     EXPECT_TRUE(pane->tableView()->isHidden());
+}
+
+// With a large font the page keeps to the pane's width: a long e-mail address gives way and the
+// submodule's Open Submodule button stays whole, left of the scroll bar.
+TEST_F(InlineDiffsTest, ASubmodulesButtonsStayInSightWithALargeFont)
+{
+    struct LargeFont {
+        const QFont before = QApplication::font();
+        LargeFont()
+        {
+            QFont large = before;
+            large.setPointSizeF(before.pointSizeF() * 2);
+            QApplication::setFont(large);
+        }
+        ~LargeFont() { QApplication::setFont(before); }
+    } largeFont;
+    SubmoduledRepo fixture("lib");
+    fixture.moveSubmodule(1);
+    TestRepo& repo = fixture.repo;
+    repo.git({"add", "lib"});
+    repo.git({"-c", "user.email=maintainers@users.noreply.a-rather-long-host-name.example", "commit", "-q", "-m",
+              "move lib"});
+    ASSERT_TRUE(showInWindow(repo, repo.revParse("HEAD")));
+    details->window()->resize(1024, 700);
+    files->setRowExpanded(rowOf("lib"), true);
+    SubmoduleDiffView* pane = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        FileDiffView* diff = files->diffView(rowOf("lib"));
+        pane = diff ? diff->findChild<SubmoduleDiffView*>() : nullptr;
+        return pane && pane->openSubmoduleButton()->isVisible();
+    }));
+    auto* area = details->summaryTab()->findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    QCoreApplication::processEvents();
+    QPushButton* button = pane->openSubmoduleButton();
+    // The viewport ends where the vertical scroll bar starts.
+    const int left = button->mapTo(area->viewport(), QPoint()).x();
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + button->width(), area->viewport()->width());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
 }
 
 // The commits between a submodule's two recorded commits show whole, the last row too.
