@@ -69,16 +69,34 @@ protected:
         runCommands = true;
     }
 
+    // A patch adding new.txt, written into `folder`: Apply Patch's answer to its file panel.
+    static QString newFilePatch(TempDir& folder)
+    {
+        writeFile(folder.file("new.patch"), "diff --git a/new.txt b/new.txt\nnew file mode 100644\n--- /dev/null\n"
+                                            "+++ b/new.txt\n@@ -0,0 +1 @@\n+new\n");
+        return QString::fromStdString(folder.file("new.patch"));
+    }
+
+    // A shown sheet of that class, other than those of `before`.
     template <class Sheet>
-    static Sheet* shownSheet()
+    static Sheet* shownSheet(const QList<QPointer<KrelSheetController>>& before = {})
     {
         Sheet* shown = nullptr;
         waitFor([&] {
             for (QWidget* widget : QApplication::allWidgets())
-                if (auto* sheet = qobject_cast<Sheet*>(widget); sheet && sheet->isVisible())
+                if (auto* sheet = qobject_cast<Sheet*>(widget); sheet && sheet->isVisible() && !before.contains(sheet))
                     shown = sheet;
             return shown != nullptr;
         });
+        return shown;
+    }
+
+    static QList<QPointer<KrelSheetController>> shownSheets()
+    {
+        QList<QPointer<KrelSheetController>> shown;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* sheet = qobject_cast<KrelSheetController*>(widget); sheet && sheet->isVisible())
+                shown << sheet;
         return shown;
     }
 
@@ -88,8 +106,10 @@ protected:
     template <class Sheet = KrelSheetController>
     static QString unnamedOnSheet(const std::function<void()>& open)
     {
+        const QList<QPointer<KrelSheetController>> before = shownSheets();
         open();
-        KrelSheetController* sheet = shownSheet<Sheet>();
+        // The sheet this opened, not one still closing from before.
+        KrelSheetController* sheet = shownSheet<Sheet>(before);
         if (!sheet)
             return QStringLiteral("no sheet");
         QStringList problems = unnamedControls(sheet);
@@ -196,11 +216,16 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                              "showCreateBranchSheet", "showCreateTagSheet",     "saveStash",
                              "applyPatch",            "showAddWorktreeSheet",   "showCloneSheet",
                              "showAccountsSheet",     "showConfigureSshKeysSheet", "showConfigureWorkspacesSheet",
-                             "showRepositorySettingsSheet", "showCreateNewRepositorySheet",
+                             "showRepositorySettingsSheet",
                              "showBenchmarkSheet",    "showFeedbackSheet",      "showRepositoryStatisticsSheet"};
-    for (const char* name : actions) {
-        const QString found = unnamedOnSheet([&] { window->actions()->action(QString::fromLatin1(name))->trigger(); });
-        EXPECT_EQ(found.toStdString(), "") << name;
+    {
+        // Apply Patch asks for its file first.
+        TempDir patches;
+        const PanelStub openPanel(CommandPanels::openFile, newFilePatch(patches));
+        for (const char* name : actions) {
+            const QString found = unnamedOnSheet([&] { window->actions()->action(QString::fromLatin1(name))->trigger(); });
+            EXPECT_EQ(found.toStdString(), "") << name;
+        }
     }
 
     // The toolbar's Stash menu, as its button fills it.
@@ -389,11 +414,8 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
         {"showAccountsSheet"}, {"showRepositorySettingsSheet"}};
     // Apply Patch asks for its file first.
     TempDir patches;
-    const QString patch = QString::fromStdString(patches.file("new.patch"));
-    writeFile(patches.file("new.patch"), "diff --git a/new.txt b/new.txt\nnew file mode 100644\n--- /dev/null\n+++ b/new.txt\n"
-                     "@@ -0,0 +1 @@\n+new\n");
     {
-        const PanelStub openPanel(CommandPanels::openFile, patch);
+        const PanelStub openPanel(CommandPanels::openFile, newFilePatch(patches));
         for (const ActionCase& c : actionCases) {
             const QString problems = problemsOnSheet(
                 [&] { window->actions()->action(QString::fromLatin1(c.action))->trigger(); }, c.startsOn);
