@@ -46,6 +46,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -159,6 +161,19 @@ protected:
         QWidget* close = window->tabWidget()->tabBar()->tabButton(window->tabWidget()->indexOf(tab), QTabBar::RightSide);
         ASSERT_TRUE(close);
         QTest::mouseClick(close, Qt::LeftButton);
+        // While the commit runs the tab asks first; the user closes it all the same.
+        const auto closedOrAnswered = [&] {
+            if (manager().managedWindows().empty())
+                return true;
+            auto* question = tab->findChild<QMessageBox*>(QStringLiteral("closeRunningTabAlert"));
+            if (!question || !question->isVisible())
+                return false;
+            for (QAbstractButton* button : question->buttons())
+                if (button->text() == QStringLiteral("Close Tab"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        };
+        ASSERT_TRUE(waitFor(closedOrAnswered));
         ASSERT_TRUE(waitFor([&] { return manager().managedWindows().empty(); }));
     }
 
