@@ -53,17 +53,6 @@ protected:
         return previous ? previous->mainWindow() : nullptr;
     }
     static std::vector<MainWindow*> windowsInOrder() { return testWindows().mainWindows(); }
-    static QAction* windowMenuItem(MainWindow* window, const QString& title)
-    {
-        for (QAction* menu : window->menuBar()->actions())
-            if (menu->menu() && menu->menu()->objectName() == "windowMenu") {
-                emit menu->menu()->aboutToShow();
-                for (QAction* item : menu->menu()->actions())
-                    if (item->text() == title)
-                        return item;
-            }
-        return nullptr;
-    }
 };
 
 // Two windows closed one after the other came back as one, the tabs in reverse.
