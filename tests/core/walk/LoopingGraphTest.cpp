@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 
@@ -158,5 +159,40 @@ TEST(LoopingCommitGraph, WalksAndCountsFromTheObjects)
         EXPECT_EQ(walkFrom(repo, {main}), git({"rev-list", "--topo-order", main}));
         EXPECT_EQ(behindAhead(repo, old, main), git({"rev-list", "--left-right", "--count", old + "..." + main}).at(0));
         EXPECT_EQ(behindAhead(repo, side, main), git({"rev-list", "--left-right", "--count", side + "..." + main}).at(0));
+    }
+}
+
+// A damaged loose commit that names its child (or itself) as its parent: the ordered walk never
+// reaches the commits of the loop, and the counts come from what each side reaches, as git's do.
+TEST(LoopingLooseObjects, BehindAheadCountsAgreeWithGit)
+{
+    const struct {
+        const char* name;
+        const char* parent; // what main~10 is made to name as its parent
+    } cases[] = {{"its child as parent", "main~9"}, {"its own parent", "main~10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        for (int i = 0; i < 20; ++i)
+            repo.commit("c" + std::to_string(i));
+        repo.branch("side", "main~5");
+        repo.checkout("side");
+        for (int i = 0; i < 3; ++i)
+            repo.commit("side " + std::to_string(i));
+        repo.checkout("main");
+        const std::string damaged = repo.revParse("main~10"), parent = repo.revParse(c.parent);
+        const std::string main = repo.revParse("main"), side = repo.revParse("side");
+        std::string body = repo.git({"cat-file", "commit", damaged});
+        const size_t line = body.find("parent ");
+        ASSERT_NE(line, std::string::npos);
+        body.replace(line + 7, 40, parent);
+        const std::string written = repo.git({"hash-object", "-t", "commit", "-w", "--stdin"}, body).substr(0, 40);
+        const auto object = [&](const std::string& id) { return repo.gitDir() + "/objects/" + id.substr(0, 2) + "/" + id.substr(2); };
+        const std::string bytes = fileBytes(object(written));
+        std::filesystem::remove(object(damaged));
+        writeFile(object(damaged), bytes);
+
+        EXPECT_EQ(behindAhead(repo, side, main), repo.lines({"rev-list", "--left-right", "--count", side + "..." + main}).at(0));
+        EXPECT_EQ(behindAhead(repo, main, side), repo.lines({"rev-list", "--left-right", "--count", main + "..." + side}).at(0));
     }
 }
