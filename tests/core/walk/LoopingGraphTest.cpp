@@ -162,14 +162,15 @@ TEST(LoopingCommitGraph, WalksAndCountsFromTheObjects)
     }
 }
 
-// A damaged loose commit that names its child (or itself) as its parent: the ordered walk never
-// reaches the commits of the loop, and the counts come from what each side reaches, as git's do.
+// A damaged loose commit on one side's own part names its child (or itself) as its parent: the
+// ordered walk never hands out the commits of the loop, and the counts come from what each side
+// reaches, as git's do.
 TEST(LoopingLooseObjects, BehindAheadCountsAgreeWithGit)
 {
     const struct {
         const char* name;
-        const char* parent; // what main~10 is made to name as its parent
-    } cases[] = {{"its child as parent", "main~9"}, {"its own parent", "main~10"}};
+        const char* parent; // what main~2, which only main reaches, is made to name as its parent
+    } cases[] = {{"its child as parent", "main~1"}, {"its own parent", "main~2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo repo;
@@ -180,7 +181,7 @@ TEST(LoopingLooseObjects, BehindAheadCountsAgreeWithGit)
         for (int i = 0; i < 3; ++i)
             repo.commit("side " + std::to_string(i));
         repo.checkout("main");
-        const std::string damaged = repo.revParse("main~10"), parent = repo.revParse(c.parent);
+        const std::string damaged = repo.revParse("main~2"), parent = repo.revParse(c.parent);
         const std::string main = repo.revParse("main"), side = repo.revParse("side");
         std::string body = repo.git({"cat-file", "commit", damaged});
         const size_t line = body.find("parent ");
