@@ -87,6 +87,20 @@ void zeroCommitData(TestRepo& repo, uint32_t first, uint32_t last)
     });
 }
 
+// `length` commits on main and `sideLength` on a branch "side" made at `forkAt`; main checked out.
+TestRepo forkedHistory(int length, const std::string& forkAt, int sideLength)
+{
+    TestRepo repo;
+    for (int i = 0; i < length; ++i)
+        repo.commit("c" + std::to_string(i));
+    repo.branch("side", forkAt);
+    repo.checkout("side");
+    for (int i = 0; i < sideLength; ++i)
+        repo.commit("side " + std::to_string(i));
+    repo.checkout("main");
+    return repo;
+}
+
 std::vector<std::string> walkFrom(TestRepo& repo, const std::vector<std::string>& tips)
 {
     const auto starts = btOids(tips);
@@ -137,13 +151,7 @@ TEST(LoopingCommitGraph, WalksAndCountsFromTheObjects)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestRepo repo;
-        for (int i = 0; i < 40; ++i)
-            repo.commit("c" + std::to_string(i));
-        repo.branch("side", "main~20");
-        repo.checkout("side");
-        repo.commit("side work");
-        repo.checkout("main");
+        TestRepo repo = forkedHistory(40, "main~20", 1);
         // Named before the damage, which misleads git's own reading of "~" too.
         const std::string old = repo.revParse("main~34"), side = repo.revParse("side"), main = repo.revParse("main");
         repo.writeCommitGraph();
@@ -173,14 +181,7 @@ TEST(LoopingLooseObjects, BehindAheadCountsAgreeWithGit)
     } cases[] = {{"its child as parent", "main~1"}, {"its own parent", "main~2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestRepo repo;
-        for (int i = 0; i < 20; ++i)
-            repo.commit("c" + std::to_string(i));
-        repo.branch("side", "main~5");
-        repo.checkout("side");
-        for (int i = 0; i < 3; ++i)
-            repo.commit("side " + std::to_string(i));
-        repo.checkout("main");
+        TestRepo repo = forkedHistory(20, "main~5", 3);
         const std::string damaged = repo.revParse("main~2"), parent = repo.revParse(c.parent);
         const std::string main = repo.revParse("main"), side = repo.revParse("side");
         std::string body = repo.git({"cat-file", "commit", damaged});
