@@ -360,9 +360,6 @@ void QuickLaunchWindowController::openRepository(const QString& path, bool inCur
                 windows->openRepository(path);
                 return;
             }
-            for (const QPointer<QWidget>& window : std::vector(tab->subWindowControllers))
-                if (window)
-                    window->close();
             tab->showRepository(opened.value(), true);
         });
 }

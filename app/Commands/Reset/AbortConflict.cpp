@@ -133,8 +133,9 @@ void execute(SheetHost& host, const RepositoryState& state)
         CommandSupport::runInOrder<AbortOutcome>(
             [module, state, rebase] {
                 AbortOutcome outcome = runAbortOperation(*module, state);
-                // An abandoned rebase ends the sync that was waiting on it.
-                if (rebase) {
+                // An abandoned rebase ends the sync that was waiting on it; a rebase still under way
+                // keeps its sync, so that it can still go on.
+                if (rebase && outcome.ok()) {
                     const LeanSyncDirectory sync(*module);
                     if (sync.exists())
                         sync.remove();

@@ -1,6 +1,7 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/Reset/AbortConflict.h"
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/ApplyStashController.h"
@@ -202,6 +203,34 @@ TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
     EXPECT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.revParse("HEAD"), head);
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+}
+
+// A rebase that is a step of a paused sync: the sync's folder goes only once git has really
+// aborted the rebase; while the rebase is still there, so is the sync that goes on after it.
+TEST_F(AbortAndBisectTest, AFailedRebaseAbortKeepsTheSyncWaitingOnIt)
+{
+    TestRepo repo;
+    makeConflictingSides(repo);
+    repo.tryGit({"rebase", "side"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const LeanSyncDirectory sync(*controller->document()->gitModule());
+    ASSERT_TRUE(sync.create() && sync.write(LeanSyncFile::nextStep, QStringLiteral("1")));
+    // git cannot write the index while another git holds its lock: the abort fails.
+    const std::string lock = repo.gitDir() + "/index.lock";
+    writeFile(lock, "");
+
+    ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(inProgress(repo));
+    EXPECT_TRUE(sync.exists());
+    for (ErrorWindowController* sheet : tabOf(controller)->findChildren<ErrorWindowController*>())
+        sheet->cancelSheet();
+
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
+    ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+    EXPECT_TRUE(waitFor([&] { return !sync.exists(); }));
 }
 
 // A rebase from the root stopped on a conflict: its abort names none of the rebase's own files as
