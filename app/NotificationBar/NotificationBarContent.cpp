@@ -120,6 +120,19 @@ struct Builder {
             add(QStringLiteral("'."));
             return;
         }
+        if (!bisect.possibleFirstBad.empty()) {
+            // Skipping more finds nothing: only a mark of one of these can still narrow it down.
+            add(QStringLiteral("Bisecting, started from '") + start +
+                QStringLiteral("'. Only skipped commits are left to test: the first bad commit is one of "));
+            for (size_t i = 0; i < bisect.possibleFirstBad.size(); ++i) {
+                add(i == 0 ? QStringLiteral("'") : QStringLiteral(", '"));
+                addShort(content.text, bisect.possibleFirstBad[i]);
+                add(QStringLiteral("'"));
+            }
+            add(QStringLiteral("."));
+            content.buttons = {QStringLiteral("Good"), QStringLiteral("Bad")};
+            return;
+        }
         add(QStringLiteral("Bisecting, started from '") + start +
             (bisect.current ? QStringLiteral("'. Is '") + bisect.current->shortHexString() +
                                   QStringLiteral("' good or bad?")

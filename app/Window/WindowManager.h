@@ -75,7 +75,7 @@ public:
     void open(const QString& path, const GitModulePtr& after) override;
     void showOpening(const QString& path, const GitModulePtr& after) override;
     void dropOpening(const QString& path) override;
-    void closeFirstShowing(const QString& path) override;
+    void closeFirstShowing(const QString& path, const QString& shownNext) override;
     KrelWindowController* windowController(const krel::GitModule& module) const;
     void switchWorkspace(int index, RestoreCompletion completion = {});
     Session captureSession(const Session& session);

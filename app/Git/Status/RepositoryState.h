@@ -59,6 +59,8 @@ public:
         std::optional<Sha> current;
         // Set once git has named the first bad commit: nothing is left to test.
         std::optional<Sha> firstBad = {};
+        // Once only skipped commits are left to test: the commits git says the first bad one is among.
+        std::vector<Sha> possibleFirstBad = {};
     };
     struct AmInProgress {
         ReferencePtr local;

@@ -48,17 +48,30 @@ std::optional<QString> readOptional(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-// git ends its log with this comment when a step names the culprit; a later mark appends after it.
-std::optional<Sha> firstBadCommit(const QString& logPath)
+// What git's log says the last step found: its closing comments name the culprit, or the commits
+// it is among once only skipped ones are left; a later mark appends after them.
+struct BisectFinding {
+    std::optional<Sha> firstBad;
+    std::vector<Sha> possibleFirstBad;
+};
+
+BisectFinding bisectFinding(const QString& logPath)
 {
     const auto log = readOptional(logPath);
     if (!log)
-        return std::nullopt;
-    static const QString marker = QStringLiteral("# first bad commit: [");
-    const QString last = log->trimmed().section(u'\n', -1);
-    if (!last.startsWith(marker))
-        return std::nullopt;
-    return Sha::fromString(QStringView(last).mid(marker.size(), 40));
+        return {};
+    static const QString culprit = QStringLiteral("# first bad commit: [");
+    static const QString possible = QStringLiteral("# possible first bad commit: [");
+    const QStringList lines = log->trimmed().split(u'\n');
+    if (lines.isEmpty())
+        return {};
+    if (lines.last().startsWith(culprit))
+        return {Sha::fromString(QStringView(lines.last()).mid(culprit.size(), 40)), {}};
+    BisectFinding finding;
+    for (auto line = lines.crbegin(); line != lines.crend() && line->startsWith(possible); ++line)
+        if (const auto sha = Sha::fromString(QStringView(*line).mid(possible.size(), 40)))
+            finding.possibleFirstBad.insert(finding.possibleFirstBad.begin(), *sha);
+    return finding;
 }
 
 class StateReader {
@@ -218,8 +231,9 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
         std::optional<Sha> expected;
         if (const auto text = readOptional(reader.file(QStringLiteral("BISECT_EXPECTED_REV"))))
             expected = Sha::fromString(QStringView(text->trimmed()));
-        return RepositoryState(
-            S::BisectInProgress{start.value(), expected, firstBadCommit(reader.file(QStringLiteral("BISECT_LOG")))});
+        BisectFinding finding = bisectFinding(reader.file(QStringLiteral("BISECT_LOG")));
+        return RepositoryState(S::BisectInProgress{start.value(), expected, finding.firstBad,
+                                                   std::move(finding.possibleFirstBad)});
     }
     return RepositoryState(S::Ok{});
 }
