@@ -12,7 +12,11 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/Tabs/SheetHost.h"
 
+#include "Sheets/Confirmation.h"
+
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace krel {
 
@@ -34,9 +38,10 @@ struct Snapshot {
     std::shared_ptr<CommitGraphCache> cache;
 };
 
-Finished runContinue(Kind kind, const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor)
+Finished runContinue(Kind kind, const Snapshot& snapshot, git::rebase::EmptiedStepChoice emptied,
+                     const std::shared_ptr<JobMonitor>& monitor)
 {
-    const GitModule& gitModule = *snapshot.module;
+    GitModule& gitModule = *snapshot.module;
     const auto updateSubmodules = [&] {
         return CommandSupport::updateSubmodules(gitModule, snapshot.submodules, monitor);
     };
@@ -47,7 +52,7 @@ Finished runContinue(Kind kind, const Snapshot& snapshot, const std::shared_ptr<
         const Outcome updated = updateSubmodules();
         return {continued.ok() ? updated : continued};
     }
-    const Outcome continued = git::rebase::continueRebase(gitModule);
+    const Outcome continued = git::rebase::continueRebase(gitModule, emptied);
     if (!continued.ok()) {
         updateSubmodules();
         return {continued};
@@ -73,7 +78,9 @@ QString jobName(Kind kind)
     return {};
 }
 
-void start(CommitController& commitView, Kind kind)
+namespace {
+
+void schedule(CommitController& commitView, Kind kind, git::rebase::EmptiedStepChoice emptied)
 {
     RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->document()->gitModule())
@@ -86,8 +93,8 @@ void start(CommitController& commitView, Kind kind)
     QPointer<CommitController> self(&commitView);
     auto job = CommandSupport::scheduleJob(
         CommandSupport::hostOf(controller), jobName(kind),
-        [kind, snapshot, finished](const std::shared_ptr<JobMonitor>& monitor) {
-            *finished = runContinue(kind, snapshot, monitor);
+        [kind, snapshot, finished, emptied](const std::shared_ptr<JobMonitor>& monitor) {
+            *finished = runContinue(kind, snapshot, emptied, monitor);
             return finished->outcome;
         },
         [self, module, finished](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&) {
@@ -109,6 +116,57 @@ void start(CommitController& commitView, Kind kind)
         });
     if (!job)
         commitView.setCommittingInProgress(false);
+}
+
+// git drops a commit whose resolution left nothing of it without a word: the user says.
+void askAboutEmptiedStep(CommitController& commitView, const git::rebase::EmptiedStep& step)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller)
+        return;
+    using Choice = git::rebase::EmptiedStepChoice;
+    QPointer<CommitController> self(&commitView);
+    const auto choose = [self](Choice choice) {
+        if (self)
+            schedule(*self, Kind::rebase, choice);
+    };
+    QMessageBox* alert = Confirmation::ask(
+        CommandSupport::hostOf(controller).sheetParent(), QStringLiteral("emptiedStepAlert"),
+        "'" + step.subject + "' has no changes left",
+        QStringLiteral("The conflicts were resolved so that nothing of the commit remains. Drop it from the rebase, "
+                       "or keep it as an empty commit with its message?"),
+        QStringLiteral("Drop Commit"), [choose] { choose(Choice::drop); });
+    if (!alert)
+        return;
+    QPushButton* keep = alert->addButton(QStringLiteral("Keep Empty Commit"), QMessageBox::ActionRole);
+    QObject::connect(alert, &QMessageBox::finished, alert, [alert, keep, choose] {
+        if (alert->clickedButton() == keep)
+            choose(Choice::keep);
+    });
+}
+
+} // namespace
+
+void start(CommitController& commitView, Kind kind)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->document()->gitModule())
+        return;
+    if (kind != Kind::rebase) {
+        schedule(commitView, kind, git::rebase::EmptiedStepChoice::drop);
+        return;
+    }
+    QPointer<CommitController> self(&commitView);
+    CommandSupport::runInOrder<GitResult<std::optional<git::rebase::EmptiedStep>>>(
+        [module = controller->document()->gitModule()] { return git::rebase::emptiedStep(*module); },
+        [self](GitResult<std::optional<git::rebase::EmptiedStep>> step) {
+            if (!self)
+                return;
+            if (step.ok() && step.value())
+                askAboutEmptiedStep(*self, *step.value());
+            else
+                schedule(*self, Kind::rebase, git::rebase::EmptiedStepChoice::drop);
+        });
 }
 
 } // namespace ContinueJobs

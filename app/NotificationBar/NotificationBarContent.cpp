@@ -45,8 +45,11 @@ struct Builder {
         add(QStringLiteral("' into '"));
         addReference(content.text, merge.local);
         const size_t n = merge.unmergedFiles.size();
-        add(n < 1 ? QStringLiteral("'. All conflicts fixed")
-                  : QStringLiteral("'. Fix ") + conflicts(n) + QStringLiteral(" and then continue"));
+        if (n >= 1)
+            add(QStringLiteral("'. Fix ") + conflicts(n) + QStringLiteral(" and then continue"));
+        else
+            add(merge.hadConflicts ? QStringLiteral("'. All conflicts fixed")
+                                   : QStringLiteral("'. Merged without conflicts, not committed yet"));
         content.buttons = {QStringLiteral("Resolve")};
     }
     void operator()(const RepositoryState::RebaseInProgress& rebase)

@@ -84,6 +84,7 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     v.leanBranchingNoFastForward = true;
     v.hideUntrackedFiles = true;
     v.recentNewBranchPrefix = "feature/";
+    v.mergeType = 3;
     module->settings().modify([&](Values& values) { values = v; });
     RepositorySettings::save(*module);
 
@@ -97,7 +98,7 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     RepositorySettings::save(*module);
     const QJsonObject defaults = f.savedObject();
     for (const char* key : {"amendDraft", "signingKey", "expandedSidebarItems", "recentRemote", "recentNewBranchPrefix",
-                            "trustedSharedCommandsDigest"})
+                            "trustedSharedCommandsDigest", "mergeType"})
         EXPECT_TRUE(defaults.value(key).isNull()) << key;
     EXPECT_EQ(f.loadFresh(), Values{});
 

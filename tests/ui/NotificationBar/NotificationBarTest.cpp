@@ -138,6 +138,19 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
          resolve, std::nullopt},
         {"merge, conflicts fixed", conflictedMerge({"a.txt"}, 1, "Merging branch 'feature' into 'main'. All conflicts fixed"),
          resolve, std::nullopt},
+        {"merge without a commit, no conflicts",
+         [](TestRepo& repo) {
+             repo.commit("base", {{"a.txt", "a\n"}});
+             repo.branch("feature");
+             repo.commit("main", {{"m.txt", "m\n"}});
+             repo.checkout("feature");
+             repo.commit("feature", {{"f.txt", "f\n"}});
+             repo.checkout("main");
+             repo.git({"merge", "--no-commit", "--no-ff", "feature"});
+             return std::pair{std::string("Merging branch 'feature' into 'main'. Merged without conflicts, not committed yet"),
+                              std::string()};
+         },
+         resolve, std::nullopt},
         {"interactive rebase stopped to edit",
          [](TestRepo& repo) {
              stopRebaseToEdit(repo);

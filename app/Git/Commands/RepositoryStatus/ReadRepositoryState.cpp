@@ -74,6 +74,19 @@ BisectFinding bisectFinding(const QString& logPath)
     return finding;
 }
 
+// git lists the conflicted paths in the message of a merge that met conflicts, under a comment
+// line "Conflicts:" in whatever comment character it uses.
+bool mergeMessageListsConflicts(const QString& messagePath)
+{
+    const auto message = readOptional(messagePath);
+    if (!message)
+        return false;
+    for (const QStringView line : QStringView(*message).split(u'\n'))
+        if (line.size() > 1 && !line.front().isLetterOrNumber() && line.mid(1).trimmed() == u"Conflicts:")
+            return true;
+    return false;
+}
+
 class StateReader {
 public:
     StateReader(const GitModule& module, const QList<ReferencePtr>& refs) : module_(module), refs_(refs) {}
@@ -190,7 +203,9 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
             const auto head = reader.name(QStringLiteral("HEAD"));
             if (!head.ok())
                 return head.error();
-            return RepositoryState(S::MergeInProgress{head.value(), mergeHead->value(), std::move(unmerged)});
+            const bool hadConflicts = !unmerged.empty() || mergeMessageListsConflicts(reader.file(QStringLiteral("MERGE_MSG")));
+            return RepositoryState(
+                S::MergeInProgress{head.value(), mergeHead->value(), std::move(unmerged), hadConflicts});
         }
     if (reader.isDirectory(QStringLiteral("rebase-apply")))
         return reader.rebaseApply(std::move(unmerged));
@@ -205,7 +220,8 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
             const auto head = reader.name(QStringLiteral("HEAD"));
             if (!head.ok())
                 return head.error();
-            return RepositoryState(S::CherryPickInProgress{head.value(), picked->value(), std::move(unmerged)});
+            return RepositoryState(S::CherryPickInProgress{head.value(), picked->value(), std::move(unmerged),
+                                                           reader.sequencerStepsLeft()});
         }
     const QString revertHeadFile = QStringLiteral("REVERT_HEAD");
     if (reader.exists(revertHeadFile))

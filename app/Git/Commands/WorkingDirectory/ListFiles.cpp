@@ -63,4 +63,17 @@ GitResult<QStringList> pathsOnlyIn(const GitModule& gitModule, const Sha& target
                                    target.hexString(), QStringLiteral("--")});
 }
 
+GitResult<QStringList> pathsChangedBy(const GitModule& gitModule, const Sha& commit)
+{
+    return listedPaths(gitModule, {QStringLiteral("diff-tree"), QStringLiteral("-r"), QStringLiteral("--root"),
+                                   QStringLiteral("--no-commit-id"), QStringLiteral("--no-renames"),
+                                   QStringLiteral("--name-only"), QStringLiteral("-z"), commit.hexString()});
+}
+
+GitResult<QStringList> unstagedFiles(const GitModule& gitModule)
+{
+    return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
+                                   QStringLiteral("--diff-filter=u"), QStringLiteral("-z"), QStringLiteral("--")});
+}
+
 } // namespace krel::git::workingDirectory
