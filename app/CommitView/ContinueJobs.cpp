@@ -3,6 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "CommitView/CommitController.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
@@ -10,9 +11,8 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Sheets/Tabs/SheetHost.h"
-
 #include "Sheets/Confirmation.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -86,6 +86,9 @@ void schedule(CommitController& commitView, Kind kind, git::rebase::EmptiedStepC
     if (!controller || !controller->document()->gitModule())
         return;
     const GitModulePtr module = controller->document()->gitModule();
+    // A stopped pick is committed with what its message file holds: the message as typed.
+    if (kind == Kind::cherryPick && !commitView.messageTextView()->isReadOnly() && !commitView.commitMessage().isEmpty())
+        RepositorySettings::saveDraftMessage(*module, commitView.commitMessage());
     const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(CommandSupport::hostOf(controller)),
                             controller->document()->commitGraphCache()};
     auto finished = std::make_shared<Finished>();
@@ -126,22 +129,35 @@ void askAboutEmptiedStep(CommitController& commitView, const git::rebase::Emptie
         return;
     using Choice = git::rebase::EmptiedStepChoice;
     QPointer<CommitController> self(&commitView);
-    const auto choose = [self](Choice choice) {
-        if (self)
-            schedule(*self, Kind::rebase, choice);
+    const auto choose = [self](std::optional<Choice> choice) {
+        if (!self)
+            return;
+        if (choice)
+            schedule(*self, Kind::rebase, *choice);
+        else
+            self->setCommittingInProgress(false);
     };
+    // The alert's own answer comes first: Drop has run by the time the alert's end is seen here.
+    auto dropped = std::make_shared<bool>(false);
     QMessageBox* alert = Confirmation::ask(
         CommandSupport::hostOf(controller).sheetParent(), QStringLiteral("emptiedStepAlert"),
         "'" + step.subject + "' has no changes left",
         QStringLiteral("The conflicts were resolved so that nothing of the commit remains. Drop it from the rebase, "
                        "or keep it as an empty commit with its message?"),
-        QStringLiteral("Drop Commit"), [choose] { choose(Choice::drop); });
-    if (!alert)
+        QStringLiteral("Drop Commit"), [choose, dropped] {
+            *dropped = true;
+            choose(Choice::drop);
+        });
+    if (!alert) {
+        choose(std::nullopt);
         return;
+    }
     QPushButton* keep = alert->addButton(QStringLiteral("Keep Empty Commit"), QMessageBox::ActionRole);
-    QObject::connect(alert, &QMessageBox::finished, alert, [alert, keep, choose] {
+    QObject::connect(alert, &QMessageBox::finished, alert, [alert, keep, choose, dropped] {
         if (alert->clickedButton() == keep)
             choose(Choice::keep);
+        else if (!*dropped)
+            choose(std::nullopt);
     });
 }
 
@@ -156,6 +172,8 @@ void start(CommitController& commitView, Kind kind)
         schedule(commitView, kind, git::rebase::EmptiedStepChoice::drop);
         return;
     }
+    // Busy from the click on: the look for an emptied step comes first.
+    commitView.setCommittingInProgress(true);
     QPointer<CommitController> self(&commitView);
     CommandSupport::runInOrder<GitResult<std::optional<git::rebase::EmptiedStep>>>(
         [module = controller->document()->gitModule()] { return git::rebase::emptiedStep(*module); },

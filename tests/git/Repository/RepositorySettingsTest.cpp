@@ -92,7 +92,7 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     const QJsonObject saved = f.savedObject();
     EXPECT_EQ(saved.value("futureOption").toObject().value("nested").toArray().size(), 2);
     EXPECT_EQ(saved.value("anotherOne").toString(), "kept");
-    EXPECT_EQ(saved.size(), 23); // twenty-one keys of this version and two of a newer one
+    EXPECT_EQ(saved.size(), 24); // twenty-two keys of this version and two of a newer one
 
     module->settings().modify([](Values& values) { values = Values{}; });
     RepositorySettings::save(*module);

@@ -72,8 +72,17 @@ GitResult<QStringList> pathsChangedBy(const GitModule& gitModule, const Sha& com
 
 GitResult<QStringList> unstagedFiles(const GitModule& gitModule)
 {
-    return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
-                                   QStringLiteral("--diff-filter=u"), QStringLiteral("-z"), QStringLiteral("--")});
+    const auto listed = [&](const QString& filter) {
+        return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
+                                       filter, QStringLiteral("-z"), QStringLiteral("--")});
+    };
+    auto changed = listed(QStringLiteral("--diff-filter=ACDMRTXB"));
+    // An unmerged path is listed whatever the filter says.
+    const auto unmerged = listed(QStringLiteral("--diff-filter=U"));
+    if (!changed.ok() || !unmerged.ok())
+        return changed.ok() ? unmerged : changed;
+    changed.value().removeIf([&](const QString& path) { return unmerged.value().contains(path); });
+    return changed;
 }
 
 } // namespace krel::git::workingDirectory
