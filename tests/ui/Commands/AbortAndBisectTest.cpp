@@ -79,6 +79,18 @@ protected:
         return alert;
     }
 
+    // What the bar's Abort alert says; the alert is then closed, nothing aborted.
+    static QString abortAlertText(RepositoryController* controller)
+    {
+        QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
+        if (!alert)
+            return QStringLiteral("no alert");
+        const QString text = alert->informativeText();
+        alert->setObjectName({});
+        alert->close();
+        return text;
+    }
+
     static RepositoryState stateOf(RepositoryController* controller)
     {
         controller->refreshAll();
@@ -219,21 +231,13 @@ TEST_F(AbortAndBisectTest, AbortingARebaseStoppedOnAConflictNamesOnlyTheUsersEdi
     ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.");
-    alert->setObjectName({});
-    alert->close();
+    EXPECT_EQ(abortAlertText(controller), "Undo the rebase and check out the original branch.");
 
     repo.write("b.txt", "typed at the stop\n");
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    alert = clickAbortInTheBar(controller);
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.\n\n"
-                                        "Uncommitted changes in these files will be lost:\n    b.txt");
-    alert->setObjectName({});
-    alert->close();
+    EXPECT_EQ(abortAlertText(controller), "Undo the rebase and check out the original branch.\n\n"
+                                          "Uncommitted changes in these files will be lost:\n    b.txt");
 }
 
 // A rebase from the root stopped on a conflict: its abort names none of the rebase's own files as
@@ -249,11 +253,7 @@ TEST_F(AbortAndBisectTest, AbortingARootRebaseListsNothingOfTheRebaseAsLost)
     ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.");
-    alert->setObjectName({});
-    alert->close();
+    EXPECT_EQ(abortAlertText(controller), "Undo the rebase and check out the original branch.");
     ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
     ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
     EXPECT_TRUE(waitForJobs(controller));
