@@ -103,14 +103,22 @@ void WindowManager::dropOpening(const QString& path)
         tab->closeWindow();
 }
 
-void WindowManager::closeFirstShowing(const QString& path)
+void WindowManager::closeFirstShowing(const QString& path, const QString& shownNext)
 {
-    for (const ManagedWindow& m : managedWindows_) {
-        if (m.windowController->gitModule() && m.windowController->gitModule()->path() == path) {
-            m.windowController->closeWindow();
-            return;
-        }
-    }
+    const auto showing = [this](const QString& wanted) -> KrelWindowController* {
+        for (const ManagedWindow& m : managedWindows_)
+            if (m.windowController->gitModule() && m.windowController->gitModule()->path() == wanted)
+                return m.windowController;
+        return nullptr;
+    };
+    KrelWindowController* closed = showing(path);
+    if (!closed)
+        return;
+    MainWindow* window = closed->mainWindow();
+    KrelWindowController* next = showing(shownNext);
+    if (window && next && next->mainWindow() == window && window->selectedWindow() == closed)
+        window->selectWindow(next);
+    closed->closeWindow();
 }
 
 KrelWindowController* WindowManager::activeWindowController() const

@@ -78,7 +78,7 @@ public:
     void open(const QString& path, const GitModulePtr& after) override;
     void showOpening(const QString& path, const GitModulePtr& after) override;
     void dropOpening(const QString& path) override;
-    void closeFirstShowing(const QString& path) override;
+    void closeFirstShowing(const QString& path, const QString& shownNext) override;
     KrelWindowController* windowController(const krel::GitModule& module) const;
     // Asks first while the user's git work runs in a window that would close.
     void switchWorkspace(int index, RestoreCompletion completion = {});
