@@ -284,6 +284,9 @@ TEST_F(SmallScreenWalkTest, EverySheetAndWindowTheMenusOpenKeepsItsButtonsOnTheS
     ASSERT_TRUE(sidebar);
     auto* window = qobject_cast<MainWindow*>(sidebar->window());
     ASSERT_TRUE(window);
+    // Off the screen's middle, so that what opens centred on the screen is told from what opens
+    // over its window.
+    window->setGeometry(300, 200, 700, 540);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QRect screen = window->screen()->availableGeometry();
