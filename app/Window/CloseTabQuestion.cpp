@@ -5,6 +5,8 @@
 #include "Sheets/Confirmation.h"
 #include "Window/KrelWindowController.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace krel {
@@ -19,13 +21,14 @@ bool reachesARemote(const Job& job)
     return false;
 }
 
-} // namespace
-
-bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, RunningJobs asked, const QString& consequence,
-                      const QString& closeTitle, std::function<void()> closeLater)
-{
+struct RunningWork {
     KrelWindowController* asking = nullptr;
-    QStringList running;
+    QStringList names;
+};
+
+RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs, RunningJobs asked)
+{
+    RunningWork work;
     for (KrelWindowController* tab : tabs) {
         if (!tab || !tab->jobQueue())
             continue;
@@ -34,16 +37,50 @@ bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, RunningJob
                  return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged
                         && (asked == RunningJobs::all || reachesARemote(job));
              })) {
-            running << job->name();
-            if (!asking)
-                asking = tab;
+            work.names << job->name();
+            if (!work.asking)
+                work.asking = tab;
         }
     }
-    if (running.isEmpty())
+    return work;
+}
+
+QString stillRunning(const QStringList& names)
+{
+    return names.size() == 1 ? names.front() + " is still running." : names.join(QStringLiteral(", ")) + " are still running.";
+}
+
+} // namespace
+
+bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, RunningJobs asked, const QString& consequence,
+                      const QString& closeTitle, std::function<void()> closeLater)
+{
+    const std::vector<QPointer<KrelWindowController>> watched(tabs.begin(), tabs.end());
+    const RunningWork work = runningWork(watched, asked);
+    if (work.names.isEmpty())
         return true;
-    const QString message = running.size() == 1 ? running.front() + " is still running."
-                                                : running.join(QStringLiteral(", ")) + " are still running.";
-    Confirmation::ask(asking, QStringLiteral("closeRunningTabAlert"), message, consequence, closeTitle, std::move(closeLater));
+    QMessageBox* alert = Confirmation::ask(work.asking, QStringLiteral("closeRunningTabAlert"), stillRunning(work.names),
+                                           consequence, closeTitle, std::move(closeLater));
+    if (!alert)
+        return false;
+    // The question follows the work: once the last of it has ended nothing is left to stop, and
+    // the close goes ahead as asked.
+    QPointer<QAbstractButton> close;
+    for (QAbstractButton* button : alert->buttons())
+        if (alert->buttonRole(button) == QMessageBox::AcceptRole)
+            close = button;
+    const auto follow = [alert, close, watched, asked] {
+        const RunningWork now = runningWork(watched, asked);
+        if (now.names.isEmpty()) {
+            if (close)
+                close->click();
+            return;
+        }
+        alert->setText(stillRunning(now.names));
+    };
+    for (KrelWindowController* tab : tabs)
+        if (tab && tab->jobQueue())
+            QObject::connect(tab->jobQueue().get(), &JobQueue::jobsChanged, alert, follow, Qt::QueuedConnection);
     return false;
 }
 

@@ -245,6 +245,28 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     EXPECT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
 }
 
+// The question follows the work: once the push it names has ended, nothing is left to stop and
+// the tab closes as asked.
+TEST_F(DirectRemoteCommandsTest, TheCloseQuestionGoesOnceTheWorkItNamesHasEnded)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    QPointer<KrelWindowController> tab;
+    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
+    ASSERT_TRUE(push);
+    MainWindow* window = tab->mainWindow();
+    for (QAction* item : window->findChildren<QAction*>())
+        if (item->text() == "Close Tab")
+            item->trigger();
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(waitFor([&] { return (alert = tab->findChild<QMessageBox*>("closeRunningTabAlert")) && alert->isVisible(); }));
+    push->monitor()->cancel();
+    ASSERT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
+    EXPECT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !tab; }));
+}
+
 // Quitting, or closing the window, while a push runs asks as closing the tab does, naming the push,
 // Cancel being the default: quitting would kill the push, closing would leave it unseen.
 TEST_F(DirectRemoteCommandsTest, QuittingOrClosingTheWindowWhileAPushRunsAsksFirst)
