@@ -715,5 +715,39 @@ TEST_F(ChangesTabTest, AnEmptyCommitSaysItHasNoChanges)
     EXPECT_FALSE(tab->fileListView()->isEmpty());
 }
 
+// A file moved without a change in content: the diff says so and names both paths, where empty
+// panes would read as a file that lost its lines.
+TEST_F(ChangesTabTest, APureRenameSaysSoAndNamesBothPaths)
+{
+    TestRepo repo;
+    repo.commitFile("keep.txt", "one\ntwo\n", "add");
+    repo.git({"mv", "keep.txt", "moved.txt"});
+    repo.git({"commit", "-q", "-m", "rename"});
+    ASSERT_EQ(repo.git({"diff-tree", "-M", "--no-commit-id", "-r", "--name-status", "HEAD"}), "R100\tkeep.txt\tmoved.txt\n");
+    ASSERT_NO_FATAL_FAILURE(openRepository(repo));
+    controller->window()->resize(1024, 768);
+    controller->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    QTest::mouseClick(details->tabButton(RevisionDetailsController::changesTab), Qt::LeftButton);
+    tab = details->changesTabController();
+    RevisionTableView* table = controller->tableView();
+    const QRect rect = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
+    ASSERT_TRUE(waitForDetails(details, repo.revParse("HEAD")));
+    ASSERT_TRUE(waitForDiff());
+    FallbackView* said = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        said = tab->fileDiffView()->findChild<FallbackView*>();
+        return said && said->isVisible();
+    }));
+    EXPECT_EQ(said->titleLabel()->text(), "File renamed without changes");
+    EXPECT_EQ(said->subtitleLabel()->text(), "keep.txt → moved.txt");
+
+    FilepathLabel label;
+    label.setFilepath("moved.txt");
+    label.setOldFilepath(QString("keep.txt"));
+    EXPECT_EQ(label.toolTip(), "keep.txt → moved.txt");
+}
+
 } // namespace
 } // namespace krel::test
