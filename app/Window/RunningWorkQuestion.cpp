@@ -1,4 +1,4 @@
-#include "Window/CloseTabQuestion.h"
+#include "Window/RunningWorkQuestion.h"
 
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -13,29 +13,20 @@ namespace krel {
 
 namespace {
 
-bool reachesARemote(const Job& job)
-{
-    for (const char* name : {"Push", "Fetch", "Pull"})
-        if (job.name().startsWith(QLatin1String(name)))
-            return true;
-    return false;
-}
-
 struct RunningWork {
     KrelWindowController* asking = nullptr;
     QStringList names;
 };
 
-RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs, RunningJobs asked)
+RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs)
 {
     RunningWork work;
     for (KrelWindowController* tab : tabs) {
         if (!tab || !tab->jobQueue())
             continue;
         // The user's own git work is logged; the background refreshes and looks are not.
-        for (const auto& job : tab->jobQueue()->jobLogItems([asked](const Job& job) {
-                 return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged
-                        && (asked == RunningJobs::all || reachesARemote(job));
+        for (const auto& job : tab->jobQueue()->jobLogItems([](const Job& job) {
+                 return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
              })) {
             work.names << job->name();
             if (!work.asking)
@@ -52,28 +43,28 @@ QString stillRunning(const QStringList& names)
 
 } // namespace
 
-bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, RunningJobs asked, const QString& consequence,
-                      const QString& closeTitle, std::function<void()> closeLater)
+bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
+                      std::function<void()> leave, QWidget* on)
 {
     const std::vector<QPointer<KrelWindowController>> watched(tabs.begin(), tabs.end());
-    const RunningWork work = runningWork(watched, asked);
+    const RunningWork work = runningWork(watched);
     if (work.names.isEmpty())
         return true;
-    QMessageBox* alert = Confirmation::ask(work.asking, QStringLiteral("closeRunningTabAlert"), stillRunning(work.names),
-                                           consequence, closeTitle, std::move(closeLater));
+    QMessageBox* alert = Confirmation::ask(on ? on : work.asking, QStringLiteral("closeRunningTabAlert"),
+                                           stillRunning(work.names), consequence, leaveTitle, std::move(leave));
     if (!alert)
         return false;
     // The question follows the work: once the last of it has ended nothing is left to stop, and
-    // the close goes ahead as asked.
-    QPointer<QAbstractButton> close;
+    // the step goes ahead as asked.
+    QPointer<QAbstractButton> go;
     for (QAbstractButton* button : alert->buttons())
         if (alert->buttonRole(button) == QMessageBox::AcceptRole)
-            close = button;
-    const auto follow = [alert, close, watched, asked] {
-        const RunningWork now = runningWork(watched, asked);
+            go = button;
+    const auto follow = [alert, go, watched] {
+        const RunningWork now = runningWork(watched);
         if (now.names.isEmpty()) {
-            if (close)
-                close->click();
+            if (go)
+                go->click();
             return;
         }
         alert->setText(stillRunning(now.names));
@@ -89,7 +80,7 @@ void closeTabAsking(KrelWindowController* tab)
     if (!tab)
         return;
     QPointer<KrelWindowController> target(tab);
-    if (nothingRunsOrAsk({tab}, RunningJobs::reachingARemote, QStringLiteral("Closing the tab does not stop the work, but nothing will show how it ends."),
+    if (nothingRunsOrAsk({tab}, QStringLiteral("Closing the tab does not stop the work, but nothing will show how it ends."),
                          QStringLiteral("Close Tab"), [target] {
                              if (target)
                                  target->closeWindow();
