@@ -64,6 +64,19 @@ protected:
         return push;
     }
 
+    // Close Tab from the window's menu, and the question it raises once shown.
+    static QPointer<QMessageBox> pressCloseTab(KrelWindowController* tab)
+    {
+        for (QAction* item : tab->mainWindow()->findChildren<QAction*>())
+            if (item->text() == "Close Tab")
+                item->trigger();
+        QPointer<QMessageBox> alert;
+        waitFor([&] { return (alert = tab->findChild<QMessageBox*>("closeRunningTabAlert")) && alert->isVisible(); });
+        if (alert)
+            alert->setObjectName({});
+        return alert;
+    }
+
     // Click on the toolbar's Push: the sheet, once loaded, with the remote and target it proposes.
     PushWindowController* openToolbarPushSheet(RepositoryController* controller)
     {
@@ -216,18 +229,8 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
     ASSERT_TRUE(push);
     MainWindow* window = tab->mainWindow();
-    const auto pressCloseTab = [&] {
-        for (QAction* item : window->findChildren<QAction*>())
-            if (item->text() == "Close Tab")
-                item->trigger();
-        QPointer<QMessageBox> alert;
-        waitFor([&] { return (alert = tab->findChild<QMessageBox*>("closeRunningTabAlert")) && alert->isVisible(); });
-        if (alert)
-            alert->setObjectName({});
-        return alert;
-    };
 
-    QPointer<QMessageBox> alert = pressCloseTab();
+    QPointer<QMessageBox> alert = pressCloseTab(tab);
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->text().contains("is still running")) << alert->text().toStdString();
     QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
@@ -235,7 +238,7 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     ASSERT_TRUE(tab);
     EXPECT_TRUE(window->tabWindows().contains(tab.data()));
 
-    alert = pressCloseTab();
+    alert = pressCloseTab(tab);
     ASSERT_TRUE(alert);
     for (QAbstractButton* button : alert->buttons())
         if (button->text() == "Close Tab")
@@ -255,12 +258,8 @@ TEST_F(DirectRemoteCommandsTest, TheCloseQuestionGoesOnceTheWorkItNamesHasEnded)
     QPointer<KrelWindowController> tab;
     const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
     ASSERT_TRUE(push);
-    MainWindow* window = tab->mainWindow();
-    for (QAction* item : window->findChildren<QAction*>())
-        if (item->text() == "Close Tab")
-            item->trigger();
-    QPointer<QMessageBox> alert;
-    ASSERT_TRUE(waitFor([&] { return (alert = tab->findChild<QMessageBox*>("closeRunningTabAlert")) && alert->isVisible(); }));
+    QPointer<QMessageBox> alert = pressCloseTab(tab);
+    ASSERT_TRUE(alert);
     push->monitor()->cancel();
     ASSERT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
     EXPECT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
