@@ -122,6 +122,20 @@ TEST_F(QuickLaunchWindowTest, QuickCheckoutOpensOnTheBranchListAndChecksOut)
     EXPECT_TRUE(waitFor([&] { return headBranch() == "refs/heads/feature"; })) << headBranch().toStdString();
 }
 
+// The letters typed without their accents find the branch that has them, and Return checks it out.
+TEST_F(QuickLaunchWindowTest, QuickCheckoutFindsABranchTypedWithoutItsAccents)
+{
+    repo_.branch("rel-ü✓");
+    controller_->refreshAll(true);
+    ASSERT_TRUE(waitFor([&] { return controller_->document()->repositoryData()->references->localBranches().size() == 4; }));
+    showPalette(true);
+    QTest::keyClicks(query(), QStringLiteral("rel-u"));
+    ASSERT_TRUE(waitFor([&] { return !palette_->isRefreshPending() && selectedTitle() == QStringLiteral("rel-ü✓"); }))
+        << selectedTitle().toStdString();
+    QTest::keyClick(query(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return headBranch() == QStringLiteral("refs/heads/rel-ü✓"); })) << headBranch().toStdString();
+}
+
 TEST_F(QuickLaunchWindowTest, SettingsCommandStoresOnlyAPositiveCount)
 {
     auto& defaults = UserDefaults::standard();
