@@ -7,8 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace krel {
 
 namespace {
@@ -30,12 +28,13 @@ protected:
         } else if (event->type() == QEvent::Show && pending_) {
             if (auto* menu = qobject_cast<QMenu*>(watched)) {
                 pending_ = false;
-                const QList<QAction*> items = menu->actions();
-                const auto first = std::find_if(items.begin(), items.end(), [](const QAction* item) {
-                    return item->isVisible() && item->isEnabled() && !item->isSeparator();
+                // As the Down key does: the first item, a submenu's too, without opening it.
+                QTimer::singleShot(0, menu, [menu] {
+                    if (!menu->isVisible() || menu->activeAction())
+                        return;
+                    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                    QCoreApplication::sendEvent(menu, &down);
                 });
-                if (first != items.end())
-                    menu->setActiveAction(*first);
             }
         }
         return false;

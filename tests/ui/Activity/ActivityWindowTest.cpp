@@ -240,6 +240,7 @@ TEST_F(ActivityWindowTest, AJobWhoseGitFailedIsMarkedAndReadAsFailed)
     controller.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller));
     EXPECT_TRUE(cell(controller, 0)->warningImageView()->isVisibleTo(&controller));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cell(controller, 0)->warningImageView())->text(QAccessible::Name), "Failed");
     EXPECT_EQ(cell(controller, 0)->jobDetailsTextField()->text(), QStringLiteral("failed"));
     EXPECT_TRUE(spokenRow(controller, 0).startsWith(QStringLiteral("Check out 'gone', failed"))) << spokenRow(controller, 0).toStdString();
 }

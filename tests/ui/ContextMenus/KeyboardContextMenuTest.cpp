@@ -74,8 +74,9 @@ TEST_F(KeyboardContextMenuTest, AMenuOpenedByKeysStartsOnItsFirstItem)
     ASSERT_TRUE(table);
     QMenu* menu = pressShiftF10(table, QStringLiteral("RevisionListContextMenu"));
     ASSERT_TRUE(menu);
-    ASSERT_TRUE(menu->activeAction());
+    ASSERT_TRUE(waitFor([&] { return menu->activeAction(); }));
     EXPECT_EQ(menu->activeAction(), menu->actions().constFirst()) << menu->activeAction()->text().toStdString();
+    EXPECT_EQ(QApplication::activePopupWidget(), menu) << "no submenu opened";
     QTest::keyClick(menu, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !QApplication::activePopupWidget(); }));
 
@@ -104,7 +105,7 @@ TEST_F(KeyboardContextMenuTest, ShiftF10InTheSidebarChecksOutTheBranchChosenWith
     QMenu* menu = pressShiftF10(sidebar, QStringLiteral("SidebarContextMenu"));
     ASSERT_TRUE(menu);
     // It opens on that item, as a reader says.
-    ASSERT_TRUE(menu->activeAction());
+    ASSERT_TRUE(waitFor([&] { return menu->activeAction(); }));
     EXPECT_EQ(menu->activeAction()->text(), "Checkout 'feature'");
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "feature\n"; }));
