@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -335,6 +336,7 @@ TEST_F(QuickLaunchWindowTest, ItsKeyOpensItAndItsRowsAndEmptyListSayWhatTheyAre)
     EXPECT_FALSE(noResults->isVisible());
     // The keys stay in the query, and a reader hears from there the row chosen, or that none matched.
     const auto querySays = [&] { return QAccessible::queryAccessibleInterface(query())->text(QAccessible::Description); };
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == query(); }));
     QTest::keyClick(query(), Qt::Key_Down);
     EXPECT_TRUE(!selectedTitle().isEmpty() && querySays().startsWith(selectedTitle())) << querySays().toStdString();
     QTest::keyClicks(query(), QStringLiteral("qqqzzzxxx"));
