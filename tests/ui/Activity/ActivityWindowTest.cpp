@@ -69,7 +69,27 @@ protected:
         uiApplication();
         UserDefaults::standard().set(PreferenceKey::activityManagerViewMode, 1);
     }
+    void TearDown() override
+    {
+        delete popover_.data();
+        anchor_.reset();
+    }
+
+    // The list as the status view opens it: a pop-up window under its anchor; null until shown.
+    ActivityManagerController* presentPopover()
+    {
+        anchor_ = std::make_unique<QWidget>();
+        anchor_->resize(300, 40);
+        anchor_->show();
+        if (!QTest::qWaitForWindowExposed(anchor_.get()))
+            return nullptr;
+        popover_ = ActivityManagerController::present(anchor_.get(), [this] { return std::vector{queue_}; });
+        return QTest::qWaitForWindowExposed(popover_) ? popover_.data() : nullptr;
+    }
+
     std::shared_ptr<JobQueue> queue_ = JobQueue::create();
+    std::unique_ptr<QWidget> anchor_;
+    QPointer<ActivityManagerController> popover_;
 };
 
 TEST_F(ActivityWindowTest, TheNewestFiftyJobsAreListedNewestFirst)
@@ -180,14 +200,8 @@ TEST_F(ActivityWindowTest, AScreenReaderReachesThePopoverAndARunningJobsCancel)
             QThread::msleep(5);
     });
     queue_->schedule(job);
-    QWidget anchor;
-    anchor.resize(300, 40);
-    anchor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
-    QPointer<ActivityManagerController> controller =
-        ActivityManagerController::present(&anchor, [this] { return std::vector{queue_}; });
-    const auto closeList = qScopeGuard([&] { delete controller.data(); });
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    ActivityManagerController* controller = presentPopover();
+    ASSERT_TRUE(controller);
     ASSERT_TRUE(waitFor([&] { return controller->tableView()->rowCount() == 1 && cell(*controller, 0)->cancelButton()->isVisible(); }));
     EXPECT_EQ(unnamedControls(controller).join(", ").toStdString(), "");
 
@@ -202,14 +216,8 @@ TEST_F(ActivityWindowTest, TheArrowsWalkThePopoversJobsWithoutATabFirst)
     const std::vector jobs{quickJob(*queue_, QStringLiteral("First"), Job::logged),
                            quickJob(*queue_, QStringLiteral("Second"), Job::logged)};
     ASSERT_TRUE(waitFor([&] { return allFinished(jobs); }));
-    QWidget anchor;
-    anchor.resize(300, 40);
-    anchor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
-    QPointer<ActivityManagerController> controller =
-        ActivityManagerController::present(&anchor, [this] { return std::vector{queue_}; });
-    const auto closeList = qScopeGuard([&] { delete controller.data(); });
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    ActivityManagerController* controller = presentPopover();
+    ASSERT_TRUE(controller);
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == controller->tableView(); }))
         << describeWidget(QApplication::focusWidget()).toStdString();
     ASSERT_EQ(controller->tableView()->currentRow(), 0);
