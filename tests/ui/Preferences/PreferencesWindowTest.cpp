@@ -98,6 +98,12 @@ TEST_F(PreferencesPanesTest, AssistiveToolsSwitchPanesWithTheToolbarButtons)
     doAccessibleAction(gitButton);
     EXPECT_TRUE(qobject_cast<QToolButton*>(gitButton)->isChecked());
     EXPECT_EQ(window->activePane(), window->pane("git"));
+    // Each reads as a tab, the shown pane's as the chosen one, not as a check box.
+    for (QAction* item : window->toolbar()->actions()) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window->toolbar()->widgetForAction(item));
+        EXPECT_EQ(button->role(), QAccessible::PageTab) << item->text().toStdString();
+        EXPECT_EQ(bool(button->state().selected), item == git) << item->text().toStdString();
+    }
     window->close();
 }
 

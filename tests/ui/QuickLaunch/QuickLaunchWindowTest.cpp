@@ -18,6 +18,8 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -346,9 +348,15 @@ TEST_F(QuickLaunchWindowTest, ItsKeyOpensItAndItsRowsAndEmptyListSayWhatTheyAre)
     auto* noResults = palette_->findChild<QLabel*>(QStringLiteral("noResultsLabel"));
     ASSERT_TRUE(noResults);
     EXPECT_FALSE(noResults->isVisible());
+    // The keys stay in the query, and a reader hears from there the row chosen, or that none matched.
+    const auto querySays = [&] { return QAccessible::queryAccessibleInterface(query())->text(QAccessible::Description); };
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == query(); }));
+    QTest::keyClick(query(), Qt::Key_Down);
+    EXPECT_TRUE(!selectedTitle().isEmpty() && querySays().startsWith(selectedTitle())) << querySays().toStdString();
     QTest::keyClicks(query(), QStringLiteral("qqqzzzxxx"));
     ASSERT_TRUE(waitFor([&] { return noResults->isVisible(); }));
     EXPECT_EQ(noResults->text(), "No Results");
+    EXPECT_EQ(querySays(), "No Results");
     EXPECT_TRUE(saveScreenshotsInBothPalettes(*palette_, QStringLiteral("quick-launch-no-results")));
 
     // The key toggles the palette off again.

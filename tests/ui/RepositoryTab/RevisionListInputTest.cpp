@@ -543,5 +543,24 @@ TEST_F(RevisionListInputTest, CollapseAllListsTheFirstParentsAndHiddenCommitsCan
     EXPECT_EQ(controller->tableView()->selectedCommits(), (QList<Sha>{sha(merge), sha(topic)}));
 }
 
+// A branch of a 240-character name: its label is cut in the middle and leaves the row's subject
+// in sight, where it took the whole cell.
+TEST_F(RevisionListInputTest, ALongBranchLabelLeavesTheSubjectInSight)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "the subject");
+    repo.branch(std::string(240, 'b'));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    controller->window()->resize(1024, 768);
+    controller->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    ASSERT_TRUE(headerLoaded(controller, 0));
+    const QRect cell = controller->tableView()->visualRect(controller->tableView()->model()->index(0, 0));
+    const qreal labels = RevisionListGraphPainter::intrinsicWidth(*controller->revisionsDataSource().decorated(0));
+    const int subject = QFontMetrics(controller->tableView()->font()).horizontalAdvance(QStringLiteral("the subject"));
+    EXPECT_GE(cell.width() - labels, subject) << cell.width() << " wide, labels " << labels;
+}
+
 } // namespace
 } // namespace krel::test
