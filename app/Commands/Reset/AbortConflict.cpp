@@ -163,8 +163,15 @@ void execute(SheetHost& host, const RepositoryState& state)
     // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
     const std::optional<Sha> original = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt;
     CommandSupport::runInOrder<GitResult<QString>>(
-        [module = document->gitModule(), original] {
-            return LossConfirmation::describeUncommittedChanges(*module, original);
+        [module = document->gitModule(), original]() -> GitResult<QString> {
+            const git::loss::Step step{.kind = git::loss::StepKind::discardLocalChanges,
+                                       .discardsUncommitted = true,
+                                       .workTreeBecomes = original};
+            const auto loss = git::loss::of(*module, step);
+            if (!loss.ok())
+                return loss.error();
+            const auto alert = LossConfirmation::alertFor(loss.value(), step, {});
+            return alert ? alert->details : QString();
         },
         [target, ask, abort](GitResult<QString> lost) {
             SheetHost* host = target.get();
