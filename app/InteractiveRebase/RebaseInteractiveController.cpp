@@ -289,7 +289,7 @@ void RebaseInteractiveController::submit()
         this,
         LossConfirmation::assessment(input_.gitModule, step,
                                      {"Rebasing '" + input_.sourceBranch->name() + "'",
-                                      count == 1 ? QStringLiteral("Drop 1 Commit") : "Drop " + QString::number(count) + " Commits",
+                                      count == 1 ? QStringLiteral("Drop 1 commit") : "Drop " + QString::number(count) + " commits",
                                       {}, {},
                                       "\"" + createBackupCheckBox->text() + "\" keeps " + (count == 1 ? "it" : "them") +
                                           " on a branch."}),

@@ -6,9 +6,11 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "ui/CheckBoxClick.h"
 #include "ui/ChosenGit.h"
+#include "ui/Sheets/ConfirmingAnswer.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -107,13 +109,21 @@ TEST_F(ContextMenusTest, AWorktreeWithLocalChangesStartsOnCancelAndSaysHowToForc
     QPointer<RemoveWorktreeController> sheet = openSheet();
     ASSERT_TRUE(sheet);
     keys(sheet, {Qt::Key_Tab, Qt::Key_Return});
-    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text().startsWith("The worktree has 1 uncommitted file") && sheet->cancelButton->isEnabled(); }));
+    // The sheet said so from the start: git's refusal gives Submit back.
+    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text().startsWith("The worktree has 1 uncommitted file") && sheet->cancelButton->isEnabled()
+                                     && sheet->submitButton->isEnabled(); }));
     EXPECT_TRUE(sheet->statusLabel->text().contains("Tick \"Delete even with local changes\""));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(worktreeKept());
     clickCheckBox(sheet->forceCheckbox);
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    // Forced, it names the files that go with the folder, and asks.
+    QMessageBox* alert = nullptr;
+    QWidget* tab = tabOf(sidebar->repositoryController());
+    ASSERT_TRUE(waitFor([&] { return (alert = tab->findChild<QMessageBox*>("lossConfirmation")) && alert->isVisible(); }))
+        << sheet->statusLabel->text().toStdString();
+    EXPECT_EQ(alert->informativeText(), "Uncommitted changes in these files will be lost:\n    notes.txt");
+    ASSERT_TRUE(confirmingWhileWaiting(tab, QStringLiteral("lossConfirmation"), [&] { return !sheet || !sheet->isVisible(); }));
     EXPECT_FALSE(std::filesystem::exists(parent.file("wt")));
 }
 

@@ -57,7 +57,8 @@ GitResult<QStringList> reachedOnlyFrom(const GitModule& gitModule, const QString
         input += start.toUtf8() + '\n';
     for (const QString& home : homes)
         input += '^' + home.toUtf8() + '\n';
-    const auto listed = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--format=%H%x09%s"), QStringLiteral("--stdin")},
+    const auto listed = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--format=%H%x09%s"), QStringLiteral("--ignore-missing"),
+                                                QStringLiteral("--stdin")},
                                     input, {.silent = true});
     if (!listed.ok())
         return listed.error();
