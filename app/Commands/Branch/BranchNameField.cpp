@@ -21,16 +21,13 @@ AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryRefe
 }
 
 bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
-                        const std::optional<QSet<QString>>& names, const QString& clashPrefix)
+                        const std::optional<BranchNames>& names, const QString& clashPrefix)
 {
     sheet.setStatus(SheetStatus::hidden);
-    if (!names)
+    if (!names || typed.isEmpty())
         return false;
-    const QString lower = typed.toLower();
-    if (lower.isEmpty())
-        return false;
-    if (names->contains(lower)) {
-        sheet.setStatus(SheetStatus::warning, clashPrefix + typed + " already exists");
+    if (const auto clash = branchNameClash(typed, *names, clashPrefix)) {
+        sheet.setStatus(SheetStatus::warning, *clash);
         return false;
     }
     if (const auto message = newReferenceNameProblem(typed, site)) {
@@ -47,12 +44,22 @@ ReferenceSite localBranchSite(const GitModulePtr& gitModule, const RepositoryRef
     return ReferenceSite::among(QStringLiteral("refs/heads/"), gitDirectory, references.items(), renamed);
 }
 
-QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches)
+std::optional<QString> branchNameClash(const QString& typed, const BranchNames& names, const QString& clashPrefix)
 {
-    QSet<QString> names;
+    const auto existing = names.constFind(typed.toLower());
+    if (existing == names.cend())
+        return std::nullopt;
+    if (*existing == typed)
+        return clashPrefix + typed + " already exists";
+    return clashPrefix + typed + " differs only in case from the existing " + *existing;
+}
+
+BranchNames namesByLowerCase(const QList<std::shared_ptr<const LocalBranch>>& branches)
+{
+    BranchNames names;
     names.reserve(branches.size());
     for (const auto& branch : branches)
-        names.insert(branch->name().toLower());
+        names.insert(branch->name().toLower(), branch->name());
     return names;
 }
 

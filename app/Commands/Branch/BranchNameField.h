@@ -5,7 +5,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Refs/RepositoryReferences.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -22,17 +22,25 @@ class KrelSheetController;
 // branches completed.
 AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryReferences& references);
 
+// Branch names, each keyed by its lower case: names that differ only in case clash, as git's
+// reference files would on a file system that ignores case.
+using BranchNames = QHash<QString, QString>;
+
 // Whether a new local branch may be called `typed`, its problem shown in the sheet's status row:
 // it goes through the check of new reference names at `site`, a local branch of the same name in any
-// case (from `names`, absent while they are unknown) is a clash reported as `clashPrefix` + `typed`.
+// case (from `names`, absent while they are unknown) is a clash (branchNameClash).
 bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
-                        const std::optional<QSet<QString>>& names, const QString& clashPrefix);
+                        const std::optional<BranchNames>& names, const QString& clashPrefix);
+
+// What a clash of `typed` with one of `names` says, beginning with `clashPrefix` ("Branch "), and
+// whether the two differ only in case; nothing without a clash.
+std::optional<QString> branchNameClash(const QString& typed, const BranchNames& names, const QString& clashPrefix);
 
 // Where a new local branch of the repository goes; `renamed`, a branch's full name, is left out.
 ReferenceSite localBranchSite(const GitModulePtr& gitModule, const RepositoryReferences& references,
                               const QString& renamed = QString());
 
-// The names of `branches` in lower case, so that each keystroke checks a clash at once.
-QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches);
+// The names of `branches`, so that each keystroke checks a clash at once.
+BranchNames namesByLowerCase(const QList<std::shared_ptr<const LocalBranch>>& branches);
 
 } // namespace krel

@@ -40,7 +40,7 @@ CreateBranchWindowController::CreateBranchWindowController(Inputs inputs, AnyGit
     checkoutCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckout));
     updateLocalChangesOptions();
     fillName();
-    localBranchNames_ = lowerCaseNames(inputs_.repositoryReferences.localBranches());
+    localBranchNames_ = namesByLowerCase(inputs_.repositoryReferences.localBranches());
     updateSubmitTitle();
 
     connect(checkoutCheckbox, &QCheckBox::toggled, this, [this] {

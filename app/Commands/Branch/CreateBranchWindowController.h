@@ -4,6 +4,8 @@
 #include "GitValues/Sha.h"
 #include "Widgets/Views/GitPointTitle.h"
 
+#include "Commands/Branch/BranchNameField.h"
+
 #include <QSet>
 
 #include <optional>
@@ -52,7 +54,7 @@ private:
 
     const AnyGitPoint gitPoint_;
     const Sha gitPointSha_;
-    std::optional<QSet<QString>> localBranchNames_;
+    std::optional<BranchNames> localBranchNames_;
     QString targetName_;
     bool checkout_ = true;
     bool remembersCheckout_ = true;

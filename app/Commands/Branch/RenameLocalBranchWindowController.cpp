@@ -98,7 +98,7 @@ RenameLocalBranchWindowController::RenameLocalBranchWindowController(GitModulePt
 
     // Before the first check, so that the name shown at once is checked in full.
     remoteBranches_ = repositoryReferences_.remoteBranches();
-    localBranchNames_ = lowerCaseNames(repositoryReferences_.localBranches());
+    localBranchNames_ = namesByLowerCase(repositoryReferences_.localBranches());
     refresh(false);
 
     if (const auto& upstream = branch_->upstreamFullReference()) {
@@ -145,8 +145,8 @@ bool RenameLocalBranchWindowController::isInputValid() const
     }
     if (lower == branch_->name())
         return false;
-    if (localBranchNames_.contains(lower)) {
-        self->setStatus(SheetStatus::warning, "Branch " + text + " already exists");
+    if (const auto clash = branchNameClash(text, localBranchNames_, QStringLiteral("Branch "))) {
+        self->setStatus(SheetStatus::warning, *clash);
         return false;
     }
     if (const auto message =

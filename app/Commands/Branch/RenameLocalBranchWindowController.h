@@ -7,6 +7,8 @@
 #include "Sheets/BranchJobSheet.h"
 
 #include <QPointer>
+#include "Commands/Branch/BranchNameField.h"
+
 #include <QSet>
 
 #include <memory>
@@ -48,7 +50,7 @@ private:
     const std::optional<QString> newName_;
     std::shared_ptr<const RemoteBranch> remoteBranch_;
     QList<std::shared_ptr<const RemoteBranch>> remoteBranches_;
-    QSet<QString> localBranchNames_;
+    BranchNames localBranchNames_;
 };
 
 } // namespace krel

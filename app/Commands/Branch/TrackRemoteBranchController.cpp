@@ -30,7 +30,7 @@ TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
     submitButton->setText(QStringLiteral("Track"));
     resizeWideForProblems();
 
-    localBranchNames_ = lowerCaseNames(inputs_.repositoryReferences.localBranches());
+    localBranchNames_ = namesByLowerCase(inputs_.repositoryReferences.localBranches());
     connect(localBranchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
     updateSubmitButton();
 }

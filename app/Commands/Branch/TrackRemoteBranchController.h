@@ -3,6 +3,8 @@
 #include "Git/Refs/RemoteBranch.h"
 #include "Sheets/LocalChangesSheet.h"
 
+#include "Commands/Branch/BranchNameField.h"
+
 #include <QSet>
 
 #include <memory>
@@ -34,7 +36,7 @@ protected:
 
 private:
     const std::shared_ptr<const RemoteBranch> remoteBranch_;
-    std::optional<QSet<QString>> localBranchNames_;
+    std::optional<BranchNames> localBranchNames_;
     QString targetName_;
 };
 

@@ -133,8 +133,9 @@ void execute(SheetHost& host, const RepositoryState& state)
         CommandSupport::runInOrder<AbortOutcome>(
             [module, state, rebase] {
                 AbortOutcome outcome = runAbortOperation(*module, state);
-                // An abandoned rebase ends the sync that was waiting on it.
-                if (rebase) {
+                // An abandoned rebase ends the sync that was waiting on it; a rebase still under way
+                // keeps its sync, so that it can still go on.
+                if (rebase && outcome.ok()) {
                     const LeanSyncDirectory sync(*module);
                     if (sync.exists())
                         sync.remove();
@@ -162,11 +163,14 @@ void execute(SheetHost& host, const RepositoryState& state)
     }
     // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
     const std::optional<Sha> original = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt;
+    // Stopped on a conflict, the work tree holds the stopped commit's changes, which the branch keeps.
+    const std::optional<Sha> stopped = rebasing->unmergedFiles.empty() ? std::nullopt : rebasing->activeSha;
     CommandSupport::runInOrder<GitResult<QString>>(
-        [module = document->gitModule(), original]() -> GitResult<QString> {
+        [module = document->gitModule(), original, stopped]() -> GitResult<QString> {
             const git::loss::Step step{.kind = git::loss::StepKind::discardLocalChanges,
                                        .discardsUncommitted = true,
-                                       .workTreeBecomes = original};
+                                       .workTreeBecomes = original,
+                                       .stoppedAt = stopped};
             const auto loss = git::loss::of(*module, step);
             if (!loss.ok())
                 return loss.error();

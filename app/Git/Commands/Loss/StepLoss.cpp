@@ -149,12 +149,25 @@ GitResult<std::vector<LostCommit>> lostCommits(const GitModule& gitModule, const
     return lost;
 }
 
-GitResult<std::monostate> addUncommittedFiles(const GitModule& gitModule, const std::optional<Sha>& target, Loss& loss)
+GitResult<std::monostate> addUncommittedFiles(const GitModule& gitModule, const Step& step, Loss& loss)
 {
     const auto files = workingDirectory::uncommittedFiles(gitModule);
     if (!files.ok())
         return files.error();
     loss.changedFiles = files.value();
+    if (step.stoppedAt) {
+        const auto own = workingDirectory::pathsChangedBy(gitModule, *step.stoppedAt);
+        if (!own.ok())
+            return own.error();
+        // Edited since git stopped: that is the user's.
+        const auto edited = workingDirectory::unstagedFiles(gitModule);
+        if (!edited.ok())
+            return edited.error();
+        const QSet<QString> owned(own.value().cbegin(), own.value().cend());
+        const QSet<QString> changedSince(edited.value().cbegin(), edited.value().cend());
+        loss.changedFiles.removeIf([&](const QString& path) { return owned.contains(path) && !changedSince.contains(path); });
+    }
+    const std::optional<Sha>& target = step.workTreeBecomes;
     if (!target)
         return std::monostate();
     // A file the target holds as it is now loses nothing: the reset brings the same back. The
@@ -202,7 +215,7 @@ GitResult<Loss> of(const GitModule& gitModule, const Step& step)
             return files.error();
         loss.changedFiles = files.value();
     } else if (step.discardsUncommitted) {
-        const auto files = addUncommittedFiles(gitModule, step.workTreeBecomes, loss);
+        const auto files = addUncommittedFiles(gitModule, step, loss);
         if (!files.ok())
             return files.error();
     }

@@ -51,6 +51,9 @@ struct Step {
     // commit the work tree becomes.
     bool discardsUncommitted = false;
     std::optional<Sha> workTreeBecomes;
+    // The commit an operation stopped applying: what git put in the files it changes, staged or
+    // conflicted, is the operation's own and no loss.
+    std::optional<Sha> stoppedAt;
     // The linked work tree at this folder goes, and with it a detached HEAD of its own.
     std::optional<QString> deletedWorkTree;
 };

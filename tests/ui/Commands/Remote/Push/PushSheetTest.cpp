@@ -175,6 +175,37 @@ TEST_F(PushSheetTest, EachTargetLandsWhereItsTitleSays)
     sheet->cancelSheet();
 }
 
+// F ticks the force box wherever the keys are: the pop-ups, which have them as the sheet opens,
+// keep their choice instead of jumping to a branch named with an F.
+TEST_F(PushSheetTest, FTicksForcePushWhereverTheKeysAre)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.branch("feature");
+    repo.branch("fix");
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPushSheet(controller);
+    ASSERT_TRUE(sheet);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_EQ(sheet->branchesPopUpButton->currentText(), "main");
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && sheet->isAncestorOf(keys));
+    bool ticked = false;
+    for (QWidget* control : {keys, static_cast<QWidget*>(sheet->branchesPopUpButton.data()),
+                             static_cast<QWidget*>(sheet->remoteBranchesPopUpButton.data()),
+                             static_cast<QWidget*>(sheet->pushAllTagsCheckBox.data())}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F);
+        ticked = !ticked;
+        EXPECT_EQ(sheet->forcePushCheckBox->isChecked(), ticked);
+        EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "main");
+    }
+    sheet->cancelSheet();
+}
+
 TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
 {
     TempDir folder;
