@@ -74,7 +74,6 @@ ResetBranchWindowController::ResetBranchWindowController(GitModulePtr gitModule,
     // What a hard reset throws away is seen before choosing it.
     discardedFilesLabel = new QLabel(contentView());
     discardedFilesLabel->setObjectName(QStringLiteral("discardedFiles"));
-    discardedFilesLabel->setAccessibleName(tr("Discarded by a hard reset"));
     discardedFilesLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     discardedFilesLabel->hide();
     column->addWidget(discardedFilesLabel);

@@ -140,8 +140,9 @@ TEST_F(ContextMenusTest, AWorktreeIsDeletedOnlyOnceTheLookForLocalChangesEnded)
     repo.git({"worktree", "lock", parent.file("wt")});
     const std::string looking = parent.file("looking"), released = parent.file("released"),
                       looked = parent.file("looked"), overlaps = parent.file("overlaps");
+    // Only the sheet's own look waits: the check of what a forced delete loses comes after it.
     const ChosenGit git("case \" $* \" in\n"
-                        "  *\"/wt status \"*) if [ ! -e '" + released + "' ]; then touch '" + looking + "'; n=0;"
+                        "  *\"/wt status \"*) if [ ! -e '" + released + "' ] && [ ! -e '" + looking + "' ]; then touch '" + looking + "'; n=0;"
                         " while [ ! -e '" + released + "' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done;"
                         " /usr/bin/git \"$@\"; s=$?; touch '" + looked + "'; exit $s; fi;;\n"
                         "  *\" worktree remove \"*) [ -e '" + looking + "' ] && [ ! -e '" + looked + "' ]"

@@ -67,14 +67,8 @@ protected:
         if (!sidebar)
             return nullptr;
         ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {row}), {item});
-        QPointer<KrelSheetController> sheet;
-        waitFor([&] {
-            for (auto* shown : tabOf(controller)->findChildren<KrelSheetController*>())
-                if (shown->isVisible())
-                    sheet = shown;
-            return bool(sheet);
-        });
-        return sheet;
+        // Each step has a tab of its own: the one sheet on it is the step's.
+        return shownSheet<KrelSheetController>(controller);
     }
     // A delete sheet starts on Cancel: Tab moves the keys to Delete.
     static bool deleteFromSidebar(RepositoryController* controller, const QString& row, const QString& item)
@@ -110,11 +104,13 @@ struct WalkedStep {
 TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
 {
     // Walked in their own suites, through their own sheets: the rebase's drop
-    // (InteractiveRebaseSheetTest.DroppingCommitsWithoutABackupAsksHowManyLeaveTheBranch) and the
-    // forced checkout (LosingWorkTest.CheckoutThatDiscardsNamesTheFilesFirst), which loses files;
-    // moving a branch to its upstream is the reset of a branch.
-    const std::set<StepKind> walkedElsewhere{StepKind::dropCommits, StepKind::discardLocalChanges,
-                                             StepKind::moveBranchToUpstream};
+    // (InteractiveRebaseSheetTest.DroppingCommitsWithoutABackupAsksHowManyLeaveTheBranch), the
+    // update of a submodule, whose alert names every submodule it moves
+    // (ContextMenusTest.UpdatingASubmoduleOffACommitOnNoBranchNamesItFirst) and the forced checkout
+    // (LosingWorkTest.CheckoutThatDiscardsNamesTheFilesFirst), which loses files; moving a branch to
+    // its upstream is the reset of a branch.
+    const std::set<StepKind> walkedElsewhere{StepKind::dropCommits, StepKind::updateSubmodule,
+                                             StepKind::discardLocalChanges, StepKind::moveBranchToUpstream};
     std::vector<std::unique_ptr<TestRepo>> repos;
     std::vector<std::unique_ptr<TempDir>> folders;
     std::vector<std::unique_ptr<SubmoduledRepo>> superprojects;

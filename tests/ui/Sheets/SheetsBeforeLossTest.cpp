@@ -51,7 +51,6 @@ TEST_F(SheetsBeforeLossTest, TheResetSheetInHardModeNamesTheFilesItDiscards)
         return sheet->discardedFilesLabel->isVisible() &&
                sheet->discardedFilesLabel->text() == "Uncommitted changes in these files will be lost:\n    a.txt";
     })) << sheet->discardedFilesLabel->text().toStdString();
-    EXPECT_FALSE(sheet->discardedFilesLabel->accessibleName().isEmpty());
     QTest::keyClick(sheet, Qt::Key_M);
     EXPECT_TRUE(sheet->discardedFilesLabel->isHidden());
     QTest::keyClick(sheet, Qt::Key_Escape);

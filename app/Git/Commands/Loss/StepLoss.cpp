@@ -197,7 +197,8 @@ const std::vector<StepKind>& everyStepKind()
 {
     static const std::vector<StepKind> kinds{
         StepKind::deleteBranch,    StepKind::deleteRemoteBranch, StepKind::deleteTag, StepKind::dropStash,
-        StepKind::deleteSubmodule, StepKind::removeWorktree,     StepKind::reset,     StepKind::forcePush,
+        StepKind::deleteSubmodule, StepKind::updateSubmodule,    StepKind::removeWorktree,
+        StepKind::reset,           StepKind::forcePush,
         StepKind::dropCommits,     StepKind::discardLocalChanges, StepKind::moveBranchToUpstream};
     return kinds;
 }

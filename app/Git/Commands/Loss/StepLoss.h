@@ -22,6 +22,7 @@ enum class StepKind {
     deleteTag,
     dropStash,
     deleteSubmodule,
+    updateSubmodule,
     removeWorktree,
     reset,
     forcePush,
