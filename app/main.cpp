@@ -18,6 +18,7 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/ButtonKeys.h"
+#include "Widgets/Menus/KeyboardContextMenu.h"
 #include "platform/ChildProcessGroups.h"
 #include "platform/Gui/StartupNotification.h"
 #include "platform/Log.h"
@@ -113,6 +114,7 @@ int main(int argc, char* argv[])
     // After the application's own: the last installed answers first.
     accessibility::installRoles();
     accessibility::installButtonKeys();
+    highlightFirstItemOfKeyboardMenus();
     accessibility::reportFocusOfKeysOnly();
 
     SingleInstance instance(serviceName);

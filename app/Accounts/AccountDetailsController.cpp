@@ -125,6 +125,10 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
             emit updateTokenRequested(account);
     });
     connect(enableNotificationsCheckBox, &QCheckBox::toggled, this, &AccountDetailsController::enableNotificationsChanged);
+    connect(&notifications_, &RemoteServiceNotificationManager::notificationsChanged, this, [this] {
+        if (profileAnswered_)
+            showOnline();
+    });
     activateAccountView();
 }
 
@@ -172,6 +176,7 @@ void AccountDetailsController::updateView()
     enableNotificationsCheckBox->setVisible(account->notificationService() != nullptr);
     setStatusImage(Qt::gray);
     statusLabel->setText(QStringLiteral("Updating..."));
+    profileAnswered_ = false;
     // The list loads when it shows, and again each time it is switched to.
     if (tabView->currentWidget() == accountRepositoriesController)
         accountRepositoriesController->setAccount(account);
@@ -183,17 +188,34 @@ void AccountDetailsController::updateView()
         [this, requested](const auto& user) {
             if (account != requested)
                 return;
+            profileAnswered_ = user.ok();
             if (!user.ok()) {
-                setStatusImage(QColor(0xff, 0xbf, 0x00));
-                statusLabel->setText(user.error().description());
+                showFailure(user.error().description());
             } else {
                 requested->setLastProfile(user.value());
                 showProfile(user.value());
-                setStatusImage(QColor(0x28, 0xc8, 0x40));
-                statusLabel->setText(QStringLiteral("Online"));
+                showOnline();
             }
             emit profileShown();
         });
+}
+
+void AccountDetailsController::showFailure(const QString& error)
+{
+    setStatusImage(QColor(0xff, 0xbf, 0x00));
+    statusLabel->setText(error);
+}
+
+void AccountDetailsController::showOnline()
+{
+    // The profile answered, but an inbox the service then refused (a token gone stale, say) is
+    // no account that is online.
+    if (const auto refused = account ? notifications_.failure(*account) : std::nullopt) {
+        showFailure(*refused);
+        return;
+    }
+    setStatusImage(QColor(0x28, 0xc8, 0x40));
+    statusLabel->setText(QStringLiteral("Online"));
 }
 
 void AccountDetailsController::activateAccountView()

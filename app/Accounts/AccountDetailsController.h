@@ -65,6 +65,8 @@ signals:
 
 private:
     void setStatusImage(const QColor& color);
+    void showFailure(const QString& error);
+    void showOnline();
     void loadAvatar(const std::optional<QUrl>& url);
     void showProfile(const User& profile);
 
@@ -72,6 +74,8 @@ private:
     RemoteServiceNotificationManager& notifications_;
     // This pane's own: the avatars it has shown come back without a download.
     std::shared_ptr<ImageCache> avatarCache_;
+    // The service gave the shown account's profile: its status follows the inbox polls.
+    bool profileAnswered_ = false;
 };
 
 } // namespace krel

@@ -69,6 +69,7 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     layout->addWidget(detailsBox_, 1);
 
     connect(addButton_, &QToolButton::clicked, this, [this] { addService(); });
+    connect(fallbackView_, &FallbackView::buttonClicked, this, [this] { addService(); });
     connect(removeButton_, &QToolButton::clicked, this, &AccountsWindowController::removeAccount);
     connect(details_, &AccountDetailsController::updateTokenRequested, this, &AccountsWindowController::updateToken);
     connect(details_, &AccountDetailsController::cloneRequested, this, &AccountsWindowController::cloneRequested);
@@ -145,6 +146,12 @@ void AccountsWindowController::selectionChanged()
 {
     const int row = tableView_->selectionModel()->hasSelection() ? tableView_->currentRow() : -1;
     if (row < 0 || row >= accounts_.size()) {
+        // The placeholder says what is missing and offers the way on, not a bare picture.
+        const bool none = accounts_.isEmpty();
+        fallbackView_->setTitle(none ? tr("No Accounts") : tr("No Account Selected"));
+        fallbackView_->setSubtitle(none ? tr("Add the account of a hosting service to clone its repositories and see its notifications.")
+                                        : tr("Select an account to see its details."));
+        fallbackView_->setButtonTitle(none ? std::optional(tr("Add Account…")) : std::nullopt);
         detailsBox_->setCurrentWidget(fallbackView_);
         removeButton_->setEnabled(false);
         return;

@@ -194,6 +194,8 @@ ActivityManagerController* ActivityManagerController::present(QWidget* anchor, J
     controller->refreshTimer_->start(refreshInterval);
     controller->move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - controller->width() / 2, anchor->height())));
     controller->show();
+    // The arrows walk the jobs at once, without a Tab first.
+    controller->table_->setFocus(Qt::PopupFocusReason);
     return controller;
 }
 

@@ -57,6 +57,10 @@ void ActivityManagerTableCellView::configure(const JobItem& item)
     finishTimeTextField_->setText(item.finished);
     finishTimeTextField_->setToolTip(item.duration);
     warningImageView_->setVisible(item.isFailed);
+    // The mark says in words what its icon shows.
+    warningImageView_->setAccessibleName(!item.isFailed ? QString()
+                                         : item.monitorState == JobMonitorState::canceled ? tr("Canceled")
+                                                                                          : tr("Failed"));
     busyIndicator_->setRunning(item.isRunning);
     const auto& monitor = item.job->monitor();
     const bool running = item.job->status() == Job::Status::running;

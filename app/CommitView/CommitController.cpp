@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
@@ -108,6 +109,15 @@ CommitController::CommitController(RepositoryController* repositoryController,
     layout->addWidget(columns);
 
     connect(commitButton_, &QPushButton::clicked, this, &CommitController::commit);
+    // From the message fields, where Return starts a line, Ctrl+Return commits.
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(key, messagePane_);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (commitButton_->isEnabled())
+                commitButton_->click();
+        });
+    }
     recentMessagesButton_->setArrowType(Qt::DownArrow);
     recentMessagesButton_->setToolTip(tr("Recent Commit Messages"));
     recentMessagesButton_->setAccessibleName(tr("Recent Commit Messages"));

@@ -249,7 +249,9 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
     QObject::connect(sheet, &KrelSheetController::sheetEnded, sheet, [request, args, reply](KrelSheetController* ended) {
         auto* askPass = static_cast<AskPassController*>(ended);
         if (ended->result.kind() != KrelSheetResult::Kind::success) {
-            CredentialRuns::promptCanceled(args.runId);
+            // No to a host key is an answer, not a cancel: the run fails and says why.
+            if (request.kind != AskPassRequest::Kind::hostKeyConfirmation)
+                CredentialRuns::promptCanceled(args.runId);
             WorkerPool::shared().start([args, reply] { sendAskPassCancel(args, reply); });
             return;
         }

@@ -100,6 +100,10 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
     connect(buttons_[2], &QPushButton::clicked, this, [this] { bisectStep(Bisect::Action::skip); });
     abortButton_ = new QPushButton(tr("Abort"), this);
     layout->addWidget(abortButton_);
+    // The buttons come first by Tab, as F6 lands on them; the lines and their links follow.
+    QWidget* const order[] = {buttons_[0], buttons_[1], buttons_[2], abortButton_, notificationTextView_, rebaseTextView_};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     connect(abortButton_, &QPushButton::clicked, this, [this] {
         if (repositoryController_ && repositoryController_->document()->repositoryStatus())
             AbortConflict::execute(CommandSupport::hostOf(repositoryController_), repositoryController_->document()->repositoryStatus()->repositoryState);
@@ -164,11 +168,13 @@ void NotificationBarController::show(const NotificationBarContent& content)
     if (notificationTextView_->toolTip() != text)
         accessibility::announce(this, text);
     notificationTextView_->setToolTip(text);
+    notificationTextView_->setAccessibleName(text);
     if (content.showsProgress) {
         rebaseContainer_->show();
         rebaseTextView_->setHtml(NotificationBarContent::html(content.detail));
         rebaseTextView_->setVisible(!content.detail.empty());
         rebaseTextView_->setToolTip(NotificationBarContent::plainText(content.detail));
+        rebaseTextView_->setAccessibleName(rebaseTextView_->toolTip());
         // Share the row by what each line needs: halves cut the main line and the detail alike.
         auto* row = static_cast<QHBoxLayout*>(layout());
         row->setStretchFactor(notificationTextView_, unwrappedWidth(notificationTextView_));
@@ -178,6 +184,7 @@ void NotificationBarController::show(const NotificationBarContent& content)
     } else {
         rebaseTextView_->clear();
         rebaseTextView_->setToolTip(QString());
+        rebaseTextView_->setAccessibleName(QString());
         rebaseContainer_->hide();
     }
     setVisible(true);

@@ -6,6 +6,7 @@
 #include "Diff/VisualPatch.h"
 #include "Git/Patch/PatchParser.h"
 #include "Git/RepositoryList/RepositoryList.h"
+#include "Git/RepositoryList/RepositoryScan.h"
 #include "Git/Text/NumericCompare.h"
 #include "Commands/Clone/CloneController.h"
 #include "Sheets/Confirmation.h"
@@ -283,6 +284,15 @@ void GeneralPreferencesController::addSourceDir(const QString& chosen)
     reloadTable();
     selectRow(int(sourceDirs_.indexOf(path)));
     storeSourceDirs(path);
+    scanNewSourceDir(path);
+}
+
+void GeneralPreferencesController::scanNewSourceDir(const QString& path)
+{
+    // The repository manager lists what the new folder holds without waiting for a rescan; the
+    // scan outlives this pane.
+    RepositoryList* list = &list_;
+    RepositoryScan::scanFolder(list_, path, list, [list](int) { list->postDataUpdated(); });
 }
 
 void GeneralPreferencesController::changeSourceDir(int row, const QString& chosen)
@@ -299,6 +309,7 @@ void GeneralPreferencesController::changeSourceDir(int row, const QString& chose
     storeSourceDirs(path);
     reloadTable();
     selectRow(int(sourceDirs_.indexOf(path)));
+    scanNewSourceDir(path);
 }
 
 void GeneralPreferencesController::deleteSourceDir(int row)

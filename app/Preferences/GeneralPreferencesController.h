@@ -59,6 +59,7 @@ private:
     void build();
     void reloadTable();
     void storeSourceDirs(const QString& recent);
+    void scanNewSourceDir(const QString& path);
     void selectRow(int row);
     void chooseDirectory(const QString& start, const std::function<void(const QString&)>& chosen);
     void showContextMenu(const QPoint& position);

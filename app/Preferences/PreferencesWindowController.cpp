@@ -1,5 +1,7 @@
 #include "Preferences/PreferencesWindowController.h"
 
+#include "Widgets/Accessibility/AccessibleRoles.h"
+
 #include "Appearance/Theme.h"
 #include "CustomCommands/CustomCommandsPreferencesController.h"
 #include "Preferences/CommitPreferencesController.h"
@@ -65,6 +67,7 @@ void PreferencesWindowController::setUp(QList<Pane> panes)
         // Assistive tools toggle the button without triggering its action; toggling the shown
         // pane's button off leaves no pane chosen, and it is chosen again.
         auto* button = qobject_cast<QAbstractButton*>(toolbar_->widgetForAction(item));
+        accessibility::markAsTab(button);
         connect(button, &QAbstractButton::toggled, this, [this, index](bool checked) {
             if (checked || !group_->checkedAction())
                 show(index);

@@ -1,5 +1,7 @@
 #include "QuickLaunch/QuickLaunchWindowController.h"
 
+#include "Widgets/Accessibility/AccessibleRoles.h"
+
 #include "Commands/CommandSupport.h"
 
 #include "Jobs/OffInterface.h"
@@ -147,6 +149,9 @@ bool QuickLaunchWindowController::selectSelectableRow(int row, bool forward)
         return false;
     tableView_->selectRow(row);
     tableView_->scrollTo(model_->index(row, 0));
+    // The keys stay in the query: the chosen row is read out from there.
+    const CommandProviderItem& item = *model_->item(row);
+    accessibility::announce(this, item.secondaryTitle.isEmpty() ? item.title : item.title + QStringLiteral(", ") + item.secondaryTitle);
     return true;
 }
 
@@ -233,6 +238,8 @@ void QuickLaunchWindowController::refreshCommandList()
     model_->reset(commandProvider_->sharedItems(), commandTextField_->text());
     tableView_->setVisible(!items.empty());
     noResultsLabel_->setVisible(items.empty());
+    if (items.empty())
+        accessibility::announce(this, noResultsLabel_->text());
     // The vertical header keeps its row heights through a model reset, so a row that was a header
     // in the previous list would stay short; only rows whose height is wrong are resized.
     for (size_t row = 0; row < items.size(); ++row) {

@@ -24,15 +24,19 @@ RescanRepositoriesSheetController::RescanRepositoriesSheetController(RepositoryL
     : KrelSheetController(parent), list_(list)
 {
     setWindowTitle(tr("Rescan Repositories"));
+    // With no source folder there is nothing to ask about: the sheet says where one is added.
+    const bool noFolder = list.sourceDirs().isEmpty();
     QVBoxLayout* layout = addAlertSheetText(
         this, tr("Rescan Repositories"),
-        tr("Do you want to rescan repositories in ") + quotedFolders(list.sourceDirs()) + u'?');
+        noFolder ? tr("There is no source folder to rescan. Add one in Preferences › General.")
+                 : tr("Do you want to rescan repositories in ") + quotedFolders(list.sourceDirs()) + u'?');
     resetDeletedCheckbox_ = new QCheckBox(tr("Start from scratch: forget all repositories, also removed ones"),
                                           contentView());
     layout->addSpacing(8);
     layout->addWidget(resetDeletedCheckbox_);
     layout->addStretch(1);
     submitButton->setText(tr("Rescan"));
+    submitButton->setEnabled(!noFolder);
     resize(520, 200);
 }
 

@@ -60,12 +60,18 @@ void ReferenceView::update(const DecoratedReference& reference)
 {
     name_ = reference.reference ? reference.reference->name() : QString();
     setToolTip(name_);
-    if (dynamic_cast<const RemoteBranch*>(reference.reference.get()))
+    // The body's colour and icon tell the kind; a reader hears it in words.
+    QString kind = tr("Branch");
+    if (dynamic_cast<const RemoteBranch*>(reference.reference.get())) {
         icon_ = reference.icon;
-    else if (dynamic_cast<const Tag*>(reference.reference.get()))
+        kind = tr("Remote branch");
+    } else if (dynamic_cast<const Tag*>(reference.reference.get())) {
         icon_ = Theme::image(Theme::shared().resourceTag);
-    else
+        kind = tr("Tag");
+    } else {
         icon_ = QIcon();
+    }
+    setAccessibleName(name_.isEmpty() ? QString() : kind + u' ' + name_);
     updateGeometry();
     QWidget::update();
 }

@@ -206,6 +206,10 @@ void RevisionTableView::keyPressEvent(QKeyEvent* event)
     if (taken)
         return;
     QTableView::keyPressEvent(event);
+    // Already on the first or last commit, the table would not move: the list scrolled away
+    // with the scroll bar comes back to it all the same.
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 QModelIndex RevisionTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

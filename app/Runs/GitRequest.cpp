@@ -40,6 +40,10 @@ GitResponse outcome(const GitRequest& request, const RunOptions& options, int st
     GitOutput kept = shownOutput(options, output);
     if (status == 0)
         return kept;
+    // The job's row reads as failed, also where its lines went to handlers; git's last progress
+    // ("Writing objects: 100%") would read as a success.
+    if (options.monitor)
+        options.monitor->fail(QStringLiteral("failed"));
     // The lines went to the caller's handlers, which know what the status means.
     if (!output.keepsErrors())
         return ResultError::exitCode(status);
@@ -47,8 +51,6 @@ GitResponse outcome(const GitRequest& request, const RunOptions& options, int st
         const QString what = request.path ? "Shell error " + *request.path + " '" : QStringLiteral("Git error '");
         logWarning(CredentialRedactor::redact(what + request.command.join(' ') + "':\n" + kept.stderrText));
     }
-    if (options.monitor)
-        options.monitor->setState(JobMonitorState::failed);
     if (!request.path && kept.stderrText.contains(licenseText)) {
         ResultError error(ResultError::Kind::gitAgreeingToXCodeLicenseRequired);
         error.exitStatus = status;

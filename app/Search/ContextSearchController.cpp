@@ -1,5 +1,7 @@
 #include "Search/ContextSearchController.h"
 
+#include "Widgets/Accessibility/AccessibleRoles.h"
+
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -156,7 +158,10 @@ std::optional<int64_t> ContextSearchController::selectedRow() const
 
 void ContextSearchController::selectRow(int64_t row)
 {
-    repositoryController_->tableView()->selectRowsAndScroll({row});
+    RevisionTableView* table = repositoryController_->tableView();
+    table->selectRowsAndScroll({row});
+    // The keys stay in the field: the match is read out from there.
+    accessibility::announce(bar_, table->currentIndex().siblingAtColumn(0).data(Qt::AccessibleTextRole).toString());
 }
 
 void ContextSearchController::selectPreviousContextSearchMatch()

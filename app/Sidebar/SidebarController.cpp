@@ -365,7 +365,10 @@ void SidebarController::showRows(const RepositoryDataPtr& previous, const std::f
     if (previous && repositoryData_->references) {
         const auto& before = previous->references ? previous->references->activeBranch() : nullptr;
         const auto& now = repositoryData_->references->activeBranch();
-        if (bool(before) != bool(now) || (before && now && !(*before == *now)))
+        // Beside the commit view the selection stays on Local Changes, which is what is shown:
+        // a commit or an amend there moves the branch, not the view.
+        const bool commitViewShown = repositoryController_ && !repositoryController_->isCommitViewHidden();
+        if (!commitViewShown && (bool(before) != bool(now) || (before && now && !(*before == *now))))
             selectCurrentBranch();
     }
     updateRepositoryDataInProgress_ = false;

@@ -127,9 +127,12 @@ void SidebarItemBuilder::build(const RepositoryData& data, const QString& filter
     SidebarFolderPlacer placer;
 
     QHash<QString, std::shared_ptr<const Remote>> remotes;
+    // Under a filter a remote shows only where its name or one of its branches matches.
+    const auto matches = [&](const QString& text) { return !filtering || text.contains(filterText, Qt::CaseInsensitive); };
     for (const auto& remote : data.remotes) {
         remotes.insert(remote->name(), remote);
-        ensureRemoteRow(*groups.remotes, remote, placer);
+        if (matches(remote->name()))
+            ensureRemoteRow(*groups.remotes, remote, placer);
     }
 
     const RepositoryReferences& references = data.references ? *data.references : RepositoryReferences::empty();
@@ -145,7 +148,7 @@ void SidebarItemBuilder::build(const RepositoryData& data, const QString& filter
     const auto& statuses = data.upstreamStatus ? data.upstreamStatus->upstreamStatusCache() : noStatuses;
     const QSet<QString>& pinned = references.pinned();
     for (const ReferencePtr& reference : items) {
-        if (filtering && !reference->name().contains(filterText, Qt::CaseInsensitive))
+        if (!matches(reference->name()))
             continue;
         const bool isPinned = pinned.contains(reference->fullReference());
         if (const auto* local = dynamic_cast<const LocalBranch*>(reference.get())) {
@@ -194,6 +197,8 @@ void SidebarItemBuilder::build(const RepositoryData& data, const QString& filter
 
     if (data.submodules) {
         for (const Submodule& submodule : data.submodules->items) {
+            if (!matches(submodule.path))
+                continue;
             const QStringList components = submodule.path.split(slash);
             placer.place(*groups.submodules, components,
                          std::make_unique<SubmoduleSidebarItem>(submodule, components.last(), groups.submodules),

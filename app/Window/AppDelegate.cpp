@@ -478,7 +478,10 @@ void AppDelegate::showOpenPanel()
         openPanel_->activateWindow();
         return;
     }
-    auto* panel = new QFileDialog(nullptr, tr("Open a directory that contains a Git repository"),
+    // Over the window it was asked from, when there is one; with none, on its own.
+    KrelWindowController* active = windows_.activeWindowController();
+    auto* panel = new QFileDialog(active ? active->mainWindow() : nullptr,
+                                  tr("Open a directory that contains a Git repository"),
                                   RepositoryList::shared().startFolder());
     panel->setObjectName(QStringLiteral("openPanel"));
     panel->setFileMode(QFileDialog::Directory);

@@ -141,6 +141,7 @@ void KrelWindowController::windowDidLoad()
             return;
         RepositoryController* repository = repositoryController_;
         panes->push_back({sidebar_.data(), sidebar_->outlineView()});
+        panes->push_back({repository->notificationBarContainer(), nullptr});
         panes->push_back({repository->revisionListContainer(), repository->tableView()});
         panes->push_back({repository->commitDetailsContainer(), nullptr});
         for (QWidget* pane : repository->commitViewPanes())

@@ -5,15 +5,22 @@
 #include "Sheets/Confirmation.h"
 #include "Window/KrelWindowController.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace krel {
 
-bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
-                      std::function<void()> leave, QWidget* on)
-{
+namespace {
+
+struct RunningWork {
     KrelWindowController* asking = nullptr;
-    QStringList running;
+    QStringList names;
+};
+
+RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs)
+{
+    RunningWork work;
     for (KrelWindowController* tab : tabs) {
         if (!tab || !tab->jobQueue())
             continue;
@@ -21,16 +28,50 @@ bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QStr
         for (const auto& job : tab->jobQueue()->jobLogItems([](const Job& job) {
                  return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
              })) {
-            running << job->name();
-            if (!asking)
-                asking = tab;
+            work.names << job->name();
+            if (!work.asking)
+                work.asking = tab;
         }
     }
-    if (running.isEmpty())
+    return work;
+}
+
+QString stillRunning(const QStringList& names)
+{
+    return names.size() == 1 ? names.front() + " is still running." : names.join(QStringLiteral(", ")) + " are still running.";
+}
+
+} // namespace
+
+bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
+                      std::function<void()> leave, QWidget* on)
+{
+    const std::vector<QPointer<KrelWindowController>> watched(tabs.begin(), tabs.end());
+    const RunningWork work = runningWork(watched);
+    if (work.names.isEmpty())
         return true;
-    const QString message = running.size() == 1 ? running.front() + " is still running."
-                                                : running.join(QStringLiteral(", ")) + " are still running.";
-    Confirmation::ask(on ? on : asking, QStringLiteral("closeRunningTabAlert"), message, consequence, leaveTitle, std::move(leave));
+    QMessageBox* alert = Confirmation::ask(on ? on : work.asking, QStringLiteral("closeRunningTabAlert"),
+                                           stillRunning(work.names), consequence, leaveTitle, std::move(leave));
+    if (!alert)
+        return false;
+    // The question follows the work: once the last of it has ended nothing is left to stop, and
+    // the step goes ahead as asked.
+    QPointer<QAbstractButton> go;
+    for (QAbstractButton* button : alert->buttons())
+        if (alert->buttonRole(button) == QMessageBox::AcceptRole)
+            go = button;
+    const auto follow = [alert, go, watched] {
+        const RunningWork now = runningWork(watched);
+        if (now.names.isEmpty()) {
+            if (go)
+                go->click();
+            return;
+        }
+        alert->setText(stillRunning(now.names));
+    };
+    for (KrelWindowController* tab : tabs)
+        if (tab && tab->jobQueue())
+            QObject::connect(tab->jobQueue().get(), &JobQueue::jobsChanged, alert, follow, Qt::QueuedConnection);
     return false;
 }
 

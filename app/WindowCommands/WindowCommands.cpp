@@ -38,6 +38,17 @@ void onRepository(InterfaceServices& services, const char* action,
 
 AccountsWindowController* showAccounts(KrelWindowController* window)
 {
+    // One Accounts window per window: asked again, the one open comes forward with the sheet on
+    // top of it, which keeps the keys.
+    for (auto* open : window->window()->findChildren<AccountsWindowController*>()) {
+        if (!open->isVisible())
+            continue;
+        KrelSheetController* top = KrelSheetController::shownOver(open);
+        QWidget* front = top ? top : open;
+        front->raise();
+        front->activateWindow();
+        return open;
+    }
     auto* accounts = new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared());
     // The clone sheet goes over the accounts window, itself a sheet of the tab.
     QObject::connect(accounts, &AccountsWindowController::cloneRequested, accounts,

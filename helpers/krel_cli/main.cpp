@@ -5,6 +5,7 @@
 #include "DetachedLaunch.h"
 #include "common/ApplicationCall.h"
 #include "Window/Launch/CliCommand.h"
+#include "Window/Launch/LaunchArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,8 +108,13 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    // A folder that is not there is told here, in the terminal, and no window is troubled with it.
     const QStringList params = arguments.mid(1);
+    // A link, such as one of the scheme the desktop entry declares, is the application's to take
+    // as it would from the desktop.
+    for (const QString& param : params)
+        if (krel::LaunchArguments::isLink(param))
+            return launchApplication(param, verbose);
+    // A folder that is not there is told here, in the terminal, and no window is troubled with it.
     const QString folder = QDir::cleanPath(
         krel::CliCommand::resolveWorkingDirectory(params, workingDirectory, krel::CliCommand::parseCommandType(params).type));
     if (!QFileInfo(folder).isDir()) {

@@ -69,6 +69,14 @@ public:
         return said.join(u", ");
     }
 
+    // Whether `widget` was reported with the keys, read out with `text` in what was said.
+    bool reportedSaying(const QWidget* widget, const QString& text) const
+    {
+        return std::any_of(reports_.begin(), reports_.end(), [&](const Report& report) {
+            return report.true_ && report.widget == widget && report.said.contains(text);
+        });
+    }
+
     bool reported(const QWidget* widget) const
     {
         return std::any_of(reports_.begin(), reports_.end(),

@@ -43,11 +43,15 @@ inline QStringList outOfSight(QWidget* window)
     return out;
 }
 
-// A sheet or an alert that opens anywhere but over the middle of its window, as far as the screen
-// lets it: described, or nothing.
-inline QString awayFromItsWindow(QWidget* window)
+// A sheet, an alert or a panel that opens anywhere but over the middle of its window, as far as
+// the screen lets it: described, or nothing. Its window is the one it belongs to; a modal one that
+// belongs to none asks of the window it was `openedFrom` (a window of its own is placed as such).
+// A sheet fitted to content that came in after it opened keeps its top: higher is over it too.
+inline QString awayFromItsWindow(QWidget* window, const QWidget* openedFrom = nullptr)
 {
-    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window()
+                            : window->isModal() || window->windowModality() != Qt::NonModal ? openedFrom
+                                                                                            : nullptr;
     if (!qobject_cast<QDialog*>(window) || (window->windowFlags() & Qt::Popup) == Qt::Popup || !parent || !parent->isVisible())
         return {};
     const QRect screen = window->screen()->availableGeometry();
@@ -58,11 +62,12 @@ inline QString awayFromItsWindow(QWidget* window)
     const int y = std::clamp(expected.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height()));
     // Title bars and borders, guessed before the window manager tells them, move it by a few pixels.
     constexpr int slack = 32;
-    if (std::abs(frame.x() - x) <= slack && std::abs(frame.y() - y) <= slack)
+    if (std::abs(frame.x() - x) <= slack && frame.y() - y <= slack)
         return {};
     const QRect over = parent->frameGeometry();
-    return QStringLiteral("at %1,%2 instead of over its window (%3,%4 %5x%6)")
-        .arg(frame.x()).arg(frame.y()).arg(over.x()).arg(over.y()).arg(over.width()).arg(over.height());
+    return QStringLiteral("%1x%2 at %3,%4 instead of %5,%6, over its window (%7,%8 %9x%10)")
+        .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y()).arg(x).arg(y)
+        .arg(over.x()).arg(over.y()).arg(over.width()).arg(over.height());
 }
 
 } // namespace krel::test

@@ -42,7 +42,13 @@ QList<QPushButton*> answers(const QWidget& dialog)
 bool isRisky(const QWidget& dialog, const QPushButton& button)
 {
     if (const auto* alert = qobject_cast<const QMessageBox*>(&dialog)) {
-        if (alert->buttonRole(const_cast<QPushButton*>(&button)) == QMessageBox::DestructiveRole)
+        const QMessageBox::ButtonRole role = alert->buttonRole(const_cast<QPushButton*>(&button));
+        if (role == QMessageBox::DestructiveRole)
+            return true;
+        // Yes to a question that names what it deletes or trusts is as risky as a Delete button.
+        const bool agrees = role == QMessageBox::AcceptRole || role == QMessageBox::YesRole || role == QMessageBox::ApplyRole;
+        if (agrees && alert->buttons().size() > 1
+            && namesARiskyAnswer(alert->windowTitle() + u' ' + alert->text() + u' ' + alert->informativeText()))
             return true;
     }
     return namesARiskyAnswer(button.text());

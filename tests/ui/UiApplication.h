@@ -5,6 +5,7 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/ButtonKeys.h"
+#include "Widgets/Menus/KeyboardContextMenu.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -29,6 +30,7 @@ inline QApplication& uiApplication()
         QApplication::setStyle(QStringLiteral("Fusion"));
         accessibility::installRoles();
         accessibility::installButtonKeys();
+        highlightFirstItemOfKeyboardMenus();
         accessibility::reportFocusOfKeysOnly();
         return application;
     }();

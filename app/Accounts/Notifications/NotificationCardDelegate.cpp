@@ -44,6 +44,13 @@ QSize NotificationCardDelegate::sizeHint(const QStyleOptionViewItem& option, con
     return {option.rect.width(), rowHeight};
 }
 
+QString NotificationCardDelegate::shownAccounts(const QString& accounts, const QFontMetrics& metrics, int width)
+{
+    // Cut in the middle: the user's name leads and the server's port ends the hint, and either may
+    // be all that tells two accounts apart.
+    return metrics.elidedText(accounts, Qt::ElideMiddle, width);
+}
+
 void NotificationCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
@@ -82,7 +89,7 @@ void NotificationCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         const QRect accountsText = bandText.adjusted(0, 0, -painter->fontMetrics().horizontalAdvance(targetId) - 10, 0);
         painter->setPen(option.palette.color(QPalette::PlaceholderText));
         painter->drawText(accountsText, Qt::AlignVCenter | Qt::AlignRight,
-                          painter->fontMetrics().elidedText(accounts, Qt::ElideRight, accountsText.width() / 2));
+                          shownAccounts(accounts, painter->fontMetrics(), accountsText.width() / 2));
         painter->setPen(option.palette.color(QPalette::Text));
     }
     targetIcon(index.data(NotificationListModel::TargetTypeRole).toInt())

@@ -16,6 +16,8 @@ public:
 
     // Where a card drawn in `row` shows the repository's avatar.
     static QRect avatarRect(const QRect& row);
+    // The card's hint of the accounts whose inbox holds the item, fitted to `width`.
+    static QString shownAccounts(const QString& accounts, const QFontMetrics& metrics, int width);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -48,6 +48,9 @@ QVariant NotificationListModel::data(const QModelIndex& index, int role) const
         QStringList parts{item->repositoryFullName + u' ' + targetIdText(*item), item->title};
         if (item->unread)
             parts << tr("unread");
+        // As the card's hint does, the reader names whose inbox the item is in.
+        if (const QString accounts = data(index, AccountsRole).toString(); !accounts.isEmpty())
+            parts << tr("for %1").arg(accounts);
         return parts.join(QStringLiteral(", "));
     }
     case Qt::ToolTipRole: // the card may cut the title short

@@ -55,6 +55,7 @@ NotificationPass NotificationPass::run(const QList<AccountPtr>& accounts, const 
             const QString error = page.error().description();
             logError(error);
             pass.errors << account->username() + " on " + account->serverUrl().toString() + ": " + error;
+            pass.failures.insert(accountKey, error);
             pass.byAccount.insert(accountKey, before.value(accountKey));
             for (const RemoteServiceNotification& item : before.value(accountKey))
                 list(*account, item);

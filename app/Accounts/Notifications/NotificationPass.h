@@ -21,6 +21,8 @@ struct NotificationPass {
     ByAccount byAccount;
     // One readable line per account whose server failed.
     QStringList errors;
+    // Why each account whose server failed did, by `key(account)`.
+    QHash<QString, QString> failures;
     int newCount = 0;
     std::optional<RemoteServiceNotification> lastNew;
 

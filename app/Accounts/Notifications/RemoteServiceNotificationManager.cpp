@@ -104,6 +104,7 @@ void RemoteServiceNotificationManager::complete(const NotificationPass& pass)
     notifications_ = pass.notifications;
     byAccount_ = pass.byAccount;
     errors_ = pass.errors;
+    failures_ = pass.failures;
     if (pass.newCount > 0) {
         accounts_.save();
         showStatusItem();
@@ -119,6 +120,12 @@ void RemoteServiceNotificationManager::complete(const NotificationPass& pass)
     }
     setUpdating(false);
     emit notificationsChanged();
+}
+
+std::optional<QString> RemoteServiceNotificationManager::failure(const Account& account) const
+{
+    const auto found = failures_.constFind(NotificationPass::key(account));
+    return found == failures_.constEnd() ? std::nullopt : std::optional(*found);
 }
 
 void RemoteServiceNotificationManager::markAsRead(const QString& id)

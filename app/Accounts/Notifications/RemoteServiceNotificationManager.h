@@ -40,6 +40,8 @@ public:
     const QList<RemoteServiceNotification>& notifications() const { return notifications_; }
     // Why the last pass could not refresh some accounts; empty when all answered.
     const QStringList& errors() const { return errors_; }
+    // Why the last pass could not read the account's inbox; nothing when it could.
+    std::optional<QString> failure(const Account& account) const;
     bool isUpdating() const { return isUpdating_; }
     // How many accounts the last pass asked.
     int polledAccountCount() const { return polledAccountCount_; }
@@ -81,6 +83,7 @@ private:
     QList<RemoteServiceNotification> notifications_;
     NotificationPass::ByAccount byAccount_;
     QStringList errors_;
+    QHash<QString, QString> failures_;
     std::shared_ptr<ImageCache> avatarCache_;
     int polledAccountCount_ = 0;
     bool isActive_ = false;

@@ -39,7 +39,7 @@ namespace {
 
 std::optional<QString> repositoryName(const QString& url)
 {
-    return RepositoryUrl(url).repositoryName();
+    return RepositoryUrl::asGitReadsIt(url).repositoryName();
 }
 
 // With accounts, the sheet starts on the one of the given URL's host, or without a URL on the first.

@@ -102,7 +102,7 @@ void EditRemoteController::apply(std::vector<RemotePtr> remotes, bool keepInput)
         remoteNameTextField->setText(QStringLiteral("origin"));
         const QString pasted = QApplication::clipboard()->text().trimmed();
         if (!pasted.isEmpty()) {
-            const RepositoryUrl parsed(pasted);
+            const RepositoryUrl parsed = RepositoryUrl::asGitReadsIt(pasted);
             if (parsed.host()) {
                 if (!remotes_.empty())
                     remoteNameTextField->setText(*parsed.host());

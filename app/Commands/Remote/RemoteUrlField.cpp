@@ -131,9 +131,9 @@ void RemoteUrlField::testConnection(const std::shared_ptr<JobQueue>& queue)
     if (tested.isEmpty() || testMonitor_)
         return;
     KrelSheetController::setControlsEnabled(false, sheet_->contentView());
-    for (QPushButton* button : {sheet_->submitButton.data(), sheet_->cancelButton.data()})
-        if (button)
-            button->setEnabled(false);
+    // Cancel stays: it ends the sheet and the git that tests, as Escape does.
+    if (sheet_->submitButton)
+        sheet_->submitButton->setEnabled(false);
     KrelSheetController::setControlsEnabled(false, this);
     statusIcon->hide();
     busyProgressIndicator->show();
@@ -177,8 +177,6 @@ void RemoteUrlField::cancelTest()
     monitor->cancel();
     KrelSheetController::setControlsEnabled(true, sheet_->contentView());
     KrelSheetController::setControlsEnabled(true, this);
-    if (sheet_->cancelButton)
-        sheet_->cancelButton->setEnabled(true);
     resetTestStatus();
     emit testReset();
 }
@@ -188,8 +186,6 @@ void RemoteUrlField::showTestResult(const GitResult<std::monostate>& outcome)
     testMonitor_.reset();
     KrelSheetController::setControlsEnabled(true, sheet_->contentView());
     KrelSheetController::setControlsEnabled(true, this);
-    if (sheet_->cancelButton)
-        sheet_->cancelButton->setEnabled(true);
     // Disabled for the test, the control that had the keys lost them: the URL field takes them.
     if (!sheet_->focusWidget() || !sheet_->focusWidget()->isEnabled() || !sheet_->focusWidget()->isVisible())
         urlTextField->setFocus();

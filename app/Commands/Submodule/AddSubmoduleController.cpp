@@ -89,7 +89,7 @@ void AddSubmoduleController::fillFromPasteboard()
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    if (const auto name = RepositoryUrl(text).repositoryName()) {
+    if (const auto name = RepositoryUrl::asGitReadsIt(text).repositoryName()) {
         folderPathTextField->setText(*name);
         repositoryUrlTextField->setText(text);
     }

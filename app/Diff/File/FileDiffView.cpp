@@ -194,6 +194,12 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
     const ChangedFile& file = content->changedFile();
     const DiffPtr& diff = content->diff();
     const auto location = VisualDiff::Location::revision;
+    if (const bool moved = file.changeType() == ChangedFile::ChangeType::renamed ||
+                           file.changeType() == ChangedFile::ChangeType::copied;
+        moved && (!diff || diff->chunks.empty())) {
+        showUnchangedMove(file);
+        return;
+    }
     if (!diff) {
         showTextDiff(file, nullptr, content->entireFile(), location, true);
         return;
@@ -378,6 +384,18 @@ FallbackView* FileDiffView::showPlaceholder()
     // The view is reused: only the button's latest meaning may stay.
     disconnect(view, &FallbackView::buttonClicked, nullptr, nullptr);
     return view;
+}
+
+void FileDiffView::showUnchangedMove(const ChangedFile& changedFile)
+{
+    // Empty panes would read as a file that lost its content: the move is said in words, below
+    // the header that names both paths.
+    FallbackView* view = showPlaceholder();
+    view->setTitle(changedFile.changeType() == ChangedFile::ChangeType::copied ? QStringLiteral("File copied without changes")
+                                                                              : QStringLiteral("File renamed without changes"));
+    if (changedFile.oldPath())
+        view->setSubtitle(*changedFile.oldPath() + QStringLiteral(" → ") + changedFile.path());
+    reportDefaultHeight(view, changedFile.path());
 }
 
 void FileDiffView::showLargeDiffPlaceholder(const Result& result, const ChangedFile& changedFile)

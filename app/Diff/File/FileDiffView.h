@@ -119,6 +119,7 @@ protected:
                                          bool hasVerticalScroller, std::optional<FileViewHeaderMode> header);
     // Every placeholder starts from nothing, so that nothing of an earlier one stays.
     FallbackView* showPlaceholder();
+    void showUnchangedMove(const ChangedFile& changedFile);
     void showLargeDiffPlaceholder(const Result& result, const ChangedFile& changedFile);
     // Whether a diff above the size limit is rendered: when asked for, or when the user chose
     // "Load Diff" for this file and no other file was shown since, so that a new status of the

@@ -35,6 +35,9 @@ QString ByteCountText::adaptive(qint64 bytes, qint64 unitOf)
     // Whole kilobytes, one decimal for megabytes, two beyond; no trailing zeros.
     const int decimals = unit == 0 ? 0 : unit == 1 ? 1 : 2;
     QString number = QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', decimals);
+    // A few bytes beside a large file would read "0 KB", as if there were none.
+    if (bytes != 0 && number.toDouble() == 0)
+        return exact(bytes);
     if (number.contains(u'.')) {
         while (number.endsWith(u'0'))
             number.chop(1);

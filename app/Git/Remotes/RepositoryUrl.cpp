@@ -1,5 +1,7 @@
 #include "Git/Remotes/RepositoryUrl.h"
 
+#include <QRegularExpression>
+
 namespace krel {
 
 namespace {
@@ -24,6 +26,20 @@ QString normalised(const QString& text)
 }
 
 } // namespace
+
+RepositoryUrl RepositoryUrl::asGitReadsIt(const QString& text)
+{
+    RepositoryUrl read(text);
+    if (read.host_)
+        return read;
+    static const QRegularExpression scpLike(QStringLiteral(R"(^[^@/\s:]+@([^@/\s:]+):(\S+)$)"));
+    const QRegularExpressionMatch match = scpLike.match(text);
+    if (!match.hasMatch())
+        return read;
+    RepositoryUrl ssh(QStringLiteral("ssh://") + match.captured(1) + u'/' + match.captured(2));
+    ssh.rawUrlString_ = text;
+    return ssh;
+}
 
 RepositoryUrl::RepositoryUrl(const QString& text) : rawUrlString_(text)
 {

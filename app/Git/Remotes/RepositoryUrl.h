@@ -14,6 +14,9 @@ namespace krel {
 class RepositoryUrl {
 public:
     explicit RepositoryUrl(const QString& text);
+    // As git reads `text`: also the scp-like "user@host:path" of a user other than "git", which
+    // the constructor leaves unread, is an ssh address (as copied from a server's page).
+    static RepositoryUrl asGitReadsIt(const QString& text);
 
     const QString& rawUrlString() const { return rawUrlString_; }
     const std::optional<NetworkProtocol>& networkProtocol() const { return networkProtocol_; }

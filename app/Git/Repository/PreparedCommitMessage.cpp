@@ -45,7 +45,9 @@ QString stripped(const QString& text, const QString& commentPrefix)
 
 QString commentPrefix(const GitModule& gitModule)
 {
-    const auto response = runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("core.commentChar")});
+    // Unset, git answers with status 1 and nothing said: no failure for the log.
+    const auto response =
+        runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("core.commentChar")}, {.silent = true});
     const QString value = response.ok() ? response.value().stdoutText.trimmed() : QString();
     return value.isEmpty() || value == QLatin1String("auto") ? QStringLiteral("#") : value.left(1);
 }

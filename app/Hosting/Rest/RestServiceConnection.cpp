@@ -231,9 +231,17 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(
     }
     if (exchange.refused)
         return *exchange.refused;
-    if (!exchange.status)
-        return RestServiceError::of(exchange.timedOut ? RestServiceError::Kind::timedOut
-                                                      : RestServiceError::Kind::couldNotConnectToServer);
+    if (!exchange.status) {
+        const RestServiceError failure = RestServiceError::of(exchange.timedOut ? RestServiceError::Kind::timedOut
+                                                                                : RestServiceError::Kind::couldNotConnectToServer);
+        // The server answered, but with a redirect to an address that does not: that address is
+        // what the user must know of.
+        if (exchange.url != url)
+            return RestServiceError::remoteServiceError(failure.description() + ": the server redirected the request to "
+                + exchange.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+                + ", which did not answer");
+        return failure;
+    }
     const int status = *exchange.status;
     logDebug(QStringLiteral("%1ms: ").arg(stopwatch.elapsedMilliseconds()) + QString::fromLatin1(method) + u' '
         + baseUrl.toString() + QStringLiteral(" (%1)").arg(status));

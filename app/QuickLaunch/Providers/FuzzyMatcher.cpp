@@ -44,7 +44,7 @@ constexpr FuzzyBonusTable makeFuzzyBonus()
 constexpr FuzzyClassTable characterClasses = makeFuzzyClasses();
 constexpr FuzzyBonusTable bonusTable = makeFuzzyBonus();
 
-// The bonus of each candidate byte, from the candidate as written; the lower-cased form may be
+// The bonus of each candidate byte, from the candidate without accents; the lower-cased form may be
 // longer, and its extra bytes get none.
 void computeFuzzyBonus(const QByteArray& original, qsizetype m, double* bonus)
 {
@@ -109,6 +109,44 @@ bool trivialFuzzyScore(const FuzzyMatcher::Text& query, const FuzzyMatcher::Text
     return false;
 }
 
+// Each character without its accents ("ü" as "u", "É" as "E"), and lower-cased, noting where in
+// the text as written each byte comes from. A character whose lower case is of another length
+// is compared lower-cased alone, so the two forms stay byte for byte alike.
+void foldAccents(const QString& text, FuzzyMatcher::Text& out)
+{
+    out.folded.clear();
+    out.lowered.clear();
+    out.origins.clear();
+    int origin = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length;
+        QString base;
+        for (const QChar c : character.normalized(QString::NormalizationForm_D))
+            if (!c.isMark())
+                base += c;
+        QByteArray folded = base.toUtf8();
+        const QByteArray lowered = base.toLower().toUtf8();
+        if (folded.size() != lowered.size())
+            folded = lowered;
+        out.folded += folded;
+        out.lowered += lowered;
+        out.origins.insert(out.origins.end(), size_t(lowered.size()), origin);
+        origin += int(character.toUtf8().size());
+    }
+}
+
+// The offsets of the candidate as written, from those of its folded form.
+void toOriginalOffsets(const FuzzyMatcher::Text& candidate, std::vector<int>& positions)
+{
+    if (candidate.origins.empty())
+        return;
+    for (int& position : positions)
+        if (position >= 0 && size_t(position) < candidate.origins.size())
+            position = candidate.origins[size_t(position)];
+}
+
 } // namespace
 
 FuzzyMatcher::Text FuzzyMatcher::Text::of(const QString& text)
@@ -118,10 +156,10 @@ FuzzyMatcher::Text FuzzyMatcher::Text::of(const QString& text)
 
 FuzzyMatcher::Text FuzzyMatcher::Text::ofUtf8(const QByteArray& bytes)
 {
-    Text result{bytes, bytes};
+    Text result{bytes, bytes, bytes, {}};
     const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) {
-        result.lowered = QString::fromUtf8(bytes).toLower().toUtf8();
+        foldAccents(QString::fromUtf8(bytes), result);
         return result;
     }
     // Shares the bytes unless there is a capital to lower.
@@ -150,10 +188,17 @@ bool FuzzyMatcher::hasMatch(const QByteArray& query, const QByteArray& candidate
 
 bool FuzzyMatcher::hasMatch(const QString& query, const QString& candidate)
 {
-    return hasMatch(query.toUtf8(), candidate.toUtf8());
+    return hasMatch(Text::of(query).folded, Text::of(candidate).folded);
 }
 
 FuzzyMatcher::Score FuzzyMatcher::score(const Text& query, const Text& candidate)
+{
+    Score result = foldedScore(query, candidate);
+    toOriginalOffsets(candidate, result.positions);
+    return result;
+}
+
+FuzzyMatcher::Score FuzzyMatcher::foldedScore(const Text& query, const Text& candidate)
 {
     Score result;
     if (trivialFuzzyScore(query, candidate, result))
@@ -161,7 +206,7 @@ FuzzyMatcher::Score FuzzyMatcher::score(const Text& query, const Text& candidate
     const qsizetype n = query.lowered.size();
     const qsizetype m = candidate.lowered.size();
     std::vector<double> bonus(static_cast<size_t>(m));
-    computeFuzzyBonus(candidate.original, m, bonus.data());
+    computeFuzzyBonus(candidate.folded, m, bonus.data());
     std::vector<double> D(static_cast<size_t>(n * m));
     std::vector<double> M(static_cast<size_t>(n * m));
     for (qsizetype i = 0; i < n; ++i)
@@ -202,7 +247,7 @@ double FuzzyMatcher::scoreValue(const Text& query, const Text& candidate)
     // Two rows on the stack: ranking scores every candidate on each keystroke.
     double bonus[longestCandidate];
     double rows[4][longestCandidate];
-    computeFuzzyBonus(candidate.original, m, bonus);
+    computeFuzzyBonus(candidate.folded, m, bonus);
     double* dAbove = rows[0];
     double* mAbove = rows[1];
     double* d = rows[2];
@@ -217,7 +262,7 @@ double FuzzyMatcher::scoreValue(const Text& query, const Text& candidate)
 
 double FuzzyMatcher::matchScore(const Text& query, const Text& candidate)
 {
-    return hasMatch(query.original, candidate.original) ? scoreValue(query, candidate) : 0.0;
+    return hasMatch(query.folded, candidate.folded) ? scoreValue(query, candidate) : 0.0;
 }
 
 std::vector<int> FuzzyMatcher::characterIndexes(const QString& text, const std::vector<int>& byteOffsets)

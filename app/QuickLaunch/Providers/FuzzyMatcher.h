@@ -11,8 +11,8 @@
 namespace krel {
 
 // Matches a typed query against names and paths, scores how well it matches and where, and
-// ranks lists. Everything is counted in UTF-8 bytes of the lower-cased texts, which for ASCII
-// are its characters.
+// ranks lists. Everything is counted in UTF-8 bytes of the texts with their accents dropped
+// ("ü" reads as "u") and lower-cased, which for ASCII are its characters.
 class FuzzyMatcher {
 public:
     static constexpr double minimumScore = -1.7976931348623157e308;
@@ -22,14 +22,18 @@ public:
     // A text with the two byte forms the matcher reads, made once for texts scored often.
     struct Text {
         QByteArray original;
-        QByteArray lowered;
+        QByteArray folded;  // without accents, as written otherwise
+        QByteArray lowered; // `folded` lower-cased, byte for byte
+        // The offset in `original` of the character each byte of `lowered` comes from; empty
+        // where the two are the same bytes.
+        std::vector<int> origins;
         static Text of(const QString& text);
         // The same from the text's UTF-8 bytes.
         static Text ofUtf8(const QByteArray& bytes);
     };
     struct Score {
         double value = minimumScore;
-        std::vector<int> positions; // byte offset in the lower-cased candidate, per query byte
+        std::vector<int> positions; // byte offset in the candidate as written, per query byte
     };
 
     // Every query byte occurs in order; a lower-case ASCII letter also matches its capital.
@@ -85,6 +89,10 @@ public:
     // The QString indexes of the characters that hold the given byte offsets of `text`'s UTF-8
     // form, for highlighting; offsets past the end are dropped.
     static std::vector<int> characterIndexes(const QString& text, const std::vector<int>& byteOffsets);
+
+private:
+    // `score` with the positions in the candidate's folded form.
+    static Score foldedScore(const Text& query, const Text& candidate);
 };
 
 } // namespace krel

@@ -154,7 +154,7 @@ qreal RevisionListGraphPainter::labelWidth(const DecoratedReference& label, bool
     if (compactRemote)
         return compactWidth;
     const bool active = isActive(label);
-    qreal width = QFontMetricsF(labelFont(active)).horizontalAdvance(labelText(*label.reference)) + 10;
+    qreal width = std::min(QFontMetricsF(labelFont(active)).horizontalAdvance(labelText(*label.reference)), maxLabelTextWidth) + 10;
     if (active)
         width += 2 + 12;
     else if (asLocal(label))
@@ -417,8 +417,8 @@ void RevisionListGraphPainter::drawLabel(QPainter& painter, const DecoratedRefer
     }
     if (!drawsText)
         return;
-    const QString text = labelText(*reference);
     const QFont font = labelFont(active);
+    const QString text = QFontMetricsF(font).elidedText(labelText(*reference), Qt::ElideMiddle, maxLabelTextWidth);
     const QRectF textRect(rect.left() + 5 + textStart, rect.top(), rect.width() - 5, rect.height());
     const bool highlights = !state.searchString.isEmpty()
         && (asLocal(label) || asRemote(label) || dynamic_cast<const Tag*>(reference));

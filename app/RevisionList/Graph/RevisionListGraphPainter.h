@@ -22,6 +22,9 @@ public:
     static constexpr qreal leftMargin = 4;
     static constexpr qreal laneWidth = 11;
     static constexpr qreal maxWidth = 2000;
+    // A label's name is cut in its middle past this width, so that a long name leaves the
+    // row's subject in sight; the whole name is read out with the row.
+    static constexpr qreal maxLabelTextWidth = 240;
 
     struct State {
         bool isGraphPointMouseOver = false;

@@ -18,21 +18,28 @@ QStringList outputLines(const ResultError& error)
     return lines;
 }
 
-// git's reason without its "fatal: " or "error: " prefix, first letter in capitals.
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// git's reason without its "fatal: " or "error: " prefix (git-flow writes "Fatal: "), first
+// letter in capitals; else the one line a companion such as git-lfs wrote, which has no prefix.
 QString gitReason(const ResultError& error)
 {
     for (const QString& line : outputLines(error)) {
         for (const QLatin1String prefix : {QLatin1String("fatal: "), QLatin1String("error: ")}) {
-            if (!line.startsWith(prefix))
+            if (!line.startsWith(prefix, Qt::CaseInsensitive))
                 continue;
-            QString reason = line.mid(prefix.size()).trimmed();
-            if (reason.isEmpty())
-                continue;
-            reason[0] = reason[0].toUpper();
-            return reason;
+            const QString reason = line.mid(prefix.size()).trimmed();
+            if (!reason.isEmpty())
+                return capitalised(reason);
         }
     }
-    return {};
+    const QString said = error.stderrText.trimmed();
+    return said.contains(u'\n') ? QString() : capitalised(said);
 }
 
 // A transfer that broke off: git leads with curl's or its own technical line

@@ -1,5 +1,6 @@
 #include "Widgets/Accessibility/FocusReports.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
@@ -33,11 +34,28 @@ void passOn(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(&report);
 }
 
+// A list that takes the keys is heard by its current row, as when the row changes: told of the
+// list alone, a reader says "Commits table", not which commit the keys are on.
+void reportCurrentRow(const QAccessibleEvent& event)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(event.object());
+    if (!view || event.child() >= 0 || !view->currentIndex().isValid())
+        return;
+    const QModelIndex current = view->currentIndex();
+    // The view's own report of a new current row, with the row unchanged.
+    QMetaObject::invokeMethod(view, "currentChanged", Q_ARG(QModelIndex, current), Q_ARG(QModelIndex, current));
+}
+
 void report(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::Focus && !hasTheKeys(event->object()))
+    if (event->type() != QAccessible::Focus) {
+        passOn(event);
+        return;
+    }
+    if (!hasTheKeys(event->object()))
         return;
     passOn(event);
+    reportCurrentRow(*event);
 }
 
 QWidget* widgetOfWindow(const QWindow* window)

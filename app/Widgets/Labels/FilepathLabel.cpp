@@ -36,7 +36,9 @@ QString FilepathLabel::styledPath(const QString& path) const
 
 void FilepathLabel::updateDisplayedPath()
 {
-    if (!filepath_.contains(u'/')) {
+    // A moved file names where it came from, whatever folders either path has.
+    const bool moved = oldFilepath_ && *oldFilepath_ != filepath_;
+    if (!moved && !filepath_.contains(u'/')) {
         displayed_ = filepath_;
         setTextFormat(Qt::PlainText);
         setText(fontMetrics().elidedText(filepath_, Qt::ElideMiddle, width()));
@@ -45,7 +47,7 @@ void FilepathLabel::updateDisplayedPath()
     }
     QString html;
     QString plain;
-    if (oldFilepath_ && oldFilepath_->contains(u'/')) {
+    if (moved) {
         html = styledPath(*oldFilepath_) + QStringLiteral(" → ");
         plain = *oldFilepath_ + QStringLiteral(" → ");
     }

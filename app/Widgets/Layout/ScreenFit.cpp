@@ -154,6 +154,30 @@ bool showCutText(QWidget* widget, QHelpEvent* help)
     return true;
 }
 
+// Moves the window so that its middle is at `centre`, as far as its screen lets it.
+void placeInside(QWidget* window, QPoint centre)
+{
+    const QRect inner = availableArea(window).marginsRemoved(frameOf(window));
+    QRect shown(QPoint(), window->size());
+    shown.moveCenter(centre);
+    const QPoint place(std::clamp(shown.x(), inner.left(), std::max(inner.left(), inner.right() + 1 - shown.width())),
+                       std::clamp(shown.y(), inner.top(), std::max(inner.top(), inner.bottom() + 1 - shown.height())));
+    if (place != window->geometry().topLeft())
+        window->move(window->pos() + (place - window->geometry().topLeft()));
+}
+
+// Qt centres a sheet or an alert on where the window system last put its window, which for a
+// window that has just opened is not yet where it shows: once placed, it goes over the middle of
+// its window as the application knows it.
+void placeOverItsWindowOnceShown(QWidget* sheet)
+{
+    QTimer::singleShot(0, sheet, [sheet] {
+        const QWidget* over = sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr;
+        if (sheet->isVisible() && over && over->isVisible())
+            placeInside(sheet, over->geometry().center());
+    });
+}
+
 // Larger than its room, or a sheet or alert that its growth pushed past the screen's edge.
 bool needsFit(const QWidget* window)
 {
@@ -205,8 +229,12 @@ protected:
             // Before the window is mapped, so that it never shows larger. A dialog not placed yet
             // is only sized: Qt centres it on its window next, inside the screen, unless it was
             // moved, which would pin it to the screen's corner.
-            if (isFitted(widget))
-                fitToScreen(widget, qobject_cast<QDialog*>(widget) && !widget->testAttribute(Qt::WA_Moved));
+            if (isFitted(widget)) {
+                const bool placedByQt = qobject_cast<QDialog*>(widget) && !widget->testAttribute(Qt::WA_Moved);
+                fitToScreen(widget, placedByQt);
+                if (placedByQt && widget->parentWidget())
+                    placeOverItsWindowOnceShown(widget);
+            }
             return false;
         case QEvent::Resize:
         case QEvent::LayoutRequest:
@@ -282,14 +310,10 @@ void fitToScreen(QWidget* window, bool sizeOnly)
     // A window of its own that fits stays where the user or the session put it.
     if (sizeOnly || (!resized && !window->parentWidget()))
         return;
-    // Shrunk about its centre, so that one centred on its screen or its window stays so.
-    QRect shown(QPoint(), size);
-    shown.moveCenter(before.center());
-    const QRect inner = area.marginsRemoved(frameOf(window));
-    const QPoint place(std::clamp(shown.x(), inner.left(), std::max(inner.left(), inner.right() + 1 - size.width())),
-                       std::clamp(shown.y(), inner.top(), std::max(inner.top(), inner.bottom() + 1 - size.height())));
-    if (place != window->geometry().topLeft())
-        window->move(window->pos() + (place - window->geometry().topLeft()));
+    // A sheet or an alert goes over its window, whatever place it was given before its window's
+    // was known; a window of its own shrinks about its centre, so one centred on its screen stays so.
+    const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    placeInside(window, over && over->isVisible() ? over->geometry().center() : before.center());
 }
 
 } // namespace krel

@@ -12,4 +12,8 @@ bool openContextMenuFromKeyboard(QWidget* focused, const QKeyEvent& key);
 // True while Shift+F10 opens a menu: its Shift picks no alternates.
 bool isOpeningFromKeyboard();
 
+// A context menu opened by keys (the Menu key, Shift+F10) opens on its first item, which a
+// screen reader reads and Return runs. Called once the application object exists.
+void highlightFirstItemOfKeyboardMenus();
+
 } // namespace krel

@@ -10,12 +10,6 @@ namespace {
 const QString githubPrefix = QStringLiteral("x-github-client://openRepo/");
 const QString launcherSeparator = QStringLiteral("#!_sep_w!#");
 
-bool isSchemePrefixed(const QString& argument)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    return scheme.match(argument).hasMatch();
-}
-
 } // namespace
 
 LaunchArguments LaunchArguments::parse(const QStringList& arguments, const QString& workingDirectory)
@@ -27,12 +21,18 @@ LaunchArguments LaunchArguments::parse(const QStringList& arguments, const QStri
             parsed.launcherRequests.append(argument);
         else if (argument.startsWith(QLatin1String("file://")))
             parsed.fileUrls.append(QUrl(argument));
-        else if (isSchemePrefixed(argument))
+        else if (isLink(argument))
             parsed.urlEvents.append(argument);
         else if (!argument.isEmpty())
             parsed.folders.append(QDir::cleanPath(base.absoluteFilePath(argument)));
     }
     return parsed;
+}
+
+bool LaunchArguments::isLink(const QString& argument)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme.match(argument).hasMatch();
 }
 
 std::optional<QString> LaunchArguments::cloneUrl(const QString& url)

@@ -19,6 +19,8 @@ struct LaunchArguments {
 
     // `arguments` without the program; folders are taken relative to `workingDirectory`.
     static LaunchArguments parse(const QStringList& arguments, const QString& workingDirectory);
+    // A URL of some scheme, handed to the application as it came rather than taken for a folder.
+    static bool isLink(const QString& argument);
 
     // The repository URL a clone-scheme URL carries, cut before its first "&"; nothing for
     // other URLs.

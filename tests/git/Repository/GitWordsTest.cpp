@@ -83,12 +83,12 @@ TEST(GitWords, AreReadTheSameInEveryLanguage)
     EXPECT_EQ(english[4], std::to_string(int(ResultError::Kind::checkoutLocalChangesWouldBeOverwritten)));
     EXPECT_EQ(english[5], std::to_string(int(ResultError::Kind::repositoryIsLocked)));
 
-    for (const auto through : {GermanGitMessages::Through::all, GermanGitMessages::Through::messages}) {
+    for (const auto through : GermanGitMessages::everyWay) {
         const GermanGitMessages german(through);
         // The user's own git speaks German: the answers below are Krel's doing.
         ASSERT_NE(runProgram({"git", "rev-parse", "--verify", "nope"}, repo.path()).err.find("Schwerwiegend"),
                   std::string::npos);
         for (size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(cases[i].second().toStdString(), english[i]) << cases[i].first << (through == GermanGitMessages::Through::all ? " (LC_ALL)" : " (LC_MESSAGES)");
+            EXPECT_EQ(cases[i].second().toStdString(), english[i]) << cases[i].first << " (" << GermanGitMessages::nameOf(through) << ")";
     }
 }

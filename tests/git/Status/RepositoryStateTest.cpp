@@ -1,6 +1,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Status/RepositoryState.h"
 #include "git/Support/StatusRecords.h"
+#include "support/LogCapture.h"
 #include "support/TestRepo.h"
 
 #include <QDir>
@@ -128,6 +129,18 @@ TEST(RepositoryState, PreparedMessageFileOrder)
     repo.write(".git/SQUASH_MSG", "Subject  \n\n\n; comment\n# kept\n\n");
     EXPECT_EQ(module.loadPreparedCommitMessage(),
               QString::fromStdString(repo.git({"stripspace", "--strip-comments"}, "Subject  \n\n\n; comment\n# kept\n\n")));
+}
+
+// Without core.commentChar git answers with status 1 and says nothing: no failure is logged.
+TEST(RepositoryState, APreparedMessageWithoutACommentCharacterSetLogsNoFailure)
+{
+    TestRepo repo;
+    repo.commit("base");
+    GitModule module(QString::fromStdString(repo.path()), QString::fromStdString(repo.gitDir()));
+    repo.write(".git/MERGE_MSG", "merge\n# comment\n");
+    const LogCapture log(LogLevel::Warning);
+    EXPECT_EQ(module.loadPreparedCommitMessage(), "merge\n");
+    EXPECT_EQ(log.messages().join(u'\n').toStdString(), "");
 }
 
 TEST(RepositoryState, CasesKeepTheirPayloads)

@@ -141,6 +141,38 @@ TEST_F(AccountActionsTest, EscapeOnTheAddSheetClosesOnlyThatSheet)
     EXPECT_TRUE(waitFor([&] { return !alive; }));
 }
 
+// Accounts… again while a login sheet is up over the accounts window opens no second one: the
+// login sheet stays in front with the keys. With no account the window says so and offers to add.
+TEST_F(AccountActionsTest, AccountsAgainUnderALoginSheetOpensNoSecondWindow)
+{
+    giveWindowCommands();
+    KrelWindowController* tab = manager().openNewWindow();
+    applicationMenuItem(tab, "Accounts…")->trigger();
+    AddServiceWindowController* add = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (add = tab->findChild<AddServiceWindowController*>()) && add->isVisible(); }));
+    auto* window = tab->findChild<AccountsWindowController*>();
+    ASSERT_TRUE(window);
+    FallbackView* placeholder = window->fallbackView();
+    EXPECT_FALSE(placeholder->isHidden());
+    EXPECT_EQ(placeholder->titleLabel()->text(), "No Accounts");
+    EXPECT_FALSE(placeholder->button()->isHidden());
+    GiteaLoginController* login = chooseGitea(add, tab);
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == login; }));
+
+    applicationMenuItem(tab, "Accounts…")->trigger();
+    QCoreApplication::processEvents();
+    int shown = 0;
+    for (auto* accounts : tab->mainWindow()->findChildren<AccountsWindowController*>())
+        shown += accounts->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == login; }));
+    QPointer<AccountsWindowController> alive(window);
+    login->cancelButton->click();
+    window->cancelSheet();
+    EXPECT_TRUE(waitFor([&] { return !alive; }));
+}
+
 // A repository of an account, cloned from the accounts window: the row's Clone button opens the
 // clone sheet over that window with the repository's address, and the clone opens in the tab.
 TEST_F(AccountActionsTest, TheAccountsWindowClonesAnAccountsRepositoryIntoTheTab)

@@ -209,6 +209,33 @@ TEST_F(AccountsWindowTest, LoggingOutOfThePolledAccountClosesItsNotificationsAtO
     EXPECT_TRUE(!list || !list->isVisible()) << "the list of the gone account still shows";
 }
 
+// The profile answers but the inbox poll is refused with a 401: the account is no longer shown
+// online, and once the inbox answers again it is.
+TEST_F(AccountsWindowTest, AnInboxPollRefusedWithA401TakesTheAccountOffline)
+{
+    std::atomic<bool> refused{true};
+    RecordingServer server([&](const RecordedRequest& request) {
+        if (request.path.endsWith("/notifications"))
+            return refused ? CannedReply::json(R"({"message":"Bad credentials"})", 401) : CannedReply::json("[]");
+        return CannedReply::json(R"({"login":"ann"})");
+    });
+    PrivateAccessTokenAuthentication(server.url(), "ann", Secret(QStringLiteral("t"))).save();
+    accounts_.addOrReplace(Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken,
+                                           server.url(), std::nullopt, "ann", std::nullopt, true));
+    auto accounts = window();
+    accounts->show();
+    ASSERT_TRUE(waitForStatus(*accounts));
+    QLabel* status = accounts->accountDetailsController()->statusLabel;
+    EXPECT_EQ(status->text(), "Online");
+    for (const bool refusing : {true, false}) {
+        SCOPED_TRACE(refusing ? "refused" : "answered");
+        refused = refusing;
+        notifications_.refresh();
+        ASSERT_TRUE(waitFor([&] { return !notifications_.isUpdating(); }));
+        EXPECT_EQ(status->text() == "Online", !refusing) << status->text().toStdString();
+    }
+}
+
 TEST_F(AccountsWindowTest, WithoutAccountsTheDetailsGiveWayToThePlaceholder)
 {
     auto empty = window();

@@ -387,6 +387,38 @@ TEST_F(NotificationsTest, ItemsOfSeveralAccountsAreListedOnceAndNameTheirAccount
     EXPECT_EQ(rows, (QStringList{"#1 " + annOnShared + ", bob", "#2 " + annOnShared + ", bob", "#9 " + annOnOther}));
 }
 
+// Two accounts of one name on two servers of one host: each card's hint and what a reader hears
+// of it tell them apart, though the servers differ only in their ports.
+TEST_F(NotificationsTest, CardsOfTwoAccountsOfOneNameReadApart)
+{
+    NotificationServer first, second;
+    addAccount(first, QStringLiteral("ann"));
+    addAccount(second, QStringLiteral("ann"));
+    for (NotificationServer* server : {&first, &second})
+        server->setItems({notificationJson("1", NotificationServer::serverNow().addSecs(-60), false, "Issue", "/issues/1")});
+    pass();
+    manager_.showNotificationsPopover();
+    NotificationListView* list = manager_.notificationPopover();
+    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(list->tableView());
+    ASSERT_EQ(cards->childCount(), 2);
+    QListView* view = list->tableView();
+    // Room for less than the whole hint, as a card of the list has.
+    const QString longest = "ann on " + second.url().toString();
+    const int room = view->fontMetrics().horizontalAdvance(longest) * 2 / 3;
+    QStringList hints, heard;
+    for (int row = 0; row < 2; ++row) {
+        const QString accounts = list->model()->index(row).data(NotificationListModel::AccountsRole).toString();
+        hints << NotificationCardDelegate::shownAccounts(accounts, view->fontMetrics(), room);
+        heard << cards->child(row)->text(QAccessible::Name);
+    }
+    EXPECT_NE(hints[0], hints[1]) << hints.join(" | ").toStdString();
+    EXPECT_NE(heard[0], heard[1]) << heard.join(" | ").toStdString();
+    for (const NotificationServer* server : {&first, &second})
+        EXPECT_TRUE(heard.filter("ann on " + server->url().toString()).size() == 1) << heard.join(" | ").toStdString();
+}
+
 // The list is a pop-up window: a reader finds it among the application's windows, its refresh
 // button by name and its cards by their titles.
 TEST_F(NotificationsTest, AScreenReaderReachesTheListAndReadsItsCards)

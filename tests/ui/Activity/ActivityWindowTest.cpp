@@ -3,6 +3,8 @@
 #include "Activity/JobItem.h"
 #include "Jobs/JobQueue.h"
 #include "Runs/GitRequest.h"
+#include "Runs/Output/ProcessOutputHandler.h"
+#include "Runs/RunOptions.h"
 #include "Widgets/Views/BusyIndicator.h"
 #include "Widgets/Layout/ThinProgressIndicator.h"
 #include "platform/PreferenceKey.h"
@@ -15,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -66,7 +69,27 @@ protected:
         uiApplication();
         UserDefaults::standard().set(PreferenceKey::activityManagerViewMode, 1);
     }
+    void TearDown() override
+    {
+        delete popover_.data();
+        anchor_.reset();
+    }
+
+    // The list as the status view opens it: a pop-up window under its anchor; null until shown.
+    ActivityManagerController* presentPopover()
+    {
+        anchor_ = std::make_unique<QWidget>();
+        anchor_->resize(300, 40);
+        anchor_->show();
+        if (!QTest::qWaitForWindowExposed(anchor_.get()))
+            return nullptr;
+        popover_ = ActivityManagerController::present(anchor_.get(), [this] { return std::vector{queue_}; });
+        return QTest::qWaitForWindowExposed(popover_) ? popover_.data() : nullptr;
+    }
+
     std::shared_ptr<JobQueue> queue_ = JobQueue::create();
+    std::unique_ptr<QWidget> anchor_;
+    QPointer<ActivityManagerController> popover_;
 };
 
 TEST_F(ActivityWindowTest, TheNewestFiftyJobsAreListedNewestFirst)
@@ -177,20 +200,57 @@ TEST_F(ActivityWindowTest, AScreenReaderReachesThePopoverAndARunningJobsCancel)
             QThread::msleep(5);
     });
     queue_->schedule(job);
-    QWidget anchor;
-    anchor.resize(300, 40);
-    anchor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
-    QPointer<ActivityManagerController> controller =
-        ActivityManagerController::present(&anchor, [this] { return std::vector{queue_}; });
-    const auto closeList = qScopeGuard([&] { delete controller.data(); });
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    ActivityManagerController* controller = presentPopover();
+    ASSERT_TRUE(controller);
     ASSERT_TRUE(waitFor([&] { return controller->tableView()->rowCount() == 1 && cell(*controller, 0)->cancelButton()->isVisible(); }));
     EXPECT_EQ(unnamedControls(controller).join(", ").toStdString(), "");
 
     ASSERT_TRUE(doAccessibleAction(cell(*controller, 0)->cancelButton()));
     EXPECT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
     EXPECT_TRUE(job->monitor()->isCanceled());
+}
+
+// Opened from the status view, the list has the keys: Down goes to the next job at once.
+TEST_F(ActivityWindowTest, TheArrowsWalkThePopoversJobsWithoutATabFirst)
+{
+    const std::vector jobs{quickJob(*queue_, QStringLiteral("First"), Job::logged),
+                           quickJob(*queue_, QStringLiteral("Second"), Job::logged)};
+    ASSERT_TRUE(waitFor([&] { return allFinished(jobs); }));
+    ActivityManagerController* controller = presentPopover();
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == controller->tableView(); }))
+        << describeWidget(QApplication::focusWidget()).toStdString();
+    ASSERT_EQ(controller->tableView()->currentRow(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(controller->tableView()->currentRow(), 1);
+    controller->refresh(true);
+    EXPECT_EQ(controller->selectedJobNameLabel()->text(), QStringLiteral("First"));
+}
+
+// A job whose git failed, its lines read by a handler as progress: the row has the mark of a
+// failure and reads "failed", not git's last progress.
+TEST_F(ActivityWindowTest, AJobWhoseGitFailedIsMarkedAndReadAsFailed)
+{
+    isolateGitEnvironment();
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    auto job = std::make_shared<Job>(QStringLiteral("Check out 'gone'"), Job::logged, [&](const std::shared_ptr<JobMonitor>& monitor) {
+        ProcessOutputHandler handler(monitor);
+        monitor->update(50, QStringLiteral("Updating files: 50%"), JobMonitorState::inProgress);
+        GitRequest request;
+        request.currentDir = QString::fromStdString(repo.path());
+        request.command = {QStringLiteral("checkout"), QStringLiteral("gone")};
+        request.run(RunOptions::streamedTo(handler));
+    });
+    queue_->schedule(job);
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller));
+    EXPECT_TRUE(cell(controller, 0)->warningImageView()->isVisibleTo(&controller));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cell(controller, 0)->warningImageView())->text(QAccessible::Name), "Failed");
+    EXPECT_EQ(cell(controller, 0)->jobDetailsTextField()->text(), QStringLiteral("failed"));
+    EXPECT_TRUE(spokenRow(controller, 0).startsWith(QStringLiteral("Check out 'gone', failed"))) << spokenRow(controller, 0).toStdString();
 }
 
 TEST_F(ActivityWindowTest, CancellingARunningFsckStopsIt)

@@ -64,6 +64,19 @@ protected:
         return push;
     }
 
+    // Close Tab from the window's menu, and the question it raises once shown.
+    static QPointer<QMessageBox> pressCloseTab(KrelWindowController* tab)
+    {
+        for (QAction* item : tab->mainWindow()->findChildren<QAction*>())
+            if (item->text() == "Close Tab")
+                item->trigger();
+        QPointer<QMessageBox> alert;
+        waitFor([&] { return (alert = tab->findChild<QMessageBox*>("closeRunningTabAlert")) && alert->isVisible(); });
+        if (alert)
+            alert->setObjectName({});
+        return alert;
+    }
+
     // Click on the toolbar's Push: the sheet, once loaded, with the remote and target it proposes.
     PushWindowController* openToolbarPushSheet(RepositoryController* controller)
     {
@@ -216,18 +229,8 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
     ASSERT_TRUE(push);
     MainWindow* window = tab->mainWindow();
-    const auto pressCloseTab = [&] {
-        for (QAction* item : window->findChildren<QAction*>())
-            if (item->text() == "Close Tab")
-                item->trigger();
-        QPointer<QMessageBox> alert;
-        waitFor([&] { return (alert = tab->findChild<QMessageBox*>("closeRunningTabAlert")) && alert->isVisible(); });
-        if (alert)
-            alert->setObjectName({});
-        return alert;
-    };
 
-    QPointer<QMessageBox> alert = pressCloseTab();
+    QPointer<QMessageBox> alert = pressCloseTab(tab);
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->text().contains("is still running")) << alert->text().toStdString();
     QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
@@ -235,7 +238,7 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     ASSERT_TRUE(tab);
     EXPECT_TRUE(window->tabWindows().contains(tab.data()));
 
-    alert = pressCloseTab();
+    alert = pressCloseTab(tab);
     ASSERT_TRUE(alert);
     for (QAbstractButton* button : alert->buttons())
         if (button->text() == "Close Tab")
@@ -243,6 +246,24 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     EXPECT_TRUE(waitFor([&] { return !tab; }));
     push->monitor()->cancel();
     EXPECT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
+}
+
+// The question follows the work: once the push it names has ended, nothing is left to stop and
+// the tab closes as asked.
+TEST_F(DirectRemoteCommandsTest, TheCloseQuestionGoesOnceTheWorkItNamesHasEnded)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    QPointer<KrelWindowController> tab;
+    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
+    ASSERT_TRUE(push);
+    QPointer<QMessageBox> alert = pressCloseTab(tab);
+    ASSERT_TRUE(alert);
+    push->monitor()->cancel();
+    ASSERT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
+    EXPECT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !tab; }));
 }
 
 // Quitting, or closing the window, while a push runs asks as closing the tab does, naming the push,

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 
 namespace krel::test {
@@ -64,8 +65,31 @@ TEST_F(KeyboardContextMenuTest, ShiftF10OpensTheMenuOfTheCurrentRow)
     EXPECT_EQ(QApplication::focusWidget(), table) << "the keys go back to the list";
 }
 
-// Tab from the revision list reaches the sidebar; the Menu key's twin opens the branch's menu there,
-// and its first item checks that branch out.
+// Shift+F10 opens the row's menu on its first item; a click opens it with none.
+TEST_F(KeyboardContextMenuTest, AMenuOpenedByKeysStartsOnItsFirstItem)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    RevisionTableView* table = openWithKeysInTheList(repo);
+    ASSERT_TRUE(table);
+    QMenu* menu = pressShiftF10(table, QStringLiteral("RevisionListContextMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(waitFor([&] { return menu->activeAction(); }));
+    EXPECT_EQ(menu->activeAction(), menu->actions().constFirst()) << menu->activeAction()->text().toStdString();
+    EXPECT_EQ(QApplication::activePopupWidget(), menu) << "no submenu opened";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !QApplication::activePopupWidget(); }));
+
+    const QRect row = table->visualRect(table->model()->index(0, 0));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, row.center(), table->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(table->viewport(), &click);
+    ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    EXPECT_FALSE(menu->activeAction());
+    QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+// Tab from the revision list reaches the sidebar; the Menu key's twin opens the branch's menu there
+// on its first item, which checks that branch out.
 TEST_F(KeyboardContextMenuTest, ShiftF10InTheSidebarChecksOutTheBranchChosenWithTheArrows)
 {
     TestRepo repo;
@@ -80,8 +104,8 @@ TEST_F(KeyboardContextMenuTest, ShiftF10InTheSidebarChecksOutTheBranchChosenWith
 
     QMenu* menu = pressShiftF10(sidebar, QStringLiteral("SidebarContextMenu"));
     ASSERT_TRUE(menu);
-    QTest::keyClick(menu, Qt::Key_Down);
-    ASSERT_TRUE(menu->activeAction());
+    // It opens on that item, as a reader says.
+    ASSERT_TRUE(waitFor([&] { return menu->activeAction(); }));
     EXPECT_EQ(menu->activeAction()->text(), "Checkout 'feature'");
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "feature\n"; }));

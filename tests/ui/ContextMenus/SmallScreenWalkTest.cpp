@@ -1,6 +1,9 @@
-// Every sheet, alert and window the menus open keeps its buttons and pictures in sight on a small
-// screen, however long the names it shows and the text typed into it: the walk goes through every
-// item of the menu bar, of the sidebar's rows and of a commit's row that opens something ("…").
+// Every sheet, alert and window the user opens keeps its buttons and pictures in sight on a small
+// screen, however long the names it shows and the text typed into it, opens over the window it was
+// opened from and stays there as its content arrives, and takes Return on a focused button as
+// Space. The walk chooses every item of the menu bar, of the sidebar's rows and of a commit's row,
+// and double-clicks those rows; it looks at every window that opens meanwhile, those that open by
+// themselves on another included.
 
 #include "ContextMenusTestSupport.h"
 
@@ -14,6 +17,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/GivenServices.h"
 #include "ui/OutOfSight.h"
+#include "ui/ReturnOnButtons.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include <QApplication>
@@ -119,43 +123,62 @@ protected:
         EXPECT_TRUE(opened().empty());
     }
 
-    // Runs `open` and checks every window it shows; answers the names of those it showed, or
-    // nothing when it showed none.
-    std::optional<QString> checkWhatOpens(const std::function<void()>& open, const QString& from)
+    // Runs `open` and checks every window it shows, `from` the window it was opened from; answers
+    // the names of those it showed, or nothing when it showed none within `timeoutMs`.
+    std::optional<QString> checkWhatOpens(const std::function<void()>& open, const QString& from,
+                                          const QWidget* openedFrom, int timeoutMs = 5000)
     {
         const std::vector<QPointer<QWidget>> before = shownWindows();
         open();
         std::vector<QPointer<QWidget>> added;
-        waitFor([&] {
+        const auto gather = [&] {
+            const size_t known = added.size();
             for (const QPointer<QWidget>& window : shownWindows())
                 if (std::find(before.begin(), before.end(), window) == before.end()
                     && std::find(added.begin(), added.end(), window) == added.end())
                     added.push_back(window);
-            return !added.empty();
-        }, 5000);
+            return added.size() > known;
+        };
+        waitFor(gather, timeoutMs);
         if (added.empty())
             return std::nullopt;
+        // A window may open another by itself (Accounts its Add Account sheet): until none comes.
+        while (waitFor(gather, 500)) {
+        }
         QStringList names;
         for (const QPointer<QWidget>& window : added) {
             if (!window)
                 continue;
             (void)QTest::qWaitForWindowExposed(window);
-            EXPECT_EQ(awayFromItsWindow(window).toStdString(), "")
-                << from.toStdString() << " › " << window->metaObject()->className();
+            const std::string where = from.toStdString() + " › " + window->metaObject()->className();
+            EXPECT_EQ(awayFromItsWindow(window, openedFrom).toStdString(), "") << where << ", as it opened";
             typeLongName(window);
             QStringList out;
             // Fitting follows a change of the content at once.
             waitFor([&] { return !window || (out = outOfSight(window)).isEmpty(); }, 3000);
             const QString name = QString::fromLatin1(window ? window->metaObject()->className() : "gone");
-            EXPECT_EQ(out.join(u", ").toStdString(), "") << from.toStdString() << " › " << name.toStdString();
+            EXPECT_EQ(out.join(u", ").toStdString(), "") << where;
+            if (window) {
+                EXPECT_EQ(awayFromItsWindow(window, openedFrom).toStdString(), "") << where << ", its content in";
+                EXPECT_EQ(buttonsDeafToReturn(window).join(u", ").toStdString(), "") << where << ": deaf to Return";
+            }
             names << name;
         }
         closeAll(before);
         return names.join(u", ");
     }
 
-    // The paths of the items of `menu` that open something ("…"), submenus entered.
-    static std::vector<QStringList> openingItems(QMenu* menu, const QStringList& above = {})
+    // Whether choosing the item ends the window or the application, which the walk goes on in.
+    static bool endsTheWalk(const QAction* item)
+    {
+        QList<QKeySequence> ending = QKeySequence::keyBindings(QKeySequence::Quit)
+                                     + QKeySequence::keyBindings(QKeySequence::Close);
+        ending << QKeySequence(Qt::CTRL | Qt::Key_Q) << QKeySequence(Qt::CTRL | Qt::Key_W);
+        return item->menuRole() == QAction::QuitRole || ending.contains(item->shortcut());
+    }
+
+    // The paths of every item of `menu` the user can choose, submenus entered.
+    static std::vector<QStringList> choosableItems(QMenu* menu, const QStringList& above = {})
     {
         emit menu->aboutToShow();
         std::vector<QStringList> found;
@@ -164,9 +187,9 @@ protected:
                 continue;
             const QStringList path = QStringList(above) << item->text();
             if (item->menu()) {
-                for (QStringList& inner : openingItems(item->menu(), path))
+                for (QStringList& inner : choosableItems(item->menu(), path))
                     found.push_back(std::move(inner));
-            } else if (item->text().endsWith(QChar(0x2026)) && item->text() != QStringLiteral("Check for Updates…")) {
+            } else if (!endsTheWalk(item) && item->text() != QStringLiteral("Check for Updates…")) {
                 // (Checking for updates asks the web site, and shows only its answer.)
                 found.push_back(path);
             }
@@ -192,14 +215,17 @@ protected:
     std::set<QString> seen;
     QStringList openedNothing;
 
+    QWidget* mainWindow = nullptr;
+
     void walkItems(const std::function<QMenu*()>& openMenu, const QString& where)
     {
         QMenu* menu = openMenu();
         ASSERT_TRUE(menu) << where.toStdString();
-        const std::vector<QStringList> items = openingItems(menu);
+        const std::vector<QStringList> items = choosableItems(menu);
         menu->hide();
         for (const QStringList& path : items) {
             const QString from = where + " › " + path.join(u" › ");
+            // An item that opens something says so ("…"); any other may, a little later.
             const auto opened = checkWhatOpens([&] {
                 QMenu* again = openMenu();
                 QAction* item = again ? itemAt(again, path) : nullptr;
@@ -207,12 +233,39 @@ protected:
                     again->hide();
                 if (item)
                     item->trigger();
-            }, from);
-            if (opened)
+            }, from, mainWindow, path.back().endsWith(QChar(0x2026)) ? 5000 : 1000);
+            if (opened) {
                 seen.insert(*opened);
-            else
+            } else {
                 openedNothing << from;
+                // A toggle that showed or hid something is set back, for the items after it.
+                QMenu* again = openMenu();
+                QAction* item = again ? itemAt(again, path) : nullptr;
+                if (again)
+                    again->hide();
+                if (item && item->isCheckable())
+                    item->trigger();
+            }
+            ASSERT_TRUE(mainWindow->isVisible()) << from.toStdString() << " closed the window";
         }
+    }
+
+    // The row's menu, and what a double click on it opens.
+    void walkRow(SidebarController* sidebar, const QString& row)
+    {
+        walkItems([&] { return openSidebarMenu(sidebar, {row}); }, row);
+        const auto opened = checkWhatOpens([&] {
+            QMenu* menu = openSidebarMenu(sidebar, {row});
+            ASSERT_TRUE(menu) << row.toStdString();
+            menu->hide();
+            SidebarOutlineView* view = sidebar->outlineView();
+            const QModelIndex index = view->selectionModel()->selectedRows().value(0);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        }, row + " › double click", mainWindow, 2000);
+        if (opened)
+            seen.insert(*opened);
+        else
+            openedNothing << row + " › double click";
     }
 };
 
@@ -231,23 +284,27 @@ TEST_F(SmallScreenWalkTest, EverySheetAndWindowTheMenusOpenKeepsItsButtonsOnTheS
     ASSERT_TRUE(sidebar);
     auto* window = qobject_cast<MainWindow*>(sidebar->window());
     ASSERT_TRUE(window);
+    // Off the screen's middle, so that what opens centred on the screen is told from what opens
+    // over its window.
+    window->setGeometry(300, 200, 700, 540);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE(screen.width(), 1024);
     EXPECT_LE(screen.height(), 768);
 
-    for (QAction* top : window->menuBar()->actions())
-        if (top->menu())
-            walkItems([top] { return top->menu(); }, top->text());
-
+    mainWindow = window;
+    // The rows first: the menu bar's toggles may hide some.
     const QString folders = "long > " + QString(144, u'a') + " > " + QString(150, u'b');
     const QString tagFolders = "tags > " + QString(144, u'a') + " > " + QString(150, u't');
     for (const QString& row : {"Branches > " + folders, "Tags > " + tagFolders, QStringLiteral("Remotes > origin"),
                                "Remotes > origin > " + folders, "Stashes > " + QString(300, u's')})
-        walkItems([&] { return openSidebarMenu(sidebar, {row}); }, row);
+        walkRow(sidebar, row);
     walkItems([&] { return openRevisionMenu(sidebar->repositoryController(), {QString::fromStdString(repo.revParse("HEAD"))}); },
               QStringLiteral("the commit's row"));
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu())
+            walkItems([top] { return top->menu(); }, top->text());
 
     // An error naming the long branch, with a 30,000-line account of what git said.
     QString lines;
@@ -258,7 +315,7 @@ TEST_F(SmallScreenWalkTest, EverySheetAndWindowTheMenusOpenKeepsItsButtonsOnTheS
             ResultError::gitUnknownError(QString(), "error: pathspec '" + QString::fromStdString(longName)
                                                         + "' did not match any file(s) known to git\n" + lines));
         ASSERT_TRUE(sheet);
-    }, QStringLiteral("an error"));
+    }, QStringLiteral("an error"), window);
     EXPECT_TRUE(opened);
 
     std::cout << "Shown: " << QStringList(seen.begin(), seen.end()).join(u", ").toStdString() << "\nOpened nothing: "

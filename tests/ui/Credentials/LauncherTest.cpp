@@ -102,6 +102,24 @@ TEST_F(LauncherTest, AFolderWithoutARepositoryFailsTheLauncherInItsTerminal)
     EXPECT_EQ(quitAndReadSessionTabs(krel), QStringList{canonical(repo.path())});
 }
 
+// The desktop entry's links reach Krel from the shell too, whether it was running or not.
+TEST_F(LauncherTest, ALinkOfTheDesktopEntrysSchemeOpensTheCloneSheet)
+{
+    TempDir plain;
+    for (const char* host : {"127.0.0.1:9/cold.git", "127.0.0.1:9/warm.git"}) {
+        SCOPED_TRACE(host);
+        const QString repository = QStringLiteral("https://") + QLatin1String(host);
+        QProcess* run = launch({QStringLiteral("x-github-client://openRepo/") + repository}, canonical(plain.path()),
+                               launcher());
+        ASSERT_TRUE(waitFor([run] { return run->state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(run->exitCode(), 0) << run->readAll().toStdString();
+        EXPECT_TRUE(waitForLog(QStringLiteral("Clone requested for '") + repository + u'\''));
+    }
+    const qint64 krel = owningInstance();
+    ASSERT_GT(krel, 0);
+    EXPECT_EQ(quitAndReadSessionTabs(krel), QStringList{});
+}
+
 TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)
 {
     TestRepo repo;

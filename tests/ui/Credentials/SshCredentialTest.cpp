@@ -39,8 +39,9 @@ protected:
         work_.git({"remote", "add", "origin", "ssh://root@127.0.0.1:" + std::to_string(server_.port()) + dir_.file("remote.git")});
     }
 
-    // Fetches; `answer` meets each sheet. Answers whether the fetch succeeded.
-    bool fetch(const std::function<void(AskPassController*)>& answer)
+    // Fetches; `answer` meets each sheet. Answers whether the fetch succeeded; `failure` gets
+    // the error the user is shown, empty for a cancel.
+    bool fetch(const std::function<void(AskPassController*)>& answer, QString* failure = nullptr)
     {
         std::atomic<bool> done{false}, ok{false};
         GitRequest request;
@@ -50,7 +51,10 @@ protected:
                         QString::fromStdString("ssh -F /dev/null -o IdentitiesOnly=yes -i '" + dir_.file("user_key") +
                                                "' -o UserKnownHostsFile='" + dir_.file("known_hosts") + "'")}};
         std::thread run([&] {
-            ok = request.run({.silent = true}).ok();
+            const GitResponse response = request.run({.silent = true});
+            ok = response.ok();
+            if (!ok && failure)
+                *failure = response.error().kind == ResultError::Kind::canceled ? QString() : response.error().description();
             done = true;
         });
         const bool ended = waitFor([&] {
@@ -78,11 +82,14 @@ TEST_F(SshCredentialTest, TheHostKeyIsTrustedOnlyOnConfirmationAndThePassphraseI
 {
     using Mode = AskPassController::RequestMode;
     std::vector<Mode> asked;
+    // No is an answer: the fetch fails and says why instead of ending as cancelled.
+    QString refused;
     EXPECT_FALSE(fetch([&](AskPassController* sheet) {
         asked.push_back(sheet->requestMode());
         sheet->cancelButton->click();
-    }));
+    }, &refused));
     EXPECT_EQ(asked, std::vector<Mode>{Mode::hostKeyConfirmation});
+    EXPECT_TRUE(refused.contains("Host key verification failed")) << refused.toStdString();
     EXPECT_EQ(fileBytes(dir_.file("known_hosts")), "");
 
     SecretWatch watch(passphrase, ChildEnvironment::askPassToken().toStdString());

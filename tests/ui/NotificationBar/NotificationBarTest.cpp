@@ -1,4 +1,5 @@
 #include "ui/AccessibleActions.h"
+#include "ui/AccessibleNames.h"
 #include "support/LogCapture.h"
 #include "support/ShaText.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
@@ -7,6 +8,8 @@
 #include "Sheets/ErrorWindowController.h"
 #include "RevisionList/RevisionTableView.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -473,6 +476,31 @@ TEST_F(NotificationBarTest, ResolveOpensTheCommitViewOnAConflictAndALinkSelectsI
     EXPECT_TRUE(controller->isCommitViewHidden());
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(feature)});
+}
+
+// By keys: F6 stops at the bar, on its first button, and Tab goes on to Abort before the line;
+// a reader hears the line by its text.
+TEST_F(NotificationBarTest, TheBarIsAPaneOfF6WithItsButtonsFirstAndItsLineNamed)
+{
+    TestRepo repo;
+    RepositoryController* controller = openConflictedMerge(repo);
+    ASSERT_TRUE(controller);
+    NotificationBarController* bar = barOf(controller);
+    bar->window()->show();
+    bar->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar->window()));
+    ASSERT_TRUE(waitFor([&] { return shownButtons(bar) == QStringList{"Resolve"} && bar->maximumHeight() > 0; }));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar->notificationTextView())->text(QAccessible::Name).toStdString(),
+              bar->notificationTextView()->toolTip().toStdString());
+    EXPECT_FALSE(bar->notificationTextView()->toolTip().isEmpty());
+
+    controller->tableView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), bar->button(0)) << describeWidget(QApplication::focusWidget()).toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bar->abortButton()) << describeWidget(QApplication::focusWidget()).toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), controller->tableView()) << describeWidget(QApplication::focusWidget()).toStdString();
 }
 
 // Skip of a rebase or cherry-pick stopped on a conflict names the commit left out and asks, Cancel

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFile>
 #include <QLabel>
@@ -97,6 +98,12 @@ TEST_F(PreferencesPanesTest, AssistiveToolsSwitchPanesWithTheToolbarButtons)
     doAccessibleAction(gitButton);
     EXPECT_TRUE(qobject_cast<QToolButton*>(gitButton)->isChecked());
     EXPECT_EQ(window->activePane(), window->pane("git"));
+    // Each reads as a tab, the shown pane's as the chosen one, not as a check box.
+    for (QAction* item : window->toolbar()->actions()) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window->toolbar()->widgetForAction(item));
+        EXPECT_EQ(button->role(), QAccessible::PageTab) << item->text().toStdString();
+        EXPECT_EQ(bool(button->state().selected), item == git) << item->text().toStdString();
+    }
     window->close();
 }
 
@@ -239,6 +246,30 @@ TEST_F(PreferencesPanesTest, SourceFoldersReachTheRepositoryListInNumericOrder)
         EXPECT_EQ(pane.sourceDirs(), listed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A folder added with "+" is scanned at once: its repositories are listed without a rescan.
+TEST_F(PreferencesPanesTest, AnAddedSourceFolderIsScannedAtOnce)
+{
+    TempDir dir;
+    const QString root = QString::fromStdString(dir.path());
+    ASSERT_TRUE(QDir().mkpath(root + "/added/inner"));
+    ASSERT_EQ(runProgram({"git", "init", "-q", dir.file("added/inner")}, dir.path()).exitCode, 0);
+    RepositoryList list(root + "/repositories.toml", std::nullopt, UserDefaults::standard());
+    GeneralPreferencesController pane(list);
+    pane.show();
+    QTest::mouseClick(pane.findChild<QPushButton*>(QStringLiteral("addSrcDirButton")), Qt::LeftButton);
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        panel = pane.window()->findChild<QFileDialog*>(QStringLiteral("sourceDirPanel"));
+        return panel && panel->isVisible();
+    }));
+    auto* fileName = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(fileName);
+    fileName->setText(root + "/added");
+    QTest::keyClick(fileName, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return pane.sourceDirs() == QStringList{root + "/added/"}; }));
+    EXPECT_TRUE(waitFor([&] { return list.repository(root + "/added/inner").has_value(); }));
 }
 
 TEST_F(PreferencesPanesTest, EachSwitchWritesItsKeyAndAnnouncesIt)

@@ -18,6 +18,8 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -120,6 +122,20 @@ TEST_F(QuickLaunchWindowTest, QuickCheckoutOpensOnTheBranchListAndChecksOut)
     QTest::keyClick(query(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return !palette_; }));
     EXPECT_TRUE(waitFor([&] { return headBranch() == "refs/heads/feature"; })) << headBranch().toStdString();
+}
+
+// The letters typed without their accents find the branch that has them, and Return checks it out.
+TEST_F(QuickLaunchWindowTest, QuickCheckoutFindsABranchTypedWithoutItsAccents)
+{
+    repo_.branch("rel-ü✓");
+    controller_->refreshAll(true);
+    ASSERT_TRUE(waitFor([&] { return controller_->document()->repositoryData()->references->localBranches().size() == 4; }));
+    showPalette(true);
+    QTest::keyClicks(query(), QStringLiteral("rel-u"));
+    ASSERT_TRUE(waitFor([&] { return !palette_->isRefreshPending() && selectedTitle() == QStringLiteral("rel-ü✓"); }))
+        << selectedTitle().toStdString();
+    QTest::keyClick(query(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return headBranch() == QStringLiteral("refs/heads/rel-ü✓"); })) << headBranch().toStdString();
 }
 
 TEST_F(QuickLaunchWindowTest, SettingsCommandStoresOnlyAPositiveCount)
@@ -332,9 +348,15 @@ TEST_F(QuickLaunchWindowTest, ItsKeyOpensItAndItsRowsAndEmptyListSayWhatTheyAre)
     auto* noResults = palette_->findChild<QLabel*>(QStringLiteral("noResultsLabel"));
     ASSERT_TRUE(noResults);
     EXPECT_FALSE(noResults->isVisible());
+    // The keys stay in the query, and a reader hears from there the row chosen, or that none matched.
+    const auto querySays = [&] { return QAccessible::queryAccessibleInterface(query())->text(QAccessible::Description); };
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == query(); }));
+    QTest::keyClick(query(), Qt::Key_Down);
+    EXPECT_TRUE(!selectedTitle().isEmpty() && querySays().startsWith(selectedTitle())) << querySays().toStdString();
     QTest::keyClicks(query(), QStringLiteral("qqqzzzxxx"));
     ASSERT_TRUE(waitFor([&] { return noResults->isVisible(); }));
     EXPECT_EQ(noResults->text(), "No Results");
+    EXPECT_EQ(querySays(), "No Results");
     EXPECT_TRUE(saveScreenshotsInBothPalettes(*palette_, QStringLiteral("quick-launch-no-results")));
 
     // The key toggles the palette off again.

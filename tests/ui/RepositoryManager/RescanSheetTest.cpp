@@ -59,7 +59,9 @@ TEST_F(RescanSheetTest, NoSourceFolders)
     KrelWindowController* tab = manager().openNewWindow();
     auto* sheet = new RescanRepositoriesSheetController(list());
     sheet->showSheet(tab);
-    EXPECT_EQ(sheet->informativeLabel->text(), "Do you want to rescan repositories in ?");
+    // Nothing to rescan: the sheet says where a folder is added, and Rescan is off.
+    EXPECT_EQ(sheet->informativeLabel->text(), "There is no source folder to rescan. Add one in Preferences › General.");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
     sheet->cancelButton->click();
 }
 

@@ -311,6 +311,35 @@ TEST_F(RevisionListInputTest, HomeAndEndSelectTheEndsAndTabLeavesTheList)
     EXPECT_EQ(table->selectedRowNumbers(), QList<int>{2});
 }
 
+// On the first (or last) commit already, with the list scrolled away by the scroll bar, Home (or
+// End) brings that commit back into sight.
+TEST_F(RevisionListInputTest, HomeOnTheFirstCommitScrolledAwayBringsItBack)
+{
+    TestRepo repo;
+    std::string stream = "reset refs/heads/main\n";
+    for (int i = 0; i < 200; ++i)
+        stream += "commit refs/heads/main\ncommitter C <c@e> " + std::to_string(1700000000 + i) + " +0000\ndata <<END\nCommit "
+            + std::to_string(i) + "\nEND\n\n";
+    repo.git({"fast-import", "--quiet"}, stream);
+    repo.git({"reset", "-q", "--hard", "main"});
+    RepositoryController* controller = openWithActions(repo);
+    ASSERT_TRUE(controller);
+    RevisionTableView* table = controller->tableView();
+    table->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table->window()));
+    table->setFocus();
+    QScrollBar* bar = table->verticalScrollBar();
+    const int last = table->model()->rowCount() - 1;
+    for (const auto& [key, row] : {std::pair{Qt::Key_Home, 0}, std::pair{Qt::Key_End, last}}) {
+        selectRows(controller, {row});
+        bar->setValue(key == Qt::Key_Home ? bar->maximum() : bar->minimum());
+        ASSERT_FALSE(table->viewport()->rect().intersects(table->visualRect(table->model()->index(row, 0))));
+        press(controller, key);
+        EXPECT_EQ(table->selectedRowNumbers(), QList<int>{row});
+        EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 0)))) << key;
+    }
+}
+
 // End on a long fresh list lays out the pages it shows, not every row above them, and their
 // graph, reachability and ahead/behind marks are those of a walk through every row.
 TEST_F(RevisionListInputTest, EndOnALongListLaysOutOnlyThePagesItShows)
@@ -512,6 +541,25 @@ TEST_F(RevisionListInputTest, CollapseAllListsTheFirstParentsAndHiddenCommitsCan
     controller->selectRevisions({sha(topic), sha(merge)});
     EXPECT_FALSE(controller->contentSplitView()->isHidden());
     EXPECT_EQ(controller->tableView()->selectedCommits(), (QList<Sha>{sha(merge), sha(topic)}));
+}
+
+// A branch of a 240-character name: its label is cut in the middle and leaves the row's subject
+// in sight, where it took the whole cell.
+TEST_F(RevisionListInputTest, ALongBranchLabelLeavesTheSubjectInSight)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "the subject");
+    repo.branch(std::string(240, 'b'));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    controller->window()->resize(1024, 768);
+    controller->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    ASSERT_TRUE(headerLoaded(controller, 0));
+    const QRect cell = controller->tableView()->visualRect(controller->tableView()->model()->index(0, 0));
+    const qreal labels = RevisionListGraphPainter::intrinsicWidth(*controller->revisionsDataSource().decorated(0));
+    const int subject = QFontMetrics(controller->tableView()->font()).horizontalAdvance(QStringLiteral("the subject"));
+    EXPECT_GE(cell.width() - labels, subject) << cell.width() << " wide, labels " << labels;
 }
 
 } // namespace

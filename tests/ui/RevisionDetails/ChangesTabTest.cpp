@@ -70,6 +70,26 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(tab->window()));
     }
 
+    // The repository's window on screen with its Changes tab chosen.
+    void showChangesTabOf(TestRepo& repo)
+    {
+        ASSERT_NO_FATAL_FAILURE(openRepository(repo));
+        controller->window()->resize(1024, 768);
+        controller->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        QTest::mouseClick(details->tabButton(RevisionDetailsController::changesTab), Qt::LeftButton);
+        tab = details->changesTabController();
+    }
+
+    // Clicks the revision list's row, which shows the commit `sha`, and waits for its details.
+    bool clickRevisionRow(int row, const std::string& sha)
+    {
+        RevisionTableView* table = controller->tableView();
+        const QRect rect = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
+        return waitForDetails(details, sha);
+    }
+
     bool waitForDiff()
     {
         return waitFor([&] { return !tab->isLoadingDiff() && tab->fileDiffView()->content().has_value(); });
@@ -684,23 +704,12 @@ TEST_F(ChangesTabTest, AnEmptyCommitSaysItHasNoChanges)
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "with a file");
     repo.git({"commit", "-q", "--allow-empty", "-m", "empty"});
-    ASSERT_NO_FATAL_FAILURE(openRepository(repo));
-    controller->window()->resize(1024, 768);
-    controller->window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    QTest::mouseClick(details->tabButton(RevisionDetailsController::changesTab), Qt::LeftButton);
-    tab = details->changesTabController();
+    ASSERT_NO_FATAL_FAILURE(showChangesTabOf(repo));
     auto* noChanges = tab->findChild<FallbackView*>();
     ASSERT_TRUE(noChanges);
 
     // A linear history: row 0 shows HEAD, row 1 its parent.
-    const auto clickRow = [&](int row, const std::string& rev) {
-        const std::string sha = repo.revParse(rev);
-        RevisionTableView* table = controller->tableView();
-        const QRect rect = table->visualRect(table->model()->index(row, 0));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
-        return waitForDetails(details, sha);
-    };
+    const auto clickRow = [&](int row, const std::string& rev) { return clickRevisionRow(row, repo.revParse(rev)); };
 
     ASSERT_TRUE(clickRow(0, "HEAD"));
     EXPECT_TRUE(repo.git({"diff-tree", "--no-commit-id", "-r", "--name-only", "HEAD"}).empty());
@@ -713,6 +722,32 @@ TEST_F(ChangesTabTest, AnEmptyCommitSaysItHasNoChanges)
     EXPECT_FALSE(noChanges->isVisible());
     ASSERT_TRUE(tab->fileListView()->isVisible());
     EXPECT_FALSE(tab->fileListView()->isEmpty());
+}
+
+// A file moved without a change in content: the diff says so and names both paths, where empty
+// panes would read as a file that lost its lines.
+TEST_F(ChangesTabTest, APureRenameSaysSoAndNamesBothPaths)
+{
+    TestRepo repo;
+    repo.commitFile("keep.txt", "one\ntwo\n", "add");
+    repo.git({"mv", "keep.txt", "moved.txt"});
+    repo.git({"commit", "-q", "-m", "rename"});
+    ASSERT_EQ(repo.git({"diff-tree", "-M", "--no-commit-id", "-r", "--name-status", "HEAD"}), "R100\tkeep.txt\tmoved.txt\n");
+    ASSERT_NO_FATAL_FAILURE(showChangesTabOf(repo));
+    ASSERT_TRUE(clickRevisionRow(0, repo.revParse("HEAD")));
+    ASSERT_TRUE(waitForDiff());
+    FallbackView* said = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        said = tab->fileDiffView()->findChild<FallbackView*>();
+        return said && said->isVisible();
+    }));
+    EXPECT_EQ(said->titleLabel()->text(), "File renamed without changes");
+    EXPECT_EQ(said->subtitleLabel()->text(), "keep.txt → moved.txt");
+
+    FilepathLabel label;
+    label.setFilepath("moved.txt");
+    label.setOldFilepath(QString("keep.txt"));
+    EXPECT_EQ(label.toolTip(), "keep.txt → moved.txt");
 }
 
 } // namespace

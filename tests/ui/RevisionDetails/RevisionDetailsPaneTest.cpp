@@ -19,6 +19,7 @@
 #include "Widgets/Views/FallbackView.h"
 #include "platform/PreferenceKey.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -492,6 +493,32 @@ TEST_F(RevisionDetailsPaneTest, ReferenceLabelsShowTheirNamesWhole)
     })) << labels.size();
     for (ReferenceView* label : labels)
         EXPECT_EQ(label->shownText(), label->toolTip());
+}
+
+// A reader hears each label by its kind and name, as its colour and icon show them.
+TEST_F(RevisionDetailsPaneTest, ReferenceLabelsAreNamedByTheirKindAndName)
+{
+    TestRepo repo;
+    repo.commit("first", {{"a.txt", "a\n"}});
+    repo.tag("v1.0");
+    repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    details->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(details->window()));
+    controller->selectRevision(*Sha::fromString(QString::fromStdString(repo.revParse("HEAD"))));
+    QStringList names;
+    ASSERT_TRUE(waitFor([&] {
+        names.clear();
+        for (ReferenceView* label : details->summaryTab()->findChildren<ReferenceView*>())
+            if (label->isVisible())
+                names << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        return names.size() == 3;
+    })) << names.join(", ").toStdString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Branch main", "Remote branch origin/main", "Tag v1.0"}));
 }
 
 } // namespace

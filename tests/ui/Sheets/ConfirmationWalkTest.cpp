@@ -54,6 +54,16 @@ QString literals(const QString& code)
     return found.join(u' ');
 }
 
+// The function the text at `offset` is in: from the closing brace at the start of a line before it
+// to the next one after it.
+QString functionAt(const QString& text, qsizetype offset)
+{
+    const qsizetype begin = text.lastIndexOf(QLatin1String("\n}"), offset);
+    const qsizetype end = text.indexOf(QLatin1String("\n}"), offset);
+    const qsizetype from = begin < 0 ? 0 : begin + 2;
+    return text.mid(from, (end < 0 ? text.size() : end) - from);
+}
+
 // From `offset` to the end of its statement: the call's arguments, however many lines they take.
 QString statementAt(const QString& text, qsizetype offset)
 {
@@ -80,32 +90,40 @@ TEST(ConfirmationWalkTest, EveryRiskyAnswerInTheSourcesAsksThroughConfirmation)
     static const QRegularExpression ownAlert(QStringLiteral("new QMessageBox\\b|QMessageBox::(question|warning|critical|information)\\("));
     static const QRegularExpression ownButton(QStringLiteral("->addButton\\("));
     static const QRegularExpression riskyButton(QStringLiteral("QMessageBox::(Discard|Reset|DestructiveRole)"));
+    // An alert that asks (more than one answer) about a risky step.
+    static const QRegularExpression severalAnswers(QStringLiteral("QMessageBox::\\w+\\s*\\|"));
+    static const QRegularExpression redefault(QStringLiteral("->setDefault\\(true\\)|->setDefaultButton\\("));
     QStringList users;
     QStringList faults;
     for (const Source& source : sources) {
-        const bool guards = source.text.contains(QLatin1String("Confirmation::guard("));
-        if (guards || source.text.contains(QLatin1String("Confirmation::ask(")))
+        if (source.text.contains(QLatin1String("Confirmation::guard(")) || source.text.contains(QLatin1String("Confirmation::ask(")))
             users << source.path;
+        // Each sheet is judged by the function that titles its answer, not by what else its file does.
         for (const auto& match : submitTitle.globalMatch(source.text)) {
             const QString title = literals(statementAt(source.text, match.capturedStart()));
-            if (namesARiskyAnswer(title) && !guards)
+            const QString function = functionAt(source.text, match.capturedStart());
+            if (!namesARiskyAnswer(title))
+                continue;
+            const qsizetype guarded = function.indexOf(QLatin1String("Confirmation::guard("));
+            if (guarded < 0)
                 faults << source.at(match.capturedStart()) + ": '" + title + "' submits without Confirmation::guard";
+            // The mechanism made Cancel the default; nothing after it may give that back.
+            else if (function.indexOf(redefault, guarded) >= 0)
+                faults << source.at(match.capturedStart()) + ": '" + title + "' makes the risky answer the default again";
         }
         if (source.path == QLatin1String("Sheets/Confirmation.cpp"))
             continue;
-        for (const auto& match : ownAlert.globalMatch(source.text))
-            if (statementAt(source.text, match.capturedStart()).contains(riskyButton))
-                faults << source.at(match.capturedStart()) + ": an alert of its own has a risky answer, not through Confirmation::ask";
+        for (const auto& match : ownAlert.globalMatch(source.text)) {
+            const QString statement = statementAt(source.text, match.capturedStart());
+            const QString function = functionAt(source.text, match.capturedStart());
+            const bool asks = statement.contains(severalAnswers) || function.contains(ownButton);
+            if (statement.contains(riskyButton) || (asks && namesARiskyAnswer(literals(function))))
+                faults << source.at(match.capturedStart()) + ": an alert of its own asks a risky question, not through Confirmation::ask";
+        }
         for (const auto& match : ownButton.globalMatch(source.text)) {
             const QString call = statementAt(source.text, match.capturedStart());
             if (call.contains(QLatin1String("QMessageBox::")) && (call.contains(riskyButton) || namesARiskyAnswer(literals(call))))
                 faults << source.at(match.capturedStart()) + ": a button '" + literals(call) + "' of its own, not through Confirmation::ask";
-        }
-        // The mechanism made Cancel the default; nothing after it may give that back.
-        if (guards) {
-            static const QRegularExpression redefault(QStringLiteral("(submitButton|confirm\\w*)->setDefault\\(true\\)"));
-            for (const auto& match : redefault.globalMatch(source.text))
-                faults << source.at(match.capturedStart()) + ": makes the risky answer the default again";
         }
     }
     EXPECT_FALSE(users.isEmpty());
@@ -142,6 +160,16 @@ TEST(ConfirmationWalkTest, TheWalkOfShownDialogsFailsOnEveryWayToStartOnTheRisky
              auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Delete?"),
                                            QMessageBox::Cancel, &window);
              alert->setDefaultButton(alert->addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole));
+             alert->open();
+             return alert;
+         },
+         true},
+        {"a plain question that deletes, Yes the default",
+         [&]() -> QDialog* {
+             auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete Remote"),
+                                           QStringLiteral("Delete the remote 'origin'?"),
+                                           QMessageBox::Yes | QMessageBox::No, &window);
+             alert->setDefaultButton(QMessageBox::Yes);
              alert->open();
              return alert;
          },

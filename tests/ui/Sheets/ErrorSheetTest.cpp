@@ -130,6 +130,8 @@ TEST_F(ErrorSheetTest, WhatWentWrongLeadsAndAStopOnConflictsSaysWhatToDoNext)
     clone.git({"add", "g.txt"});
     clone.git({"commit", "-q", "-m", "g"});
     clone.write("g.txt", "uncommitted\n");
+    TestRepo plain;
+    plain.commit("base", {{"a.txt", "a\n"}});
     repo.git({"branch", "other"});
     repo.git({"checkout", "-q", "other"});
     repo.commitFile("f.txt", "other", "other");
@@ -165,6 +167,10 @@ TEST_F(ErrorSheetTest, WhatWentWrongLeadsAndAStopOnConflictsSaysWhatToDoNext)
          "Error", "The connection to the remote broke off before the transfer finished.", "RPC failed; curl 18", ""},
         {"no git reason", ResultError::gitUnknownError("", "", 1), "Error", "Git could not complete the operation.", "",
          ""},
+        {"git-flow's reason", failure(plain.tryGit({"flow", "feature", "start", "x"})), "Error",
+         "Not a gitflow-enabled repo yet. Please run 'git flow init' first.", "Fatal: Not a gitflow-enabled repo", ""},
+        {"git-lfs's one line", failure(plain.tryGit({"lfs", "lock", "a.txt"})), "Error",
+         "Locking a.txt failed: missing protocol: \"\"", "Locking a.txt failed", ""},
         {"a sentence of the application's own", ResultError(ErrorKind::generic, "The remote is gone."), "Error", nullptr,
          "The remote is gone.", ""},
     };

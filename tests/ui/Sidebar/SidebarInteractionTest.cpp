@@ -118,12 +118,17 @@ TEST_F(SidebarTest, OneRowIsSelectedOverBothOutlines)
     QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
     QTest::keyClicks(view->messageTextView(), "Second");
     ASSERT_TRUE(waitFor([view] { return view->commitButton()->isEnabled(); }));
+    const QString before = QString::fromStdString(repo.revParse("HEAD"));
     QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return selectedSidebarTitles(sidebar) == QStringList{"main"}; }));
+    ASSERT_TRUE(waitFor([&] { return QString::fromStdString(repo.revParse("HEAD")) != before; }));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Second\n");
-    EXPECT_EQ(selectedRowsOfBothOutlines(sidebar), QStringList{"main"});
-
-    chooseNavigationRow(sidebar, navigation->uncommittedChangesItem());
+    // The commit view stays, and so does the selection that shows it: the branch moved, not the view.
+    ASSERT_TRUE(waitForRebuild(sidebar, [&] {
+        const auto& data = sidebar->repositoryData();
+        const auto branch = data && data->references ? data->references->activeBranch() : nullptr;
+        return branch && branch->sha().hexString() == QString::fromStdString(repo.revParse("HEAD"));
+    }));
+    EXPECT_FALSE(controller->isCommitViewHidden());
     EXPECT_EQ(selectedRowsOfBothOutlines(sidebar), QStringList{"Local Changes"});
     // From the commit view, a branch's click shows the list with the branch alone selected.
     clickRow(sidebar, sidebarRow(sidebar, "Branches > main"));

@@ -167,14 +167,20 @@ TEST_F(SidebarTest, FilterMatchesReferencesIgnoringCaseAndStashesWithCase)
     setSidebarFilter(sidebar, "  fix ");
     EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), QStringList{"refs/heads/fix/b/keep"});
     EXPECT_EQ(childTitles(sidebarRow(sidebar, "Stashes")), QStringList{"fix typo"});
-    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes")), (QStringList{"origin", "team/origin"}));
-    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Submodules")), QStringList{"lib"});
-    for (const char* row : {"Branches > fix > b", "Remotes", "Stashes", "Worktrees"})
+    // Remotes and submodules are filtered as the branches are: none of them holds "fix".
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes")), QStringList{});
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Submodules")), QStringList{});
+    for (const char* row : {"Branches > fix > b", "Stashes", "Worktrees"})
         EXPECT_TRUE(sidebarRowExpanded(sidebar, row)) << row;
     // Folders opened while filtering are not saved.
     const QString saved = settingsText();
     sidebar->outlineView()->collapse(sidebar->model()->indexOf(sidebarRow(sidebar, "Branches")));
     EXPECT_EQ(settingsText(), saved);
+
+    setSidebarFilter(sidebar, "team");
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes")), QStringList{"team/origin"});
+    setSidebarFilter(sidebar, "LI");
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Submodules")), QStringList{"lib"});
 
     setSidebarFilter(sidebar, "FIX");
     EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), QStringList{"refs/heads/fix/b/keep"});
@@ -185,6 +191,34 @@ TEST_F(SidebarTest, FilterMatchesReferencesIgnoringCaseAndStashesWithCase)
     EXPECT_TRUE(sidebarRowExpanded(sidebar, "Branches"));
     EXPECT_FALSE(sidebarRowExpanded(sidebar, "Remotes"));
     EXPECT_FALSE(sidebarRowExpanded(sidebar, "Branches > fix"));
+}
+
+// Newest first, the default for tags: the filter shows what it keeps in the order it had, folders
+// and tags of one commit among them.
+TEST_F(SidebarTest, TheFilterKeepsTheTagsInTheirOrder)
+{
+    TestRepo tagged;
+    // Tags on five commits, folders among them by title: "n/" and "t/" hold the newest.
+    const std::vector<std::vector<const char*>> commits = {
+        {"a1", "k/old", "q2"}, {"b2", "m1", "z9"}, {"c3", "n/mid", "p1"}, {"d4", "t/new", "e2"}, {"f5", "g1", "h2"}};
+    for (size_t at = 0; at < commits.size(); ++at) {
+        tagged.commitFile("a.txt", std::to_string(at), "commit");
+        for (const char* name : commits[at])
+            tagged.tag(name);
+    }
+    SidebarController* sidebar = openSidebar(tagged.path());
+    ASSERT_TRUE(sidebar);
+    const QStringList all = childTitles(sidebarRow(sidebar, "Tags"));
+    for (const char* filter : {"1", "2", "e", "o", "n", "/"}) {
+        SCOPED_TRACE(filter);
+        setSidebarFilter(sidebar, QString::fromLatin1(filter));
+        const QStringList shown = childTitles(sidebarRow(sidebar, "Tags"));
+        QStringList kept;
+        for (const QString& title : all)
+            if (shown.contains(title))
+                kept << title;
+        EXPECT_EQ(shown, kept) << all.join(" ").toStdString();
+    }
 }
 
 // Typing takes each key at once; the rows of the last text follow, built away from the window.

@@ -69,8 +69,9 @@ TEST(Controls, FilepathLabelEmphasisesTheFileName)
     EXPECT_TRUE(label.displayedText().contains(">old/</span>"));
     EXPECT_TRUE(label.displayedText().contains(" → "));
 
-    label.setOldFilepath(QString("a.cpp")); // without a folder the old path is not shown
-    EXPECT_FALSE(label.displayedText().contains(" → "));
+    label.setOldFilepath(QString("a.cpp")); // a move names where it came from, folders or not
+    EXPECT_TRUE(label.displayedText().contains(">a.cpp</span> → "));
+    label.setOldFilepath(std::nullopt);
     label.setFilepath("README.md");
     EXPECT_EQ(label.displayedText(), "README.md");
     EXPECT_EQ(label.textFormat(), Qt::PlainText);

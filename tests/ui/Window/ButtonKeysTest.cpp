@@ -1,5 +1,6 @@
 // Return and keypad Enter press the focused button as Space does: in the main window, whose
-// buttons are no dialog's, as in sheets. Check boxes leave Return to the sheet's default button.
+// buttons are no dialog's, as in sheets (every window the menus open is walked for it with the
+// small-screen walk). Check boxes leave Return to the sheet's default button.
 
 #include "WindowTestSupport.h"
 
@@ -7,6 +8,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Window/WindowActions.h"
 #include "ui/GivenServices.h"
+#include "ui/ReturnOnButtons.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -21,24 +23,6 @@
 
 namespace krel::test {
 namespace {
-
-// Counts the Space presses and releases a button is given, and keeps them from it, so that
-// walking every button of a window runs none of their commands.
-class SpaceCatcher : public QObject {
-public:
-    int presses = 0;
-    int releases = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
-            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
-            return false;
-        ++(event->type() == QEvent::KeyPress ? presses : releases);
-        return true;
-    }
-};
 
 class ButtonKeysTest : public WindowTest {
 protected:
@@ -63,25 +47,7 @@ TEST_F(ButtonKeysTest, EveryButtonOfTheWindowTakesReturnAndEnterAsSpace)
     ASSERT_TRUE(waitFor([&] { return !tab->repositoryController()->isCommitViewHidden(); }));
 
     QStringList walked;
-    QStringList deaf;
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || !button->isEnabled() || button->focusPolicy() == Qt::NoFocus ||
-            qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
-            continue;
-        SpaceCatcher catcher;
-        button->installEventFilter(&catcher);
-        button->setFocus(Qt::TabFocusReason);
-        if (!button->hasFocus())
-            continue;
-        const QString name = QString::fromLatin1(button->metaObject()->className()) + u' ' + button->text() +
-                             u' ' + button->accessibleName();
-        walked << name;
-        QTest::keyClick(button, Qt::Key_Return);
-        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
-        if (catcher.presses != 2 || catcher.releases != 2)
-            deaf << name;
-        button->removeEventFilter(&catcher);
-    }
+    const QStringList deaf = buttonsDeafToReturn(window, &walked);
     EXPECT_TRUE(walked.size() > 3) << walked.join(", ").toStdString();
     EXPECT_TRUE(deaf.isEmpty()) << deaf.join(", ").toStdString();
 }

@@ -7,6 +7,8 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionList/RevisionTableView.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
+#include "Sidebar/SidebarController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/AppDelegate.h"
 #include "Window/WindowActions.h"
@@ -138,6 +140,45 @@ TEST_F(FocusReportsTest, AWindowGivenTheKeysUnderAPopUpIsActiveOnceItCloses)
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == front->mainWindow(); }))
         << describeWidget(QApplication::activeWindow()).toStdString();
     EXPECT_TRUE(keysHeardIn(reports, front));
+    EXPECT_EQ(reports.untrue().toStdString(), "");
+}
+
+// A jump is heard by the commit it lands on: the find bar's Return keeps the keys in the field
+// and reads the match; Return on a sidebar branch gives the list the keys on its commit, and a
+// reader hears that commit, not "Commits table".
+TEST_F(FocusReportsTest, AJumpIsHeardByTheCommitItLandsOn)
+{
+    TestRepo repo;
+    repo.commit("base work", {{"a.txt", "1\n"}});
+    repo.branch("topic");
+    repo.commit("later work", {{"a.txt", "2\n"}});
+    KrelWindowController* tab = openShown(repo);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+
+    QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "work");
+    const auto fieldSays = [&] { return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description); };
+    ASSERT_TRUE(waitFor([&] { return fieldSays().contains(QStringLiteral("later work")); })) << fieldSays().toStdString();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return fieldSays().contains(QStringLiteral("base work")); })) << fieldSays().toStdString();
+    QTest::keyClick(field, Qt::Key_Escape);
+
+    SidebarOutlineView* outline = tab->sidebar()->outlineView();
+    outline->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return outline->hasFocus(); }));
+    const auto current = [&] { return outline->currentIndex().data(Qt::AccessibleTextRole).toString(); };
+    for (int press = 0; press < 20 && current() != QLatin1String("topic"); ++press)
+        QTest::keyClick(outline, Qt::Key_Down);
+    ASSERT_EQ(current(), "topic");
+    table->selectRowsAndScroll({0});
+    FocusReports reports;
+    QTest::keyClick(outline, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+    EXPECT_TRUE(waitFor([&] { return reports.reportedSaying(table, QStringLiteral("base work")); }))
+        << reports.otherThan(nullptr).toStdString();
     EXPECT_EQ(reports.untrue().toStdString(), "");
 }
 

@@ -5,6 +5,8 @@
 #include "WindowTestSupport.h"
 
 #include "CommitView/CommitController.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "ui/GivenServices.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListView.h"
@@ -598,6 +600,37 @@ TEST_F(ScreenReaderTest, ACommitThatEmptiesTheListsLeavesTheKeysInTheCommitView)
         << describeWidget(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(focusSays().startsWith(QStringLiteral("Unstaged")) || focusSays().startsWith(QStringLiteral("Staged")))
         << focusSays().toStdString();
+}
+
+// Ctrl+Return commits from either message field, where Return starts a new line.
+TEST_F(ScreenReaderTest, CtrlReturnCommitsFromTheMessageFields)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    auto* commitView = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+    ASSERT_TRUE(commitView);
+    const std::pair<QWidget*, std::string> fields[] = {{commitView->messageTextView(), "from the subject"},
+                                                       {commitView->messageDescriptionTextView(), "from the description"}};
+    for (const auto& [field, subject] : fields) {
+        SCOPED_TRACE(subject);
+        repo.write("f.txt", subject + "\n");
+        repo.git({"add", "f.txt"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        commitView->messageTextView()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(commitView->messageTextView(), QString::fromStdString(subject));
+        ASSERT_TRUE(waitFor([&] { return commitView->commitButton()->isEnabled(); }));
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == subject + "\n"; }))
+            << repo.git({"log", "-1", "--format=%s"});
+        // Done once the lists show the commit and the message is let go.
+        ASSERT_TRUE(waitFor([&] {
+            return commitView->stageFileViewController()->stagedFileListView()->showsNoFiles() &&
+                   commitView->messageTextView()->string().isEmpty();
+        }));
+    }
 }
 
 // One side chosen and Resolve pressed by keys: the button goes off, and the keys go back to the

@@ -363,7 +363,7 @@ void PushWindowController::submit()
                              return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
                                                        options, monitor);
                          },
-                         PushJobResult::completion(PushJobResult::pushedText(branch->name()))),
+                         PushJobResult::pushCompletion(remote, PushJobResult::pushedText(branch->name()))),
                      name);
     };
     if (!options.forceWithLease || !destination.startsWith(QLatin1String("refs/heads/"))) {

@@ -109,7 +109,8 @@ TEST(Commit, RefusalCarriesWhatARepeatNeeds)
     EXPECT_EQ(error.message, "message");
     EXPECT_TRUE(error.commitAndPush);
     EXPECT_EQ(error.gitModule, module);
-    EXPECT_EQ(rejected.monitor->state(), JobMonitorState::inProgress);
+    // The job's row reads as failed.
+    EXPECT_EQ(rejected.monitor->state(), JobMonitorState::failed);
 
     // The error sheet's repeat skips the hook.
     const auto repeated = commit(module, error.message, error.amend, true);

@@ -455,6 +455,24 @@ TEST_F(LoginSheetsTest, AUserWithoutPictureSignsInAndARedirectElsewhereIsNamedIn
     EXPECT_GT(label->heightForWidth(label->width()), label->fontMetrics().height());
 }
 
+// A sign-in sent on to an address where nothing answers names that address, not only the
+// server the user typed, which did answer.
+TEST_F(LoginSheetsTest, ARedirectToAnAddressThatDoesNotAnswerNamesIt)
+{
+    QUrl gone;
+    {
+        RecordingServer closed([](const RecordedRequest&) { return CannedReply{404, "", "text/plain"}; });
+        gone = closed.url("/api/v1/user");
+    }
+    RecordingServer moved([&](const RecordedRequest&) { return CannedReply{302, "", "", {{"Location", gone.toEncoded()}}}; });
+    auto redirected = opened(std::make_unique<GiteaLoginController>(nullptr));
+    ASSERT_TRUE(signIn(redirected.get(), {{redirected->serverUrlTextField, moved.url().toString()},
+                                          {redirected->accessTokenTextField, "good"}}));
+    EXPECT_EQ(redirected->statusLabel->text(),
+              "Could not connect to server: the server redirected the request to " + gone.toString() + ", which did not answer");
+    EXPECT_FALSE(redirected->account());
+}
+
 // Locks the keyring's default collection; saving into it then fails (no prompt can unlock it here).
 bool lockDefaultCollection()
 {

@@ -307,6 +307,35 @@ TEST_F(CloneRemoteSheetTest, AddsThenChangesUrlBeforeName)
     EXPECT_GT(rename, setUrl) << output.toStdString();
 }
 
+// An address copied from a server's page, scp-like with a user other than "git", fills the
+// sheets that take one from the clipboard as git reads it: an ssh address of that host.
+TEST_F(CloneRemoteSheetTest, AnScpLikeAddressOnTheClipboardFillsTheSheets)
+{
+    const QString address = QStringLiteral("alice@example.com:team/lib.git");
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.git({"remote", "add", "origin", "file:///nowhere"});
+    RepositoryController* controller = openTab(repo);
+    QApplication::clipboard()->setText(address);
+
+    EditRemote::execute(CommandSupport::hostOf(controller), nullptr);
+    QPointer<EditRemoteController> remote = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(remote);
+    EXPECT_EQ(remote->urlField->urlTextField->text(), address);
+    EXPECT_EQ(remote->remoteNameTextField->text(), "example.com");
+    remote->cancelSheet();
+    ASSERT_TRUE(waitFor([&] { return !remote || !remote->isVisible(); }));
+
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->actions()->action("showCloneSheet")->trigger();
+    QPointer<CloneController> clone;
+    ASSERT_TRUE(waitFor([&] { return (clone = window->findChild<CloneController*>()) && clone->isVisible(); }));
+    EXPECT_EQ(clone->urlField->urlTextField->text(), address);
+    EXPECT_TRUE(clone->repositoryPathTextField->text().endsWith("/lib")) << clone->repositoryPathTextField->text().toStdString();
+    clone->cancelSheet();
+    ASSERT_TRUE(waitFor([&] { return !clone || !clone->isVisible(); }));
+}
+
 TEST_F(CloneRemoteSheetTest, RefusesOptionLikeNamesAndUrlsWithAPassword)
 {
     TestRepo repo;
@@ -408,7 +437,7 @@ TEST_F(CloneRemoteSheetTest, ConnectionTestAlwaysEndsAndComesBackToIdle)
     emit field->testConnectionUrlLabel->linkActivated("test");
     ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections() || silent.waitForNewConnection(10); }));
     EXPECT_TRUE(field->isTesting());
-    EXPECT_FALSE(sheet->cancelButton->isEnabled());
+    EXPECT_TRUE(sheet->cancelButton->isEnabled());
     QTest::mouseClick(field->cancelTestButton, Qt::LeftButton);
     EXPECT_FALSE(field->isTesting());
     EXPECT_FALSE(field->testConnectionUrlLabel->isHidden());
@@ -417,26 +446,32 @@ TEST_F(CloneRemoteSheetTest, ConnectionTestAlwaysEndsAndComesBackToIdle)
     sheet->cancelSheet();
 }
 
-// Escape during a connection test ends the sheet and the git it started, so that nothing asks
-// for the gone sheet's remote later.
-TEST_F(CloneRemoteSheetTest, EscapeDuringAConnectionTestEndsTheTest)
+// Escape or Cancel during a connection test ends the sheet and the git it started, so that
+// nothing asks for the gone sheet's remote later.
+TEST_F(CloneRemoteSheetTest, EscapeOrCancelDuringAConnectionTestEndsTheTest)
 {
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    QPointer<CloneController> clone = chooseFileClone();
-    ASSERT_TRUE(clone);
-    RemoteUrlField* field = clone->urlField;
-    QTest::keyClicks(field->urlTextField, QStringLiteral("git://127.0.0.1:%1/project.git").arg(silent.serverPort()));
-    emit field->testConnectionUrlLabel->linkActivated("test");
-    ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections() || silent.waitForNewConnection(10); }));
-    QTcpSocket* connection = silent.nextPendingConnection();
-    ASSERT_TRUE(connection);
-    ASSERT_TRUE(field->isTesting());
-    QTest::keyClick(clone->focusWidget() ? clone->focusWidget() : clone.data(), Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !clone || !clone->isVisible(); }));
-    EXPECT_TRUE(waitFor([&] {
-        return connection->state() == QAbstractSocket::UnconnectedState || connection->waitForDisconnected(10);
-    })) << "git still connects for the closed sheet";
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        QPointer<CloneController> clone = chooseFileClone();
+        ASSERT_TRUE(clone);
+        RemoteUrlField* field = clone->urlField;
+        QTest::keyClicks(field->urlTextField, QStringLiteral("git://127.0.0.1:%1/project.git").arg(silent.serverPort()));
+        emit field->testConnectionUrlLabel->linkActivated("test");
+        ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections() || silent.waitForNewConnection(10); }));
+        QTcpSocket* connection = silent.nextPendingConnection();
+        ASSERT_TRUE(connection);
+        ASSERT_TRUE(field->isTesting());
+        if (escape)
+            QTest::keyClick(clone->focusWidget() ? clone->focusWidget() : clone.data(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(clone->cancelButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !clone || !clone->isVisible(); }));
+        EXPECT_TRUE(waitFor([&] {
+            return connection->state() == QAbstractSocket::UnconnectedState || connection->waitForDisconnected(10);
+        })) << "git still connects for the closed sheet";
+    }
 }
 
 TEST_F(CloneRemoteSheetTest, SubmitThatCannotScheduleItsJobEndsWithAnError)

@@ -321,6 +321,21 @@ TEST(BinaryDiffView, BothSidesWriteTheirSizesInOneUnit)
     EXPECT_EQ(ByteCountText::adaptive(3 * 1024 * 1024, 5 * 1024 * 1024), "3 MB");
 }
 
+// A small image beside a large one: its few bytes in the larger's unit would read "0 KB".
+TEST(BinaryDiffView, ASizeTheLargerUnitRoundsToNothingIsWrittenInBytes)
+{
+    LfsImageRepos repos;
+    repos.v1.append(QByteArray(314 - repos.v1.size(), '\0'));
+    repos.v2.append(QByteArray(5 * 1024 - repos.v2.size(), '\0'));
+    if (!repos.make())
+        GTEST_SKIP() << "git-lfs is not installed";
+    BinaryDiffPane pane;
+    pane.view->showDiff(LfsImageRepos::module(repos.origin), repos.diff(repos.origin, true), true);
+    ASSERT_TRUE(waitFor([&] { return pane.decoded(BinaryDiffView::oldSide) && pane.decoded(BinaryDiffView::newSide); }));
+    EXPECT_EQ(pane.side(BinaryDiffView::oldSide)->fileDescriptionLabel()->text(), "W: 6px | H: 4px (314 bytes)");
+    EXPECT_EQ(pane.side(BinaryDiffView::newSide)->fileDescriptionLabel()->text(), "W: 6px | H: 4px (5 KB)");
+}
+
 // Only on the remote: the load button fetches the image in a job with progress.
 TEST(BinaryDiffView, RemoteImageIsFetchedOnRequest)
 {

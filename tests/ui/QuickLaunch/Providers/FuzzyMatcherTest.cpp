@@ -82,12 +82,36 @@ TEST(FuzzyMatcher, RankDropsWhatTotalsZeroOrLessAndPutsInfinityFirst)
 
 TEST(FuzzyMatcher, NonAsciiCountsBytesOfTheLowerCasedText)
 {
-    // "É" and "é" are two bytes each: the query is as long as the candidate.
+    // "É" and "é" read as "e": the query is as long as the candidate.
     const FuzzyMatcher::Score same = FuzzyMatcher::score(QStringLiteral("é"), QStringLiteral("É"));
     EXPECT_EQ(same.value, FuzzyMatcher::maximumScore);
+    // Positions are offsets of the candidate as written: "é" starts at its byte 3.
     const FuzzyMatcher::Score score = FuzzyMatcher::score(QStringLiteral("fé"), QStringLiteral("café"));
-    EXPECT_EQ(score.positions, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(score.positions, (std::vector<int>{2, 3}));
     EXPECT_EQ(FuzzyMatcher::characterIndexes(QStringLiteral("café"), {2, 3, 4}), (std::vector<int>{2, 3, 3}));
+}
+
+// Accents are not typed: "u" finds "ü", and the highlight falls on the characters as written.
+TEST(FuzzyMatcher, LettersMatchTheirAccentedForms)
+{
+    const struct {
+        const char* query;
+        const char* candidate;
+        std::vector<int> characters;
+    } cases[] = {
+        {"rel-u", "rel-ü✓", {0, 1, 2, 3, 4}},
+        {"u", "Über", {0}},
+        {"cafe", "xcafé", {1, 2, 3, 4}},
+        {"ü", "rel-u", {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " in " + c.candidate);
+        const QString query = QString::fromUtf8(c.query), candidate = QString::fromUtf8(c.candidate);
+        ASSERT_TRUE(FuzzyMatcher::hasMatch(query, candidate));
+        EXPECT_GT(FuzzyMatcher::matchScore(FuzzyMatcher::Text::of(query), FuzzyMatcher::Text::of(candidate)), 0);
+        EXPECT_EQ(FuzzyMatcher::characterIndexes(candidate, FuzzyMatcher::score(query, candidate).positions), c.characters);
+    }
+    EXPECT_FALSE(FuzzyMatcher::hasMatch(QStringLiteral("U"), QStringLiteral("ü")));
 }
 
 } // namespace
