@@ -115,7 +115,6 @@ inline const Preference<bool> rebaseSheetAutostash{"rebaseSheetAutostash", false
 inline const Preference<bool> rebaseSheetUpdateRefs{"rebaseSheetUpdateRefs", false};
 inline const Preference<bool> createInteractiveRabaseBackup{"createInteractiveRabaseBackup", false};
 inline const Preference<bool> saveStashSheetStageNewFiles{"saveStashSheetStageNewFiles", true};
-inline const Preference<bool> deleteStashAfterApply{"deleteStashAfterApply", false};
 inline const Preference<bool> createTagSheetPush{"createTagSheetPush", false};
 inline const Preference<bool> gitFlowFinishFeatureDeleteBranches{"gitFlowFinishFeatureDeleteBranches", true};
 inline const Preference<bool> gitFlowFinishFeatureRebase{"gitFlowFinishFeatureRebase", false};

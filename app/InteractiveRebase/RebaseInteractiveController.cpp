@@ -273,22 +273,31 @@ void RebaseInteractiveController::submit()
         return;
     }
     const bool backup = createBackupCheckBox->isChecked();
-    const auto dropped = std::count_if(todoList_.items().begin(), todoList_.items().end(),
-                                       [](const TodoList::Item& item) { return item->command == Command::drop; });
-    if (dropped == 0 || backup) {
+    git::loss::Step step{.kind = git::loss::StepKind::dropCommits,
+                         .takenReferences = {input_.sourceBranch->fullReference()},
+                         .releasedOnly = true};
+    for (const TodoList::Item& item : todoList_.items())
+        if (item->command == Command::drop)
+            step.releasedCommits << item->sha.hexString();
+    if (step.releasedCommits.isEmpty() || backup) {
         startRebase();
         return;
     }
-    // Without a backup branch, a dropped commit is left to the reflog.
-    const QString count = dropped == 1 ? QStringLiteral("1 commit") : QString::number(dropped) + " commits";
-    Confirmation::ask(this, QStringLiteral("dropCommitsAlert"),
-                      count + (dropped == 1 ? " leaves '" : " leave '") + input_.sourceBranch->name() + "'.",
-                      tr("Once the rebase ran, only the reflog holds %1. \"%2\" keeps %1 on a branch.")
-                          .arg(dropped == 1 ? tr("it") : tr("them"), createBackupCheckBox->text()),
-                      "Drop " + count, [self = QPointer(this)] {
-                          if (self && !self->longOperationInProgress)
-                              self->startRebase();
-                      });
+    // Without a backup branch, a dropped commit no other branch holds is left to the reflog.
+    const auto count = step.releasedCommits.size();
+    LossConfirmation::askUnlessNothingLost(
+        this,
+        LossConfirmation::assessment(input_.gitModule, step,
+                                     {"Rebasing '" + input_.sourceBranch->name() + "'",
+                                      count == 1 ? QStringLiteral("Drop 1 commit") : "Drop " + QString::number(count) + " commits",
+                                      {}, {},
+                                      "\"" + createBackupCheckBox->text() + "\" keeps " + (count == 1 ? "it" : "them") +
+                                          " on a branch."}),
+        [this] {
+            if (!longOperationInProgress)
+                startRebase();
+        },
+        [this](const ResultError& error) { setStatus(SheetStatus::error, error.description()); });
 }
 
 void RebaseInteractiveController::startRebase()

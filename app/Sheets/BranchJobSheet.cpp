@@ -1,8 +1,5 @@
 #include "Sheets/BranchJobSheet.h"
 
-#include "Sheets/Confirmation.h"
-#include "Sheets/LossConfirmation.h"
-#include "Git/Commands/Branches/CommitsOnlyOnBranches.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
@@ -136,7 +133,8 @@ void BranchJobSheet::runInBackground(const QString& name,
     }));
 }
 
-void BranchJobSheet::proceedUnlessLoss(const QString& name, LossAssessment assess, std::function<void()> proceed)
+void BranchJobSheet::proceedUnlessLoss(const QString& name, LossConfirmation::Assessment assess,
+                                       std::function<void()> proceed)
 {
     if (!jobQueue()) {
         proceed();
@@ -146,54 +144,18 @@ void BranchJobSheet::proceedUnlessLoss(const QString& name, LossAssessment asses
     updateSubmitButton();
     runInBackground(name, [this, assess = std::move(assess), proceed = std::move(proceed)](
                               const std::shared_ptr<JobMonitor>&) -> std::function<void()> {
-        auto loss = std::make_shared<GitResult<std::optional<Loss>>>(assess());
-        return [this, loss, proceed] {
+        auto alert = std::make_shared<GitResult<std::optional<LossConfirmation::Alert>>>(assess());
+        return [this, alert, proceed] {
             longOperationInProgress = false;
             updateSubmitButton();
-            if (!loss->ok())
-                setStatus(SheetStatus::error, loss->error().description());
-            else if (!loss->value())
+            if (!alert->ok())
+                setStatus(SheetStatus::error, alert->error().description());
+            else if (!alert->value())
                 proceed();
             else
-                Confirmation::ask(this, QStringLiteral("lossConfirmation"), loss->value()->message,
-                                      loss->value()->details, loss->value()->confirmTitle, proceed);
+                LossConfirmation::ask(this, *alert->value(), proceed);
         };
     });
-}
-
-BranchJobSheet::LossAssessment BranchJobSheet::unreachableCommitsLoss(GitModulePtr gitModule, QStringList fullReferences,
-                                                                      QString step, QString confirmTitle)
-{
-    return [gitModule = std::move(gitModule), references = std::move(fullReferences), step = std::move(step),
-            confirmTitle = std::move(confirmTitle)]() -> GitResult<std::optional<Loss>> {
-        const auto commits = CommitsOnlyOnBranches::count(*gitModule, references);
-        if (!commits.ok())
-            return commits.error();
-        if (commits.value() == 0)
-            return std::optional<Loss>();
-        const bool single = commits.value() == 1;
-        const QString count = single ? QStringLiteral("1 commit") : QString::number(commits.value()) + " commits";
-        return std::optional<Loss>(Loss{
-            step + " loses " + count + ".",
-            QStringLiteral("No other branch, remote branch or tag contains %1: afterwards %2 no longer reachable.")
-                .arg(single ? QStringLiteral("it") : QStringLiteral("them"),
-                     single ? QStringLiteral("it is") : QStringLiteral("they are")),
-            confirmTitle});
-    };
-}
-
-BranchJobSheet::LossAssessment BranchJobSheet::uncommittedChangesLoss(GitModulePtr gitModule, QString message,
-                                                                      QString confirmTitle, std::optional<Sha> target)
-{
-    return [gitModule = std::move(gitModule), message = std::move(message), confirmTitle = std::move(confirmTitle),
-            target]() -> GitResult<std::optional<Loss>> {
-        const auto details = LossConfirmation::describeUncommittedChanges(*gitModule, target);
-        if (!details.ok())
-            return details.error();
-        if (details.value().isEmpty())
-            return std::optional<Loss>();
-        return std::optional<Loss>(Loss{message, details.value(), confirmTitle});
-    };
 }
 
 QLabel* BranchJobSheet::makeTitleLabel(const QString& text)

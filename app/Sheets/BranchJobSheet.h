@@ -6,6 +6,7 @@
 #include "GitValues/Sha.h"
 #include "Jobs/Job.h"
 #include "Sheets/KrelSheetController.h"
+#include "Sheets/LossConfirmation.h"
 
 #include <QStringList>
 
@@ -60,14 +61,6 @@ public:
     // and on the live settings, so that nothing changed meanwhile is lost.
     static void forgetReferences(const GitModulePtr& module, const QStringList& fullReferences);
 
-    // What work that cannot be undone would throw away, told in the alert that asks first.
-    struct Loss {
-        QString message;
-        QString details;
-        QString confirmTitle;
-    };
-    using LossAssessment = std::function<GitResult<std::optional<Loss>>()>;
-
 protected:
     // The field git may refuse, focused when the sheet takes input again after a refusal.
     virtual QWidget* refusableField() const { return nullptr; }
@@ -75,15 +68,7 @@ protected:
     virtual void sheetDidAppear() {}
     // Runs `assess` off the GUI thread, then `proceed`: at once when nothing would be lost, else
     // only once the user confirmed the loss it names. A failed assessment is shown and nothing runs.
-    void proceedUnlessLoss(const QString& name, LossAssessment assess, std::function<void()> proceed);
-    // The assessment of a hard reset or forced checkout: the files whose changes go and, given the
-    // commit the work tree becomes, the untracked files it overwrites.
-    // The assessment of a step (`step`, "Deleting 'topic'") that takes `fullReferences` off their
-    // commits: those no other reference holds, which become unreachable.
-    static LossAssessment unreachableCommitsLoss(GitModulePtr gitModule, QStringList fullReferences, QString step,
-                                                 QString confirmTitle);
-    static LossAssessment uncommittedChangesLoss(GitModulePtr gitModule, QString message, QString confirmTitle,
-                                                 std::optional<Sha> target = std::nullopt);
+    void proceedUnlessLoss(const QString& name, LossConfirmation::Assessment assess, std::function<void()> proceed);
     // Runs `work` as an unlisted job on the window's queue; the closure it returns runs on the main
     // thread while the sheet still exists. Without a queue nothing runs.
     void runInBackground(const QString& name,

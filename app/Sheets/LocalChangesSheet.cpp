@@ -53,8 +53,12 @@ void LocalChangesSheet::submit()
         return;
     }
     proceedUnlessLoss(QStringLiteral("Check local changes"),
-                      uncommittedChangesLoss(inputs_.gitModule, tr("Discarding throws your uncommitted changes away."),
-                                             tr("Discard Changes and Continue"), targetCommit()),
+                      LossConfirmation::assessment(inputs_.gitModule,
+                                                   {.kind = git::loss::StepKind::discardLocalChanges,
+                                                    .discardsUncommitted = true,
+                                                    .workTreeBecomes = targetCommit()},
+                                                   {QStringLiteral("Discarding"), tr("Discard Changes and Continue"),
+                                                    tr("Discarding throws your uncommitted changes away.")}),
                       run);
 }
 

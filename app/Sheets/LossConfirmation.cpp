@@ -1,37 +1,31 @@
 #include "Sheets/LossConfirmation.h"
 
-#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Jobs/OffInterface.h"
+#include "Sheets/Confirmation.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
+#include <QPointer>
+#include <QWidget>
 
 namespace krel::LossConfirmation {
 
 namespace {
 
-constexpr qsizetype namedFiles = 10;
+constexpr qsizetype namedItems = 10;
 
-QString list(const QString& heading, const QStringList& files)
+QString list(const QString& heading, const QStringList& items)
 {
-    if (files.isEmpty())
+    if (items.isEmpty())
         return {};
     QString text = heading;
-    for (const QString& file : files.mid(0, namedFiles))
-        text += "\n    " + file;
-    if (files.size() > namedFiles)
-        text += "\n    …and " + QString::number(files.size() - namedFiles) + " more";
+    for (const QString& item : items.mid(0, namedItems))
+        text += "\n    " + item;
+    if (items.size() > namedItems)
+        text += "\n    …and " + QString::number(items.size() - namedItems) + " more";
     return text;
 }
 
-} // namespace
-
-QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles,
-                 const QStringList& overwrittenFiles)
+QString joined(const QStringList& parts)
 {
-    const QStringList parts{list(QStringLiteral("Uncommitted changes in these files will be lost:"), changedFiles),
-                            list(QStringLiteral("These untracked files will be deleted for good:"), untrackedFiles),
-                            list(QStringLiteral("These untracked files will be overwritten:"), overwrittenFiles)};
     QStringList named;
     for (const QString& part : parts)
         if (!part.isEmpty())
@@ -39,47 +33,99 @@ QString describe(const QStringList& changedFiles, const QStringList& untrackedFi
     return named.join(QStringLiteral("\n\n"));
 }
 
-GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target,
-                                              const std::optional<Sha>& stoppedAt)
+QString commitLine(const git::loss::LostCommit& commit)
 {
-    const auto files = git::workingDirectory::uncommittedFiles(gitModule);
-    if (!files.ok())
-        return files.error();
-    QStringList lost = files.value();
-    if (stoppedAt) {
-        const auto own = git::workingDirectory::pathsChangedBy(gitModule, *stoppedAt);
-        if (!own.ok())
-            return own.error();
-        // Edited since git stopped: that is the user's.
-        const auto edited = git::workingDirectory::unstagedFiles(gitModule);
-        if (!edited.ok())
-            return edited.error();
-        const QSet<QString> owned(own.value().cbegin(), own.value().cend());
-        const QSet<QString> changedSince(edited.value().cbegin(), edited.value().cend());
-        lost.removeIf([&](const QString& path) { return owned.contains(path) && !changedSince.contains(path); });
+    using Still = git::loss::LostCommit::StillReached;
+    const QString line = commit.id.left(7) + " " + commit.subject;
+    switch (commit.stillReached) {
+    case Still::byStash:
+        return line + " (only a stash still reaches it)";
+    case Still::byReflog:
+        return line + " (only the reflog still reaches it)";
+    case Still::byNothing:
+        break;
     }
-    QStringList overwritten;
-    if (target) {
-        // A file the target holds as it is now loses nothing: the reset brings the same back. The
-        // rebase's own files at a stop are such files.
-        const auto differing = git::workingDirectory::filesDifferingFrom(gitModule, *target);
-        if (!differing.ok())
-            return differing.error();
-        const QSet<QString> differs(differing.value().cbegin(), differing.value().cend());
-        lost.removeIf([&](const QString& path) { return !differs.contains(path); });
-        // git replaces an untracked file where the commit has one, without a word.
-        const auto arriving = git::workingDirectory::pathsOnlyIn(gitModule, *target);
-        if (!arriving.ok())
-            return arriving.error();
-        const QSet<QString> changed(files.value().cbegin(), files.value().cend());
-        const QDir workTree(gitModule.workTree());
-        for (const QString& path : arriving.value()) {
-            const QFileInfo file(workTree.filePath(path));
-            if ((file.exists() || file.isSymLink()) && !changed.contains(path))
-                overwritten << path;
-        }
+    return line;
+}
+
+QString commitsHeading(const git::loss::Step& step, const Question& question, bool single)
+{
+    const QString it = single ? QStringLiteral("it") : QStringLiteral("them");
+    switch (step.kind) {
+    case git::loss::StepKind::deleteRemoteBranch:
+        return "No branch, remote branch or tag here holds " + it + " and the server drops " + it + ": afterwards " +
+               (single ? QStringLiteral("it exists") : QStringLiteral("they exist")) + " nowhere, on the server or here:";
+    case git::loss::StepKind::forcePush:
+        return "The push takes " + (single ? QStringLiteral("this commit") : QStringLiteral("these commits")) + " off " +
+               question.heldOn + ", where no other branch holds " + it + ":";
+    default:
+        return "No other branch, remote branch or tag contains " + it + ": afterwards " +
+               (single ? QStringLiteral("it is") : QStringLiteral("they are")) + " no longer reachable:";
     }
-    return describe(lost, {}, overwritten);
+}
+
+} // namespace
+
+QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles, const QStringList& overwrittenFiles)
+{
+    return joined({list(QStringLiteral("Uncommitted changes in these files will be lost:"), changedFiles),
+                   list(QStringLiteral("These untracked files will be deleted for good:"), untrackedFiles),
+                   list(QStringLiteral("These untracked files will be overwritten:"), overwrittenFiles)});
+}
+
+std::optional<Alert> alertFor(const git::loss::Loss& loss, const git::loss::Step& step, const Question& question)
+{
+    if (loss.isEmpty())
+        return std::nullopt;
+    const QString files = describe(loss.changedFiles, loss.deletedFiles, loss.overwrittenFiles);
+    if (loss.commits.empty()) {
+        const QString headline = question.filesHeadline.isEmpty() ? question.step + " throws your uncommitted changes away."
+                                                                  : question.filesHeadline;
+        return Alert{headline, files, question.confirmTitle};
+    }
+    const bool single = loss.commits.size() == 1;
+    QStringList lines;
+    for (const git::loss::LostCommit& commit : loss.commits)
+        lines << commitLine(commit);
+    const QString count = single ? QStringLiteral("1 commit") : QString::number(loss.commits.size()) + " commits";
+    return Alert{question.step + " loses " + count + ".",
+                 joined({list(commitsHeading(step, question, single), lines), question.advice, files}), question.confirmTitle};
+}
+
+Assessment assessment(GitModulePtr gitModule, git::loss::Step step, Question question)
+{
+    return [gitModule = std::move(gitModule), step = std::move(step),
+            question = std::move(question)]() -> GitResult<std::optional<Alert>> {
+        const auto loss = git::loss::of(*gitModule, step);
+        if (!loss.ok())
+            return loss.error();
+        return alertFor(loss.value(), step, question);
+    };
+}
+
+void ask(QWidget* asking, const Alert& alert, std::function<void()> proceed)
+{
+    Confirmation::ask(asking, QString::fromLatin1(alertName), alert.message, alert.details, alert.confirmTitle,
+                      std::move(proceed));
+}
+
+void askUnlessNothingLost(QWidget* asking, Assessment assess, std::function<void()> proceed,
+                          std::function<void(const ResultError&)> failed, std::function<void()> assessed)
+{
+    runOffInterface(asking, std::move(assess),
+                    [asking = QPointer(asking), proceed = std::move(proceed), failed = std::move(failed),
+                     assessed = std::move(assessed)](const GitResult<std::optional<Alert>>& alert) {
+                        if (!asking)
+                            return;
+                        if (assessed)
+                            assessed();
+                        if (!alert.ok())
+                            failed(alert.error());
+                        else if (!alert.value())
+                            proceed();
+                        else
+                            ask(asking, *alert.value(), proceed);
+                    });
 }
 
 } // namespace krel::LossConfirmation

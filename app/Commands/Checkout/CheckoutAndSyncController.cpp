@@ -189,8 +189,9 @@ void CheckoutAndSyncController::submit()
         return;
     }
     proceedUnlessLoss(QStringLiteral("Count unmerged commits"),
-                      unreachableCommitsLoss(gitModule_, {localBranch_->fullReference()},
-                                             "Resetting '" + localBranch_->name() + "'", tr("Reset Anyway")),
+                      LossConfirmation::assessment(gitModule_, {.kind = git::loss::StepKind::moveBranchToUpstream,
+                                                                .takenReferences = {localBranch_->fullReference()}},
+                                                   {"Resetting '" + localBranch_->name() + "'", tr("Reset Anyway")}),
                       run);
 }
 

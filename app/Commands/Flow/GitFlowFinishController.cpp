@@ -50,10 +50,15 @@ GitFlowFinishController::GitFlowFinishController(GitModulePtr gitModule, GitFlow
         messageTextView->setTabChangesFocus(true);
         column->addWidget(fieldLabel(tr("Tag message:"), messageTextView));
         column->addWidget(messageTextView, 1);
+        connect(messageTextView, &QPlainTextEdit::textChanged, this, [this] {
+            updateSubmitButton();
+            showMessageProblem();
+        });
     }
     column->addStretch(1);
     resize(500, kind_ == GitFlowBranchKind::feature ? 200 : 320);
     refresh(false);
+    showMessageProblem();
 }
 
 void GitFlowFinishController::refresh(bool)
@@ -80,10 +85,23 @@ void GitFlowFinishController::refresh(bool)
     });
 }
 
+bool GitFlowFinishController::hasTagMessage() const
+{
+    return !messageTextView || !messageTextView->toPlainText().trimmed().isEmpty();
+}
+
+// git-flow would write an annotated tag with nothing in it: the tag needs its words first.
+void GitFlowFinishController::showMessageProblem()
+{
+    if (!longOperationInProgress && messageTextView)
+        setStatus(hasTagMessage() ? SheetStatus::hidden : SheetStatus::warning,
+                  hasTagMessage() ? QString() : "Enter a tag message: the " + gitFlowKindWord(kind_) + " is tagged with it.");
+}
+
 bool GitFlowFinishController::isInputValid() const
 {
     const int index = gitflowBranchesPopUpButton->currentIndex();
-    return gitflow_ && index >= 0 && index < branches_.size();
+    return gitflow_ && index >= 0 && index < branches_.size() && hasTagMessage();
 }
 
 void GitFlowFinishController::submit()

@@ -37,6 +37,10 @@ public:
     void submit() override;
 
 private:
+    // A release or hotfix is tagged with the message: it may not be blank.
+    bool hasTagMessage() const;
+    void showMessageProblem();
+
     const GitModulePtr gitModule_;
     const GitFlowBranchKind kind_;
     const QList<std::shared_ptr<const LocalBranch>> localBranches_;

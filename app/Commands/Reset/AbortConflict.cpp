@@ -166,8 +166,16 @@ void execute(SheetHost& host, const RepositoryState& state)
     // Stopped on a conflict, the work tree holds the stopped commit's changes, which the branch keeps.
     const std::optional<Sha> stopped = rebasing->unmergedFiles.empty() ? std::nullopt : rebasing->activeSha;
     CommandSupport::runInOrder<GitResult<QString>>(
-        [module = document->gitModule(), original, stopped] {
-            return LossConfirmation::describeUncommittedChanges(*module, original, stopped);
+        [module = document->gitModule(), original, stopped]() -> GitResult<QString> {
+            const git::loss::Step step{.kind = git::loss::StepKind::discardLocalChanges,
+                                       .discardsUncommitted = true,
+                                       .workTreeBecomes = original,
+                                       .stoppedAt = stopped};
+            const auto loss = git::loss::of(*module, step);
+            if (!loss.ok())
+                return loss.error();
+            const auto alert = LossConfirmation::alertFor(loss.value(), step, {});
+            return alert ? alert->details : QString();
         },
         [target, ask, abort](GitResult<QString> lost) {
             SheetHost* host = target.get();

@@ -1,6 +1,7 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 
 #include "Sheets/Confirmation.h"
+#include "Sheets/LossConfirmation.h"
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "Widgets/Views/GitPointView.h"
@@ -70,6 +71,12 @@ ResetBranchWindowController::ResetBranchWindowController(GitModulePtr gitModule,
     form->addRow(tr("To:"), revisionGitPointView);
     form->addRow(tr("Mode:"), resetTypePopUpButton);
     column->addLayout(form);
+    // What a hard reset throws away is seen before choosing it.
+    discardedFilesLabel = new QLabel(contentView());
+    discardedFilesLabel->setObjectName(QStringLiteral("discardedFiles"));
+    discardedFilesLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    discardedFilesLabel->hide();
+    column->addWidget(discardedFilesLabel);
     column->addStretch(1);
 
     if (activeLocalBranch_) {
@@ -88,6 +95,7 @@ ResetBranchWindowController::ResetBranchWindowController(GitModulePtr gitModule,
     revisionGitPointView->setGitPoint(AnyGitPoint(revision_));
     // The pop-up would take the letters for its own search.
     resetTypePopUpButton->installEventFilter(this);
+    connect(resetTypePopUpButton, &QComboBox::currentIndexChanged, this, &ResetBranchWindowController::showDiscardedFiles);
 }
 
 bool ResetBranchWindowController::chooseMode(const QKeyEvent& event)
@@ -128,14 +136,50 @@ void ResetBranchWindowController::submit()
                  Job::foreground,
                  [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
     };
-    if (mode != hardReset) {
-        reset();
-        return;
-    }
-    proceedUnlessLoss(QStringLiteral("Check local changes"),
-                      uncommittedChangesLoss(gitModule_, tr("A hard reset throws your uncommitted changes away."),
-                                             tr("Reset and Discard Changes"), revision_->sha()),
+    const bool hard = mode == hardReset;
+    proceedUnlessLoss(QStringLiteral("Check what the reset loses"),
+                      LossConfirmation::assessment(gitModule_, step(hard),
+                                                   {"Resetting '" + name + "'",
+                                                    hard ? tr("Reset and Discard Changes") : tr("Reset Anyway"),
+                                                    tr("A hard reset throws your uncommitted changes away.")}),
                       reset);
+}
+
+git::loss::Step ResetBranchWindowController::step(bool hard) const
+{
+    git::loss::Step step{.kind = git::loss::StepKind::reset, .newTips = {revision_->sha().hexString()}};
+    if (activeLocalBranch_)
+        step.takenReferences = {activeLocalBranch_->fullReference()};
+    else
+        step.releasedCommits = {QStringLiteral("HEAD")};
+    if (hard) {
+        step.discardsUncommitted = true;
+        step.workTreeBecomes = revision_->sha();
+    }
+    return step;
+}
+
+void ResetBranchWindowController::showDiscardedFiles()
+{
+    const bool hard = resetTypePopUpButton->currentIndex() == hardReset;
+    discardedFilesLabel->setVisible(hard);
+    if (!hard)
+        return;
+    discardedFilesLabel->setText(tr("Looking for uncommitted changes…"));
+    runInBackground(QStringLiteral("Look for uncommitted changes"),
+                    [this, module = gitModule_, step = step(true)](const std::shared_ptr<JobMonitor>&) -> std::function<void()> {
+                        auto loss = std::make_shared<GitResult<git::loss::Loss>>(git::loss::of(*module, step));
+                        return [this, loss] {
+                            if (!loss->ok()) {
+                                discardedFilesLabel->setText(loss->error().description());
+                                return;
+                            }
+                            const QString files = LossConfirmation::describe(loss->value().changedFiles, {},
+                                                                             loss->value().overwrittenFiles);
+                            discardedFilesLabel->setText(files.isEmpty() ? tr("No uncommitted changes are lost.") : files);
+                            resize(width(), sizeHint().height());
+                        };
+                    });
 }
 
 } // namespace krel

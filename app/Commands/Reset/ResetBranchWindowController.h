@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sheets/BranchJobSheet.h"
+#include "Git/Commands/Loss/StepLoss.h"
 #include "Git/Commands/Submodules/Submodules.h"
 #include "Git/Refs/LocalBranch.h"
 #include "GitValues/Revision.h"
@@ -28,6 +29,8 @@ public:
     QPointer<GitPointView> revisionGitPointView;
     // Items by index: soft, mixed, hard.
     QPointer<QComboBox> resetTypePopUpButton;
+    // In Hard mode: the files whose changes it throws away.
+    QPointer<QLabel> discardedFilesLabel;
 
     void submit() override;
 
@@ -37,6 +40,8 @@ protected:
 
 private:
     bool chooseMode(const QKeyEvent& event);
+    git::loss::Step step(bool hard) const;
+    void showDiscardedFiles();
 
     const GitModulePtr gitModule_;
     const std::shared_ptr<const LocalBranch> activeLocalBranch_;

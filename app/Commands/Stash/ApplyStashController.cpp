@@ -4,8 +4,6 @@
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Widgets/Views/GitPointView.h"
-#include "platform/PreferenceKey.h"
-#include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,8 +22,8 @@ ApplyStashController::ApplyStashController(GitModulePtr gitModule, std::shared_p
     messageLabel = makeTitleLabel(tr("Apply Stash"));
     gitPointView = new GitPointView(contentView());
     gitPointView->setGitPoint(AnyGitPoint(RevisionPtr(stash_)));
+    // A choice that deletes is made afresh each time: a later Apply is never silently a pop.
     deleteAfterApplyCheckbox = new QCheckBox(tr("Delete stash after applying"), contentView());
-    deleteAfterApplyCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::deleteStashAfterApply));
     deleteAfterApplyWarningIcon = new QLabel(contentView());
     deleteAfterApplyWarningIcon->setPixmap(Theme::image(Theme::shared().resourceCaution).pixmap(16, 16));
     deleteAfterApplyWarningIcon->setVisible(deleteAfterApplyCheckbox->isChecked());
@@ -46,7 +44,6 @@ void ApplyStashController::submit()
     if (longOperationInProgress)
         return;
     const bool pop = deleteAfterApplyCheckbox->isChecked();
-    UserDefaults::standard().set(PreferenceKey::deleteStashAfterApply, pop);
     const QString title = StashRevision::displayText(stash_->header().message);
     startJob("Apply stash '" + title + "'", Job::logged,
              [module = gitModule_, stash = stash_, pop](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {

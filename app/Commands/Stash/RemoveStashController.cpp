@@ -1,6 +1,7 @@
 #include "Commands/Stash/RemoveStashController.h"
 
 #include "Sheets/Confirmation.h"
+#include "Sheets/LossConfirmation.h"
 #include "Git/Commands/Stashes/DropStash.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
@@ -51,12 +52,24 @@ void RemoveStashController::submit()
     const QString name = stashes_.size() == 1 ? "Delete '" + stashes_.front()->reflogName() + " " +
                                                     stashes_.front()->header().message + "'"
                                               : "Delete " + QString::number(stashes_.size()) + " stashes";
-    startJob(name, Job::logged, [module = gitModule_, stashes = stashes_](const Handle& sheet,
-                                                                 const std::shared_ptr<JobMonitor>& monitor) {
-        sheet.showStatus(QStringLiteral("Deleting..."));
-        const auto dropped = git::stashes::dropStash(*module, stashes, monitor);
-        sheet.end(dropped.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(dropped.error()));
-    });
+    // A stash is no home for commits: those only it reaches go with it.
+    git::loss::Step step{.kind = git::loss::StepKind::dropStash};
+    for (const auto& stash : stashes_) {
+        step.releasedCommits << stash->sha().hexString() + "^1";
+        step.droppedStashes << stash->sha().hexString();
+    }
+    const QString what = stashes_.size() == 1 ? QStringLiteral("the stash") : QStringLiteral("these stashes");
+    proceedUnlessLoss(QStringLiteral("Check what the stash holds"),
+                      LossConfirmation::assessment(gitModule_, step, {"Deleting " + what, tr("Delete Anyway")}),
+                      [this, name] {
+                          startJob(name, Job::logged, [module = gitModule_, stashes = stashes_](
+                                                          const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                              sheet.showStatus(QStringLiteral("Deleting..."));
+                              const auto dropped = git::stashes::dropStash(*module, stashes, monitor);
+                              sheet.end(dropped.ok() ? KrelSheetResult::success()
+                                                     : KrelSheetResult::failure(dropped.error()));
+                          });
+                      });
 }
 
 } // namespace krel

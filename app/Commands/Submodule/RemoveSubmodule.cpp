@@ -6,7 +6,10 @@
 #include "Sheets/Tabs/SheetHost.h"
 #include "Jobs/OffInterface.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
+#include "Sheets/LossConfirmation.h"
+#include "Git/Commands/Repository/Repository.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace krel::RemoveSubmodule {
@@ -28,6 +31,27 @@ void remove(SheetHost& host, const GitModulePtr& module, const QString& path)
         });
 }
 
+// What deleting the submodule at `path` asks: the commits its checked-out commit alone reaches go
+// with its folder. None when it is not checked out.
+GitResult<std::optional<LossConfirmation::Alert>> lossOf(const GitModule& parent, const QString& path)
+{
+    const QString folder = QDir(parent.workTree()).filePath(path);
+    // An uninitialised submodule's folder is no repository: git would answer for the parent.
+    if (!QDir(folder).exists(QStringLiteral(".git")))
+        return std::optional<LossConfirmation::Alert>();
+    const auto submodule = git::repository::open(folder);
+    if (!submodule.ok())
+        return submodule.error();
+    return LossConfirmation::assessment(submodule.value(),
+                                        {.kind = git::loss::StepKind::deleteSubmodule, .releasedCommits = {QStringLiteral("HEAD")}},
+                                        {"Deleting submodule '" + path + "'", QObject::tr("Delete Anyway")})();
+}
+
+struct RemovalAnswer {
+    GitResult<git::submodules::RemovalCheck> check;
+    GitResult<std::optional<LossConfirmation::Alert>> loss = std::optional<LossConfirmation::Alert>();
+};
+
 } // namespace
 
 void execute(SheetHost& host, const QString& path)
@@ -39,11 +63,18 @@ void execute(SheetHost& host, const QString& path)
     WeakSheetHost target(host);
     // What would be lost is known before anything is asked or done.
     runOffInterface(
-        host.sheetParent(), [module, path] { return git::submodules::checkRemoval(*module, path); },
-        [target, module, path](const GitResult<git::submodules::RemovalCheck>& checked) {
+        host.sheetParent(),
+        [module, path] {
+            RemovalAnswer answer{git::submodules::checkRemoval(*module, path)};
+            if (answer.check.ok() && answer.check.value().uncommittedPaths.isEmpty())
+                answer.loss = lossOf(*module, path);
+            return answer;
+        },
+        [target, module, path](const RemovalAnswer& answer) {
             SheetHost* host = target.get();
             if (!host)
                 return;
+            const GitResult<git::submodules::RemovalCheck>& checked = answer.check;
             if (!checked.ok()) {
                 host->repositoryDocument()->showError(checked.error());
                 return;
@@ -52,16 +83,25 @@ void execute(SheetHost& host, const QString& path)
                 CommandSupport::explain(*host, git::submodules::removalRefusal(path, checked.value().uncommittedPaths));
                 return;
             }
+            if (!answer.loss.ok()) {
+                host->repositoryDocument()->showError(answer.loss.error());
+                return;
+            }
+            const auto removeIt = [target, module, path] {
+                if (SheetHost* host = target.get())
+                    remove(*host, module, path);
+            };
+            if (const auto& loss = answer.loss.value()) {
+                LossConfirmation::ask(host->sheetParent(), *loss, removeIt);
+                return;
+            }
             // Named by its folder's name, then by its whole path with what deleting it takes away.
             CommandSupport::confirm(*host, QStringLiteral("removeSubmoduleAlert"),
                                     "Are you sure you want to delete submodule '" + path.section(u'/', -1) + "'?",
                                     "Do you want to delete submodule '" + path + "'? " +
                                         QObject::tr("Its folder is deleted, and it is taken out of .gitmodules "
                                                     "and the index."),
-                                    QObject::tr("Delete"), [target, module, path] {
-                                        if (SheetHost* host = target.get())
-                                            remove(*host, module, path);
-                                    });
+                                    QObject::tr("Delete"), removeIt);
         });
 }
 

@@ -1,6 +1,7 @@
 #include "Commands/Tag/RemoveTagController.h"
 
 #include "Sheets/Confirmation.h"
+#include "Sheets/LossConfirmation.h"
 #include "Git/Commands/Remotes/Remotes.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
@@ -77,26 +78,35 @@ void RemoveTagController::submit()
             remotes.append(*remote);
     const QString name =
         tags_.size() == 1 ? "Delete tag '" + tags_.front()->name() + "'" : "Delete " + QString::number(tags_.size()) + " tags";
-    startJob(name, Job::logged, [module = gitModule_, tags, remotes, references](const Handle& sheet,
-                                                                       const std::shared_ptr<JobMonitor>& monitor) {
-        sheet.showStatus(QStringLiteral("Deleting…"));
-        const auto deleted = git::remotes::deleteTags(*module, tags, remotes, monitor);
-        if (!deleted.ok()) {
-            sheet.end(KrelSheetResult::failure(deleted.error()));
-            return;
-        }
-        // The live settings on the main thread, so that nothing changed meanwhile is lost; before
-        // the sheet ends, so that the command's refresh reads them.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [module, references] {
-                module->settings().modify(
-                    [&](RepositorySettings::Values& values) { removeFromSettings(values, references); });
-                RepositorySettings::save(*module);
-            },
-            Qt::QueuedConnection);
-        sheet.end(KrelSheetResult::success());
-    });
+    const auto run = [this, name, tags, remotes, references] {
+        startJob(name, Job::logged, [module = gitModule_, tags, remotes, references](const Handle& sheet,
+                                                                           const std::shared_ptr<JobMonitor>& monitor) {
+            sheet.showStatus(QStringLiteral("Deleting…"));
+            const auto deleted = git::remotes::deleteTags(*module, tags, remotes, monitor);
+            if (!deleted.ok()) {
+                sheet.end(KrelSheetResult::failure(deleted.error()));
+                return;
+            }
+            // The live settings on the main thread, so that nothing changed meanwhile is lost; before
+            // the sheet ends, so that the command's refresh reads them.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [module, references] {
+                    module->settings().modify(
+                        [&](RepositorySettings::Values& values) { removeFromSettings(values, references); });
+                    RepositorySettings::save(*module);
+                },
+                Qt::QueuedConnection);
+            sheet.end(KrelSheetResult::success());
+        });
+    };
+    // A commit only the tag holds is reachable from nothing once it goes.
+    const QString what = tags_.size() == 1 ? "'" + tags_.front()->name() + "'" : QStringLiteral("these tags");
+    proceedUnlessLoss(QStringLiteral("Check what the tag holds"),
+                      LossConfirmation::assessment(gitModule_, {.kind = git::loss::StepKind::deleteTag,
+                                                                .takenReferences = references},
+                                                   {"Deleting " + what, tr("Delete Anyway")}),
+                      run);
 }
 
 } // namespace krel

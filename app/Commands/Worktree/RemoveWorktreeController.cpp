@@ -1,6 +1,7 @@
 #include "Commands/Worktree/RemoveWorktreeController.h"
 
 #include "Sheets/Confirmation.h"
+#include "Sheets/LossConfirmation.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Jobs/OffInterface.h"
@@ -82,28 +83,39 @@ void RemoveWorktreeController::submit()
 {
     if (longOperationInProgress)
         return;
-    startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", Job::logged,
-             [module = gitModule_, path = worktree_.path, force = forceCheckbox->isChecked(),
-              locked = worktree_.lockReason.has_value(), forceTitle = forceCheckbox->text(),
-              looked = localChangesLooked_](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-                 sheet.showStatus(QStringLiteral("Deleting…"));
-                 // The look went to the worker pool before this job did, so it has started.
-                 if (looked.valid())
-                     looked.wait();
-                 const auto removed = git::worktrees::remove(*module, path, force, locked, monitor);
-                 if (!removed.ok() && !force) {
-                     // git only says "use --force": the sheet says what that loses and how to ask for it.
-                     const auto changed = git::status::uncommittedPaths(*module, path);
-                     if (changed.ok() && !changed.value().isEmpty()) {
-                         // Worded apart from the warning the sheet opened with, or the refusal would go unseen.
-                         sheet.refuse(*monitor, ResultError(ResultError::Kind::generic,
-                                                            "Git did not delete the worktree. "
-                                                                + localChangesText(changed.value().size(), forceTitle)));
-                         return;
+    const bool force = forceCheckbox->isChecked();
+    const auto run = [this, force] {
+        startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", Job::logged,
+                 [module = gitModule_, path = worktree_.path, force,
+                  locked = worktree_.lockReason.has_value(), forceTitle = forceCheckbox->text(),
+                  looked = localChangesLooked_](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                     sheet.showStatus(QStringLiteral("Deleting…"));
+                     // The look went to the worker pool before this job did, so it has started.
+                     if (looked.valid())
+                         looked.wait();
+                     const auto removed = git::worktrees::remove(*module, path, force, locked, monitor);
+                     if (!removed.ok() && !force) {
+                         // git only says "use --force": the sheet says what that loses and how to ask for it.
+                         const auto changed = git::status::uncommittedPaths(*module, path);
+                         if (changed.ok() && !changed.value().isEmpty()) {
+                             // Worded apart from the warning the sheet opened with, or the refusal would go unseen.
+                             sheet.refuse(*monitor, ResultError(ResultError::Kind::generic,
+                                                                "Git did not delete the worktree. "
+                                                                    + localChangesText(changed.value().size(), forceTitle)));
+                             return;
+                         }
                      }
-                 }
-                 sheet.end(removed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(removed.error()));
-             });
+                     sheet.end(removed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(removed.error()));
+                 });
+    };
+    const QString name = QFileInfo(worktree_.path).fileName();
+    proceedUnlessLoss(QStringLiteral("Check what the worktree holds"),
+                      LossConfirmation::assessment(gitModule_, {.kind = git::loss::StepKind::removeWorktree,
+                                                                // A folder already gone holds nothing.
+                                                                .discardsUncommitted = force && QFileInfo(worktree_.path).isDir(),
+                                                                .deletedWorkTree = worktree_.path},
+                                                   {"Deleting worktree '" + name + "'", tr("Delete Anyway")}),
+                      run);
 }
 
 } // namespace krel

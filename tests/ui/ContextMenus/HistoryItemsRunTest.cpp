@@ -121,7 +121,7 @@ TEST_F(ContextMenusTest, ResetRevertAndInteractiveRebaseItemsRunTheirSheets)
     ASSERT_TRUE(waitFor([&] { return rebase->todoList().size() > 0; }, 30000));
     menuRunSubmit(rebase);
     // The drop is asked for: the quick action meant it.
-    ASSERT_TRUE(confirmingWhileWaiting(rebase, QStringLiteral("dropCommitsAlert"),
+    ASSERT_TRUE(confirmingWhileWaiting(rebase, QStringLiteral("lossConfirmation"),
                                        [&] { return menuRunSubjects(repo).size() == 4; }));
     EXPECT_EQ(menuRunSubjects(repo), (std::vector<std::string>{"Revert \"two\"", "three", "two", "base"}));
     EXPECT_TRUE(repo.lines({"ls-files", "b.txt"}).empty());
@@ -131,7 +131,10 @@ TEST_F(ContextMenusTest, ResetRevertAndInteractiveRebaseItemsRunTheirSheets)
     menu = openRevisionMenu(controller, {QString::fromStdString(base)});
     ASSERT_TRUE(menu);
     choose(menu, {"Reset 'main' to Here…"});
-    menuRunSubmit(menuRunSheet<ResetBranchWindowController>(sidebar->window()));
+    ResetBranchWindowController* reset = menuRunSheet<ResetBranchWindowController>(sidebar->window());
+    menuRunSubmit(reset);
+    // The commits above base leave every branch: asked, and meant.
+    ASSERT_TRUE(confirmingWhileWaiting(reset, QStringLiteral("lossConfirmation"), [&] { return repo.revParse("main") == base; }));
     EXPECT_TRUE(menuRunHeadIs(controller, base));
     EXPECT_EQ(repo.revParse("main"), base);
 }

@@ -6,10 +6,12 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "ui/CheckBoxClick.h"
 #include "ui/ChosenGit.h"
+#include "ui/Sheets/ConfirmingAnswer.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -118,7 +120,13 @@ TEST_F(ContextMenusTest, AWorktreeWithLocalChangesStartsOnCancelAndSaysHowToForc
     EXPECT_TRUE(worktreeKept());
     clickCheckBox(sheet->forceCheckbox);
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    // Forced, it names the files that go with the folder, and asks.
+    QMessageBox* alert = nullptr;
+    QWidget* tab = tabOf(sidebar->repositoryController());
+    ASSERT_TRUE(waitFor([&] { return (alert = tab->findChild<QMessageBox*>("lossConfirmation")) && alert->isVisible(); }))
+        << sheet->statusLabel->text().toStdString();
+    EXPECT_EQ(alert->informativeText(), "Uncommitted changes in these files will be lost:\n    notes.txt");
+    ASSERT_TRUE(confirmingWhileWaiting(tab, QStringLiteral("lossConfirmation"), [&] { return !sheet || !sheet->isVisible(); }));
     EXPECT_FALSE(std::filesystem::exists(parent.file("wt")));
 }
 
@@ -132,8 +140,9 @@ TEST_F(ContextMenusTest, AWorktreeIsDeletedOnlyOnceTheLookForLocalChangesEnded)
     repo.git({"worktree", "lock", parent.file("wt")});
     const std::string looking = parent.file("looking"), released = parent.file("released"),
                       looked = parent.file("looked"), overlaps = parent.file("overlaps");
+    // Only the sheet's own look waits: the check of what a forced delete loses comes after it.
     const ChosenGit git("case \" $* \" in\n"
-                        "  *\"/wt status \"*) if [ ! -e '" + released + "' ]; then touch '" + looking + "'; n=0;"
+                        "  *\"/wt status \"*) if [ ! -e '" + released + "' ] && [ ! -e '" + looking + "' ]; then touch '" + looking + "'; n=0;"
                         " while [ ! -e '" + released + "' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done;"
                         " /usr/bin/git \"$@\"; s=$?; touch '" + looked + "'; exit $s; fi;;\n"
                         "  *\" worktree remove \"*) [ -e '" + looking + "' ] && [ ! -e '" + looked + "' ]"

@@ -123,7 +123,7 @@ protected:
             edit(*sheet);
         QTest::mouseClick(start ? sheet->submitButton : sheet->cancelButton, Qt::LeftButton);
         // Commits dropped without a backup are asked for: the edit meant them.
-        EXPECT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("dropCommitsAlert"), [&] { return outcome->has_value(); }));
+        EXPECT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"), [&] { return outcome->has_value(); }));
         return *outcome;
     }
 
@@ -518,14 +518,14 @@ TEST_F(InteractiveRebaseSheetTest, DroppingCommitsWithoutABackupAsksHowManyLeave
     const auto ask = [&] {
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
         QPointer<QMessageBox> alert;
-        waitFor([&] { return (alert = sheet->findChild<QMessageBox*>("dropCommitsAlert")) && alert->isVisible(); });
+        waitFor([&] { return (alert = sheet->findChild<QMessageBox*>("lossConfirmation")) && alert->isVisible(); });
         if (alert)
             alert->setObjectName({});
         return alert;
     };
     QPointer<QMessageBox> alert = ask();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "4 commits leave 'main'.");
+    EXPECT_EQ(alert->text(), "Rebasing 'main' loses 4 commits.");
     QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !alert; }));
     EXPECT_TRUE(sheet->isVisible() && sheet->submitButton->isEnabled());

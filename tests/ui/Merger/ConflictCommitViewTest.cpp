@@ -811,7 +811,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
             }
             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
             // A dropped commit is asked for: the keys meant it.
-            ASSERT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("dropCommitsAlert"),
+            ASSERT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"),
                                                [&] { return !shown || !shown->isVisible(); }));
             controller->refreshAll();
         };

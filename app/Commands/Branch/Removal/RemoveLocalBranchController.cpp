@@ -216,7 +216,9 @@ void RemoveLocalBranchController::submit()
             deletedReferences.append(upstream->fullReference());
     // git's --force is asked for only once the user knows what it costs.
     proceedUnlessLoss(QStringLiteral("Count unmerged commits"),
-                      unreachableCommitsLoss(gitModule_, deletedReferences, "Deleting " + what, tr("Delete Anyway")),
+                      LossConfirmation::assessment(gitModule_, {.kind = git::loss::StepKind::deleteBranch,
+                                                                .takenReferences = deletedReferences},
+                                                   {"Deleting " + what, tr("Delete Anyway")}),
         [this, job, name] {
             startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                 sheet.end(job.run(sheet, monitor));

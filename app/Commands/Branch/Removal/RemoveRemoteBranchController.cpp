@@ -105,7 +105,10 @@ void RemoveRemoteBranchController::submit()
     const QString what = branches_.size() == 1 ? "'" + branches_.front()->name() + "'" : QStringLiteral("these branches");
     // A commit only the remote branch holds exists nowhere else once the server drops it.
     proceedUnlessLoss(QStringLiteral("Count unmerged commits"),
-                      unreachableCommitsLoss(gitModule_, references, "Deleting " + what, tr("Delete Anyway")), [this, job, name] {
+                      LossConfirmation::assessment(gitModule_, {.kind = git::loss::StepKind::deleteRemoteBranch,
+                                                                .takenReferences = references},
+                                                   {"Deleting " + what, tr("Delete Anyway")}),
+                      [this, job, name] {
                           startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                               sheet.end(job.run(sheet, monitor));
                           });

@@ -10,6 +10,7 @@
 #include "Jobs/JobQueue.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/LossConfirmation.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -65,6 +66,8 @@ PushWindowController::PushWindowController(SheetHost& host, RemotePtr remote,
     forcePushWarningIcon = new QLabel(contentView());
     forcePushWarningIcon->setPixmap(Theme::image(Theme::shared().resourceCaution).pixmap(16, 16));
     forcePushWarningIcon->setToolTip(forcePushToolTip);
+    forcePushWarningIcon->setAccessibleName(tr("Caution"));
+    forcePushWarningIcon->setAccessibleDescription(forcePushToolTip);
     forcePushWarningIcon->hide();
     form->addRow(tr("Push branch:"), branchesPopUpButton);
     remotesView = row(contentView(), {remotesPopUpButton.data()});
@@ -332,11 +335,11 @@ void PushWindowController::submit()
     options.tags = pushAllTagsCheckBox->isChecked();
     options.forceWithLease = forcePushCheckBox->isChecked();
     options.setUpstream = !branch->upstreamFullReference() && trackCheckBox->isChecked();
+    const QString tracking = "refs/remotes/" + remote->name() + "/" + destination.mid(11);
     if (options.forceWithLease) {
         // The lease is what this sheet showed: a fetch since then does not make a foreign
         // commit fair game.
         QString expected;
-        const QString tracking = "refs/remotes/" + remote->name() + "/" + destination.mid(11);
         for (const RemoteBranchPtr& known : allRemoteBranches_) {
             if (destination.startsWith(QLatin1String("refs/heads/")) && known->fullReference() == tracking)
                 expected = known->sha().hexString();
@@ -353,14 +356,36 @@ void PushWindowController::submit()
     // target the menu showed.
     const std::optional<QString> explicitDestination = destination;
     const QString name = "Push '" + branch->name() + "'";
-    endScheduled(scheduleJob(
-                     name,
-                     [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
-                         return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
-                                                        options, monitor);
-                     },
-                     PushJobResult::pushCompletion(remote, PushJobResult::pushedText(branch->name()))),
-                 name);
+    const auto push = [this, name, module, remote, branch, explicitDestination, options] {
+        endScheduled(scheduleJob(
+                         name,
+                         [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
+                             return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
+                                                       options, monitor);
+                         },
+                         PushJobResult::pushCompletion(remote, PushJobResult::pushedText(branch->name()))),
+                     name);
+    };
+    if (!options.forceWithLease || !destination.startsWith(QLatin1String("refs/heads/"))) {
+        push();
+        return;
+    }
+    // The server's commits the pushed one lacks are named before the push discards them.
+    submitButton->setEnabled(false);
+    const auto answered = [self = QPointer(this)] {
+        if (self)
+            self->submitButton->setEnabled(self->isInputValid());
+    };
+    LossConfirmation::askUnlessNothingLost(
+        this,
+        LossConfirmation::assessment(module,
+                                     {.kind = git::loss::StepKind::forcePush,
+                                      .takenReferences = {tracking},
+                                      .newTips = {branch->sha().hexString()},
+                                      .remote = remote->name()},
+                                     {"Force pushing '" + branch->name() + "'", tr("Force Push"), {},
+                                      "'" + tracking.mid(13) + "' on the server"}),
+        push, [this](const ResultError& error) { setStatus(SheetStatus::error, error.description()); }, answered);
 }
 
 void PushWindowController::checkSubmodules()

@@ -30,7 +30,7 @@ GitResult<std::monostate> applyStash(
     auto applied = run({QStringLiteral("stash"), verb, QStringLiteral("--index"), name});
     if (!applied.ok() && applied.error().exitStatus > 0
         && applied.error().stderrText.contains(QLatin1String("conflicts in index. Try without --index.")))
-        applied = run({QStringLiteral("stash"), verb, name});
+        applied = run({QStringLiteral("stash"), QStringLiteral("apply"), name});
     if (!applied.ok() && applied.error().kind == ResultError::Kind::gitUnknownError) {
         // git prints the work tree's status first and the reason after it: the reason leads.
         const ResultError& failed = applied.error();

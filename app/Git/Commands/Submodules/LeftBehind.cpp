@@ -1,5 +1,6 @@
 #include "Git/Commands/Submodules/LeftBehind.h"
 
+#include "Git/Commands/Loss/StepLoss.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
@@ -25,13 +26,15 @@ GitResult<QStringList> commitsLeftBehind(const GitModule& parent, const QString&
                                                        QStringLiteral("-q"), QStringLiteral("HEAD")});
     if (!head.ok() || target.isEmpty() || head.value().stdoutText.trimmed() == target)
         return QStringList();
-    const auto only = runInModule(*submodule.value(), {QStringLiteral("log"), QStringLiteral("--format=%h %s"),
-                                                       QStringLiteral("HEAD"), QStringLiteral("--not"),
-                                                       QStringLiteral("--branches"), QStringLiteral("--tags"),
-                                                       QStringLiteral("--remotes")});
-    if (!only.ok())
-        return only.error();
-    return only.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
+    const auto loss = loss::of(*submodule.value(), {.kind = loss::StepKind::updateSubmodule,
+                                                    .releasedCommits = {QStringLiteral("HEAD")},
+                                                    .newTips = {target}});
+    if (!loss.ok())
+        return loss.error();
+    QStringList named;
+    for (const loss::LostCommit& commit : loss.value().commits)
+        named << commit.id.left(7) + " " + commit.subject;
+    return named;
 }
 
 } // namespace krel::git::submodules

@@ -264,4 +264,12 @@ TEST(ApplyStash, AnIndexConflictFallsBackToTheWorkTreeOnce)
     const auto other = newMonitor();
     EXPECT_FALSE(git::stashes::applyStash(*moduleOf(repo), QStringLiteral("stash@{5}"), false, other).ok());
     EXPECT_EQ(occurrences(other->output(), QStringLiteral("stash apply")), 1u) << "no second run for other failures";
+
+    // Popped, the stash stays: only it still knows what was staged.
+    repo.git({"checkout", "-q", "--", "a.txt"});
+    const std::string stash = repo.revParse("refs/stash");
+    const auto popped = git::stashes::applyStash(*moduleOf(repo), QStringLiteral("stash@{0}"), true, newMonitor());
+    ASSERT_TRUE(popped.ok()) << describe(popped);
+    EXPECT_EQ(fileContents(repo.file("a.txt")), "one\n2\n3\nfour\n5\n6\n7\n8\n");
+    EXPECT_EQ(repo.revParse("refs/stash"), stash);
 }

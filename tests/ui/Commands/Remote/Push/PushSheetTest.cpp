@@ -16,6 +16,7 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "ui/CheckBoxClick.h"
+#include "ui/Sheets/ConfirmingAnswer.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "support/GitServers.h"
 #include "support/StubPrograms.h"
@@ -239,7 +240,10 @@ TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
     const std::string foreign = other.commitFile("x.txt", "x\n", "foreign");
     other.git({"push", "-q", "origin", "main"});
     repo.git({"fetch", "-q"});
-    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    // The push would take the server's commits off its branch: asked, and confirmed here.
+    const QPointer<PushWindowController> pushSheet(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"), [&] { return !pushSheet || !pushSheet->isVisible(); }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "main"})), foreign);

@@ -1,0 +1,226 @@
+#include "Git/Commands/Loss/StepLoss.h"
+
+#include "Git/Commands/RepositoryStatus/Status.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/ModuleRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace krel::git::loss {
+
+namespace {
+
+struct Reference {
+    QString name;
+    QString object;
+};
+
+// Every reference with the object it names; symbolic ones (a remote's HEAD) hold nothing of their own.
+GitResult<std::vector<Reference>> references(const GitModule& gitModule)
+{
+    const auto listed = runInModule(gitModule, {QStringLiteral("for-each-ref"),
+                                                QStringLiteral("--format=%(refname)%00%(objectname)%00%(symref)")},
+                                    {.silent = true});
+    if (!listed.ok())
+        return listed.error();
+    std::vector<Reference> found;
+    for (const QString& line : listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QChar(0));
+        if (fields.size() == 3 && fields[2].isEmpty())
+            found.push_back({fields[0], fields[1]});
+    }
+    return found;
+}
+
+bool isHome(const QString& reference, const Step& step)
+{
+    if (step.takenReferences.contains(reference))
+        return false;
+    if (step.remote)
+        return reference.startsWith("refs/remotes/" + *step.remote + "/");
+    return reference.startsWith(QLatin1String("refs/heads/")) || reference.startsWith(QLatin1String("refs/tags/")) ||
+           reference.startsWith(QLatin1String("refs/remotes/"));
+}
+
+// The commits git reaches from `starts` but not from `homes`, one "id<TAB>subject" line each,
+// newest first.
+GitResult<QStringList> reachedOnlyFrom(const GitModule& gitModule, const QStringList& starts, const QStringList& homes)
+{
+    if (starts.isEmpty())
+        return QStringList();
+    // On standard input: any number of references, and none read as an option.
+    QByteArray input;
+    for (const QString& start : starts)
+        input += start.toUtf8() + '\n';
+    for (const QString& home : homes)
+        input += '^' + home.toUtf8() + '\n';
+    const auto listed = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--format=%H%x09%s"), QStringLiteral("--ignore-missing"),
+                                                QStringLiteral("--stdin")},
+                                    input, {.silent = true});
+    if (!listed.ok())
+        return listed.error();
+    return listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
+}
+
+GitResult<QSet<QString>> idsReachedOnlyFrom(const GitModule& gitModule, const QStringList& starts, const QStringList& homes)
+{
+    const auto lines = reachedOnlyFrom(gitModule, starts, homes);
+    if (!lines.ok())
+        return lines.error();
+    QSet<QString> ids;
+    for (const QString& line : lines.value())
+        ids.insert(line.section(u'\t', 0, 0));
+    return ids;
+}
+
+// The commits of a reflog's entries (none when there is no such reflog).
+QStringList reflogEntries(const GitModule& gitModule, const QString& reference)
+{
+    const auto listed = runInModule(gitModule, {QStringLiteral("reflog"), QStringLiteral("show"), QStringLiteral("--format=%H"),
+                                                QStringLiteral("--end-of-options"), reference},
+                                    {.silent = true});
+    return listed.ok() ? listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+// The commit a work tree's HEAD holds when no branch is checked out there.
+std::optional<QString> detachedHead(const GitModule& gitModule, const QString& workTree)
+{
+    const QStringList inWorkTree{QStringLiteral("-C"), workTree};
+    if (runInModule(gitModule, inWorkTree + QStringList{QStringLiteral("symbolic-ref"), QStringLiteral("-q"), QStringLiteral("HEAD")},
+                    {.silent = true})
+            .ok())
+        return std::nullopt;
+    const auto head = runInModule(gitModule, inWorkTree + QStringList{QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                                                      QStringLiteral("-q"), QStringLiteral("HEAD")},
+                                  {.silent = true});
+    if (!head.ok())
+        return std::nullopt;
+    return head.value().stdoutText.trimmed();
+}
+
+GitResult<std::vector<LostCommit>> lostCommits(const GitModule& gitModule, const Step& step)
+{
+    const auto all = references(gitModule);
+    if (!all.ok())
+        return all.error();
+    QStringList homes = step.newTips;
+    QStringList starts;
+    bool hasStash = false;
+    for (const Reference& reference : all.value()) {
+        if (isHome(reference.name, step))
+            homes << reference.object;
+        if (step.takenReferences.contains(reference.name))
+            starts << reference.object;
+        hasStash = hasStash || reference.name == QLatin1String("refs/stash");
+    }
+    starts << step.releasedCommits;
+    if (step.deletedWorkTree)
+        if (const auto head = detachedHead(gitModule, *step.deletedWorkTree))
+            starts << *head;
+    const auto lines = reachedOnlyFrom(gitModule, starts, homes);
+    if (!lines.ok())
+        return lines.error();
+    std::vector<LostCommit> lost;
+    for (const QString& line : lines.value()) {
+        LostCommit commit{line.section(u'\t', 0, 0), line.section(u'\t', 1)};
+        if (!step.releasedOnly || step.releasedCommits.contains(commit.id))
+            lost.push_back(commit);
+    }
+    // What the server still holds in its own logs is not known here.
+    if (lost.empty() || step.remote)
+        return lost;
+    QStringList stashes = hasStash ? reflogEntries(gitModule, QStringLiteral("refs/stash")) : QStringList();
+    stashes.removeIf([&](const QString& entry) { return step.droppedStashes.contains(entry); });
+    const auto byStash = idsReachedOnlyFrom(gitModule, stashes, homes);
+    if (!byStash.ok())
+        return byStash.error();
+    const auto byReflog = idsReachedOnlyFrom(gitModule, reflogEntries(gitModule, QStringLiteral("HEAD")), homes);
+    if (!byReflog.ok())
+        return byReflog.error();
+    for (LostCommit& commit : lost) {
+        if (byStash.value().contains(commit.id))
+            commit.stillReached = LostCommit::StillReached::byStash;
+        else if (byReflog.value().contains(commit.id))
+            commit.stillReached = LostCommit::StillReached::byReflog;
+    }
+    return lost;
+}
+
+GitResult<std::monostate> addUncommittedFiles(const GitModule& gitModule, const Step& step, Loss& loss)
+{
+    const auto files = workingDirectory::uncommittedFiles(gitModule);
+    if (!files.ok())
+        return files.error();
+    loss.changedFiles = files.value();
+    if (step.stoppedAt) {
+        const auto own = workingDirectory::pathsChangedBy(gitModule, *step.stoppedAt);
+        if (!own.ok())
+            return own.error();
+        // Edited since git stopped: that is the user's.
+        const auto edited = workingDirectory::unstagedFiles(gitModule);
+        if (!edited.ok())
+            return edited.error();
+        const QSet<QString> owned(own.value().cbegin(), own.value().cend());
+        const QSet<QString> changedSince(edited.value().cbegin(), edited.value().cend());
+        loss.changedFiles.removeIf([&](const QString& path) { return owned.contains(path) && !changedSince.contains(path); });
+    }
+    const std::optional<Sha>& target = step.workTreeBecomes;
+    if (!target)
+        return std::monostate();
+    // A file the target holds as it is now loses nothing: the reset brings the same back. The
+    // rebase's own files at a stop are such files.
+    const auto differing = workingDirectory::filesDifferingFrom(gitModule, *target);
+    if (!differing.ok())
+        return differing.error();
+    const QSet<QString> differs(differing.value().cbegin(), differing.value().cend());
+    loss.changedFiles.removeIf([&](const QString& path) { return !differs.contains(path); });
+    // git replaces an untracked file where the commit has one, without a word.
+    const auto arriving = workingDirectory::pathsOnlyIn(gitModule, *target);
+    if (!arriving.ok())
+        return arriving.error();
+    const QSet<QString> changed(files.value().cbegin(), files.value().cend());
+    const QDir workTree(gitModule.workTree());
+    for (const QString& path : arriving.value()) {
+        const QFileInfo file(workTree.filePath(path));
+        if ((file.exists() || file.isSymLink()) && !changed.contains(path))
+            loss.overwrittenFiles << path;
+    }
+    return std::monostate();
+}
+
+} // namespace
+
+const std::vector<StepKind>& everyStepKind()
+{
+    static const std::vector<StepKind> kinds{
+        StepKind::deleteBranch,    StepKind::deleteRemoteBranch, StepKind::deleteTag, StepKind::dropStash,
+        StepKind::deleteSubmodule, StepKind::updateSubmodule,    StepKind::removeWorktree,
+        StepKind::reset,           StepKind::forcePush,
+        StepKind::dropCommits,     StepKind::discardLocalChanges, StepKind::moveBranchToUpstream};
+    return kinds;
+}
+
+GitResult<Loss> of(const GitModule& gitModule, const Step& step)
+{
+    Loss loss;
+    const auto commits = lostCommits(gitModule, step);
+    if (!commits.ok())
+        return commits.error();
+    loss.commits = commits.value();
+    if (step.discardsUncommitted && step.deletedWorkTree) {
+        const auto files = status::uncommittedPaths(gitModule, *step.deletedWorkTree);
+        if (!files.ok())
+            return files.error();
+        loss.changedFiles = files.value();
+    } else if (step.discardsUncommitted) {
+        const auto files = addUncommittedFiles(gitModule, step, loss);
+        if (!files.ok())
+            return files.error();
+    }
+    return loss;
+}
+
+} // namespace krel::git::loss
