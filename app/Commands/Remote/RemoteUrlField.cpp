@@ -130,6 +130,7 @@ void RemoteUrlField::testConnection(const std::shared_ptr<JobQueue>& queue)
     const QString tested = url();
     if (tested.isEmpty() || testMonitor_)
         return;
+    keysBeforeTest_ = sheet_->focusWidget();
     KrelSheetController::setControlsEnabled(false, sheet_->contentView());
     // Cancel stays: it ends the sheet and the git that tests, as Escape does.
     if (sheet_->submitButton)
@@ -187,7 +188,8 @@ void RemoteUrlField::showTestResult(const GitResult<std::monostate>& outcome)
     KrelSheetController::setControlsEnabled(true, sheet_->contentView());
     KrelSheetController::setControlsEnabled(true, this);
     // Disabled for the test, the control that had the keys lost them: the URL field takes them.
-    if (!sheet_->focusWidget() || !sheet_->focusWidget()->isEnabled() || !sheet_->focusWidget()->isVisible())
+    QWidget* keys = sheet_->focusWidget();
+    if (!keys || keys != keysBeforeTest_ || !keys->isEnabled() || !keys->isVisible())
         urlTextField->setFocus();
     busyProgressIndicator->hide();
     cancelTestButton->hide();

@@ -69,6 +69,8 @@ signals:
 private:
     KrelSheetController* sheet_;
     std::shared_ptr<JobMonitor> testMonitor_;
+    // Where the keys were as the test began: Cancel, left enabled, may have taken them since.
+    QPointer<QWidget> keysBeforeTest_;
 };
 
 } // namespace krel

@@ -312,7 +312,8 @@ void fitToScreen(QWidget* window, bool sizeOnly)
         return;
     // A sheet or an alert goes over its window, whatever place it was given before its window's
     // was known; a window of its own shrinks about its centre, so one centred on its screen stays so.
-    const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QWidget* over =
+        qobject_cast<QDialog*>(window) && window->parentWidget() ? window->parentWidget()->window() : nullptr;
     placeInside(window, over && over->isVisible() ? over->geometry().center() : before.center());
 }
 

@@ -134,6 +134,17 @@ protected:
         EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled);
         EXPECT_FALSE(errorSheet(controller));
     }
+    // The host turned down: ssh stops, and the user reads git's refusal instead of a quiet cancel.
+    static void expectHostTurnedDown(RepositoryController* controller, const std::shared_ptr<Job>& job)
+    {
+        ASSERT_TRUE(finished(job));
+        EXPECT_EQ(job->monitor()->state(), JobMonitorState::failed);
+        ErrorWindowController* error = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (error = errorSheet(controller)) != nullptr; }));
+        const QString text = ErrorWindowController::text(error->error());
+        EXPECT_TRUE(text.contains("Host key verification failed")) << text.toStdString();
+        closeErrorSheets(controller);
+    }
     static void closeErrorSheets(RepositoryController* controller)
     {
         for (ErrorWindowController* sheet : tabOf(controller)->findChildren<ErrorWindowController*>())
@@ -484,7 +495,7 @@ TEST_F(SshPromptTest, ReturnDoesNotTrustAHostAndAStoredPassphraseThatFailsIsAske
     ASSERT_TRUE(prompt);
     ASSERT_EQ(prompt->requestMode(), AskPassController::RequestMode::hostKeyConfirmation);
     QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
-    expectCanceled(controller, job);
+    expectHostTurnedDown(controller, job);
     EXPECT_EQ(fileBytes(dir_.file("known_hosts")), "");
     // Space presses the button with the keys: No, too.
     job = fetchFromMenu(controller);
@@ -493,7 +504,7 @@ TEST_F(SshPromptTest, ReturnDoesNotTrustAHostAndAStoredPassphraseThatFailsIsAske
     ASSERT_TRUE(prompt);
     ASSERT_EQ(prompt->requestMode(), AskPassController::RequestMode::hostKeyConfirmation);
     QTest::keyClick(prompt->focusWidget(), Qt::Key_Space);
-    expectCanceled(controller, job);
+    expectHostTurnedDown(controller, job);
     EXPECT_EQ(fileBytes(dir_.file("known_hosts")), "");
 
     // A passphrase remembered once no longer opens the key.
