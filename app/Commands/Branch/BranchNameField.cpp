@@ -21,15 +21,12 @@ AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryRefe
 }
 
 bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
-                        const std::optional<QSet<QString>>& names, const QString& clashPrefix)
+                        const QString& clashPrefix)
 {
     sheet.setStatus(SheetStatus::hidden);
-    if (!names)
+    if (typed.isEmpty())
         return false;
-    const QString lower = typed.toLower();
-    if (lower.isEmpty())
-        return false;
-    if (names->contains(lower)) {
+    if (site.holdsInAnyCase(typed)) {
         sheet.setStatus(SheetStatus::warning, clashPrefix + typed + " already exists");
         return false;
     }
@@ -40,20 +37,11 @@ bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const 
     return true;
 }
 
-ReferenceSite localBranchSite(const GitModulePtr& gitModule, const RepositoryReferences& references, const QString& renamed)
+ReferenceSite localBranchSite(const GitModulePtr& gitModule, const QStringList& fullNames, const QString& renamed)
 {
     // A worktree's own folder is longer than the common one holding the references: never too short.
     const QString gitDirectory = gitModule ? gitModule->gitDirectory() : QString();
-    return ReferenceSite::among(QStringLiteral("refs/heads/"), gitDirectory, references.items(), renamed);
-}
-
-QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches)
-{
-    QSet<QString> names;
-    names.reserve(branches.size());
-    for (const auto& branch : branches)
-        names.insert(branch->name().toLower());
-    return names;
+    return ReferenceSite::among(QStringLiteral("refs/heads/"), gitDirectory, fullNames, renamed);
 }
 
 } // namespace krel

@@ -5,7 +5,6 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Refs/RepositoryReferences.h"
 
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -24,15 +23,13 @@ AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryRefe
 
 // Whether a new local branch may be called `typed`, its problem shown in the sheet's status row:
 // it goes through the check of new reference names at `site`, a local branch of the same name in any
-// case (from `names`, absent while they are unknown) is a clash reported as `clashPrefix` + `typed`.
+// case is a clash reported as `clashPrefix` + `typed`.
 bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
-                        const std::optional<QSet<QString>>& names, const QString& clashPrefix);
+                        const QString& clashPrefix);
 
-// Where a new local branch of the repository goes; `renamed`, a branch's full name, is left out.
-ReferenceSite localBranchSite(const GitModulePtr& gitModule, const RepositoryReferences& references,
+// Where a new local branch of the repository goes among `fullNames`, the references on disk;
+// `renamed`, a branch's full name, is left out.
+ReferenceSite localBranchSite(const GitModulePtr& gitModule, const QStringList& fullNames,
                               const QString& renamed = QString());
-
-// The names of `branches` in lower case, so that each keystroke checks a clash at once.
-QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches);
 
 } // namespace krel

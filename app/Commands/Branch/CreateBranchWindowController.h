@@ -4,7 +4,6 @@
 #include "GitValues/Sha.h"
 #include "Widgets/Views/GitPointTitle.h"
 
-#include <QSet>
 
 #include <optional>
 
@@ -52,7 +51,6 @@ private:
 
     const AnyGitPoint gitPoint_;
     const Sha gitPointSha_;
-    std::optional<QSet<QString>> localBranchNames_;
     QString targetName_;
     bool checkout_ = true;
     bool remembersCheckout_ = true;

@@ -98,7 +98,7 @@ RenameLocalBranchWindowController::RenameLocalBranchWindowController(GitModulePt
 
     // Before the first check, so that the name shown at once is checked in full.
     remoteBranches_ = repositoryReferences_.remoteBranches();
-    localBranchNames_ = lowerCaseNames(repositoryReferences_.localBranches());
+    checkNamesOnDisk(gitModule_, ReferenceSite::namesOf(repositoryReferences_.items()), newBranchNameTextField);
     refresh(false);
 
     if (const auto& upstream = branch_->upstreamFullReference()) {
@@ -145,12 +145,12 @@ bool RenameLocalBranchWindowController::isInputValid() const
     }
     if (lower == branch_->name())
         return false;
-    if (localBranchNames_.contains(lower)) {
+    const ReferenceSite site = localBranchSite(gitModule_, referencesOnDisk(), branch_->fullReference());
+    if (site.holdsInAnyCase(text)) {
         self->setStatus(SheetStatus::warning, "Branch " + text + " already exists");
         return false;
     }
-    if (const auto message =
-            newReferenceNameProblem(text, localBranchSite(gitModule_, repositoryReferences_, branch_->fullReference()))) {
+    if (const auto message = newReferenceNameProblem(text, site)) {
         self->setStatus(SheetStatus::error, *message);
         return false;
     }

@@ -7,7 +7,6 @@
 #include "Sheets/BranchJobSheet.h"
 
 #include <QPointer>
-#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -48,7 +47,6 @@ private:
     const std::optional<QString> newName_;
     std::shared_ptr<const RemoteBranch> remoteBranch_;
     QList<std::shared_ptr<const RemoteBranch>> remoteBranches_;
-    QSet<QString> localBranchNames_;
 };
 
 } // namespace krel

@@ -3,7 +3,6 @@
 #include "Git/Refs/RemoteBranch.h"
 #include "Sheets/LocalChangesSheet.h"
 
-#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -34,7 +33,6 @@ protected:
 
 private:
     const std::shared_ptr<const RemoteBranch> remoteBranch_;
-    std::optional<QSet<QString>> localBranchNames_;
     QString targetName_;
 };
 

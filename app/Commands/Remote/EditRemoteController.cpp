@@ -10,6 +10,7 @@
 #include "Git/Remotes/RemoteAccount.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/ReferencesOnDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,6 +64,12 @@ EditRemoteController::EditRemoteController(SheetHost& host, RemotePtr remote, QW
     form->addRow(QString(), syncCheckBoxContainer);
 
     connect(remoteNameTextField, &QLineEdit::textEdited, this, &EditRemoteController::inputChanged);
+    if (document() && document()->gitModule()) {
+        references_ = new ReferencesOnDisk(document()->gitModule(), {}, this);
+        const auto reread = [this] { references_->reread([this] { updateSubmitButton(); }); };
+        connect(remoteNameTextField, &QLineEdit::textChanged, references_, reread);
+        reread();
+    }
     connect(urlField, &RemoteUrlField::urlEdited, this, &EditRemoteController::inputChanged);
     connect(urlField, &RemoteUrlField::protocolChosen, this, [this] {
         urlField->updateNetworkProtocolTitle();
@@ -204,7 +211,8 @@ bool EditRemoteController::isInputValid() const
     const bool renamed = !remote_ || name != remote_->name();
     // Told while the name is typed, before there is a URL to go with it.
     if (renamed) {
-        if (const auto problem = typedReferencePartProblem(name, "refs/remotes/" + name + "/HEAD")) {
+        if (const auto problem = newRemoteNameProblem(name, references_ ? references_->names() : QStringList(),
+                                                      remote_ ? remote_->name() : QString())) {
             self->setStatus(SheetStatus::error, *problem);
             return false;
         }
@@ -224,8 +232,22 @@ bool EditRemoteController::isInputValid() const
 
 void EditRemoteController::submit()
 {
-    if (!document() || !document()->gitModule() || !isInputValid())
+    if (!document() || !document()->gitModule() || !references_ || references_->isReading() || !isInputValid())
         return;
+    longOperationInProgress = true;
+    updateSubmitButton();
+    // A reference made since the last keystroke is told here, in the sheet's words, not by git.
+    references_->reread([this] {
+        longOperationInProgress = false;
+        if (isInputValid())
+            run();
+        else
+            updateSubmitButton();
+    });
+}
+
+void EditRemoteController::run()
+{
     const GitModulePtr module = document()->gitModule();
     const QString name = this->name();
     const QString url = urlField->url();

@@ -8,6 +8,7 @@ class QLineEdit;
 
 namespace krel {
 
+class ReferencesOnDisk;
 class RemoteUrlField;
 
 // Adds a remote, or changes a remote's URL and name (a submodule's URL optionally through its
@@ -39,8 +40,13 @@ private:
     void updateAccountsMenu();
     void accountChosen(int index);
 
+    // Adds or edits as asked once the references are read again, unless they now refuse the name.
+    void run();
+
     RemotePtr remote_;
     std::vector<RemotePtr> remotes_;
+    // What the remote-tracking references of a new name would meet.
+    QPointer<ReferencesOnDisk> references_;
 };
 
 } // namespace krel
