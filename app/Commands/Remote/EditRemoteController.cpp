@@ -232,7 +232,7 @@ bool EditRemoteController::isInputValid() const
 
 void EditRemoteController::submit()
 {
-    if (!document() || !document()->gitModule() || !references_ || references_->isReading() || !isInputValid())
+    if (!document() || !document()->gitModule() || !references_ || longOperationInProgress || !isInputValid())
         return;
     longOperationInProgress = true;
     updateSubmitButton();
