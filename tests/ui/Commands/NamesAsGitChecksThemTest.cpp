@@ -588,3 +588,47 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
 }
 
 } // namespace krel::test
+
+namespace krel::test {
+
+// A remote renamed to a name whose remote branches would go inside another remote's branch is
+// refused while typed: git renamed the configuration, left the branches and then knew no such
+// remote. Its own branches move with it, so "http" may become "http/main".
+TEST_F(NamesAsGitChecksThemTest, RenamingARemoteIsCheckedAgainstTheRemoteBranchesItWouldMake)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    for (const char* remote : {"http", "other"}) {
+        repo.git({"remote", "add", remote, repo.path()});
+        repo.git({"update-ref", std::string("refs/remotes/") + remote + "/main", "HEAD"});
+    }
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    giveWindowCommands();
+    for (const auto& [renamed, refused] : std::vector<std::pair<QString, QString>>{
+             {"other", "Its remote branches cannot go inside 'http/main', which exists"}, {"http", QString()}}) {
+        SCOPED_TRACE(renamed.toStdString());
+        onSidebar()(controller, "Remotes > " + renamed, "Edit " + renamed + "…");
+        QPointer<EditRemoteController> sheet = shownSheet<EditRemoteController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->remoteNameTextField->text() == renamed; }));
+        retype(sheet->remoteNameTextField, "http/main");
+        if (!refused.isEmpty()) {
+            EXPECT_TRUE(waitFor([&] { return sheet->statusLabel->text() == refused && !sheet->statusLabel->isHidden(); }))
+                << sheet->statusLabel->text().toStdString();
+            EXPECT_FALSE(sheet->submitButton->isEnabled());
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+        EXPECT_TRUE(waitForJobs(controller));
+    }
+    EXPECT_EQ(repo.lines({"remote"}), (std::vector<std::string>{"http/main", "other"}));
+    EXPECT_EQ(repo.lines({"for-each-ref", "--format=%(refname)", "refs/remotes/"}),
+              (std::vector<std::string>{"refs/remotes/http/main/main", "refs/remotes/other/main"}));
+}
+
+} // namespace krel::test
