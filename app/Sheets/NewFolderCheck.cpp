@@ -33,10 +33,10 @@ std::optional<QString> problemOnDisk(const QString& path, const QString& indexRe
 NewFolderCheck::Verdict NewFolderCheck::check(const QString& path, const QString& indexRepository, const QString& relative)
 {
     if (auto problem = newFolderProblem(path))
-        return {false, problem};
+        return problem;
     const QString key = QDir::cleanPath(path) + u'\n' + indexRepository + u'\n' + relative;
     if (checked_ == key)
-        return {false, problem_};
+        return problem_;
     if (asked_ != key) {
         asked_ = key;
         runOffInterface(
@@ -49,7 +49,7 @@ NewFolderCheck::Verdict NewFolderCheck::check(const QString& path, const QString
                 emit answered();
             });
     }
-    return {true, std::nullopt};
+    return std::nullopt;
 }
 
 void NewFolderCheck::forget()

@@ -16,10 +16,9 @@ class NewFolderCheck : public QObject {
 public:
     using QObject::QObject;
 
-    struct Verdict {
-        bool pending = false;           // the disk is being looked at: not yet valid, nothing to tell
-        std::optional<QString> problem; // what to tell the user; nothing when git will take it
-    };
+    // What to tell the user; nothing when git will take the folder, or while the disk is being
+    // looked at: a submit meanwhile is git's to refuse, and the sheet then comes back as typed.
+    using Verdict = std::optional<QString>;
     // `path` absolute; `indexRepository`, for a submodule, the work tree whose index is asked and
     // the folder's path relative to it.
     Verdict check(const QString& path, const QString& indexRepository = QString(), const QString& relative = QString());

@@ -7,6 +7,18 @@
 
 namespace krel {
 
+namespace {
+
+std::optional<QStringList> readNames(const GitModule& gitModule)
+{
+    const auto listed = BtReferenceList::read(gitModule.mainGitDirectory(), false);
+    if (!listed.ok())
+        return std::nullopt;
+    return listed.value().table().refs;
+}
+
+} // namespace
+
 ReferencesOnDisk::ReferencesOnDisk(GitModulePtr gitModule, QStringList loaded, QObject* parent)
     : QObject(parent), gitModule_(std::move(gitModule)), names_(std::move(loaded))
 {
@@ -15,22 +27,20 @@ ReferencesOnDisk::ReferencesOnDisk(GitModulePtr gitModule, QStringList loaded, Q
 void ReferencesOnDisk::reread(std::function<void()> then)
 {
     const quint64 ask = ++asked_;
-    ++reading_;
     runOffInterface(
         this,
-        [gitDirectory = gitModule_->mainGitDirectory()]() -> std::optional<QStringList> {
-            const auto read = BtReferenceList::read(gitDirectory, false);
-            if (!read.ok())
-                return std::nullopt;
-            return read.value().table().refs;
-        },
+        [gitModule = gitModule_] { return readNames(*gitModule); },
         [this, ask, then = std::move(then)](const std::optional<QStringList>& names) {
-            --reading_;
             if (names && ask == asked_)
                 names_ = *names;
             if (then)
                 then();
         });
+}
+
+QStringList ReferencesOnDisk::read(const GitModule& gitModule)
+{
+    return readNames(gitModule).value_or(QStringList());
 }
 
 } // namespace krel

@@ -22,14 +22,14 @@ public:
     // Reads them again; `then` runs on the GUI thread once the read ended. names() then holds what
     // the latest read found: an answer overtaken by a later read, or a failed read, changes nothing.
     void reread(std::function<void()> then);
-    // Whether a read is under way: a submit waits for it rather than starting twice.
-    bool isReading() const { return reading_ > 0; }
+    // The full names as the files hold them now; empty when they cannot be read. Reads the disk:
+    // never on the GUI thread.
+    static QStringList read(const GitModule& gitModule);
 
 private:
     const GitModulePtr gitModule_;
     QStringList names_;
     quint64 asked_ = 0;
-    int reading_ = 0;
 };
 
 } // namespace krel

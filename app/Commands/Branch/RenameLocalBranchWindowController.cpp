@@ -145,12 +145,12 @@ bool RenameLocalBranchWindowController::isInputValid() const
     }
     if (lower == branch_->name())
         return false;
-    const ReferenceSite site = localBranchSite(gitModule_, referencesOnDisk(), branch_->fullReference());
-    if (site.holdsInAnyCase(text)) {
+    // The branch itself counts: a name differing in case alone is refused as well.
+    if (localBranchSite(gitModule_, referencesOnDisk()).holdsInAnyCase(text)) {
         self->setStatus(SheetStatus::warning, "Branch " + text + " already exists");
         return false;
     }
-    if (const auto message = newReferenceNameProblem(text, site)) {
+    if (const auto message = newReferenceNameProblem(text, localBranchSite(gitModule_, referencesOnDisk(), branch_->fullReference()))) {
         self->setStatus(SheetStatus::error, *message);
         return false;
     }

@@ -337,9 +337,9 @@ bool CloneController::isInputValid() const
         return false;
     }
     const auto folder = folderCheck_->check(path);
-    if (folder.problem)
-        self->setStatus(SheetStatus::error, *folder.problem);
-    return !folder.pending && !folder.problem;
+    if (folder)
+        self->setStatus(SheetStatus::error, *folder);
+    return !folder;
 }
 
 QStringList CloneController::recentCloneDirectories(QStringList list, const QString& path)

@@ -232,35 +232,33 @@ bool EditRemoteController::isInputValid() const
 
 void EditRemoteController::submit()
 {
-    if (!document() || !document()->gitModule() || !references_ || longOperationInProgress || !isInputValid())
+    if (!document() || !document()->gitModule() || !isInputValid())
         return;
-    longOperationInProgress = true;
-    updateSubmitButton();
-    // A reference made since the last keystroke is told here, in the sheet's words, not by git.
-    references_->reread([this] {
-        longOperationInProgress = false;
-        if (isInputValid())
-            run();
-        else
-            updateSubmitButton();
-    });
-}
-
-void EditRemoteController::run()
-{
     const GitModulePtr module = document()->gitModule();
     const QString name = this->name();
     const QString url = urlField->url();
     const bool sync = syncCheckBox->isChecked();
     const QString jobName = remote_ ? "Edit '" + remote_->name() + "'" : "Add remote '" + name + "'";
+    // A reference made since the last keystroke is told in the sheet's words, before git runs.
+    const auto namesOnDisk = [module, name, old = remote_ ? remote_->name() : QString()]() -> CommandSupport::Outcome {
+        if (name == old)
+            return std::monostate{};
+        if (const auto problem = newRemoteNameProblem(name, ReferencesOnDisk::read(*module), old))
+            return ResultError(ResultError::Kind::generic, *problem);
+        return std::monostate{};
+    };
     CommandSupport::JobWork work;
     if (!remote_) {
-        work = [module, name, url](const std::shared_ptr<JobMonitor>& monitor) {
+        work = [module, name, url, namesOnDisk](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+            if (const auto checked = namesOnDisk(); !checked.ok())
+                return checked;
             return git::remotes::add(*module, name, url, monitor);
         };
     } else {
-        work = [module, remote = remote_, name, url, sync](const std::shared_ptr<JobMonitor>& monitor)
+        work = [module, remote = remote_, name, url, sync, namesOnDisk](const std::shared_ptr<JobMonitor>& monitor)
             -> CommandSupport::Outcome {
+            if (const auto checked = namesOnDisk(); !checked.ok())
+                return checked;
             // A name git refuses fails the edit before the URL changes, so nothing is half done.
             if (name != remote->name()) {
                 if (const auto refused = git::remotes::nameRefusal(name))

@@ -40,9 +40,6 @@ private:
     void updateAccountsMenu();
     void accountChosen(int index);
 
-    // Adds or edits as asked once the references are read again, unless they now refuse the name.
-    void run();
-
     RemotePtr remote_;
     std::vector<RemotePtr> remotes_;
     // What the remote-tracking references of a new name would meet.

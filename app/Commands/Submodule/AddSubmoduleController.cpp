@@ -166,9 +166,9 @@ bool AddSubmoduleController::isInputValid() const
     const QString base = QDir::cleanPath(gitModule_->path());
     const QString final = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
     const auto onDisk = folderCheck_->check(final, base, final.mid(base.size() + 1));
-    if (onDisk.problem)
-        self->setStatus(SheetStatus::error, *onDisk.problem);
-    return !onDisk.pending && !onDisk.problem;
+    if (onDisk)
+        self->setStatus(SheetStatus::error, *onDisk);
+    return !onDisk;
 }
 
 void AddSubmoduleController::submit()

@@ -141,9 +141,9 @@ bool AddWorktreeController::isInputValid() const
         return false;
     }
     const auto folder = folderCheck_->check(target);
-    if (folder.problem)
-        self->setStatus(SheetStatus::error, *folder.problem);
-    return !folder.pending && !folder.problem;
+    if (folder)
+        self->setStatus(SheetStatus::error, *folder);
+    return !folder;
 }
 
 void AddWorktreeController::updatePath(const QString& parentDirectory)

@@ -95,6 +95,13 @@ protected:
             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(loadedSidebar(tabOf(controller)), {row}), {item});
         };
     }
+    // Submodules are added from local repositories, which git allows only when told.
+    static void allowFileTransport()
+    {
+        setenv("GIT_CONFIG_COUNT", "1", 1);
+        setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+        setenv("GIT_CONFIG_VALUE_0", "always", 1);
+    }
     static bool hasReference(TestRepo& repo, const std::string& name)
     {
         return repo.tryGit({"rev-parse", "--verify", "--quiet", name}).exitCode == 0;
@@ -141,9 +148,7 @@ TEST_F(NamesAsGitChecksThemTest, BranchAndGitFlowNamesGitRefusesAreRefusedWhileT
 
 TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTyped)
 {
-    setenv("GIT_CONFIG_COUNT", "1", 1);
-    setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
-    setenv("GIT_CONFIG_VALUE_0", "always", 1);
+    allowFileTransport();
     TestRepo library;
     library.commitFile("x.txt", "x\n", "lib");
     TestRepo repo;
@@ -452,9 +457,7 @@ struct FolderFieldWalk {
 // absolute "-dash". When git fails later all the same, the sheet comes back as typed.
 TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBackWhenGitFails)
 {
-    setenv("GIT_CONFIG_COUNT", "1", 1);
-    setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
-    setenv("GIT_CONFIG_VALUE_0", "always", 1);
+    allowFileTransport();
     TestRepo library;
     library.commitFile("x.txt", "x\n", "lib");
     const std::string url = "file://" + library.path();
@@ -629,6 +632,40 @@ TEST_F(NamesAsGitChecksThemTest, RenamingARemoteIsCheckedAgainstTheRemoteBranche
     EXPECT_EQ(repo.lines({"remote"}), (std::vector<std::string>{"http/main", "other"}));
     EXPECT_EQ(repo.lines({"for-each-ref", "--format=%(refname)", "refs/remotes/"}),
               (std::vector<std::string>{"refs/remotes/http/main/main", "refs/remotes/other/main"}));
+}
+
+} // namespace krel::test
+
+namespace krel::test {
+
+// git-flow refuses to start a release or hotfix whose version is tagged already, the tag carrying
+// the version prefix; the sheet refuses it while typed, and takes a version not yet tagged.
+TEST_F(NamesAsGitChecksThemTest, GitFlowStartRefusesAVersionTaggedAlready)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    configureGitFlow(repo, "v");
+    repo.git({"tag", "v1.0"});
+    repo.git({"tag", "v2.0/rc"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    giveWindowCommands();
+    for (const QString kind : {"Release", "Hotfix"}) {
+        SCOPED_TRACE(kind.toStdString());
+        ASSERT_NO_FATAL_FAILURE(clickMenuItem(menuNamed(controller, "gitFlowMenu"), "Start " + kind + "…"));
+        QPointer<GitFlowStartController> sheet = shownSheet<GitFlowStartController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return !sheet->branchPrefixTextField->text().isEmpty(); }));
+        sheet->startPointPopUpButton->setCurrentIndex(0);
+        for (const auto& [version, refused] : std::vector<std::pair<QString, QString>>{
+                 {"1.0", "Tag 'v1.0' already exists"}, {"2.0", "Tag 'v2.0' already exists"}, {"1.1", QString()}}) {
+            retype(sheet->nameTextField, version);
+            EXPECT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled() == refused.isEmpty(); })) << version.toStdString();
+            EXPECT_EQ(sheet->statusLabel->isHidden() ? QString() : sheet->statusLabel->text(), refused);
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    }
 }
 
 } // namespace krel::test
