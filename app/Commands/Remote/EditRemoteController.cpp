@@ -298,6 +298,8 @@ void EditRemoteController::submit()
                 // The sheet stays with what was typed, so that it can be mended.
                 self->updateSubmitButton();
                 self->setStatus(SheetStatus::error, outcome.error().description());
+                if (self->references_)
+                    self->references_->reread([self] { self->updateSubmitButton(); });
                 return;
             }
             self->result = KrelSheetResult::success();

@@ -418,11 +418,13 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldChecksTheReferencesOnDiskWhileTyp
         const auto before = repo.lines({"for-each-ref", "--format=%(refname)"});
         const auto remotes = repo.lines({"remote"});
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return sheet && field->isEnabled() && !sheet->statusLabel->text().isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] {
+            return sheet && field->isEnabled() && !sheet->statusLabel->text().isEmpty() && !sheet->submitButton->isEnabled();
+        }));
         EXPECT_TRUE(waitForJobs(controller));
         ASSERT_TRUE(sheet && sheet->isVisible());
         EXPECT_EQ(field->text(), "fresh");
-        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        EXPECT_TRUE(waitFor([&] { return !sheet->submitButton->isEnabled(); }));
         EXPECT_EQ(repo.lines({"for-each-ref", "--format=%(refname)"}), before);
         EXPECT_EQ(repo.lines({"remote"}), remotes);
         // The words the sheet uses for the name while it is typed, not git's.
