@@ -111,7 +111,6 @@ inline const Preference<bool> createBranchSheetCheckoutDontRemember{"createBranc
 inline const Preference<bool> checkoutStashAndReapply{"checkoutStashAndReapply", false};
 inline const Preference<bool> checkoutAndSyncSheetStashAndReapply{"checkoutAndSyncSheetStashAndReapply", false};
 inline const Preference<bool> cherryPickSheetAppendOriginSha{"cherryPickSheetAppendOriginSha", false};
-inline const Preference<int> mergeType{"mergeType", 0};
 inline const Preference<bool> rebaseSheetAutostash{"rebaseSheetAutostash", false};
 inline const Preference<bool> rebaseSheetUpdateRefs{"rebaseSheetUpdateRefs", false};
 inline const Preference<bool> createInteractiveRabaseBackup{"createInteractiveRabaseBackup", false};

@@ -1,5 +1,6 @@
 #include "Commands/CommandSupport.h"
 
+#include "Commands/CommandWindowHost.h"
 #include "Jobs/CredentialRedactor.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -321,7 +322,14 @@ void showBesideTab(SheetHost& host, QWidget* window)
     window->setParent(parent, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     placeBesideOthers(parent, window);
+    keepWithTabRepository(host, window);
     window->show();
+}
+
+void keepWithTabRepository(SheetHost& host, QWidget* window)
+{
+    if (auto* tab = dynamic_cast<CommandWindowHost*>(&host))
+        tab->addSubWindowController(window);
 }
 
 void enqueueInOrder(std::function<void()> task)

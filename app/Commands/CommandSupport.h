@@ -111,9 +111,12 @@ std::function<void(KrelSheetController&)> showErrorAndRefresh(SheetHost& host, S
 std::function<bool()> dataFirstWhileListShown(SheetHost& host);
 std::function<bool()> always(bool dataFirst);
 
-// Shows a window of its own that lives beside the tab's window and closes with it; nothing
-// for no window.
+// Shows a window of its own that lives beside the tab's window and closes with it, or when the
+// tab moves on to another repository; nothing for no window.
 void showBesideTab(SheetHost& host, QWidget* window);
+// Closes `window` with the repository the tab shows now (see showBesideTab); a window of no tab
+// is left alone.
+void keepWithTabRepository(SheetHost& host, QWidget* window);
 
 // Runs the task on the one thread that takes work which answers at once from the user's point
 // of view (a configuration change, reading the remotes), in the order asked.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace krel {
 
 struct FileHistoryWindowInput {
@@ -34,6 +36,10 @@ struct BlameWindowInput {
 class CommandWindowHost {
 public:
     virtual ~CommandWindowHost() = default;
+
+    // Keeps `window` with the repository the tab shows now: it closes when the tab closes or moves
+    // on to another repository, so that nothing it runs reaches the next one.
+    virtual void addSubWindowController(QWidget* window) = 0;
 
     virtual void showFileHistory(const FileHistoryWindowInput& input) = 0;
     virtual void showBlame(const BlameWindowInput& input) = 0;

@@ -1,5 +1,6 @@
 #include "CommitView/CommitDiffPreview.h"
 
+#include "Commands/CommandSupport.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/Message/CommitMessageEditor.h"
 #include "CommitView/Staging/LineStaging.h"
@@ -149,6 +150,7 @@ void CommitDiffPreview::showDiffPopUp()
     delete diffPopUpWindow_.data();
     auto* popUp = new DiffPopUpWindowController(repositoryController_, view_->window());
     popUp->setAttribute(Qt::WA_DeleteOnClose);
+    CommandSupport::keepWithTabRepository(CommandSupport::hostOf(repositoryController_), popUp);
     diffPopUpWindow_ = popUp;
     connect(popUp, &DiffPopUpWindowController::previousFileRequested, this,
             [this] { lists_.selectPreviousFile(); });

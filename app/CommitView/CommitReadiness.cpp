@@ -67,7 +67,7 @@ bool CommitReadiness::canCommit(bool hasSubject) const
     if (stateIs<RepositoryState::MergeInProgress>() || stateIs<RepositoryState::SquashInProgress>())
         return hasSubject;
     if (stateIs<RepositoryState::RebaseInProgress>() || stateIs<RepositoryState::AmInProgress>() || continuesPickSequence()
-        || continuesEmptyPick())
+        || continuesPick())
         return true;
     return hasSubject && (hasStagedFiles() || amend_);
 }
@@ -100,7 +100,7 @@ bool CommitReadiness::continuesOperation() const
     if (state_->as<RepositoryState::SequencerInProgress>())
         return continuesPickSequence();
     if (state_->as<RepositoryState::CherryPickInProgress>())
-        return continuesEmptyPick();
+        return continuesPick();
     if (state_->as<RepositoryState::AmInProgress>())
         return true;
     if (const auto* rebase = state_->as<RepositoryState::RebaseInProgress>())
@@ -108,11 +108,13 @@ bool CommitReadiness::continuesOperation() const
     return false;
 }
 
-bool CommitReadiness::continuesEmptyPick() const
+bool CommitReadiness::continuesPick() const
 {
     // Without this the button stays disabled and only an abort, which also undoes the picks
-    // already made in a sequence, would end the pick.
-    return stateIs<RepositoryState::CherryPickInProgress>() && !amend_ && !hasStagedFiles() && noUnmergedFiles();
+    // already made in a sequence, would end the pick. A pick of a sequence goes on with the rest
+    // in the same step: a commit of its own would leave the sequence to a second one.
+    const auto* pick = state_ ? state_->as<RepositoryState::CherryPickInProgress>() : nullptr;
+    return pick && !amend_ && (pick->picksLeft > 0 || !hasStagedFiles()) && noUnmergedFiles();
 }
 
 QString CommitReadiness::buttonTitle(bool push) const
@@ -120,7 +122,7 @@ QString CommitReadiness::buttonTitle(bool push) const
     const auto* rebase = state_ ? state_->as<RepositoryState::RebaseInProgress>() : nullptr;
     if (rebase && (!rebase->amendSha || (!amend_ && !hasTrackedChanges())))
         return QObject::tr("Continue Rebase");
-    if (continuesPickSequence() || continuesEmptyPick())
+    if (continuesPickSequence() || continuesPick())
         return QObject::tr("Continue Cherry-Pick");
     if (stateIs<RepositoryState::AmInProgress>())
         return QObject::tr("Continue");

@@ -19,8 +19,9 @@ public:
     bool canEditMessage() const;
     bool canCommit(bool hasSubject) const;
     bool continuesOperation() const;
-    // A stopped cherry-pick whose resolution left nothing to commit: going on steps over it.
-    bool continuesEmptyPick() const;
+    // A stopped cherry-pick that the button goes on with: one whose resolution left nothing to
+    // commit (going on steps over it), or one of a sequence (going on commits it and picks the rest).
+    bool continuesPick() const;
     bool noUnmergedFiles() const;
     bool hasTrackedChanges() const;
     int maximumDescriptionLines() const;

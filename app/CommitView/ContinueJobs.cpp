@@ -3,6 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "CommitView/CommitController.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
@@ -10,9 +11,12 @@
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sheets/Confirmation.h"
 #include "Sheets/Tabs/SheetHost.h"
 
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace krel {
 
@@ -34,9 +38,10 @@ struct Snapshot {
     std::shared_ptr<CommitGraphCache> cache;
 };
 
-Finished runContinue(Kind kind, const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor)
+Finished runContinue(Kind kind, const Snapshot& snapshot, git::rebase::EmptiedStepChoice emptied,
+                     const std::shared_ptr<JobMonitor>& monitor)
 {
-    const GitModule& gitModule = *snapshot.module;
+    GitModule& gitModule = *snapshot.module;
     const auto updateSubmodules = [&] {
         return CommandSupport::updateSubmodules(gitModule, snapshot.submodules, monitor);
     };
@@ -47,7 +52,7 @@ Finished runContinue(Kind kind, const Snapshot& snapshot, const std::shared_ptr<
         const Outcome updated = updateSubmodules();
         return {continued.ok() ? updated : continued};
     }
-    const Outcome continued = git::rebase::continueRebase(gitModule);
+    const Outcome continued = git::rebase::continueRebase(gitModule, emptied);
     if (!continued.ok()) {
         updateSubmodules();
         return {continued};
@@ -73,12 +78,17 @@ QString jobName(Kind kind)
     return {};
 }
 
-void start(CommitController& commitView, Kind kind)
+namespace {
+
+void schedule(CommitController& commitView, Kind kind, git::rebase::EmptiedStepChoice emptied)
 {
     RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->document()->gitModule())
         return;
     const GitModulePtr module = controller->document()->gitModule();
+    // A stopped pick is committed with what its message file holds: the message as typed.
+    if (kind == Kind::cherryPick && !commitView.messageTextView()->isReadOnly() && !commitView.commitMessage().isEmpty())
+        RepositorySettings::saveDraftMessage(*module, commitView.commitMessage());
     const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(CommandSupport::hostOf(controller)),
                             controller->document()->commitGraphCache()};
     auto finished = std::make_shared<Finished>();
@@ -86,8 +96,8 @@ void start(CommitController& commitView, Kind kind)
     QPointer<CommitController> self(&commitView);
     auto job = CommandSupport::scheduleJob(
         CommandSupport::hostOf(controller), jobName(kind),
-        [kind, snapshot, finished](const std::shared_ptr<JobMonitor>& monitor) {
-            *finished = runContinue(kind, snapshot, monitor);
+        [kind, snapshot, finished, emptied](const std::shared_ptr<JobMonitor>& monitor) {
+            *finished = runContinue(kind, snapshot, emptied, monitor);
             return finished->outcome;
         },
         [self, module, finished](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&) {
@@ -109,6 +119,72 @@ void start(CommitController& commitView, Kind kind)
         });
     if (!job)
         commitView.setCommittingInProgress(false);
+}
+
+// git drops a commit whose resolution left nothing of it without a word: the user says.
+void askAboutEmptiedStep(CommitController& commitView, const git::rebase::EmptiedStep& step)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller)
+        return;
+    using Choice = git::rebase::EmptiedStepChoice;
+    QPointer<CommitController> self(&commitView);
+    const auto choose = [self](std::optional<Choice> choice) {
+        if (!self)
+            return;
+        if (choice)
+            schedule(*self, Kind::rebase, *choice);
+        else
+            self->setCommittingInProgress(false);
+    };
+    // The alert's own answer comes first: Drop has run by the time the alert's end is seen here.
+    auto dropped = std::make_shared<bool>(false);
+    QMessageBox* alert = Confirmation::ask(
+        CommandSupport::hostOf(controller).sheetParent(), QStringLiteral("emptiedStepAlert"),
+        "'" + step.subject + "' has no changes left",
+        QStringLiteral("The conflicts were resolved so that nothing of the commit remains. Drop it from the rebase, "
+                       "or keep it as an empty commit with its message?"),
+        QStringLiteral("Drop Commit"), [choose, dropped] {
+            *dropped = true;
+            choose(Choice::drop);
+        });
+    if (!alert) {
+        choose(std::nullopt);
+        return;
+    }
+    QPushButton* keep = alert->addButton(QStringLiteral("Keep Empty Commit"), QMessageBox::ActionRole);
+    QObject::connect(alert, &QMessageBox::finished, alert, [alert, keep, choose, dropped] {
+        if (alert->clickedButton() == keep)
+            choose(Choice::keep);
+        else if (!*dropped)
+            choose(std::nullopt);
+    });
+}
+
+} // namespace
+
+void start(CommitController& commitView, Kind kind)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->document()->gitModule())
+        return;
+    if (kind != Kind::rebase) {
+        schedule(commitView, kind, git::rebase::EmptiedStepChoice::drop);
+        return;
+    }
+    // Busy from the click on: the look for an emptied step comes first.
+    commitView.setCommittingInProgress(true);
+    QPointer<CommitController> self(&commitView);
+    CommandSupport::runInOrder<GitResult<std::optional<git::rebase::EmptiedStep>>>(
+        [module = controller->document()->gitModule()] { return git::rebase::emptiedStep(*module); },
+        [self](GitResult<std::optional<git::rebase::EmptiedStep>> step) {
+            if (!self)
+                return;
+            if (step.ok() && step.value())
+                askAboutEmptiedStep(*self, *step.value());
+            else
+                schedule(*self, Kind::rebase, git::rebase::EmptiedStepChoice::drop);
+        });
 }
 
 } // namespace ContinueJobs

@@ -6,6 +6,7 @@
 #include "ContextMenus/SharedItems.h"
 
 #include "Commands/Branch/Merge/FastForward.h"
+#include "Commands/Checkout/CheckoutRevision.h"
 #include "Commands/Branch/Merge/FastForwardPull.h"
 #include "Commands/Branch/Removal/RemoveLocalBranch.h"
 #include "Commands/Reference/PushMultipleBranches.h"
@@ -206,7 +207,10 @@ void addTagItems(QMenu* menu, const MenuContext& context, const std::vector<TagP
     }
     const TagPtr& tag = tags.front();
     const LocalBranchPtr current = context.activeBranch();
-    SharedItems::addCheckoutRevisionItem(menu, context, "Checkout '" + tag->name() + "'", tag->sha());
+    addCommandItem(menu, "Checkout '" + tag->name() + "'", context.controller,
+                   {"CheckoutRevision", "execute", describeArguments(tag)}, [tag](RepositoryController* controller) {
+                       CheckoutRevision::execute(CommandSupport::hostOf(controller), tag);
+                   });
     if (tag->tagObjectSha())
         addCommandItem(menu, "Show '" + tag->name() + "' Details…", context.controller,
                        {"ShowTagDetails", "execute", describeArguments(tag)},

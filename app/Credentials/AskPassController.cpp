@@ -58,13 +58,17 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
     inputSecureTextField = new QLineEdit(contentView());
     inputSecureTextField->setEchoMode(QLineEdit::Password);
     rememberInKeychainCheckBox = new QCheckBox(tr("Remember password in keychain"), contentView());
+    askerLabel = new QLabel(contentView());
+    askerLabel->setWordWrap(true);
+    askerLabel->hide();
     grid->addWidget(messageLabel, 0, 0, 1, 2);
-    grid->addWidget(informativeLabel, 1, 0, 1, 2);
-    grid->addWidget(inputLabel, 2, 0);
+    grid->addWidget(askerLabel, 1, 0, 1, 2);
+    grid->addWidget(informativeLabel, 2, 0, 1, 2);
+    grid->addWidget(inputLabel, 3, 0);
     // One of the two fields shows, beside the label that names it.
-    grid->addWidget(inputTextField, 2, 1);
-    grid->addWidget(inputSecureTextField, 2, 1);
-    grid->addWidget(rememberInKeychainCheckBox, 3, 1);
+    grid->addWidget(inputTextField, 3, 1);
+    grid->addWidget(inputSecureTextField, 3, 1);
+    grid->addWidget(rememberInKeychainCheckBox, 4, 1);
     inputTextField->setMinimumWidth(280);
 
     switch (requestMode_) {
@@ -113,6 +117,19 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
         Confirmation::guard(*this);
         break;
     }
+}
+
+void AskPassController::nameAsker(const QString& repository, const QString& remote)
+{
+    QString text;
+    if (!repository.isEmpty() && !remote.isEmpty())
+        text = tr("Repository \u201c%1\u201d, remote \u201c%2\u201d").arg(repository, remote);
+    else if (!repository.isEmpty())
+        text = tr("Repository \u201c%1\u201d").arg(repository);
+    else if (!remote.isEmpty())
+        text = tr("Remote \u201c%1\u201d").arg(remote);
+    askerLabel->setText(text);
+    askerLabel->setVisible(!text.isEmpty());
 }
 
 QString AskPassController::enteredValue() const

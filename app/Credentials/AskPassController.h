@@ -24,8 +24,11 @@ public:
     RequestMode requestMode() const { return requestMode_; }
     const QString& requestDescription() const { return requestDescription_; }
     QString enteredValue() const;
+    // Says which repository and remote ask, so that a prompt tells whose it is; empty for unknown.
+    void nameAsker(const QString& repository, const QString& remote);
     bool rememberInKeychain() const;
 
+    QPointer<QLabel> askerLabel;
     QPointer<QLabel> inputLabel;
     QPointer<QLineEdit> inputTextField;
     QPointer<QLineEdit> inputSecureTextField;

@@ -4,6 +4,7 @@
 #include "Jobs/WorkerPool.h"
 #include "Runs/Environment/ChildEnvironment.h"
 #include "Runs/Environment/CredentialRuns.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/OpenTabs.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/Keychain/KeychainManager.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QHash>
 #include <QWidget>
@@ -23,9 +26,23 @@ namespace krel {
 
 namespace {
 
-QWidget* sheetParent()
+bool showsFolder(const SheetHost* tab, const QString& folder)
 {
-    SheetHost* tab = OpenTabs::active();
+    return tab && tab->gitModule() && !folder.isEmpty() && QDir(tab->gitModule()->path()) == QDir(folder);
+}
+
+// The tab showing the repository that asks, else the active one.
+SheetHost* askingTab(const std::optional<CredentialRuns::Asker>& asker)
+{
+    if (asker)
+        for (SheetHost* tab : OpenTabs::all())
+            if (showsFolder(tab, asker->folder))
+                return tab;
+    return OpenTabs::active();
+}
+
+QWidget* sheetParent(SheetHost* tab)
+{
     if (!tab) {
         logError(QStringLiteral("Cannot find active window controller"));
         return nullptr;
@@ -213,12 +230,20 @@ std::optional<HandleAskPassCommand::Answer> HandleAskPassCommand::loadKeychainCr
 void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const AskPassRequestArgs& args,
                                             const DelayedBusReply& reply, const QString& note)
 {
-    QWidget* parent = sheetParent();
+    const std::optional<CredentialRuns::Asker> asker = CredentialRuns::askerOf(args.runId);
+    SheetHost* tab = askingTab(asker);
+    QWidget* parent = sheetParent(tab);
     if (!parent) {
         sendAskPassCancel(args, reply);
         return;
     }
     auto* sheet = new AskPassController(args.arguments);
+    if (asker) {
+        const QString repository = showsFolder(tab, asker->folder) && tab->repositoryDocument()
+                                       ? tab->repositoryDocument()->displayName()
+                                       : QFileInfo(asker->folder).fileName();
+        sheet->nameAsker(repository, asker->remote);
+    }
     if (!note.isEmpty())
         sheet->setStatus(SheetStatus::warning, note);
     QObject::connect(sheet, &KrelSheetController::sheetEnded, sheet, [request, args, reply](KrelSheetController* ended) {

@@ -45,8 +45,11 @@ struct Builder {
         add(QStringLiteral("' into '"));
         addReference(content.text, merge.local);
         const size_t n = merge.unmergedFiles.size();
-        add(n < 1 ? QStringLiteral("'. All conflicts fixed")
-                  : QStringLiteral("'. Fix ") + conflicts(n) + QStringLiteral(" and then continue"));
+        if (n >= 1)
+            add(QStringLiteral("'. Fix ") + conflicts(n) + QStringLiteral(" and then continue"));
+        else
+            add(merge.hadConflicts ? QStringLiteral("'. All conflicts fixed")
+                                   : QStringLiteral("'. Merged without conflicts, not committed yet"));
         content.buttons = {QStringLiteral("Resolve")};
     }
     void operator()(const RepositoryState::RebaseInProgress& rebase)
@@ -118,6 +121,19 @@ struct Builder {
             add(QStringLiteral("Bisecting, started from '") + start + QStringLiteral("'. The first bad commit is '"));
             addShort(content.text, *bisect.firstBad);
             add(QStringLiteral("'."));
+            return;
+        }
+        if (!bisect.possibleFirstBad.empty()) {
+            // Skipping more finds nothing: only a mark of one of these can still narrow it down.
+            add(QStringLiteral("Bisecting, started from '") + start +
+                QStringLiteral("'. Only skipped commits are left to test: the first bad commit is one of "));
+            for (size_t i = 0; i < bisect.possibleFirstBad.size(); ++i) {
+                add(i == 0 ? QStringLiteral("'") : QStringLiteral(", '"));
+                addShort(content.text, bisect.possibleFirstBad[i]);
+                add(QStringLiteral("'"));
+            }
+            add(QStringLiteral("."));
+            content.buttons = {QStringLiteral("Good"), QStringLiteral("Bad")};
             return;
         }
         add(QStringLiteral("Bisecting, started from '") + start +

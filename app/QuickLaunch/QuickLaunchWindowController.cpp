@@ -185,7 +185,12 @@ QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDesc
             return nullptr;
         return std::make_unique<DefaultCommandProvider>(data.get(), repositories_);
     }
-    if (argument->type == commandProvider_->type() || !data || !controller->document()->gitModule())
+    if (argument->type == commandProvider_->type())
+        return nullptr;
+    // The one argument that needs no repository.
+    if (argument->type == Type::workspace)
+        return std::make_unique<WorkspaceCommandProvider>(windows_ ? windows_->session.workspaces : QList<Workspace>());
+    if (!data || !controller->document()->gitModule())
         return nullptr;
     switch (argument->type) {
     case Type::defaultType:
@@ -208,7 +213,6 @@ QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDesc
         return std::make_unique<ReferenceCommandProvider>(data->references->items(),
                                                           data->references->pinnedReferences(), *argument);
     case Type::workspace:
-        return std::make_unique<WorkspaceCommandProvider>(windows_ ? windows_->session.workspaces : QList<Workspace>());
     case Type::gitflowFeature:
     case Type::gitflowHotfix:
     case Type::gitflowRelease:
@@ -284,12 +288,16 @@ void QuickLaunchWindowController::executeItem(int row, bool commandKey)
 void QuickLaunchWindowController::runCommand(const std::vector<std::any>& arguments)
 {
     const auto& descriptor = commandTextField_->commandDescriptor();
-    if (!repositoryController_ || !descriptor)
+    if (!mainTab_ || !descriptor || !descriptor->converter)
         return;
-    // Runs once the palette is gone, so that what the command opens gets the focus.
-    QTimer::singleShot(0, qApp, [converter = descriptor->converter, arguments, controller = repositoryController_] {
-        if (controller && converter)
+    // Runs once the palette is gone, so that what the command opens gets the focus. A
+    // repository-manager tab is offered only what needs no repository, and runs it itself.
+    QTimer::singleShot(0, qApp, [converter = descriptor->converter, arguments, controller = repositoryController_,
+                                 onRepository = bool(repositoryController_), tab = mainTab_] {
+        if (controller)
             converter(arguments, CommandSupport::hostOf(controller));
+        else if (tab && !onRepository)
+            converter(arguments, *tab);
     });
     close();
 }
@@ -352,9 +360,6 @@ void QuickLaunchWindowController::openRepository(const QString& path, bool inCur
                 windows->openRepository(path);
                 return;
             }
-            for (const QPointer<QWidget>& window : std::vector(tab->subWindowControllers))
-                if (window)
-                    window->close();
             tab->showRepository(opened.value(), true);
         });
 }

@@ -87,7 +87,7 @@ GitResponse GitRequest::run(const RunOptions& options) const
         return ResultError(ResultError::Kind::launchPathIsNotExecutable, program);
     }
     EnvPairs environment;
-    const QString runId = CredentialRuns::begin();
+    const QString runId = CredentialRuns::begin(CredentialRuns::askerFor(currentDir.value_or(QString()), command));
     if (path) {
         environment = ChildEnvironment::shellEnvironment(settings.gitInstance, options.envPathMode) + env;
     } else {

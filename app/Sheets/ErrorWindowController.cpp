@@ -128,8 +128,8 @@ int gitHubAccountCount()
 ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     : KrelSheetController(parent), error_(std::move(error))
 {
-    // Bisect's found commit comes this way too; it is what the user asked for, no failure.
-    const bool bisectResult = git::bisect::isFoundCulprit(error_);
+    // What a bisect found comes this way too; it is what the user asked for, no failure.
+    const bool bisectResult = git::bisect::isResult(error_);
     if (!bisectResult)
         logError(error_.description());
     const bool conflicts = ErrorHeadline::stoppedOnConflicts(error_);

@@ -100,7 +100,7 @@ KrelSheetController::KrelSheetController(QWidget* parent) : QDialog(parent)
 KrelSheetController::~KrelSheetController()
 {
     if (presented_)
-        setMainMenuItemsEnabled(parentWidget(), true);
+        setMainMenuItemsEnabled(menuWindow_, true);
 }
 
 void KrelSheetController::addApplicationIcon()
@@ -359,14 +359,15 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         setWindowTitle(messageLabel && !messageLabel->text().isEmpty() ? messageLabel->text()
                        : submitButton                                  ? submitButton->text().remove(u'&')
                                                                        : QString());
-    setMainMenuItemsEnabled(parent, false);
+    menuWindow_ = parent->window();
+    setMainMenuItemsEnabled(menuWindow_, false);
     presented_ = true;
     setParent(parent, windowFlags() | Qt::Dialog);
     setWindowModality(Qt::WindowModal);
     connect(this, &QDialog::finished, this, [this] {
         presented_ = false;
         emit sheetEnded(this);
-        setMainMenuItemsEnabled(parentWidget(), true);
+        setMainMenuItemsEnabled(menuWindow_, true);
         giveKeysBack();
         deleteLater();
     }, Qt::SingleShotConnection);

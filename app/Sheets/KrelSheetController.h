@@ -106,6 +106,8 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     bool presented_ = false;
+    // The main window whose menu the sheet disabled: a tab closed under the sheet leaves it.
+    QPointer<QWidget> menuWindow_;
     bool fitting_ = false;
     // A sheet widened for content it showed (a message) goes back to its width once that goes.
     void giveWidthBack();

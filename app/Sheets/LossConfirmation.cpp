@@ -39,12 +39,25 @@ QString describe(const QStringList& changedFiles, const QStringList& untrackedFi
     return named.join(QStringLiteral("\n\n"));
 }
 
-GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target)
+GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target,
+                                              const std::optional<Sha>& stoppedAt)
 {
     const auto files = git::workingDirectory::uncommittedFiles(gitModule);
     if (!files.ok())
         return files.error();
     QStringList lost = files.value();
+    if (stoppedAt) {
+        const auto own = git::workingDirectory::pathsChangedBy(gitModule, *stoppedAt);
+        if (!own.ok())
+            return own.error();
+        // Edited since git stopped: that is the user's.
+        const auto edited = git::workingDirectory::unstagedFiles(gitModule);
+        if (!edited.ok())
+            return edited.error();
+        const QSet<QString> owned(own.value().cbegin(), own.value().cend());
+        const QSet<QString> changedSince(edited.value().cbegin(), edited.value().cend());
+        lost.removeIf([&](const QString& path) { return owned.contains(path) && !changedSince.contains(path); });
+    }
     QStringList overwritten;
     if (target) {
         // A file the target holds as it is now loses nothing: the reset brings the same back. The

@@ -18,7 +18,10 @@ QString describe(const QStringList& changedFiles, const QStringList& untrackedFi
 
 // The uncommitted changes a hard reset (to `target`, else to HEAD) throws away: files that differ
 // from both HEAD and the target, and untracked files the target overwrites, named as
-// `describe` names them; empty when nothing would be lost. Runs git: not on the GUI thread.
-GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target = std::nullopt);
+// `describe` names them; empty when nothing would be lost. `stoppedAt`, the commit an operation
+// stopped applying: what git put in the files it changes, staged or conflicted, is the
+// operation's own and no loss. Runs git: not on the GUI thread.
+GitResult<QString> describeUncommittedChanges(const GitModule& gitModule, const std::optional<Sha>& target = std::nullopt,
+                                              const std::optional<Sha>& stoppedAt = std::nullopt);
 
 } // namespace krel::LossConfirmation

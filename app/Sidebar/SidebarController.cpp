@@ -26,9 +26,7 @@
 #include "Git/Refs/Tag.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RevisionList/Graph/DecoratedRevision.h"
 #include "RevisionList/Graph/RevisionVisualGraph.h"
-#include "RevisionList/RevisionsDataSource.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
@@ -43,7 +41,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <span>
 
 namespace krel {
 
@@ -474,14 +471,8 @@ void SidebarController::rowDoubleClicked(const QModelIndex& index)
             CheckoutBranch::execute(CommandSupport::hostOf(controller), local);
         } else if (const auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference)) {
             TrackRemoteBranch::execute(CommandSupport::hostOf(controller), remote);
-        } else if (std::dynamic_pointer_cast<const Tag>(reference)) {
-            // The checkout sheet shows the commit's subject when the list has read it.
-            RevisionsDataSource& source = controller->revisionsDataSource();
-            const Sha& sha = reference->sha();
-            const std::vector<int64_t> rows = source.visualGraph()->rows(std::span(&sha, 1));
-            const DecoratedRevisionPtr decorated = rows.empty() ? nullptr : source.decorated(rows.front());
-            const RevisionHeader header = decorated && decorated->revisionHeader ? *decorated->revisionHeader : RevisionHeader{};
-            CheckoutRevision::execute(CommandSupport::hostOf(controller), std::make_shared<const Revision>(sha, header));
+        } else if (const auto tag = std::dynamic_pointer_cast<const Tag>(reference)) {
+            CheckoutRevision::execute(CommandSupport::hostOf(controller), tag);
         }
     } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(item)) {
         ApplyStash::execute(CommandSupport::hostOf(controller), stash->stash, false);

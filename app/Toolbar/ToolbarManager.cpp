@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,8 +165,17 @@ QWidget* ToolbarManager::captioned(const QString& identifier, QWidget* control, 
     // The placeholder colour is the disabled text's in the dark appearance.
     setThemeColor(caption, QPalette::WindowText, Theme::shared().secondaryLabelColor);
     caption->setAlignment(Qt::AlignCenter);
+    // A long caption (a workspace's name) is cut in its middle rather than widening its item,
+    // which would squeeze the others' captions; the whole text stays in the tooltip.
+    const QFontMetrics metrics(font);
+    const QString shown = metrics.elidedText(label, Qt::ElideMiddle, std::max(96, control->width()));
+    if (shown != label) {
+        caption->setText(shown);
+        caption->setToolTip(label);
+    }
     layout->addWidget(caption);
-    container->setMinimumWidth(std::max(44, control->width()));
+    // Never narrower than its caption: a squeezed caption loses both its ends.
+    container->setMinimumWidth(std::max({44, control->width(), metrics.horizontalAdvance(caption->text())}));
     container->setFixedHeight(40);
     return container;
 }

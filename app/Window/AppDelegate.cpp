@@ -1,6 +1,6 @@
 #include "Window/AppDelegate.h"
 
-#include "Window/CloseTabQuestion.h"
+#include "Window/RunningWorkQuestion.h"
 #include "platform/LauncherAnswer.h"
 #include "platform/PackageInstall.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
@@ -62,6 +62,13 @@ namespace krel {
 namespace {
 
 AppDelegate* runningDelegate = nullptr;
+
+// A first run: the user has opened no repository and set no folder of them.
+bool knowsNoRepository()
+{
+    const RepositoryList& list = RepositoryList::shared();
+    return list.sourceDirs().isEmpty() && list.repositories().isEmpty();
+}
 
 QString gitInstanceText(const GitInstanceType& instance)
 {
@@ -154,7 +161,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
     // Restoring the session replaces the windows, so what the launch names opens after it.
     auto afterSession = [this, arguments, workingDirectory, sessionProblem] {
         const bool noWindow = windows_.managedWindows().empty();
-        const bool firstRun = noWindow && RepositoryList::shared().sourceDirs().isEmpty();
+        const bool firstRun = noWindow && knowsNoRepository();
         // A first start on a repository shows that repository alone; the first-run window comes
         // when the launch opened nothing, rather than over the window the user asked for.
         handleCommandLine(arguments, workingDirectory, [this, firstRun](const QString& failure) {
@@ -366,7 +373,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     for (const auto& managed : windows_.managedWindows())
         tabs.push_back(managed.windowController);
     if (!quitStopsRunningJobs_
-        && !nothingRunsOrAsk(tabs, RunningJobs::all, QStringLiteral("Quitting stops the work: what it was doing is left half done."),
+        && !nothingRunsOrAsk(tabs, QStringLiteral("Quitting stops the work: what it was doing is left half done."),
                              QStringLiteral("Quit"), [this] {
                                  quitStopsRunningJobs_ = true;
                                  QCoreApplication::quit();
@@ -434,16 +441,17 @@ bool AppDelegate::applicationShouldOpenUntitledFile(bool isActive)
 {
     if (!isActive)
         return false;
-    if (RepositoryList::shared().sourceDirs().isEmpty()) {
-        showWelcomeWindow();
-        return false;
-    }
+    // The windows the user just closed come back before anything else: they were in use.
     if (const auto closed = windows_.closedWindowsSession(windows_.session)) {
         windows_.restoreSession(*closed, std::nullopt, std::nullopt, [this](bool restored) {
             if (!restored)
                 windows_.openNewWindow();
         });
         return true;
+    }
+    if (knowsNoRepository()) {
+        showWelcomeWindow();
+        return false;
     }
     windows_.openNewWindow();
     return true;

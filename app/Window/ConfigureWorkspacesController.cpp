@@ -4,12 +4,14 @@
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
+#include "Window/RunningWorkQuestion.h"
 #include "Window/Session/Session.h"
 #include "Window/WindowManager.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -216,6 +218,25 @@ void ConfigureWorkspacesController::fillMenu(QMenu* menu, int row)
 
 void ConfigureWorkspacesController::submit()
 {
+    if (!isDirty_) {
+        result = KrelSheetResult::success();
+        endSheet();
+        return;
+    }
+    // Done reopens the windows from the edited session; the sheet stays while the user decides.
+    QPointer<ConfigureWorkspacesController> self(this);
+    const auto done = [self] {
+        if (self)
+            self->applyEdits();
+    };
+    if (nothingRunsOrAsk(windows_.controllers(), tr("Done closes the windows and opens them again: the work goes on, but "
+                                                    "nothing will show how it ends."),
+                         tr("Done"), done, this))
+        done();
+}
+
+void ConfigureWorkspacesController::applyEdits()
+{
     const Session current = windows_.session;
     // The workspace that was active, followed through renames; the last one when it is gone.
     const auto followed = std::find_if(rows_.begin(), rows_.end(),
@@ -234,8 +255,6 @@ void ConfigureWorkspacesController::submit()
     }
     result = KrelSheetResult::success();
     endSheet();
-    if (!isDirty_)
-        return;
     edited.save();
     // Restoring closes the window this sheet belongs to: not from inside its button.
     QTimer::singleShot(0, &windows_, [windows = &windows_, edited] {

@@ -40,6 +40,8 @@ public:
     void cancelSheet() override {}
 
 private:
+    // Saves the edited workspaces and reopens the active one's windows from them.
+    void applyEdits();
     // A workspace being edited and the session index it came from (-1 for a new one), so that
     // the active workspace is followed through renames.
     struct Row {

@@ -113,6 +113,13 @@ void KrelWindowController::addSubWindowController(QWidget* window)
     });
 }
 
+void KrelWindowController::closeSubWindows()
+{
+    for (const QPointer<QWidget>& window : std::vector(subWindowControllers))
+        if (window)
+            window->close();
+}
+
 MainWindow* KrelWindowController::mainWindow() const
 {
     return qobject_cast<MainWindow*>(window());
@@ -180,6 +187,9 @@ void KrelWindowController::showRepositoryManager()
 
 void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
 {
+    // Its windows act on the repository they were opened for, which the tab no longer shows.
+    if (gitModule_ && module && gitModule_->path() != module->path())
+        closeSubWindows();
     gitModule_ = std::move(module);
     content_ = Content::repository;
     title_ = RepositoryList::shared().displayName(gitModule_->path());

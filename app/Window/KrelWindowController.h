@@ -117,16 +117,18 @@ public:
     // Closes this tab, as the user does with its close button.
     void closeWindow();
 
-    // Detached windows opened from this tab; they close with it.
+    // Detached windows opened from this tab; they close with it, or when it shows another
+    // repository.
     std::vector<QPointer<QWidget>> subWindowControllers;
     // Lists a window until it is destroyed.
-    void addSubWindowController(QWidget* window);
+    void addSubWindowController(QWidget* window) override;
 
 signals:
     void closing(krel::KrelWindowController* controller);
     void contentChanged();
 
 private:
+    void closeSubWindows();
     void setContentSplit(QWidget* sidebar, QWidget* content);
     // A document for a new repository tab, connected to the tab.
     RepositoryDocument* newRepositoryDocument();

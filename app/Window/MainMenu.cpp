@@ -1,7 +1,7 @@
 #include "Window/MainMenu.h"
 
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
-#include "Window/CloseTabQuestion.h"
+#include "Window/RunningWorkQuestion.h"
 #include "Window/AppDelegate.h"
 #include "Window/EditMenu.h"
 #include "Window/KrelWindowController.h"

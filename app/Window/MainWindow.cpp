@@ -1,6 +1,6 @@
 #include "Window/MainWindow.h"
 
-#include "Window/CloseTabQuestion.h"
+#include "Window/RunningWorkQuestion.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainMenu.h"
 #include "Window/WindowActions.h"
@@ -109,7 +109,11 @@ void MainWindow::selectWindow(KrelWindowController* controller)
 void MainWindow::addTab(KrelWindowController* controller, KrelWindowController* after)
 {
     const int afterIndex = after ? tabs_->indexOf(after) : -1;
-    const int index = afterIndex >= 0 ? afterIndex + 1 : tabs_->count();
+    insertTab(afterIndex >= 0 ? afterIndex + 1 : tabs_->count(), controller);
+}
+
+void MainWindow::insertTab(int index, KrelWindowController* controller)
+{
     tabs_->insertTab(index, controller, QString());
     connect(controller, &KrelWindowController::contentChanged, this, [this, controller] { updateTab(controller); });
     updateTab(controller);
@@ -125,7 +129,7 @@ void MainWindow::removeTab(KrelWindowController* controller)
     const bool keysLeave = accessibility::takeKeysFrom(controller) || !focusWidget();
     tabs_->removeTab(index);
     controller->setParent(nullptr);
-    if (tabs_->count() == 0 && !closingAll_)
+    if (tabs_->count() == 0 && !closingWithSelected_)
         close();
     else if (KrelWindowController* shown = selectedWindow(); shown && keysLeave)
         shown->takeKeys();
@@ -216,11 +220,24 @@ void MainWindow::tabDropped(KrelWindowController* controller, const QPoint& glob
         return;
     for (MainWindow* other : windows_.mainWindows()) {
         if (other != this && other->isVisible() && other->frameGeometry().contains(global)) {
-            windows_.moveTab(controller, other);
+            windows_.moveTab(controller, other, other->tabDropIndex(global));
             return;
         }
     }
     moveTabToNewWindow(controller, global);
+}
+
+std::optional<int> MainWindow::tabDropIndex(const QPoint& global) const
+{
+    const QTabBar* bar = tabs_->tabBar();
+    const QPoint at = bar->mapFromGlobal(global);
+    if (!bar->rect().contains(at))
+        return std::nullopt;
+    // Before the tab it is let go on when over that tab's first half, else after it.
+    for (int index = 0; index < bar->count(); ++index)
+        if (const QRect tab = bar->tabRect(index); tab.contains(at))
+            return at.x() < tab.center().x() ? index : index + 1;
+    return bar->count();
 }
 
 void MainWindow::updateTab(KrelWindowController* controller)
@@ -353,8 +370,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QPointer<MainWindow> self(this);
     const QList<KrelWindowController*> tabs = tabWindows();
     if (!leavesRunningJobs_
-        && !nothingRunsOrAsk({tabs.begin(), tabs.end()}, RunningJobs::reachingARemote,
-                             QStringLiteral("Closing the window does not stop the work, but nothing will show how it ends."),
+        && !nothingRunsOrAsk({tabs.begin(), tabs.end()}, QStringLiteral("Closing the window does not stop the work, but nothing will show how it ends."),
                              QStringLiteral("Close Window"), [self] {
                                  if (!self)
                                      return;
@@ -365,10 +381,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     // Each tab closes on its own, so that the tabs of a closed window can be reopened together.
-    closingAll_ = true;
+    closingWithSelected_ = selectedWindow();
     for (KrelWindowController* controller : tabWindows())
         controller->closeWindow();
-    closingAll_ = false;
+    closingWithSelected_ = nullptr;
     event->accept();
 }
 

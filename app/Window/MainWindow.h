@@ -36,6 +36,12 @@ public:
     void selectWindow(KrelWindowController* controller);
     // Places the tab right after `after`, or last when `after` is not one of this window's tabs.
     void addTab(KrelWindowController* controller, KrelWindowController* after = nullptr);
+    // Places the tab at `index` of the bar.
+    void insertTab(int index, KrelWindowController* controller);
+    // The place in the bar a tab let go at `global` takes; none when it is not over the bar.
+    std::optional<int> tabDropIndex(const QPoint& global) const;
+    // While the window closes with all its tabs: the tab that was selected; else null.
+    const KrelWindowController* closingWithSelected() const { return closingWithSelected_; }
     // Called by a closing tab; the window closes with its last tab.
     void removeTab(KrelWindowController* controller);
 
@@ -89,7 +95,7 @@ private:
     QRect placedGeometry_;
     WindowActions* actions_ = nullptr;
     ToolbarManager* toolbarManager_ = nullptr;
-    bool closingAll_ = false;
+    const KrelWindowController* closingWithSelected_ = nullptr;
     // The tab a press on the bar picked up, while the button is down.
     QPointer<KrelWindowController> pressedTab_;
     // The user agreed to close while jobs run.

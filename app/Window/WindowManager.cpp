@@ -4,12 +4,15 @@
 
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
+#include "Window/RunningWorkQuestion.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSet>
 
 #include <algorithm>
@@ -20,14 +23,19 @@ namespace krel {
 
 namespace {
 
-// A new window never opens exactly over one that is already shown, hiding it. A step off the
-// screens brings it back to the centre, so there is at most one step per shown window.
+// A new window never opens exactly over one that is already shown, hiding it. Where the screen
+// ends the step comes off the window's size, so the window stays whole on the screen; a step off
+// the screens brings it back to the centre. At most one step per shown window.
 void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners)
 {
     constexpr int step = 24;
     const auto covered = [&] { return std::ranges::count(shownCorners, window.placedGeometry().topLeft()) > 0; };
-    for (size_t steps = 0; steps < shownCorners.size() && covered(); ++steps)
-        window.setFrame(QRectF(window.placedGeometry().translated(step, step)));
+    for (size_t steps = 0; steps < shownCorners.size() && covered(); ++steps) {
+        QRect next = window.placedGeometry().translated(step, step);
+        if (const QScreen* screen = QGuiApplication::screenAt(next.topLeft()))
+            next = next.intersected(screen->availableGeometry());
+        window.setFrame(QRectF(next));
+    }
 }
 
 // What git itself looks for in a git directory.
@@ -95,14 +103,22 @@ void WindowManager::dropOpening(const QString& path)
         tab->closeWindow();
 }
 
-void WindowManager::closeFirstShowing(const QString& path)
+void WindowManager::closeFirstShowing(const QString& path, const QString& shownNext)
 {
-    for (const ManagedWindow& m : managedWindows_) {
-        if (m.windowController->gitModule() && m.windowController->gitModule()->path() == path) {
-            m.windowController->closeWindow();
-            return;
-        }
-    }
+    const auto showing = [this](const QString& wanted) -> KrelWindowController* {
+        for (const ManagedWindow& m : managedWindows_)
+            if (m.windowController->gitModule() && m.windowController->gitModule()->path() == wanted)
+                return m.windowController;
+        return nullptr;
+    };
+    KrelWindowController* closed = showing(path);
+    if (!closed)
+        return;
+    MainWindow* window = closed->mainWindow();
+    KrelWindowController* next = showing(shownNext);
+    if (window && next && next->mainWindow() == window && window->selectedWindow() == closed)
+        window->selectWindow(next);
+    closed->closeWindow();
 }
 
 KrelWindowController* WindowManager::activeWindowController() const
@@ -165,8 +181,10 @@ void WindowManager::windowClosing(KrelWindowController* controller)
     const QRectF frame = group ? group->frame() : session.lastWindowFrame;
     if (!closeAllInProgress_ && controller->content() == KrelWindowController::Content::repository &&
         controller->gitModule()) {
+        const bool wholeWindow = group && group->closingWithSelected();
         closedWindows_.push_back(ClosedWindow{frame, group && group->isFullScreen(), controller->gitModule()->path(),
-                                              QDateTime::currentDateTime()});
+                                              QDateTime::currentDateTime(), wholeWindow ? group : nullptr,
+                                              wholeWindow && group->closingWithSelected() == controller});
     }
     for (auto it = managedWindows_.begin(); it != managedWindows_.end();) {
         if (it->windowController == controller) {
@@ -183,10 +201,12 @@ MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, cons
 {
     auto* group = new MainWindow(*this);
     group->setFrame(frame);
+    // Where each shown window was put and where the desktop has it now: a frame taken from either
+    // would cover it.
     std::vector<QPoint> shownCorners;
     for (const ManagedWindow& m : managedWindows_)
         if (const MainWindow* other = m.windowController->mainWindow(); other && other->isVisible())
-            shownCorners.push_back(other->placedGeometry().topLeft());
+            shownCorners.insert(shownCorners.end(), {other->placedGeometry().topLeft(), other->geometry().topLeft()});
     stepAwayFrom(*group, shownCorners);
     group->addTab(controller);
     if (fullscreen)
@@ -212,6 +232,14 @@ void WindowManager::bringToFront(KrelWindowController* controller)
 SheetHost* WindowManager::activeTab() const
 {
     return activeWindowController();
+}
+
+std::vector<KrelWindowController*> WindowManager::controllers() const
+{
+    std::vector<KrelWindowController*> all;
+    for (const ManagedWindow& m : managedWindows_)
+        all.push_back(m.windowController);
+    return all;
 }
 
 std::vector<SheetHost*> WindowManager::tabs() const
@@ -415,20 +443,44 @@ std::optional<Session> WindowManager::closedWindowsSession(const Session& given)
 {
     if (closedWindows_.empty())
         return std::nullopt;
-    const ClosedWindow newest = closedWindows_.back();
-    QStringList paths;
-    for (auto it = closedWindows_.rbegin(); it != closedWindows_.rend(); ++it) {
-        if (std::abs(it->closeTime.msecsTo(newest.closeTime)) < 2000)
-            paths.append(it->path);
-    }
+    const QDateTime newestTime = closedWindows_.back().closeTime;
+    std::vector<ClosedWindow> taken;
+    for (const ClosedWindow& closed : closedWindows_)
+        if (std::abs(closed.closeTime.msecsTo(newestTime)) < 2000)
+            taken.push_back(closed);
     closedWindows_.clear();
-    if (paths.size() < 2)
+    if (taken.size() < 2)
         return std::nullopt;
+    // A window closed whole comes back as it was, in its frame with its tabs in order; tabs closed
+    // one by one come back together in one window, the last closed first.
+    QList<Window> windows;
+    std::vector<const void*> windowOf;
+    std::optional<qsizetype> singlesAt;
+    for (const ClosedWindow& closed : taken) {
+        qsizetype at = closed.window ? qsizetype(std::ranges::find(windowOf, closed.window) - windowOf.begin())
+                                     : singlesAt.value_or(qsizetype(windowOf.size()));
+        if (at == qsizetype(windowOf.size())) {
+            if (!closed.window)
+                singlesAt = at;
+            windowOf.push_back(closed.window);
+            windows.append(Window{closed.frame, closed.isFullScreen, {}, 0});
+        }
+        Window& window = windows[at];
+        if (closed.window) {
+            if (closed.wasSelected)
+                window.activeTabIndex = int(window.tabs.size());
+            window.tabs.append(closed.path);
+        } else {
+            window.frame = closed.frame;
+            window.isFullScreen = closed.isFullScreen;
+            window.tabs.prepend(closed.path);
+        }
+    }
     Session session = given;
     Workspace& workspace = session.workspaces[session.activeWorkspaceIndex];
-    workspace.windows = {Window{newest.frame, newest.isFullScreen, paths, 0}};
-    workspace.activeWindowIndex = 0;
-    session.lastWindowFrame = newest.frame;
+    workspace.windows = windows;
+    workspace.activeWindowIndex = int(windows.size()) - 1;
+    session.lastWindowFrame = taken.back().frame;
     return session;
 }
 
@@ -436,21 +488,30 @@ void WindowManager::switchWorkspace(int index, RestoreCompletion completion)
 {
     if (index == session.activeWorkspaceIndex)
         return;
-    const Session captured = captureSession(session);
-    KrelWindowController* active = activeWindowController();
-    MainWindow* activeGroup = active ? active->mainWindow() : nullptr;
-    const std::optional<QRectF> frame = activeGroup ? std::optional(activeGroup->frame()) : std::nullopt;
-    const std::optional<bool> fullscreen = activeGroup ? std::optional(activeGroup->isFullScreen()) : std::nullopt;
-    session = captured;
-    session.activeWorkspaceIndex = index;
-    session.lastWindowFrame = frame.value_or(Session::defaultLastWindowFrame);
-    session.save();
-    restoreSession(session, frame, fullscreen, [this, frame, completion](bool anyWindow) {
-        if (!anyWindow)
-            openNewWindow(frame);
-        if (completion)
-            completion(true);
-    });
+    const auto switchNow = [this, index, completion] {
+        // The session may have changed while the user was asked.
+        if (index == session.activeWorkspaceIndex || index < 0 || index >= session.workspaces.size())
+            return;
+        const Session captured = captureSession(session);
+        KrelWindowController* active = activeWindowController();
+        MainWindow* activeGroup = active ? active->mainWindow() : nullptr;
+        const std::optional<QRectF> frame = activeGroup ? std::optional(activeGroup->frame()) : std::nullopt;
+        session = captured;
+        session.activeWorkspaceIndex = index;
+        session.lastWindowFrame = frame.value_or(Session::defaultLastWindowFrame);
+        session.save();
+        // Each window comes back in its own frame; a workspace with none opens one where the user was.
+        restoreSession(session, std::nullopt, std::nullopt, [this, frame, completion](bool anyWindow) {
+            if (!anyWindow)
+                openNewWindow(frame);
+            if (completion)
+                completion(true);
+        });
+    };
+    if (nothingRunsOrAsk(controllers(), QStringLiteral("Switching the workspace closes its windows: the work goes on, but "
+                                                       "nothing will show how it ends."),
+                         QStringLiteral("Switch Workspace"), switchNow))
+        switchNow();
 }
 
 void WindowManager::closeAllWindows()
@@ -538,14 +599,17 @@ std::vector<MainWindow*> WindowManager::mainWindows() const
     return windows;
 }
 
-void WindowManager::moveTab(KrelWindowController* tab, MainWindow* into)
+void WindowManager::moveTab(KrelWindowController* tab, MainWindow* into, std::optional<int> index)
 {
     MainWindow* from = tab ? tab->mainWindow() : nullptr;
     if (!from || !into || from == into || QApplication::activeModalWidget())
         return;
     KrelWindowController* after = into->selectedWindow();
     from->removeTab(tab);
-    into->addTab(tab, after);
+    if (index)
+        into->insertTab(*index, tab);
+    else
+        into->addTab(tab, after);
     bringToFront(tab);
 }
 

@@ -39,6 +39,9 @@ public:
         bool isFullScreen;
         QString path;
         QDateTime closeTime;
+        // The main window it was closed with, when the whole window closed; null for a tab closed alone.
+        const void* window = nullptr;
+        bool wasSelected = false;
     };
     using OpenResult = GitResult<KrelWindowController*>;
     using OpenModuleResult = GitResult<GitModulePtr>;
@@ -75,8 +78,9 @@ public:
     void open(const QString& path, const GitModulePtr& after) override;
     void showOpening(const QString& path, const GitModulePtr& after) override;
     void dropOpening(const QString& path) override;
-    void closeFirstShowing(const QString& path) override;
+    void closeFirstShowing(const QString& path, const QString& shownNext) override;
     KrelWindowController* windowController(const krel::GitModule& module) const;
+    // Asks first while the user's git work runs in a window that would close.
     void switchWorkspace(int index, RestoreCompletion completion = {});
     Session captureSession(const Session& session);
     // Closes every window, adopts `session` and opens its active workspace's windows once their
@@ -86,13 +90,15 @@ public:
     std::optional<Session> closedWindowsSession(const Session& session);
     KrelWindowController* registerWindow();
     void closeAllWindows();
+    // Every tab, in the order it was registered.
+    std::vector<KrelWindowController*> controllers() const;
 
     // The main windows, each once, in the order their tabs were registered.
     std::vector<MainWindow*> mainWindows() const;
     // Tab groups: a tab keeps its repository and its jobs as it moves. Nothing moves while a sheet
     // or alert is open: it belongs to the window it was shown on.
-    // Into another window, right after that window's selected tab.
-    void moveTab(KrelWindowController* tab, MainWindow* into);
+    // Into another window at `index` of its bar, else right after that window's selected tab.
+    void moveTab(KrelWindowController* tab, MainWindow* into, std::optional<int> index = std::nullopt);
     // Out into a window of its own, at `topLeft` when given; a window's only tab stays.
     void moveTabToNewWindow(KrelWindowController* tab, std::optional<QPoint> topLeft = std::nullopt);
     // Every other window's tabs into `into`, after its own, in window and tab order.

@@ -87,12 +87,15 @@ int freePort()
     return ntohs(address.sin_port);
 }
 
-GitDaemon::GitDaemon(const std::string& basePath)
+GitDaemon::GitDaemon(const std::string& basePath, const std::string& accessHook)
 {
     port_ = freePort();
     std::vector<std::string> args{"git", "daemon", "--reuseaddr", "--export-all", "--enable=receive-pack",
                                   "--listen=127.0.0.1", "--port=" + std::to_string(port_),
-                                  "--base-path=" + basePath, basePath};
+                                  "--base-path=" + basePath};
+    if (!accessHook.empty())
+        args.push_back("--access-hook=" + accessHook);
+    args.push_back(basePath);
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());

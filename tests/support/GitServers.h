@@ -28,7 +28,8 @@ int freePort();
 class GitDaemon {
 public:
     // Fails the test when the daemon does not accept connections within a few seconds.
-    explicit GitDaemon(const std::string& basePath);
+    // `accessHook`, when given, runs before each request is served (git daemon --access-hook).
+    explicit GitDaemon(const std::string& basePath, const std::string& accessHook = {});
     ~GitDaemon();
     GitDaemon(const GitDaemon&) = delete;
     GitDaemon& operator=(const GitDaemon&) = delete;

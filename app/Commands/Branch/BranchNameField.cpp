@@ -21,13 +21,13 @@ AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryRefe
 }
 
 bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
-                        const QString& clashPrefix)
+                        const BranchNames& names, const QString& clashPrefix)
 {
     sheet.setStatus(SheetStatus::hidden);
     if (typed.isEmpty())
         return false;
-    if (site.holdsInAnyCase(typed)) {
-        sheet.setStatus(SheetStatus::warning, clashPrefix + typed + " already exists");
+    if (const auto clash = branchNameClash(typed, names, clashPrefix)) {
+        sheet.setStatus(SheetStatus::warning, *clash);
         return false;
     }
     if (const auto message = newReferenceNameProblem(typed, site)) {
@@ -42,6 +42,26 @@ ReferenceSite localBranchSite(const GitModulePtr& gitModule, const QStringList& 
     // A worktree's own folder is longer than the common one holding the references: never too short.
     const QString gitDirectory = gitModule ? gitModule->gitDirectory() : QString();
     return ReferenceSite::among(QStringLiteral("refs/heads/"), gitDirectory, fullNames, renamed);
+}
+
+std::optional<QString> branchNameClash(const QString& typed, const BranchNames& names, const QString& clashPrefix)
+{
+    const auto existing = names.constFind(typed.toLower());
+    if (existing == names.cend())
+        return std::nullopt;
+    if (*existing == typed)
+        return clashPrefix + typed + " already exists";
+    return clashPrefix + typed + " differs only in case from the existing " + *existing;
+}
+
+BranchNames branchNamesOf(const QStringList& fullNames)
+{
+    const QString heads = QStringLiteral("refs/heads/");
+    BranchNames names;
+    for (const QString& fullName : fullNames)
+        if (fullName.startsWith(heads))
+            names.insert(fullName.mid(heads.size()).toLower(), fullName.mid(heads.size()));
+    return names;
 }
 
 } // namespace krel

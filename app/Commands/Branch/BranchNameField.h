@@ -5,6 +5,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Refs/RepositoryReferences.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -21,15 +22,26 @@ class KrelSheetController;
 // branches completed.
 AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryReferences& references);
 
+// Branch names, each keyed by its lower case: names that differ only in case clash, as git's
+// reference files would on a file system that ignores case.
+using BranchNames = QHash<QString, QString>;
+
 // Whether a new local branch may be called `typed`, its problem shown in the sheet's status row:
 // it goes through the check of new reference names at `site`, a local branch of the same name in any
-// case is a clash reported as `clashPrefix` + `typed`.
+// case (from `names`) is a clash (branchNameClash).
 bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
-                        const QString& clashPrefix);
+                        const BranchNames& names, const QString& clashPrefix);
+
+// What a clash of `typed` with one of `names` says, beginning with `clashPrefix` ("Branch "), and
+// whether the two differ only in case; nothing without a clash.
+std::optional<QString> branchNameClash(const QString& typed, const BranchNames& names, const QString& clashPrefix);
 
 // Where a new local branch of the repository goes among `fullNames`, the references on disk;
 // `renamed`, a branch's full name, is left out.
 ReferenceSite localBranchSite(const GitModulePtr& gitModule, const QStringList& fullNames,
                               const QString& renamed = QString());
+
+// The local branches' names among `fullNames`.
+BranchNames branchNamesOf(const QStringList& fullNames);
 
 } // namespace krel

@@ -78,7 +78,7 @@ bool CreateBranchWindowController::isInputValid() const
 {
     const QString text = branchNameTextField->text();
     return checkNewBranchName(*const_cast<CreateBranchWindowController*>(this), text,
-                              localBranchSite(inputs_.gitModule, referencesOnDisk()),
+                              localBranchSite(inputs_.gitModule, referencesOnDisk()), branchNamesOf(referencesOnDisk()),
                               QStringLiteral("Branch "));
 }
 

@@ -4,6 +4,9 @@
 #include "GitValues/Sha.h"
 #include "Widgets/Views/GitPointTitle.h"
 
+#include "Commands/Branch/BranchNameField.h"
+
+#include <QSet>
 
 #include <optional>
 

@@ -145,12 +145,14 @@ bool RenameLocalBranchWindowController::isInputValid() const
     }
     if (lower == branch_->name())
         return false;
-    // The branch itself counts: a name differing in case alone is refused as well.
-    if (localBranchSite(gitModule_, referencesOnDisk()).holdsInAnyCase(text)) {
-        self->setStatus(SheetStatus::warning, "Branch " + text + " already exists");
+    const QStringList onDisk = referencesOnDisk();
+    // The branch itself counts: a name differing from it in case alone is refused as well.
+    if (const auto clash = branchNameClash(text, branchNamesOf(onDisk), QStringLiteral("Branch "))) {
+        self->setStatus(SheetStatus::warning, *clash);
         return false;
     }
-    if (const auto message = newReferenceNameProblem(text, localBranchSite(gitModule_, referencesOnDisk(), branch_->fullReference()))) {
+    if (const auto message =
+            newReferenceNameProblem(text, localBranchSite(gitModule_, onDisk, branch_->fullReference()))) {
         self->setStatus(SheetStatus::error, *message);
         return false;
     }

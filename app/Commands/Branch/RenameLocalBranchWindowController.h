@@ -7,6 +7,9 @@
 #include "Sheets/BranchJobSheet.h"
 
 #include <QPointer>
+#include "Commands/Branch/BranchNameField.h"
+
+#include <QSet>
 
 #include <memory>
 #include <optional>

@@ -39,7 +39,7 @@ bool TrackRemoteBranchController::isInputValid() const
 {
     const QString text = localBranchNameTextField->text();
     return checkNewBranchName(*const_cast<TrackRemoteBranchController*>(this), text,
-                              localBranchSite(inputs_.gitModule, referencesOnDisk()),
+                              localBranchSite(inputs_.gitModule, referencesOnDisk()), branchNamesOf(referencesOnDisk()),
                               QStringLiteral("Local branch "));
 }
 

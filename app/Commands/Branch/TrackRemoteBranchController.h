@@ -3,6 +3,9 @@
 #include "Git/Refs/RemoteBranch.h"
 #include "Sheets/LocalChangesSheet.h"
 
+#include "Commands/Branch/BranchNameField.h"
+
+#include <QSet>
 
 #include <memory>
 #include <optional>

@@ -14,20 +14,30 @@ namespace {
 constexpr Subdomain revisionCheckoutChanges{Subdomain::head, Subdomain::stashes, Subdomain::submodules,
                                             Subdomain::worktrees, Subdomain::references, Subdomain::workingCopy};
 
-} // namespace
-
-void execute(SheetHost& host, RevisionPtr revision)
+void present(SheetHost& host, const AnyGitPoint& point, const Sha& sha)
 {
-    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule() || !revision)
+    if (!host.repositoryDocument() || !host.repositoryDocument()->gitModule())
         return;
-    const Sha sha = revision->sha();
-    CommandSupport::presentSheet(host,
-                                 new CheckoutRevisionController(localChangesInputs(host), AnyGitPoint(revision), sha),
+    CommandSupport::presentSheet(host, new CheckoutRevisionController(localChangesInputs(host), point, sha),
                                  CommandSupport::announcingSuccess(
                                      host, git::checkout::detachedText(),
                                      CommandSupport::showErrorAndRefresh(host, revisionCheckoutChanges,
                                                                          RefreshSelection::keep(),
                                                                          CommandSupport::always(true))));
+}
+
+} // namespace
+
+void execute(SheetHost& host, RevisionPtr revision)
+{
+    if (revision)
+        present(host, AnyGitPoint(revision), revision->sha());
+}
+
+void execute(SheetHost& host, TagPtr tag)
+{
+    if (tag)
+        present(host, AnyGitPoint(std::shared_ptr<const GitPoint>(tag)), tag->sha());
 }
 
 } // namespace krel::CheckoutRevision

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Git/Refs/Tag.h"
 #include "GitValues/Revision.h"
 
 namespace krel {
@@ -10,6 +11,8 @@ class SheetHost;
 namespace CheckoutRevision {
 
 void execute(SheetHost& host, RevisionPtr revision);
+// The tag form: the sheet names the tag, and git says HEAD is detached at it.
+void execute(SheetHost& host, TagPtr tag);
 
 } // namespace CheckoutRevision
 

@@ -34,9 +34,12 @@ QString CheckoutRevisionController::friendlyName(const AnyGitPoint& point)
 
 void CheckoutRevisionController::configure(LocalChangesCheckout& checkout, const Handle&) const
 {
-    checkout.steps.push_back({[module = inputs_.gitModule, sha = gitPointSha_](
+    // A tag is checked out by its reference, so that git names it as the place HEAD is detached at.
+    const auto* point = std::get_if<std::shared_ptr<const GitPoint>>(&gitPoint_);
+    const QString target = point && *point ? (*point)->objectName() : gitPointSha_.hexString();
+    checkout.steps.push_back({[module = inputs_.gitModule, target](
                                   bool force, const LocalChangesCheckout::Monitor& monitor) {
-                                  return git::checkout::revision(*module, sha, force, monitor);
+                                  return git::checkout::detached(*module, target, force, monitor);
                               },
                               QStringLiteral("Checkout…")});
 }

@@ -236,6 +236,10 @@ int CloneController::accountsOfKind(RemoteType kind) const
 
 void CloneController::applySelectedAccountToUrl()
 {
+    // The user of an ssh address is the login on the server ("git"), never the account's: only an
+    // https address takes the account's user, or gives it up.
+    if (QUrl(urlField->url()).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return;
     if (!selectedAccount_ || accountsOfKind(selectedAccount_->serviceType()) < 2) {
         urlField->setUrl(RemoteUrlField::urlWithUser(urlField->url(), std::nullopt));
         return;

@@ -23,6 +23,14 @@ QString resetQuestion(const QString& revision, size_t count)
     return files + (before ? QStringLiteral("they were before the commit?") : QStringLiteral("they are at the commit?"));
 }
 
+// Names the file, so that the user sees what is lost before saying yes.
+QString lossText(const std::vector<ChangedFile>& files)
+{
+    if (files.size() == 1)
+        return QObject::tr("The current changes to \u201c%1\u201d will be discarded.").arg(files.front().path());
+    return QObject::tr("The current changes will be discarded.");
+}
+
 } // namespace
 
 void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QString& revision, QWidget* window)
@@ -31,18 +39,17 @@ void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QStri
     if (!document || !document->gitModule() || files.empty())
         return;
     const WeakSheetHost target(host);
+    // The repository asked about, whatever the tab shows once the user answers.
+    const GitModulePtr module = document->gitModule();
     Confirmation::ask(
         window ? window : host.sheetParent(), QStringLiteral("resetFilesAlert"), resetQuestion(revision, files.size()),
-        QObject::tr("The current changes will be discarded."),
-        files.size() == 1 ? QObject::tr("Reset File") : QObject::tr("Reset Files"), [target, files, revision] {
+        lossText(files), files.size() == 1 ? QObject::tr("Reset File") : QObject::tr("Reset Files"),
+        [target, module, files, revision] {
             SheetHost* host = target.get();
             if (!host)
                 return;
             CommandSupport::runGitInOrder(
-                *host,
-                [module = host->repositoryDocument()->gitModule(), files, revision] {
-                    return git::revisions::resetFiles(*module, files, revision);
-                },
+                *host, [module, files, revision] { return git::revisions::resetFiles(*module, files, revision); },
                 Subdomain::all, CommandSupport::dataFirstWhileListShown(*host));
         });
 }

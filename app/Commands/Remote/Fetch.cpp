@@ -21,6 +21,20 @@ void showFetchSheet(SheetHost& host, RemotePtr remote)
                                  CommandSupport::showError(host));
 }
 
+std::shared_ptr<Job> scheduleFetch(SheetHost& host, const git::remotes::FetchTarget& target, const QString& name,
+                                   const QString& said)
+{
+    if (!host.repositoryDocument())
+        return nullptr;
+    return CommandSupport::scheduleJob(
+        host, name,
+        [module = host.repositoryDocument()->gitModule(), target,
+         tags = UserDefaults::standard().value(PreferenceKey::fetchAllTags)](const std::shared_ptr<JobMonitor>& monitor) {
+            return git::remotes::fetch(module, target, tags, false, false, monitor);
+        },
+        PushJobResult::fetchCompletion(said));
+}
+
 } // namespace
 
 void execute(SheetHost& host, RemotePtr remote, bool direct)
@@ -52,20 +66,16 @@ void execute(SheetHost& host, RemotePtr remote, bool direct)
 
 std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote)
 {
-    if (!host.repositoryDocument())
-        return nullptr;
-    const UserDefaults& defaults = UserDefaults::standard();
-    const git::remotes::FetchTarget fetchTarget =
-        defaults.value(PreferenceKey::fetchSheetFetchAllRemotes) ? git::remotes::FetchTarget::all() : git::remotes::FetchTarget::of(remote);
-    const bool tags = defaults.value(PreferenceKey::fetchAllTags);
-    return CommandSupport::scheduleJob(
-        host, jobName(*remote),
-        [module = host.repositoryDocument()->gitModule(), fetchTarget,
-         tags](const std::shared_ptr<JobMonitor>& monitor) {
-            return git::remotes::fetch(module, fetchTarget, tags, false, false, monitor);
-        },
-        PushJobResult::completion(fetchTarget.kind == git::remotes::FetchTarget::Kind::all ? QStringLiteral("Fetched all remotes")
-                                                      : "Fetched '" + remote->name() + "'"));
+    if (!UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes))
+        return fetchRemote(host, remote);
+    return scheduleFetch(host, git::remotes::FetchTarget::all(), QStringLiteral("Fetch all remotes"),
+                         QStringLiteral("Fetched all remotes"));
+}
+
+std::shared_ptr<Job> fetchRemote(SheetHost& host, const RemotePtr& remote)
+{
+    return scheduleFetch(host, git::remotes::FetchTarget::of(remote), "Fetch '" + remote->name() + "'",
+                         "Fetched '" + remote->name() + "'");
 }
 
 QString jobName(const Remote& remote)

@@ -18,6 +18,8 @@ const std::vector<CommandDescriptor>& quickLaunchCommands();
 // The fetch job as the sheet's choices stored in the user defaults ask for it; null when the
 // tab shows no repository.
 std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote);
+// The fetch job of `remote` alone, tags as the sheet last chose them.
+std::shared_ptr<Job> fetchRemote(SheetHost& host, const RemotePtr& remote);
 // What that job is called: the remote it fetches, or all of them.
 QString jobName(const Remote& remote);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands/CommandSupport.h"
+#include "Git/Remotes/Remote.h"
 
 namespace krel {
 
@@ -8,9 +9,16 @@ namespace krel {
 // revisions refreshed, and on success `said` read out (nothing when empty).
 namespace PushJobResult {
 
-CommandSupport::JobCompletion completion(const QString& said = {});
+// A push to `remote` cancelled after git began sending may have reached it all the same, and the
+// remote goes on with what it was sent: the user is told so, and the remote's branches are
+// fetched again so that the sidebar shows what it holds.
+CommandSupport::JobCompletion pushCompletion(RemotePtr remote, const QString& said = {});
+// A cancelled fetch sent nothing, and fetching again would undo the cancel.
+CommandSupport::JobCompletion fetchCompletion(const QString& said);
 // What a push of `branch` says when it succeeded.
 QString pushedText(const QString& branch);
+// What a cancelled push to `remote` says.
+QString mayHaveTakenText(const QString& remote);
 
 } // namespace PushJobResult
 

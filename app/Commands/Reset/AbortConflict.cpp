@@ -133,8 +133,9 @@ void execute(SheetHost& host, const RepositoryState& state)
         CommandSupport::runInOrder<AbortOutcome>(
             [module, state, rebase] {
                 AbortOutcome outcome = runAbortOperation(*module, state);
-                // An abandoned rebase ends the sync that was waiting on it.
-                if (rebase) {
+                // An abandoned rebase ends the sync that was waiting on it; a rebase still under way
+                // keeps its sync, so that it can still go on.
+                if (rebase && outcome.ok()) {
                     const LeanSyncDirectory sync(*module);
                     if (sync.exists())
                         sync.remove();
@@ -162,9 +163,11 @@ void execute(SheetHost& host, const RepositoryState& state)
     }
     // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
     const std::optional<Sha> original = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt;
+    // Stopped on a conflict, the work tree holds the stopped commit's changes, which the branch keeps.
+    const std::optional<Sha> stopped = rebasing->unmergedFiles.empty() ? std::nullopt : rebasing->activeSha;
     CommandSupport::runInOrder<GitResult<QString>>(
-        [module = document->gitModule(), original] {
-            return LossConfirmation::describeUncommittedChanges(*module, original);
+        [module = document->gitModule(), original, stopped] {
+            return LossConfirmation::describeUncommittedChanges(*module, original, stopped);
         },
         [target, ask, abort](GitResult<QString> lost) {
             SheetHost* host = target.get();

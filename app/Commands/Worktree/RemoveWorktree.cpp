@@ -16,8 +16,14 @@ void execute(SheetHost& host, const Worktree& worktree)
     if (!document || !document->gitModule())
         return;
     WeakSheetHost target(host);
+    // The tab of the deleted worktree gives way to its repository's, not to a neighbour.
+    QString primary;
+    if (const auto data = document->repositoryData())
+        for (const Worktree& each : data->worktrees.items())
+            if (each.isPrimary)
+                primary = each.path;
     CommandSupport::presentSheet(host, new RemoveWorktreeController(document->gitModule(), worktree),
-                                 [target, worktree](KrelSheetController& sheet) {
+                                 [target, worktree, primary](KrelSheetController& sheet) {
                                      SheetHost* host = target.get();
                                      if (!host)
                                          return;
@@ -32,7 +38,7 @@ void execute(SheetHost& host, const Worktree& worktree)
                                          return;
                                      case KrelSheetResult::Kind::success:
                                          if (RepositoryTabs* tabs = host->repositoryTabs())
-                                             tabs->closeFirstShowing(worktree.path);
+                                             tabs->closeFirstShowing(worktree.path, primary);
                                          break;
                                      }
                                      CommandSupport::refresh(*host, Subdomain::all, RefreshSelection::keep(),

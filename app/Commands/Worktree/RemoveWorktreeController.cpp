@@ -95,7 +95,10 @@ void RemoveWorktreeController::submit()
                      // git only says "use --force": the sheet says what that loses and how to ask for it.
                      const auto changed = git::status::uncommittedPaths(*module, path);
                      if (changed.ok() && !changed.value().isEmpty()) {
-                         sheet.refuse(*monitor, ResultError(ResultError::Kind::generic, localChangesText(changed.value().size(), forceTitle)));
+                         // Worded apart from the warning the sheet opened with, or the refusal would go unseen.
+                         sheet.refuse(*monitor, ResultError(ResultError::Kind::generic,
+                                                            "Git did not delete the worktree. "
+                                                                + localChangesText(changed.value().size(), forceTitle)));
                          return;
                      }
                  }

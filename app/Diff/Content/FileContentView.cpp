@@ -116,10 +116,11 @@ void FileContentView::showContent(const Result& result, bool loadLargeDiff)
         CodeTextView* codeView = view->codeTextView();
         const auto [start, end] = codeView->selectedRange();
         const auto under = CodeTextMenu::characterUnderMouse(*codeView);
+        const auto lines = krel::HunkHistory::contentLineRange(codeView->text(), start, end - start);
         CodeTextMenu::appendCommonItems(
             **menu, codeView, {repositoryController_, path, commit_},
             under ? std::optional(krel::lineNumberAt(codeView->text(), *under)) : std::nullopt,
-            krel::HunkHistory::contentLineRange(codeView->text(), start, end - start));
+            lines ? std::optional(FileHistoryMode::Hunk{path, lines->first, lines->second, commit_}) : std::nullopt);
     });
     view->show(text, tabWidth_);
 }

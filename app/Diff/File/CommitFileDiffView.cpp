@@ -114,8 +114,8 @@ void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDi
     TextDiffView* view = showTextDiff(file, content->diff(), content->entireFile(),
                                       staged ? VisualDiff::Location::staged : VisualDiff::Location::unstaged, false);
     connect(view, &TextDiffView::contextMenuRequested, this,
-            [this, staged, path = file.path()](CodeTextView* codeView, std::unique_ptr<QMenu>* menu) {
-                *menu = repositoryController() ? makeContextMenu(codeView, staged, path) : std::make_unique<QMenu>();
+            [this, staged, file](CodeTextView* codeView, std::unique_ptr<QMenu>* menu) {
+                *menu = repositoryController() ? makeContextMenu(codeView, staged, file) : std::make_unique<QMenu>();
             });
     if (auto* commitChild = dynamic_cast<CommitTextDiffViewSubview*>(view->child())) {
         const bool isNew = file.changeType() == ChangedFile::ChangeType::added ||
@@ -128,7 +128,7 @@ void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDi
 }
 
 std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, bool staged,
-                                                           const QString& path)
+                                                           const ChangedFile& file)
 {
     if (!qobject_cast<DiffTextView*>(view))
         return std::make_unique<QMenu>();
@@ -151,7 +151,7 @@ std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, b
         menu->addSeparator();
         menu->addAction(item(QStringLiteral("Discard Changes…"), &CommitFileDiffView::discardRequested));
     }
-    appendTextDiffItems(*menu, view, path);
+    appendTextDiffItems(*menu, view, file);
     return menu;
 }
 

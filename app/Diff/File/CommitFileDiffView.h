@@ -29,7 +29,7 @@ signals:
 private:
     void showConflict(const krel::DiffContentPtr& content);
     void showCommitTextDiff(const std::shared_ptr<const krel::ParsedDiffContent>& content);
-    std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged, const QString& path);
+    std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged, const ChangedFile& file);
 
     QPointer<QWidget> conflictView_;
     QString shownConflict_; // the file, its combined diff and whether it is resolved

@@ -213,11 +213,11 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
         } else {
             auto* view = showTextDiff(file, diff, content->entireFile(), location, true);
             connect(view, &TextDiffView::contextMenuRequested, this,
-                    [this, path = file.path(), commit = content->newSideCommit()](CodeTextView* codeView,
-                                                                                   std::unique_ptr<QMenu>* menu) {
+                    [this, file, commits = content->sideCommits()](CodeTextView* codeView,
+                                                                    std::unique_ptr<QMenu>* menu) {
                         *menu = std::make_unique<QMenu>();
                         if (repositoryController_)
-                            appendTextDiffItems(**menu, codeView, path, commit);
+                            appendTextDiffItems(**menu, codeView, file, commits);
                     });
         }
         break;
@@ -433,16 +433,22 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error)
         reportDefaultHeight(view, path);
 }
 
-void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view, const QString& path,
-                                       const std::optional<krel::Sha>& commit) const
+void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view, const ChangedFile& file,
+                                       const DiffSideCommits& commits) const
 {
     auto* diffView = qobject_cast<DiffTextView*>(view);
     if (!diffView)
         return;
+    std::optional<FileHistoryMode::Hunk> hunk;
+    if (const auto lines = diffView->selectedFileLines()) {
+        // Deleted lines are followed in the file as it was before the change.
+        const bool old = lines->side == LineNumbersMap::FileLines::Side::old;
+        hunk = FileHistoryMode::Hunk{old ? file.oldPath().value_or(file.path()) : file.path(), int(lines->first),
+                                     int(lines->last), old ? commits.oldSide : commits.newSide};
+    }
     const auto under = CodeTextMenu::characterUnderMouse(*diffView);
-    CodeTextMenu::appendCommonItems(menu, view, {repositoryController_, path, commit},
-                                    under ? diffView->fileLineAt(*under) : std::nullopt,
-                                    diffView->selectedFileLines());
+    CodeTextMenu::appendCommonItems(menu, view, {repositoryController_, file.path(), commits.newSide},
+                                    under ? diffView->fileLineAt(*under) : std::nullopt, hunk);
     menu.addAction(krel::makeMenuItem(QStringLiteral("Copy as Patch"), true, {},
                                       [view = QPointer(diffView)] {
                                           if (view)

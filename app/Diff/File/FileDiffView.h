@@ -4,6 +4,7 @@
 #include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "Diff/Text/Layouts/TextDiffView.h"
 #include "Git/Diff/DiffContent.h"
+#include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/Diff.h"
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
@@ -137,9 +138,9 @@ protected:
     GitModulePtr controllerGitModule() const;
 
     // The items of a text diff's context menu: those of every code view and the patch copy.
-    // `commit`: whose file the diff's new lines number, none for the working tree.
-    void appendTextDiffItems(QMenu& menu, CodeTextView* view, const QString& path,
-                             const std::optional<krel::Sha>& commit = std::nullopt) const;
+    // `commits`: whose files the diff's lines number.
+    void appendTextDiffItems(QMenu& menu, CodeTextView* view, const ChangedFile& file,
+                             const DiffSideCommits& commits = {}) const;
     // The selected lines (in the commit view also the hovered group of changes) as a patch on the
     // clipboard; nothing without a selection.
     static void copySelectionAsPatch(const DiffTextView& view);

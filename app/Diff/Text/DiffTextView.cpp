@@ -72,7 +72,7 @@ std::optional<int> DiffTextView::fileLineAt(qsizetype position) const
     return line ? std::optional<int>(int(*line)) : std::nullopt;
 }
 
-std::optional<std::pair<int, int>> DiffTextView::selectedFileLines() const
+std::optional<LineNumbersMap::FileLines> DiffTextView::selectedFileLines() const
 {
     if (!visualPatch_)
         return std::nullopt;
@@ -80,11 +80,7 @@ std::optional<std::pair<int, int>> DiffTextView::selectedFileLines() const
     const auto positions = krel::HunkHistory::selectedLineRange(text(), start, end - start);
     if (!positions)
         return std::nullopt;
-    const auto first = fileLineAt(positions->first);
-    const auto last = fileLineAt(positions->second);
-    if (!first || !last)
-        return std::nullopt;
-    return std::pair{*first, *last};
+    return lineNumbers_.fileLines(rowOfCharacter(positions->first), rowOfCharacter(positions->second));
 }
 
 QString DiffTextView::accessibleRowMark(int row) const

@@ -30,9 +30,8 @@ public:
     const krel::LineNumbersMap& lineNumbers() const { return lineNumbers_; }
     // The file line shown at a character (LineNumbersMap::fileLine).
     std::optional<int> fileLineAt(qsizetype position) const;
-    // The file lines of the selection's first and last diff line; nothing without a selection or
-    // when either end lies on no file line.
-    std::optional<std::pair<int, int>> selectedFileLines() const;
+    // The file lines the selection shows (LineNumbersMap::fileLines); nothing without a selection.
+    std::optional<LineNumbersMap::FileLines> selectedFileLines() const;
     DiffDocumentSchemeView* diffDocumentSchemeView() const { return scheme_; }
     void setShowDocumentSchemeInRuler(bool show) { showDocumentSchemeInRuler_ = show; }
     bool showDocumentSchemeInRuler() const { return showDocumentSchemeInRuler_; }

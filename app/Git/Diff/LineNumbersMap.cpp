@@ -59,4 +59,25 @@ std::optional<qint64> LineNumbersMap::fileLine(int row) const
     return numbers.dst ? numbers.dst : numbers.src;
 }
 
+std::optional<LineNumbersMap::FileLines> LineNumbersMap::fileLines(int firstRow, int lastRow) const
+{
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, int(visualLines_.size()) - 1);
+    auto range = [&](auto member, FileLines::Side side) -> std::optional<FileLines> {
+        std::optional<FileLines> lines;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            if (const auto& line = visualLines_[size_t(row)].*member) {
+                if (!lines)
+                    lines = FileLines{side, *line, *line};
+                lines->last = *line;
+            }
+        }
+        return lines;
+    };
+    // A line of the old file names other code in the new one: the two are never mixed.
+    if (const auto lines = range(&SourceLineNumbers::dst, FileLines::Side::new_))
+        return lines;
+    return range(&SourceLineNumbers::src, FileLines::Side::old);
+}
+
 } // namespace krel

@@ -23,6 +23,18 @@ public:
     // deleted rows; nothing for headers, alignment and no-newline rows.
     std::optional<qint64> fileLine(int row) const;
 
+    // Lines of one of the two files a diff compares.
+    struct FileLines {
+        enum class Side { old, new_ };
+        Side side = Side::new_;
+        qint64 first = 0;
+        qint64 last = 0;
+        friend bool operator==(const FileLines&, const FileLines&) = default;
+    };
+    // The lines rows first…last show, all of one file: the new file's where any row shows one of
+    // its lines, else the old file's; nothing when the rows show no file line.
+    std::optional<FileLines> fileLines(int firstRow, int lastRow) const;
+
     const std::vector<SourceLineNumbers>& visualLines() const { return visualLines_; }
 
 private:

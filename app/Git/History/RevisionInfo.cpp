@@ -7,7 +7,10 @@ namespace krel {
 
 std::optional<RevisionInfo> RevisionInfo::parse(const QString& record)
 {
-    const QStringList pieces = record.split(QLatin1String(separator));
+    // The message is the last field and may hold the separator itself: it runs to the end.
+    QStringList pieces = record.split(QLatin1String(separator));
+    if (pieces.size() > 5)
+        pieces[4] = pieces.mid(4).join(QLatin1String(separator));
     if (pieces.size() < 5) {
         logError("Cannot parse revision info in '" + record + "'");
         return std::nullopt;

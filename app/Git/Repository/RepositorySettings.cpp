@@ -24,7 +24,7 @@ const char* const knownKeys[] = {"draftMessage", "amendDraft", "expandedSidebarI
                                  "showBugtrackerLinks", "trustSharedCommands", "recentRemote",
                                  "pushLastCustomRefspec", "leanBranchingMainBranch", "leanBranchingNoFastForward",
                                  "hideUntrackedFiles", "recentNewBranchPrefix", "starredReferences",
-                                 "trustedSharedCommandsDigest"};
+                                 "trustedSharedCommandsDigest", "mergeType"};
 
 QString settingsPath(const GitModule& module)
 {
@@ -152,6 +152,8 @@ std::optional<RepositorySettings::Values> RepositorySettings::decode(const QJson
     readBool(o, "leanBranchingNoFastForward", v.leanBranchingNoFastForward);
     readBool(o, "hideUntrackedFiles", v.hideUntrackedFiles);
     readOptionalString(o, "recentNewBranchPrefix", v.recentNewBranchPrefix);
+    if (const QJsonValue merge = o.value("mergeType"); merge.isDouble() && std::trunc(merge.toDouble()) == merge.toDouble())
+        v.mergeType = merge.toInteger();
     return v;
 }
 
@@ -191,6 +193,7 @@ std::optional<QByteArray> RepositorySettings::encode() const
     o["leanBranchingNoFastForward"] = v.leanBranchingNoFastForward;
     o["hideUntrackedFiles"] = v.hideUntrackedFiles;
     o["recentNewBranchPrefix"] = optionalString(v.recentNewBranchPrefix);
+    o["mergeType"] = v.mergeType ? QJsonValue(*v.mergeType) : QJsonValue(QJsonValue::Null);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

@@ -56,6 +56,8 @@ public:
         bool leanBranchingNoFastForward = false;
         bool hideUntrackedFiles = false;
         std::optional<QString> recentNewBranchPrefix;
+        // The merge sheet's mode item used last in this repository.
+        std::optional<qint64> mergeType;
 
         friend bool operator==(const Values&, const Values&) = default;
     };

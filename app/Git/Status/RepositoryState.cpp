@@ -14,7 +14,8 @@ bool same(const ReferencePtr& a, const ReferencePtr& b)
 
 bool equalCase(const S::MergeInProgress& a, const S::MergeInProgress& b)
 {
-    return same(a.local, b.local) && same(a.remote, b.remote) && a.unmergedFiles == b.unmergedFiles;
+    return same(a.local, b.local) && same(a.remote, b.remote) && a.unmergedFiles == b.unmergedFiles &&
+           a.hadConflicts == b.hadConflicts;
 }
 
 bool equalCase(const S::RebaseInProgress& a, const S::RebaseInProgress& b)
@@ -26,7 +27,8 @@ bool equalCase(const S::RebaseInProgress& a, const S::RebaseInProgress& b)
 
 bool equalCase(const S::CherryPickInProgress& a, const S::CherryPickInProgress& b)
 {
-    return same(a.head, b.head) && same(a.cherryPickHead, b.cherryPickHead) && a.unmergedFiles == b.unmergedFiles;
+    return same(a.head, b.head) && same(a.cherryPickHead, b.cherryPickHead) && a.unmergedFiles == b.unmergedFiles &&
+           a.picksLeft == b.picksLeft;
 }
 
 bool equalCase(const S::RevertInProgress& a, const S::RevertInProgress& b)

@@ -27,6 +27,8 @@ public:
         ReferencePtr local;
         ReferencePtr remote;
         Files unmergedFiles;
+        // git met conflicts: what is unmerged no more was fixed, not merged cleanly.
+        bool hadConflicts = false;
     };
     struct RebaseInProgress {
         ReferencePtr local;
@@ -42,6 +44,8 @@ public:
         ReferencePtr head;
         ReferencePtr cherryPickHead;
         Files unmergedFiles;
+        // The picks of its sequence after this one; none for a single pick.
+        int64_t picksLeft = 0;
     };
     struct RevertInProgress {
         Sha revertHead;
@@ -59,6 +63,8 @@ public:
         std::optional<Sha> current;
         // Set once git has named the first bad commit: nothing is left to test.
         std::optional<Sha> firstBad = {};
+        // Once only skipped commits are left to test: the commits git says the first bad one is among.
+        std::vector<Sha> possibleFirstBad = {};
     };
     struct AmInProgress {
         ReferencePtr local;

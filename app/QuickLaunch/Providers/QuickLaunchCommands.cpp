@@ -195,8 +195,9 @@ QString displayName(Type type)
 
 std::vector<CommandDescriptor> collect(const RepositoryData* data)
 {
+    // Switching workspaces needs no repository: a repository-manager tab offers it too.
     if (!data)
-        return {};
+        return switchWorkspaceCommands();
     std::vector<CommandDescriptor> commands;
     for (const auto* list :
          {&ApplyPatch::quickLaunchCommands(), &FastForward::quickLaunchCommands(), &Bisect::quickLaunchCommands(),

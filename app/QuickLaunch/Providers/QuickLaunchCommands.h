@@ -13,7 +13,7 @@ namespace krel {
 // entry per remote, and its custom commands.
 namespace QuickLaunchCommands {
 
-// Every command that can run on the repository, sorted by name; none without data.
+// Every command that can run on the repository, sorted by name; without data, those that need none.
 std::vector<CommandDescriptor> collect(const RepositoryData* data);
 // The global and the repository's custom commands quick launch can run, sorted by name.
 std::vector<CommandDescriptor> customCommands(const RepositoryData* data);

@@ -249,6 +249,7 @@ void RevisionChangesTabController::showQuickLook()
         return;
     diffPopUp_ = new DiffPopUpWindowController(repositoryController_, window());
     diffPopUp_->setAttribute(Qt::WA_DeleteOnClose);
+    CommandSupport::keepWithTabRepository(CommandSupport::hostOf(repositoryController_), diffPopUp_);
     connect(diffPopUp_, &DiffPopUpWindowController::previousFileRequested, this,
             [this] { fileListView_->selectPreviousFile(); });
     connect(diffPopUp_, &DiffPopUpWindowController::nextFileRequested, this,

@@ -17,6 +17,7 @@ struct Run {
     std::vector<std::function<void()>> endings;
     std::optional<TokenAccount> token;
     bool canceled = false;
+    Asker asker;
 };
 
 std::mutex mutex;
@@ -35,13 +36,43 @@ Run* live(const QString& runId)
 
 } // namespace
 
-QString begin()
+Asker askerFor(const QString& folder, const QStringList& command)
+{
+    static const QStringList networkCommands{QStringLiteral("fetch"), QStringLiteral("pull"), QStringLiteral("push"),
+                                             QStringLiteral("ls-remote"), QStringLiteral("clone")};
+    qsizetype at = 0;
+    while (at < command.size() && (command[at] == QLatin1String("-c") || command[at] == QLatin1String("-C")))
+        at += 2;
+    Asker asker{folder, {}};
+    if (at >= command.size() || !networkCommands.contains(command[at]))
+        return asker;
+    if (command[at] == QLatin1String("clone"))
+        asker.folder.clear();
+    for (qsizetype i = at + 1; i < command.size() && asker.remote.isEmpty(); ++i) {
+        if (command[i] == QLatin1String("--") || command[i] == QLatin1String("--end-of-options"))
+            asker.remote = command.value(i + 1);
+        else if (!command[i].startsWith(u'-'))
+            asker.remote = command[i];
+    }
+    return asker;
+}
+
+QString begin(Asker asker)
 {
     static std::atomic<quint64> next{1};
     const QString runId = QString::number(next++);
+    Run run;
+    run.asker = std::move(asker);
     std::lock_guard lock(mutex);
-    runs().insert(runId, Run());
+    runs().insert(runId, std::move(run));
     return runId;
+}
+
+std::optional<Asker> askerOf(const QString& runId)
+{
+    std::lock_guard lock(mutex);
+    const Run* run = live(runId);
+    return run ? std::optional(run->asker) : std::nullopt;
 }
 
 void storeOnSuccess(const QString& runId, const QString& name, std::function<void()> store)

@@ -3,6 +3,7 @@
 #include "GitValues/ResultError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,8 +19,21 @@ inline const QString variableName = QStringLiteral("KrelRunId");
 
 enum class Ending { succeeded, refused, failed };
 
+// Who asks in a run's prompts: the repository it runs in and the remote (or, for a clone, the
+// address) its command names; either is empty where the run names none.
+struct Asker {
+    QString folder;
+    QString remote;
+};
+
+// Who asks in the prompts of a git command line run in `folder`: the remote or address its network
+// subcommand names (after any "-c name=value" and "-C folder"); a clone runs in no repository yet.
+Asker askerFor(const QString& folder, const QStringList& command);
+
 // A fresh id for one run.
-QString begin();
+QString begin(Asker asker = {});
+// Nothing once the run has ended.
+std::optional<Asker> askerOf(const QString& runId);
 
 // From the prompts, on any thread. A later secret under the same name replaces the earlier one.
 void storeOnSuccess(const QString& runId, const QString& name, std::function<void()> store);

@@ -18,8 +18,9 @@ public:
     virtual void showOpening(const QString& path, const GitModulePtr& after) = 0;
     // Closes the tab showOpening made for the path, which will not be opened after all.
     virtual void dropOpening(const QString& path) = 0;
-    // Closes the first tab, in the windows' order, whose repository is at exactly this path.
-    virtual void closeFirstShowing(const QString& path) = 0;
+    // Closes the first tab, in the windows' order, whose repository is at exactly this path; when
+    // it was the one shown, its window shows next the tab at `shownNext` where it has one.
+    virtual void closeFirstShowing(const QString& path, const QString& shownNext) = 0;
 
 protected:
     ~RepositoryTabs() = default;

@@ -21,16 +21,29 @@ constexpr std::chrono::seconds interruptGrace{5};
 // master connection, a daemon a hook started) may hold the pipes open for as long as it lives.
 constexpr std::chrono::seconds readerLimit{10};
 
+// A thread the system refuses (too many threads, no memory for its stack) fails the run; an
+// exception from std::thread would end the application.
+template <class Body>
+Status start_thread(std::thread& slot, Body&& body)
+{
+    try {
+        slot = std::thread(std::forward<Body>(body));
+        return success();
+    } catch (const std::system_error& error) {
+        return Error(std::string("cannot start a thread: ") + error.what());
+    }
+}
+
 // Kills the group of an interrupted child that outlives the grace, whatever the run is waiting
 // for meanwhile (its input, its exit or its output). Detaches the group when it goes.
 class Escalation {
 public:
-    Escalation(std::shared_ptr<KillSwitch> killSwitch, pid_t group)
-        : killSwitch_(std::move(killSwitch)),
-          thread_([switch_ = killSwitch_, group] { switch_->escalate(group, interruptGrace); })
-    {
-    }
+    explicit Escalation(std::shared_ptr<KillSwitch> killSwitch) : killSwitch_(std::move(killSwitch)) {}
     Escalation(const Escalation&) = delete;
+    Status start(pid_t group)
+    {
+        return start_thread(thread_, [switch_ = killSwitch_, group] { switch_->escalate(group, interruptGrace); });
+    }
     ~Escalation() { end(); }
     // The child has ended; call while it is unreaped.
     void end()
@@ -48,19 +61,27 @@ private:
 // Both readers of a run, which can be waited for with a limit and then stopped.
 class Readers {
 public:
-    Readers(ChildProcess& child, std::shared_ptr<OutputSink> sink, Pipe& stop)
-        : stop_(stop),
-          out_([this, reader = std::make_shared<OutputReader>(child.take_stdout(), stop.read, 0,
-                                                              OutputReader::Framing::Lf, sink)] {
-              finished(outResult_, reader->run());
-          }),
-          err_([this, reader = std::make_shared<OutputReader>(child.take_stderr(), stop.read, 1,
-                                                              OutputReader::Framing::CrLf, sink)] {
-              finished(errResult_, reader->run());
-          })
-    {
-    }
+    explicit Readers(Pipe& stop) : stop_(stop) {}
     Readers(const Readers&) = delete;
+    // A reader that cannot start fails the run; the one already started is stopped and joined
+    // with the readers.
+    Status start(ChildProcess& child, const std::shared_ptr<OutputSink>& sink)
+    {
+        const auto reader = [this, &sink](int fd, int stream, OutputReader::Framing framing, Status& slot) {
+            return [this, &slot, reader = std::make_shared<OutputReader>(fd, stop_.read, stream, framing, sink)] {
+                finished(slot, reader->run());
+            };
+        };
+        running_ = 2;
+        Status started = start_thread(out_, reader(child.take_stdout(), 0, OutputReader::Framing::Lf, outResult_));
+        if (started.ok())
+            started = start_thread(err_, reader(child.take_stderr(), 1, OutputReader::Framing::CrLf, errResult_));
+        if (!started.ok()) {
+            std::lock_guard lock(mutex_);
+            running_ -= out_.joinable() ? 1 : 2;
+        }
+        return started;
+    }
     ~Readers()
     {
         stop_.close_write();
@@ -100,7 +121,7 @@ private:
     Pipe& stop_;
     std::mutex mutex_;
     std::condition_variable ended_;
-    int running_ = 2;
+    int running_ = 0;
     Status outResult_ = success();
     Status errResult_ = success();
     std::thread out_;
@@ -141,8 +162,16 @@ Result<StreamingExit> run_streaming(const Command& command, std::shared_ptr<Outp
 
     // Declared in this order so that, on every path, both readers are joined and the group is
     // detached before the child is reaped.
-    Escalation escalation(killSwitch, child.pid());
-    Readers readers(child, std::move(sink), stop);
+    Escalation escalation(killSwitch);
+    Readers readers(stop);
+    Status threads = escalation.start(child.pid());
+    if (threads.ok())
+        threads = readers.start(child, sink);
+    if (!threads.ok()) {
+        // Nothing would read its output or wait for it: it ends before it is reaped.
+        (void)killSwitch->kill();
+        return std::move(threads).error().context(context);
+    }
 
     Status written = success();
     if (const int in = child.take_stdin(); in >= 0) {

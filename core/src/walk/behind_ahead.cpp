@@ -62,6 +62,31 @@ struct PairState {
     }
 };
 
+// The commits `start` reaches, each once, however their links run.
+Result<std::unordered_set<Oid, OidHash>> reachable_from(CommitSource& source, const Oid& start)
+{
+    std::unordered_set<Oid, OidHash> seen{start};
+    std::vector<Oid> todo{start};
+    CommitFacts facts;
+    while (!todo.empty()) {
+        const Oid id = todo.back();
+        todo.pop_back();
+        if (source.is_shallow(id))
+            continue;
+        BT_TRY(source.lookup(id, facts).context("reachable from " + format_oid_hex(start)));
+        for (const Oid& parent : facts.parents)
+            if (seen.insert(parent).second)
+                todo.push_back(parent);
+    }
+    return seen;
+}
+
+// What one side reaches and the other does not.
+uint32_t only_in(const std::unordered_set<Oid, OidHash>& side, const std::unordered_set<Oid, OidHash>& other)
+{
+    return uint32_t(std::count_if(side.begin(), side.end(), [&](const Oid& id) { return !other.count(id); }));
+}
+
 } // namespace
 
 Result<std::vector<CountPair>> get_behind_ahead_counts(CommitSource& source, const std::string& gitDir,
@@ -122,6 +147,17 @@ Result<std::vector<CountPair>> get_behind_ahead_counts(CommitSource& source, con
                 --active;
             }
         }
+    }
+    // A history that loops (a damaged object naming itself or a child as a parent) keeps the
+    // ordered walk from ever handing out the commits of the loop: the pairs it left open are
+    // counted by what each side reaches, as git counts them.
+    for (size_t k = 0; k < states.size() && active > 0; ++k) {
+        if (finished[k])
+            continue;
+        const auto& [left, right] = pairs[states[k].index];
+        BT_TRY_ASSIGN(const auto fromLeft, reachable_from(source, left));
+        BT_TRY_ASSIGN(const auto fromRight, reachable_from(source, right));
+        counts[states[k].index] = CountPair{only_in(fromLeft, fromRight), only_in(fromRight, fromLeft)};
     }
     return counts;
 }

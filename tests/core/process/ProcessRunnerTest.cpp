@@ -4,6 +4,7 @@
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -217,6 +218,30 @@ TEST(ProcessRunner, StartFailures)
     EXPECT_EQ(bt_run_process("/bin/echo", nullptr, &badArg, 1, nullptr, 0, nullptr, 0, nullptr, &output).rawValue,
               BT_FAILED);
     EXPECT_TRUE(lastError().starts_with("create str from args_ptr: "));
+}
+
+// A run whose threads the system refuses fails, instead of ending the application, and leaves no
+// child behind. Thread stacks larger than any address space make every thread start fail.
+TEST(ProcessRunner, ARunWhoseThreadsCannotStartFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    krel::test::TempDir dir;
+    const std::string pidFile = dir.file("pid");
+    EXPECT_EXIT(
+        {
+            pthread_attr_t huge;
+            pthread_attr_init(&huge);
+            pthread_attr_setstacksize(&huge, size_t(1) << 46);
+            pthread_setattr_default_np(&huge);
+            const Spawned s = spawnShell("echo $$ > '" + pidFile + "'; exec sleep 30");
+            const bool failed = s.result.rawValue == BT_FAILED && lastError().find("cannot start a thread") != std::string::npos;
+            std::ifstream written(pidFile);
+            pid_t pid = 0;
+            written >> pid;
+            // The shell may not have got as far as writing its id before it was killed.
+            std::exit(failed && (pid == 0 || !running(pid)) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProcessRunner, StreamFraming)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 
@@ -86,6 +87,20 @@ void zeroCommitData(TestRepo& repo, uint32_t first, uint32_t last)
     });
 }
 
+// `length` commits on main and `sideLength` on a branch "side" made at `forkAt`; main checked out.
+TestRepo forkedHistory(int length, const std::string& forkAt, int sideLength)
+{
+    TestRepo repo;
+    for (int i = 0; i < length; ++i)
+        repo.commit("c" + std::to_string(i));
+    repo.branch("side", forkAt);
+    repo.checkout("side");
+    for (int i = 0; i < sideLength; ++i)
+        repo.commit("side " + std::to_string(i));
+    repo.checkout("main");
+    return repo;
+}
+
 std::vector<std::string> walkFrom(TestRepo& repo, const std::vector<std::string>& tips)
 {
     const auto starts = btOids(tips);
@@ -136,13 +151,7 @@ TEST(LoopingCommitGraph, WalksAndCountsFromTheObjects)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestRepo repo;
-        for (int i = 0; i < 40; ++i)
-            repo.commit("c" + std::to_string(i));
-        repo.branch("side", "main~20");
-        repo.checkout("side");
-        repo.commit("side work");
-        repo.checkout("main");
+        TestRepo repo = forkedHistory(40, "main~20", 1);
         // Named before the damage, which misleads git's own reading of "~" too.
         const std::string old = repo.revParse("main~34"), side = repo.revParse("side"), main = repo.revParse("main");
         repo.writeCommitGraph();
@@ -158,5 +167,34 @@ TEST(LoopingCommitGraph, WalksAndCountsFromTheObjects)
         EXPECT_EQ(walkFrom(repo, {main}), git({"rev-list", "--topo-order", main}));
         EXPECT_EQ(behindAhead(repo, old, main), git({"rev-list", "--left-right", "--count", old + "..." + main}).at(0));
         EXPECT_EQ(behindAhead(repo, side, main), git({"rev-list", "--left-right", "--count", side + "..." + main}).at(0));
+    }
+}
+
+// A damaged loose commit on one side's own part names its child (or itself) as its parent: the
+// ordered walk never hands out the commits of the loop, and the counts come from what each side
+// reaches, as git's do.
+TEST(LoopingLooseObjects, BehindAheadCountsAgreeWithGit)
+{
+    const struct {
+        const char* name;
+        const char* parent; // what main~2, which only main reaches, is made to name as its parent
+    } cases[] = {{"its child as parent", "main~1"}, {"its own parent", "main~2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo = forkedHistory(20, "main~5", 3);
+        const std::string damaged = repo.revParse("main~2"), parent = repo.revParse(c.parent);
+        const std::string main = repo.revParse("main"), side = repo.revParse("side");
+        std::string body = repo.git({"cat-file", "commit", damaged});
+        const size_t line = body.find("parent ");
+        ASSERT_NE(line, std::string::npos);
+        body.replace(line + 7, 40, parent);
+        const std::string written = repo.git({"hash-object", "-t", "commit", "-w", "--stdin"}, body).substr(0, 40);
+        const auto object = [&](const std::string& id) { return repo.gitDir() + "/objects/" + id.substr(0, 2) + "/" + id.substr(2); };
+        const std::string bytes = fileBytes(object(written));
+        std::filesystem::remove(object(damaged));
+        writeFile(object(damaged), bytes);
+
+        EXPECT_EQ(behindAhead(repo, side, main), repo.lines({"rev-list", "--left-right", "--count", side + "..." + main}).at(0));
+        EXPECT_EQ(behindAhead(repo, main, side), repo.lines({"rev-list", "--left-right", "--count", main + "..." + side}).at(0));
     }
 }

@@ -24,6 +24,17 @@ TEST(RevisionInfo, ParsesGitsFormattedLog)
     EXPECT_EQ(info->message, "subject\n\nbody line one\nbody line two\n");
 }
 
+// A message may hold the separator: all of it is kept, as git prints it.
+TEST(RevisionInfo, MessageHoldingTheSeparatorIsKeptWhole)
+{
+    TestRepo repo;
+    repo.commit("subject #!_ kept\n\nbody #!_#!_ too");
+    const std::string record = repo.git({"log", "-1", "--pretty=format:%H#!_%aN#!_%aE#!_%at#!_%B"});
+    const auto info = RevisionInfo::parse(QString::fromStdString(record));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->message.toStdString(), repo.git({"log", "-1", "--pretty=format:%B"}));
+}
+
 TEST(RevisionInfo, RecordsThatDoNotFit)
 {
     const QString id = "0123456789abcdef0123456789abcdef01234567";
@@ -35,7 +46,7 @@ TEST(RevisionInfo, RecordsThatDoNotFit)
     };
     const Case cases[] = {
         {id + "#!_n#!_e#!_-5#!_", -5, "", ""},
-        {id + "#!_n#!_e#!_+12#!_a#!_b", 12, "a", ""},
+        {id + "#!_n#!_e#!_+12#!_a#!_b", 12, "a#!_b", ""},
         {id + "#!_n#!_e#!_12a#!_m", {}, {}, "Cannot parse date in line '"},
         {id + "#!_n#!_e#!_ 12#!_m", {}, {}, "Cannot parse date in line '"},
         {id + "#!_n#!_e#!_#!_m", {}, {}, "Cannot parse date in line '"},

@@ -84,6 +84,7 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     v.leanBranchingNoFastForward = true;
     v.hideUntrackedFiles = true;
     v.recentNewBranchPrefix = "feature/";
+    v.mergeType = 3;
     module->settings().modify([&](Values& values) { values = v; });
     RepositorySettings::save(*module);
 
@@ -91,13 +92,13 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     const QJsonObject saved = f.savedObject();
     EXPECT_EQ(saved.value("futureOption").toObject().value("nested").toArray().size(), 2);
     EXPECT_EQ(saved.value("anotherOne").toString(), "kept");
-    EXPECT_EQ(saved.size(), 23); // twenty-one keys of this version and two of a newer one
+    EXPECT_EQ(saved.size(), 24); // twenty-two keys of this version and two of a newer one
 
     module->settings().modify([](Values& values) { values = Values{}; });
     RepositorySettings::save(*module);
     const QJsonObject defaults = f.savedObject();
     for (const char* key : {"amendDraft", "signingKey", "expandedSidebarItems", "recentRemote", "recentNewBranchPrefix",
-                            "trustedSharedCommandsDigest"})
+                            "trustedSharedCommandsDigest", "mergeType"})
         EXPECT_TRUE(defaults.value(key).isNull()) << key;
     EXPECT_EQ(f.loadFresh(), Values{});
 

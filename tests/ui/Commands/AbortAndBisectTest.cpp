@@ -1,6 +1,7 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/Reset/AbortConflict.h"
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/ApplyStashController.h"
@@ -77,6 +78,18 @@ protected:
         QPointer<QMessageBox> alert;
         waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); });
         return alert;
+    }
+
+    // What the bar's Abort alert says; the alert is then closed, nothing aborted.
+    static QString abortAlertText(RepositoryController* controller)
+    {
+        QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
+        if (!alert)
+            return QStringLiteral("no alert");
+        const QString text = alert->informativeText();
+        alert->setObjectName({});
+        alert->close();
+        return text;
     }
 
     static RepositoryState stateOf(RepositoryController* controller)
@@ -204,6 +217,58 @@ TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
 }
 
+// A rebase that is a step of a paused sync: the sync's folder goes only once git has really
+// aborted the rebase; while the rebase is still there, so is the sync that goes on after it.
+TEST_F(AbortAndBisectTest, AFailedRebaseAbortKeepsTheSyncWaitingOnIt)
+{
+    TestRepo repo;
+    makeConflictingSides(repo);
+    repo.tryGit({"rebase", "side"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const LeanSyncDirectory sync(*controller->document()->gitModule());
+    ASSERT_TRUE(sync.create() && sync.write(LeanSyncFile::nextStep, QStringLiteral("1")));
+    // git cannot write the index while another git holds its lock: the abort fails.
+    const std::string lock = repo.gitDir() + "/index.lock";
+    writeFile(lock, "");
+
+    ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(inProgress(repo));
+    EXPECT_TRUE(sync.exists());
+    for (ErrorWindowController* sheet : tabOf(controller)->findChildren<ErrorWindowController*>())
+        sheet->cancelSheet();
+
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
+    ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+    EXPECT_TRUE(waitFor([&] { return !sync.exists(); }));
+}
+
+// Stopped on a conflict, the work tree holds what git applied of the stopped commit, which the
+// branch still has: only what the user changed since is named as lost.
+TEST_F(AbortAndBisectTest, AbortingARebaseStoppedOnAConflictNamesOnlyTheUsersEditsAsLost)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\n"}, {"c.txt", "c\n"}});
+    repo.branch("side");
+    repo.commitFile("c.txt", "main\n", "main change");
+    repo.checkout("side");
+    repo.commit("side one", {{"a.txt", "side a\n"}, {"c.txt", "side\n"}});
+    repo.commitFile("a.txt", "side a again\n", "side two");
+    repo.tryGit({"rebase", "main"});
+    ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(abortAlertText(controller), "Undo the rebase and check out the original branch.");
+
+    repo.write("b.txt", "typed at the stop\n");
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(abortAlertText(controller), "Undo the rebase and check out the original branch.\n\n"
+                                          "Uncommitted changes in these files will be lost:\n    b.txt");
+}
+
 // A rebase from the root stopped on a conflict: its abort names none of the rebase's own files as
 // lost, and git goes back to the original branch.
 TEST_F(AbortAndBisectTest, AbortingARootRebaseListsNothingOfTheRebaseAsLost)
@@ -217,11 +282,7 @@ TEST_F(AbortAndBisectTest, AbortingARootRebaseListsNothingOfTheRebaseAsLost)
     ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.");
-    alert->setObjectName({});
-    alert->close();
+    EXPECT_EQ(abortAlertText(controller), "Undo the rebase and check out the original branch.");
     ASSERT_TRUE(abortInBar(controller, "Abort rebase"));
     ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
     EXPECT_TRUE(waitForJobs(controller));

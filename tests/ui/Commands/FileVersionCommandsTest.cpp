@@ -47,7 +47,10 @@ TEST_F(FileVersionCommandsTest, SaveAsWritesTheCommittedBytesOfEveryKindOfFile)
                           {"utf16.txt", std::string("\xff\xfeh\0i\0\n\0", 8)},
                           {"crlf.txt", "one\r\ntwo\r\n"},
                           {"eol.txt", "stored\nwith lf\n"},
-                          {"dir/binary.bin", binary}});
+                          {"dir/binary.bin", binary},
+                          // Reads like an LFS pointer, but no attribute hands its path to LFS.
+                          {"pointer.txt", "version https://git-lfs.github.com/spec/v1\noid sha256:" +
+                                              std::string(64, 'a') + "\nsize 12\n"}});
     const std::string first = repo.revParse("HEAD");
     repo.git({"rm", "-q", "latin1.txt"});
     repo.git({"commit", "-q", "-m", "drop"});
@@ -68,6 +71,7 @@ TEST_F(FileVersionCommandsTest, SaveAsWritesTheCommittedBytesOfEveryKindOfFile)
         {"crlf.txt", Status::added, first, first + ":crlf.txt"},
         {"eol.txt", Status::added, first, first + ":eol.txt"},
         {"dir/binary.bin", Status::added, first, first + ":dir/binary.bin"},
+        {"pointer.txt", Status::added, first, first + ":pointer.txt"},
         // Deleted by the commit: its parent's version.
         {"latin1.txt", Status::deleted, second, first + ":latin1.txt"},
     };

@@ -46,6 +46,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -159,6 +161,19 @@ protected:
         QWidget* close = window->tabWidget()->tabBar()->tabButton(window->tabWidget()->indexOf(tab), QTabBar::RightSide);
         ASSERT_TRUE(close);
         QTest::mouseClick(close, Qt::LeftButton);
+        // While the commit runs the tab asks first; the user closes it all the same.
+        const auto closedOrAnswered = [&] {
+            if (manager().managedWindows().empty())
+                return true;
+            auto* question = tab->findChild<QMessageBox*>(QStringLiteral("closeRunningTabAlert"));
+            if (!question || !question->isVisible())
+                return false;
+            for (QAbstractButton* button : question->buttons())
+                if (button->text() == QStringLiteral("Close Tab"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        };
+        ASSERT_TRUE(waitFor(closedOrAnswered));
         ASSERT_TRUE(waitFor([&] { return manager().managedWindows().empty(); }));
     }
 
@@ -1029,6 +1044,15 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
          "Amend Last Commit", true, true, false},
         {"cherry-pick sequence", makeCherryPickSequence,
          "Continue Cherry-Pick", true, false, false},
+        {"cherry-pick sequence stopped on a resolved conflict",
+         [&](TestRepo& repo) {
+             base(repo);
+             repo.checkout("main");
+             repo.tryGit({"cherry-pick", "other~1", "other"});
+             repo.write("a.txt", "resolved\n");
+             repo.git({"add", "a.txt"});
+         },
+         "Continue Cherry-Pick", true, true, false},
         {"am",
          [&](TestRepo& repo) {
              base(repo);
@@ -1079,6 +1103,30 @@ TEST_F(CommitViewTest, CherryPickSequenceWithChangesCommitsTheTypedMessage)
     view->commitButton()->click();
     ASSERT_TRUE(waitForCommit(view));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "My own message\n");
+}
+
+// Resolved, the stopped pick of a sequence is committed and the rest picked in one step, with the
+// message as typed.
+TEST_F(CommitViewTest, AResolvedPickOfASequenceGoesOnWithTheRestInOneStep)
+{
+    TestRepo repo;
+    makeDivergedBranches(repo);
+    repo.checkout("main");
+    repo.tryGit({"cherry-pick", "other~1", "other"});
+    repo.write("a.txt", "resolved\n");
+    repo.git({"add", "a.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Continue Cherry-Pick"; }))
+        << view->commitButton()->text().toStdString();
+    ASSERT_TRUE(view->commitButton()->isEnabled());
+    view->setCommitMessage("other change, resolved");
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/sequencer"); }));
+    ASSERT_TRUE(waitForJobs(view->repositoryController()));
+    EXPECT_TRUE(tabOf(view->repositoryController())->findChildren<ErrorWindowController*>().isEmpty());
+    EXPECT_EQ(repo.lines({"log", "-3", "--format=%s"}),
+              (std::vector<std::string>{"other second", "other change, resolved", "main change"}));
 }
 
 // A merge started while Amend is ticked brings its own message, which is a new commit's: the box

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -98,17 +100,20 @@ struct ConflictingTopic {
 };
 
 // Taking main's side of the conflict leaves the step with nothing to commit: the Continue button
-// skips it, the later commits are replayed, and changes stashed at the start come back.
-TEST_F(ContinueJobsTest, ContinuingAConflictResolvedToTheUpstreamSkipsTheCommit)
+// asks what becomes of the commit, which git would drop unsaid. Dropped, the later commits are
+// replayed without it; kept, it stays as an empty commit; changes stashed at the start come back.
+TEST_F(ContinueJobsTest, ContinuingAConflictResolvedToTheUpstreamAsksToDropOrKeepTheCommit)
 {
     const struct {
         const char* name;
         std::vector<std::string> later;
         bool autostash;
+        bool keep;
     } cases[] = {
-        {"a commit before others", {"second", "third"}, false},
-        {"the last commit", {}, false},
-        {"with the local changes stashed", {"second"}, true},
+        {"a commit before others", {"second", "third"}, false, false},
+        {"the last commit", {}, false, false},
+        {"with the local changes stashed", {"second"}, true, false},
+        {"kept empty", {"second"}, false, true},
     };
     UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
     for (const auto& test : cases) {
@@ -130,15 +135,27 @@ TEST_F(ContinueJobsTest, ContinuingAConflictResolvedToTheUpstreamSkipsTheCommit)
         ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
         ASSERT_EQ(view->commitButton()->text(), "Continue Rebase");
         QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !view->committingInProgress(); }));
+        QPointer<QMessageBox> alert;
+        ASSERT_TRUE(waitFor([&] {
+            return (alert = tabOf(controller)->findChild<QMessageBox*>("emptiedStepAlert")) && alert->isVisible();
+        }));
+        EXPECT_EQ(alert->text(), "'topic edits f' has no changes left");
+        // The keys start on Cancel: nothing goes before the user chose.
+        EXPECT_EQ(alert->focusWidget(), alert->button(QMessageBox::Cancel));
+        EXPECT_TRUE(topic.inProgress());
+        const QString answer = test.keep ? "Keep Empty Commit" : "Drop Commit";
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == answer)
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !alert; }));
+        ASSERT_TRUE(waitFor([&] { return !view->committingInProgress() && !topic.inProgress(); }));
         ASSERT_TRUE(waitForJobs(controller));
         EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
-        EXPECT_FALSE(topic.inProgress());
-        std::string expected;
-        for (auto subject = test.later.rbegin(); subject != test.later.rend(); ++subject)
-            expected += *subject + "\n";
-        EXPECT_EQ(repo.git({"log", "--format=%s", "main..topic"}), expected);
-        EXPECT_EQ(repo.git({"rev-parse", "topic~" + std::to_string(test.later.size())}), repo.git({"rev-parse", "main"}));
+        std::vector<std::string> expected(test.later.rbegin(), test.later.rend());
+        if (test.keep)
+            expected.push_back("topic edits f");
+        EXPECT_EQ(repo.lines({"log", "--format=%s", "main..topic"}), expected);
+        EXPECT_EQ(repo.git({"rev-parse", "topic~" + std::to_string(expected.size())}), repo.git({"rev-parse", "main"}));
         EXPECT_EQ(fileBytes(repo.file("f.txt")), "main\n");
         EXPECT_EQ(fileBytes(repo.file("wip.txt")), test.autostash ? "mine\n" : "clean\n");
         EXPECT_EQ(repo.git({"stash", "list"}), "");

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 
@@ -106,8 +107,12 @@ TEST_F(ContextMenusTest, AWorktreeWithLocalChangesStartsOnCancelAndSaysHowToForc
 
     QPointer<RemoveWorktreeController> sheet = openSheet();
     ASSERT_TRUE(sheet);
+    const QString warning = sheet->statusLabel->text();
+    EXPECT_TRUE(warning.startsWith("The worktree has 1 uncommitted file")) << warning.toStdString();
+    // The refusal says so, not only what the sheet said before.
     keys(sheet, {Qt::Key_Tab, Qt::Key_Return});
-    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text().startsWith("The worktree has 1 uncommitted file") && sheet->cancelButton->isEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text() == "Git did not delete the worktree. " + warning && sheet->cancelButton->isEnabled(); }))
+        << sheet->statusLabel->text().toStdString();
     EXPECT_TRUE(sheet->statusLabel->text().contains("Tick \"Delete even with local changes\""));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(worktreeKept());
@@ -166,6 +171,48 @@ TEST_F(ContextMenusTest, AWorktreeDeletionThatFailsHalfWayRefreshesTheSidebar)
 
     EXPECT_FALSE(std::filesystem::exists(parent.file("wt")));
     EXPECT_TRUE(waitFor([&] { return !SidebarTest::sidebarRow(sidebar, "Worktrees > app > wt"); }));
+}
+
+// Deleted from its own tab, the worktree's tab gives way to its repository's, and the sheet's end
+// gives the window's Repository menu back, its submenus too, though the sheet's tab is gone.
+TEST_F(ContextMenusTest, AWorktreeDeletedFromItsOwnTabShowsItsRepositoryAndLeavesTheMenuEnabled)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.addWorktree(parent.file("wt"), "topic");
+    TestRepo other = TestRepo::initIn(parent, "other");
+    other.commitFile("o.txt", "o\n", "other");
+    runCommands = true;
+    SidebarController* app = openSidebar(repo.path());
+    ASSERT_TRUE(app);
+    const GitModulePtr appModule = app->repositoryController()->document()->gitModule();
+    KrelWindowController* worktreeTab = open(parent.file("wt"), appModule);
+    ASSERT_TRUE(worktreeTab);
+    // A neighbour on the other side, which the window would show by itself.
+    ASSERT_TRUE(open(other.path(), worktreeTab->repositoryController()->document()->gitModule()));
+    MainWindow* window = worktreeTab->mainWindow();
+    ASSERT_EQ(window->tabWidget()->indexOf(worktreeTab), 1);
+    window->selectWindow(worktreeTab);
+    SidebarController* own = loadedSidebar(worktreeTab);
+    ASSERT_TRUE(own);
+
+    QMenu* menu = openSidebarMenu(own, {"Worktrees > app > wt"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Delete 'wt'…"});
+    QPointer<RemoveWorktreeController> sheet;
+    ASSERT_TRUE(waitFor([&] { return (sheet = worktreeTab->findChild<RemoveWorktreeController*>()) && sheet->isVisible(); }));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet && window->tabWidget()->count() == 2; }));
+
+    EXPECT_FALSE(std::filesystem::exists(parent.file("wt")));
+    EXPECT_EQ(window->selectedWindow(), tabOf(app->repositoryController()));
+    QMenu* repository = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(repository);
+    for (const char* name : {"gitLfsMenu", "gitFlowMenu"}) {
+        QMenu* submenu = repository->findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_TRUE(submenu) << name;
+        EXPECT_TRUE(submenu->menuAction()->isEnabled()) << name;
+    }
 }
 
 } // namespace krel::test

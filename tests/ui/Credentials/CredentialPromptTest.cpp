@@ -279,6 +279,33 @@ TEST_F(HttpPromptTest, CancellingThePromptCancelsTheFetchWithoutATechnicalError)
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
 }
 
+// A fetch of a window that is not in front asks on its own window, not on the one in front, and
+// its prompt names the repository and the remote.
+TEST_F(HttpPromptTest, ThePromptShowsOnTheAskingRepositorysWindowAndNamesItAndItsRemote)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    MainWindow* asking = tabOf(controller)->mainWindow();
+    KrelWindowController* front = manager().openNewWindow();
+    ASSERT_NE(front->mainWindow(), asking);
+    front->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front->window()));
+    // Fetch without its sheet, from the asking window's menu: nothing brings that window forward.
+    auto* fetch = asking->findChild<QAction*>(QStringLiteral("showFetchSheetAlternate"));
+    ASSERT_TRUE(fetch && fetch->isEnabled());
+    fetch->trigger();
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] { return !fetchJobs(controller).empty() && (job = fetchJobs(controller).front()); }));
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->parentWidget()->window(), asking);
+    EXPECT_TRUE(prompt->askerLabel->isVisible());
+    EXPECT_EQ(prompt->askerLabel->text(),
+              QStringLiteral("Repository \u201c%1\u201d, remote \u201corigin\u201d").arg(tabOf(controller)->title()));
+    QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
+    expectCanceled(controller, job);
+}
+
 // One remote's server turns the login down, the next one's prompt is cancelled: the failure is
 // what the user reads, not a quiet cancel.
 TEST_F(HttpPromptTest, FetchingAllRemotesReportsARefusalBesideACancelledPrompt)

@@ -381,10 +381,20 @@ TEST_F(HistoryTest, SelectedDiffLinesOpenTheHistoryOfThoseFileLinesAndTheEditorA
         shown.push_back(item->sha().hexString().toStdString());
     EXPECT_EQ(shown, shasOf(repo, {"log", "-L", "5,8:n.txt", "--format=%H", "--no-patch", onTop}));
     ASSERT_TRUE(waitForQueue(lines->jobQueue()));
-    // A deleted line names its line in the file before the commit.
+    // A deleted line is followed as line 6 of the file before the commit, not in the commit's own file.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointAt(rowOf("six")));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, pointAt(rowOf("six") + 2));
-    EXPECT_EQ(diff->selectedFileLines(), (std::pair{6, 6}));
+    ASSERT_TRUE(chooseFromPopup([&] { rightClick(pointAt(rowOf("six"))); }, QStringLiteral("History for Selected Lines")));
+    HistoryWindow* deleted = lastWindow<HistoryWindow>();
+    ASSERT_TRUE(deleted && deleted != lines && waitFor([deleted] { return deleted->isLoaded(); }));
+    const auto* before = std::get_if<FileHistoryMode::Hunk>(&deleted->mode().value);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(std::tuple(before->path, before->firstLine, before->lastLine), std::tuple(QStringLiteral("n.txt"), 6, 6));
+    shown.clear();
+    for (const HistoryItemPtr& item : deleted->model().items())
+        shown.push_back(item->sha().hexString().toStdString());
+    EXPECT_EQ(shown, shasOf(repo, {"log", "-L", "6,6:n.txt", "--format=%H", "--no-patch", onTop + "~1"}));
+    ASSERT_TRUE(waitForQueue(deleted->jobQueue()));
 
     // The editor opens the work tree's file at the line under the pointer.
     ASSERT_TRUE(

@@ -102,7 +102,9 @@ TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
     ASSERT_TRUE(waitFor([&] { return job->monitor()->output().contains("push"); }));
     job->monitor()->cancel();
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(errorSheetCount(controller), 1);
+    // Only that the remote may have taken it all the same.
+    EXPECT_EQ(errorSheetCount(controller), 2);
+    EXPECT_TRUE(lastErrorText(controller).contains("'origin' may have taken")) << lastErrorText(controller).toStdString();
     EXPECT_TRUE(pages.urls.isEmpty());
 }
 

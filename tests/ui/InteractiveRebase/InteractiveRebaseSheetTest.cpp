@@ -32,6 +32,7 @@
 #include <filesystem>
 
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Sheets/Errors/ErrorHeadline.h"
 #include "platform/PreferenceKey.h"
 #include "support/TestWaitsHere.h"
 #include "ui/Sheets/ConfirmingAnswer.h"
@@ -470,6 +471,20 @@ TEST_F(InteractiveRebaseSheetTest, LocalChangesTheAutostashCouldNotPutBackAreRep
     EXPECT_EQ(history.repo.git({"show", "stash@{0}:d.txt"}), "mine\n");
     EXPECT_EQ(history.messages(), (std::vector<std::string>{"C", "B", "A"}));
     EXPECT_FALSE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
+}
+
+// Stopped on a conflict, the rebase ends the sheet with git's report, which the error sheet shows as
+// the conflicts of every other operation.
+TEST_F(InteractiveRebaseSheetTest, AStopOnAConflictEndsWithGitsReportOfTheConflicts)
+{
+    RebaseHistory history;
+    history.repo.commitFile("a.txt", "a changed\n", "E");
+    // The table shows E, D, C, B, A: without A, E changes a file that is not there.
+    const auto outcome = run(makeSheet(history), [](RebaseInteractiveController& sheet) { press(sheet, 4, Qt::Key_D); });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_TRUE(ErrorHeadline::stoppedOnConflicts(*outcome->error())) << outcome->error()->description().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
 }
 
 TEST_F(InteractiveRebaseSheetTest, MessageLinesStartingWithCommentCharactersAreKept)

@@ -43,6 +43,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <filesystem>
@@ -59,6 +60,19 @@ protected:
         CommandsTest::SetUp();
         giveTabsCommitView();
         giveTabsConflictView();
+    }
+
+    // Chooses `answer` in the question a rebase asks of a step its resolution emptied, once it shows;
+    // false while it does not.
+    static bool answerEmptiedStep(RepositoryController* controller, const QString& answer)
+    {
+        auto* alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("emptiedStepAlert"));
+        if (!alert || !alert->isVisible())
+            return false;
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == answer)
+                QTest::mouseClick(button, Qt::LeftButton);
+        return true;
     }
 
     // "a.txt" and "c.txt" changed on main and on "feature"; main checked out.
@@ -340,7 +354,7 @@ TEST_F(ConflictCommitViewTest, AConflictResolvedAfterItsPanelWentIsShownResolved
 }
 
 // A rebase offers no Skip of its own: keeping HEAD's side of every conflict and pressing Continue
-// Rebase leaves nothing to commit, so the stopped commit is skipped and the rest applied.
+// Rebase leaves nothing to commit; dropped, the stopped commit is skipped and the rest applied.
 TEST_F(ConflictCommitViewTest, ContinueAfterKeepingHeadsSideSkipsTheStoppedCommit)
 {
     TestRepo repo;
@@ -367,6 +381,7 @@ TEST_F(ConflictCommitViewTest, ContinueAfterKeepingHeadsSideSkipsTheStoppedCommi
     ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
     ASSERT_EQ(view->commitButton()->text(), "Continue Rebase");
     QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return answerEmptiedStep(controller, QStringLiteral("Drop Commit")); }));
     ASSERT_TRUE(waitFor([&] { return !view->committingInProgress(); }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
@@ -630,8 +645,9 @@ TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
     }
 }
 
-// Committing the conflicted pick of a sequence ends that pick only: the bar and the commit view
-// say how many are left and Continue Cherry-Pick picks them.
+// The resolved pick of a sequence goes on with the rest in one step. Committed in a terminal, it
+// ends that pick only: the bar and the commit view say how many are left and Continue Cherry-Pick
+// picks them.
 TEST_F(ConflictCommitViewTest, ACommittedPickOfASequenceSaysWhatIsLeft)
 {
     TestRepo repo;
@@ -648,9 +664,11 @@ TEST_F(ConflictCommitViewTest, ACommittedPickOfASequenceSaysWhatIsLeft)
     ASSERT_NO_FATAL_FAILURE(chooseFeatureInBoth(view, repo));
     ASSERT_TRUE(waitForJobs(controller));
     ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
-    ASSERT_EQ(view->commitButton()->text(), "Commit 2 Files");
-    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Continue Cherry-Pick"; }));
+    ASSERT_EQ(view->commitButton()->text(), "Continue Cherry-Pick");
+    repo.git({"-c", "core.editor=true", "commit", "--no-edit"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Continue Cherry-Pick" && !std::filesystem::exists(repo.gitDir() + "/CHERRY_PICK_HEAD"); }));
+    ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Feature subject\n");
     NotificationBarController* bar = openedBar(controller);
     ASSERT_TRUE(bar);
@@ -869,6 +887,8 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
             QTest::mouseClick(view->commitButton(), Qt::LeftButton);
         }
         ASSERT_TRUE(waitFor([&] {
+            // A rebase's step emptied by taking the current side is dropped, as skipping does.
+            answerEmptiedStep(controller, QStringLiteral("Drop Commit"));
             return !std::filesystem::exists(repo.gitDir() + "/rebase-merge") &&
                    !std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD") &&
                    !std::filesystem::exists(repo.gitDir() + "/CHERRY_PICK_HEAD");

@@ -4,6 +4,7 @@
 #include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "NotificationBar/NotificationBarController.h"
+#include "Sheets/ErrorWindowController.h"
 #include "RevisionList/RevisionTableView.h"
 
 #include <QProgressBar>
@@ -137,6 +138,19 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
          resolve, std::nullopt},
         {"merge, conflicts fixed", conflictedMerge({"a.txt"}, 1, "Merging branch 'feature' into 'main'. All conflicts fixed"),
          resolve, std::nullopt},
+        {"merge without a commit, no conflicts",
+         [](TestRepo& repo) {
+             repo.commit("base", {{"a.txt", "a\n"}});
+             repo.branch("feature");
+             repo.commit("main", {{"m.txt", "m\n"}});
+             repo.checkout("feature");
+             repo.commit("feature", {{"f.txt", "f\n"}});
+             repo.checkout("main");
+             repo.git({"merge", "--no-commit", "--no-ff", "feature"});
+             return std::pair{std::string("Merging branch 'feature' into 'main'. Merged without conflicts, not committed yet"),
+                              std::string()};
+         },
+         resolve, std::nullopt},
         {"interactive rebase stopped to edit",
          [](TestRepo& repo) {
              stopRebaseToEdit(repo);
@@ -230,6 +244,18 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
                               std::string()};
          },
          {QStringLiteral("Good"), QStringLiteral("Bad"), QStringLiteral("Skip")}, std::nullopt},
+        {"bisect with only skipped commits left",
+         [](TestRepo& repo) {
+             for (int i = 1; i <= 3; ++i)
+                 repo.commitFile("a.txt", std::to_string(i) + "\n", "commit " + std::to_string(i));
+             repo.git({"bisect", "start", "HEAD", "HEAD~2"});
+             // git says so with status 2.
+             repo.tryGit({"bisect", "skip"});
+             return std::pair{"Bisecting, started from 'main'. Only skipped commits are left to test: the first bad "
+                              "commit is one of '" + shortOf(repo, "main") + "', '" + shortOf(repo, "HEAD") + "'.",
+                              std::string()};
+         },
+         {QStringLiteral("Good"), QStringLiteral("Bad")}, std::nullopt},
         {"unmerged files",
          [](TestRepo& repo) {
              divergeOn(repo, {"a.txt"});
@@ -395,6 +421,32 @@ TEST_F(NotificationBarTest, OnceGitNamesTheFirstBadCommitTheBarNamesItAndAsksNoM
     EXPECT_TRUE(shownButtons(bar).isEmpty());
     EXPECT_TRUE(bar->notificationTextView()->toHtml().contains(QString::fromStdString(culprit)));
     EXPECT_FALSE(bar->abortButton()->isHidden());
+}
+
+// git ends the step with status 2, yet it is a result: the bar stops asking of the commit.
+TEST_F(NotificationBarTest, OnceOnlySkippedCommitsAreLeftTheBarNamesThemAndTheResultIsNoError)
+{
+    TestRepo repo;
+    for (int i = 0; i < 3; ++i)
+        repo.commitFile("a.txt", std::to_string(i) + "\n", "commit " + std::to_string(i));
+    repo.git({"bisect", "start", "HEAD", "HEAD~2"});
+    const std::string skipped = repo.revParse("BISECT_EXPECTED_REV");
+    NotificationBarController* bar = openBarAtFirstSize(repo);
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitFor([&] { return shownButtons(bar).contains("Skip"); }));
+
+    LogCapture log(LogLevel::Error);
+    QTest::mouseClick(bar->button(2), Qt::LeftButton);
+    const QString named = "Bisecting, started from 'main'. Only skipped commits are left to test: the first bad "
+                          "commit is one of '" + QString::fromStdString(repo.revParse("main").substr(0, 7)) + "', '" +
+                          QString::fromStdString(skipped.substr(0, 7)) + "'.";
+    ASSERT_TRUE(waitFor([&] { return NotificationBarContent::plainText(bar->content().text) == named; }))
+        << NotificationBarContent::plainText(bar->content().text).toStdString();
+    EXPECT_EQ(shownButtons(bar), (QStringList{"Good", "Bad"}));
+    ErrorWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = bar->window()->findChild<ErrorWindowController*>()) && sheet->isVisible(); }));
+    EXPECT_EQ(sheet->windowTitle(), "Bisect Result");
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(NotificationBarTest, ResolveOpensTheCommitViewOnAConflictAndALinkSelectsItsCommitInTheList)

@@ -43,7 +43,8 @@ TEST_F(QuickLaunchCommandListTest, PlainRepositoryListsItsCommandsByName)
                                "Switch Workspace", "Terminal"};
     EXPECT_EQ(commandTitles(repo), expected);
 
-    // Without data only repositories are listed, under the recent ones newest first.
+    // Without data the repositories are listed, the recent ones newest first, and what needs no
+    // repository: a repository-manager tab switches workspaces too.
     RepositoryList list(std::nullopt, std::nullopt, UserDefaults::standard());
     list.addRepositories({QStringLiteral("/x/never")}, false);
     list.markOpened(QStringLiteral("/x/older"));
@@ -56,7 +57,7 @@ TEST_F(QuickLaunchCommandListTest, PlainRepositoryListsItsCommandsByName)
     QStringList rows;
     for (const CommandProviderItem& item : provider.items())
         rows << item.title;
-    EXPECT_EQ(rows, (QStringList{"Recent Repositories", "newer", "older"}));
+    EXPECT_EQ(rows, (QStringList{"Recent Repositories", "newer", "older", "Commands", "Switch Workspace"}));
     // Home's own folders start with "~"; a path beside home stays whole instead of "~/../".
     const QString home = QDir::homePath();
     const std::pair<QString, QString> paths[] = {{home, "~"},

@@ -3,7 +3,9 @@
 #include "SidebarTestSupport.h"
 #include "ui/AccessibleActions.h"
 #include "ui/GivenServices.h"
+#include "ui/PopupMenus.h"
 
+#include "Commands/Checkout/CheckoutRevisionController.h"
 #include "CommitView/CommitController.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 
@@ -21,6 +23,7 @@
 #include "ui/ChosenGit.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -284,6 +287,64 @@ TEST_F(SidebarTest, DoubleClickOnASubmoduleOpensItsTab)
     sidebar->outlineView()->scrollTo(index);
     QTest::mouseDClick(sidebar->outlineView()->viewport(), Qt::LeftButton, {}, sidebar->outlineView()->visualRect(index).center());
     EXPECT_TRUE(waitFor([&] { return tabShowing(repo().path() + "/lib") != nullptr; }));
+}
+
+// A tag is checked out in its tag form, by double click and by its menu: the sheet names the tag,
+// and git says HEAD is detached at it, not at its commit.
+TEST_F(SidebarTest, CheckingOutATagDetachesAtTheTag)
+{
+    TestRepo tagged;
+    tagged.commit("tagged", {{"a.txt", "1\n"}});
+    tagged.annotatedTag("v0.1", "release");
+    tagged.commit("later", {{"a.txt", "2\n"}});
+    giveTabsContextMenus(true);
+    const std::shared_ptr<void> withoutMenus(nullptr, [](void*) { giveTabsContextMenus(false); });
+    SidebarController* sidebar = openSidebar(tagged.path());
+    ASSERT_TRUE(sidebar);
+    QTreeView* outline = sidebar->outlineView();
+    const auto rowCenter = [&] {
+        const QModelIndex index = sidebar->model()->indexOf(sidebarRow(sidebar, "Tags > v0.1"));
+        outline->scrollTo(index);
+        return outline->visualRect(index).center();
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"double click", [&] { QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, rowCenter()); }},
+        {"menu", [&] {
+             clickRow(sidebar, sidebarRow(sidebar, "Tags > v0.1"));
+             const QPoint at = rowCenter();
+             QContextMenuEvent event(QContextMenuEvent::Mouse, at, outline->viewport()->mapToGlobal(at));
+             QApplication::sendEvent(outline->viewport(), &event);
+             auto* menu = outline->findChild<QMenu*>(QStringLiteral("SidebarContextMenu"));
+             ASSERT_TRUE(menu && menu->isVisible());
+             QAction* item = shownItem(menu, QStringLiteral("Checkout 'v0.1'"));
+             ASSERT_TRUE(item);
+             item->trigger();
+             menu->close();
+         }},
+    };
+    KrelWindowController* tab = tabOf(sidebar->repositoryController());
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        tagged.git({"checkout", "-q", "main"});
+        sidebar->repositoryController()->refreshAll();
+        ASSERT_TRUE(waitForRefresh(sidebar->repositoryController()));
+        ASSERT_TRUE(sidebarRow(sidebar, "Tags > v0.1"));
+        open();
+        QPointer<CheckoutRevisionController> sheet;
+        ASSERT_TRUE(waitFor([&] {
+            for (CheckoutRevisionController* shown : tab->findChildren<CheckoutRevisionController*>())
+                if (shown->isVisible())
+                    sheet = shown;
+            return sheet != nullptr;
+        }));
+        EXPECT_EQ(sheet->gitPointView->title().text, "v0.1");
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return tagged.tryGit({"symbolic-ref", "-q", "HEAD"}).exitCode != 0; }));
+        EXPECT_TRUE(waitForJobs(sidebar->repositoryController()));
+        const std::string status = tagged.git({"status"});
+        EXPECT_EQ(status.substr(0, status.find('\n')), "HEAD detached at v0.1");
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    }
 }
 
 // git may take a while to answer for a large submodule: its tab shows at once, with a spinner,

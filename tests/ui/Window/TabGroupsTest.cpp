@@ -45,17 +45,6 @@ protected:
         return QTest::qWaitForWindowActive(window) ? window : nullptr;
     }
 
-    static QAction* menuItem(MainWindow* window, const QString& title)
-    {
-        for (QAction* menu : window->menuBar()->actions())
-            if (menu->menu() && menu->menu()->objectName() == "windowMenu") {
-                emit menu->menu()->aboutToShow();
-                for (QAction* item : menu->menu()->actions())
-                    if (item->text() == title)
-                        return item;
-            }
-        return nullptr;
-    }
 
     static QStringList spokenTabNames(MainWindow* window)
     {
@@ -100,7 +89,7 @@ TEST_F(TabGroupsTest, ASheetInOneWindowLeavesTheOtherWindowsButtons)
     MainWindow* window = windowWithTwoTabs();
     ASSERT_TRUE(window);
     KrelWindowController* first = window->selectedWindow();
-    menuItem(window, "Move Tab to New Window")->trigger();
+    windowMenuItem(window, "Move Tab to New Window")->trigger();
     MainWindow* moved = first->mainWindow();
     ASSERT_TRUE(moved && moved != window);
     const auto enabled = [](MainWindow* w) {
@@ -135,10 +124,10 @@ TEST_F(TabGroupsTest, AMovedTabKeepsItsRepositoryAndMergingBringsItBack)
     MainWindow* window = windowWithTwoTabs();
     ASSERT_TRUE(window);
     KrelWindowController* first = window->selectedWindow();
-    QAction* single = menuItem(window, "Merge All Windows");
+    QAction* single = windowMenuItem(window, "Merge All Windows");
     ASSERT_TRUE(single);
     EXPECT_FALSE(single->isEnabled());
-    menuItem(window, "Move Tab to New Window")->trigger();
+    windowMenuItem(window, "Move Tab to New Window")->trigger();
     ASSERT_EQ(mainWindows().size(), 2u);
     MainWindow* moved = first->mainWindow();
     ASSERT_TRUE(moved && moved != window);
@@ -147,14 +136,14 @@ TEST_F(TabGroupsTest, AMovedTabKeepsItsRepositoryAndMergingBringsItBack)
     EXPECT_TRUE(moved->isVisible());
     EXPECT_EQ(first->gitModule()->workTree().toStdString(), QDir(QString::fromStdString(repos[0].path())).canonicalPath().toStdString());
     // Its only tab stays.
-    EXPECT_FALSE(menuItem(moved, "Move Tab to New Window")->isEnabled());
+    EXPECT_FALSE(windowMenuItem(moved, "Move Tab to New Window")->isEnabled());
     // A key goes from window to window.
     ASSERT_TRUE(QTest::qWaitForWindowActive(moved));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : moved, Qt::Key_QuoteLeft,
                     Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 
-    QAction* merge = menuItem(window, "Merge All Windows");
+    QAction* merge = windowMenuItem(window, "Merge All Windows");
     ASSERT_TRUE(merge && merge->isEnabled());
     merge->trigger();
     EXPECT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));

@@ -88,12 +88,18 @@ TEST_F(WindowManagerTest, FailedOpenIsLoggedAndChangesNothing)
     EXPECT_EQ(tabPaths(mainWindows()[0]), QStringList{canonical(a)});
 }
 
+// A window closed whole comes back as it was (WindowsAndWorkspacesTest); tabs closed one by one
+// come back together, the last closed first.
 TEST_F(WindowManagerTest, TabsClosedTogetherAreReopenedAsOneWindowLastClosedFirst)
 {
+    const auto closeTabsOneByOne = [] {
+        for (KrelWindowController* tab : testWindows().mainWindows().front()->tabWindows())
+            tab->closeWindow();
+    };
     open(a.path());
     open(b.path());
     open(c.path());
-    mainWindows()[0]->close();
+    closeTabsOneByOne();
     EXPECT_EQ(manager().closedWindows().size(), 3u);
     const auto reopened = manager().closedWindowsSession(manager().session);
     ASSERT_TRUE(reopened);
@@ -106,7 +112,7 @@ TEST_F(WindowManagerTest, TabsClosedTogetherAreReopenedAsOneWindowLastClosedFirs
     // The reopening path of the application restores exactly that.
     open(a.path());
     open(b.path());
-    mainWindows()[0]->close();
+    closeTabsOneByOne();
     AppDelegate::instance().applicationShouldOpenUntitledFile(true);
     EXPECT_TRUE(waitFor([&] { return mainWindows().size() == 1 && mainWindows()[0]->tabWindows().size() == 2; }));
     EXPECT_EQ(tabPaths(mainWindows()[0]), (QStringList{canonical(b), canonical(a)}));

@@ -6,7 +6,10 @@
 #include "RevisionList/RevisionTableView.h"
 #include "ui/UiApplication.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -152,6 +155,18 @@ KrelWindowController* WindowTest::openShown(const TestRepo& repo)
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_TRUE(waitFor([&] { return tab->repositoryController()->tableView()->model()->rowCount() >= 1; }));
     return tab;
+}
+
+QAction* WindowTest::windowMenuItem(MainWindow* window, const QString& title)
+{
+    for (QAction* menu : window->menuBar()->actions())
+        if (menu->menu() && menu->menu()->objectName() == "windowMenu") {
+            emit menu->menu()->aboutToShow();
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == title)
+                    return item;
+        }
+    return nullptr;
 }
 
 QStringList WindowTest::tabPaths(MainWindow* window)

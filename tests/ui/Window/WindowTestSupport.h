@@ -43,6 +43,8 @@ protected:
     // Opens, shows and activates the window, and waits for the commit list to show a row.
     krel::KrelWindowController* openShown(const TestRepo& repo);
     static QStringList tabPaths(krel::MainWindow* window);
+    // The item of the window's Window menu titled `title`, the menu updated as when it opens.
+    static QAction* windowMenuItem(krel::MainWindow* window, const QString& title);
     // The first tab that shows the repository at `path`, through any link; null for none.
     krel::KrelWindowController* tabShowing(const std::string& path);
     // A user past the first run: a source folder is set, so start-up and reopening open main windows.

@@ -5,8 +5,6 @@
 #include "Git/Commands/Merge/MergeType.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/Views/GitPointView.h"
-#include "platform/PreferenceKey.h"
-#include "platform/UserDefaults.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -65,7 +63,9 @@ MergeWindowController::MergeWindowController(RepositoryDocument* document, Refer
 
     currentGitPointView->setGitPoint(AnyGitPoint(std::static_pointer_cast<const GitPoint>(destination_)));
     anotherGitPointView->setGitPoint(AnyGitPoint(std::static_pointer_cast<const GitPoint>(source_)));
-    const int stored = UserDefaults::standard().value(PreferenceKey::mergeType);
+    // Each repository keeps its own: a mode chosen for one is no choice made for another.
+    const GitModulePtr module = document_ ? document_->gitModule() : nullptr;
+    const int stored = module ? int(module->settings().values().mergeType.value_or(0)) : 0;
     optionsPopUpButton->setCurrentIndex(mergeOptionIndex(stored) ? stored : 0);
 }
 
@@ -94,7 +94,10 @@ void MergeWindowController::submit()
     const std::optional<MergeType> option = mergeOptionIndex(optionsPopUpButton->currentIndex());
     if (longOperationInProgress || !module || !option)
         return;
-    UserDefaults::standard().set(PreferenceKey::mergeType, optionsPopUpButton->currentIndex());
+    module->settings().modify([index = optionsPopUpButton->currentIndex()](RepositorySettings::Values& values) {
+        values.mergeType = index;
+    });
+    RepositorySettings::save(*module);
     // The command opens the commit view after a merge that left its result uncommitted.
     setProperty(mergeOptionProperty, int(*option));
     const MergeJob job{module, source_, destination_, *option, submodulesToUpdate_};

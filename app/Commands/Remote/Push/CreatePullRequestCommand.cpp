@@ -90,10 +90,10 @@ void CreatePullRequestCommand::pushAndOpen(SheetHost& host, LocalBranchPtr branc
          options](const std::shared_ptr<JobMonitor>& monitor) {
             return git::remotes::push(*module, *remote, *branch, nullptr, destination, options, monitor);
         },
-        [page](SheetHost* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+        [page, finish = PushJobResult::pushCompletion(remote)](SheetHost* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             if (!tab)
                 return;
-            PushJobResult::completion()(tab, outcome, monitor);
+            finish(tab, outcome, monitor);
             if (outcome.ok() && !monitor.isCanceled())
                 openInBrowser(page);
         });

@@ -43,19 +43,26 @@ bool runPushJob(SheetHost& host)
     }
     const git::remotes::PushOptions options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
                                           setUpstream};
+    // Where the push went, for its end: the remote is chosen as git would, off the GUI thread.
+    auto pushedTo = std::make_shared<RemotePtr>(remote);
     CommandSupport::scheduleJob(
         host, "Push '" + branch->name() + "'",
-        [module = document->gitModule(), remote, remotes = data.remotes, branch,
-         options](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = document->gitModule(), remote, remotes = data.remotes, branch, options,
+         pushedTo](const std::shared_ptr<JobMonitor>& monitor) {
             // A push remote the user configured wins over the upstream's, as in git; there the
             // branch goes to its own name, as git's default pushes it.
             if (const RemotePtr configured = remoteNamed(remotes, git::remotes::readPushRemotes(*module).of(branch->name()));
-                configured && configured->name() != remote->name())
+                configured && configured->name() != remote->name()) {
+                *pushedTo = configured;
                 return git::remotes::push(*module, *configured, *branch, nullptr, "refs/heads/" + branch->name(),
                                           options, monitor);
+            }
             return git::remotes::push(*module, *remote, *branch, nullptr, std::nullopt, options, monitor);
         },
-        PushJobResult::completion(PushJobResult::pushedText(branch->name())));
+        [pushedTo, said = PushJobResult::pushedText(branch->name())](SheetHost* tab, const CommandSupport::Outcome& outcome,
+                                                                     const JobMonitor& monitor) {
+            PushJobResult::pushCompletion(*pushedTo, said)(tab, outcome, monitor);
+        });
     return true;
 }
 

@@ -64,7 +64,7 @@ void PushMultipleBranchesWindowController::submit()
                      [module = gitModule_, remote = remote_, branches](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushBranches(*module, *remote, branches, monitor);
                      },
-                     PushJobResult::completion()),
+                     PushJobResult::pushCompletion(remote_)),
                  name);
 }
 

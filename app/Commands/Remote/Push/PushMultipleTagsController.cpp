@@ -59,7 +59,7 @@ void PushMultipleTagsController::submit()
                      [module = gitModule_, remote, tags](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushTags(*module, *remote, tags, monitor);
                      },
-                     PushJobResult::completion()),
+                     PushJobResult::pushCompletion(remote)),
                  name);
 }
 

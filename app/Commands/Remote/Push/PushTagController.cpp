@@ -48,7 +48,7 @@ void PushTagController::submit()
                      [module = gitModule_, remote, tag = tag_](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushRefspec(*module, *remote, tag->fullReference(), monitor);
                      },
-                     PushJobResult::completion()),
+                     PushJobResult::pushCompletion(remote)),
                  name);
 }
 

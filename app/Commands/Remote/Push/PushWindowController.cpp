@@ -93,6 +93,10 @@ PushWindowController::PushWindowController(SheetHost& host, RemotePtr remote,
     connect(remoteBranchesPopUpButton, &QComboBox::activated, this, &PushWindowController::targetActivated);
     // Every change of the box, by click, key or program, shows its warning or hides it.
     connect(forcePushCheckBox, &QCheckBox::toggled, forcePushWarningIcon, &QWidget::setVisible);
+    installEventFilter(this);
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->focusPolicy() != Qt::NoFocus)
+            control->installEventFilter(this);
     reloadData();
 }
 
@@ -292,13 +296,18 @@ void PushWindowController::showCustomRefspecSheet()
     emit customRefspecSheetShown(sheet);
 }
 
-void PushWindowController::keyPressEvent(QKeyEvent* event)
+bool PushWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->key() == Qt::Key_F && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        forcePushCheckBox->setChecked(!forcePushCheckBox->isChecked());
-        return;
+    // F toggles the force box wherever the keys are in the sheet: the branch pop-up, which has
+    // them as the sheet opens, would take it to pick a branch by its first letter.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            forcePushCheckBox->setChecked(!forcePushCheckBox->isChecked());
+            return true;
+        }
     }
-    RemoteSheet::keyPressEvent(event);
+    return RemoteSheet::eventFilter(watched, event);
 }
 
 bool PushWindowController::isInputValid() const
@@ -350,7 +359,7 @@ void PushWindowController::submit()
                          return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
                                                         options, monitor);
                      },
-                     PushJobResult::completion(PushJobResult::pushedText(branch->name()))),
+                     PushJobResult::pushCompletion(remote, PushJobResult::pushedText(branch->name()))),
                  name);
 }
 

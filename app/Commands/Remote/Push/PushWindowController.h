@@ -41,7 +41,7 @@ signals:
     void customRefspecSheetShown(KrelSheetController* sheet);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply(Branches branches);

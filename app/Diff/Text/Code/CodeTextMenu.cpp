@@ -15,22 +15,23 @@ namespace krel {
 
 void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, const ShownFile& file,
                                      std::optional<int> lineUnderMouse,
-                                     std::optional<std::pair<int, int>> selectedLines)
+                                     const std::optional<FileHistoryMode::Hunk>& selectedLines)
 {
     menu.addSeparator();
     if (lineUnderMouse)
         krel::OpenFileInExternalEditor::addMenuItems(&menu, krel::CommandSupport::hostOf(file.controller), file.path,
                                                      *lineUnderMouse);
     menu.addSeparator();
-    const QString lines = selectedLines ? QStringLiteral("%1-%2").arg(selectedLines->first).arg(selectedLines->second)
-                                        : QString();
+    const auto hunk = selectedLines.value_or(FileHistoryMode::Hunk{file.path});
+    const QString lines = selectedLines ? QStringLiteral("%1-%2").arg(hunk.firstLine).arg(hunk.lastLine) : QString();
     krel::addCommandItem(&menu, QStringLiteral("History for Selected Lines"), file.controller,
                          {"HunkHistory", "execute",
-                          krel::describeArguments(file.path, lines, file.commit ? file.commit->hexString() : QString())},
-                         [path = file.path, commit = file.commit, selectedLines](krel::RepositoryController* tab) {
+                          krel::describeArguments(hunk.path, lines, hunk.commit ? hunk.commit->hexString() : QString())},
+                         [selectedLines](krel::RepositoryController* tab) {
                              if (selectedLines)
-                                 krel::HunkHistory::execute(krel::CommandSupport::hostOf(tab), path,
-                                                            selectedLines->first, selectedLines->second, commit);
+                                 krel::HunkHistory::execute(krel::CommandSupport::hostOf(tab), selectedLines->path,
+                                                            selectedLines->firstLine, selectedLines->lastLine,
+                                                            selectedLines->commit);
                          },
                          {}, selectedLines.has_value());
     menu.addSeparator();

@@ -7,6 +7,7 @@ class CodeTextView;
 class RepositoryController;
 }
 
+#include "Commands/FileHistoryMode.h"
 #include "GitValues/Sha.h"
 
 #include <QString>
@@ -26,10 +27,11 @@ public:
         QString path;
         std::optional<krel::Sha> commit; // whose file the lines number; the working tree when none
     };
-    // `lineUnderMouse` and `selectedLines` are 1-based lines of that file; without them the
-    // editor items are left out and the history item is disabled.
+    // `lineUnderMouse` is a 1-based line of that file, without it the editor items are left out;
+    // `selectedLines` are the lines whose history the history item opens, disabled without them.
     static void appendCommonItems(QMenu& menu, CodeTextView* view, const ShownFile& file,
-                                  std::optional<int> lineUnderMouse, std::optional<std::pair<int, int>> selectedLines);
+                                  std::optional<int> lineUnderMouse,
+                                  const std::optional<FileHistoryMode::Hunk>& selectedLines);
     // The character under the mouse pointer; nothing when the view holds no text.
     static std::optional<qsizetype> characterUnderMouse(const CodeTextView& view);
 };

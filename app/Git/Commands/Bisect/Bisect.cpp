@@ -7,6 +7,8 @@ namespace krel::git::bisect {
 namespace {
 
 QLatin1String culpritText() { return QLatin1String("is the first bad commit"); }
+// git ends a step that left only skipped commits with status 2, though it reports a result.
+QLatin1String onlySkippedText() { return QLatin1String("only 'skip'ped commits left to test"); }
 
 QString word(Step action)
 {
@@ -31,17 +33,22 @@ GitResult<std::monostate> run(const GitModule& gitModule, Step action,
                               const std::shared_ptr<JobMonitor>& monitor)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("bisect"), word(action)}, {.monitor = monitor});
-    if (!response.ok())
-        return response.error();
+    if (!response.ok()) {
+        const ResultError& error = response.error();
+        if (error.stdoutText.contains(onlySkippedText()))
+            return ResultError(ResultError::Kind::generic, error.stdoutText);
+        return error;
+    }
     const QString& report = response.value().stdoutText;
     if (report.contains(culpritText()))
         return ResultError(ResultError::Kind::generic, report);
     return std::monostate();
 }
 
-bool isFoundCulprit(const ResultError& error)
+bool isResult(const ResultError& error)
 {
-    return error.kind == ResultError::Kind::generic && error.text.contains(culpritText());
+    return error.kind == ResultError::Kind::generic
+           && (error.text.contains(culpritText()) || error.text.contains(onlySkippedText()));
 }
 
 } // namespace krel::git::bisect

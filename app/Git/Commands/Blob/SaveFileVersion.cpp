@@ -82,6 +82,16 @@ private:
     QString error_;
 };
 
+// Only a path that an attribute hands to LFS holds a pointer: any other blob that reads like one
+// is the file's own content, saved as it is.
+bool isLfsPath(const GitModule& gitModule, const QString& path)
+{
+    const auto response = runInModule(gitModule, {QStringLiteral("check-attr"), QStringLiteral("-z"),
+                                                  QStringLiteral("filter"), QStringLiteral("--"), path});
+    // "<path>\0filter\0<value>\0"
+    return response.ok() && response.value().stdoutText.split(QChar(u'\0')).value(2) == QLatin1String("lfs");
+}
+
 } // namespace
 
 GitResult<std::monostate> saveVersion(const GitModule& gitModule, const QString& revision,
@@ -100,7 +110,7 @@ GitResult<std::monostate> saveVersion(const GitModule& gitModule, const QString&
         return response.error();
     const QByteArray head = part.head();
     if (head.size() <= maximumPointerSize) {
-        if (const auto pointer = LfsPointer::parse(QString::fromUtf8(head))) {
+        if (const auto pointer = LfsPointer::parse(QString::fromUtf8(head)); pointer && isLfsPath(gitModule, path)) {
             monitor->update(0, QStringLiteral("Downloading…"), JobMonitorState::inProgress);
             auto content = lfs::smudge(gitModule, *pointer, monitor);
             if (!content.ok())

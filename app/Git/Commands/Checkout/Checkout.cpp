@@ -62,7 +62,13 @@ GitResult<std::monostate> branch(const GitModule& gitModule, const Reference& re
 GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, bool force,
                                    const std::shared_ptr<JobMonitor>& monitor)
 {
-    const CheckoutRun run = CheckoutRun::run(gitModule, sha.hexString(), force, monitor);
+    return detached(gitModule, sha.hexString(), force, monitor);
+}
+
+GitResult<std::monostate> detached(const GitModule& gitModule, const QString& target, bool force,
+                                   const std::shared_ptr<JobMonitor>& monitor)
+{
+    const CheckoutRun run = CheckoutRun::run(gitModule, target, force, monitor);
     if (!run.result.ok())
         return run.failure();
     monitor->succeed(detachedText());

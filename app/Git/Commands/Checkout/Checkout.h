@@ -31,5 +31,9 @@ QString detachedText();
 // Checks out one revision as a detached HEAD.
 GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, bool force,
                                    const std::shared_ptr<JobMonitor>& monitor);
+// Checks out `target` (an id, or a tag's full reference, which git then names: "HEAD detached at
+// v1.0") as a detached HEAD.
+GitResult<std::monostate> detached(const GitModule& gitModule, const QString& target, bool force,
+                                   const std::shared_ptr<JobMonitor>& monitor);
 
 } // namespace krel::git::checkout

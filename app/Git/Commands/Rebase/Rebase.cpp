@@ -9,6 +9,9 @@
 #include "Runs/Environment/AppResources.h"
 #include "Runs/Environment/RebaseEditorChannel.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace krel::git::rebase {
 
 namespace {
@@ -19,12 +22,11 @@ QString shellQuoted(QString text)
     return '\'' + text.replace(QStringLiteral("'"), QStringLiteral("'\\''")) + '\'';
 }
 
-bool stoppedInProgress(const ResultError& error)
+// An emptied list: git has nothing to rebase, which is no failure. A stop on conflicts is reported
+// as every other operation's is.
+bool nothingToDo(const ResultError& error)
 {
-    return error.kind == ResultError::Kind::gitUnknownError &&
-           (error.stderrText.contains(QLatin1String("nothing to do")) ||
-            error.stderrText.contains(QLatin1String("error: Failed to merge in the changes.")) ||
-            error.stderrText.contains(QLatin1String("Resolve all conflicts manually, mark them as resolved with")));
+    return error.kind == ResultError::Kind::gitUnknownError && error.stderrText.contains(QLatin1String("nothing to do"));
 }
 
 // git's editors for a run of the rebase: the variables outrank the configuration, so a user's
@@ -88,7 +90,7 @@ GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto
     // With the user's rebase.autoStash, changes git could not put back are left on the stash list.
     return rebaseautostash::run(gitModule, [&]() -> GitResult<std::monostate> {
         const auto response = request.run({});
-        if (!response.ok() && !stoppedInProgress(response.error()))
+        if (!response.ok() && !nothingToDo(response.error()))
             return response.error();
         return std::monostate();
     });
@@ -111,12 +113,50 @@ GitResult<std::monostate> goOnWithRebase(const GitModule& gitModule, const QStri
 
 } // namespace
 
-GitResult<std::monostate> continueRebase(const GitModule& gitModule)
+namespace {
+
+bool unchangedFromHead(const GitModule& gitModule)
 {
     const auto difference =
         runInModule(gitModule, {QStringLiteral("diff-index"), QStringLiteral("HEAD"), QStringLiteral("--")});
-    const bool unchanged = difference.ok() && difference.value().stdoutText.isEmpty();
-    return goOnWithRebase(gitModule, unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
+    return difference.ok() && difference.value().stdoutText.isEmpty();
+}
+
+} // namespace
+
+GitResult<std::optional<EmptiedStep>> emptiedStep(const GitModule& gitModule)
+{
+    const QDir gitDirectory(gitModule.gitDirectory());
+    // An edit stop ("amend") has its commit made already; only a pick git could not apply is at stake.
+    if (!QFileInfo(gitDirectory.filePath(QStringLiteral("rebase-merge"))).isDir()
+        || QFileInfo::exists(gitDirectory.filePath(QStringLiteral("rebase-merge/amend")))
+        || !QFileInfo::exists(gitDirectory.filePath(QStringLiteral("REBASE_HEAD"))) || !unchangedFromHead(gitModule))
+        return std::optional<EmptiedStep>();
+    const auto shown = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%H%n%s"),
+                                               QStringLiteral("REBASE_HEAD"), QStringLiteral("--")});
+    if (!shown.ok())
+        return shown.error();
+    const QStringList lines = shown.value().stdoutText.split(u'\n');
+    const auto sha = Sha::fromString(QStringView(lines.value(0)));
+    if (!sha)
+        return std::optional<EmptiedStep>();
+    return std::optional(EmptiedStep{*sha, lines.value(1)});
+}
+
+GitResult<std::monostate> continueRebase(GitModule& gitModule, EmptiedStepChoice emptied)
+{
+    if (!unchangedFromHead(gitModule))
+        return goOnWithRebase(gitModule, QStringLiteral("--continue"));
+    if (emptied == EmptiedStepChoice::drop)
+        return goOnWithRebase(gitModule, QStringLiteral("--skip"));
+    // git's own continue would drop it: the empty commit is made first, as the stopped one was.
+    const auto kept = runOperationInModule(
+        gitModule, signingCommand(gitModule, QStringLiteral("commit"),
+                                  {QStringLiteral("--allow-empty"), QStringLiteral("--no-edit"), QStringLiteral("-C"),
+                                   QStringLiteral("REBASE_HEAD")}));
+    if (!kept.ok())
+        return kept;
+    return goOnWithRebase(gitModule, QStringLiteral("--continue"));
 }
 
 GitResult<std::monostate> skipRebaseStep(const GitModule& gitModule)

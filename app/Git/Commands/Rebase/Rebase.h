@@ -2,6 +2,7 @@
 
 #include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,20 @@ GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto
 // runs it with.
 QStringList editorArguments(const QString& editorPath, QChar commentCharacter);
 
-// Goes on with a rebase that stopped; a step left with no change from HEAD is skipped.
-GitResult<std::monostate> continueRebase(const GitModule& gitModule);
+// The commit a rebase stopped on a conflict applies, once its resolution left no change from
+// HEAD: git would drop it.
+struct EmptiedStep {
+    Sha sha;
+    QString subject;
+};
+GitResult<std::optional<EmptiedStep>> emptiedStep(const GitModule& gitModule);
+
+// What becomes of such a step.
+enum class EmptiedStepChoice { drop, keep };
+
+// Goes on with a rebase that stopped; a step left with no change from HEAD is dropped, or kept
+// as an empty commit with its message and author.
+GitResult<std::monostate> continueRebase(GitModule& gitModule, EmptiedStepChoice emptied = EmptiedStepChoice::drop);
 
 // Goes on with a rebase that stopped, leaving out the commit it stopped at.
 GitResult<std::monostate> skipRebaseStep(const GitModule& gitModule);

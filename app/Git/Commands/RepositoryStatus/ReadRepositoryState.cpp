@@ -48,17 +48,43 @@ std::optional<QString> readOptional(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-// git ends its log with this comment when a step names the culprit; a later mark appends after it.
-std::optional<Sha> firstBadCommit(const QString& logPath)
+// What git's log says the last step found: its closing comments name the culprit, or the commits
+// it is among once only skipped ones are left; a later mark appends after them.
+struct BisectFinding {
+    std::optional<Sha> firstBad;
+    std::vector<Sha> possibleFirstBad;
+};
+
+BisectFinding bisectFinding(const QString& logPath)
 {
     const auto log = readOptional(logPath);
     if (!log)
-        return std::nullopt;
-    static const QString marker = QStringLiteral("# first bad commit: [");
-    const QString last = log->trimmed().section(u'\n', -1);
-    if (!last.startsWith(marker))
-        return std::nullopt;
-    return Sha::fromString(QStringView(last).mid(marker.size(), 40));
+        return {};
+    static const QString culprit = QStringLiteral("# first bad commit: [");
+    static const QString possible = QStringLiteral("# possible first bad commit: [");
+    const QStringList lines = log->trimmed().split(u'\n');
+    if (lines.isEmpty())
+        return {};
+    if (lines.last().startsWith(culprit))
+        return {Sha::fromString(QStringView(lines.last()).mid(culprit.size(), 40)), {}};
+    BisectFinding finding;
+    for (auto line = lines.crbegin(); line != lines.crend() && line->startsWith(possible); ++line)
+        if (const auto sha = Sha::fromString(QStringView(*line).mid(possible.size(), 40)))
+            finding.possibleFirstBad.insert(finding.possibleFirstBad.begin(), *sha);
+    return finding;
+}
+
+// git lists the conflicted paths in the message of a merge that met conflicts, under a comment
+// line "Conflicts:" in whatever comment character it uses.
+bool mergeMessageListsConflicts(const QString& messagePath)
+{
+    const auto message = readOptional(messagePath);
+    if (!message)
+        return false;
+    for (const QStringView line : QStringView(*message).split(u'\n'))
+        if (line.size() > 1 && !line.front().isLetterOrNumber() && line.mid(1).trimmed() == u"Conflicts:")
+            return true;
+    return false;
 }
 
 class StateReader {
@@ -177,7 +203,9 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
             const auto head = reader.name(QStringLiteral("HEAD"));
             if (!head.ok())
                 return head.error();
-            return RepositoryState(S::MergeInProgress{head.value(), mergeHead->value(), std::move(unmerged)});
+            const bool hadConflicts = !unmerged.empty() || mergeMessageListsConflicts(reader.file(QStringLiteral("MERGE_MSG")));
+            return RepositoryState(
+                S::MergeInProgress{head.value(), mergeHead->value(), std::move(unmerged), hadConflicts});
         }
     if (reader.isDirectory(QStringLiteral("rebase-apply")))
         return reader.rebaseApply(std::move(unmerged));
@@ -192,7 +220,8 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
             const auto head = reader.name(QStringLiteral("HEAD"));
             if (!head.ok())
                 return head.error();
-            return RepositoryState(S::CherryPickInProgress{head.value(), picked->value(), std::move(unmerged)});
+            return RepositoryState(S::CherryPickInProgress{head.value(), picked->value(), std::move(unmerged),
+                                                           reader.sequencerStepsLeft()});
         }
     const QString revertHeadFile = QStringLiteral("REVERT_HEAD");
     if (reader.exists(revertHeadFile))
@@ -218,8 +247,9 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
         std::optional<Sha> expected;
         if (const auto text = readOptional(reader.file(QStringLiteral("BISECT_EXPECTED_REV"))))
             expected = Sha::fromString(QStringView(text->trimmed()));
-        return RepositoryState(
-            S::BisectInProgress{start.value(), expected, firstBadCommit(reader.file(QStringLiteral("BISECT_LOG")))});
+        BisectFinding finding = bisectFinding(reader.file(QStringLiteral("BISECT_LOG")));
+        return RepositoryState(S::BisectInProgress{start.value(), expected, finding.firstBad,
+                                                   std::move(finding.possibleFirstBad)});
     }
     return RepositoryState(S::Ok{});
 }

@@ -120,8 +120,10 @@ TEST(InteractiveRebase, ConflictStopsInProgressThenContinueSkipAndAbort)
     ScriptedEditors editors;
     const SymbolicReference onto(QStringLiteral("refs/heads/upstream"), QStringLiteral("upstream"));
 
-    // Stopped at a conflict: reported as success, the rebase left in progress.
-    ASSERT_TRUE(git::rebase::interactive(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
+    // Stopped at a conflict: reported with git's account of the conflicts, the rebase left in progress.
+    const auto stopped = git::rebase::interactive(*module, &onto, QStringLiteral("#!_"), {}, editors.editor());
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_TRUE((stopped.error().stdoutText + stopped.error().stderrText).contains("CONFLICT (")) << describe(stopped);
     ASSERT_TRUE(rebaseInProgress(repo));
 
     // Resolved with a change: continues, and stops again on the next conflict.
@@ -142,7 +144,7 @@ TEST(InteractiveRebase, ConflictStopsInProgressThenContinueSkipAndAbort)
 
     // Once more from the start, abandoned: the branch is back where it was.
     repo.git({"reset", "-q", "--hard", original});
-    ASSERT_TRUE(git::rebase::interactive(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
+    EXPECT_FALSE(git::rebase::interactive(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
     ASSERT_TRUE(rebaseInProgress(repo));
     const auto aborted = git::rebase::abortRebase(*module);
     ASSERT_TRUE(aborted.ok()) << describe(aborted);

@@ -123,8 +123,8 @@ TEST_F(CherryPickFromListTest, AConflictResolvedToNothingGoesOnWithTheRestOfTheS
     EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/sequencer"));
 }
 
-// After the middle pick's conflict is committed, git goes on with the sequence although another
-// tracked file has changes nobody staged; so does the button.
+// Once the middle pick's conflict is resolved, one Continue commits it and git goes on with the
+// sequence although another tracked file has changes nobody staged.
 TEST_F(CherryPickFromListTest, ASequenceGoesOnAfterItsConflictWithUnrelatedChangesLeftUnstaged)
 {
     TestRepo repo;
@@ -148,14 +148,8 @@ TEST_F(CherryPickFromListTest, ASequenceGoesOnAfterItsConflictWithUnrelatedChang
     ASSERT_TRUE(view);
     controller->showCommitView(false);
     controller->refreshAll();
-    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Commit 1 File" && view->commitButton()->isEnabled(); }));
-    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "a to side\n"; }));
-    ASSERT_TRUE(waitForJobs(controller));
-
-    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Continue Cherry-Pick"; }))
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->text() == "Continue Cherry-Pick" && view->commitButton()->isEnabled(); }))
         << view->commitButton()->text().toStdString();
-    ASSERT_TRUE(view->commitButton()->isEnabled());
     QTest::mouseClick(view->commitButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/sequencer"); }));
     ASSERT_TRUE(waitForJobs(controller));

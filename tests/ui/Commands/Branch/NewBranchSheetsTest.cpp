@@ -54,7 +54,7 @@ TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
     EXPECT_FALSE(clash->submitButton->isEnabled());
     EXPECT_EQ(clash->statusLabel->text(), "Local branch main already exists");
     clash->localBranchNameTextField->setText("Main");
-    EXPECT_EQ(clash->statusLabel->text(), "Local branch Main already exists");
+    EXPECT_EQ(clash->statusLabel->text(), "Local branch Main differs only in case from the existing main");
     clash->localBranchNameTextField->setText("main2");
     EXPECT_TRUE(clash->submitButton->isEnabled());
     // Typed into the shown sheet, the problem reads whole beside the buttons.
@@ -64,6 +64,9 @@ TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
     clash->localBranchNameTextField->selectAll();
     QTest::keyClicks(clash->localBranchNameTextField, "main");
     EXPECT_EQ(clash->statusLabel->text(), "Local branch main already exists");
+    clash->localBranchNameTextField->selectAll();
+    QTest::keyClicks(clash->localBranchNameTextField, "Main");
+    EXPECT_EQ(clash->statusLabel->text(), "Local branch Main differs only in case from the existing main");
     EXPECT_TRUE(waitFor([&] { return problemReadsWhole(*clash, *clash->localBranchNameTextField); }))
         << "label " << clash->statusLabel->width() << "x" << clash->statusLabel->height() << ", field "
         << clash->localBranchNameTextField->height();
@@ -146,7 +149,8 @@ TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
         const char* typed;
         const char* status; // null: Submit enabled, no message
     };
-    for (const Case& c : {Case{"MAIN", "Branch MAIN already exists"}, Case{"a..b", "Name cannot contain '..'"},
+    for (const Case& c : {Case{"main", "Branch main already exists"},
+                          Case{"MAIN", "Branch MAIN differs only in case from the existing main"}, Case{"a..b", "Name cannot contain '..'"},
                           Case{"-M", "Name cannot begin with '-'"}, Case{"topic", nullptr}}) {
         sheet->branchNameTextField->setText(c.typed);
         EXPECT_EQ(sheet->submitButton->isEnabled(), c.status == nullptr) << c.typed;

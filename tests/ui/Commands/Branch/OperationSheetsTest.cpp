@@ -101,6 +101,8 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         const auto references = referencesOf(*controller->document()->gitModule());
         auto* sheet = new MergeWindowController(controller->document(), localBranchOf(references, c.source),
                                                 localBranchOf(references, "main"), {});
+        // The mode the other repository's merge took stays with that repository.
+        EXPECT_EQ(sheet->optionsPopUpButton->currentIndex(), 0);
         QSignalSpy predicted(sheet, &MergeWindowController::predictionShown);
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return predicted.count() == 1; }));
@@ -120,7 +122,11 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         } else {
             EXPECT_TRUE(std::filesystem::exists(f.repo.gitDir() + "/MERGE_HEAD"));
         }
-        EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::mergeType), 1);
+        EXPECT_EQ(controller->document()->gitModule()->settings().values().mergeType, 1);
+        auto* again = new MergeWindowController(controller->document(), localBranchOf(references, c.source),
+                                                localBranchOf(references, "main"), {});
+        EXPECT_EQ(again->optionsPopUpButton->currentIndex(), 1);
+        delete again;
     }
 }
 

@@ -121,7 +121,7 @@ TEST_F(RenameBranchSheetTest, NoRemoteOptionWhenTheUpstreamHasAnotherName)
     EXPECT_EQ(sheet->statusLabel->text(), "Branch Feat already exists");
     sheet->newBranchNameTextField->setText("feat");
     EXPECT_FALSE(sheet->submitButton->isEnabled());
-    EXPECT_EQ(sheet->statusLabel->text(), "Branch feat already exists");
+    EXPECT_EQ(sheet->statusLabel->text(), "Branch feat differs only in case from the existing Feat");
     delete sheet;
 }
 

@@ -146,6 +146,44 @@ TEST_F(CloneRemoteSheetTest, TheAccountPopUpReadsWhole)
     clone->cancelSheet();
 }
 
+// Choosing an account puts its user into an https address, or takes it out; an ssh address keeps
+// the server's login, whatever account is chosen.
+TEST_F(CloneRemoteSheetTest, OnlyAnHttpsUrlTakesTheChosenAccountsUser)
+{
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, QUrl("https://tea.example.com"), "alice", std::nullopt);
+    accounts.add(RemoteType::Gitea, QUrl("https://tea.example.com"), "bob", std::nullopt);
+    accounts.add(RemoteType::GitLabServer, QUrl("https://gl.example.com"), "carol", std::nullopt);
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
+    QLineEdit* field = clone->urlField->urlTextField;
+    QComboBox* popUp = clone->accountsPopUpButton;
+    struct Case {
+        const char* typed;
+        const char* account; // how the account's item ends
+        const char* url;
+    };
+    const Case cases[] = {
+        {"ssh://git@tea.example.com/owner/proj.git", "(alice)", "ssh://git@tea.example.com/owner/proj.git"},
+        {"ssh://git@gl.example.com/owner/proj.git", "(carol)", "ssh://git@gl.example.com/owner/proj.git"},
+        {"ssh://git@tea.example.com/owner/proj.git", "-", "ssh://git@tea.example.com/owner/proj.git"},
+        {"https://tea.example.com/owner/proj.git", "(bob)", "https://bob@tea.example.com/owner/proj.git"},
+        {"https://bob@tea.example.com/owner/proj.git", "-", "https://tea.example.com/owner/proj.git"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " with " + c.account);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        const int index = popUp->findText(QString::fromUtf8(c.account), Qt::MatchEndsWith);
+        ASSERT_GE(index, 0);
+        popUp->setCurrentIndex(index);
+        emit popUp->activated(index);
+        EXPECT_EQ(field->text().toStdString(), c.url);
+    }
+    clone->cancelSheet();
+}
+
 TEST_F(CloneRemoteSheetTest, ARefusedUrlSaysWhyBeforeTheFolderIsNamed)
 {
     CloneController* clone = chooseFileClone();

@@ -524,8 +524,8 @@ TEST_F(LineStagingTest, InAPaneNarrowerThanTheBarEveryButtonIsWhollyShownAndStag
     QWidget* window = textView->window();
     DiffSelectionStageBar* bar = textView->stageBar();
     const int rowWidth = bar->width();
-    // Side by side, the window narrows until the pane is about 120 px, less than the bar's row.
-    for (int width = window->width(); textView->viewport()->width() > 120 && width > 200; width -= 8) {
+    // Side by side, the window narrows until the pane is less than the bar's row.
+    for (int width = window->width(); textView->viewport()->width() >= std::min(rowWidth, 121) && width > 200; width -= 8) {
         window->resize(width, window->height());
         QApplication::processEvents();
     }

@@ -23,10 +23,11 @@ const QString& dstPrefix()
 }
 
 DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
-    const Patch& patch, bool showEntireFile, const QString& dst)
+    const Patch& patch, bool showEntireFile, const QString& src, const QString& dst)
 {
-    return std::make_shared<ParsedDiffContent>(changedFile, gitModule, patch.fileDiff(), showEntireFile,
-                                               Sha::fromString(QStringView(dst)));
+    return std::make_shared<ParsedDiffContent>(
+        changedFile, gitModule, patch.fileDiff(), showEntireFile,
+        DiffSideCommits{Sha::fromString(QStringView(src)), Sha::fromString(QStringView(dst))});
 }
 
 } // namespace
@@ -92,7 +93,7 @@ GitResult<DiffContentPtr> fileDiffBetween(
     if (!patch.ok())
         return ResultError(ResultError::Kind::parseError,
             "Can not parse '" + changedFile.path() + "' diff:" + patch.error().description());
-    return parsedContent(gitModule, changedFile, *patch.value(), showEntireFile, dst);
+    return parsedContent(gitModule, changedFile, *patch.value(), showEntireFile, src, dst);
 }
 
 QStringList fileDiffArguments(const QString& src, const QString& dst,

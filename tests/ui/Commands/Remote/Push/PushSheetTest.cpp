@@ -16,6 +16,12 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "ui/CheckBoxClick.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+#include "support/GitServers.h"
+#include "support/StubPrograms.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
+#include "Window/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +31,10 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <filesystem>
 
 namespace krel::test {
 namespace {
@@ -174,6 +184,37 @@ TEST_F(PushSheetTest, EachTargetLandsWhereItsTitleSays)
     sheet->cancelSheet();
 }
 
+// F ticks the force box wherever the keys are: the pop-ups, which have them as the sheet opens,
+// keep their choice instead of jumping to a branch named with an F.
+TEST_F(PushSheetTest, FTicksForcePushWhereverTheKeysAre)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.branch("feature");
+    repo.branch("fix");
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPushSheet(controller);
+    ASSERT_TRUE(sheet);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_EQ(sheet->branchesPopUpButton->currentText(), "main");
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && sheet->isAncestorOf(keys));
+    bool ticked = false;
+    for (QWidget* control : {keys, static_cast<QWidget*>(sheet->branchesPopUpButton.data()),
+                             static_cast<QWidget*>(sheet->remoteBranchesPopUpButton.data()),
+                             static_cast<QWidget*>(sheet->pushAllTagsCheckBox.data())}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F);
+        ticked = !ticked;
+        EXPECT_EQ(sheet->forcePushCheckBox->isChecked(), ticked);
+        EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "main");
+    }
+    sheet->cancelSheet();
+}
+
 TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
 {
     TempDir folder;
@@ -244,6 +285,73 @@ TEST_F(PushSheetTest, BranchesGoAllOrNoneAndRowsShowTheirDestination)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_EQ(refsUnder(origin.bare, "refs/heads/"), before);
+}
+
+// A push cancelled while the server holds what was sent: git stops, the server goes on and
+// creates the branch. Krel says the remote may have taken it and reads the remote's branches
+// again, so the sidebar shows the branch the remote holds.
+TEST_F(PushSheetTest, ACancelledPushSaysTheRemoteMayHaveTakenItAndReadsItsBranchesAgain)
+{
+    for (const bool fromSheet : {true, false}) {
+        SCOPED_TRACE(fromSheet ? "push sheet" : "Shift-click on Push");
+        TempDir scripts;
+        const std::string started = scripts.file("started");
+        const std::string release = scripts.file("release");
+        ServedProject served;
+        TestRepo bare = TestRepo::at(served.root.file("project.git"));
+        // The server holds the received pack in its hook until the test lets it go, silent meanwhile
+        // so that the gone client does not end it.
+        writeScript(bare.path() + "/hooks/pre-receive",
+                    "touch '" + started + "'\n"
+                    "i=0; while [ ! -e '" + release + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
+        bare.git({"config", "receive.keepAlive", "0"});
+        // A read of the remote during the held push reaches it once the server has taken the push, as
+        // a server that finishes after the cancel has it.
+        writeScript(scripts.file("access"),
+                    "[ \"$1\" = upload-pack ] && [ -e '" + started + "' ] || exit 0\n"
+                    "i=0; while ! git --git-dir='" + bare.path() + "' rev-parse -q --verify refs/heads/feature >/dev/null"
+                    " && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
+        GitDaemon daemon(served.root.path(), scripts.file("access"));
+        TempDir folder;
+        runProgram({"git", "clone", "-q", daemon.url("project.git"), folder.file("clone")}, folder.path());
+        TestRepo repo = TestRepo::at(folder.file("clone"));
+        repo.branch("feature");
+        repo.checkout("feature");
+        const std::string sha = repo.commitFile("f.txt", "f\n", "feature work");
+
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(waitForJobs(controller));
+        MainWindow* window = tabOf(controller)->mainWindow();
+        auto* pushButton = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+        ASSERT_TRUE(pushButton);
+        if (fromSheet) {
+            QTest::mouseClick(pushButton, Qt::LeftButton);
+            auto* sheet = shownSheet<PushWindowController>(controller);
+            ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
+            ASSERT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        } else {
+            QTest::mouseClick(pushButton, Qt::LeftButton, Qt::ShiftModifier);
+        }
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(started); }));
+        QToolButton* cancel = window->toolbarManager()->statusView()->cancelJobButton();
+        ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+
+        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+        EXPECT_TRUE(lastErrorText(controller).contains("'origin' may have taken what was sent"))
+            << lastErrorText(controller).toStdString();
+        const auto push = jobNamed(controller, "Push 'feature'");
+        ASSERT_TRUE(push);
+        EXPECT_TRUE(push->monitor()->isCanceled());
+        EXPECT_NE(bare.tryGit({"rev-parse", "-q", "--verify", "refs/heads/feature"}).exitCode, 0);
+
+        writeFile(release, "");
+        ASSERT_TRUE(waitFor([&] { return bare.tryGit({"rev-parse", "-q", "--verify", "refs/heads/feature"}).exitCode == 0; }));
+        EXPECT_EQ(trimmed(bare.git({"rev-parse", "refs/heads/feature"})), sha);
+        SidebarController* sidebar = tabOf(controller)->sidebar();
+        EXPECT_TRUE(waitFor([&] { return SidebarTest::sidebarRow(sidebar, "Remotes > origin > feature") != nullptr; }));
+        EXPECT_EQ(trimmed(repo.git({"rev-parse", "refs/remotes/origin/feature"})), sha);
+    }
 }
 
 TEST_F(PushSheetTest, PushedTagsAppearOnTheRemote)

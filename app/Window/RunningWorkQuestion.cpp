@@ -1,4 +1,4 @@
-#include "Window/CloseTabQuestion.h"
+#include "Window/RunningWorkQuestion.h"
 
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -9,20 +9,8 @@
 
 namespace krel {
 
-namespace {
-
-bool reachesARemote(const Job& job)
-{
-    for (const char* name : {"Push", "Fetch", "Pull"})
-        if (job.name().startsWith(QLatin1String(name)))
-            return true;
-    return false;
-}
-
-} // namespace
-
-bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, RunningJobs asked, const QString& consequence,
-                      const QString& closeTitle, std::function<void()> closeLater)
+bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
+                      std::function<void()> leave, QWidget* on)
 {
     KrelWindowController* asking = nullptr;
     QStringList running;
@@ -30,9 +18,8 @@ bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, RunningJob
         if (!tab || !tab->jobQueue())
             continue;
         // The user's own git work is logged; the background refreshes and looks are not.
-        for (const auto& job : tab->jobQueue()->jobLogItems([asked](const Job& job) {
-                 return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged
-                        && (asked == RunningJobs::all || reachesARemote(job));
+        for (const auto& job : tab->jobQueue()->jobLogItems([](const Job& job) {
+                 return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
              })) {
             running << job->name();
             if (!asking)
@@ -43,7 +30,7 @@ bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, RunningJob
         return true;
     const QString message = running.size() == 1 ? running.front() + " is still running."
                                                 : running.join(QStringLiteral(", ")) + " are still running.";
-    Confirmation::ask(asking, QStringLiteral("closeRunningTabAlert"), message, consequence, closeTitle, std::move(closeLater));
+    Confirmation::ask(on ? on : asking, QStringLiteral("closeRunningTabAlert"), message, consequence, leaveTitle, std::move(leave));
     return false;
 }
 
@@ -52,7 +39,7 @@ void closeTabAsking(KrelWindowController* tab)
     if (!tab)
         return;
     QPointer<KrelWindowController> target(tab);
-    if (nothingRunsOrAsk({tab}, RunningJobs::reachingARemote, QStringLiteral("Closing the tab does not stop the work, but nothing will show how it ends."),
+    if (nothingRunsOrAsk({tab}, QStringLiteral("Closing the tab does not stop the work, but nothing will show how it ends."),
                          QStringLiteral("Close Tab"), [target] {
                              if (target)
                                  target->closeWindow();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace krel {
+
+class KrelWindowController;
+
+// Every way a tab, window or workspace goes away, quitting included, asks here while the user's
+// own git work runs in it: a commit as a push changes a repository or a remote, and what it ends
+// in is shown only by its tab.
+//
+// True when none of `tabs` runs such a job: the caller goes on at once. Else asks on `on` (the tab
+// of the first such job when null), naming the jobs and saying `consequence`, with Cancel the
+// default, and runs `leave` once the user agreed.
+bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
+                      std::function<void()> leave, QWidget* on = nullptr);
+
+// Closes the tab, asking first while such a job it started still runs: closing does not stop the
+// job, but the tab that would show how it ends goes.
+void closeTabAsking(KrelWindowController* tab);
+
+} // namespace krel

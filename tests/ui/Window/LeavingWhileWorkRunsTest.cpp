@@ -1,0 +1,277 @@
+#include "WindowTestSupport.h"
+#include "ui/GivenServices.h"
+
+#include "CommitView/CommitController.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Toolbar/ToolbarManager.h"
+#include "Window/ConfigureWorkspacesController.h"
+#include "support/WaitFor.h"
+#include "ui/PopupMenus.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace krel;
+using namespace krel::test;
+
+namespace {
+
+// Every way a tab, window or workspace goes away, taken while a commit waits in its hook: each asks
+// the one question, naming the commit, Cancel first; agreed to, it goes, the commit lands, and the
+// next start brings back what the user left.
+class LeavingWhileWorkRunsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        giveTabsCommitView();
+        giveWindowCommands();
+        QFile::remove(sessionFile());
+        saved_ = manager().session;
+        // A user who opened repositories but never set a folder of them.
+        RepositoryList::shared().setSourceDirs({});
+    }
+    void TearDown() override
+    {
+        QFile::remove(sessionFile());
+        WindowTest::TearDown();
+        manager().session = saved_;
+    }
+    static QString sessionFile()
+    {
+        return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("com.Vastrimond.Krel/session.json"));
+    }
+    static QString canonical(const TestRepo& repo) { return QDir(QString::fromStdString(repo.path())).canonicalPath(); }
+
+    // "a.txt" staged, with a pre-commit hook that waits for `release`.
+    static void holdNextCommit(TestRepo& repo, const std::string& release)
+    {
+        repo.write(".git/hooks/pre-commit", "#!/bin/sh\nwhile [ ! -e '" + release + "' ]; do sleep 0.1; done\n");
+        QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        repo.write("a.txt", "two\n");
+        repo.git({"add", "a.txt"});
+    }
+    // Commits from the tab's commit view as the user does: the commit, held in its hook.
+    static std::shared_ptr<Job> startHeldCommit(KrelWindowController* tab)
+    {
+        RepositoryController* controller = tab->repositoryController();
+        controller->showCommitView(false);
+        auto* view = qobject_cast<CommitController*>(controller->commitView());
+        if (!view)
+            return nullptr;
+        QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(view->messageTextView(), QStringLiteral("held"));
+        if (!waitFor([&] { return view->commitButton()->isEnabled(); }))
+            return nullptr;
+        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+        std::shared_ptr<Job> commit;
+        waitFor([&] {
+            const auto running = tab->jobQueue()->jobLogItems(
+                [](const Job& job) { return job.name() == QStringLiteral("Commit") && job.status() == Job::Status::running; });
+            commit = running.empty() ? nullptr : running.front();
+            return commit != nullptr;
+        });
+        return commit;
+    }
+
+    static QMessageBox* shownQuestion()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box && box->objectName() == QStringLiteral("closeRunningTabAlert") && box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    // Ctrl+Q in the active window, run as the application runs, until it quits.
+    static void quitWithCtrlQ()
+    {
+        KrelWindowController* active = testWindows().activeWindowController();
+        ASSERT_TRUE(active && active->mainWindow());
+        EXPECT_EQ(quitWithCtrlQAnswering(active->mainWindow(), [] { return true; }), 0) << "the application did not quit";
+    }
+    void launch()
+    {
+        AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel")});
+        waitFor([&] { return !mainWindows().empty(); });
+    }
+    // The tabs of every main window, in the order the window manager made them.
+    static std::vector<QStringList> layout()
+    {
+        std::vector<QStringList> windows;
+        std::vector<MainWindow*> seen;
+        for (const auto& managed : testWindows().managedWindows()) {
+            MainWindow* window = managed.windowController->mainWindow();
+            if (!window || std::ranges::count(seen, window))
+                continue;
+            seen.push_back(window);
+            windows.push_back(tabPaths(window));
+        }
+        return windows;
+    }
+
+    Session saved_;
+};
+
+struct Way {
+    const char* name;
+    // Takes the way out from `window`, whose selected tab runs the commit.
+    std::function<void(MainWindow* window)> take;
+    const char* leaveTitle;
+    // The window manager's layout once the way was taken, and after the next start.
+    std::function<std::vector<QStringList>(const QString& a, const QString& b)> left;
+    const char* workspaceAfter;
+};
+
+void chooseWorkspace(MainWindow* window, const QString& name)
+{
+    ToolbarManager* toolbar = window->toolbarManager();
+    QToolButton* button = toolbar->workspacesPopUpButton();
+    ASSERT_TRUE(chooseFromPopup([&] {
+        toolbar->menuNeedsUpdate(button->menu());
+        button->showMenu();
+    }, name));
+}
+
+void deleteWorkspaceInUse(MainWindow* window)
+{
+    ConfigureWorkspacesController* sheet = nullptr;
+    // The sheet stays open after Cancel: the second time Done is pressed on the same one.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* shown = qobject_cast<ConfigureWorkspacesController*>(widget); shown && shown->isVisible())
+            sheet = shown;
+    if (!sheet) {
+        window->windowAction(QStringLiteral("showConfigureWorkspacesSheet"))->trigger();
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* shown = qobject_cast<ConfigureWorkspacesController*>(widget); shown && shown->isVisible())
+                    sheet = shown;
+            return sheet != nullptr;
+        }));
+        sheet->tableView()->setCurrentCell(1, 0); // "Work", in use
+        sheet->deleteButton()->click();
+        QMessageBox* sure = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (QMessageBox* box : sheet->findChildren<QMessageBox*>())
+                if (box->isVisible())
+                    sure = box;
+            return sure != nullptr;
+        }));
+        sure->buttons().first()->click();
+    }
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+}
+
+TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksTheOneQuestionAndTheNextStartBringsBackWhatWasLeft)
+{
+    const Way ways[] = {
+        {"the tab's close button",
+         [](MainWindow* window) {
+             QTabBar* bar = window->tabWidget()->tabBar();
+             for (const auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+                 if (auto* close = qobject_cast<QAbstractButton*>(bar->tabButton(bar->currentIndex(), side)))
+                     QTest::mouseClick(close, Qt::LeftButton);
+         },
+         "Close Tab", [](const QString&, const QString& b) { return std::vector<QStringList>{{b}}; }, "Work"},
+        {"the File menu's Close Tab",
+         [](MainWindow* window) {
+             for (QMenu* menu : window->menuBar()->findChildren<QMenu*>())
+                 if (menu->title() == QStringLiteral("&File"))
+                     clickMenuItem(menu, QStringLiteral("Close Tab"));
+         },
+         "Close Tab", [](const QString&, const QString& b) { return std::vector<QStringList>{{b}}; }, "Work"},
+        {"the window manager's close",
+         [](MainWindow* window) { window->close(); },
+         "Close Window", [](const QString& a, const QString& b) { return std::vector<QStringList>{{a, b}}; }, "Work"},
+        {"the toolbar's workspaces menu",
+         [](MainWindow* window) { chooseWorkspace(window, QStringLiteral("Home")); },
+         "Switch Workspace", [](const QString&, const QString&) { return std::vector<QStringList>{{"<manager>"}}; }, "Home"},
+        {"deleting the workspace in use",
+         [](MainWindow* window) { deleteWorkspaceInUse(window); },
+         "Done", [](const QString&, const QString&) { return std::vector<QStringList>{{"<manager>"}}; }, "Zoo"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Session session = saved_;
+        session.workspaces = {Workspace{"Home", {}, -1}, Workspace{"Work", {}, -1}, Workspace{"Zoo", {}, -1}};
+        session.activeWorkspaceIndex = 1;
+        manager().session = session;
+        TestRepo a, b;
+        a.commitFile("a.txt", "one\n", "first");
+        b.commitFile("b.txt", "one\n", "first");
+        const TempDir marks;
+        const std::string release = marks.path() + "/release";
+        holdNextCommit(a, release);
+        KrelWindowController* tabA = open(a.path());
+        ASSERT_TRUE(tabA);
+        ASSERT_TRUE(open(b.path(), tabA->gitModule()));
+        MainWindow* window = tabA->mainWindow();
+        window->selectWindow(tabA);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const std::shared_ptr<Job> commit = startHeldCommit(tabA);
+        ASSERT_TRUE(commit);
+        const std::vector<QStringList> before = layout();
+
+        // Cancel, the default, keeps everything; the same way then agreed to goes.
+        way.take(window);
+        ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
+        QMessageBox* question = shownQuestion();
+        EXPECT_EQ(question->text(), QStringLiteral("Commit is still running."));
+        ASSERT_TRUE(question->focusWidget());
+        QTest::keyClick(question->focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([] { return !shownQuestion(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(layout(), before);
+        EXPECT_EQ(manager().session.workspaces[manager().session.activeWorkspaceIndex].name, "Work");
+
+        way.take(window);
+        ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
+        QAbstractButton* leave = nullptr;
+        for (QAbstractButton* button : shownQuestion()->buttons())
+            if (button->text() == QString::fromLatin1(way.leaveTitle))
+                leave = button;
+        ASSERT_TRUE(leave);
+        QTest::mouseClick(leave, Qt::LeftButton);
+        const std::vector<QStringList> left = way.left(canonical(a), canonical(b));
+        EXPECT_TRUE(waitFor([&] { return layout() == left || layout().empty(); }));
+
+        // The commit goes on unseen and lands.
+        QFile(QString::fromStdString(release)).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(waitFor([&] { return commit->status() == Job::Status::finished; }));
+        EXPECT_EQ(a.git({"log", "-1", "--format=%s"}), "held\n");
+
+        // No window left: the next launch of the running process brings back the one closed.
+        if (layout().empty()) {
+            AppDelegate::instance().handleOpenRequest(QDir::tempPath(), {QStringLiteral("krel")}, {});
+            ASSERT_TRUE(waitFor([&] { return layout() == left; }));
+            EXPECT_FALSE(AppDelegate::instance().welcomeWindowController());
+        }
+        EXPECT_EQ(layout(), left);
+        quitWithCtrlQ();
+        EXPECT_TRUE(mainWindows().empty());
+        launch();
+        ASSERT_TRUE(waitFor([&] { return layout() == left; }));
+        EXPECT_EQ(manager().session.workspaces[manager().session.activeWorkspaceIndex].name, way.workspaceAfter);
+        manager().closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
