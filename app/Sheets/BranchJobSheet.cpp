@@ -2,7 +2,7 @@
 
 #include "Sheets/Confirmation.h"
 #include "Sheets/LossConfirmation.h"
-#include "Sheets/ReferencesOnDisk.h"
+#include "Sheets/OnDisk/ReferencesOnDisk.h"
 #include "Git/Commands/Branches/CommitsOnlyOnBranches.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"

@@ -17,7 +17,7 @@
 #include "Jobs/JobQueue.h"
 #include "Jobs/OffInterface.h"
 #include "Commands/Remote/RemoteUrlField.h"
-#include "Sheets/NewFolderCheck.h"
+#include "Sheets/OnDisk/NewFolderCheck.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

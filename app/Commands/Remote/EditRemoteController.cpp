@@ -10,7 +10,7 @@
 #include "Git/Remotes/RemoteAccount.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Sheets/ReferencesOnDisk.h"
+#include "Sheets/OnDisk/ReferencesOnDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Commands/Submodule/AddSubmoduleController.h"
 
 #include "Git/Refs/NewNameCheck.h"
-#include "Sheets/NewFolderCheck.h"
+#include "Sheets/OnDisk/NewFolderCheck.h"
 
 #include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Submodules/Submodules.h"

@@ -5,7 +5,7 @@
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
-#include "Sheets/NewFolderCheck.h"
+#include "Sheets/OnDisk/NewFolderCheck.h"
 #include "Git/Text/PathHelpers.h"
 
 #include <QComboBox>

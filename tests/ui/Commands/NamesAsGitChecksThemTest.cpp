@@ -310,7 +310,7 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
                                  "app/Commands/Submodule/AddSubmoduleController.cpp",
                                  "app/Commands/Flow/GitflowInitController.cpp",
                                  // The check of the branch sheets itself, and of the folders.
-                                 "app/Commands/Branch/BranchNameField.cpp", "app/Sheets/NewFolderCheck.cpp",
+                                 "app/Commands/Branch/BranchNameField.cpp", "app/Sheets/OnDisk/NewFolderCheck.cpp",
                                  // Names a branch on the remote, whose references the check cannot
                                  // know: only git's rules and limits apply.
                                  "app/Commands/Remote/Push/AddCustomRefspecController.cpp"};
@@ -502,7 +502,7 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
     for (const FolderFieldWalk& walk : walks)
         walked.insert(walk.source);
     std::set<std::string> checking = appFilesCalling("NewFolderCheck");
-    checking.erase("app/Sheets/NewFolderCheck.cpp");
+    checking.erase("app/Sheets/OnDisk/NewFolderCheck.cpp");
     EXPECT_EQ(checking, walked);
 
     for (const FolderFieldWalk& walk : walks) {

@@ -1,4 +1,4 @@
-#include "Sheets/ReferencesOnDisk.h"
+#include "Sheets/OnDisk/ReferencesOnDisk.h"
 
 #include "CoreBindings/References/BtReferenceList.h"
 #include "Jobs/OffInterface.h"

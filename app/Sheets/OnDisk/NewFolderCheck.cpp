@@ -1,4 +1,4 @@
-#include "Sheets/NewFolderCheck.h"
+#include "Sheets/OnDisk/NewFolderCheck.h"
 
 #include "Git/Refs/NewNameCheck.h"
 #include "Jobs/OffInterface.h"
