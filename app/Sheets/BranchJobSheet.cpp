@@ -1,10 +1,12 @@
 #include "Sheets/BranchJobSheet.h"
 
+#include "Sheets/OnDisk/ReferencesOnDisk.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,16 +38,17 @@ void BranchJobSheet::Handle::post(std::function<void(BranchJobSheet&)> action) c
 void BranchJobSheet::Handle::refuse(JobMonitor& monitor, const ResultError& reason) const
 {
     monitor.fail(reason.description());
-    post([text = reason.description()](BranchJobSheet& sheet) { sheet.resumeAfterRefusal(text); });
+    post([text = reason.description()](BranchJobSheet& sheet) { sheet.resumeInput(text); });
 }
 
-void BranchJobSheet::resumeAfterRefusal(const QString& reason)
+void BranchJobSheet::resumeInput(const std::optional<QString>& reason)
 {
     longOperationInProgress = false;
     setControlsEnabled(true, contentView());
     cancelButton->setEnabled(true);
     updateSubmitButton();
-    setStatus(SheetStatus::error, reason);
+    if (reason)
+        setStatus(SheetStatus::error, *reason);
     if (QWidget* field = refusableField())
         field->setFocus();
 }
@@ -207,6 +210,24 @@ void BranchJobSheet::startCancelableJob(const QString& name, uint8_t flags,
     scheduleJob(name, flags, true, std::move(action));
 }
 
+void BranchJobSheet::checkNamesOnDisk(const GitModulePtr& gitModule, QStringList loaded, QLineEdit* field)
+{
+    referencesOnDisk_ = new ReferencesOnDisk(gitModule, std::move(loaded), this);
+    const auto reread = [this] {
+        referencesOnDisk_->reread([this] {
+            if (!longOperationInProgress)
+                updateSubmitButton();
+        });
+    };
+    connect(field, &QLineEdit::textChanged, referencesOnDisk_, reread);
+    reread();
+}
+
+QStringList BranchJobSheet::referencesOnDisk() const
+{
+    return referencesOnDisk_ ? referencesOnDisk_->names() : QStringList();
+}
+
 void BranchJobSheet::scheduleJob(const QString& name, uint8_t flags, bool cancelable,
                                  std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action)
 {
@@ -216,6 +237,24 @@ void BranchJobSheet::scheduleJob(const QString& name, uint8_t flags, bool cancel
         submitButton->setEnabled(false);
     if (cancelButton)
         cancelButton->setEnabled(cancelable);
+    if (!referencesOnDisk_) {
+        queueJob(name, flags, cancelable, std::move(action));
+        return;
+    }
+    // A reference made since the last keystroke is told here, in the sheet's words, not by git.
+    referencesOnDisk_->reread([this, name, flags, cancelable, action = std::move(action)]() mutable {
+        if (!isVisible())
+            return;
+        if (isInputValid())
+            queueJob(name, flags, cancelable, std::move(action));
+        else
+            resumeInput(std::nullopt);
+    });
+}
+
+void BranchJobSheet::queueJob(const QString& name, uint8_t flags, bool cancelable,
+                              std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action)
+{
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (!queue) {
         result = KrelSheetResult::failure(ResultError(

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 #include <atomic>
@@ -23,6 +24,8 @@ class QVBoxLayout;
 #include <vector>
 
 namespace krel {
+
+class ReferencesOnDisk;
 
 // A sheet that runs its git work as one job on its window's queue while it stays open, and that
 // the job ends. Jobs hold it weakly: texts for a sheet that is gone are dropped.
@@ -91,18 +94,28 @@ protected:
     QVBoxLayout* makeColumn(bool withIcon);
     // Submit enabled exactly while no job runs and the input is valid.
     void updateSubmitButton();
+    // The sheet checks a new name against the references on disk, `loaded` until the first read
+    // ends: they are read again whenever `field` changes, and once more before the job starts,
+    // which waits unless the input is still valid.
+    void checkNamesOnDisk(const GitModulePtr& gitModule, QStringList loaded, QLineEdit* field);
+    // The full names of the references as last read; empty without checkNamesOnDisk.
+    QStringList referencesOnDisk() const;
     // Wide enough for a problem to read beside the buttons: at its own small size a sheet of one
     // name field wrapped it word by word and squeezed the field to a sliver. Without a height, its own.
     void resizeWideForProblems(std::optional<int> height = std::nullopt);
 
 private:
-    void resumeAfterRefusal(const QString& reason);
+    // Takes input again; `reason`, when given, is shown as the refusal.
+    void resumeInput(const std::optional<QString>& reason);
+    void queueJob(const QString& name, uint8_t flags, bool cancelable,
+                  std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action);
     void scheduleJob(const QString& name, uint8_t flags, bool cancelable,
                      std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action);
 
     bool appeared_ = false;
     bool jobRunning_ = false;
     std::weak_ptr<JobMonitor> cancelableJob_;
+    QPointer<ReferencesOnDisk> referencesOnDisk_;
     std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
 };
 

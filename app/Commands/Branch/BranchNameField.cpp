@@ -21,12 +21,12 @@ AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryRefe
 }
 
 bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
-                        const std::optional<BranchNames>& names, const QString& clashPrefix)
+                        const BranchNames& names, const QString& clashPrefix)
 {
     sheet.setStatus(SheetStatus::hidden);
-    if (!names || typed.isEmpty())
+    if (typed.isEmpty())
         return false;
-    if (const auto clash = branchNameClash(typed, *names, clashPrefix)) {
+    if (const auto clash = branchNameClash(typed, names, clashPrefix)) {
         sheet.setStatus(SheetStatus::warning, *clash);
         return false;
     }
@@ -37,11 +37,11 @@ bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const 
     return true;
 }
 
-ReferenceSite localBranchSite(const GitModulePtr& gitModule, const RepositoryReferences& references, const QString& renamed)
+ReferenceSite localBranchSite(const GitModulePtr& gitModule, const QStringList& fullNames, const QString& renamed)
 {
     // A worktree's own folder is longer than the common one holding the references: never too short.
     const QString gitDirectory = gitModule ? gitModule->gitDirectory() : QString();
-    return ReferenceSite::among(QStringLiteral("refs/heads/"), gitDirectory, references.items(), renamed);
+    return ReferenceSite::among(QStringLiteral("refs/heads/"), gitDirectory, fullNames, renamed);
 }
 
 std::optional<QString> branchNameClash(const QString& typed, const BranchNames& names, const QString& clashPrefix)
@@ -54,12 +54,13 @@ std::optional<QString> branchNameClash(const QString& typed, const BranchNames& 
     return clashPrefix + typed + " differs only in case from the existing " + *existing;
 }
 
-BranchNames namesByLowerCase(const QList<std::shared_ptr<const LocalBranch>>& branches)
+BranchNames branchNamesOf(const QStringList& fullNames)
 {
+    const QString heads = QStringLiteral("refs/heads/");
     BranchNames names;
-    names.reserve(branches.size());
-    for (const auto& branch : branches)
-        names.insert(branch->name().toLower(), branch->name());
+    for (const QString& fullName : fullNames)
+        if (fullName.startsWith(heads))
+            names.insert(fullName.mid(heads.size()).toLower(), fullName.mid(heads.size()));
     return names;
 }
 

@@ -28,19 +28,20 @@ using BranchNames = QHash<QString, QString>;
 
 // Whether a new local branch may be called `typed`, its problem shown in the sheet's status row:
 // it goes through the check of new reference names at `site`, a local branch of the same name in any
-// case (from `names`, absent while they are unknown) is a clash (branchNameClash).
+// case (from `names`) is a clash (branchNameClash).
 bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const ReferenceSite& site,
-                        const std::optional<BranchNames>& names, const QString& clashPrefix);
+                        const BranchNames& names, const QString& clashPrefix);
 
 // What a clash of `typed` with one of `names` says, beginning with `clashPrefix` ("Branch "), and
 // whether the two differ only in case; nothing without a clash.
 std::optional<QString> branchNameClash(const QString& typed, const BranchNames& names, const QString& clashPrefix);
 
-// Where a new local branch of the repository goes; `renamed`, a branch's full name, is left out.
-ReferenceSite localBranchSite(const GitModulePtr& gitModule, const RepositoryReferences& references,
+// Where a new local branch of the repository goes among `fullNames`, the references on disk;
+// `renamed`, a branch's full name, is left out.
+ReferenceSite localBranchSite(const GitModulePtr& gitModule, const QStringList& fullNames,
                               const QString& renamed = QString());
 
-// The names of `branches`, so that each keystroke checks a clash at once.
-BranchNames namesByLowerCase(const QList<std::shared_ptr<const LocalBranch>>& branches);
+// The local branches' names among `fullNames`.
+BranchNames branchNamesOf(const QStringList& fullNames);
 
 } // namespace krel

@@ -40,7 +40,7 @@ CreateBranchWindowController::CreateBranchWindowController(Inputs inputs, AnyGit
     checkoutCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckout));
     updateLocalChangesOptions();
     fillName();
-    localBranchNames_ = namesByLowerCase(inputs_.repositoryReferences.localBranches());
+    checkNamesOnDisk(inputs_.gitModule, ReferenceSite::namesOf(inputs_.repositoryReferences.items()), branchNameTextField);
     updateSubmitTitle();
 
     connect(checkoutCheckbox, &QCheckBox::toggled, this, [this] {
@@ -78,7 +78,7 @@ bool CreateBranchWindowController::isInputValid() const
 {
     const QString text = branchNameTextField->text();
     return checkNewBranchName(*const_cast<CreateBranchWindowController*>(this), text,
-                              localBranchSite(inputs_.gitModule, inputs_.repositoryReferences), localBranchNames_,
+                              localBranchSite(inputs_.gitModule, referencesOnDisk()), branchNamesOf(referencesOnDisk()),
                               QStringLiteral("Branch "));
 }
 

@@ -54,7 +54,6 @@ private:
 
     const AnyGitPoint gitPoint_;
     const Sha gitPointSha_;
-    std::optional<BranchNames> localBranchNames_;
     QString targetName_;
     bool checkout_ = true;
     bool remembersCheckout_ = true;

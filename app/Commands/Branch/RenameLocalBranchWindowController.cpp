@@ -98,7 +98,7 @@ RenameLocalBranchWindowController::RenameLocalBranchWindowController(GitModulePt
 
     // Before the first check, so that the name shown at once is checked in full.
     remoteBranches_ = repositoryReferences_.remoteBranches();
-    localBranchNames_ = namesByLowerCase(repositoryReferences_.localBranches());
+    checkNamesOnDisk(gitModule_, ReferenceSite::namesOf(repositoryReferences_.items()), newBranchNameTextField);
     refresh(false);
 
     if (const auto& upstream = branch_->upstreamFullReference()) {
@@ -145,12 +145,14 @@ bool RenameLocalBranchWindowController::isInputValid() const
     }
     if (lower == branch_->name())
         return false;
-    if (const auto clash = branchNameClash(text, localBranchNames_, QStringLiteral("Branch "))) {
+    const QStringList onDisk = referencesOnDisk();
+    // The branch itself counts: a name differing from it in case alone is refused as well.
+    if (const auto clash = branchNameClash(text, branchNamesOf(onDisk), QStringLiteral("Branch "))) {
         self->setStatus(SheetStatus::warning, *clash);
         return false;
     }
     if (const auto message =
-            newReferenceNameProblem(text, localBranchSite(gitModule_, repositoryReferences_, branch_->fullReference()))) {
+            newReferenceNameProblem(text, localBranchSite(gitModule_, onDisk, branch_->fullReference()))) {
         self->setStatus(SheetStatus::error, *message);
         return false;
     }

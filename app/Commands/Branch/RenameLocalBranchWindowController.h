@@ -50,7 +50,6 @@ private:
     const std::optional<QString> newName_;
     std::shared_ptr<const RemoteBranch> remoteBranch_;
     QList<std::shared_ptr<const RemoteBranch>> remoteBranches_;
-    BranchNames localBranchNames_;
 };
 
 } // namespace krel

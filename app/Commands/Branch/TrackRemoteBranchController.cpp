@@ -30,7 +30,7 @@ TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
     submitButton->setText(QStringLiteral("Track"));
     resizeWideForProblems();
 
-    localBranchNames_ = namesByLowerCase(inputs_.repositoryReferences.localBranches());
+    checkNamesOnDisk(inputs_.gitModule, ReferenceSite::namesOf(inputs_.repositoryReferences.items()), localBranchNameTextField);
     connect(localBranchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
     updateSubmitButton();
 }
@@ -39,7 +39,7 @@ bool TrackRemoteBranchController::isInputValid() const
 {
     const QString text = localBranchNameTextField->text();
     return checkNewBranchName(*const_cast<TrackRemoteBranchController*>(this), text,
-                              localBranchSite(inputs_.gitModule, inputs_.repositoryReferences), localBranchNames_,
+                              localBranchSite(inputs_.gitModule, referencesOnDisk()), branchNamesOf(referencesOnDisk()),
                               QStringLiteral("Local branch "));
 }
 

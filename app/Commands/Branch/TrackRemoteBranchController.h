@@ -36,7 +36,6 @@ protected:
 
 private:
     const std::shared_ptr<const RemoteBranch> remoteBranch_;
-    std::optional<BranchNames> localBranchNames_;
     QString targetName_;
 };
 

@@ -8,15 +8,16 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Remotes/RemoteSettings.h"
-#include "Git/Refs/NewNameCheck.h"
 #include "Git/Text/PathHelpers.h"
 #include "Git/Commands/Repository/Repository.h"
+#include "Git/Remotes/CloneFolderName.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Jobs/OffInterface.h"
 #include "Commands/Remote/RemoteUrlField.h"
+#include "Sheets/OnDisk/NewFolderCheck.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -37,9 +38,12 @@ namespace krel {
 
 namespace {
 
+// The folder git makes for `url`, for an address it clones from.
 std::optional<QString> repositoryName(const QString& url)
 {
-    return RepositoryUrl::asGitReadsIt(url).repositoryName();
+    if (git::remotes::refusal(QString(), url) || !RepositoryUrl::asGitReadsIt(url).repositoryName())
+        return std::nullopt;
+    return cloneFolderName(url);
 }
 
 // With accounts, the sheet starts on the one of the given URL's host, or without a URL on the first.
@@ -109,10 +113,10 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     });
     connect(urlField, &RemoteUrlField::testReset, this, [this] { refresh(true); });
     connect(urlField, &RemoteUrlField::testFinished, this, &CloneController::updateSubmitButton);
+    folderCheck_ = new NewFolderCheck(this);
+    connect(folderCheck_, &NewFolderCheck::answered, this, &CloneController::updateSubmitButton);
     connect(repositoryPathTextField, &QLineEdit::textEdited, this, [this] {
-        // Typed again, even the same folder is looked at again: it may have been emptied meanwhile.
-        folderAsked_.clear();
-        folderChecked_.clear();
+        folderCheck_->forget();
         updateSubmitButton();
     });
     connect(parentDirectoryPopUp, &QComboBox::activated, this,
@@ -290,7 +294,7 @@ void CloneController::setRepositoryUrl(QString text)
     if (text.startsWith(QLatin1String("git clone ")))
         text.remove(0, 10);
     const auto name = repositoryName(text.trimmed());
-    if (!name)
+    if (!RepositoryUrl(text.trimmed()).repositoryName() || !name)
         return;
     urlField->setUrl(text.trimmed());
     repositoryPathTextField->setText(QDir(cloneDirectory_).filePath(*name));
@@ -338,44 +342,10 @@ bool CloneController::isInputValid() const
         self->setStatus(SheetStatus::error, tr("The folder must be a full path."));
         return false;
     }
-    if (const auto problem = newFolderProblem(path)) {
-        self->setStatus(SheetStatus::error, *problem);
-        return false;
-    }
-    const QString destination = QDir::cleanPath(path);
-    if (folderChecked_ != destination) {
-        self->checkFolder(destination);
-        return false;
-    }
-    if (folderProblem_) {
-        self->setStatus(SheetStatus::error, *folderProblem_);
-        return false;
-    }
-    return true;
-}
-
-void CloneController::checkFolder(const QString& destination)
-{
-    if (folderAsked_ == destination)
-        return;
-    folderAsked_ = destination;
-    runOffInterface(
-        this,
-        [destination]() -> std::optional<QString> {
-            // git's own refusal, told while the sheet still holds what was typed.
-            const QFileInfo existing(destination);
-            if (existing.exists() &&
-                !(existing.isDir() && QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)))
-                return tr("This folder already exists and is not empty.");
-            return std::nullopt;
-        },
-        [this, destination](const std::optional<QString>& problem) {
-            if (destination != folderAsked_)
-                return;
-            folderChecked_ = destination;
-            folderProblem_ = problem;
-            updateSubmitButton();
-        });
+    const auto folder = folderCheck_->check(path);
+    if (folder)
+        self->setStatus(SheetStatus::error, *folder);
+    return !folder;
 }
 
 QStringList CloneController::recentCloneDirectories(QStringList list, const QString& path)

@@ -15,6 +15,7 @@ class QPushButton;
 namespace krel {
 
 class AccountRepositoriesController;
+class NewFolderCheck;
 class RemoteUrlField;
 
 // Where the clone sheet starts: a repository address, the folder to clone into, and the account
@@ -71,14 +72,8 @@ private:
     void applySelectedAccountToUrl();
     void repositorySelected(const GitServiceRepository& repository);
     int accountsOfKind(RemoteType kind) const;
-    // Looks at the folder off the interface thread; the answer updates the sheet when it is
-    // still the folder typed.
-    void checkFolder(const QString& destination);
-
     QString cloneDirectory_;
-    QString folderAsked_;
-    QString folderChecked_;
-    std::optional<QString> folderProblem_;
+    QPointer<NewFolderCheck> folderCheck_;
     std::optional<QString> defaultUrl_;
     std::optional<QString> defaultDestination_;
     bool filled_ = false;

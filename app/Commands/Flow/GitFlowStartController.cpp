@@ -13,9 +13,34 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace krel {
 
 std::optional<QString> GitFlowStartController::lastFeatureName;
+
+namespace {
+
+// git-flow asks for-each-ref, which lists a reference of the name and those inside its folder.
+bool hasReferenceAt(const QStringList& fullNames, const QString& fullName)
+{
+    return std::any_of(fullNames.begin(), fullNames.end(), [&fullName](const QString& existing) {
+        return existing == fullName || existing.startsWith(fullName + u'/');
+    });
+}
+
+// What git-flow refuses to start itself: a branch of the name here or on "origin", and for
+// releases and hotfixes a tag of the version.
+std::optional<QString> gitFlowRefusal(const QStringList& fullNames, const QString& branch, const QString& versionTag)
+{
+    if (hasReferenceAt(fullNames, "refs/heads/" + branch) || hasReferenceAt(fullNames, "refs/remotes/origin/" + branch))
+        return "Branch '" + branch + "' already exists";
+    if (!versionTag.isEmpty() && hasReferenceAt(fullNames, "refs/tags/" + versionTag))
+        return "Tag '" + versionTag + "' already exists";
+    return std::nullopt;
+}
+
+} // namespace
 
 QString gitFlowKindWord(GitFlowBranchKind kind)
 {
@@ -78,6 +103,7 @@ GitFlowStartController::GitFlowStartController(GitModulePtr gitModule, GitFlowBr
 
     if (kind_ == GitFlowBranchKind::feature && lastFeatureName)
         nameTextField->setText(*lastFeatureName);
+    checkNamesOnDisk(gitModule_, ReferenceSite::namesOf(localBranches), nameTextField);
     updateSubmitButton();
     connect(nameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
     connect(startPointPopUpButton, &QComboBox::currentIndexChanged, this, [this] { updateSubmitButton(); });
@@ -106,12 +132,17 @@ bool GitFlowStartController::isInputValid() const
     const int index = startPointPopUpButton->currentIndex();
     if (index < 0 || index >= branches_.size())
         return false;
-    auto site = ReferenceSite::among(QStringLiteral("refs/heads/"), gitModule_->gitDirectory(), branches_);
+    const QString typed = name.trimmed();
+    const QStringList onDisk = referencesOnDisk();
+    auto site = ReferenceSite::among(QStringLiteral("refs/heads/"), gitModule_->gitDirectory(), onDisk);
     site.namePrefix = gitFlowPrefix(*gitflow_, kind_);
-    auto message = newReferenceNameProblem(name.trimmed(), site);
+    auto message = newReferenceNameProblem(typed, site);
+    const bool tagged = kind_ != GitFlowBranchKind::feature;
+    if (!message)
+        message = gitFlowRefusal(onDisk, site.namePrefix + typed, tagged ? gitflow_->versionTag + typed : QString());
     // Releases and hotfixes become tags, whose names git-flow refuses to hand to the shell.
-    if (!message && kind_ != GitFlowBranchKind::feature)
-        message = git::flow::versionTagProblem(name.trimmed());
+    if (!message && tagged)
+        message = git::flow::versionTagProblem(typed);
     if (message) {
         self->setStatus(SheetStatus::error, *message);
         return false;

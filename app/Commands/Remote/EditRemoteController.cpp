@@ -10,6 +10,7 @@
 #include "Git/Remotes/RemoteAccount.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/OnDisk/ReferencesOnDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,6 +64,12 @@ EditRemoteController::EditRemoteController(SheetHost& host, RemotePtr remote, QW
     form->addRow(QString(), syncCheckBoxContainer);
 
     connect(remoteNameTextField, &QLineEdit::textEdited, this, &EditRemoteController::inputChanged);
+    if (document() && document()->gitModule()) {
+        references_ = new ReferencesOnDisk(document()->gitModule(), {}, this);
+        const auto reread = [this] { references_->reread([this] { updateSubmitButton(); }); };
+        connect(remoteNameTextField, &QLineEdit::textChanged, references_, reread);
+        reread();
+    }
     connect(urlField, &RemoteUrlField::urlEdited, this, &EditRemoteController::inputChanged);
     connect(urlField, &RemoteUrlField::protocolChosen, this, [this] {
         urlField->updateNetworkProtocolTitle();
@@ -204,7 +211,8 @@ bool EditRemoteController::isInputValid() const
     const bool renamed = !remote_ || name != remote_->name();
     // Told while the name is typed, before there is a URL to go with it.
     if (renamed) {
-        if (const auto problem = typedReferencePartProblem(name, "refs/remotes/" + name + "/HEAD")) {
+        if (const auto problem = newRemoteNameProblem(name, references_ ? references_->names() : QStringList(),
+                                                      remote_ ? remote_->name() : QString())) {
             self->setStatus(SheetStatus::error, *problem);
             return false;
         }
@@ -231,14 +239,26 @@ void EditRemoteController::submit()
     const QString url = urlField->url();
     const bool sync = syncCheckBox->isChecked();
     const QString jobName = remote_ ? "Edit '" + remote_->name() + "'" : "Add remote '" + name + "'";
+    // A reference made since the last keystroke is told in the sheet's words, before git runs.
+    const auto namesOnDisk = [module, name, old = remote_ ? remote_->name() : QString()]() -> CommandSupport::Outcome {
+        if (name == old)
+            return std::monostate{};
+        if (const auto problem = newRemoteNameProblem(name, ReferencesOnDisk::read(*module), old))
+            return ResultError(ResultError::Kind::generic, *problem);
+        return std::monostate{};
+    };
     CommandSupport::JobWork work;
     if (!remote_) {
-        work = [module, name, url](const std::shared_ptr<JobMonitor>& monitor) {
+        work = [module, name, url, namesOnDisk](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+            if (const auto checked = namesOnDisk(); !checked.ok())
+                return checked;
             return git::remotes::add(*module, name, url, monitor);
         };
     } else {
-        work = [module, remote = remote_, name, url, sync](const std::shared_ptr<JobMonitor>& monitor)
+        work = [module, remote = remote_, name, url, sync, namesOnDisk](const std::shared_ptr<JobMonitor>& monitor)
             -> CommandSupport::Outcome {
+            if (const auto checked = namesOnDisk(); !checked.ok())
+                return checked;
             // A name git refuses fails the edit before the URL changes, so nothing is half done.
             if (name != remote->name()) {
                 if (const auto refused = git::remotes::nameRefusal(name))
@@ -278,6 +298,8 @@ void EditRemoteController::submit()
                 // The sheet stays with what was typed, so that it can be mended.
                 self->updateSubmitButton();
                 self->setStatus(SheetStatus::error, outcome.error().description());
+                if (self->references_)
+                    self->references_->reread([self] { self->updateSubmitButton(); });
                 return;
             }
             self->result = KrelSheetResult::success();

@@ -8,6 +8,7 @@ class QLineEdit;
 
 namespace krel {
 
+class ReferencesOnDisk;
 class RemoteUrlField;
 
 // Adds a remote, or changes a remote's URL and name (a submodule's URL optionally through its
@@ -41,6 +42,8 @@ private:
 
     RemotePtr remote_;
     std::vector<RemotePtr> remotes_;
+    // What the remote-tracking references of a new name would meet.
+    QPointer<ReferencesOnDisk> references_;
 };
 
 } // namespace krel

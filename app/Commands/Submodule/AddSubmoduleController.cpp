@@ -1,9 +1,11 @@
 #include "Commands/Submodule/AddSubmoduleController.h"
 
 #include "Git/Refs/NewNameCheck.h"
+#include "Sheets/OnDisk/NewFolderCheck.h"
 
 #include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Submodules/Submodules.h"
+#include "Git/Remotes/CloneFolderName.h"
 #include "Git/Remotes/RepositoryUrl.h"
 
 #include <QApplication>
@@ -27,13 +29,16 @@ struct AddSubmoduleJob {
     QString folder;
     bool update = false;
 
-    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    // Empty when git refused the submodule: the sheet then takes its input again as typed.
+    std::optional<KrelSheetResult> run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
         const auto added = git::submodules::add(*gitModule, url, folder, monitor);
         if (monitor->isCanceled())
             return KrelSheetResult::cancel();
-        if (!added.ok())
-            return KrelSheetResult::failure(added.error());
+        if (!added.ok()) {
+            sheet.refuse(*monitor, added.error());
+            return std::nullopt;
+        }
         if (!update)
             return KrelSheetResult::success();
         sheet.showStatus(QStringLiteral("Updating submodules..."));
@@ -58,6 +63,8 @@ AddSubmoduleController::AddSubmoduleController(GitModulePtr gitModule, QStringLi
     finalPathHintTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
     updateSubmoduleCheckbox = new QCheckBox(tr("Update submodules"), contentView());
     updateSubmoduleCheckbox->setChecked(true);
+    folderCheck_ = new NewFolderCheck(this);
+    connect(folderCheck_, &NewFolderCheck::answered, this, [this] { updateSubmitButton(); });
     column->addWidget(messageLabel);
     column->addWidget(fieldLabel(tr("Repository URL:"), repositoryUrlTextField));
     column->addWidget(repositoryUrlTextField);
@@ -72,11 +79,12 @@ AddSubmoduleController::AddSubmoduleController(GitModulePtr gitModule, QStringLi
     updateFinalPathHint();
     updateSubmitButton();
     connect(repositoryUrlTextField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto name = RepositoryUrl(text).repositoryName())
+        if (const auto name = RepositoryUrl(text).repositoryName() ? cloneFolderName(text) : std::nullopt)
             folderPathTextField->setText(*name);
     });
     for (QLineEdit* field : {repositoryUrlTextField.data(), folderPathTextField.data()})
         connect(field, &QLineEdit::textChanged, this, [this] {
+            folderCheck_->forget();
             updateSubmitButton();
             updateFinalPathHint();
         });
@@ -89,7 +97,7 @@ void AddSubmoduleController::fillFromPasteboard()
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    if (const auto name = RepositoryUrl::asGitReadsIt(text).repositoryName()) {
+    if (const auto name = RepositoryUrl::asGitReadsIt(text).repositoryName() ? cloneFolderName(text) : std::nullopt) {
         folderPathTextField->setText(*name);
         repositoryUrlTextField->setText(text);
     }
@@ -118,6 +126,8 @@ std::optional<QString> AddSubmoduleController::folderProblem(const QString& repo
     const QStringList components = relative.split(u'/');
     if (std::any_of(components.begin(), components.end(), [](const QString& part) { return part.startsWith(u'-'); }))
         return "The folder '" + folder + "' starts with '-'";
+    if (folder != folder.trimmed())
+        return QStringLiteral("A folder name cannot begin or end with a space");
     if (auto problem = newFolderProblem(final))
         return problem;
     for (const QString& submodule : submodulePaths) {
@@ -141,30 +151,42 @@ bool AddSubmoduleController::isInputValid() const
     auto* self = const_cast<AddSubmoduleController*>(this);
     self->setStatus(SheetStatus::hidden);
     const QString url = repositoryUrlTextField->text().trimmed();
-    if (url.isEmpty() || folderPathTextField->text().trimmed().isEmpty())
+    const QString folder = folderPathTextField->text();
+    if (url.isEmpty() || folder.trimmed().isEmpty())
         return false;
     // git would take such a text for an option, or run the command a transport names.
     if (git::remotes::isRefusedUrl(url)) {
         self->setStatus(SheetStatus::error, "'" + url + "' is not a URL Krel adds submodules from");
         return false;
     }
-    if (const auto problem = folderProblem(gitModule_->path(), folderPathTextField->text().trimmed(), submodulePaths_)) {
+    if (const auto problem = folderProblem(gitModule_->path(), folder, submodulePaths_)) {
         self->setStatus(SheetStatus::error, *problem);
         return false;
     }
-    return true;
+    const QString base = QDir::cleanPath(gitModule_->path());
+    const QString final = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
+    const auto onDisk = folderCheck_->check(final, base, final.mid(base.size() + 1));
+    if (onDisk)
+        self->setStatus(SheetStatus::error, *onDisk);
+    return !onDisk;
 }
 
 void AddSubmoduleController::submit()
 {
     if (longOperationInProgress || !isInputValid())
         return;
-    const AddSubmoduleJob job{gitModule_, repositoryUrlTextField->text().trimmed(),
-                              folderPathTextField->text().trimmed(), updateSubmoduleCheckbox->isChecked()};
+    const AddSubmoduleJob job{gitModule_, repositoryUrlTextField->text().trimmed(), folderPathTextField->text(),
+                              updateSubmoduleCheckbox->isChecked()};
     // git removes its half-made clone when stopped, so a slow or stuck clone may be given up.
     startCancelableJob(QStringLiteral("Add Submodule"), Job::foreground, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-        sheet.end(job.run(sheet, monitor));
+        if (auto result = job.run(sheet, monitor))
+            sheet.end(std::move(*result));
     });
+}
+
+QWidget* AddSubmoduleController::refusableField() const
+{
+    return folderPathTextField;
 }
 
 } // namespace krel

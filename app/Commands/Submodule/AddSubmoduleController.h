@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace krel {
 
+class NewFolderCheck;
+
 // Adds a submodule from a remote URL into a folder of the repository, then updates it when asked.
 class AddSubmoduleController : public BranchJobSheet {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
 
     bool isInputValid() const override;
     void submit() override;
+
     // Where a folder lands: "/" and its components below the repository, else the absolute path.
     static QString finalPathHint(const QString& repositoryPath, const QString& folder);
     // Why the folder cannot hold a submodule: outside the repository, a part git would read as
@@ -34,12 +37,16 @@ public:
     static std::optional<QString> folderProblem(const QString& repositoryPath, const QString& folder,
                                                 const QStringList& submodulePaths = {});
 
+protected:
+    QWidget* refusableField() const override;
+
 private:
     void fillFromPasteboard();
     void updateFinalPathHint();
 
     const GitModulePtr gitModule_;
     const QStringList submodulePaths_;
+    QPointer<NewFolderCheck> folderCheck_;
 };
 
 } // namespace krel

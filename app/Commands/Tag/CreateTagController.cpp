@@ -66,12 +66,10 @@ CreateTagController::CreateTagController(GitModulePtr gitModule, const QList<std
     tagNameTextField = new AutoCompleteTextField(contentView());
     tagNameTextField->setValidator(new GitReferenceFormatter(tagNameTextField));
     QList<ReferencePtr> tagReferences;
-    for (const auto& tag : tags) {
+    for (const auto& tag : tags)
         tagReferences.append(tag);
-        lowerCaseTagNames_.insert(tag->name().toLower());
-    }
     tagNameTextField->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(tagReferences);
-    tagSite_ = ReferenceSite::among(QStringLiteral("refs/tags/"), gitModule_->gitDirectory(), tags);
+    checkNamesOnDisk(gitModule_, ReferenceSite::namesOf(tags), tagNameTextField);
     tagMessageTextView = new QPlainTextEdit(contentView());
     tagMessageTextView->setPlaceholderText(tr("Message (optional)"));
     // Tab leads on to the buttons, as in the sheet's other fields, rather than into the message.
@@ -104,14 +102,14 @@ bool CreateTagController::isInputValid() const
     auto* self = const_cast<CreateTagController*>(this);
     self->setStatus(SheetStatus::hidden);
     const QString text = tagNameTextField->text();
-    const QString lower = text.toLower();
-    if (lower.isEmpty())
+    if (text.isEmpty())
         return false;
-    if (lowerCaseTagNames_.contains(lower)) {
+    const auto site = ReferenceSite::among(QStringLiteral("refs/tags/"), gitModule_->gitDirectory(), referencesOnDisk());
+    if (site.holdsInAnyCase(text)) {
         self->setStatus(SheetStatus::warning, "Tag '" + text + "' already exists");
         return false;
     }
-    if (const auto message = newReferenceNameProblem(text, tagSite_)) {
+    if (const auto message = newReferenceNameProblem(text, site)) {
         self->setStatus(SheetStatus::error, *message);
         return false;
     }

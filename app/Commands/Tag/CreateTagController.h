@@ -9,7 +9,6 @@
 #include "Sheets/BranchJobSheet.h"
 
 #include <QPointer>
-#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -47,8 +46,6 @@ private:
     const GitModulePtr gitModule_;
     const std::vector<std::shared_ptr<const Remote>> remotes_;
     const std::shared_ptr<const GitPoint> gitPoint_;
-    QSet<QString> lowerCaseTagNames_;
-    ReferenceSite tagSite_;
 };
 
 } // namespace krel

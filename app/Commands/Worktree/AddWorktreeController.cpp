@@ -5,7 +5,7 @@
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
-#include "Git/Refs/NewNameCheck.h"
+#include "Sheets/OnDisk/NewFolderCheck.h"
 #include "Git/Text/PathHelpers.h"
 
 #include <QComboBox>
@@ -33,6 +33,11 @@ AddWorktreeController::AddWorktreeController(GitModulePtr gitModule, std::vector
     branchesPopUpButton = new QComboBox(contentView());
     pathTextField = new QLineEdit(contentView());
     browseButton = new QPushButton(tr("Choose…"), contentView());
+    finalPathHintTextField = new QLabel(contentView());
+    finalPathHintTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    finalPathHintTextField->setWordWrap(true);
+    folderCheck_ = new NewFolderCheck(this);
+    connect(folderCheck_, &NewFolderCheck::answered, this, [this] { updateSubmitButton(); });
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pathTextField, 1);
     pathRow->addWidget(browseButton);
@@ -41,6 +46,7 @@ AddWorktreeController::AddWorktreeController(GitModulePtr gitModule, std::vector
     column->addWidget(branchesPopUpButton);
     column->addWidget(fieldLabel(tr("Folder:"), pathTextField));
     column->addLayout(pathRow);
+    column->addWidget(finalPathHintTextField);
     column->addStretch(1);
     resize(560, 220);
 
@@ -48,10 +54,15 @@ AddWorktreeController::AddWorktreeController(GitModulePtr gitModule, std::vector
     updatePath(QFileInfo(gitModule_->path()).path());
     updateSubmitButton();
     connect(branchesPopUpButton, &QComboBox::currentIndexChanged, this, [this] {
-        updatePath(QFileInfo(QDir::cleanPath(trimmedPath())).path());
+        updatePath(QFileInfo(QDir::cleanPath(typedPath())).path());
         updateSubmitButton();
     });
-    connect(pathTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    connect(pathTextField, &QLineEdit::textChanged, this, [this] {
+        folderCheck_->forget();
+        finalPathHintTextField->setText(typedPath().isEmpty() ? QString() : "Creates " + targetPath());
+        updateSubmitButton();
+    });
+    finalPathHintTextField->setText("Creates " + targetPath());
     connect(browseButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
 }
 
@@ -74,7 +85,7 @@ std::shared_ptr<const LocalBranch> AddWorktreeController::selectedBranch() const
     return index >= 0 && index < localBranches_.size() ? localBranches_[index] : nullptr;
 }
 
-QString AddWorktreeController::trimmedPath() const { return pathTextField->text().trimmed(); }
+QString AddWorktreeController::typedPath() const { return pathTextField->text(); }
 
 void AddWorktreeController::refresh(bool keepInput)
 {
@@ -95,7 +106,7 @@ void AddWorktreeController::refresh(bool keepInput)
 
 QString AddWorktreeController::targetPath() const
 {
-    QString typed = trimmedPath();
+    QString typed = typedPath();
     // "~" is the home folder, as in a shell: a folder named "~" beside the repository is never meant.
     if (typed == u"~" || typed.startsWith(QStringLiteral("~/")))
         typed = QDir::homePath() + typed.mid(1);
@@ -116,19 +127,23 @@ bool AddWorktreeController::isInputValid() const
                         "'" + branch->name() + "' is checked out in '" + holder + "' already. Choose another branch.");
         return false;
     }
-    if (trimmedPath().isEmpty())
+    const QString typed = typedPath();
+    if (typed.trimmed().isEmpty())
         return false;
+    if (typed != typed.trimmed()) {
+        self->setStatus(SheetStatus::error, QStringLiteral("A folder name cannot begin or end with a space"));
+        return false;
+    }
     const QString workTree = QDir::cleanPath(gitModule_->path());
     const QString target = targetPath();
     if (target == workTree || target.startsWith(workTree + u'/')) {
         self->setStatus(SheetStatus::error, QStringLiteral("A worktree cannot be inside the repository's folder"));
         return false;
     }
-    if (const auto problem = newFolderProblem(target)) {
-        self->setStatus(SheetStatus::error, *problem);
-        return false;
-    }
-    return true;
+    const auto folder = folderCheck_->check(target);
+    if (folder)
+        self->setStatus(SheetStatus::error, *folder);
+    return !folder;
 }
 
 void AddWorktreeController::updatePath(const QString& parentDirectory)
@@ -146,7 +161,7 @@ void AddWorktreeController::selectParentDirectory()
     auto* panel = new QFileDialog(this);
     panel->setFileMode(QFileDialog::Directory);
     panel->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    panel->setDirectory(QFileInfo(QDir::cleanPath(trimmedPath())).path());
+    panel->setDirectory(QFileInfo(QDir::cleanPath(typedPath())).path());
     connect(panel, &QFileDialog::finished, this, [this, panel](int answer) {
         panel->deleteLater();
         if (answer == QDialog::Accepted && !panel->selectedFiles().isEmpty())
@@ -170,8 +185,8 @@ void AddWorktreeController::submit()
                  const auto added =
                      git::worktrees::add(*module, path, name, monitor);
                  if (!added.ok()) {
-                     monitor->fail(QStringLiteral("Add worktree failed"));
-                     sheet.end(KrelSheetResult::failure(added.error()));
+                     // The sheet comes back as typed, with git's reason.
+                     sheet.refuse(*monitor, added.error());
                      return;
                  }
                  monitor->succeed("Created worktree for '" + name + "'");
@@ -189,6 +204,11 @@ void AddWorktreeController::submit()
                      Qt::QueuedConnection);
                  sheet.end(KrelSheetResult::success());
              });
+}
+
+QWidget* AddWorktreeController::refusableField() const
+{
+    return pathTextField;
 }
 
 } // namespace krel

@@ -10,10 +10,13 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace krel {
+
+class NewFolderCheck;
 
 // Checks an existing local branch out in a new linked worktree and opens it in a tab.
 class AddWorktreeController : public BranchJobSheet {
@@ -25,6 +28,8 @@ public:
     QPointer<QComboBox> branchesPopUpButton;
     QPointer<QLineEdit> pathTextField;
     QPointer<QPushButton> browseButton;
+    // Where the typed folder is made: a relative one lands beside the repository.
+    QPointer<QLabel> finalPathHintTextField;
 
     bool isInputValid() const override;
     void refresh(bool keepInput) override;
@@ -32,11 +37,14 @@ public:
     void updatePath(const QString& parentDirectory);
     void submit() override;
 
+protected:
+    QWidget* refusableField() const override;
+
 private:
     // The folder name of the worktree that has the branch checked out; empty when none has.
     QString holderOf(const LocalBranch& branch) const;
     std::shared_ptr<const LocalBranch> selectedBranch() const;
-    QString trimmedPath() const;
+    QString typedPath() const;
     // Where the worktree goes: the typed path, a relative one beside the repository.
     QString targetPath() const;
     void selectParentDirectory();
@@ -44,6 +52,7 @@ private:
     const GitModulePtr gitModule_;
     const std::vector<Worktree> worktrees_;
     const QList<std::shared_ptr<const LocalBranch>> localBranches_;
+    QPointer<NewFolderCheck> folderCheck_;
 };
 
 } // namespace krel

@@ -2,6 +2,7 @@
 
 #include "Git/Refs/ReferenceNameValidation.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace krel {
@@ -47,6 +48,24 @@ std::optional<QString> clashProblem(const QString& fullName, const ReferenceSite
 
 } // namespace
 
+ReferenceSite ReferenceSite::among(const QString& namespacePrefix, const QString& gitDirectory,
+                                   const QStringList& fullNames, const QString& replaced)
+{
+    ReferenceSite site{namespacePrefix, gitDirectory, {}, {}};
+    for (const QString& name : fullNames)
+        if (name.startsWith(namespacePrefix) && name != replaced)
+            site.existingReferences.append(name);
+    return site;
+}
+
+bool ReferenceSite::holdsInAnyCase(const QString& typed) const
+{
+    const QString fullName = namespacePrefix + namePrefix + typed;
+    return std::any_of(existingReferences.begin(), existingReferences.end(), [&fullName](const QString& existing) {
+        return existing.compare(fullName, Qt::CaseInsensitive) == 0;
+    });
+}
+
 std::optional<QString> newReferenceNameProblem(const QString& typed, const ReferenceSite& site)
 {
     if (auto problem = isValidReferenceName(typed))
@@ -68,14 +87,34 @@ std::optional<QString> typedReferencePartProblem(const QString& typed, const QSt
     return lengthProblem(fullName, QString());
 }
 
+std::optional<QString> newRemoteNameProblem(const QString& typed, const QStringList& fullNames, const QString& renamed)
+{
+    const QString folder = "refs/remotes/" + typed;
+    // git takes them as names of remotes: they are refused only as a whole reference's name.
+    const bool wholeNameOnly = typed == QLatin1String("HEAD") || typed == QLatin1String("@");
+    if (auto problem = wholeNameOnly ? std::nullopt : isValidReferenceName(typed))
+        return problem;
+    if (auto problem = isValidReferenceName(folder + "/HEAD"))
+        return problem;
+    if (auto problem = lengthProblem(folder + "/HEAD", QString()))
+        return problem;
+    // The renamed remote's own references move with it.
+    const QString moving = renamed.isEmpty() ? QString() : "refs/remotes/" + renamed + u'/';
+    for (const QString& existing : fullNames) {
+        if (!moving.isEmpty() && existing.startsWith(moving))
+            continue;
+        if (existing == folder || folder.startsWith(existing + u'/'))
+            return "Its remote branches cannot go inside '" + existing.mid(13) + "', which exists";
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> newFolderProblem(const QString& path)
 {
     QString trimmed = path;
     while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
         trimmed.chop(1);
     const QString name = trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
-    if (name.startsWith(u'-'))
-        return QStringLiteral("A folder name cannot begin with '-'");
     if (name != name.trimmed())
         return QStringLiteral("A folder name cannot begin or end with a space");
     for (const QString& part : trimmed.split(u'/')) {

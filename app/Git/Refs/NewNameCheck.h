@@ -17,18 +17,22 @@ struct ReferenceSite {
     QStringList existingReferences;  // full names
     QString namePrefix;              // put before the typed name, as git-flow's "feature/"
 
-    // The site under `namespacePrefix` among `references`; `replaced`, the full name of a reference
-    // being renamed, is left out.
+    // The site under `namespacePrefix` among the references of `fullNames`; `replaced`, the full
+    // name of a reference being renamed, is left out.
+    static ReferenceSite among(const QString& namespacePrefix, const QString& gitDirectory, const QStringList& fullNames,
+                               const QString& replaced = QString());
+    // The full names of `references`.
     template <class Item>
-    static ReferenceSite among(const QString& namespacePrefix, const QString& gitDirectory,
-                               const QList<std::shared_ptr<const Item>>& references, const QString& replaced = QString())
+    static QStringList namesOf(const QList<std::shared_ptr<const Item>>& references)
     {
-        ReferenceSite site{namespacePrefix, gitDirectory, {}, {}};
+        QStringList names;
+        names.reserve(references.size());
         for (const auto& reference : references)
-            if (reference->fullReference().startsWith(namespacePrefix) && reference->fullReference() != replaced)
-                site.existingReferences.append(reference->fullReference());
-        return site;
+            names.append(reference->fullReference());
+        return names;
     }
+    // Whether a reference of the name `typed` stands for, in any case, is there already.
+    bool holdsInAnyCase(const QString& typed) const;
 };
 
 // The one check of a name the user types for a new reference: git's rules for what was typed, the
@@ -41,10 +45,17 @@ std::optional<QString> newReferenceNameProblem(const QString& typed, const Refer
 // target): the typed part's own rules first, so that the message names what was typed.
 std::optional<QString> typedReferencePartProblem(const QString& typed, const QString& fullName);
 
-// The one check of the folder a clone, worktree or submodule creates at the absolute `path`: a
-// name starting with "-" reads as an option to every later command; blanks at either end are
-// almost always typed by mistake; a part named ".git" is git's own folder, where git clones and then
-// fails; each part and the whole path within the file system's limits.
+// The check of a new remote's name (or a remote's new name, `renamed` its old one): git's rules for
+// the part it takes in "refs/remotes/<name>/…", the file system's limits, and the references among
+// `fullNames` its remote-tracking references would meet as a file and a folder of the same name.
+std::optional<QString> newRemoteNameProblem(const QString& typed, const QStringList& fullNames,
+                                            const QString& renamed = QString());
+
+// The one check of the folder a clone, worktree or submodule creates at the absolute `path` (git is
+// handed it absolute, so that a name starting with "-" is never read as an option): blanks at
+// either end of its name are almost always typed by mistake; a part named ".git" is git's own
+// folder, where git clones and then fails; each part and the whole path within the file system's
+// limits.
 std::optional<QString> newFolderProblem(const QString& path);
 
 } // namespace krel

@@ -199,7 +199,7 @@ TEST(NewFolder, RefusesGitsOwnFolderAndWhatTheFileSystemCannotHold)
         {"/r/.gitx", nullptr},
         {"/r/" + std::string(256, 'n'), "A folder name can hold at most 255 bytes"},
         {"/r/" + std::string(255, 'n'), nullptr},
-        {"/r/-x", "A folder name cannot begin with '-'"},
+        {"/r/-x", nullptr},
         {"/r/x ", "A folder name cannot begin or end with a space"},
         {[] { std::string path; for (int part = 0; part < 17; ++part) path += "/" + std::string(250, 'p'); return path; }(),
          "The path can hold at most 4095 bytes"},

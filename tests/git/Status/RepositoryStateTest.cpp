@@ -12,6 +12,7 @@
 
 using namespace krel;
 
+using krel::test::LogCapture;
 using krel::test::TestRepo;
 
 namespace {

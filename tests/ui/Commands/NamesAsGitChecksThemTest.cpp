@@ -45,6 +45,24 @@
 namespace krel::test {
 namespace {
 
+// One field a new reference's name is typed in: the file of its sheet, how the window opens the
+// sheet, the field, and the git command that makes the same reference of a name, the oracle.
+struct NameFieldWalk {
+    std::string source;
+    std::function<KrelSheetController*(RepositoryController*)> open;
+    std::function<QLineEdit*(KrelSheetController*)> field;
+    std::function<std::vector<std::string>(const std::string&)> oracle;
+    std::string reference; // the reference the name becomes: "%" stands for the name
+};
+
+std::string referenceOf(const NameFieldWalk& walk, const std::string& name)
+{
+    std::string reference = walk.reference;
+    return reference.replace(reference.find('%'), 1, name);
+}
+
+using SidebarChoice = std::function<void(RepositoryController*, const QString& row, const QString& item)>;
+
 class NamesAsGitChecksThemTest : public WithContextMenus<CommandsTest> {
 protected:
     static QMenu* menuNamed(RepositoryController* controller, const char* name)
@@ -68,6 +86,21 @@ protected:
             EXPECT_FALSE(sheet->statusLabel->isHidden()) << text.toStdString();
             EXPECT_EQ(sheet->statusLabel->text(), message) << text.toStdString();
         }
+    }
+    // Each sheet a new reference's name is typed in, as the window opens it.
+    static std::vector<NameFieldWalk> nameFieldWalks(const SidebarChoice& onSidebar);
+    SidebarChoice onSidebar()
+    {
+        return [this](RepositoryController* controller, const QString& row, const QString& item) {
+            ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(loadedSidebar(tabOf(controller)), {row}), {item});
+        };
+    }
+    // Submodules are added from local repositories, which git allows only when told.
+    static void allowFileTransport()
+    {
+        setenv("GIT_CONFIG_COUNT", "1", 1);
+        setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+        setenv("GIT_CONFIG_VALUE_0", "always", 1);
     }
     static bool hasReference(TestRepo& repo, const std::string& name)
     {
@@ -115,9 +148,7 @@ TEST_F(NamesAsGitChecksThemTest, BranchAndGitFlowNamesGitRefusesAreRefusedWhileT
 
 TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTyped)
 {
-    setenv("GIT_CONFIG_COUNT", "1", 1);
-    setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
-    setenv("GIT_CONFIG_VALUE_0", "always", 1);
+    allowFileTransport();
     TestRepo library;
     library.commitFile("x.txt", "x\n", "lib");
     TestRepo repo;
@@ -137,13 +168,13 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
     worktree->branchesPopUpButton->setCurrentIndex(worktree->branchesPopUpButton->findText("topic"));
     const QString parent = QFileInfo(QDir::cleanPath(QString::fromStdString(repo.path()))).path();
     expectRefused(worktree, worktree->pathTextField,
-                  {{"-wt", "A folder name cannot begin with '-'"},
-                   {parent + "/-wt", "A folder name cannot begin with '-'"}});
+                  {{"wt ", "A folder name cannot begin or end with a space"},
+                   {parent + "/wt ", "A folder name cannot begin or end with a space"}});
     QTest::keyClick(worktree->pathTextField, Qt::Key_Return);
     QTest::keyClick(worktree, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !worktree || !worktree->isVisible(); }));
     EXPECT_EQ(repo.lines({"worktree", "list", "--porcelain"}), before);
-    EXPECT_FALSE(std::filesystem::exists(parent.toStdString() + "/-wt"));
+    EXPECT_FALSE(std::filesystem::exists(parent.toStdString() + "/wt "));
 
     SidebarController* sidebar = loadedSidebar(tabOf(controller));
     ASSERT_TRUE(sidebar);
@@ -184,53 +215,9 @@ TEST_F(NamesAsGitChecksThemTest, FoldersGitWouldMisreadOrRefuseAreRefusedWhileTy
               QStringList{"copy"});
 }
 
-// One field a new reference's name is typed in: the file of its sheet, how the window opens the
-// sheet, the field, and the git command that makes the same reference of a name, the oracle.
-struct NameFieldWalk {
-    std::string source;
-    std::function<KrelSheetController*(RepositoryController*)> open;
-    std::function<QLineEdit*(KrelSheetController*)> field;
-    std::function<std::vector<std::string>(const std::string&)> oracle;
-    std::string reference; // the reference the name becomes: "%" stands for the name
-};
-
-std::string referenceOf(const NameFieldWalk& walk, const std::string& name)
+std::vector<NameFieldWalk> NamesAsGitChecksThemTest::nameFieldWalks(const SidebarChoice& onSidebar)
 {
-    std::string reference = walk.reference;
-    return reference.replace(reference.find('%'), 1, name);
-}
-
-// The files under app/ outside the git layer that call `call`.
-std::set<std::string> appFilesCalling(const std::string& call)
-{
-    std::set<std::string> files;
-    const QString root = QStringLiteral(KREL_SOURCE_DIR "/app");
-    QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QString relative = path.mid(root.size() - 3);
-        if (relative.startsWith(QLatin1String("app/Git/")) || !file.open(QIODevice::ReadOnly))
-            continue;
-        if (file.readAll().contains(call + "("))
-            files.insert(relative.toStdString());
-    }
-    return files;
-}
-
-} // namespace
-
-// Every field a new reference's name is typed in, found from the code (every sheet calling the one
-// check of new names), gets each name through the window: what was typed stays in the field, it is
-// refused exactly when git would not make the reference, and what is taken becomes that reference.
-TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGitRefuses)
-{
-    const std::string accepted = "rel-\xc3\xbc\xe2\x9c\x93";
-    const std::vector<std::string> names{"timing-1/x", "a", std::string(300, 'n'), "x/", "a~b", "rel-\xc3\xbc/" + std::string(252, 'u'), accepted};
-    const auto onSidebar = [this](RepositoryController* controller, const QString& row, const QString& item) {
-        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(loadedSidebar(tabOf(controller)), {row}), {item});
-    };
-    const std::vector<NameFieldWalk> walks{
+    return {
         {"app/Commands/Branch/CreateBranchWindowController.cpp",
          [](RepositoryController* controller) -> KrelSheetController* {
              clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Create Branch…"));
@@ -286,14 +273,44 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
          },
          [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<EditRemoteController*>(sheet)->remoteNameTextField; },
          [](const std::string& name) { return std::vector<std::string>{"update-ref", "refs/remotes/" + name + "/main", "HEAD"}; },
-         ""},
+         "refs/remotes/%"},
     };
+}
+
+// The files under app/ outside the git layer that call `call`.
+std::set<std::string> appFilesCalling(const std::string& call)
+{
+    std::set<std::string> files;
+    const QString root = QStringLiteral(KREL_SOURCE_DIR "/app");
+    QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const QString relative = path.mid(root.size() - 3);
+        if (relative.startsWith(QLatin1String("app/Git/")) || !file.open(QIODevice::ReadOnly))
+            continue;
+        if (file.readAll().contains(call + "("))
+            files.insert(relative.toStdString());
+    }
+    return files;
+}
+
+} // namespace
+
+// Every field a new reference's name is typed in, found from the code (every sheet calling the one
+// check of new names), gets each name through the window: what was typed stays in the field, it is
+// refused exactly when git would not make the reference, and what is taken becomes that reference.
+TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGitRefuses)
+{
+    const std::string accepted = "rel-\xc3\xbc\xe2\x9c\x93";
+    const std::vector<std::string> names{"timing-1/x", "a", std::string(300, 'n'), "x/", "a~b", "rel-\xc3\xbc/" + std::string(252, 'u'), accepted};
+    const std::vector<NameFieldWalk> walks = nameFieldWalks(onSidebar());
     // Walked elsewhere in this suite: the folders, and git-flow's own branch names.
     std::set<std::string> walked{"app/Commands/Worktree/AddWorktreeController.cpp", "app/Commands/Clone/CloneController.cpp",
                                  "app/Commands/Submodule/AddSubmoduleController.cpp",
                                  "app/Commands/Flow/GitflowInitController.cpp",
-                                 // The check of the branch sheets itself.
-                                 "app/Commands/Branch/BranchNameField.cpp",
+                                 // The check of the branch sheets itself, and of the folders.
+                                 "app/Commands/Branch/BranchNameField.cpp", "app/Sheets/OnDisk/NewFolderCheck.cpp",
                                  // Names a branch on the remote, whose references the check cannot
                                  // know: only git's rules and limits apply.
                                  "app/Commands/Remote/Push/AddCustomRefspecController.cpp"};
@@ -347,11 +364,309 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
             EXPECT_EQ(sheet->submitButton->isEnabled(), gitTakes[name]) << name.substr(0, 40);
         }
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-        if (walk.reference.empty())
+        if (walk.reference.starts_with("refs/remotes/"))
             ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"origin", accepted}; }));
         else
             ASSERT_TRUE(waitFor([&] { return hasReference(repo, referenceOf(walk, accepted)); }));
         EXPECT_TRUE(waitForJobs(controller));
+    }
+}
+
+} // namespace krel::test
+
+namespace krel::test {
+
+// Every name field, found as above, checks the references as they are on disk: made in a terminal
+// while the sheet stayed open, they refuse a name while it is typed exactly when git would, and
+// once more at submit, where the sheet stays with what was typed and says why in its own words.
+TEST_F(NamesAsGitChecksThemTest, EveryNameFieldChecksTheReferencesOnDiskWhileTypedAndAtSubmit)
+{
+    for (const NameFieldWalk& walk : nameFieldWalks(onSidebar())) {
+        SCOPED_TRACE(walk.source);
+        TestRepo repo;
+        repo.commitFile("a.txt", "a\n", "base");
+        configureGitFlow(repo);
+        repo.branch("topic");
+        repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
+        repo.git({"remote", "add", "origin", repo.path()});
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        giveWindowCommands();
+        QPointer<KrelSheetController> sheet = walk.open(controller);
+        ASSERT_TRUE(sheet);
+        QLineEdit* field = walk.field(sheet);
+        if (auto* remote = qobject_cast<EditRemoteController*>(sheet.data()))
+            retype(remote->urlField->urlTextField, QString::fromStdString(repo.path()));
+
+        repo.git({"update-ref", referenceOf(walk, "a/b"), "HEAD"});
+        for (const std::string name : {"a/b/c", "a"}) {
+            const std::string copy = repo.path() + "-oracle";
+            std::filesystem::remove_all(copy);
+            std::filesystem::copy(repo.path(), copy, std::filesystem::copy_options::recursive);
+            auto args = walk.oracle(name);
+            args.insert(args.begin(), "git");
+            const bool gitTakes = runProgram(args, copy).exitCode == 0;
+            std::filesystem::remove_all(copy);
+            retype(field, QString::fromStdString(name));
+            EXPECT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled() == gitTakes; })) << name;
+            EXPECT_EQ(sheet->statusLabel->isHidden() || sheet->statusLabel->text().isEmpty(), gitTakes) << name;
+        }
+
+        retype(field, "fresh");
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        repo.git({"update-ref", referenceOf(walk, "fresh"), "HEAD"});
+        const auto before = repo.lines({"for-each-ref", "--format=%(refname)"});
+        const auto remotes = repo.lines({"remote"});
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] {
+            return sheet && field->isEnabled() && !sheet->statusLabel->text().isEmpty() && !sheet->submitButton->isEnabled();
+        }));
+        EXPECT_TRUE(waitForJobs(controller));
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        EXPECT_EQ(field->text(), "fresh");
+        EXPECT_TRUE(waitFor([&] { return !sheet->submitButton->isEnabled(); }));
+        EXPECT_EQ(repo.lines({"for-each-ref", "--format=%(refname)"}), before);
+        EXPECT_EQ(repo.lines({"remote"}), remotes);
+        // The words the sheet uses for the name while it is typed, not git's.
+        const QString told = sheet->statusLabel->text();
+        retype(field, "fresh");
+        EXPECT_TRUE(waitFor([&] { return sheet->statusLabel->text() == told; })) << told.toStdString();
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    }
+}
+
+} // namespace krel::test
+
+namespace krel::test {
+namespace {
+
+// One sheet a new folder is typed in: its file, how the window opens it, its folder field, what is
+// typed for a folder `name` of `base`, and the git command that makes the same folder, the oracle.
+struct FolderFieldWalk {
+    std::string source;
+    std::function<KrelSheetController*(RepositoryController*, const std::string& url)> open;
+    std::function<QLineEdit*(KrelSheetController*)> field;
+    bool relative; // typed relative to the repository, as a submodule's folder
+    std::function<std::vector<std::string>(const std::string& url, const std::string& path)> oracle;
+};
+
+} // namespace
+
+// Every sheet a folder is typed in, found from the code (every sheet asking the one folder check),
+// refuses a folder while it is typed exactly when git refuses to make it there: blanks at the ends,
+// a file, a folder that is not empty, a tracked file or a folder holding a submodule; it takes an
+// absolute "-dash". When git fails later all the same, the sheet comes back as typed.
+TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBackWhenGitFails)
+{
+    allowFileTransport();
+    TestRepo library;
+    library.commitFile("x.txt", "x\n", "lib");
+    const std::string url = "file://" + library.path();
+    const std::vector<FolderFieldWalk> walks{
+        {"app/Commands/Clone/CloneController.cpp",
+         [](RepositoryController* controller, const std::string& address) -> KrelSheetController* {
+             clickMenuItem(tabOf(controller)->mainWindow()->menuBar()->actions().at(1)->menu(), QStringLiteral("Clone…"));
+             auto* sheet = shownSheet<CloneController>(controller);
+             if (sheet)
+                 retype(sheet->urlField->urlTextField, QString::fromStdString(address));
+             return sheet;
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<CloneController*>(sheet)->repositoryPathTextField; },
+         false, [](const std::string& address, const std::string& path) { return std::vector<std::string>{"clone", "-q", address, path}; }},
+        {"app/Commands/Worktree/AddWorktreeController.cpp",
+         [](RepositoryController* controller, const std::string&) -> KrelSheetController* {
+             clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Add Worktree…"));
+             auto* sheet = shownSheet<AddWorktreeController>(controller);
+             if (sheet)
+                 sheet->branchesPopUpButton->setCurrentIndex(sheet->branchesPopUpButton->findText("topic"));
+             return sheet;
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<AddWorktreeController*>(sheet)->pathTextField; },
+         false, [](const std::string&, const std::string& path) { return std::vector<std::string>{"worktree", "add", path, "topic"}; }},
+        {"app/Commands/Submodule/AddSubmoduleController.cpp",
+         [this](RepositoryController* controller, const std::string& address) -> KrelSheetController* {
+             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(loadedSidebar(tabOf(controller)), {"Submodules"}),
+                                      {"Add New Submodule…"});
+             auto* sheet = shownSheet<AddSubmoduleController>(controller);
+             if (sheet)
+                 retype(sheet->repositoryUrlTextField, QString::fromStdString(address));
+             return sheet;
+         },
+         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<AddSubmoduleController*>(sheet)->folderPathTextField; },
+         true, [](const std::string& address, const std::string& path) {
+             return std::vector<std::string>{"submodule", "add", "-q", "--", address, path};
+         }},
+    };
+    std::set<std::string> walked;
+    for (const FolderFieldWalk& walk : walks)
+        walked.insert(walk.source);
+    std::set<std::string> checking = appFilesCalling("NewFolderCheck");
+    checking.erase("app/Sheets/OnDisk/NewFolderCheck.cpp");
+    EXPECT_EQ(checking, walked);
+
+    for (const FolderFieldWalk& walk : walks) {
+        SCOPED_TRACE(walk.source);
+        TestRepo repo;
+        repo.commitFile("a.txt", "a\n", "base");
+        repo.addSubmodule(library.path(), "libs/subA");
+        repo.git({"commit", "-q", "-m", "add submodule"});
+        repo.branch("topic");
+        TempDir outside;
+        const std::string base = walk.relative ? repo.path() : outside.path();
+        std::filesystem::create_directories(base + "/full");
+        writeFile(base + "/full/f.txt", "f\n");
+        if (!walk.relative) {
+            writeFile(base + "/a.txt", "a\n");
+            std::filesystem::create_directories(base + "/libs/subA");
+            writeFile(base + "/libs/subA/x.txt", "x\n");
+        }
+        std::vector<std::string> names{"full", "a.txt", "libs", "fresh"};
+        // Kept from git: a stored submodule path starting with "-" reads as an option to later commands.
+        if (!walk.relative)
+            names.push_back("-dash");
+        const auto typedFor = [&](const std::string& name) {
+            return QString::fromStdString(walk.relative ? name : base + "/" + name);
+        };
+        std::map<std::string, bool> gitTakes;
+        for (const std::string& name : names) {
+            const std::string copy = repo.path() + "-oracle";
+            std::filesystem::remove_all(copy);
+            std::filesystem::copy(repo.path(), copy, std::filesystem::copy_options::recursive);
+            const std::string path = walk.relative ? name : base + "/" + name;
+            const bool existed = std::filesystem::exists(path);
+            auto args = walk.oracle(url, path);
+            args.insert(args.begin(), "git");
+            gitTakes[name] = runProgram(args, copy).exitCode == 0;
+            if (!existed && !walk.relative)
+                std::filesystem::remove_all(path);
+            std::filesystem::remove_all(copy);
+        }
+        ASSERT_TRUE(gitTakes["fresh"]);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        giveWindowCommands();
+        QPointer<KrelSheetController> sheet = walk.open(controller, url);
+        ASSERT_TRUE(sheet);
+        QLineEdit* field = walk.field(sheet);
+        const auto told = [&] { return !sheet->statusLabel->isHidden() && !sheet->statusLabel->text().isEmpty(); };
+        for (const std::string& name : names) {
+            retype(field, typedFor(name));
+            // The disk is looked at off the GUI thread: the answer comes a moment later.
+            EXPECT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled() == gitTakes[name] && told() != gitTakes[name]; }))
+                << name << " " << sheet->statusLabel->text().toStdString();
+            EXPECT_EQ(field->text(), typedFor(name));
+        }
+        // Blanks at either end are almost always typed by mistake, whatever git would make of them.
+        for (const std::string& name : {"fresh ", " fresh"}) {
+            retype(field, typedFor(name));
+            EXPECT_TRUE(waitFor([&] { return !sheet->statusLabel->isHidden(); })) << name;
+            EXPECT_EQ(sheet->statusLabel->text(), "A folder name cannot begin or end with a space") << name;
+            EXPECT_FALSE(sheet->submitButton->isEnabled());
+        }
+        if (auto* worktree = qobject_cast<AddWorktreeController*>(sheet.data())) {
+            // Typed relative, a worktree lands beside the repository, and the sheet says so.
+            retype(field, "beside");
+            const QString parent = QFileInfo(QDir::cleanPath(QString::fromStdString(repo.path()))).path();
+            EXPECT_EQ(worktree->finalPathHintTextField->text(), "Creates " + parent + "/beside");
+        }
+        if (qobject_cast<CloneController*>(sheet.data())) {
+            // A clone that fails comes back as typed once its error is read, as before.
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+            continue;
+        }
+        // Filled after it was looked at: git refuses, and the sheet takes its input again.
+        retype(field, typedFor("late"));
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        std::filesystem::create_directories((base + "/late").c_str());
+        writeFile(base + "/late/l.txt", "l\n");
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sheet || (field->isEnabled() && !sheet->statusLabel->text().isEmpty()); }));
+        EXPECT_TRUE(waitForJobs(controller));
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        EXPECT_EQ(field->text(), typedFor("late"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    }
+    unsetenv("GIT_CONFIG_COUNT");
+}
+
+} // namespace krel::test
+
+namespace krel::test {
+
+// A remote renamed to a name whose remote branches would go inside another remote's branch is
+// refused while typed: git renamed the configuration, left the branches and then knew no such
+// remote. Its own branches move with it, so "http" may become "http/main".
+TEST_F(NamesAsGitChecksThemTest, RenamingARemoteIsCheckedAgainstTheRemoteBranchesItWouldMake)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    for (const char* remote : {"http", "other"}) {
+        repo.git({"remote", "add", remote, repo.path()});
+        repo.git({"update-ref", std::string("refs/remotes/") + remote + "/main", "HEAD"});
+    }
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    giveWindowCommands();
+    for (const auto& [renamed, refused] : std::vector<std::pair<QString, QString>>{
+             {"other", "Its remote branches cannot go inside 'http/main', which exists"}, {"http", QString()}}) {
+        SCOPED_TRACE(renamed.toStdString());
+        onSidebar()(controller, "Remotes > " + renamed, "Edit " + renamed + "…");
+        QPointer<EditRemoteController> sheet = shownSheet<EditRemoteController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->remoteNameTextField->text() == renamed; }));
+        retype(sheet->remoteNameTextField, "http/main");
+        if (!refused.isEmpty()) {
+            EXPECT_TRUE(waitFor([&] { return sheet->statusLabel->text() == refused && !sheet->statusLabel->isHidden(); }))
+                << sheet->statusLabel->text().toStdString();
+            EXPECT_FALSE(sheet->submitButton->isEnabled());
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+        EXPECT_TRUE(waitForJobs(controller));
+    }
+    EXPECT_EQ(repo.lines({"remote"}), (std::vector<std::string>{"http/main", "other"}));
+    EXPECT_EQ(repo.lines({"for-each-ref", "--format=%(refname)", "refs/remotes/"}),
+              (std::vector<std::string>{"refs/remotes/http/main/main", "refs/remotes/other/main"}));
+}
+
+} // namespace krel::test
+
+namespace krel::test {
+
+// git-flow refuses to start a release or hotfix whose version is tagged already, the tag carrying
+// the version prefix; the sheet refuses it while typed, and takes a version not yet tagged.
+TEST_F(NamesAsGitChecksThemTest, GitFlowStartRefusesAVersionTaggedAlready)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    configureGitFlow(repo, "v");
+    repo.git({"tag", "v1.0"});
+    repo.git({"tag", "v2.0/rc"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    giveWindowCommands();
+    for (const QString kind : {"Release", "Hotfix"}) {
+        SCOPED_TRACE(kind.toStdString());
+        ASSERT_NO_FATAL_FAILURE(clickMenuItem(menuNamed(controller, "gitFlowMenu"), "Start " + kind + "…"));
+        QPointer<GitFlowStartController> sheet = shownSheet<GitFlowStartController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return !sheet->branchPrefixTextField->text().isEmpty(); }));
+        sheet->startPointPopUpButton->setCurrentIndex(0);
+        for (const auto& [version, refused] : std::vector<std::pair<QString, QString>>{
+                 {"1.0", "Tag 'v1.0' already exists"}, {"2.0", "Tag 'v2.0' already exists"}, {"1.1", QString()}}) {
+            retype(sheet->nameTextField, version);
+            EXPECT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled() == refused.isEmpty(); })) << version.toStdString();
+            EXPECT_EQ(sheet->statusLabel->isHidden() ? QString() : sheet->statusLabel->text(), refused);
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
     }
 }
 

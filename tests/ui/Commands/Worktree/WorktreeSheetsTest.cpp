@@ -216,12 +216,15 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleRefusesFoldersGitWouldMisreadAndShowsGits
             EXPECT_FALSE(sheet->submitButton->isEnabled()) << folder.toStdString();
             EXPECT_EQ(sheet->statusLabel->text(), message);
         }
-        // Taken by a file: only git can tell.
+        // Taken by a tracked file: the index is asked off the GUI thread, as git asks it.
         sheet->folderPathTextField->setText("a.txt");
+        EXPECT_TRUE(waitFor([&] { return sheet->statusLabel->text() == "'a.txt' already exists in the index"; }))
+            << sheet->statusLabel->text().toStdString();
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        sheet->cancelButton->click();
     });
     ASSERT_TRUE(outcome);
-    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_EQ(outcome->error()->description().trimmed(), "fatal: 'a.txt' already exists in the index and is not a submodule");
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::cancel);
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
 }
 
