@@ -294,7 +294,7 @@ void CloneController::setRepositoryUrl(QString text)
     if (text.startsWith(QLatin1String("git clone ")))
         text.remove(0, 10);
     const auto name = repositoryName(text.trimmed());
-    if (!RepositoryUrl(text.trimmed()).repositoryName() || !name)
+    if (!name)
         return;
     urlField->setUrl(text.trimmed());
     repositoryPathTextField->setText(QDir(cloneDirectory_).filePath(*name));

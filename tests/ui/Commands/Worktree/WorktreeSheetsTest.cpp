@@ -57,8 +57,11 @@ TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
     const auto outcome = submit(sheet, [&] {
         sheet->branchesPopUpButton->setCurrentIndex(1);
         EXPECT_EQ(sheet->pathTextField->text(), qs(target));
+        // Blanks at either end are part of a folder's name to git: refused as typed.
         sheet->pathTextField->setText(" " + qs(target) + "/ ");
-        EXPECT_TRUE(sheet->submitButton->isEnabled());
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        sheet->pathTextField->setText(qs(target) + "/");
+        EXPECT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
     });
     expectSuccess(outcome);
     TestRepo worktree = TestRepo::at(target);
@@ -253,7 +256,7 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)
     } cases[] = {
         {"", "lib", false, "/lib"},
         {"-uupload-pack=touch", "x", false, "/x"},
-        {url, "  libs/json ", true, "/libs/json"},
+        {url, "libs/json", true, "/libs/json"},
     };
     for (const auto& c : cases) {
         sheet->repositoryUrlTextField->setText(c.url);
