@@ -23,7 +23,7 @@ struct FileHistoryMode {
         QString path;
         int firstLine = 0;
         int lastLine = 0;
-        std::optional<Sha> commit;
+        std::optional<Sha> commit{};
     };
     std::variant<File, Directory, Hunk> value;
 };

@@ -558,7 +558,7 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
             EXPECT_EQ(field->text(), typedFor(name));
         }
         // Blanks at either end are almost always typed by mistake, whatever git would make of them.
-        for (const std::string& name : {"fresh ", " fresh"}) {
+        for (const std::string name : {"fresh ", " fresh"}) {
             retype(field, typedFor(name));
             EXPECT_TRUE(waitFor([&] { return !sheet->statusLabel->isHidden(); })) << name;
             EXPECT_EQ(sheet->statusLabel->text(), "A folder name cannot begin or end with a space") << name;

@@ -34,29 +34,29 @@ const std::vector<StepKind>& everyStepKind();
 
 // A step about to run, told by what it does to references and the work tree.
 struct Step {
-    StepKind kind;
+    StepKind kind{};
     // References (full names) the step deletes or moves: what they hold now is at stake.
-    QStringList takenReferences;
+    QStringList takenReferences{};
     // Further commits the step lets go of: a moved HEAD's commit, a dropped stash's base.
-    QStringList releasedCommits;
+    QStringList releasedCommits{};
     // Commits a reference holds afterwards: where a reset or a push moves it.
-    QStringList newTips;
+    QStringList newTips{};
     // Only the released commits themselves count, not their ancestors: the commits a rebase drops
     // (the others it copies).
     bool releasedOnly = false;
     // Only this remote's branches hold commits afterwards: what a push discards on the server.
-    std::optional<QString> remote;
+    std::optional<QString> remote{};
     // The stash entries (their commits) the step drops: they no longer hold anything afterwards.
-    QStringList droppedStashes;
+    QStringList droppedStashes{};
     // The work tree's uncommitted changes go (the deleted work tree's, when one is); given, the
     // commit the work tree becomes.
     bool discardsUncommitted = false;
-    std::optional<Sha> workTreeBecomes;
+    std::optional<Sha> workTreeBecomes{};
     // The commit an operation stopped applying: what git put in the files it changes, staged or
     // conflicted, is the operation's own and no loss.
-    std::optional<Sha> stoppedAt;
+    std::optional<Sha> stoppedAt{};
     // The linked work tree at this folder goes, and with it a detached HEAD of its own.
-    std::optional<QString> deletedWorkTree;
+    std::optional<QString> deletedWorkTree{};
 };
 
 struct LostCommit {
