@@ -466,7 +466,7 @@ void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view, const Ch
     }
     const auto under = CodeTextMenu::characterUnderMouse(*diffView);
     CodeTextMenu::appendCommonItems(menu, view, {repositoryController_, file.path(), commits.newSide},
-                                    under ? diffView->fileLineAt(*under) : std::nullopt, hunk);
+                                    under ? diffView->newFileLineAt(*under) : std::nullopt, hunk);
     menu.addAction(krel::makeMenuItem(QStringLiteral("Copy as Patch"), true, {},
                                       [view = QPointer(diffView)] {
                                           if (view)

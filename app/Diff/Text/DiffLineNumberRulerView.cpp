@@ -90,7 +90,8 @@ DiffLineNumberRulerView::RowLabels DiffLineNumberRulerView::labels(int row) cons
     const auto& rows = diffTextView_->lineNumbers().visualLines();
     if (row < 0 || size_t(row) >= rows.size())
         return {};
-    const auto& [src, dst] = rows[size_t(row)];
+    const auto& src = rows[size_t(row)].src;
+    const auto& dst = rows[size_t(row)].dst;
     RowLabels labels;
     switch (mode_) {
     case DiffViewMode::sideBySideOld:

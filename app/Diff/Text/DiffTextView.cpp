@@ -64,11 +64,11 @@ void DiffTextView::updateLineNumbers()
         ruler()->update();
 }
 
-std::optional<int> DiffTextView::fileLineAt(qsizetype position) const
+std::optional<int> DiffTextView::newFileLineAt(qsizetype position) const
 {
     if (!visualPatch_ || position < 0 || position >= text().size())
         return std::nullopt;
-    const auto line = lineNumbers_.fileLine(rowOfCharacter(position));
+    const auto line = lineNumbers_.newFileLine(rowOfCharacter(position));
     return line ? std::optional<int>(int(*line)) : std::nullopt;
 }
 

@@ -28,8 +28,8 @@ public:
     void visualPatchDidChange();
 
     const krel::LineNumbersMap& lineNumbers() const { return lineNumbers_; }
-    // The file line shown at a character (LineNumbersMap::fileLine).
-    std::optional<int> fileLineAt(qsizetype position) const;
+    // The new file's line at a character (LineNumbersMap::newFileLine).
+    std::optional<int> newFileLineAt(qsizetype position) const;
     // The file lines the selection shows (LineNumbersMap::fileLines); nothing without a selection.
     std::optional<LineNumbersMap::FileLines> selectedFileLines() const;
     DiffDocumentSchemeView* diffDocumentSchemeView() const { return scheme_; }

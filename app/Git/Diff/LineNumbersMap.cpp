@@ -22,16 +22,32 @@ void LineNumbersMap::update(const VisualDiff* visualDiff)
     if (!visualDiff)
         return;
     visualLines_.resize(size_t(visualDiff->lineCount));
-    using Type = VisualLine::LineType;
     for (const VisualChunk& chunk : visualDiff->visualChunks) {
         qint64 src = chunk.node->fromStart;
         qint64 dst = chunk.node->toStart;
-        for (const VisualLine& line : chunk.visualLines) {
-            SourceLineNumbers& entry = visualLines_[size_t(line.lineNumber)];
-            if (line.type == Type::context || line.type == Type::deleted)
-                entry.src = src++;
-            if (line.type == Type::context || line.type == Type::added)
-                entry.dst = dst++;
+        // A hunk of no new lines is placed after the line its start names.
+        const qint64 lastDst = std::max<qint64>(1, chunk.node->toLength ? dst + chunk.node->toLength - 1 : dst);
+        const auto number = [&](const IndexRange& rows, bool old, bool new_) {
+            for (qint64 k = rows.start; k < rows.end; ++k) {
+                SourceLineNumbers& entry = visualLines_[size_t(chunk.visualLines[size_t(k)].lineNumber)];
+                if (old)
+                    entry.src = src++;
+                // A deleted line stands where the new file goes on after it.
+                entry.newFileLine = std::clamp<qint64>(dst, 1, lastDst);
+                if (new_)
+                    entry.dst = dst++;
+            }
+        };
+        for (const VisualSubChunk& sub : chunk.visualSubChunks) {
+            number(sub.preContextLines, true, true);
+            // One side of a side-by-side view leaves the other side's lines out; they are counted all the same.
+            const qint64 srcAfter = src + sub.node->deleted.size();
+            const qint64 dstAfter = dst + sub.node->added.size();
+            number(sub.deletedLines, true, false);
+            number(sub.addedLines, false, true);
+            src = srcAfter;
+            dst = dstAfter;
+            number(sub.postContextLines, true, true);
         }
     }
 }
@@ -51,12 +67,11 @@ int LineNumbersMap::maxDigits() const
     return std::max(src > 0 ? digits(src) : 0, dst > 0 ? digits(dst) : 0);
 }
 
-std::optional<qint64> LineNumbersMap::fileLine(int row) const
+std::optional<qint64> LineNumbersMap::newFileLine(int row) const
 {
     if (row < 0 || size_t(row) >= visualLines_.size())
         return std::nullopt;
-    const SourceLineNumbers& numbers = visualLines_[size_t(row)];
-    return numbers.dst ? numbers.dst : numbers.src;
+    return visualLines_[size_t(row)].newFileLine;
 }
 
 std::optional<LineNumbersMap::FileLines> LineNumbersMap::fileLines(int firstRow, int lastRow) const

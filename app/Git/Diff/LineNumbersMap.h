@@ -13,15 +13,17 @@ public:
     struct SourceLineNumbers {
         std::optional<qint64> src;
         std::optional<qint64> dst;
+        // The new file's line a row shows or, for a deleted row, the one it would open at.
+        std::optional<qint64> newFileLine;
     };
 
     // Empties the map without a rendering.
     void update(const VisualDiff* visualDiff);
     // Decimal digits of the largest numbers shown; 0 when there are none.
     int maxDigits() const;
-    // The file line a row shows: the new file's for context and added rows, the old file's for
-    // deleted rows; nothing for headers, alignment and no-newline rows.
-    std::optional<qint64> fileLine(int row) const;
+    // The line of the new file a row stands at, the nearest one to a deleted row; nothing for
+    // headers, alignment and no-newline rows.
+    std::optional<qint64> newFileLine(int row) const;
 
     // Lines of one of the two files a diff compares.
     struct FileLines {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <tuple>
 
 using namespace krel;
 
@@ -46,7 +48,8 @@ struct RenderCase {
 };
 
 // Real diffs of git: every row's text stands at the line number the map gives it, in the file
-// git has on that side, and the side-by-side sides stay level.
+// git has on that side, on either side of a side-by-side view too, and the sides stay level. A
+// deleted row opens the new file where it goes on after the deletion.
 TEST(VisualDiffRenderer, GitDiffsRenderLevelSidesAndTrueLineNumbers)
 {
     const std::string many = numberedRows("line", 1, 40).toStdString();
@@ -60,6 +63,8 @@ TEST(VisualDiffRenderer, GitDiffsRenderLevelSidesAndTrueLineNumbers)
         {"no newline at end", "a\nb\nc", "a\nB\nc\nd", false, false},
         {"newline comes back", "a\nb", "a\nb\nc\n", false, false},
         {"uneven hunks", many, uneven, false, false},
+        {"last lines deleted", many, numberedRows("line", 1, 37).toStdString(), false, false},
+        {"every line deleted", "a\nb\n", "", false, false},
         {"entire file", many, uneven, false, true},
     };
     for (const auto& c : cases) {
@@ -106,9 +111,40 @@ TEST(VisualDiffRenderer, GitDiffsRenderLevelSidesAndTrueLineNumbers)
             }
             EXPECT_EQ(srcCount, chunk.node->fromLength);
             EXPECT_EQ(dstCount, chunk.node->toLength);
+            for (size_t k = 0; k < chunk.visualLines.size(); ++k) {
+                const auto& entry = numbers.visualLines()[size_t(chunk.visualLines[k].lineNumber)];
+                if (entry.dst)
+                    EXPECT_EQ(entry.newFileLine, entry.dst);
+                if (chunk.visualLines[k].type != LineType::deleted)
+                    continue;
+                std::optional<qint64> goesOn;
+                for (size_t after = k + 1; after < chunk.visualLines.size() && !goesOn; ++after)
+                    goesOn = numbers.visualLines()[size_t(chunk.visualLines[after].lineNumber)].dst;
+                EXPECT_EQ(entry.newFileLine, goesOn ? *goesOn : std::max<qint64>(1, newRows.size()));
+            }
         }
+        // The numbers of a diff line, whichever rendering shows it.
+        std::map<qint64, LineNumbersMap::SourceLineNumbers> byDiffLine;
+        for (const VisualChunk& chunk : unified.visualDiff.visualChunks)
+            for (const VisualLine& row : chunk.visualLines)
+                if (row.nodeIndex)
+                    byDiffLine[*row.nodeIndex] = numbers.visualLines()[size_t(row.lineNumber)];
 
         const auto [oldSide, newSide] = VisualDiffRenderer::sideBySide(diff, c.entireFile, VisualDiff::Location::staged);
+        for (const RenderedDiffText* side : {&oldSide, &newSide}) {
+            LineNumbersMap sideNumbers;
+            sideNumbers.update(&side->visualDiff);
+            for (const VisualChunk& chunk : side->visualDiff.visualChunks)
+                for (const VisualLine& row : chunk.visualLines) {
+                    if (!row.nodeIndex)
+                        continue;
+                    const auto& entry = sideNumbers.visualLines()[size_t(row.lineNumber)];
+                    const auto& expected = byDiffLine.at(*row.nodeIndex);
+                    EXPECT_EQ(std::tuple(entry.src, entry.dst, entry.newFileLine),
+                              std::tuple(expected.src, expected.dst, expected.newFileLine))
+                        << diff->lines[*row.nodeIndex].toStdString();
+                }
+        }
         ASSERT_EQ(oldSide.visualDiff.visualChunks.size(), newSide.visualDiff.visualChunks.size());
         for (size_t h = 0; h < oldSide.visualDiff.visualChunks.size(); ++h) {
             const auto& oldChunk = oldSide.visualDiff.visualChunks[h];

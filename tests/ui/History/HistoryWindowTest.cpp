@@ -396,11 +396,16 @@ TEST_F(HistoryTest, SelectedDiffLinesOpenTheHistoryOfThoseFileLinesAndTheEditorA
     EXPECT_EQ(shown, shasOf(repo, {"log", "-L", "6,6:n.txt", "--format=%H", "--no-patch", onTop + "~1"}));
     ASSERT_TRUE(waitForQueue(deleted->jobQueue()));
 
-    // The editor opens the work tree's file at the line under the pointer.
-    ASSERT_TRUE(
-        chooseFromPopup([&] { rightClick(pointAt(rowOf("SIX"))); }, QStringLiteral("Reveal Line in Visual Studio Code")));
-    EXPECT_TRUE(waitFor([&] { return fileBytes(openedWith) == "--goto " + repo.path() + "/n.txt:8:0\n"; }))
-        << fileBytes(openedWith);
+    // The editor opens the work tree's file at the line under the pointer; at a deleted line, where
+    // the file goes on after it, not at the old line's number.
+    for (const char* line : {"SIX", "six"}) {
+        SCOPED_TRACE(line);
+        std::filesystem::remove(openedWith);
+        ASSERT_TRUE(chooseFromPopup([&] { rightClick(pointAt(rowOf(line))); },
+                                    QStringLiteral("Reveal Line in Visual Studio Code")));
+        EXPECT_TRUE(waitFor([&] { return fileBytes(openedWith) == "--goto " + repo.path() + "/n.txt:8:0\n"; }))
+            << fileBytes(openedWith);
+    }
 }
 
 TEST_F(HistoryTest, TwoRowsCompareTheirRevisionsAndThreeAskForTwo)
