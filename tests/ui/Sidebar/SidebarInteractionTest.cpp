@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace krel::test {
 namespace {
 
@@ -151,6 +153,39 @@ TEST_F(SidebarTest, BranchClickShowsACommitTheListDoesNotShowInTheDetails)
     const RevisionDetailsController* details = tabOf(controller)->revisionDetails();
     ASSERT_TRUE(waitFor([&] { return details->target() && details->target()->sha() == sha(side); }));
     EXPECT_EQ(selectedListCommits(controller), before);
+}
+
+// A stash made on a commit no branch holds: the list walks its base as git log --all does, and the
+// click selects the stash's own row.
+TEST_F(SidebarTest, AStashOnACommitOfNoBranchHasItsRowAndItsClickSelectsIt)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "base");
+    repo.git({"checkout", "-q", "--detach"});
+    const std::string detached = repo.commitFile("a.txt", "2\n", "on no branch");
+    repo.write("a.txt", "3\n");
+    repo.stash("lost base");
+    repo.git({"checkout", "-q", "-"});
+    ASSERT_TRUE(repo.git({"branch", "--contains", detached}).empty());
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    const std::string stash = repo.revParse("stash@{0}");
+    std::vector<std::string> listed;
+    for (int row = 0; row < controller->revisionsDataSource().rowCount(); ++row)
+        listed.push_back(controller->revisionsDataSource().visualGraph()->sha(row).hexString().toStdString());
+    const auto base = std::find(listed.begin(), listed.end(), detached);
+    ASSERT_NE(base, listed.end());
+    EXPECT_EQ(base - std::find(listed.begin(), listed.end(), stash), 1) << "the stash's row stands on its base";
+    std::vector<std::string> expected = repo.lines({"log", "--format=%H", "HEAD", detached});
+    expected.push_back(stash);
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+
+    clickRow(sidebar, sidebarRow(sidebar, "Stashes > lost base"));
+    EXPECT_TRUE(waitFor([&] { return selectedListCommits(controller) == QStringList{QString::fromStdString(stash)}; }))
+        << selectedListCommits(controller).join(" ").toStdString();
 }
 
 // Choosing a row of the outline at the top keeps the repository's title in sight and the row whole.

@@ -85,6 +85,8 @@ GitResult<RevisionStoragePtr> revisionStorage(
 {
     const Stopwatch stopwatch(QStringLiteral("bt revision storage"));
     BtRevisionWalk::Request walkRequest{startingPoints(referenceStorage), topoOrder, revisionPageSize, pageCount, priorityShas};
+    // A commit the list must hold is listed even where no reference reaches it.
+    walkRequest.starts.insert(walkRequest.starts.end(), priorityShas.begin(), priorityShas.end());
     if (firstPage) {
         walkRequest.firstPart = revisionPageSize;
         walkRequest.onFirstPart = [&](const BtRevisions& part) {

@@ -18,8 +18,9 @@ namespace krel::git::log {
 constexpr uint64_t revisionPageSize = 10000;
 
 // The revision list of a repository: every commit reachable from the references (and HEAD,
-// and optionally the reflog), walked by the core library in pages of 10000. `firstPage` (may be
-// empty) is handed the first page, with the priority commits, while the walk goes on.
+// the priority commits, and optionally the reflog), walked by the core library in pages of 10000.
+// `firstPage` (may be empty) is handed the first page, with the priority commits, while the walk
+// goes on.
 GitResult<RevisionStoragePtr> revisionStorage(const GitModule& gitModule,
                                               const ReferenceStorage& referenceStorage, bool topoOrder,
                                               bool reflog, uint64_t pageCount,

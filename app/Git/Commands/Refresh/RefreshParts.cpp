@@ -241,6 +241,10 @@ Error readRevisions(RefreshRun& run, bool asked)
     std::vector<Sha> starts;
     if (run.referenceStorage->headSha())
         starts.push_back(*run.referenceStorage->headSha());
+    // A stash's row stands on its base commit, which may be on no branch, or deep in the history.
+    if (run.data.showStashesInRevisionList && run.data.stashes)
+        for (const auto& stash : run.data.stashes->items())
+            starts.push_back(stash->firstParent());
     std::function<void(RevisionStoragePtr)> firstRevisions;
     if (run.firstPageWanted)
         firstRevisions = [&run](RevisionStoragePtr revisions) {
