@@ -22,10 +22,14 @@ bool SidebarRowOrder::before(const SidebarItem& a, const SidebarItem& b) const
 {
     switch (value_) {
     case 1: {
+        // Folders first, by title, as under the priority orders: a folder placed by title among
+        // rows placed by date would stand wherever its neighbours of the moment put it.
         const auto* refA = dynamic_cast<const RefSidebarItem*>(&a);
         const auto* refB = dynamic_cast<const RefSidebarItem*>(&b);
         if (refA && refB)
             return refA->reference->committerDate() > refB->reference->committerDate();
+        if (refA || refB)
+            return refB != nullptr;
         return compareTitles(a, b) < 0;
     }
     case 2:
@@ -40,31 +44,10 @@ bool SidebarRowOrder::before(const SidebarItem& a, const SidebarItem& b) const
     }
 }
 
-SidebarItem* SidebarRowOrder::insert(FolderSidebarItem& parent, SidebarItemPtr item) const
-{
-    auto& children = parent.children;
-    const auto at = std::partition_point(children.begin(), children.end(),
-                                         [&](const SidebarItemPtr& child) { return before(*child, *item); });
-    item->parent = &parent;
-    return children.insert(at, std::move(item))->get();
-}
-
 void SidebarRowOrder::arrange(FolderSidebarItem& parent) const
 {
     auto& children = parent.children;
-    const bool hasFolders = std::any_of(children.begin(), children.end(), [](const SidebarItemPtr& child) {
-        return dynamic_cast<const FolderSidebarItem*>(child.get()) != nullptr;
-    });
-    // Newest first does not order folders against rows consistently: only inserting row by row
-    // gives its result there.
-    if (value_ == 1 && hasFolders) {
-        std::vector<SidebarItemPtr> handled = std::move(children);
-        children.clear();
-        for (SidebarItemPtr& item : handled)
-            insert(parent, std::move(item));
-        return;
-    }
-    // Rows ranked equal end up last handled first, as insertion puts them.
+    // Rows ranked equal end up last handled first.
     std::reverse(children.begin(), children.end());
     std::stable_sort(children.begin(), children.end(),
                      [this](const SidebarItemPtr& a, const SidebarItemPtr& b) { return before(*a, *b); });

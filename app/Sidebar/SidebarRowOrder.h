@@ -9,16 +9,14 @@
 namespace krel {
 
 // The user's choice of how a level of branches or tags is ordered (the sort-order defaults):
-// 0 by title, 1 newest commit first, 2 priority (HEAD, master, main, develop, folders) then title,
+// 0 by title, 1 newest commit first (folders first, by title), 2 priority (HEAD, master, main, develop, folders) then title,
 // 3 title backward, 4 priority then title backward. Other values order by title.
 class SidebarRowOrder {
 public:
     explicit SidebarRowOrder(int value = 0) : value_(value) {}
     bool before(const SidebarItem& a, const SidebarItem& b) const;
-    // Inserts before the children the order ranks equal, so the row inserted last comes first.
-    SidebarItem* insert(FolderSidebarItem& parent, SidebarItemPtr item) const;
-    // Orders children appended in the order they were handled as if each had been inserted in
-    // turn, without moving the rows of a large level once per row.
+    // Orders children appended in the order they were handled; of those it ranks equal, the one
+    // handled last comes first.
     void arrange(FolderSidebarItem& parent) const;
 
 private:

@@ -193,6 +193,36 @@ TEST_F(SidebarTest, FilterMatchesReferencesIgnoringCaseAndStashesWithCase)
     EXPECT_FALSE(sidebarRowExpanded(sidebar, "Branches > fix"));
 }
 
+namespace {
+
+// What each filter keeps of the tags stands in the order it had without one, at the top of the
+// group and in the folder `folder`.
+void expectTheFilterKeepsTheTagsInTheirOrder(SidebarController* sidebar, const std::vector<const char*>& filters,
+                                             const QString& folder)
+{
+    const auto titles = [&] {
+        return std::pair(SidebarTest::childTitles(SidebarTest::sidebarRow(sidebar, "Tags")),
+                         SidebarTest::childTitles(SidebarTest::sidebarRow(sidebar, "Tags > " + folder)));
+    };
+    const auto all = titles();
+    const auto kept = [](const QStringList& all, const QStringList& shown) {
+        QStringList kept;
+        for (const QString& title : all)
+            if (shown.contains(title))
+                kept << title;
+        return kept;
+    };
+    for (const char* filter : filters) {
+        SCOPED_TRACE(filter);
+        setSidebarFilter(sidebar, QString::fromLatin1(filter));
+        const auto shown = titles();
+        EXPECT_EQ(shown.first.join(" ").toStdString(), kept(all.first, shown.first).join(" ").toStdString());
+        EXPECT_EQ(shown.second.join(" ").toStdString(), kept(all.second, shown.second).join(" ").toStdString());
+    }
+}
+
+} // namespace
+
 // Newest first, the default for tags: the filter shows what it keeps in the order it had, folders
 // and tags of one commit among them.
 TEST_F(SidebarTest, TheFilterKeepsTheTagsInTheirOrder)
@@ -208,17 +238,30 @@ TEST_F(SidebarTest, TheFilterKeepsTheTagsInTheirOrder)
     }
     SidebarController* sidebar = openSidebar(tagged.path());
     ASSERT_TRUE(sidebar);
-    const QStringList all = childTitles(sidebarRow(sidebar, "Tags"));
-    for (const char* filter : {"1", "2", "e", "o", "n", "/"}) {
-        SCOPED_TRACE(filter);
-        setSidebarFilter(sidebar, QString::fromLatin1(filter));
-        const QStringList shown = childTitles(sidebarRow(sidebar, "Tags"));
-        QStringList kept;
-        for (const QString& title : all)
-            if (shown.contains(title))
-                kept << title;
-        EXPECT_EQ(shown, kept) << all.join(" ").toStdString();
+    expectTheFilterKeepsTheTagsInTheirOrder(sidebar, {"1", "2", "e", "o", "n", "/"}, "t");
+}
+
+// Thousands of tags on commits of many dates, some in folders.
+TEST_F(SidebarTest, TheFilterKeepsThousandsOfTagsInTheirOrder)
+{
+    TestRepo tagged;
+    std::string stream;
+    const int commits = 60;
+    for (int i = 1; i <= commits; ++i)
+        stream += "commit refs/heads/main\nmark :" + std::to_string(i) + "\ncommitter C <c@e> "
+            + std::to_string(1700000000 + 1000 * i) + " +0000\ndata 2\nc\n\n";
+    for (int i = 0; i < 3000; ++i) {
+        // Titles of every letter, so that the folders' titles fall among them.
+        const std::string folder = i % 7 == 0 ? "k/" : i % 11 == 0 ? "q/y/" : i % 13 == 0 ? "t/" : "";
+        stream += "reset refs/tags/" + folder + char('a' + i % 26) + std::to_string(i) + "\nfrom :"
+            + std::to_string((i * 37) % commits + 1) + "\n\n";
     }
+    tagged.git({"fast-import", "--quiet"}, stream);
+    tagged.git({"reset", "-q", "--hard", "main"});
+    SidebarController* sidebar = openSidebar(tagged.path());
+    ASSERT_TRUE(sidebar);
+    ASSERT_EQ(rowsRefNamesUnder(sidebar, "Tags").size(), 3000);
+    expectTheFilterKeepsTheTagsInTheirOrder(sidebar, {"1", "7", "b2", "/", "99"}, "k");
 }
 
 // Typing takes each key at once; the rows of the last text follow, built away from the window.
