@@ -124,6 +124,32 @@ protected:
         return staged;
     }
 
+    // f.txt of `rows` rows with `changed` ones replaced, shown in the active window; Tab reaches
+    // its diff, Down goes to the removed row 15 and Shift+Down over the line that replaced it.
+    // Null unless those two lines are chosen.
+    CommitDiffTextView* chooseRow15ByKeys(TestRepo& repo, int rows, const std::map<int, std::string>& changed,
+                                          CommitController*& view)
+    {
+        repo.commitFile("f.txt", numberedRows(rows), "base");
+        repo.write("f.txt", numberedRows(rows, changed));
+        view = commitViewOf(openTab(repo));
+        if (!view)
+            return nullptr;
+        view->window()->show();
+        view->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(view->window()) || showDiff(view, "f.txt", 0).empty())
+            return nullptr;
+        auto* textView = tabTo<CommitDiffTextView>();
+        if (!textView)
+            return nullptr;
+        for (int press = 0; press < 40 && textView->selectedText() != "row-15\n"; ++press)
+            QTest::keyClick(textView, Qt::Key_Down);
+        QTest::keyClick(textView, Qt::Key_Down, Qt::ShiftModifier);
+        const QString chosen = QString::fromStdString("row-15\n" + changed.at(15) + "\n");
+        EXPECT_EQ(textView->selectedText(), chosen);
+        return textView->selectedText() == chosen ? textView : nullptr;
+    }
+
     // The index after git stages only the second group of changes.
     std::string expectedIndexDiff(const std::string& staged, const std::string& path = "f.txt")
     {
@@ -334,21 +360,9 @@ TEST_F(LineStagingTest, AStagedLinkBecomeAFileUnstagesWhole)
 TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
 {
     TestRepo repo;
-    repo.commitFile("f.txt", numberedRows(20), "base");
-    repo.write("f.txt", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
-    CommitController* view = commitViewOf(openTab(repo));
-    ASSERT_TRUE(view);
-    view->window()->show();
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
-    ASSERT_FALSE(showDiff(view, "f.txt", 0).empty());
-    auto* textView = tabTo<CommitDiffTextView>();
-    ASSERT_TRUE(textView) << "Tab reaches the diff";
-    for (int press = 0; press < 40 && textView->selectedText() != "row-15\n"; ++press)
-        QTest::keyClick(textView, Qt::Key_Down);
-    ASSERT_EQ(textView->selectedText(), "row-15\n");
-    QTest::keyClick(textView, Qt::Key_Down, Qt::ShiftModifier);
-    ASSERT_EQ(textView->selectedText(), "row-15\nsecond-change\n");
+    CommitController* view = nullptr;
+    CommitDiffTextView* textView = chooseRow15ByKeys(repo, 20, {{3, "first-change"}, {15, "second-change"}}, view);
+    ASSERT_TRUE(textView);
 
     QTest::keyClick(textView, Qt::Key_Return);
     const std::string expected = expectedIndexDiff(numberedRows(20, {{15, "second-change"}}));
@@ -361,20 +375,9 @@ TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
 TEST_F(LineStagingTest, TheCaretStaysOnItsLinesAfterACancelledDiscardAndAStagedHunk)
 {
     TestRepo repo;
-    repo.commitFile("f.txt", numberedRows(40), "base");
-    repo.write("f.txt", numberedRows(40, {{3, "changed-3"}, {15, "changed-15"}, {30, "changed-30"}}));
-    CommitController* view = commitViewOf(openTab(repo));
-    ASSERT_TRUE(view);
-    view->window()->show();
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
-    ASSERT_FALSE(showDiff(view, "f.txt", 0).empty());
-    auto* textView = tabTo<CommitDiffTextView>();
-    ASSERT_TRUE(textView) << "Tab reaches the diff";
-    for (int press = 0; press < 40 && textView->selectedText() != "row-15\n"; ++press)
-        QTest::keyClick(textView, Qt::Key_Down);
-    QTest::keyClick(textView, Qt::Key_Down, Qt::ShiftModifier);
-    ASSERT_EQ(textView->selectedText(), "row-15\nchanged-15\n");
+    CommitController* view = nullptr;
+    CommitDiffTextView* textView = chooseRow15ByKeys(repo, 40, {{3, "changed-3"}, {15, "changed-15"}, {30, "changed-30"}}, view);
+    ASSERT_TRUE(textView);
 
     QTest::keyClick(textView, Qt::Key_Delete);
     QMessageBox* alert = nullptr;
