@@ -15,6 +15,8 @@
 #include <qpa/qplatformintegration.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace krel::test {
@@ -47,7 +49,18 @@ public:
         current = nullptr;
     }
 
-    void clear() { reports_.clear(); }
+    void clear()
+    {
+        reports_.clear();
+        descriptions_.clear();
+    }
+
+    // The description the desktop was last told of `widget` since the start or `clear()`.
+    std::optional<QString> toldDescription(const QWidget* widget) const
+    {
+        const auto told = descriptions_.find(widget);
+        return told == descriptions_.end() ? std::nullopt : std::optional(told->second);
+    }
 
     // "said (class)" of each report from a control without the keys.
     QString untrue() const
@@ -86,9 +99,13 @@ public:
 private:
     static void record(QAccessibleEvent* event)
     {
-        if (!current || event->type() != QAccessible::Focus)
+        if (!current)
             return;
         auto* widget = qobject_cast<QWidget*>(event->object());
+        if (event->type() == QAccessible::DescriptionChanged && event->accessibleInterface())
+            current->descriptions_[widget] = event->accessibleInterface()->text(QAccessible::Description);
+        if (event->type() != QAccessible::Focus)
+            return;
         QWidget* window = widget ? widget->window() : nullptr;
         const bool keys = widget && widget == QApplication::focusWidget() && widget->isVisible()
                           && (window == QApplication::activeWindow() || window == QApplication::activePopupWidget());
@@ -100,6 +117,7 @@ private:
 
     static inline FocusReports* current = nullptr;
     std::vector<Report> reports_;
+    std::map<const QWidget*, QString> descriptions_;
 };
 
 } // namespace krel::test

@@ -112,8 +112,10 @@ void CommitDiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch
     // The old block points into the old rendering; a selection made there would now cover other
     // lines (staged lines turn into context).
     if (activeBlock_ && (activeBlock_->isHover() || !sameText)) {
-        if (activeBlock_->isManual())
-            setSelection(0, 0);
+        if (activeBlock_->isManual()) {
+            const qsizetype caret = selectedRange().first;
+            setSelection(caret, caret);
+        }
         setActiveBlock(std::nullopt);
     }
     // Within the file, the group now under the resting pointer gets its bar; another file waits

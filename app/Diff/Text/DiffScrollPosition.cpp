@@ -68,6 +68,18 @@ std::optional<DiffScrollPosition> DiffScrollPosition::at(const VisualDiff& visua
     return std::nullopt;
 }
 
+std::optional<DiffScrollPosition> DiffScrollPosition::caretLine(const VisualDiff& visualDiff, qsizetype character)
+{
+    auto line = at(visualDiff, character, 0);
+    if (!line || !line->src || !line->dst)
+        return line;
+    if (visualDiff.location == VisualDiff::Location::unstaged)
+        line->src.reset();
+    else if (visualDiff.location == VisualDiff::Location::staged)
+        line->dst.reset();
+    return line;
+}
+
 std::optional<qsizetype> DiffScrollPosition::characterIndex(const VisualDiff& visualDiff,
                                                             const DiffScrollPosition& position)
 {

@@ -20,6 +20,9 @@ struct DiffScrollPosition {
     // The source lines of the row holding a character of the rendered text; none for the file
     // header, alignment and no-newline rows and text outside every hunk.
     static std::optional<DiffScrollPosition> at(const krel::VisualDiff& visualDiff, qsizetype character, double offsetY);
+    // The lines of the caret's row by the side a step of staging leaves as it was: the work
+    // tree's for unstaged changes, HEAD's for staged ones.
+    static std::optional<DiffScrollPosition> caretLine(const krel::VisualDiff& visualDiff, qsizetype character);
     // The first character of the row to show at the top for a position.
     static std::optional<qsizetype> characterIndex(const krel::VisualDiff& visualDiff, const DiffScrollPosition& position);
     // Where a diff opens when nothing is remembered: its first hunk, or its first change when

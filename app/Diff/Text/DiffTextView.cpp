@@ -35,8 +35,22 @@ LineNumberRulerView* DiffTextView::makeRuler() { return new DiffLineNumberRulerV
 
 void DiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch)
 {
+    // The same file's diff read again (after a step, a refresh or a cancelled question) keeps the
+    // selection where its text did not change, else the caret on its line, or on the nearest
+    // line after it when that line went.
+    const auto key = visualPatch_ && patch ? DiffScrollPosition::cacheKey(visualPatch_->visualDiff) : std::nullopt;
+    const bool sameFile = key && key == DiffScrollPosition::cacheKey(patch->visualDiff);
+    const bool sameText = sameFile && visualPatch_->text == patch->text;
+    const auto [low, high] = selectedRange();
+    const qsizetype cursor = cursorPosition();
+    const qsizetype anchor = cursor == low ? high : low;
+    const auto caret = sameFile ? DiffScrollPosition::caretLine(visualPatch_->visualDiff, readingPosition()) : std::nullopt;
     visualPatch_ = std::move(patch);
     visualPatchDidChange();
+    if (sameText)
+        setSelection(anchor, cursor);
+    else if (const auto at = caret ? DiffScrollPosition::characterIndex(visualPatch_->visualDiff, *caret) : std::nullopt)
+        setSelection(*at, *at);
 }
 
 void DiffTextView::visualPatchDidChange()

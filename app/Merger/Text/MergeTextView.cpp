@@ -345,16 +345,14 @@ void MergeTextView::moveCursor(int key, bool extend)
 
 bool MergeTextView::event(QEvent* event)
 {
-    // Tab is a character where the text is edited (Makefiles need it); Shift+Tab and Ctrl+Tab
-    // still move on.
+    // Tab and Shift+Tab move on as from every pane; Ctrl+Tab types the character (Makefiles
+    // need it).
     if (editable_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            keyPressEvent(key);
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            replaceSelection(QStringLiteral("\t"));
             return true;
         }
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier)
-            return focusNextPrevChild(true);
     }
     return CodeTextView::event(event);
 }
@@ -386,7 +384,7 @@ void MergeTextView::keyPressEvent(QKeyEvent* event)
         moveCursor(event->key(), extend);
     } else if (const QString typed = event->text();
                !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
-               (typed == u"\t" || typed.front().isPrint())) {
+               typed.front().isPrint()) {
         replaceSelection(typed);
     } else {
         CodeTextView::keyPressEvent(event);

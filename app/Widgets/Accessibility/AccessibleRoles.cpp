@@ -98,6 +98,27 @@ QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* o
     return nullptr;
 }
 
+// A control's tooltip is its description to a reader unless it has one of its own, but Qt tells
+// the desktop nothing when the tooltip changes: a reader that keeps what it was told would read
+// the old words under the new name.
+class TooltipNews : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only a shown control has been read; one still being built would be answered too soon.
+        if (event->type() == QEvent::ToolTipChange && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isVisible()
+            && static_cast<QWidget*>(watched)->accessibleDescription().isEmpty()) {
+            QAccessibleEvent news(watched, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&news);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton& button)
@@ -109,7 +130,8 @@ QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton
 
 void installRoles()
 {
-    static const bool installed = (QAccessible::installFactory(accessibleRoleFactory), true);
+    static const bool installed = (QAccessible::installFactory(accessibleRoleFactory),
+                                   qApp->installEventFilter(new TooltipNews(qApp)), true);
     Q_UNUSED(installed);
     // The application's answer made before this factory came would leave the pop-ups out.
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(qApp);

@@ -14,8 +14,8 @@ namespace krel::accessibility {
 
 // Teaches assistive tools what Qt tells them wrong: windows of our own that Qt would announce as
 // "filler", checkable buttons that switch pages, which it announces as check boxes, and pop-ups,
-// which it names by their value instead of their label; and what its tree leaves out (see
-// AccessibleReach.h). Called once the application object
+// which it names by their value instead of their label; the change of a tooltip read as a
+// description; and what its tree leaves out (see AccessibleReach.h). Called once the application object
 // exists, as the newest answer is asked first; safe to call more than once.
 void installRoles();
 

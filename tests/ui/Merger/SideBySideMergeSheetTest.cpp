@@ -14,6 +14,7 @@
 #include "Widgets/Views/BusyIndicator.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "ui/FocusReports.h"
 #include "ui/Merger/MergerTestSupport.h"
 #include "support/LogCapture.h"
 #include "ui/Screenshots.h"
@@ -332,8 +333,15 @@ TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheM
     QTest::keyClick(result, Qt::Key_X);
     EXPECT_EQ(result->text().mid(result->rowStart(localRow), 3), "xL\n");
     EXPECT_EQ(result->cursorPosition(), result->rowStart(localRow) + 1);
-    // Tab is typed, as Makefiles need it.
+    // Tab leaves as from the other panes, Shift+Tab comes back; Ctrl+Tab types the character.
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow() && result->hasFocus(); }));
     QTest::keyClick(result, Qt::Key_Tab);
+    EXPECT_FALSE(result->hasFocus());
+    EXPECT_EQ(result->text().mid(result->rowStart(localRow), 3), "xL\n");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(result->hasFocus());
+    QTest::keyClick(result, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(result->hasFocus());
     QTest::keyClick(result, Qt::Key_Return);
     EXPECT_EQ(result->text().mid(result->rowStart(localRow), 5), "x\t\nL\n");
@@ -450,6 +458,32 @@ TEST_F(SideBySideMergeSheetTest, KeysTakeOneLineOrOneSideOfAConflict)
         EXPECT_NE(written.find(c.written), std::string::npos) << written;
         EXPECT_NE(written.find(c.remotePane ? "b40\nY\nc1\n" : "b40\nc1\n"), std::string::npos) << written;
         EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+    }
+}
+
+// A reader keeps what it was told of the count: its description (the tooltip) reaches it anew
+// with its name, each time a conflict is resolved or unresolved.
+TEST_F(SideBySideMergeSheetTest, TheCountTellsAReaderItsNewWordsEachTime)
+{
+    TestRepo repo;
+    repo.mergeConflicting("f", "a\nx\nb\n", "a\nL\nb\n", "a\nR\nb\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    FocusReports reports;
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow() && QApplication::focusWidget(); }));
+    QLabel* count = sheet->mergerContentController()->mergeStatusLabel();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(count);
+    for (const QString& words : {QStringLiteral("All conflicts resolved"), QStringLiteral("Resolved 0 conflicts of 1")}) {
+        SCOPED_TRACE(words.toStdString());
+        const QString known = read->text(QAccessible::Description);
+        reports.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ShiftModifier);
+        EXPECT_EQ(read->text(QAccessible::Name), words);
+        EXPECT_EQ(reports.toldDescription(count).value_or(known), words);
     }
 }
 

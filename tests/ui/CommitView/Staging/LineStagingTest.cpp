@@ -1,6 +1,7 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 #include "ui/TabWalk.h"
 #include "ui/ChosenGit.h"
+#include "ui/AccessibleNames.h"
 
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/DiffDisplayEvents.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QFile>
 #include <QTest>
@@ -120,6 +122,32 @@ protected:
         const bool staged = waitFor([&] { return repo.tryGit({"show", ":new.txt"}).out == "first\nsecond\n"; });
         EXPECT_TRUE(staged) << repo.git({"status", "--porcelain"});
         return staged;
+    }
+
+    // f.txt of `rows` rows with `changed` ones replaced, shown in the active window; Tab reaches
+    // its diff, Down goes to the removed row 15 and Shift+Down over the line that replaced it.
+    // Null unless those two lines are chosen.
+    CommitDiffTextView* chooseRow15ByKeys(TestRepo& repo, int rows, const std::map<int, std::string>& changed,
+                                          CommitController*& view)
+    {
+        repo.commitFile("f.txt", numberedRows(rows), "base");
+        repo.write("f.txt", numberedRows(rows, changed));
+        view = commitViewOf(openTab(repo));
+        if (!view)
+            return nullptr;
+        view->window()->show();
+        view->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(view->window()) || showDiff(view, "f.txt", 0).empty())
+            return nullptr;
+        auto* textView = tabTo<CommitDiffTextView>();
+        if (!textView)
+            return nullptr;
+        for (int press = 0; press < 40 && textView->selectedText() != "row-15\n"; ++press)
+            QTest::keyClick(textView, Qt::Key_Down);
+        QTest::keyClick(textView, Qt::Key_Down, Qt::ShiftModifier);
+        const QString chosen = QString::fromStdString("row-15\n" + changed.at(15) + "\n");
+        EXPECT_EQ(textView->selectedText(), chosen);
+        return textView->selectedText() == chosen ? textView : nullptr;
     }
 
     // The index after git stages only the second group of changes.
@@ -332,26 +360,45 @@ TEST_F(LineStagingTest, AStagedLinkBecomeAFileUnstagesWhole)
 TEST_F(LineStagingTest, ArrowKeysChooseTheLinesReturnStages)
 {
     TestRepo repo;
-    repo.commitFile("f.txt", numberedRows(20), "base");
-    repo.write("f.txt", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
-    CommitController* view = commitViewOf(openTab(repo));
-    ASSERT_TRUE(view);
-    view->window()->show();
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
-    ASSERT_FALSE(showDiff(view, "f.txt", 0).empty());
-    auto* textView = tabTo<CommitDiffTextView>();
-    ASSERT_TRUE(textView) << "Tab reaches the diff";
-    for (int press = 0; press < 40 && textView->selectedText() != "row-15\n"; ++press)
-        QTest::keyClick(textView, Qt::Key_Down);
-    ASSERT_EQ(textView->selectedText(), "row-15\n");
-    QTest::keyClick(textView, Qt::Key_Down, Qt::ShiftModifier);
-    ASSERT_EQ(textView->selectedText(), "row-15\nsecond-change\n");
+    CommitController* view = nullptr;
+    CommitDiffTextView* textView = chooseRow15ByKeys(repo, 20, {{3, "first-change"}, {15, "second-change"}}, view);
+    ASSERT_TRUE(textView);
 
     QTest::keyClick(textView, Qt::Key_Return);
     const std::string expected = expectedIndexDiff(numberedRows(20, {{15, "second-change"}}));
     EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached"}) == expected; })) << repo.git({"diff", "--cached"});
     EXPECT_NE(repo.git({"diff", "--", "f.txt"}).find("first-change"), std::string::npos);
+}
+
+// The caret stays where the keys left it when the diff is read again: on its lines after a
+// cancelled discard, on the nearest line after a staged hunk.
+TEST_F(LineStagingTest, TheCaretStaysOnItsLinesAfterACancelledDiscardAndAStagedHunk)
+{
+    TestRepo repo;
+    CommitController* view = nullptr;
+    CommitDiffTextView* textView = chooseRow15ByKeys(repo, 40, {{3, "changed-3"}, {15, "changed-15"}, {30, "changed-30"}}, view);
+    ASSERT_TRUE(textView);
+
+    QTest::keyClick(textView, Qt::Key_Delete);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = view->window()->findChild<QMessageBox*>("discardLinesAlert")) && alert->isVisible(); }));
+    QApplication::setActiveWindow(alert);
+    ASSERT_TRUE(waitFor([&] { return alert->isActiveWindow(); }));
+    QTest::keyClick(alert, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !alert->isVisible(); }));
+    ASSERT_TRUE(waitForJobs(view->repositoryController()));
+    QApplication::setActiveWindow(view->window()); // as the window manager does
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == textView; }))
+        << describeWidget(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(textView->selectedText(), "row-15\nchanged-15\n");
+    EXPECT_EQ(lineStagingFileText(repo.file("f.txt")), numberedRows(40, {{3, "changed-3"}, {15, "changed-15"}, {30, "changed-30"}}));
+
+    QTest::keyClick(textView, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(40, {{15, "changed-15"}}); }));
+    ASSERT_TRUE(waitFor([&] { return !textView->text().contains("changed-15") && textView->text().contains("changed-30"); }));
+    const int caretRow = textView->currentRow();
+    EXPECT_GT(caretRow, textView->rowOfCharacter(textView->text().indexOf("changed-3")));
+    EXPECT_LE(caretRow, textView->rowOfCharacter(textView->text().indexOf("row-27")));
 }
 
 // The hunk headers of a diff, each up to its closing "@@".
