@@ -141,9 +141,10 @@ TEST_F(SheetSizeTest, WarningsQuestionsAndNotesReadWhole)
     close(askPass);
 }
 
-// A message shown beside the buttons widens a narrow sheet; once the name typed is right again the
-// sheet has its width back.
-TEST_F(SheetSizeTest, ASheetWidenedForAMessageGivesTheWidthBack)
+// A message naming a long name, shown beside the buttons, wraps or is cut within the sheet's width
+// with the whole of it in reach: the sheet and its buttons stay as they were, then and once the
+// name typed is right again.
+TEST_F(SheetSizeTest, AMessageLeavesTheSheetsWidthAlone)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -167,9 +168,13 @@ TEST_F(SheetSizeTest, ASheetWidenedForAMessageGivesTheWidthBack)
         c.field->setFocus();
         c.field->selectAll();
         QTest::keyClicks(c.field, QString::fromStdString(existing));
-        ASSERT_TRUE(waitFor([&] { return c.sheet->statusLabel->isVisible() && c.sheet->width() > opened; }))
-            << "the message no longer widens it: " << c.sheet->width();
+        const QPoint submitAt = c.sheet->submitButton->mapTo(c.sheet, QPoint());
+        ASSERT_TRUE(waitFor([&] { return c.sheet->statusLabel->isVisible(); }));
         EXPECT_TRUE(c.sheet->statusLabel->text().contains(QString::fromStdString(existing)));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(c.sheet->width(), opened);
+        EXPECT_EQ(c.sheet->submitButton->mapTo(c.sheet, QPoint()), submitAt);
+        EXPECT_EQ(cutTexts(c.sheet).join(u", ").toStdString(), "");
         c.field->selectAll();
         QTest::keyClicks(c.field, "fine");
         EXPECT_TRUE(waitFor([&] { return c.sheet->statusLabel->isHidden() && c.sheet->width() == opened; }))
