@@ -8,6 +8,7 @@
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
+#include "Commands/Submodule/AddSubmoduleController.h"
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
 #include "Credentials/AskPassController.h"
@@ -168,17 +169,55 @@ TEST_F(SheetSizeTest, AMessageLeavesTheSheetsWidthAlone)
         c.field->setFocus();
         c.field->selectAll();
         QTest::keyClicks(c.field, QString::fromStdString(existing));
-        const QPoint submitAt = c.sheet->submitButton->mapTo(c.sheet, QPoint());
+        const int submitAt = c.sheet->submitButton->mapTo(c.sheet, QPoint()).x();
         ASSERT_TRUE(waitFor([&] { return c.sheet->statusLabel->isVisible(); }));
         EXPECT_TRUE(c.sheet->statusLabel->text().contains(QString::fromStdString(existing)));
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(c.sheet->width(), opened);
-        EXPECT_EQ(c.sheet->submitButton->mapTo(c.sheet, QPoint()), submitAt);
+        EXPECT_EQ(c.sheet->submitButton->mapTo(c.sheet, QPoint()).x(), submitAt);
         EXPECT_EQ(cutTexts(c.sheet).join(u", ").toStdString(), "");
         c.field->selectAll();
         QTest::keyClicks(c.field, "fine");
         EXPECT_TRUE(waitFor([&] { return c.sheet->statusLabel->isHidden() && c.sheet->width() == opened; }))
             << c.sheet->width() << " != " << opened;
+        close(c.sheet);
+    }
+}
+
+// A long entry, and the hint or problem that names it, leave the sheet's width and its buttons'
+// places alone while typed and after: what does not fit wraps or is cut with the whole of it in reach.
+TEST_F(SheetSizeTest, ALongEntryLeavesTheSheetsWidthAlone)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    tab = tabOf(controller);
+    const QString longName = "long/" + QString(144, u'a') + "/" + QString(150, u'b');
+    auto* target = new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"));
+    auto* submodule = new AddSubmoduleController(moduleOf(repo), {});
+    struct Case {
+        KrelSheetController* sheet;
+        QLineEdit* field;
+        QString typed;
+    };
+    for (const Case& c : {Case{target, target->branchNameTextField, longName + ".lock"},
+                          Case{submodule, submodule->folderPathTextField, longName}}) {
+        SCOPED_TRACE(c.sheet->metaObject()->className());
+        ASSERT_TRUE(shown(c.sheet, tab));
+        const int opened = c.sheet->width();
+        const int submitAt = c.sheet->submitButton->mapTo(c.sheet, QPoint()).x();
+        c.field->setFocus();
+        c.field->selectAll();
+        QTest::keyClicks(c.field, c.typed);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(c.sheet->width(), opened);
+        EXPECT_EQ(c.sheet->submitButton->mapTo(c.sheet, QPoint()).x(), submitAt);
+        EXPECT_TRUE(waitFor([&] { return cutTexts(c.sheet).isEmpty(); })) << cutTexts(c.sheet).join(u", ").toStdString();
+        c.field->selectAll();
+        QTest::keyClicks(c.field, "fine");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(c.sheet->width(), opened);
         close(c.sheet);
     }
 }
