@@ -35,6 +35,13 @@ protected:
     {
         return label->isVisible() && label->height() >= label->heightForWidth(label->width());
     }
+    // Opens the repository in a tab, which the sheets are then shown on.
+    bool showTab(TestRepo& repo)
+    {
+        RepositoryController* controller = openTab(repo);
+        tab = controller ? tabOf(controller) : nullptr;
+        return tab;
+    }
     static bool shown(KrelSheetController* sheet, QWidget* on)
     {
         sheet->showSheet(on);
@@ -66,9 +73,7 @@ TEST_F(SheetSizeTest, RowsAndMessagesThatComeAndGoLeaveTheSheetAsItWas)
     repo.commit("base", {{"a.txt", "a\n"}});
     repo.tag("v1");
     repo.write("a.txt", "local\n");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    tab = tabOf(controller);
+    ASSERT_TRUE(showTab(repo));
     const auto inputs = inputsOf(repo, true);
 
     const auto mainBranch = localBranchOf(inputs.repositoryReferences, "main");
@@ -152,9 +157,7 @@ TEST_F(SheetSizeTest, AMessageLeavesTheSheetsWidthAlone)
     const std::string existing = "topic/" + std::string(200, 'x');
     repo.branch(existing);
     repo.tag(existing);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    tab = tabOf(controller);
+    ASSERT_TRUE(showTab(repo));
     const auto references = referencesOf(*moduleOf(repo));
     struct Case {
         KrelSheetController* sheet;
@@ -190,9 +193,7 @@ TEST_F(SheetSizeTest, ALongEntryLeavesTheSheetsWidthAlone)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    tab = tabOf(controller);
+    ASSERT_TRUE(showTab(repo));
     const QString longName = "long/" + QString(144, u'a') + "/" + QString(150, u'b');
     auto* target = new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"));
     auto* submodule = new AddSubmoduleController(moduleOf(repo), {});
@@ -227,9 +228,7 @@ TEST_F(SheetSizeTest, TheIconOfAOneRowSheetIsWhole)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    tab = tabOf(controller);
+    ASSERT_TRUE(showTab(repo));
     for (KrelSheetController* sheet : std::initializer_list<KrelSheetController*>{
              new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")),
              new GitLfsTransferController(GitLfsTransferController::Kind::pull, moduleOf(repo)),
