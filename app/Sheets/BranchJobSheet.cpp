@@ -210,8 +210,14 @@ void BranchJobSheet::startCancelableJob(const QString& name, uint8_t flags,
     scheduleJob(name, flags, true, std::move(action));
 }
 
+QWidget* BranchJobSheet::refusableField() const
+{
+    return checkedNameField_;
+}
+
 void BranchJobSheet::checkNamesOnDisk(const GitModulePtr& gitModule, QStringList loaded, QLineEdit* field)
 {
+    checkedNameField_ = field;
     referencesOnDisk_ = new ReferencesOnDisk(gitModule, std::move(loaded), this);
     const auto reread = [this] {
         referencesOnDisk_->reread([this] {

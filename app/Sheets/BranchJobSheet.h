@@ -65,8 +65,9 @@ public:
     static void forgetReferences(const GitModulePtr& module, const QStringList& fullReferences);
 
 protected:
-    // The field git may refuse, focused when the sheet takes input again after a refusal.
-    virtual QWidget* refusableField() const { return nullptr; }
+    // The field git may refuse, focused when the sheet takes input again after a refusal: by
+    // default the name field checked against the references on disk.
+    virtual QWidget* refusableField() const;
     // Once, when the sheet is first shown on its window (its job queue is known from then on).
     virtual void sheetDidAppear() {}
     // Runs `assess` off the GUI thread, then `proceed`: at once when nothing would be lost, else
@@ -116,6 +117,7 @@ private:
     bool jobRunning_ = false;
     std::weak_ptr<JobMonitor> cancelableJob_;
     QPointer<ReferencesOnDisk> referencesOnDisk_;
+    QPointer<QLineEdit> checkedNameField_;
     std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
 };
 

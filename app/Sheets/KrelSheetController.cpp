@@ -132,7 +132,7 @@ void KrelSheetController::createStatusRow()
     // What it says often comes from git or a server.
     showAsWritten(label);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Wrapped, so that a long message widens the sheet only so far and still shows whole.
+    // Wrapped within the width the sheet has, so that a long message still shows whole.
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QFont font = label->font();
@@ -151,12 +151,16 @@ void KrelSheetController::createStatusRow()
     for (QPushButton* button : {submit, cancel})
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
+    // Their room kept while hidden: a message that appears leaves the sheet's width and buttons alone.
+    for (QWidget* shownWithMessages : std::initializer_list<QWidget*>{spinner, image, label}) {
+        QSizePolicy policy = shownWithMessages->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        shownWithMessages->setSizePolicy(policy);
+    }
     rowLayout->addWidget(spinner);
     rowLayout->addWidget(image);
     rowLayout->addSpacing(10);
     rowLayout->addWidget(label, 1);
-    // Takes the room the hidden message leaves, which the fixed buttons would otherwise spread into.
-    rowLayout->addStretch(0);
     rowLayout->addSpacing(20);
     rowLayout->addWidget(cancel);
     rowLayout->addSpacing(7);
@@ -266,6 +270,7 @@ void KrelSheetController::fitHeightToContent()
     if (!isVisible() || fitting_)
         return;
     const QScopedValueRollback guard(fitting_, true);
+    keepWidth(this);
     layout_->activate();
     giveWidthBack();
     // Qt sizes a window by its layout's minimum, which knows nothing of wrapped text.

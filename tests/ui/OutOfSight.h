@@ -1,7 +1,7 @@
 #pragma once
 
 // What of a window the user cannot see: its frame or a button past the screen's free area, a
-// button or picture cut by what holds it. What a scroll area holds scrolls into sight.
+// button or picture cut by what holds it, text cut. What a scroll area holds scrolls into sight.
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -41,6 +41,37 @@ inline QStringList outOfSight(QWidget* window)
             out << QString::fromLatin1(widget->metaObject()->className()) + " '" + (button ? button->text() : QStringLiteral("picture")) + "'";
     }
     return out;
+}
+
+// The labels and buttons whose text does not fit them, neither wrapped to fit nor cut with the
+// whole of it in reach (its tooltip, its accessible name).
+inline QStringList cutTexts(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        const QString text = label ? label->text() : button ? button->text().remove(u'&') : QString();
+        if (text.isEmpty() || (label && !label->pixmap().isNull()) || widget->window() != window
+            || !widget->isVisibleTo(window))
+            continue;
+        bool scrolls = false;
+        for (QWidget* above = widget->parentWidget(); above && !above->isWindow(); above = above->parentWidget())
+            scrolls = scrolls || qobject_cast<QAbstractScrollArea*>(above);
+        if (scrolls)
+            continue;
+        const bool fits = label && label->wordWrap()
+                              ? label->minimumSizeHint().width() <= label->width()
+                                    && label->heightForWidth(label->width()) <= label->height()
+                              : widget->sizeHint().width() <= widget->width()
+                                    && (!label || label->sizeHint().height() <= label->height());
+        const bool inReach = widget->property("krelGaveWayToScreen").toBool() || widget->toolTip().contains(text)
+                             || widget->accessibleName() == text;
+        if (!fits && !inReach)
+            cut << QStringLiteral("%1 '%2' (%3x%4)").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                      text.left(60)).arg(widget->width()).arg(widget->height());
+    }
+    return cut;
 }
 
 // A sheet, an alert or a panel that opens anywhere but over the middle of its window, as far as

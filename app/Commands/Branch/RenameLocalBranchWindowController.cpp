@@ -184,9 +184,4 @@ void RenameLocalBranchWindowController::renameInSettings(RepositorySettings::Val
         values.filterReferences[filtered] = newReference;
 }
 
-QWidget* RenameLocalBranchWindowController::refusableField() const
-{
-    return newBranchNameTextField;
-}
-
 } // namespace krel

@@ -40,9 +40,6 @@ public:
     static void renameInSettings(RepositorySettings::Values& values, const QString& oldReference,
                                  const QString& newReference);
 
-protected:
-    QWidget* refusableField() const override;
-
 private:
     const GitModulePtr gitModule_;
     const RepositoryReferences repositoryReferences_;

@@ -170,7 +170,12 @@ void GitFlowStartController::submit()
                          else
                              lastFeatureName = static_cast<GitFlowStartController&>(ended).nameTextField->text();
                      });
-                 sheet.end(started.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(started.error()));
+                 // git-flow checks more than the sheet can (a diverged base, its hooks): what it
+                 // refuses comes back as typed, with its reason.
+                 if (started.ok())
+                     sheet.end(KrelSheetResult::success());
+                 else
+                     sheet.refuse(*monitor, started.error());
              });
 }
 

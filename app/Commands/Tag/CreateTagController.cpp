@@ -133,9 +133,4 @@ void CreateTagController::submit()
     });
 }
 
-QWidget* CreateTagController::refusableField() const
-{
-    return tagNameTextField;
-}
-
 } // namespace krel

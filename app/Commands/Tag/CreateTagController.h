@@ -37,9 +37,6 @@ public:
     bool isInputValid() const override;
     void submit() override;
 
-protected:
-    QWidget* refusableField() const override;
-
 private:
     void updateSubmitButtonTitle();
 

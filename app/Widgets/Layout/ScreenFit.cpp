@@ -70,12 +70,11 @@ int leastWidth(const QWidget* widget)
                                             : std::max(widget->sizeHint().width(), widget->minimumSizeHint().width());
 }
 
+// Measured without activating the layout, which would widen the window to it first.
 int neededWidth(QWidget* window)
 {
-    if (QLayout* layout = window->layout()) {
-        layout->activate();
+    if (QLayout* layout = window->layout())
         return layout->totalMinimumSize().width();
-    }
     return window->minimumSizeHint().width();
 }
 
@@ -189,8 +188,8 @@ bool needsFit(const QWidget* window)
     return window->parentWidget() && !availableArea(window).marginsRemoved(frameOf(window)).contains(window->geometry());
 }
 
-// A label narrowed below a word of its text shows that word cut in the middle with an ellipsis;
-// the other words wrap as they would.
+// A label narrower than a word of its text (than a line, unwrapped) shows it cut in the middle
+// with an ellipsis, the whole text in its tooltip; the other words wrap as they would.
 bool paintElided(QLabel* label)
 {
     const QString text = label->text();
@@ -198,10 +197,12 @@ bool paintElided(QLabel* label)
     const QRect area = label->contentsRect();
     if (rich || text.isEmpty() || label->minimumSizeHint().width() <= label->width() || area.width() <= 0)
         return false;
+    label->setProperty(gaveWay, true);
     const QFontMetrics metrics(label->font());
+    const bool wraps = label->wordWrap();
     QStringList lines = text.split(u'\n');
     for (QString& line : lines) {
-        QStringList words = line.split(u' ');
+        QStringList words = wraps ? line.split(u' ') : QStringList{line};
         for (QString& word : words)
             if (metrics.horizontalAdvance(word) > area.width())
                 word = metrics.elidedText(word, Qt::ElideMiddle, area.width());
@@ -210,8 +211,14 @@ bool paintElided(QLabel* label)
     QPainter painter(label);
     painter.setPen(label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled, label->foregroundRole()));
     painter.setFont(label->font());
-    painter.drawText(area, int(label->alignment()) | Qt::TextWordWrap, lines.join(u'\n'));
+    painter.drawText(area, int(label->alignment()) | (wraps ? Qt::TextWordWrap : 0), lines.join(u'\n'));
     return true;
+}
+
+// A sheet or an alert, shown: its width stays what it opened with or the user gave it.
+bool keepsItsWidth(const QWidget* window)
+{
+    return qobject_cast<const QDialog*>(window) && window->parentWidget() && window->isVisible();
 }
 
 class ScreenFitter : public QObject {
@@ -236,8 +243,12 @@ protected:
                     placeOverItsWindowOnceShown(widget);
             }
             return false;
-        case QEvent::Resize:
         case QEvent::LayoutRequest:
+            // Before the layout widens it: a message or a long entry in a sheet wraps, or is cut,
+            // within the width it has, so that its buttons stay where they are.
+            keepWidth(widget);
+            [[fallthrough]];
+        case QEvent::Resize:
             // Content that grew (a message, a row shown) may have widened the window past the screen.
             if (isFitted(widget) && widget->isVisible())
                 QTimer::singleShot(0, widget, [widget = QPointer<QWidget>(widget)] {
@@ -246,7 +257,7 @@ protected:
                 });
             return false;
         case QEvent::Paint:
-            if (auto* label = qobject_cast<QLabel*>(widget); label && label->property(gaveWay).toBool())
+            if (auto* label = qobject_cast<QLabel*>(widget); label && qobject_cast<QDialog*>(label->window()))
                 return paintElided(label);
             return false;
         case QEvent::ToolTip:
@@ -281,6 +292,12 @@ QSize roomFor(const QWidget* window)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QMargins frame = frameOf(window);
     return area.size().shrunkBy(frame);
+}
+
+void keepWidth(QWidget* window)
+{
+    if (isFitted(window) && keepsItsWidth(window))
+        fitContentWidth(window, std::min(window->width(), roomFor(window).width()));
 }
 
 void elideLongWords(QLabel* label)

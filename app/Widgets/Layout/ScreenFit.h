@@ -19,6 +19,11 @@ QSize roomFor(const QWidget* window);
 // the whole of it in a tooltip), then the window is sized and, unless `sizeOnly`, moved inside.
 void fitToScreen(QWidget* window, bool sizeOnly = false);
 
+// A shown sheet or alert keeps its width as its content changes: a message or a long entry wraps,
+// or is cut with the whole of it in a tooltip, within it. Runs by itself as its layout changes;
+// call it before activating the layout by hand.
+void keepWidth(QWidget* window);
+
 // A word of the label's text wider than the label is shown cut in the middle with an ellipsis,
 // the whole text in its tooltip: for a label narrower than what it may show.
 void elideLongWords(QLabel* label);

@@ -1,7 +1,7 @@
-// Every sheet, alert and window the user opens keeps its buttons and pictures in sight on a small
-// screen, however long the names it shows and the text typed into it, opens over the window it was
-// opened from and stays there as its content arrives, and takes Return on a focused button as
-// Space. The walk chooses every item of the menu bar, of the sidebar's rows and of a commit's row,
+// Every sheet, alert and window the user opens keeps its buttons, pictures and texts in sight on a
+// small screen, however long the names it shows and the text typed into it (a sheet or an alert
+// keeps its width meanwhile), opens over the window it was opened from and stays there as its
+// content arrives, and takes Return on a focused button as Space. The walk chooses every item of the menu bar, of the sidebar's rows and of a commit's row,
 // and double-clicks those rows; it looks at every window that opens meanwhile, those that open by
 // themselves on another included.
 
@@ -89,12 +89,14 @@ protected:
         runCommands = true;
     }
 
-    // Types the long name into the field that has the keys, as a user pastes it.
-    static void typeLongName(QWidget* window)
+    // Types the long name into the field that has the keys, as a user pastes it; that field.
+    static QLineEdit* typeLongName(QWidget* window)
     {
-        if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && window->isAncestorOf(field)
-                                                                                 && !field->isReadOnly())
-            field->insert(QString::fromStdString(longName));
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!field || !window->isAncestorOf(field) || field->isReadOnly())
+            return nullptr;
+        field->insert(QString::fromStdString(longName));
+        return field;
     }
 
     static void closeAll(const std::vector<QPointer<QWidget>>& before)
@@ -152,12 +154,24 @@ protected:
             (void)QTest::qWaitForWindowExposed(window);
             const std::string where = from.toStdString() + " › " + window->metaObject()->className();
             EXPECT_EQ(awayFromItsWindow(window, openedFrom).toStdString(), "") << where << ", as it opened";
-            typeLongName(window);
+            // A sheet or an alert keeps its width whatever is typed and said in it: its buttons stay put.
+            const bool keepsItsWidth = qobject_cast<QDialog*>(window.data()) && window->parentWidget();
+            const int openedWidth = window->width();
+            QLineEdit* typedIn = typeLongName(window);
             QStringList out;
             // Fitting follows a change of the content at once.
-            waitFor([&] { return !window || (out = outOfSight(window)).isEmpty(); }, 3000);
+            waitFor([&] { return !window || (out = outOfSight(window) + cutTexts(window)).isEmpty(); }, 3000);
             const QString name = QString::fromLatin1(window ? window->metaObject()->className() : "gone");
             EXPECT_EQ(out.join(u", ").toStdString(), "") << where;
+            if (window && keepsItsWidth) {
+                EXPECT_LE(window->width(), openedWidth) << where << ": widened as the long name was typed";
+                if (typedIn) {
+                    typedIn->undo();
+                    waitFor([&] { return !window || window->width() <= openedWidth; }, 1000);
+                    if (window)
+                        EXPECT_LE(window->width(), openedWidth) << where << ": stayed widened after the long name";
+                }
+            }
             if (window) {
                 EXPECT_EQ(awayFromItsWindow(window, openedFrom).toStdString(), "") << where << ", its content in";
                 EXPECT_EQ(buttonsDeafToReturn(window).join(u", ").toStdString(), "") << where << ": deaf to Return";

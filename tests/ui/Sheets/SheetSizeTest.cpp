@@ -8,6 +8,7 @@
 #include "Commands/Branch/Merge/RebaseController.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
 #include "Commands/Remote/Push/AddCustomRefspecController.h"
+#include "Commands/Submodule/AddSubmoduleController.h"
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Worktree/RemoveWorktreeController.h"
 #include "Credentials/AskPassController.h"
@@ -33,6 +34,13 @@ protected:
     static bool readsWhole(const QLabel* label)
     {
         return label->isVisible() && label->height() >= label->heightForWidth(label->width());
+    }
+    // Opens the repository in a tab, which the sheets are then shown on.
+    bool showTab(TestRepo& repo)
+    {
+        RepositoryController* controller = openTab(repo);
+        tab = controller ? tabOf(controller) : nullptr;
+        return tab;
     }
     static bool shown(KrelSheetController* sheet, QWidget* on)
     {
@@ -65,9 +73,7 @@ TEST_F(SheetSizeTest, RowsAndMessagesThatComeAndGoLeaveTheSheetAsItWas)
     repo.commit("base", {{"a.txt", "a\n"}});
     repo.tag("v1");
     repo.write("a.txt", "local\n");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    tab = tabOf(controller);
+    ASSERT_TRUE(showTab(repo));
     const auto inputs = inputsOf(repo, true);
 
     const auto mainBranch = localBranchOf(inputs.repositoryReferences, "main");
@@ -141,18 +147,17 @@ TEST_F(SheetSizeTest, WarningsQuestionsAndNotesReadWhole)
     close(askPass);
 }
 
-// A message shown beside the buttons widens a narrow sheet; once the name typed is right again the
-// sheet has its width back.
-TEST_F(SheetSizeTest, ASheetWidenedForAMessageGivesTheWidthBack)
+// A message naming a long name, shown beside the buttons, wraps or is cut within the sheet's width
+// with the whole of it in reach: the sheet and its buttons stay as they were, then and once the
+// name typed is right again.
+TEST_F(SheetSizeTest, AMessageLeavesTheSheetsWidthAlone)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     const std::string existing = "topic/" + std::string(200, 'x');
     repo.branch(existing);
     repo.tag(existing);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    tab = tabOf(controller);
+    ASSERT_TRUE(showTab(repo));
     const auto references = referencesOf(*moduleOf(repo));
     struct Case {
         KrelSheetController* sheet;
@@ -167,13 +172,53 @@ TEST_F(SheetSizeTest, ASheetWidenedForAMessageGivesTheWidthBack)
         c.field->setFocus();
         c.field->selectAll();
         QTest::keyClicks(c.field, QString::fromStdString(existing));
-        ASSERT_TRUE(waitFor([&] { return c.sheet->statusLabel->isVisible() && c.sheet->width() > opened; }))
-            << "the message no longer widens it: " << c.sheet->width();
+        const int submitAt = c.sheet->submitButton->mapTo(c.sheet, QPoint()).x();
+        ASSERT_TRUE(waitFor([&] { return c.sheet->statusLabel->isVisible(); }));
         EXPECT_TRUE(c.sheet->statusLabel->text().contains(QString::fromStdString(existing)));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(c.sheet->width(), opened);
+        EXPECT_EQ(c.sheet->submitButton->mapTo(c.sheet, QPoint()).x(), submitAt);
+        EXPECT_EQ(cutTexts(c.sheet).join(u", ").toStdString(), "");
         c.field->selectAll();
         QTest::keyClicks(c.field, "fine");
         EXPECT_TRUE(waitFor([&] { return c.sheet->statusLabel->isHidden() && c.sheet->width() == opened; }))
             << c.sheet->width() << " != " << opened;
+        close(c.sheet);
+    }
+}
+
+// A long entry, and the hint or problem that names it, leave the sheet's width and its buttons'
+// places alone while typed and after: what does not fit wraps or is cut with the whole of it in reach.
+TEST_F(SheetSizeTest, ALongEntryLeavesTheSheetsWidthAlone)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    ASSERT_TRUE(showTab(repo));
+    const QString longName = "long/" + QString(144, u'a') + "/" + QString(150, u'b');
+    auto* target = new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"));
+    auto* submodule = new AddSubmoduleController(moduleOf(repo), {});
+    struct Case {
+        KrelSheetController* sheet;
+        QLineEdit* field;
+        QString typed;
+    };
+    for (const Case& c : {Case{target, target->branchNameTextField, longName + ".lock"},
+                          Case{submodule, submodule->folderPathTextField, longName}}) {
+        SCOPED_TRACE(c.sheet->metaObject()->className());
+        ASSERT_TRUE(shown(c.sheet, tab));
+        const int opened = c.sheet->width();
+        const int submitAt = c.sheet->submitButton->mapTo(c.sheet, QPoint()).x();
+        c.field->setFocus();
+        c.field->selectAll();
+        QTest::keyClicks(c.field, c.typed);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(c.sheet->width(), opened);
+        EXPECT_EQ(c.sheet->submitButton->mapTo(c.sheet, QPoint()).x(), submitAt);
+        EXPECT_TRUE(waitFor([&] { return cutTexts(c.sheet).isEmpty(); })) << cutTexts(c.sheet).join(u", ").toStdString();
+        c.field->selectAll();
+        QTest::keyClicks(c.field, "fine");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(c.sheet->width(), opened);
         close(c.sheet);
     }
 }
@@ -183,9 +228,7 @@ TEST_F(SheetSizeTest, TheIconOfAOneRowSheetIsWhole)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    tab = tabOf(controller);
+    ASSERT_TRUE(showTab(repo));
     for (KrelSheetController* sheet : std::initializer_list<KrelSheetController*>{
              new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")),
              new GitLfsTransferController(GitLfsTransferController::Kind::pull, moduleOf(repo)),

@@ -1,6 +1,9 @@
 #include "ui/Commands/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Branch/RenameLocalBranchWindowController.h"
+#include "Commands/Flow/GitFlowStartController.h"
+#include "Commands/Tag/CreateTagController.h"
 #include "Sheets/GitReferenceFormatter.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Commands/Branch/TrackRemoteBranchController.h"
@@ -8,8 +11,11 @@
 #include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "support/GitFlowSettings.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +294,79 @@ TEST_F(NewBranchSheetsTest, NameFieldFormatsWhatIsTyped)
     QTest::keyClicks(sheet.branchNameTextField, "my new:topic");
     EXPECT_EQ(sheet.branchNameTextField->text(), "my_new-topic");
     UserDefaults::standard().set(PreferenceKey::spaceCharacter, std::nullopt);
+}
+
+// A name made elsewhere between the last key and the click on Submit is refused before git runs;
+// the sheet takes input again with the keys back in the name field, in every sheet that checks
+// its name against the repository's references.
+TEST_F(NewBranchSheetsTest, ANameMadeMeanwhileIsRefusedWithTheKeysBackInItsField)
+{
+    CloneWithTopic f;
+    configureGitFlow(f.repo);
+    const auto inputs = inputsOf(f.repo, false);
+    const RepositoryReferences& references = inputs.repositoryReferences;
+    const auto main = localBranchOf(references, "main");
+    struct Case {
+        const char* sheet;
+        std::function<std::pair<KrelSheetController*, QLineEdit*>()> open;
+        std::vector<std::string> madeMeanwhile;
+    };
+    const std::vector<Case> cases{
+        {"Create Branch",
+         [&] {
+             auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(main), main->sha());
+             return std::pair<KrelSheetController*, QLineEdit*>(sheet, sheet->branchNameTextField);
+         },
+         {"branch", "made"}},
+        {"Track Remote Branch",
+         [&] {
+             auto* sheet = new TrackRemoteBranchController(inputs, remoteBranchOf(references, "origin/team/topic"));
+             return std::pair<KrelSheetController*, QLineEdit*>(sheet, sheet->localBranchNameTextField);
+         },
+         {"branch", "made"}},
+        {"Rename Branch",
+         [&] {
+             auto* sheet = new RenameLocalBranchWindowController(inputs.gitModule, references, main);
+             return std::pair<KrelSheetController*, QLineEdit*>(sheet, sheet->newBranchNameTextField);
+         },
+         {"branch", "made"}},
+        {"Create Tag",
+         [&] {
+             auto* sheet = new CreateTagController(inputs.gitModule, references.tags(), remotesOf(f.repo), main);
+             return std::pair<KrelSheetController*, QLineEdit*>(sheet, sheet->tagNameTextField);
+         },
+         {"tag", "made"}},
+        {"Start Feature",
+         [&] {
+             auto* sheet = new GitFlowStartController(inputs.gitModule, GitFlowBranchKind::feature, references.localBranches());
+             EXPECT_TRUE(waitFor([sheet] { return sheet->startPointPopUpButton->count() > 0; }));
+             return std::pair<KrelSheetController*, QLineEdit*>(sheet, sheet->nameTextField);
+         },
+         {"branch", "feature/made"}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.sheet);
+        const auto [sheet, field] = item.open();
+        const QPointer<KrelSheetController> shown(sheet);
+        sheet->showSheet(tab);
+        ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClicks(field, "made");
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); })) << sheet->statusLabel->text().toStdString();
+        f.repo.git(item.madeMeanwhile);
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !shown || (field->isEnabled() && !sheet->statusLabel->isHidden()); }));
+        ASSERT_TRUE(shown && shown->isVisible());
+        EXPECT_TRUE(sheet->statusLabel->text().contains("already exists")) << sheet->statusLabel->text().toStdString();
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), "2");
+        EXPECT_EQ(field->text(), "made2");
+        sheet->cancelButton->click();
+        ASSERT_TRUE(waitFor([&] { return !shown; }));
+        f.repo.git({item.madeMeanwhile.front(), "-d", item.madeMeanwhile.back()});
+    }
+    EXPECT_EQ(f.repo.git({"for-each-ref", "--format=%(refname)", "refs/heads/", "refs/tags/"}),
+              "refs/heads/develop\nrefs/heads/main\n");
 }
 
 } // namespace

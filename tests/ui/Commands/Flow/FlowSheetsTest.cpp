@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -383,6 +384,37 @@ TEST_F(FlowSheetsTest, FinishTakesThePrefixAsWritten)
     const auto job = loggedJob("Finish Git Flow Feature 'x'");
     ASSERT_TRUE(job);
     EXPECT_NE(job->monitor()->output().indexOf("$ git flow feature finish x\n"), -1) << job->monitor()->output().toStdString();
+}
+
+// What git-flow refuses that the sheet cannot foresee (here its hook) leaves the sheet open as
+// typed, with git-flow's reason and the keys in the name field; mended, the same Return starts it.
+TEST_F(FlowSheetsTest, AStartGitFlowRefusesComesBackAsTyped)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    configureGitFlow(repo);
+    repo.write(".git/hooks/pre-flow-feature-start", "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(QString::fromStdString(repo.path() + "/.git/hooks/pre-flow-feature-start"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto* sheet = startSheet(moduleOf(repo), GitFlowBranchKind::feature);
+    const QPointer<KrelSheetController> shown(sheet);
+    sheet->showSheet(tab);
+    QLineEdit* field = sheet->nameTextField;
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, "login");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !shown || (sheet->submitButton->isEnabled() && !sheet->statusLabel->isHidden()); },
+                        gitFlowTimeoutMs));
+    ASSERT_TRUE(shown && shown->isVisible());
+    EXPECT_TRUE(sheet->statusLabel->text().contains("exit code 3")) << sheet->statusLabel->text().toStdString();
+    EXPECT_EQ(field->text(), "login");
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature/login"}).exitCode, 1);
+
+    QFile::remove(QString::fromStdString(repo.path() + "/.git/hooks/pre-flow-feature-start"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !shown; }, gitFlowTimeoutMs));
+    EXPECT_EQ(repo.git({"branch", "--show-current"}), "feature/login\n");
 }
 
 } // namespace
