@@ -12,7 +12,12 @@
 #include "Window/MainWindow.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "ui/ChosenGit.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/ProcessOutputHandler.h"
+
+#include <QPlainTextEdit>
 
 #include <QApplication>
 #include <QLabel>
@@ -87,6 +92,45 @@ TEST_F(WindowActivityTest, ListsTheJobsOfEveryTabOfTheWindowWithTheirProgress)
     release = true;
     ASSERT_TRUE(waitFor([&] { return held->status() == Job::Status::finished; }));
     activity->close();
+}
+
+// The command line the list shows is the one that ran: a shell reads it back as the arguments
+// git was given, none left out, none changed, quotes and blanks as they were.
+TEST_F(WindowActivityTest, ShowsTheCommandLineThatRan)
+{
+    TempDir seen;
+    const std::string ran = seen.file("arguments");
+    ChosenGit git("printf '%s\\n' \"$@\" > '" + ran + "'\n");
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* tab = openTab(repo);
+    ASSERT_TRUE(tab);
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("push.default=upstream"), QStringLiteral("log"),
+                                QStringLiteral("-1"), QStringLiteral("--format=it's \"%s\" $HOME"), QStringLiteral("--")};
+    auto job = std::make_shared<Job>(QStringLiteral("Log"), Job::foreground,
+                                     [path = QString::fromStdString(repo.path()), arguments](const std::shared_ptr<JobMonitor>& monitor) {
+                                         ProcessOutputHandler handler(monitor);
+                                         GitRequest{.currentDir = path, .command = arguments}.run(RunOptions::streamedTo(handler));
+                                     });
+    tabOf(tab)->jobQueue()->schedule(job);
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+
+    MainWindow* window = tabOf(tab)->mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(window->toolbarManager()->statusView()->showActivityManagerButton(), Qt::LeftButton);
+    ActivityManagerController* activity = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (activity = shownActivity()) && activity->tableView()->rowCount() > 0; }));
+    QTest::keyClick(activity->tableView(), Qt::Key_Home);
+    QString line;
+    ASSERT_TRUE(waitFor([&] {
+        line = activity->selectedJobOutputTextView()->toPlainText().section(u'\n', 0, 0);
+        return line.startsWith(QStringLiteral("$ git "));
+    }));
+    activity->close();
+    const RunResult read = runProgram({"sh", "-c", "eval \"set -- $1\"; printf '%s\\n' \"$@\"", "sh",
+                                       line.mid(6).toStdString()}, repo.path());
+    EXPECT_EQ(read.out, fileBytes(ran)) << line.toStdString();
 }
 
 } // namespace
