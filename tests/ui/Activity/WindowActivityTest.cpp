@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
@@ -88,6 +89,11 @@ TEST_F(WindowActivityTest, ListsTheJobsOfEveryTabOfTheWindowWithTheirProgress)
     const QRect inRow(bar->mapTo(cell, QPoint(0, 0)), bar->size());
     EXPECT_GT(bar->height(), 0);
     EXPECT_TRUE(cell->rect().contains(inRow)) << inRow.y() << "+" << inRow.height() << " in " << cell->height();
+    // Its track runs the whole way, past what is done.
+    QImage drawn(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    bar->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_GT(qAlpha(drawn.pixel(bar->width() - 2, bar->height() / 2)), 0);
 
     release = true;
     ASSERT_TRUE(waitFor([&] { return held->status() == Job::Status::finished; }));
