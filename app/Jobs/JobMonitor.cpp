@@ -121,11 +121,13 @@ QString transferOf(QStringView rest)
     return match.hasMatch() ? ", " + match.captured(1) + " | " + match.captured(2) : QString();
 }
 
-// An argument as a shell reads it back: plain words bare, the rest quoted.
+// An argument as a shell reads it back: plain words bare ("stash@{0}" too, which no shell
+// expands), the rest quoted.
 QString shownArgument(const QString& argument)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./^-]+$"));
-    return plain.match(argument).hasMatch() ? argument : StringHelper::shellQuoted(argument);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./^{}-]+$"));
+    const bool expands = argument.contains(u'{') && (argument.contains(u',') || argument.contains(QLatin1String("..")));
+    return plain.match(argument).hasMatch() && !expands ? argument : StringHelper::shellQuoted(argument);
 }
 
 } // namespace

@@ -61,6 +61,7 @@ TEST(JobMonitor, DisplayedCommandLine)
         {{"fetch", "--progress", "my remote"}, "$ git fetch --progress 'my remote'\n"},
         {{"-c", "push.default=upstream", "push"}, "$ git -c push.default=upstream push\n"},
         {{"log", "--format=%H %s", "it's", ""}, "$ git log '--format=%H %s' 'it'\\''s' ''\n"},
+        {{"stash", "drop", "refs/stash@{2}", "a{b,c}", "x{1..3}"}, "$ git stash drop refs/stash@{2} 'a{b,c}' 'x{1..3}'\n"},
         {{"-c", "core.editor=\"/a b/ri\"", "rebase"}, "$ git -c 'core.editor=\"/a b/ri\"' rebase\n"},
         {{"clone", "https://user:s3cret@example.com/r.git"}, "$ git clone https://user:***@example.com/r.git\n"},
         {{"fetch", "https://ghp_token@github.com/a/b"}, "$ git fetch https://***@github.com/a/b\n"},
