@@ -99,4 +99,11 @@ std::optional<QString> StringHelper::switchedToNewBranch(const QString& output)
     return match.captured(1);
 }
 
+QString StringHelper::shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
 } // namespace krel

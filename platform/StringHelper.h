@@ -28,6 +28,8 @@ public:
     static QString userAgentString();
     // The branch of git's "Switched to a new branch '<name>'" line, if the output has one.
     static std::optional<QString> switchedToNewBranch(const QString& output);
+    // In single quotes, which keep every character literal; a quote itself closes, is escaped and reopens.
+    static QString shellQuoted(const QString& text);
 
     // The new element first, then up to `limit` old ones that differ from it, cut to `limit`.
     template<typename T>

@@ -54,7 +54,7 @@ void ActivityManagerTableCellView::configure(const JobItem& item)
 {
     jobNameTextField_->setText(item.name);
     jobDetailsTextField_->setText(item.statusString);
-    finishTimeTextField_->setText(item.finished);
+    finishTimeTextField_->setText(item.runningFor.isEmpty() ? item.finished : item.runningFor);
     finishTimeTextField_->setToolTip(item.duration);
     warningImageView_->setVisible(item.isFailed);
     // The mark says in words what its icon shows.

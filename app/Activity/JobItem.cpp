@@ -5,6 +5,15 @@
 
 namespace krel {
 
+QString runningTime(const Job& job)
+{
+    const auto start = job.startTime();
+    if (!start || !(job.flags() & Job::logged) || job.status() != Job::Status::running)
+        return QString();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Job::Clock::now() - *start).count();
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
 void JobItem::update()
 {
     isDirty = false;
@@ -26,6 +35,10 @@ void JobItem::update()
         duration = start && finish
                        ? QString::asprintf("Duration: %.3fs", std::chrono::duration<double>(*finish - *start).count())
                        : QString();
+        isDirty = true;
+    }
+    if (const QString running = runningTime(*job); running != runningFor) {
+        runningFor = running;
         isDirty = true;
     }
     const Job::Status currentStatus = job->status();

@@ -9,6 +9,10 @@
 
 namespace krel {
 
+// How long a logged job has run ("0:25"), empty unless it runs: shown beside its message, so that
+// a step git stops reporting on ("Writing objects: 100%") is seen alive.
+QString runningTime(const Job& job);
+
 // One row of the activity window: what it last showed of its job, so that a refresh redraws
 // only rows whose job changed.
 class JobItem {
@@ -23,6 +27,7 @@ public:
     QString name;
     QString finished;
     QString duration;
+    QString runningFor; // while it runs, in place of the finish time
     QString statusString;
     std::optional<double> progress;
     bool isRunning = false;

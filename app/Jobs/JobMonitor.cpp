@@ -1,6 +1,8 @@
 #include "Jobs/JobMonitor.h"
 #include "Jobs/CredentialRedactor.h"
 
+#include "platform/StringHelper.h"
+
 #include <QRegularExpression>
 
 namespace krel {
@@ -108,6 +110,28 @@ void JobMonitor::appendOutputs(const QString& first, const QString& second)
     output_ += safe;
 }
 
+namespace {
+
+// git ends a transfer's progress with what it moved and how fast ("1.20 MiB | 500.00 KiB/s").
+QString transferOf(QStringView rest)
+{
+    static const QRegularExpression transfer(QStringLiteral("(\\d[\\d.]*\\s+(?:bytes?|[KMGT]iB))\\s*\\|\\s*(\\d[\\d.]*\\s+\\S+/s)"));
+    const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    const auto match = transfer.match((end < 0 ? rest : rest.left(end)).toString());
+    return match.hasMatch() ? ", " + match.captured(1) + " | " + match.captured(2) : QString();
+}
+
+// An argument as a shell reads it back: plain words bare ("stash@{0}" too, which no shell
+// expands), the rest quoted.
+QString shownArgument(const QString& argument)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./^{}-]+$"));
+    const bool expands = argument.contains(u'{') && (argument.contains(u',') || argument.contains(QLatin1String("..")));
+    return plain.match(argument).hasMatch() && !expands ? argument : StringHelper::shellQuoted(argument);
+}
+
+} // namespace
+
 bool JobMonitor::updateProgress(const QString& gitOutput)
 {
     static const QRegularExpression pattern(QStringLiteral("([A-z ]+):\\s+(\\d+)%.*?(\r)?"));
@@ -121,25 +145,19 @@ bool JobMonitor::updateProgress(const QString& gitOutput)
     if (!ok)
         return false;
     const QString label = last.captured(1).trimmed();
+    const QString transfer = transferOf(QStringView(gitOutput).mid(last.capturedEnd(2)));
     // A line that was still on its way when the job was cancelled must not revive it.
-    updateUnlessCanceled(percent, label + ": " + QString::number(percent) + "%", JobMonitorState::inProgress);
+    updateUnlessCanceled(percent, label + ": " + QString::number(percent) + "%" + transfer, JobMonitorState::inProgress);
     return true;
 }
 
 QString JobMonitor::commandLine(const QString& program, const std::optional<QStringList>& arguments)
 {
-    QString text;
-    if (arguments) {
-        QStringList shown;
-        for (const QString& arg : *arguments) {
-            if (arg == QLatin1String("--progress"))
-                continue;
-            shown << (arg.contains(' ') ? '"' + arg + '"' : arg);
-        }
-        text = shown.join(' ');
-        text.remove(QStringLiteral("-c push.default=upstream "));
-    }
-    return CredentialRedactor::redact("$ " + program + ' ' + text + '\n');
+    // Every argument as it ran, so that the line can be read as the run and pasted into a shell.
+    QStringList shown;
+    for (const QString& arg : arguments.value_or(QStringList()))
+        shown << shownArgument(arg);
+    return CredentialRedactor::redact("$ " + program + ' ' + shown.join(' ') + '\n');
 }
 
 void JobMonitor::appendCommandLine(const QString& program, const std::optional<QStringList>& arguments)

@@ -76,8 +76,10 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
     rebaseProgressIndicator_ = new QProgressBar(rebaseContainer_);
     rebaseProgressIndicator_->setTextVisible(false);
     rebaseProgressIndicator_->setFixedWidth(100);
+    // Thin: at the height of a line of text an empty bar reads as a text field.
+    rebaseProgressIndicator_->setFixedHeight(6);
     rebaseLayout->addWidget(rebaseTextView_, 1);
-    rebaseLayout->addWidget(rebaseProgressIndicator_);
+    rebaseLayout->addWidget(rebaseProgressIndicator_, 0, Qt::AlignVCenter);
     rebaseContainer_->hide();
     layout->addWidget(rebaseContainer_, 1);
 

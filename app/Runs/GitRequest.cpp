@@ -34,6 +34,17 @@ GitOutput shownOutput(const RunOptions& options, const RunOutput& output)
     return kept;
 }
 
+// git config answers a key that is not set with status 1 and says nothing: an answer, no failure.
+bool isUnsetConfigKey(const GitRequest& request, int status, const GitOutput& output)
+{
+    if (request.path || status != 1 || !output.stderrText.trimmed().isEmpty())
+        return false;
+    qsizetype i = 0;
+    while (i + 1 < request.command.size() && request.command[i] == QLatin1String("-c"))
+        i += 2;
+    return i < request.command.size() && request.command[i] == QLatin1String("config");
+}
+
 // The result of a finished run, logged and shown on the monitor as the run's options ask.
 GitResponse outcome(const GitRequest& request, const RunOptions& options, int status, const RunOutput& output)
 {
@@ -47,7 +58,7 @@ GitResponse outcome(const GitRequest& request, const RunOptions& options, int st
     // The lines went to the caller's handlers, which know what the status means.
     if (!output.keepsErrors())
         return ResultError::exitCode(status);
-    if (!options.silent) {
+    if (!options.silent && !isUnsetConfigKey(request, status, kept)) {
         const QString what = request.path ? "Shell error " + *request.path + " '" : QStringLiteral("Git error '");
         logWarning(CredentialRedactor::redact(what + request.command.join(' ') + "':\n" + kept.stderrText));
     }

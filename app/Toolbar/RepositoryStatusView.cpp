@@ -1,6 +1,7 @@
 #include "Toolbar/RepositoryStatusView.h"
 
 #include "Activity/ActivityManagerController.h"
+#include "Activity/JobItem.h"
 
 #include "Appearance/Theme.h"
 #include "Git/Refs/LocalBranch.h"
@@ -22,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace krel {
 
@@ -142,9 +145,10 @@ void RepositoryStatusView::followSelectedTab()
     Tab tab;
     if (host_.selectedTab(tab)) {
         const auto refresh = [this] { update(); };
-        // Announced from worker threads; the connection queues it to this thread.
-        if (tab.jobQueue)
-            tabConnections_.push_back(connect(tab.jobQueue.get(), &JobQueue::jobsChanged, this, refresh));
+        // Announced from worker threads; the connection queues it to this thread. Every tab's
+        // queue: the spinner tells of a clone or fetch running in another tab too.
+        for (const std::shared_ptr<JobQueue>& queue : host_.jobQueues())
+            tabConnections_.push_back(connect(queue.get(), &JobQueue::jobsChanged, this, refresh));
         if (tab.repositoryController) {
             const RepositoryDocument* document = tab.repositoryController->document();
             tabConnections_.push_back(connect(document, &RepositoryDocument::repositoryDataReplaced, this, refresh));
@@ -179,7 +183,10 @@ void RepositoryStatusView::update()
 {
     Tab tab;
     const bool hasQueue = host_.selectedTab(tab) && tab.jobQueue;
-    const bool running = hasQueue && tab.jobQueue->runningJobCount() != 0;
+    const auto queues = host_.jobQueues();
+    const bool running = hasQueue && std::any_of(queues.begin(), queues.end(), [](const auto& queue) {
+                             return queue->runningJobCount() != 0;
+                         });
     const bool jobShown = hasQueue && tab.jobQueue->activeJob();
     // Only a job's progress changes without a signal; a finished job's message stays for a while.
     if (running || jobShown)
@@ -217,7 +224,9 @@ void RepositoryStatusView::showJob(const Tab& tab)
     const bool finished = job->status() == Job::Status::finished;
     if (monitor.state() != JobMonitorState::canceled) {
         cancelJobButton_->setVisible(!finished);
-        setDescription(monitor.progressMessage().value_or(QString()));
+        const QString message = monitor.progressMessage().value_or(QString());
+        const QString running = runningTime(*job);
+        setDescription(message.isEmpty() || running.isEmpty() ? message : message + QStringLiteral(" · ") + running);
     } else {
         cancelJobButton_->hide();
         setDescription(finished ? QStringLiteral("canceled") : QStringLiteral("canceling..."));

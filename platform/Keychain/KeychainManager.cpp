@@ -40,7 +40,7 @@ std::optional<QString> readSshPassphrase(const KeychainItem& item, const QString
 {
     auto result = item.readPassword();
     if (auto* failure = std::get_if<KeychainItem::Failure>(&result)) {
-        warn("Can't read SSH passphrase passphrase '" + filepath + "' from KeyChain", *failure);
+        warn("Can't read SSH passphrase for '" + filepath + "' from KeyChain", *failure);
         return std::nullopt;
     }
     return std::get<QString>(result);
@@ -130,7 +130,7 @@ void setSshPassphrase(const QString& filepath, const QString& passphrase)
 {
     const KeychainItem item(QStringLiteral("Krel.ssh.") + filepath, filepath);
     if (const auto failure = item.savePassword(passphrase)) {
-        warn("Can't save SSH passphrase passphrase for '" + filepath + "' from KeyChain", *failure);
+        warn("Can't save SSH passphrase for '" + filepath + "' in KeyChain", *failure);
         return;
     }
     logInfo("Saved passphrase for '" + filepath + "' successfully.");

@@ -1,6 +1,9 @@
 #include "platform/Keychain/KeychainItem.h"
 #include "platform/Keychain/KeychainManager.h"
+#include "support/LogCapture.h"
 #include "support/SecretTool.h"
+
+#include <QRegularExpression>
 
 #include <QProcess>
 
@@ -112,6 +115,18 @@ TEST(Keychain, ALegacyPassphraseMovesToItsNewName)
     KeychainItem("SSH: " + key, key).remove();
     EXPECT_EQ(KeychainManager::getSshPassphrase(key), "old secret");
     KeychainItem("Krel.ssh." + key, key).remove();
+}
+
+// What the log says of a key's passphrase reads as plain words: none of them twice in a row.
+TEST(Keychain, APassphraseLookedUpIsLoggedInPlainWords)
+{
+    krel::test::LogCapture log;
+    EXPECT_FALSE(KeychainManager::getSshPassphrase("/keys/id_none").has_value());
+    const QStringList lines = log.messages();
+    EXPECT_TRUE(lines.join('\n').contains("Can't read SSH passphrase for '/keys/id_none'")) << lines.join('\n').toStdString();
+    static const QRegularExpression twice(QStringLiteral("\\b(\\w+) \\1\\b"));
+    for (const QString& line : lines)
+        EXPECT_FALSE(twice.match(line).hasMatch()) << line.toStdString();
 }
 
 } // namespace

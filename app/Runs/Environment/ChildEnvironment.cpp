@@ -3,6 +3,7 @@
 #include "Runs/Process/ChildProcess.h"
 #include "Runs/Process/OutputText.h"
 #include "platform/Log.h"
+#include "platform/StringHelper.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,13 +22,6 @@ QString toolPath(EnvPathMode mode)
 {
     return AppResources::gitLfsDirectoryPath() + ':' + AppResources::gitFlowDirectoryPath() + ':' +
            ChildEnvironment::envPath(mode);
-}
-
-QString shellQuoted(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace('\'', QLatin1String("'\\''"));
-    return '\'' + quoted + '\'';
 }
 
 // Askpass wiring common to every child; DISPLAY is left alone so that pinentry can show.
@@ -81,7 +75,7 @@ QString ChildEnvironment::sshCommand(const QStringList& sshKeys)
     command.reserve(1024);
     command += QLatin1String("ssh ");
     for (const QString& key : sshKeys)
-        command += "-i " + shellQuoted(key) + ' ';
+        command += "-i " + StringHelper::shellQuoted(key) + ' ';
     command += QLatin1String("-F '/dev/null'");
     return command;
 }

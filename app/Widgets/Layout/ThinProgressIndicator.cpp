@@ -73,6 +73,12 @@ void ThinProgressIndicator::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The track shows the whole way, so that a bar just started reads as a bar.
+    QPainterPath track;
+    track.addRoundedRect(QRectF(rect()), 2, 2);
+    QColor groove = palette().color(QPalette::WindowText);
+    groove.setAlphaF(0.15);
+    painter.fillPath(track, groove);
     QPainterPath bar;
     bar.addRoundedRect(QRectF(0, 0, value_ / maximum_ * width(), height()), 2, 2);
     painter.fillPath(bar, palette().color(QPalette::Highlight));

@@ -6,7 +6,7 @@
 
 namespace krel {
 
-// A thin bar in the accent colour that animates towards each new value; moving backwards jumps.
+// A thin bar in the accent colour over its track that animates towards each new value; moving backwards jumps.
 // Reaching the maximum fades it out at the end of the animation.
 class ThinProgressIndicator : public QWidget {
     Q_OBJECT

@@ -28,6 +28,12 @@ TEST(JobMonitor, ProgressFromGitOutput)
         const char* message;
     } cases[] = {
         {"Receiving objects:  45% (45/100)", true, 45, "Receiving objects: 45%"},
+        {"Receiving objects:  45% (45/100), 1.20 MiB | 500.00 KiB/s\r", true, 45,
+         "Receiving objects: 45%, 1.20 MiB | 500.00 KiB/s"},
+        {"Writing objects: 100% (3/3), 245 bytes | 245.00 KiB/s, done.\n", true, 100,
+         "Writing objects: 100%, 245 bytes | 245.00 KiB/s"},
+        {"Receiving objects:  10% (1/10), 1 MiB | 1 MiB/s\rReceiving objects:  20% (2/10)\r", true, 20,
+         "Receiving objects: 20%"},
         {"Counting objects:  10% (1/10)\rCounting objects: 100% (10/10), done.\n", true, 100, "Counting objects: 100%"},
         {"remote: Total 3 (delta 0)\n", false, 0, nullptr},
         {"Receiving objects: 99999999999999999999% (1/1)", false, 0, nullptr},
@@ -45,15 +51,18 @@ TEST(JobMonitor, ProgressFromGitOutput)
     }
 }
 
+// The line shown is the run itself: every argument, quoted so that a shell reads it back the same.
 TEST(JobMonitor, DisplayedCommandLine)
 {
     const struct {
         QStringList args;
         const char* line;
     } cases[] = {
-        {{"fetch", "--progress", "my remote"}, "$ git fetch \"my remote\"\n"},
-        {{"-c", "push.default=upstream", "push"}, "$ git push\n"},
-        {{"push", "-c", "push.default=upstream"}, "$ git push -c push.default=upstream\n"},
+        {{"fetch", "--progress", "my remote"}, "$ git fetch --progress 'my remote'\n"},
+        {{"-c", "push.default=upstream", "push"}, "$ git -c push.default=upstream push\n"},
+        {{"log", "--format=%H %s", "it's", ""}, "$ git log '--format=%H %s' 'it'\\''s' ''\n"},
+        {{"stash", "drop", "refs/stash@{2}", "a{b,c}", "x{1..3}"}, "$ git stash drop refs/stash@{2} 'a{b,c}' 'x{1..3}'\n"},
+        {{"-c", "core.editor=\"/a b/ri\"", "rebase"}, "$ git -c 'core.editor=\"/a b/ri\"' rebase\n"},
         {{"clone", "https://user:s3cret@example.com/r.git"}, "$ git clone https://user:***@example.com/r.git\n"},
         {{"fetch", "https://ghp_token@github.com/a/b"}, "$ git fetch https://***@github.com/a/b\n"},
     };

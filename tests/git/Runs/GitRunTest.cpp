@@ -92,7 +92,7 @@ TEST_F(GitRuns, CollectingRunsReturnWhatGitPrints)
     const auto collected = request(repo, args).run({.monitor = monitor});
     ASSERT_TRUE(collected.ok());
     EXPECT_EQ(collected.value().stdoutText.toStdString(), expectedOut.toStdString());
-    EXPECT_EQ(monitor->output().toStdString(), ("$ git log \"--format=%H %s\"\n\n" + expectedOut + "\n\n").toStdString());
+    EXPECT_EQ(monitor->output().toStdString(), ("$ git log '--format=%H %s'\n\n" + expectedOut + "\n\n").toStdString());
 
     const auto plain = request(repo, args).run();
     ASSERT_TRUE(plain.ok());
@@ -222,7 +222,7 @@ TEST_F(GitRuns, StreamedCloneShowsProgress)
     EXPECT_TRUE(std::any_of(stderrLines.begin(), stderrLines.end(),
                             [](const QString& l) { return l.contains('%') && l.endsWith('\r'); }));
     EXPECT_EQ(monitor->progress(), 100.0);
-    EXPECT_TRUE(monitor->output().startsWith("$ git clone --no-local "));
+    EXPECT_TRUE(monitor->output().startsWith("$ git clone --progress --no-local "));
     EXPECT_EQ(TestRepo::at(target.file("clone")).revParse("HEAD"), repo.revParse("HEAD"));
 }
 
@@ -411,4 +411,26 @@ TEST(GitFailures, CapturedFailuresMapToErrors)
 
     const auto exitCode = GitFailure::classify(ResultError::exitCode(128), "fatal: something else\n");
     EXPECT_EQ(exitCode.description(), "[Internal bug] Unhandled error exit code 128");
+}
+
+// A key that is not set is git's answer to a read of it, whoever reads it; a read git refuses
+// is still a failure for the log.
+TEST_F(GitRuns, AnUnsetConfigKeyIsNoLoggedFailure)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool logged;
+    } cases[] = {
+        {{"config", "core.commentChar"}, false},
+        {{"config", "merge.conflictStyle"}, false},
+        {{"config", "--type=bool", "--get", "tag.gpgSign"}, false},
+        {{"-c", "a.b=c", "config", "--get", "x.y"}, false},
+        {{"config", "--get", "nosection"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        LogCapture log(LogLevel::Warning);
+        EXPECT_FALSE(request(repo, c.args).run({}).ok());
+        EXPECT_EQ(!log.messages().isEmpty(), c.logged) << log.messages().join('\n').toStdString();
+    }
 }

@@ -303,6 +303,8 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
             EXPECT_EQ(bar->rebaseTextView()->toPlainText().toStdString(), detail);
             EXPECT_EQ(bar->rebaseProgressIndicator()->value(), c.progress->first);
             EXPECT_EQ(bar->rebaseProgressIndicator()->maximum(), c.progress->second);
+            // A bar, not a box a line of text high that reads as a field when empty.
+            EXPECT_LT(bar->rebaseProgressIndicator()->height(), bar->fontMetrics().height() / 2);
             EXPECT_EQ(bar->rebaseTextView()->toolTip().toStdString(), detail);
             // A window of a usual size shows both lines whole.
             bar->window()->resize(1280, 800);

@@ -8,6 +8,7 @@
 #include "Git/Repository/ModuleRun.h"
 #include "Runs/Environment/AppResources.h"
 #include "Runs/Environment/RebaseEditorChannel.h"
+#include "platform/StringHelper.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,12 +16,6 @@
 namespace krel::git::rebase {
 
 namespace {
-
-// Single quotes keep every character literal; a single quote itself closes, is escaped and reopens.
-QString shellQuoted(QString text)
-{
-    return '\'' + text.replace(QStringLiteral("'"), QStringLiteral("'\\''")) + '\'';
-}
 
 // An emptied list: git has nothing to rebase, which is no failure. A stop on conflicts is reported
 // as every other operation's is.
@@ -33,7 +28,7 @@ bool nothingToDo(const ResultError& error)
 // GIT_SEQUENCE_EDITOR or GIT_EDITOR would otherwise take the list or the messages.
 EnvPairs editorEnvironment(const QString& editorProgram, const QString& rebaseToken = {})
 {
-    const QString quotedEditor = shellQuoted(editorProgram);
+    const QString quotedEditor = StringHelper::shellQuoted(editorProgram);
     EnvPairs env{{QStringLiteral("GIT_SEQUENCE_EDITOR"), quotedEditor}, {QStringLiteral("GIT_EDITOR"), quotedEditor}};
     if (!rebaseToken.isEmpty())
         env.prepend({RebaseEditorChannel::tokenVariable, rebaseToken});
@@ -62,7 +57,7 @@ GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstream,
 
 QStringList editorArguments(const QString& editorPath, QChar commentCharacter)
 {
-    const QString editor = shellQuoted(editorPath);
+    const QString editor = StringHelper::shellQuoted(editorPath);
     return {QStringLiteral("-c"), "core.commentChar=" + QString(commentCharacter), QStringLiteral("-c"),
             "sequence.editor=" + editor,  QStringLiteral("-c"),          "core.editor=" + editor};
 }

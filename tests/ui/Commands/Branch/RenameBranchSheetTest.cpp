@@ -74,7 +74,7 @@ TEST_F(RenameBranchSheetTest, RenamesOnTheRemoteAndPinsFollow)
     const QString sha = qs(oldSha);
     for (const QString& line : {QStringLiteral("$ git branch -m --end-of-options feature topic\n"),
                                 "$ git push --atomic --force-with-lease=refs/heads/feature:" + sha +
-                                    " --end-of-options origin " + sha + ":refs/heads/topic :refs/heads/feature\n",
+                                    " --progress --end-of-options origin " + sha + ":refs/heads/topic :refs/heads/feature\n",
                                 QStringLiteral("$ git branch --set-upstream-to refs/remotes/origin/topic --end-of-options topic\n")})
         EXPECT_NE(output.indexOf(line), -1) << line.toStdString() << output.toStdString();
     ASSERT_TRUE(waitFor([&] { return f.module->settings().values().pinnedReferences.contains("refs/heads/topic"); }));

@@ -184,7 +184,7 @@ TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
     ASSERT_TRUE(waitForJobs(controller));
     const auto job = jobNamed(controller, "Fetch all remotes");
     ASSERT_TRUE(job);
-    EXPECT_NE(job->monitor()->output().indexOf("$ git fetch --prune --all\n"), -1)
+    EXPECT_NE(job->monitor()->output().indexOf("$ git fetch --prune --all --progress\n"), -1)
         << job->monitor()->output().toStdString();
     for (const std::string name : {"b", "A", "remote10", "remote9", "origin"}) {
         const std::string url = trimmed(repo.git({"remote", "get-url", name}));
@@ -389,7 +389,7 @@ TEST_F(FetchPullSheetTest, PullWithStashKeepsTheChangeAndTheStashList)
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), stashes);
     const auto job = jobNamed(controller, "Pull 'origin/main'");
     ASSERT_TRUE(job);
-    EXPECT_NE(job->monitor()->output().indexOf("$ git pull --rebase=false --autostash origin --prune\n"), -1)
+    EXPECT_NE(job->monitor()->output().indexOf("$ git pull --rebase=false --autostash origin --prune --progress\n"), -1)
         << job->monitor()->output().toStdString();
     UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
 }
