@@ -195,11 +195,12 @@ GitResult<std::monostate> addUncommittedFiles(const GitModule& gitModule, const 
 
 const std::vector<StepKind>& everyStepKind()
 {
-    static const std::vector<StepKind> kinds{
-        StepKind::deleteBranch,    StepKind::deleteRemoteBranch, StepKind::deleteTag, StepKind::dropStash,
-        StepKind::deleteSubmodule, StepKind::updateSubmodule,    StepKind::removeWorktree,
-        StepKind::reset,           StepKind::forcePush,
-        StepKind::dropCommits,     StepKind::discardLocalChanges, StepKind::moveBranchToUpstream};
+    static const std::vector<StepKind> kinds = [] {
+        std::vector<StepKind> all;
+        for (int kind = 0; kind < int(StepKind::kindCount); ++kind)
+            all.push_back(StepKind(kind));
+        return all;
+    }();
     return kinds;
 }
 

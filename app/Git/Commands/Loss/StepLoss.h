@@ -29,6 +29,8 @@ enum class StepKind {
     dropCommits,
     discardLocalChanges,
     moveBranchToUpstream,
+    // Not a step: keeps the count, so that a kind added above is one of every kind.
+    kindCount,
 };
 const std::vector<StepKind>& everyStepKind();
 
