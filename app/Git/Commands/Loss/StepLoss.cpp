@@ -212,10 +212,11 @@ GitResult<Loss> of(const GitModule& gitModule, const Step& step)
         return commits.error();
     loss.commits = commits.value();
     if (step.discardsUncommitted && step.deletedWorkTree) {
-        const auto files = status::uncommittedPaths(gitModule, *step.deletedWorkTree);
+        const auto files = status::uncommittedPathsByKind(gitModule, *step.deletedWorkTree);
         if (!files.ok())
             return files.error();
-        loss.changedFiles = files.value();
+        loss.changedFiles = files.value().changed;
+        loss.deletedFiles = files.value().untracked;
     } else if (step.discardsUncommitted) {
         const auto files = addUncommittedFiles(gitModule, step, loss);
         if (!files.ok())
