@@ -131,6 +131,37 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         repo.git({"push", "-q", "origin", "main"});
         return *repos.back();
     };
+    // main holds both commits above its first; the step is `path` of that first commit's menu.
+    const auto fromBaseRowOfMain = [&](LossWalkTest& test, RepositoryController*& controller, Held& held,
+                                       std::function<bool()>& kept, const QStringList& path) {
+        TestRepo& repo = newRepo();
+        const std::string base = repo.revParse("HEAD");
+        held = commitsAboveHead(repo, "main");
+        kept = [&repo, only = held.only] { return repo.revParse("main") == only; };
+        controller = test.openTab(repo);
+        if (!controller)
+            return false;
+        ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}), path);
+        return true;
+    };
+    // The submodule's checked-out commits are on no branch; the step is its menu's `item`.
+    const auto submoduleOnNoBranch = [&](const QString& item) {
+        return [&, item](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+            superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
+            TestRepo& repo = superprojects.back()->repo;
+            repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
+            TestRepo& submodule = *repos.back();
+            submodule.git({"checkout", "-q", "--detach"});
+            held = commitsAboveHead(submodule, "lib");
+            kept = [&repo] { return std::filesystem::exists(repo.file("libs/libb/lib-o.txt")); };
+            controller = test.openTab(repo);
+            SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+            if (!sidebar)
+                return false;
+            ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb*"}), {item});
+            return true;
+        };
+    };
     const WalkedStep steps[] = {
         {StepKind::deleteBranch, "delete a branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -187,34 +218,11 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              controller = test.openTab(repo);
              return controller && deleteFromSidebar(controller, "Worktrees > app > wt", "Delete 'wt'…");
          }},
-        {StepKind::deleteSubmodule, "delete a submodule on no branch",
-         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
-             TestRepo& repo = superprojects.back()->repo;
-             repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
-             TestRepo& submodule = *repos.back();
-             submodule.git({"checkout", "-q", "--detach"});
-             held = commitsAboveHead(submodule, "lib");
-             kept = [&repo] { return std::filesystem::exists(repo.file("libs/libb/lib-o.txt")); };
-             controller = test.openTab(repo);
-             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-             if (!sidebar)
-                 return false;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb*"}),
-                                      {"Delete 'libs/libb'…"});
-             return true;
-         }},
+        {StepKind::deleteSubmodule, "delete a submodule on no branch", submoduleOnNoBranch("Delete 'libs/libb'…")},
         {StepKind::reset, "reset the branch below its commits",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             TestRepo& repo = newRepo();
-             const std::string base = repo.revParse("HEAD");
-             held = commitsAboveHead(repo, "main");
-             kept = [&repo, only = held.only] { return repo.revParse("main") == only; };
-             controller = test.openTab(repo);
-             if (!controller)
+             if (!fromBaseRowOfMain(test, controller, held, kept, {"Reset 'main' to Here…"}))
                  return false;
-             ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}),
-                                      {"Reset 'main' to Here…"});
              auto* sheet = shownSheet<ResetBranchWindowController>(controller);
              if (!sheet)
                  return false;
@@ -247,15 +255,8 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
          }},
         {StepKind::dropCommits, "drop commits in an interactive rebase",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             TestRepo& repo = newRepo();
-             const std::string base = repo.revParse("HEAD");
-             held = commitsAboveHead(repo, "main");
-             kept = [&repo, only = held.only] { return repo.revParse("main") == only; };
-             controller = test.openTab(repo);
-             if (!controller)
+             if (!fromBaseRowOfMain(test, controller, held, kept, {"Interactive Rebase", "Interactively Rebase 'main' to Here…"}))
                  return false;
-             ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}),
-                                      {"Interactive Rebase", "Interactively Rebase 'main' to Here…"});
              auto* sheet = shownSheet<RebaseInteractiveController>(controller);
              if (!sheet || !waitFor([&] { return sheet->todoList().size() == 2 && sheet->submitButton->isEnabled(); }))
                  return false;
@@ -267,23 +268,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
              return true;
          }},
-        {StepKind::updateSubmodule, "update a submodule off commits on no branch",
-         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
-             TestRepo& repo = superprojects.back()->repo;
-             repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
-             TestRepo& submodule = *repos.back();
-             submodule.git({"checkout", "-q", "--detach"});
-             held = commitsAboveHead(submodule, "lib");
-             kept = [&submodule, only = held.only] { return submodule.revParse("HEAD") == only; };
-             controller = test.openTab(repo);
-             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-             if (!sidebar)
-                 return false;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb*"}),
-                                      {"Update 'libs/libb'"});
-             return true;
-         }},
+        {StepKind::updateSubmodule, "update a submodule off commits on no branch", submoduleOnNoBranch("Update 'libs/libb'")},
         {StepKind::discardLocalChanges, "check out over uncommitted changes",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
              TestRepo& repo = newRepo();
