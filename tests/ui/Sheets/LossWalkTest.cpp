@@ -218,6 +218,27 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              controller = test.openTab(repo);
              return controller && deleteFromSidebar(controller, "Worktrees > app > wt", "Delete 'wt'…");
          }},
+        {StepKind::pruneWorktrees, "prune a worktree whose folder is gone, on no branch",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             folders.push_back(std::make_unique<TempDir>());
+             TempDir& parent = *folders.back();
+             repos.push_back(std::make_unique<TestRepo>(TestRepo::initIn(parent, "app")));
+             TestRepo& repo = *repos.back();
+             held = branchHolding(repo, "feature");
+             repo.git({"worktree", "add", "-q", "--detach", parent.file("wt"), "feature"});
+             repo.git({"branch", "-q", "-D", "feature"});
+             std::filesystem::remove_all(parent.file("wt"));
+             kept = [&repo, &parent] {
+                 return repo.git({"worktree", "list", "--porcelain"}).find(parent.file("wt")) != std::string::npos;
+             };
+             controller = test.openTab(repo);
+             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+             if (!sidebar)
+                 return false;
+             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Worktrees > app > wt (folder missing)"}),
+                                      {"Prune Worktrees"});
+             return true;
+         }},
         {StepKind::deleteSubmodule, "delete a submodule on no branch", submoduleOnNoBranch("Delete 'libs/libb'…")},
         {StepKind::reset, "reset the branch below its commits",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
