@@ -131,6 +131,14 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         repo.git({"push", "-q", "origin", "main"});
         return *repos.back();
     };
+    // The linked work tree `wt` beside the repository, whose detached HEAD alone holds the commits.
+    const auto worktreeOnNoBranch = [&](TempDir& parent, Held& held) -> TestRepo& {
+        TestRepo& repo = *repos.emplace_back(std::make_unique<TestRepo>(TestRepo::initIn(parent, "app")));
+        held = branchHolding(repo, "feature");
+        repo.git({"worktree", "add", "-q", "--detach", parent.file("wt"), "feature"});
+        repo.git({"branch", "-q", "-D", "feature"});
+        return repo;
+    };
     // main holds both commits above its first; the step is `path` of that first commit's menu.
     const auto fromBaseRowOfMain = [&](LossWalkTest& test, RepositoryController*& controller, Held& held,
                                        std::function<bool()>& kept, const QStringList& path) {
@@ -207,26 +215,16 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
          }},
         {StepKind::removeWorktree, "delete a worktree on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             folders.push_back(std::make_unique<TempDir>());
-             TempDir& parent = *folders.back();
-             repos.push_back(std::make_unique<TestRepo>(TestRepo::initIn(parent, "app")));
-             TestRepo& repo = *repos.back();
-             held = branchHolding(repo, "feature");
-             repo.git({"worktree", "add", "-q", "--detach", parent.file("wt"), "feature"});
-             repo.git({"branch", "-q", "-D", "feature"});
+             TempDir& parent = *folders.emplace_back(std::make_unique<TempDir>());
+             TestRepo& repo = worktreeOnNoBranch(parent, held);
              kept = [&parent] { return std::filesystem::exists(parent.file("wt/feature-o.txt")); };
              controller = test.openTab(repo);
              return controller && deleteFromSidebar(controller, "Worktrees > app > wt", "Delete 'wt'…");
          }},
         {StepKind::pruneWorktrees, "prune a worktree whose folder is gone, on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             folders.push_back(std::make_unique<TempDir>());
-             TempDir& parent = *folders.back();
-             repos.push_back(std::make_unique<TestRepo>(TestRepo::initIn(parent, "app")));
-             TestRepo& repo = *repos.back();
-             held = branchHolding(repo, "feature");
-             repo.git({"worktree", "add", "-q", "--detach", parent.file("wt"), "feature"});
-             repo.git({"branch", "-q", "-D", "feature"});
+             TempDir& parent = *folders.emplace_back(std::make_unique<TempDir>());
+             TestRepo& repo = worktreeOnNoBranch(parent, held);
              std::filesystem::remove_all(parent.file("wt"));
              kept = [&repo, &parent] {
                  return repo.git({"worktree", "list", "--porcelain"}).find(parent.file("wt")) != std::string::npos;
