@@ -3,7 +3,7 @@
 #include "Git/Commands/Submodules/LeftBehind.h"
 #include "Jobs/OffInterface.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Sheets/Confirmation.h"
+#include "Sheets/LossConfirmation.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
 
@@ -42,6 +42,25 @@ void schedule(SheetHost& host, const std::vector<Submodule>& submodules, Command
         std::move(completion));
 }
 
+// Asks git now: the one alert naming what the update leaves on no branch, if it leaves anything.
+GitResult<std::optional<LossConfirmation::Alert>> lossOf(const GitModule& module, const std::vector<Submodule>& submodules)
+{
+    git::loss::Loss lost;
+    QStringList losing;
+    for (const Submodule& submodule : submodules) {
+        const auto loss = git::submodules::lossOfUpdate(module, submodule.path);
+        if (!loss.ok())
+            return loss.error();
+        if (loss.value().isEmpty())
+            continue;
+        losing << "'" + submodule.path + "'";
+        lost.commits.insert(lost.commits.end(), loss.value().commits.begin(), loss.value().commits.end());
+    }
+    return LossConfirmation::alertFor(lost, {.kind = git::loss::StepKind::updateSubmodule},
+                                      {"Updating " + losing.join(QStringLiteral(", ")), QObject::tr("Update"), {}, {},
+                                       QObject::tr("Updating checks out the commit the repository records.")});
+}
+
 // An update moves a submodule off its checked-out commit: commits that only that one reaches
 // would be left on no branch, so they are named first, with Cancel the safe answer.
 void askThenSchedule(SheetHost& host, const std::vector<Submodule>& submodules, CommandSupport::JobCompletion completion)
@@ -53,34 +72,21 @@ void askThenSchedule(SheetHost& host, const std::vector<Submodule>& submodules, 
     // Work of no window (no parent) goes on all the same; a parent gone by then drops the answer.
     runOffInterface(
         parent ? static_cast<QObject*>(parent) : QCoreApplication::instance(),
-        [module = document->gitModule(), submodules] {
-            QStringList named;
-            for (const Submodule& submodule : submodules) {
-                const auto left = git::submodules::commitsLeftBehind(*module, submodule.path);
-                if (left.ok() && !left.value().isEmpty())
-                    named.append("'" + submodule.path + "': " + left.value().mid(0, 5).join(QStringLiteral(", ")) +
-                                 (left.value().size() > 5 ? QStringLiteral(", …") : QString()));
-            }
-            return named;
-        },
+        [module = document->gitModule(), submodules] { return lossOf(*module, submodules); },
         [target = WeakSheetHost(host), at = QPointer(parent), submodules,
-         completion = std::move(completion)](const QStringList& named) {
+         completion = std::move(completion)](const GitResult<std::optional<LossConfirmation::Alert>>& alert) {
             SheetHost* host = target.get();
             if (!host)
                 return;
-            if (named.isEmpty()) {
+            if (!alert.ok())
+                host->repositoryDocument()->showError(alert.error());
+            else if (!alert.value())
                 schedule(*host, submodules, completion);
-                return;
-            }
-            Confirmation::ask(at, QStringLiteral("updateSubmoduleLeavesCommitsAlert"),
-                              QObject::tr("Update and leave commits on no branch?"),
-                              QObject::tr("Updating checks out the commit the repository records. These commits are on "
-                                          "no branch and stay reachable only from the submodule's reflog: ") +
-                                  named.join(QStringLiteral("; ")),
-                              QObject::tr("Update"), [target, submodules, completion] {
-                                  if (SheetHost* host = target.get())
-                                      schedule(*host, submodules, completion);
-                              });
+            else
+                LossConfirmation::ask(at, *alert.value(), [target, submodules, completion] {
+                    if (SheetHost* host = target.get())
+                        schedule(*host, submodules, completion);
+                });
         });
 }
 

@@ -125,7 +125,7 @@ TEST_F(ContextMenusTest, AWorktreeWithLocalChangesStartsOnCancelAndSaysHowToForc
     QWidget* tab = tabOf(sidebar->repositoryController());
     ASSERT_TRUE(waitFor([&] { return (alert = tab->findChild<QMessageBox*>("lossConfirmation")) && alert->isVisible(); }))
         << sheet->statusLabel->text().toStdString();
-    EXPECT_EQ(alert->informativeText(), "Uncommitted changes in these files will be lost:\n    notes.txt");
+    EXPECT_EQ(alert->informativeText(), "These untracked files will be deleted for good:\n    notes.txt");
     ASSERT_TRUE(confirmingWhileWaiting(tab, QStringLiteral("lossConfirmation"), [&] { return !sheet || !sheet->isVisible(); }));
     EXPECT_FALSE(std::filesystem::exists(parent.file("wt")));
 }

@@ -88,7 +88,7 @@ TEST_F(ContextMenusTest, UpdatingASubmoduleOffACommitOnNoBranchNamesItFirst)
     const auto alertShown = [&] {
         QMessageBox* alert = nullptr;
         waitFor([&] {
-            alert = TabTest::tabOf(controller)->findChild<QMessageBox*>("updateSubmoduleLeavesCommitsAlert");
+            alert = TabTest::tabOf(controller)->findChild<QMessageBox*>("lossConfirmation");
             return alert && alert->isVisible();
         });
         return alert;

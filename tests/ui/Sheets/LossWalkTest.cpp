@@ -7,12 +7,22 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "ui/WithContextMenus.h"
 
+#include "Commands/Checkout/CheckoutAndSyncController.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Git/Commands/Loss/StepLoss.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
+#include "Widgets/Views/InputEventHandlerTableView.h"
+#include "Sheets/Confirmation.h"
+#include "Sheets/LocalChangesOptionsView.h"
+#include "support/HelperBus.h"
 #include "support/SubmoduledRepo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -27,10 +37,12 @@ namespace {
 
 using git::loss::StepKind;
 
-// What a step would lose: the commit only it holds, and the one a stash still reaches.
+// What a step would lose: the commit only it holds and the one a stash still reaches, or the file
+// whose uncommitted change it throws away.
 struct Held {
     std::string only;
     std::string stashed;
+    std::string file;
 };
 
 // On `repo`'s current HEAD: a commit a stash is then made on, and one above it.
@@ -103,14 +115,8 @@ struct WalkedStep {
 
 TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
 {
-    // Walked in their own suites, through their own sheets: the rebase's drop
-    // (InteractiveRebaseSheetTest.DroppingCommitsWithoutABackupAsksHowManyLeaveTheBranch), the
-    // update of a submodule, whose alert names every submodule it moves
-    // (ContextMenusTest.UpdatingASubmoduleOffACommitOnNoBranchNamesItFirst) and the forced checkout
-    // (LosingWorkTest.CheckoutThatDiscardsNamesTheFilesFirst), which loses files; moving a branch to
-    // its upstream is the reset of a branch.
-    const std::set<StepKind> walkedElsewhere{StepKind::dropCommits, StepKind::updateSubmodule,
-                                             StepKind::discardLocalChanges, StepKind::moveBranchToUpstream};
+    // The interactive rebase asks its sheet through the helpers' bus.
+    HelperBus bus;
     std::vector<std::unique_ptr<TestRepo>> repos;
     std::vector<std::unique_ptr<TempDir>> folders;
     std::vector<std::unique_ptr<SubmoduledRepo>> superprojects;
@@ -124,6 +130,45 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         repo.git({"remote", "add", "origin", "file://" + repos.back()->path()});
         repo.git({"push", "-q", "origin", "main"});
         return *repos.back();
+    };
+    // The linked work tree `wt` beside the repository, whose detached HEAD alone holds the commits.
+    const auto worktreeOnNoBranch = [&](TempDir& parent, Held& held) -> TestRepo& {
+        TestRepo& repo = *repos.emplace_back(std::make_unique<TestRepo>(TestRepo::initIn(parent, "app")));
+        held = branchHolding(repo, "feature");
+        repo.git({"worktree", "add", "-q", "--detach", parent.file("wt"), "feature"});
+        repo.git({"branch", "-q", "-D", "feature"});
+        return repo;
+    };
+    // main holds both commits above its first; the step is `path` of that first commit's menu.
+    const auto fromBaseRowOfMain = [&](LossWalkTest& test, RepositoryController*& controller, Held& held,
+                                       std::function<bool()>& kept, const QStringList& path) {
+        TestRepo& repo = newRepo();
+        const std::string base = repo.revParse("HEAD");
+        held = commitsAboveHead(repo, "main");
+        kept = [&repo, only = held.only] { return repo.revParse("main") == only; };
+        controller = test.openTab(repo);
+        if (!controller)
+            return false;
+        ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}), path);
+        return true;
+    };
+    // The submodule's checked-out commits are on no branch; the step is its menu's `item`.
+    const auto submoduleOnNoBranch = [&](const QString& item) {
+        return [&, item](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+            superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
+            TestRepo& repo = superprojects.back()->repo;
+            repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
+            TestRepo& submodule = *repos.back();
+            submodule.git({"checkout", "-q", "--detach"});
+            held = commitsAboveHead(submodule, "lib");
+            kept = [&repo] { return std::filesystem::exists(repo.file("libs/libb/lib-o.txt")); };
+            controller = test.openTab(repo);
+            SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+            if (!sidebar)
+                return false;
+            ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb*"}), {item});
+            return true;
+        };
     };
     const WalkedStep steps[] = {
         {StepKind::deleteBranch, "delete a branch",
@@ -170,45 +215,33 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
          }},
         {StepKind::removeWorktree, "delete a worktree on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             folders.push_back(std::make_unique<TempDir>());
-             TempDir& parent = *folders.back();
-             repos.push_back(std::make_unique<TestRepo>(TestRepo::initIn(parent, "app")));
-             TestRepo& repo = *repos.back();
-             held = branchHolding(repo, "feature");
-             repo.git({"worktree", "add", "-q", "--detach", parent.file("wt"), "feature"});
-             repo.git({"branch", "-q", "-D", "feature"});
+             TempDir& parent = *folders.emplace_back(std::make_unique<TempDir>());
+             TestRepo& repo = worktreeOnNoBranch(parent, held);
              kept = [&parent] { return std::filesystem::exists(parent.file("wt/feature-o.txt")); };
              controller = test.openTab(repo);
              return controller && deleteFromSidebar(controller, "Worktrees > app > wt", "Delete 'wt'…");
          }},
-        {StepKind::deleteSubmodule, "delete a submodule on no branch",
+        {StepKind::pruneWorktrees, "prune a worktree whose folder is gone, on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
-             TestRepo& repo = superprojects.back()->repo;
-             repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
-             TestRepo& submodule = *repos.back();
-             submodule.git({"checkout", "-q", "--detach"});
-             held = commitsAboveHead(submodule, "lib");
-             kept = [&repo] { return std::filesystem::exists(repo.file("libs/libb/lib-o.txt")); };
+             TempDir& parent = *folders.emplace_back(std::make_unique<TempDir>());
+             TestRepo& repo = worktreeOnNoBranch(parent, held);
+             std::filesystem::remove_all(parent.file("wt"));
+             kept = [&repo, &parent] {
+                 return repo.git({"worktree", "list", "--porcelain"}).find(parent.file("wt")) != std::string::npos;
+             };
              controller = test.openTab(repo);
              SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
              if (!sidebar)
                  return false;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb*"}),
-                                      {"Delete 'libs/libb'…"});
+             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Worktrees > app > wt (folder missing)"}),
+                                      {"Prune Worktrees"});
              return true;
          }},
+        {StepKind::deleteSubmodule, "delete a submodule on no branch", submoduleOnNoBranch("Delete 'libs/libb'…")},
         {StepKind::reset, "reset the branch below its commits",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             TestRepo& repo = newRepo();
-             const std::string base = repo.revParse("HEAD");
-             held = commitsAboveHead(repo, "main");
-             kept = [&repo, only = held.only] { return repo.revParse("main") == only; };
-             controller = test.openTab(repo);
-             if (!controller)
+             if (!fromBaseRowOfMain(test, controller, held, kept, {"Reset 'main' to Here…"}))
                  return false;
-             ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}),
-                                      {"Reset 'main' to Here…"});
              auto* sheet = shownSheet<ResetBranchWindowController>(controller);
              if (!sheet)
                  return false;
@@ -239,9 +272,69 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              pressWhereTheKeysAre(push, Qt::Key_Return);
              return true;
          }},
+        {StepKind::dropCommits, "drop commits in an interactive rebase",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             if (!fromBaseRowOfMain(test, controller, held, kept, {"Interactive Rebase", "Interactively Rebase 'main' to Here…"}))
+                 return false;
+             auto* sheet = shownSheet<RebaseInteractiveController>(controller);
+             if (!sheet || !waitFor([&] { return sheet->todoList().size() == 2 && sheet->submitButton->isEnabled(); }))
+                 return false;
+             if (sheet->createBackupCheckBox->isChecked())
+                 QTest::mouseClick(sheet->createBackupCheckBox, Qt::LeftButton);
+             sheet->todoTableView->setFocus();
+             QTest::keyClick(sheet->todoTableView, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(sheet->todoTableView, Qt::Key_D);
+             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+             return true;
+         }},
+        {StepKind::updateSubmodule, "update a submodule off commits on no branch", submoduleOnNoBranch("Update 'libs/libb'")},
+        {StepKind::discardLocalChanges, "check out over uncommitted changes",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             TestRepo& repo = newRepo();
+             repo.branch("develop");
+             held.file = "a.txt";
+             repo.write(held.file, "mine\n");
+             kept = [&repo] { return fileBytes(repo.file("a.txt")) == "mine\n"; };
+             controller = test.openTab(repo);
+             QPointer<KrelSheetController> sheet =
+                 controller ? sheetFromSidebar(controller, "Branches > develop", "Checkout 'develop'") : nullptr;
+             auto* checkout = qobject_cast<CheckoutBranchController*>(sheet.data());
+             if (!checkout)
+                 return false;
+             QTest::mouseClick(checkout->localChangesOptionsView->discardRadioButton, Qt::LeftButton);
+             QTest::mouseClick(checkout->submitButton, Qt::LeftButton);
+             return true;
+         }},
+        {StepKind::moveBranchToUpstream, "check out a branch reset to its upstream",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             TestRepo& repo = newRepo();
+             withOrigin(repo);
+             repo.git({"checkout", "-q", "-b", "feature"});
+             repo.commitFile("r.txt", "r\n", "Remote work");
+             repo.git({"push", "-q", "-u", "origin", "feature"});
+             repo.git({"reset", "-q", "--hard", "HEAD~1"});
+             held = commitsAboveHead(repo, "feature");
+             repo.git({"checkout", "-q", "main"});
+             kept = [&repo, only = held.only] { return repo.revParse("feature") == only; };
+             controller = test.openTab(repo);
+             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+             if (!sidebar)
+                 return false;
+             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin > feature"}),
+                                      {"Checkout 'origin/feature'"});
+             auto* sheet = shownSheet<CheckoutAndSyncController>(controller);
+             if (!sheet)
+                 return false;
+             QComboBox* action = sheet->actionTypePopUpButton;
+             action->setFocus();
+             while (action->currentData().toInt() != int(SyncAction::reset) && action->currentIndex() + 1 < action->count())
+                 QTest::keyClick(action, Qt::Key_Down);
+             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+             return true;
+         }},
     };
 
-    std::set<StepKind> walked = walkedElsewhere;
+    std::set<StepKind> walked;
     for (const WalkedStep& step : steps) {
         SCOPED_TRACE(step.name);
         walked.insert(step.kind);
@@ -253,13 +346,19 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         QPointer<QMessageBox> alert = lossAlert(controller);
         ASSERT_TRUE(alert) << "no alert";
         const QString details = alert->informativeText();
-        EXPECT_TRUE(alert->text().contains(held.stashed.empty() ? "loses 1 commit." : "loses 2 commits."))
-            << alert->text().toStdString();
-        const QString only = QString::fromStdString(held.only.substr(0, 7));
-        // The reflog may still reach it: HEAD was on it once.
-        EXPECT_TRUE(details.contains(
-            QRegularExpression("\n    " + only + " [^\n(]+( \\(only the reflog still reaches it\\))?(\n|$)")))
-            << details.toStdString();
+        if (!held.file.empty())
+            EXPECT_TRUE(details.contains(QRegularExpression("Uncommitted changes in these files will be lost:(\n    [^\n]+)*\n    " +
+                                                            QRegularExpression::escape(QString::fromStdString(held.file)) + "(\n|$)")))
+                << details.toStdString();
+        if (!held.only.empty()) {
+            EXPECT_TRUE(alert->text().contains(held.stashed.empty() ? "loses 1 commit." : "loses 2 commits."))
+                << alert->text().toStdString();
+            const QString only = QString::fromStdString(held.only.substr(0, 7));
+            // The reflog may still reach it: HEAD was on it once.
+            EXPECT_TRUE(details.contains(
+                QRegularExpression("\n    " + only + " [^\n(]+( \\(only the reflog still reaches it\\))?(\n|$)")))
+                << details.toStdString();
+        }
         if (!held.stashed.empty()) {
             const QString stashed = QString::fromStdString(held.stashed.substr(0, 7));
             EXPECT_TRUE(details.contains(QRegularExpression(stashed + " [^\n]+ \\(only a stash still reaches it\\)")))
@@ -270,9 +369,18 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
         ASSERT_TRUE(waitForJobs(controller));
         EXPECT_TRUE(kept());
-        for (KrelSheetController* sheet : tabOf(controller)->findChildren<KrelSheetController*>())
-            if (sheet->isVisible())
-                sheet->cancelSheet();
+        // A sheet whose work is edited asks before it goes: that work is the test's, and goes.
+        for (QPointer<KrelSheetController> sheet : tabOf(controller)->findChildren<KrelSheetController*>()) {
+            if (!sheet->isVisible())
+                continue;
+            sheet->cancelSheet();
+            for (QMessageBox* asked : sheet ? sheet->findChildren<QMessageBox*>() : QList<QMessageBox*>())
+                if (asked->isVisible())
+                    for (QAbstractButton* answer : asked->buttons())
+                        if (answer != Confirmation::safeAnswer(asked))
+                            QTest::mouseClick(answer, Qt::LeftButton);
+            EXPECT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+        }
     }
     for (const StepKind kind : git::loss::everyStepKind())
         EXPECT_TRUE(walked.count(kind)) << "a step of kind " << int(kind) << " is walked nowhere";

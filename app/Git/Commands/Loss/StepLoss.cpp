@@ -195,11 +195,12 @@ GitResult<std::monostate> addUncommittedFiles(const GitModule& gitModule, const 
 
 const std::vector<StepKind>& everyStepKind()
 {
-    static const std::vector<StepKind> kinds{
-        StepKind::deleteBranch,    StepKind::deleteRemoteBranch, StepKind::deleteTag, StepKind::dropStash,
-        StepKind::deleteSubmodule, StepKind::updateSubmodule,    StepKind::removeWorktree,
-        StepKind::reset,           StepKind::forcePush,
-        StepKind::dropCommits,     StepKind::discardLocalChanges, StepKind::moveBranchToUpstream};
+    static const std::vector<StepKind> kinds = [] {
+        std::vector<StepKind> all;
+        for (int kind = 0; kind < int(StepKind::kindCount); ++kind)
+            all.push_back(StepKind(kind));
+        return all;
+    }();
     return kinds;
 }
 
@@ -211,10 +212,11 @@ GitResult<Loss> of(const GitModule& gitModule, const Step& step)
         return commits.error();
     loss.commits = commits.value();
     if (step.discardsUncommitted && step.deletedWorkTree) {
-        const auto files = status::uncommittedPaths(gitModule, *step.deletedWorkTree);
+        const auto files = status::uncommittedPathsByKind(gitModule, *step.deletedWorkTree);
         if (!files.ok())
             return files.error();
-        loss.changedFiles = files.value();
+        loss.changedFiles = files.value().changed;
+        loss.deletedFiles = files.value().untracked;
     } else if (step.discardsUncommitted) {
         const auto files = addUncommittedFiles(gitModule, step, loss);
         if (!files.ok())

@@ -29,6 +29,9 @@ enum class StepKind {
     dropCommits,
     discardLocalChanges,
     moveBranchToUpstream,
+    pruneWorktrees,
+    // Not a step: keeps the count, so that a kind added above is one of every kind.
+    kindCount,
 };
 const std::vector<StepKind>& everyStepKind();
 

@@ -66,7 +66,7 @@ std::optional<int64_t> uncommittedFilesCount(GitModule& gitModule)
         .filesCount;
 }
 
-GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QString& folder)
+GitResult<UncommittedPaths> uncommittedPathsByKind(const GitModule& gitModule, const QString& folder)
 {
     QStringList arguments;
     // "-C" takes the folder as its value, whatever it starts with.
@@ -80,14 +80,23 @@ GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QStrin
     const auto parsed = GetChangedFilesGitCommand().parseLines(
         GetChangedFilesGitCommand::records(response.value().stdoutText), {});
     // A file with staged and unstaged changes is one path.
-    QStringList paths;
+    UncommittedPaths paths;
     QSet<QString> seen;
     for (const ChangedFile& file : parsed.changedFiles)
         if (!seen.contains(file.path())) {
             seen.insert(file.path());
-            paths.append(file.path());
+            (file.workingDirectoryStatus() == ChangedFile::Status::untracked ? paths.untracked : paths.changed)
+                .append(file.path());
         }
     return paths;
+}
+
+GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QString& folder)
+{
+    const auto paths = uncommittedPathsByKind(gitModule, folder);
+    if (!paths.ok())
+        return paths.error();
+    return paths.value().changed + paths.value().untracked;
 }
 
 } // namespace krel::git::status

@@ -34,5 +34,11 @@ std::optional<int64_t> uncommittedFilesCount(GitModule& gitModule);
 // untracked file on its own), none of the ignored ones. In the module's work tree, or in the
 // work tree at `folder` (a submodule's or a worktree's).
 GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QString& folder = {});
+// The same paths, the untracked ones apart: deleting the work tree deletes those for good.
+struct UncommittedPaths {
+    QStringList changed;
+    QStringList untracked;
+};
+GitResult<UncommittedPaths> uncommittedPathsByKind(const GitModule& gitModule, const QString& folder = {});
 
 } // namespace krel::git::status

@@ -1,6 +1,5 @@
 #include "Git/Commands/Submodules/LeftBehind.h"
 
-#include "Git/Commands/Loss/StepLoss.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
@@ -9,12 +8,12 @@
 
 namespace krel::git::submodules {
 
-GitResult<QStringList> commitsLeftBehind(const GitModule& parent, const QString& path)
+GitResult<loss::Loss> lossOfUpdate(const GitModule& parent, const QString& path)
 {
     const QString folder = QDir(parent.workTree()).filePath(path);
     // An uninitialised submodule's folder is no repository: git would answer for the parent.
     if (!QDir(folder).exists(QStringLiteral(".git")))
-        return QStringList();
+        return loss::Loss();
     const auto recorded = runInModule(parent, {QStringLiteral("ls-files"), QStringLiteral("-s"), QStringLiteral("--"), path});
     if (!recorded.ok())
         return recorded.error();
@@ -25,16 +24,10 @@ GitResult<QStringList> commitsLeftBehind(const GitModule& parent, const QString&
     const auto head = runInModule(*submodule.value(), {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
                                                        QStringLiteral("-q"), QStringLiteral("HEAD")});
     if (!head.ok() || target.isEmpty() || head.value().stdoutText.trimmed() == target)
-        return QStringList();
-    const auto loss = loss::of(*submodule.value(), {.kind = loss::StepKind::updateSubmodule,
-                                                    .releasedCommits = {QStringLiteral("HEAD")},
-                                                    .newTips = {target}});
-    if (!loss.ok())
-        return loss.error();
-    QStringList named;
-    for (const loss::LostCommit& commit : loss.value().commits)
-        named << commit.id.left(7) + " " + commit.subject;
-    return named;
+        return loss::Loss();
+    return loss::of(*submodule.value(), {.kind = loss::StepKind::updateSubmodule,
+                                         .releasedCommits = {QStringLiteral("HEAD")},
+                                         .newTips = {target}});
 }
 
 } // namespace krel::git::submodules
