@@ -85,6 +85,11 @@ public:
         found->waiting.push_back(std::move(show));
         return true;
     }
+    int waitingOn(const QWidget* window) const
+    {
+        const auto found = windows_.find(const_cast<QWidget*>(window));
+        return found == windows_.end() ? 0 : int(found->waiting.size());
+    }
     void shown(QWidget* window, AskPassController* prompt)
     {
         if (!windows_.contains(window))
@@ -351,6 +356,11 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
                 sheet->cancelSheet();
         });
     });
+}
+
+int HandleAskPassCommand::promptsWaitingOn(const QWidget* window)
+{
+    return PromptsOnWindows::shared().waitingOn(window);
 }
 
 void HandleAskPassCommand::sendAskPassValue(const QString& value, const AskPassRequest& request,

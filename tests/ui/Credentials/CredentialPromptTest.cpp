@@ -14,6 +14,7 @@
 #include "ui/GivenServices.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "Credentials/AskPassController.h"
+#include "Credentials/HandleAskPassCommand.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/RemoteUrlField.h"
@@ -395,7 +396,8 @@ TEST_F(HttpPromptTest, PromptsOfTwoTabsShowOneAtATimeOnTheirWindowEachNamingItsR
                 shown.push_back(prompt);
         return shown;
     };
-    ASSERT_TRUE(waitFor([&] { return !shownPrompts().empty(); }));
+    // Both questions have reached the window: shown, or waiting their turn.
+    ASSERT_TRUE(waitFor([&] { return shownPrompts().size() + HandleAskPassCommand::promptsWaitingOn(window) == 2; }));
     ASSERT_EQ(shownPrompts().size(), 1u);
     AskPassController* prompt = shownPrompts().front();
     const auto named = [&](RepositoryController* controller, const char* remote) {
