@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <deque>
 #include <mutex>
 
 #include <unistd.h>
@@ -62,6 +63,80 @@ QWidget* sheetParent(SheetHost* tab)
     }
     return window;
 }
+
+// One prompt at a time on each window: two at once stack on one spot, the one beneath hidden
+// and its repository unseen. The others wait in the order they came; each, when its turn comes,
+// finds its window again. GUI thread only.
+class PromptsOnWindows {
+public:
+    static PromptsOnWindows& shared()
+    {
+        static PromptsOnWindows prompts;
+        return prompts;
+    }
+    // False when `window` is free for a prompt now; else `show` runs once those before it ended.
+    bool waitIfBusy(QWidget* window, std::function<void()> show)
+    {
+        if (window == granted_)
+            return false;
+        const auto found = windows_.find(window);
+        if (found == windows_.end())
+            return false;
+        found->waiting.push_back(std::move(show));
+        return true;
+    }
+    int waitingOn(const QWidget* window) const
+    {
+        const auto found = windows_.find(const_cast<QWidget*>(window));
+        return found == windows_.end() ? 0 : int(found->waiting.size());
+    }
+    void shown(QWidget* window, AskPassController* prompt)
+    {
+        if (!windows_.contains(window))
+            QObject::connect(window, &QObject::destroyed, qApp, [window] { shared().windowGone(window); });
+        windows_[window].prompt = prompt;
+        QObject::connect(prompt, &KrelSheetController::sheetEnded, qApp, [window, prompt = QPointer(prompt)] {
+            // Once the ended sheet has gone, so that the next one is not placed over it.
+            QMetaObject::invokeMethod(qApp, [window, prompt] { shared().ended(window, prompt); }, Qt::QueuedConnection);
+        });
+    }
+
+private:
+    struct Window {
+        QPointer<AskPassController> prompt;
+        std::deque<std::function<void()>> waiting;
+    };
+
+    void ended(QWidget* window, const QPointer<AskPassController>& prompt)
+    {
+        auto found = windows_.find(window);
+        if (found == windows_.end() || (found->prompt && found->prompt != prompt))
+            return;
+        found->prompt = nullptr;
+        // A turn that shows nothing (its run ended meanwhile) passes on to the next.
+        while (found != windows_.end() && !found->prompt) {
+            if (found->waiting.empty()) {
+                windows_.erase(found);
+                return;
+            }
+            const std::function<void()> show = std::move(found->waiting.front());
+            found->waiting.pop_front();
+            granted_ = window;
+            show();
+            granted_ = nullptr;
+            found = windows_.find(window);
+        }
+    }
+    void windowGone(QWidget* window)
+    {
+        const Window gone = windows_.take(window);
+        for (const auto& show : gone.waiting)
+            QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
+    }
+
+    QHash<QWidget*, Window> windows_;
+    QWidget* granted_ = nullptr;
+};
 
 std::optional<HandleAskPassCommand::Answer> usernameFromKeychain(const QUrl& url)
 {
@@ -237,13 +312,25 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
         sendAskPassCancel(args, reply);
         return;
     }
+    if (!asker && !args.runId.isEmpty()) {
+        // The run ended while its prompt waited for its turn: nobody reads the answer.
+        WorkerPool::shared().start([args, reply] { sendAskPassCancel(args, reply); });
+        return;
+    }
+    // The main window, also when the prompt goes on a sheet open there.
+    QWidget* window = tab->sheetParent()->window();
+    if (PromptsOnWindows::shared().waitIfBusy(window, [request, args, reply, note] {
+            showAskPassSheet(request, args, reply, note);
+        }))
+        return;
     auto* sheet = new AskPassController(args.arguments);
     if (asker) {
         const QString repository = showsFolder(tab, asker->folder) && tab->repositoryDocument()
                                        ? tab->repositoryDocument()->displayName()
                                        : QFileInfo(asker->folder).fileName();
-        sheet->nameAsker(repository, asker->remote);
+        sheet->nameAsker(repository, CredentialRuns::askingRemote(*asker, args.askingProcessId));
     }
+    PromptsOnWindows::shared().shown(window, sheet);
     if (!note.isEmpty())
         sheet->setStatus(SheetStatus::warning, note);
     QObject::connect(sheet, &KrelSheetController::sheetEnded, sheet, [request, args, reply](KrelSheetController* ended) {
@@ -269,6 +356,11 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
                 sheet->cancelSheet();
         });
     });
+}
+
+int HandleAskPassCommand::promptsWaitingOn(const QWidget* window)
+{
+    return PromptsOnWindows::shared().waitingOn(window);
 }
 
 void HandleAskPassCommand::sendAskPassValue(const QString& value, const AskPassRequest& request,

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <optional>
 
@@ -40,6 +42,8 @@ public:
     // `note` tells why the user is asked again; empty for the first question.
     static void showAskPassSheet(const AskPassRequest& request, const AskPassRequestArgs& args,
                                  const DelayedBusReply& reply, const QString& note = {});
+    // Prompts that wait on the main window `window` for the one it shows to end; GUI thread.
+    static int promptsWaitingOn(const QWidget* window);
     // On a worker thread: answers; a password or passphrase to remember is stored once the
     // run that asked has succeeded.
     static void sendAskPassValue(const QString& value, const AskPassRequest& request, const AskPassRequestArgs& args,

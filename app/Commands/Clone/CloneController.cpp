@@ -41,7 +41,7 @@ namespace {
 // The folder git makes for `url`, for an address it clones from.
 std::optional<QString> repositoryName(const QString& url)
 {
-    if (git::remotes::refusal(QString(), url) || !RepositoryUrl::asGitReadsIt(url).repositoryName())
+    if (git::remotes::refusal(url) || !RepositoryUrl::asGitReadsIt(url).repositoryName())
         return std::nullopt;
     return cloneFolderName(url);
 }
@@ -331,7 +331,7 @@ bool CloneController::isInputValid() const
     if (url.isEmpty())
         return false;
     // Told before the folder: a refused URL names no repository, so no folder is proposed for it.
-    if (const auto refused = git::remotes::refusal(QString(), url)) {
+    if (const auto refused = git::remotes::refusal(url)) {
         self->setStatus(SheetStatus::error, *refused);
         return false;
     }

@@ -223,7 +223,7 @@ bool EditRemoteController::isInputValid() const
     }
     if (url.isEmpty())
         return false;
-    if (const auto refused = git::remotes::refusal(name, url)) {
+    if (const auto refused = git::remotes::refusal(url)) {
         self->setStatus(SheetStatus::error, *refused);
         return false;
     }

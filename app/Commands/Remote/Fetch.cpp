@@ -11,6 +11,11 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+
 namespace krel::Fetch {
 
 namespace {
@@ -21,18 +26,47 @@ void showFetchSheet(SheetHost& host, RemotePtr remote)
                                  CommandSupport::showError(host));
 }
 
+// `updated`, when given, receives the number of references the fetch changed.
 std::shared_ptr<Job> scheduleFetch(SheetHost& host, const git::remotes::FetchTarget& target, const QString& name,
-                                   const QString& said)
+                                   CommandSupport::JobCompletion completion,
+                                   std::shared_ptr<std::atomic<int>> updated = nullptr)
 {
     if (!host.repositoryDocument())
         return nullptr;
     return CommandSupport::scheduleJob(
         host, name,
-        [module = host.repositoryDocument()->gitModule(), target,
-         tags = UserDefaults::standard().value(PreferenceKey::fetchAllTags)](const std::shared_ptr<JobMonitor>& monitor) {
-            return git::remotes::fetch(module, target, tags, false, false, monitor);
+        [module = host.repositoryDocument()->gitModule(), target, updated,
+         tags = UserDefaults::standard().value(PreferenceKey::fetchAllTags)](
+            const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+            const auto fetched = git::remotes::fetch(module, target, tags, false, false, monitor);
+            if (!fetched.ok())
+                return fetched.error();
+            if (updated)
+                *updated = fetched.value();
+            return std::monostate{};
         },
-        PushJobResult::fetchCompletion(said));
+        std::move(completion));
+}
+
+void rereadAfterCanceledPush(SheetHost& host, const RemotePtr& remote, size_t round)
+{
+    // About a minute and a quarter in all, each pause twice the last: a server seldom holds a
+    // push longer, and a read that finds nothing new costs little.
+    static constexpr std::array pausesMs{5000, 10000, 20000, 40000};
+    auto updated = std::make_shared<std::atomic<int>>(0);
+    scheduleFetch(
+        host, git::remotes::FetchTarget::of(remote), "Fetch '" + remote->name() + "'",
+        [remote, round, updated, finish = PushJobResult::fetchCompletion({})](
+            SheetHost* shown, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            finish(shown, outcome, monitor);
+            if (!shown || !shown->repositoryDocument() || !outcome.ok() || *updated > 0 || round >= pausesMs.size())
+                return;
+            QTimer::singleShot(pausesMs[round], shown->repositoryDocument(), [target = WeakSheetHost(*shown), remote, round] {
+                if (SheetHost* host = target.get())
+                    rereadAfterCanceledPush(*host, remote, round + 1);
+            });
+        },
+        updated);
 }
 
 } // namespace
@@ -69,13 +103,18 @@ std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote)
     if (!UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes))
         return fetchRemote(host, remote);
     return scheduleFetch(host, git::remotes::FetchTarget::all(), QStringLiteral("Fetch all remotes"),
-                         QStringLiteral("Fetched all remotes"));
+                         PushJobResult::fetchCompletion(QStringLiteral("Fetched all remotes")));
 }
 
 std::shared_ptr<Job> fetchRemote(SheetHost& host, const RemotePtr& remote)
 {
     return scheduleFetch(host, git::remotes::FetchTarget::of(remote), "Fetch '" + remote->name() + "'",
-                         "Fetched '" + remote->name() + "'");
+                         PushJobResult::fetchCompletion("Fetched '" + remote->name() + "'"));
+}
+
+void rereadAfterCanceledPush(SheetHost& host, const RemotePtr& remote)
+{
+    rereadAfterCanceledPush(host, remote, 0);
 }
 
 QString jobName(const Remote& remote)

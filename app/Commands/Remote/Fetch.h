@@ -20,6 +20,10 @@ const std::vector<CommandDescriptor>& quickLaunchCommands();
 std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote);
 // The fetch job of `remote` alone, tags as the sheet last chose them.
 std::shared_ptr<Job> fetchRemote(SheetHost& host, const RemotePtr& remote);
+// A server may take a cancelled push long after git stopped sending: `remote` is fetched now and
+// again after growing pauses, until a fetch changes its branches, fails or is cancelled, or the
+// tab moves on.
+void rereadAfterCanceledPush(SheetHost& host, const RemotePtr& remote);
 // What that job is called: the remote it fetches, or all of them.
 QString jobName(const Remote& remote);
 

@@ -1,6 +1,7 @@
 #include "Commands/Remote/PullWindowController.h"
 
 #include "Commands/Remote/Pull.h"
+#include "Git/Commands/Remotes/RemoteRun.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
@@ -131,16 +132,24 @@ void PullWindowController::remoteActivated(int index)
 
 bool PullWindowController::isInputValid() const
 {
-    if (document() && document()->repositoryData()) {
-        const auto& references = document()->repositoryData()->references;
-        if (references && references->headSha() && !references->activeBranch()) {
-            auto* self = const_cast<PullWindowController*>(this);
-            self->setStatus(SheetStatus::warning, tr("You are in detached HEAD state"));
-        }
-    }
+    auto* self = const_cast<PullWindowController*>(this);
     const int remote = remotesPopUpButton->currentIndex();
     const int branch = branchesPopUpButton->currentIndex();
-    return remote >= 0 && size_t(remote) < remotes_.size() && branch >= 0 && branch < remoteBranches_.size();
+    const bool chosen = remote >= 0 && size_t(remote) < remotes_.size();
+    // The branches stay listed: the message says why they cannot be pulled.
+    if (chosen)
+        if (const auto refused = git::remoterun::refuseUnpullable(remotes_[size_t(remote)]->name())) {
+            self->setStatus(SheetStatus::warning, refused->text);
+            return false;
+        }
+    if (document() && document()->repositoryData()) {
+        const auto& references = document()->repositoryData()->references;
+        if (references && references->headSha() && !references->activeBranch())
+            self->setStatus(SheetStatus::warning, tr("You are in detached HEAD state"));
+        else if (isLoaded())
+            self->hideStatus();
+    }
+    return chosen && branch >= 0 && branch < remoteBranches_.size();
 }
 
 void PullWindowController::submit()

@@ -24,7 +24,7 @@ CommandSupport::JobCompletion pushCompletion(RemotePtr remote, const QString& sa
         if (!host || !host->repositoryDocument() || !remote || outcome.ok() || !monitor.isCanceled())
             return;
         host->repositoryDocument()->showError(ResultError(ResultError::Kind::generic, mayHaveTakenText(remote->name())));
-        Fetch::fetchRemote(*host, remote);
+        Fetch::rereadAfterCanceledPush(*host, remote);
     };
 }
 
@@ -36,8 +36,7 @@ QString pushedText(const QString& branch)
 QString mayHaveTakenText(const QString& remote)
 {
     return QStringLiteral("The push was canceled, but '%1' may have taken what was sent all the same, and may still "
-                          "take it a while later. Its branches are fetched again now; fetch later to see what it "
-                          "holds then.")
+                          "take it a while later. Its branches are read again now and over the next minute.")
         .arg(remote);
 }
 

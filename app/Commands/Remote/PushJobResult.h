@@ -11,7 +11,7 @@ namespace PushJobResult {
 
 // A push to `remote` cancelled after git began sending may have reached it all the same, and the
 // remote goes on with what it was sent: the user is told so, and the remote's branches are
-// fetched again so that the sidebar shows what it holds.
+// read again for a while so that the sidebar shows what it holds.
 CommandSupport::JobCompletion pushCompletion(RemotePtr remote, const QString& said = {});
 // A cancelled fetch sent nothing, and fetching again would undo the cancel.
 CommandSupport::JobCompletion fetchCompletion(const QString& said);

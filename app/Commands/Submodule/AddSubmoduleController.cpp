@@ -121,10 +121,10 @@ std::optional<QString> AddSubmoduleController::folderProblem(const QString& repo
     const QString final = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
     if (!final.startsWith(base + "/"))
         return "The folder '" + folder + "' is not inside the repository";
-    // git would stage such a path, and every later submodule command would read it as an option.
+    // git's own submodule add hands the folder to git add with no end of options, which reads one
+    // at the top starting with "-" as an option; deeper in the tree it is a path like any other.
     const QString relative = final.mid(base.size() + 1);
-    const QStringList components = relative.split(u'/');
-    if (std::any_of(components.begin(), components.end(), [](const QString& part) { return part.startsWith(u'-'); }))
+    if (relative.startsWith(u'-'))
         return "The folder '" + folder + "' starts with '-'";
     if (folder != folder.trimmed())
         return QStringLiteral("A folder name cannot begin or end with a space");

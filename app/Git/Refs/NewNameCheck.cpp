@@ -90,8 +90,10 @@ std::optional<QString> typedReferencePartProblem(const QString& typed, const QSt
 std::optional<QString> newRemoteNameProblem(const QString& typed, const QStringList& fullNames, const QString& renamed)
 {
     const QString folder = "refs/remotes/" + typed;
-    // git takes them as names of remotes: they are refused only as a whole reference's name.
-    const bool wholeNameOnly = typed == QLatin1String("HEAD") || typed == QLatin1String("@");
+    // git takes them as names of remotes: they are refused only as a whole reference's name, and
+    // a leading "-" only where a command would read it as an option, which none naming a remote does.
+    const bool wholeNameOnly =
+        typed == QLatin1String("HEAD") || typed == QLatin1String("@") || typed.startsWith(u'-');
     if (auto problem = wholeNameOnly ? std::nullopt : isValidReferenceName(typed))
         return problem;
     if (auto problem = isValidReferenceName(folder + "/HEAD"))

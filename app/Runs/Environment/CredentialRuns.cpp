@@ -1,11 +1,15 @@
 #include "Runs/Environment/CredentialRuns.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include <unistd.h>
 
 namespace krel::CredentialRuns {
 
@@ -55,6 +59,33 @@ Asker askerFor(const QString& folder, const QStringList& command)
             asker.remote = command[i];
     }
     return asker;
+}
+
+QString askingRemote(const Asker& asker, qint64 askingProcess)
+{
+    if (!asker.remote.isEmpty())
+        return asker.remote;
+    // A few levels suffice: ssh or git's remote helper, then the fetch of one remote.
+    for (int level = 0; level < 8 && askingProcess > 1 && askingProcess != ::getpid(); ++level) {
+        const QString folder = "/proc/" + QString::number(askingProcess);
+        QFile commandLine(folder + "/cmdline");
+        if (!commandLine.open(QIODevice::ReadOnly))
+            break;
+        QStringList command = QString::fromLocal8Bit(commandLine.readAll()).split(QChar(0));
+        if (!command.isEmpty() && command.back().isEmpty())
+            command.removeLast();
+        if (!command.isEmpty() && QFileInfo(command.front()).fileName() == QLatin1String("git"))
+            if (const QString remote = askerFor({}, command.mid(1)).remote; !remote.isEmpty())
+                return remote;
+        // "pid (name) state ppid …": the name may hold blanks and parentheses.
+        QFile stat(folder + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            break;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        askingProcess = fields.size() > 1 ? fields[1].toLongLong() : 0;
+    }
+    return {};
 }
 
 QString begin(Asker asker)

@@ -30,6 +30,11 @@ struct Asker {
 // subcommand names (after any "-c name=value" and "-C folder"); a clone runs in no repository yet.
 Asker askerFor(const QString& folder, const QStringList& command);
 
+// The remote a prompt of the run asks for: the run's own, else that of the nearest git command
+// above `askingProcess` (the git or ssh that asks) naming one, as each of the fetches
+// `fetch --all` starts in turn does. Empty when none names one.
+QString askingRemote(const Asker& asker, qint64 askingProcess);
+
 // A fresh id for one run.
 QString begin(Asker asker = {});
 // Nothing once the run has ended.

@@ -14,6 +14,7 @@
 #include "ui/GivenServices.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "Credentials/AskPassController.h"
+#include "Credentials/HandleAskPassCommand.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/RemoteUrlField.h"
@@ -38,6 +39,11 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 
 namespace krel::test {
 namespace {
@@ -333,6 +339,9 @@ TEST_F(HttpPromptTest, FetchingAllRemotesReportsARefusalBesideACancelledPrompt)
     ASSERT_TRUE(job);
     AskPassController* prompt = nextPrompt(job);
     ASSERT_TRUE(prompt);
+    // The fetch of "first" sent the URL's login and asked nothing: "second" asks.
+    EXPECT_EQ(prompt->askerLabel->text(),
+              QStringLiteral("Repository \u201c%1\u201d, remote \u201csecond\u201d").arg(tabOf(controller)->title()));
     QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
     ASSERT_TRUE(finished(job));
     EXPECT_EQ(job->monitor()->state(), JobMonitorState::failed);
@@ -342,6 +351,77 @@ TEST_F(HttpPromptTest, FetchingAllRemotesReportsARefusalBesideACancelledPrompt)
     EXPECT_TRUE(text.contains("Authentication failed")) << text.toStdString();
     EXPECT_FALSE(text.contains("Zq9-outdated")) << text.toStdString();
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+// Two tabs of one window fetch at once, both asked for a login: one prompt shows at a time on
+// their window, each naming its own repository and remote; the second waits for the first.
+TEST_F(HttpPromptTest, PromptsOfTwoTabsShowOneAtATimeOnTheirWindowEachNamingItsRepository)
+{
+    TestRepo other;
+    other.commitFile("o.txt", "o\n", "other");
+    other.git({"remote", "add", "upstream", server_->url("remote.git")});
+    RepositoryController* first = openTab(work_);
+    RepositoryController* second = openTab(other);
+    ASSERT_TRUE(first && second);
+    MainWindow* window = tabOf(first)->mainWindow();
+    ASSERT_EQ(tabOf(second)->mainWindow(), window);
+    std::map<RepositoryController*, std::shared_ptr<Job>> jobs;
+    for (RepositoryController* controller : {first, second}) {
+        window->tabWidget()->setCurrentWidget(tabOf(controller));
+        auto* fetch = window->findChild<QAction*>(QStringLiteral("showFetchSheetAlternate"));
+        ASSERT_TRUE(fetch && fetch->isEnabled());
+        fetch->trigger();
+        ASSERT_TRUE(waitFor([&] { return !fetchJobs(controller).empty() && (jobs[controller] = fetchJobs(controller).front()); }));
+    }
+    // Both runs wait for an answer: the helpers asking run in the two repositories.
+    const std::set<std::string> folders{std::filesystem::canonical(work_.path()).string(),
+                                        std::filesystem::canonical(other.path()).string()};
+    const auto askingHelpers = [&] {
+        int count = 0;
+        for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream comm(process.path() / "comm");
+            std::string name;
+            std::error_code error;
+            const auto folder = std::filesystem::read_symlink(process.path() / "cwd", error);
+            if (comm >> name && name == "krel_askpasswd" && !error && folders.count(folder.string()))
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_TRUE(waitFor([&] { return askingHelpers() == 2; }));
+    const auto shownPrompts = [&] {
+        std::vector<AskPassController*> shown;
+        for (AskPassController* prompt : window->findChildren<AskPassController*>())
+            if (prompt->isVisible())
+                shown.push_back(prompt);
+        return shown;
+    };
+    // Both questions have reached the window: shown, or waiting their turn.
+    ASSERT_TRUE(waitFor([&] { return shownPrompts().size() + HandleAskPassCommand::promptsWaitingOn(window) == 2; }));
+    ASSERT_EQ(shownPrompts().size(), 1u);
+    AskPassController* prompt = shownPrompts().front();
+    const auto named = [&](RepositoryController* controller, const char* remote) {
+        return QStringLiteral("Repository \u201c%1\u201d, remote \u201c%2\u201d").arg(tabOf(controller)->title(), remote);
+    };
+    const bool firstAsksFirst = prompt->askerLabel->text() == named(first, "origin");
+    RepositoryController* asking = firstAsksFirst ? first : second;
+    RepositoryController* waiting = firstAsksFirst ? second : first;
+    EXPECT_EQ(prompt->askerLabel->text(), firstAsksFirst ? named(first, "origin") : named(second, "upstream"));
+
+    QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
+    expectCanceled(asking, jobs[asking]);
+    prompt = nextPrompt(jobs[waiting]);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->parentWidget()->window(), window);
+    EXPECT_EQ(prompt->askerLabel->text(), waiting == first ? named(first, "origin") : named(second, "upstream"));
+    answer(prompt, user);
+    answer(nextPrompt(jobs[waiting]), password);
+    ASSERT_TRUE(finished(jobs[waiting]));
+    EXPECT_EQ(jobs[waiting]->monitor()->state(), JobMonitorState::succeeded);
+    TestRepo& fetchedRepo = waiting == first ? work_ : other;
+    TestRepo& canceledRepo = waiting == first ? other : work_;
+    EXPECT_FALSE(fetchedRepo.lines({"for-each-ref", "refs/remotes"}).empty());
+    EXPECT_TRUE(canceledRepo.lines({"for-each-ref", "refs/remotes"}).empty());
 }
 
 // The activity list, opened over the question and closed again, hands the keys back to it.

@@ -2,7 +2,6 @@
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Remotes/Push.h"
-#include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Runs/Output/GitFailure.h"
 #include "platform/StringHelper.h"
@@ -82,8 +81,6 @@ GitResult<std::monostate> renameOnRemote(const GitModule& gitModule, const QStri
                                          const QString& oldName, const Sha& sha, const QString& newName,
                                          const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (auto refused = remoterun::refuseOptionLike({remote}))
-        return *refused;
     const QString oldReference = "refs/heads/" + oldName;
     const QStringList arguments{QStringLiteral("push"),
                                 QStringLiteral("--atomic"),

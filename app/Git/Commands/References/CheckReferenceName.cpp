@@ -15,7 +15,7 @@ bool isValidFullName(const QString& fullName)
 
 bool isValidRemoteName(const QString& name)
 {
-    return !name.isEmpty() && !name.startsWith(u'-') && isValidFullName("refs/remotes/" + name + "/test");
+    return !name.isEmpty() && isValidFullName("refs/remotes/" + name + "/test");
 }
 
 } // namespace krel::git::references

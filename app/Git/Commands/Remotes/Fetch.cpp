@@ -31,20 +31,17 @@ QStringList fetchArguments(const FetchTarget& target, bool tags, bool force)
         args << QStringLiteral("--tags");
     if (force)
         args << QStringLiteral("--force");
-    if (target.kind == FetchTarget::Kind::remote)
-        args << target.remote->name();
-    else if (target.kind == FetchTarget::Kind::all)
+    if (target.kind == FetchTarget::Kind::all)
         args << QStringLiteral("--all");
     args << QStringLiteral("--progress");
+    if (target.kind == FetchTarget::Kind::remote)
+        args << remoterun::remoteOperand(target.remote->name());
     return args;
 }
 
-GitResult<std::monostate> fetch(const std::shared_ptr<const GitModule>& gitModule, const FetchTarget& target, bool tags,
+GitResult<int> fetch(const std::shared_ptr<const GitModule>& gitModule, const FetchTarget& target, bool tags,
                                 bool noPrompt, bool force, const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (target.kind == FetchTarget::Kind::remote)
-        if (auto refused = remoterun::refuseOptionLike({target.remote->name()}))
-            return *refused;
     ProcessOutputHandler handler(monitor);
     monitor->update(0, QStringLiteral("fetching…"), JobMonitorState::inProgress);
     const auto response =
@@ -61,7 +58,7 @@ GitResult<std::monostate> fetch(const std::shared_ptr<const GitModule>& gitModul
         } else {
             monitor->succeed("Fetched " + QString::number(count) + (count == 1 ? " branch" : " branches"));
         }
-        return std::monostate{};
+        return count;
     }
     if (!remoterun::isExitFailure(response.error()))
         return response.error();

@@ -24,8 +24,8 @@ struct FetchTarget {
 };
 
 // git fetch with a one-line summary ("Fetched 3 branches", "Already up to date") written into the
-// monitor, or a classified failure.
-GitResult<std::monostate> fetch(const std::shared_ptr<const GitModule>& gitModule, const FetchTarget& target, bool tags,
+// monitor: the number of references it changed, or a classified failure.
+GitResult<int> fetch(const std::shared_ptr<const GitModule>& gitModule, const FetchTarget& target, bool tags,
                                 bool noPrompt, bool force, const std::shared_ptr<JobMonitor>& monitor);
 
 QStringList fetchArguments(const FetchTarget& target, bool tags, bool force);

@@ -50,7 +50,9 @@ GitResult<std::monostate> pull(const std::shared_ptr<const GitModule>& gitModule
                                const std::shared_ptr<const Remote>& remote, const RemoteBranch* branch, bool rebase,
                                bool tags, const std::shared_ptr<JobMonitor>& monitor, bool autostash)
 {
-    if (auto refused = remoterun::refuseOptionLike({remote->name(), branch ? branch->shortName() : QString()}))
+    if (auto refused = remoterun::refuseUnpullable(remote->name()))
+        return *refused;
+    if (auto refused = remoterun::refuseOptionLike({branch ? branch->shortName() : QString()}))
         return *refused;
     GitLfsProgressHandler lfsProgress(monitor); // stops following its file when it goes
     ProcessOutputHandler handler(monitor);

@@ -47,8 +47,7 @@ PushRemotes readPushRemotes(const GitModule& gitModule)
 QStringList pushArguments(const Remote& remote, const LocalBranch& localBranch, const RemoteBranch* remoteBranch,
                           const std::optional<QString>& remoteBranchName, PushOptions options)
 {
-    QStringList args{QStringLiteral("-c"), QStringLiteral("push.default=upstream"), QStringLiteral("push"),
-                     remote.name(), refspec(remote, localBranch, remoteBranch, remoteBranchName)};
+    QStringList args{QStringLiteral("-c"), QStringLiteral("push.default=upstream"), QStringLiteral("push")};
     if (options.forceWithLease)
         args << (options.lease ? "--force-with-lease=" + *options.lease : QStringLiteral("--force-with-lease"));
     if (options.tags)
@@ -56,6 +55,7 @@ QStringList pushArguments(const Remote& remote, const LocalBranch& localBranch, 
     if (options.setUpstream)
         args << QStringLiteral("--set-upstream");
     args << QStringLiteral("--verbose") << QStringLiteral("--progress");
+    args << remoterun::remoteOperand(remote.name()) << refspec(remote, localBranch, remoteBranch, remoteBranchName);
     return args;
 }
 
@@ -63,7 +63,7 @@ GitResult<std::monostate> push(const GitModule& gitModule, const Remote& remote,
                                const RemoteBranch* remoteBranch, const std::optional<QString>& remoteBranchName,
                                PushOptions options, const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (auto refused = remoterun::refuseOptionLike({remote.name(), remoteBranchName.value_or(QString())}))
+    if (auto refused = remoterun::refuseOptionLike({remoteBranchName.value_or(QString())}))
         return *refused;
     ProcessOutputHandler handler(monitor);
     GitLfsProgressHandler lfsProgress(monitor); // stops following its file when it goes
@@ -96,49 +96,43 @@ GitResult<std::monostate> push(const GitModule& gitModule, const Remote& remote,
 GitResult<std::monostate> pushRevision(const GitModule& gitModule, const RemoteBranch& remoteBranch,
                                        const QString& source, const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (auto refused = remoterun::refuseOptionLike({remoteBranch.remote(), source}))
+    if (auto refused = remoterun::refuseOptionLike({source}))
         return *refused;
-    const QStringList args{QStringLiteral("push"),
-                           remoteBranch.remote(),
-                           source + ":refs/heads/" + remoteBranch.shortName(),
-                           QStringLiteral("--force-with-lease"),
-                           QStringLiteral("--verbose"),
-                           QStringLiteral("--progress")};
+    const QStringList args = QStringList{QStringLiteral("push"), QStringLiteral("--force-with-lease"),
+                                         QStringLiteral("--verbose"), QStringLiteral("--progress")} +
+                             remoterun::remoteOperand(remoteBranch.remote()) +
+                             QStringList{source + ":refs/heads/" + remoteBranch.shortName()};
     return runPush(gitModule, args, QStringLiteral("everything is up to date"), PushFailure::errorOutput, monitor);
 }
 
 GitResult<std::monostate> pushBranches(const GitModule& gitModule, const Remote& remote,
                                        const QList<LocalBranch>& branches, const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (auto refused = remoterun::refuseOptionLike({remote.name()}))
-        return *refused;
-    QStringList args{QStringLiteral("push"), remote.name()};
+    QStringList args{QStringLiteral("push"), QStringLiteral("--set-upstream"), QStringLiteral("--atomic"),
+                     QStringLiteral("--verbose"), QStringLiteral("--progress")};
+    args << remoterun::remoteOperand(remote.name());
     for (const LocalBranch& branch : branches)
         args << branch.fullReference();
-    args << QStringLiteral("--set-upstream") << QStringLiteral("--atomic") << QStringLiteral("--verbose")
-         << QStringLiteral("--progress");
     return runPush(gitModule, args, QStringLiteral("everything is up to date"), PushFailure::wholeOutput, monitor);
 }
 
 GitResult<std::monostate> pushRefspec(const GitModule& gitModule, const Remote& remote, const QString& refspec,
                                       const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (auto refused = remoterun::refuseOptionLike({remote.name(), refspec}))
+    if (auto refused = remoterun::refuseOptionLike({refspec}))
         return *refused;
-    const QStringList args{QStringLiteral("push"), remote.name(), refspec, QStringLiteral("--progress"),
-                           QStringLiteral("--verbose")};
+    const QStringList args = QStringList{QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--verbose")} +
+                             remoterun::remoteOperand(remote.name()) + QStringList{refspec};
     return runPush(gitModule, args, "Pushed " + refspec, PushFailure::errorOutput, monitor);
 }
 
 GitResult<std::monostate> pushTags(const GitModule& gitModule, const Remote& remote, const QList<Tag>& tags,
                                    const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (auto refused = remoterun::refuseOptionLike({remote.name()}))
-        return *refused;
-    QStringList args{QStringLiteral("push"), remote.name()};
+    QStringList args{QStringLiteral("push"), QStringLiteral("--verbose"), QStringLiteral("--progress")};
+    args << remoterun::remoteOperand(remote.name());
     for (const Tag& tag : tags)
         args << tag.fullReference();
-    args << QStringLiteral("--verbose") << QStringLiteral("--progress");
     return runPush(gitModule, args, "Pushed " + QString::number(tags.size()) + " tags", PushFailure::wholeOutput,
                    monitor);
 }

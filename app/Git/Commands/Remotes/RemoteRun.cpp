@@ -15,6 +15,19 @@ std::optional<ResultError> refuseOptionLike(const QStringList& values)
     return std::nullopt;
 }
 
+QStringList remoteOperand(const QString& remote)
+{
+    return {QStringLiteral("--end-of-options"), remote};
+}
+
+std::optional<ResultError> refuseUnpullable(const QString& remote)
+{
+    if (!remote.startsWith(u'-'))
+        return std::nullopt;
+    return ResultError(ResultError::Kind::generic,
+                       "git cannot pull from '" + remote + "', whose name starts with '-': fetch it and merge instead");
+}
+
 // Configuration given in the environment has command-line rank, above every configuration file.
 EnvPairs closedTransports()
 {

@@ -14,6 +14,14 @@ namespace krel::git::remoterun {
 // A name or URL that git would take for an option is refused before anything runs.
 std::optional<ResultError> refuseOptionLike(const QStringList& values);
 
+// A remote named on a command line, after all of the command's options: past git's option
+// parsing a name starting with "-", which git allows, is read as a name.
+QStringList remoteOperand(const QString& remote);
+
+// git pull hands the remote on to fetch with no end of options: it cannot pull from a remote
+// whose name starts with "-". The refusal that says so, else nothing.
+std::optional<ResultError> refuseUnpullable(const QString& remote);
+
 // Environment that keeps the ext:: and fd:: transports closed whatever the configuration says:
 // they run commands named by a URL.
 EnvPairs closedTransports();

@@ -14,7 +14,7 @@ namespace {
 GitResult<std::monostate> runChecked(const GitModule& gitModule, const QString& name, const QString& url,
                                      QStringList arguments, const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (const auto refused = refusal(name, url))
+    if (const auto refused = refusal(url))
         return ResultError(ResultError::Kind::generic, *refused);
     if (!name.isNull()) {
         if (const auto refused = nameRefusal(name))
@@ -46,10 +46,8 @@ bool hasPassword(const QString& url)
     return parsed.isValid() && !parsed.password().isEmpty();
 }
 
-std::optional<QString> refusal(const QString& name, const QString& url)
+std::optional<QString> refusal(const QString& url)
 {
-    if (name.startsWith(u'-'))
-        return "'" + name + "' is not a valid remote name";
     if (!url.isNull() && isRefusedUrl(url))
         return "'" + remoterun::redacted(url) + "' is not a valid remote URL";
     if (!url.isNull() && hasPassword(url))
@@ -85,8 +83,6 @@ GitResult<std::monostate> setUrl(const GitModule& gitModule, const QString& name
 GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,
                                  const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (oldName.startsWith(u'-'))
-        return ResultError(ResultError::Kind::generic, "'" + oldName + "' is not a valid remote name");
     return runChecked(gitModule, newName, QString(),
                       {QStringLiteral("remote"), QStringLiteral("rename"), QStringLiteral("--"), oldName, newName},
                       monitor);

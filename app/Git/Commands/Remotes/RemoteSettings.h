@@ -29,8 +29,8 @@ GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldN
 GitResult<std::monostate> setSubmoduleUrl(const GitModule& superproject, const QString& submodulePath,
                                           const QString& url, const std::shared_ptr<JobMonitor>& monitor);
 
-// Why a name or URL cannot be used; nothing when it can.
-std::optional<QString> refusal(const QString& name, const QString& url);
+// Why a URL cannot be used; nothing when it can.
+std::optional<QString> refusal(const QString& url);
 // Why git would refuse a new remote name; runs git, so never on the interface thread.
 std::optional<QString> nameRefusal(const QString& name);
 bool hasPassword(const QString& url);

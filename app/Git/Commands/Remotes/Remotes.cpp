@@ -17,8 +17,8 @@ QStringList fastForwardPullArguments(const LocalBranch& branch, const RemoteBran
     if (branch.isActive())
         return {QStringLiteral("pull"), QStringLiteral("--ff-only"), upstream.remote(), upstream.shortName(),
                 QStringLiteral("--verbose")};
-    return {QStringLiteral("fetch"), QStringLiteral("--progress"), upstream.remote(),
-            upstream.shortName() + u':' + branch.name(), QStringLiteral("--verbose")};
+    return QStringList{QStringLiteral("fetch"), QStringLiteral("--progress"), QStringLiteral("--verbose")} +
+           remoterun::remoteOperand(upstream.remote()) + QStringList{upstream.shortName() + u':' + branch.name()};
 }
 
 // The folder of another worktree that has the branch checked out, if any: moving the branch
@@ -109,8 +109,11 @@ GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteB
 GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const LocalBranch& branch,
                                           const RemoteBranch& upstream, const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (auto refused = remoterun::refuseOptionLike({upstream.remote(), upstream.shortName(), branch.name()}))
+    if (auto refused = remoterun::refuseOptionLike({upstream.shortName(), branch.name()}))
         return *refused;
+    if (branch.isActive())
+        if (auto refused = remoterun::refuseUnpullable(upstream.remote()))
+            return *refused;
     monitor->update(0, QStringLiteral("pulling…"), JobMonitorState::inProgress);
     ProcessOutputHandler handler(monitor);
     const auto response = remoterun::run(gitModule.path(), fastForwardPullArguments(branch, upstream), {}, handler);
@@ -137,14 +140,12 @@ GitResult<std::monostate> deleteTags(const GitModule& gitModule, const QList<Tag
         names << tag.name();
         references << tag.fullReference();
     }
-    for (const Remote& remote : remotes)
-        if (auto refused = remoterun::refuseOptionLike({remote.name()}))
-            return *refused;
     if (auto refused = remoterun::refuseOptionLike(names))
         return *refused;
     for (const Remote& remote : remotes) {
         const auto pushed = runInModule(
-            gitModule, QStringList{QStringLiteral("push"), remote.name(), QStringLiteral("--delete")} + references,
+            gitModule, QStringList{QStringLiteral("push"), QStringLiteral("--delete")} +
+                           remoterun::remoteOperand(remote.name()) + references,
             {.monitor = monitor});
         if (!pushed.ok())
             return GitFailure::classify(pushed.error());
@@ -196,9 +197,8 @@ GitResult<std::monostate> fastForward(const GitModule& gitModule, const QString&
 
 GitResult<std::monostate> remove(const GitModule& gitModule, const Remote& remote)
 {
-    if (auto refused = remoterun::refuseOptionLike({remote.name()}))
-        return *refused;
-    const auto response = runInModule(gitModule, {QStringLiteral("remote"), QStringLiteral("remove"), remote.name()});
+    const auto response =
+        runInModule(gitModule, {QStringLiteral("remote"), QStringLiteral("remove"), QStringLiteral("--"), remote.name()});
     if (!response.ok())
         return GitFailure::classify(response.error());
     return std::monostate{};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace krel;
 using namespace krel::test;
 
@@ -82,7 +84,7 @@ TEST(Fetch, Arguments)
     EXPECT_EQ(git::remotes::fetchArguments(git::remotes::FetchTarget::all(), true, true).join(' '),
               "fetch --prune --tags --force --all --progress");
     EXPECT_EQ(git::remotes::fetchArguments(git::remotes::FetchTarget::of(origin), false, false).join(' '),
-              "fetch --prune origin --progress");
+              "fetch --prune --progress --end-of-options origin");
     EXPECT_EQ(git::remotes::fetchArguments(git::remotes::FetchTarget::defaultRemote(), false, false).join(' '),
               "fetch --prune --progress");
 }
@@ -106,8 +108,12 @@ TEST(Fetch, ClassifiesFailures)
     ASSERT_FALSE(fetchOrigin(f, monitor).ok());
     EXPECT_EQ(monitor->progressMessage(), "Could not resolve host 'no-such-host.invalid'");
 
+    // Read as a remote's name, not as the option it looks like: nothing runs it.
     monitor = newMonitor();
-    const auto optionLike = git::remotes::fetch(f.module(), git::remotes::FetchTarget::of(RemoteFixture::remoteNamed("--upload-pack=touch")), false, false, false, monitor);
+    const std::string planted = f.root.file("planted");
+    const auto optionLike = git::remotes::fetch(
+        f.module(), git::remotes::FetchTarget::of(RemoteFixture::remoteNamed(QString::fromStdString("--upload-pack=touch " + planted))),
+        false, false, false, monitor);
     ASSERT_FALSE(optionLike.ok());
-    EXPECT_EQ(monitor->output(), "");
+    EXPECT_FALSE(std::filesystem::exists(planted));
 }

@@ -1,3 +1,4 @@
+#include "Git/Commands/Remotes/RemoteSettings.h"
 #include "Git/Commands/Submodules/Submodules.h"
 #include "git/Support/OperationHelpers.h"
 #include "git/Support/QueryHelpers.h"
@@ -131,4 +132,34 @@ TEST(SubmoduleAdd, AFolderAnEarlierSubmoduleLeftTakesOnlyTheSameUrlsCloneAgain)
     const auto again = git::submodules::add(*module, relative, "lib", newMonitor());
     ASSERT_TRUE(again.ok()) << describe(again);
     EXPECT_EQ(headOf(repo, "lib"), first.revParse("HEAD"));
+}
+
+// A folder starting with "-" below the top, which git takes: every command naming the submodule
+// reads it as a path, and git's own state says what each did.
+TEST(SubmoduleAdd, EveryCommandNamingTheFolderTakesOneStartingWithADashBelowTheTop)
+{
+    allowFileTransport();
+    TestRepo lib;
+    lib.commit("one", {{"x.txt", "1\n"}});
+    TestRepo repo;
+    repo.commit("base", {{"base.txt", "b\n"}});
+    const auto module = moduleOf(repo);
+    const QString folder = QStringLiteral("libs/-x");
+    const auto added = git::submodules::add(*module, qs(lib.path()), folder, newMonitor());
+    ASSERT_TRUE(added.ok()) << describe(added);
+    EXPECT_EQ(repo.git({"ls-files", "--stage", "--", "libs/-x"}).substr(0, 6), "160000");
+    repo.commit("with a submodule");
+    EXPECT_TRUE(git::submodules::isInitialized(*module, folder));
+    const auto updated = git::submodules::updateRecursively(*module, folder, newMonitor());
+    EXPECT_TRUE(updated.ok()) << describe(updated);
+    const QString moved = qs("file://" + lib.path());
+    const auto urlSet = git::remotes::setSubmoduleUrl(*module, folder, moved, newMonitor());
+    EXPECT_TRUE(urlSet.ok()) << describe(urlSet);
+    EXPECT_EQ(repo.git({"config", "-f", ".gitmodules", "submodule.libs/-x.url"}), moved.toStdString() + "\n");
+    repo.git({"commit", "-qam", "moved"});
+    EXPECT_TRUE(git::submodules::checkRemoval(*module, folder).ok());
+    const auto removed = git::submodules::remove(*module, folder);
+    ASSERT_TRUE(removed.ok()) << describe(removed);
+    EXPECT_EQ(repo.git({"ls-files", "--", "libs/-x"}), "");
+    EXPECT_FALSE(git::submodules::isInitialized(*module, folder));
 }

@@ -336,7 +336,8 @@ TEST_F(CloneRemoteSheetTest, AnScpLikeAddressOnTheClipboardFillsTheSheets)
     ASSERT_TRUE(waitFor([&] { return !clone || !clone->isVisible(); }));
 }
 
-TEST_F(CloneRemoteSheetTest, RefusesOptionLikeNamesAndUrlsWithAPassword)
+// A name starting with "-" is one git takes for a remote; a URL git would read as an option is not.
+TEST_F(CloneRemoteSheetTest, RefusesOptionLikeUrlsAndUrlsWithAPasswordButTakesADashedName)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
@@ -348,8 +349,7 @@ TEST_F(CloneRemoteSheetTest, RefusesOptionLikeNamesAndUrlsWithAPassword)
     const struct {
         QString name;
         QString url;
-    } refused[] = {{"-f", "https://example.com/a.git"},
-                   {"origin", "--upload-pack=touch x"},
+    } refused[] = {{"origin", "--upload-pack=touch x"},
                    {"origin", "https://user:secret@example.com/a.git"}};
     for (const auto& c : refused) {
         sheet->remoteNameTextField->setText(c.name);
@@ -361,6 +361,8 @@ TEST_F(CloneRemoteSheetTest, RefusesOptionLikeNamesAndUrlsWithAPassword)
     sheet->urlField->urlTextField->setText("https://user@example.com/a.git");
     emit sheet->urlField->urlEdited();
     EXPECT_TRUE(sheet->submitButton->isEnabled());
+    sheet->remoteNameTextField->setText("-f");
+    EXPECT_TRUE(sheet->submitButton->isEnabled()) << sheet->statusLabel->text().toStdString();
     sheet->cancelSheet();
 }
 

@@ -330,6 +330,37 @@ TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)
     EXPECT_EQ(repo.revParse("HEAD"), remoteMain);
 }
 
+// git takes no remote starting with '-' for a pull, yet its branches are there to see.
+TEST_F(FetchPullSheetTest, ARemoteStartingWithADashListsItsBranchesAndSaysWhyItCannotBePulled)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"remote", "add", "--", "-dash", origin.bare.path()});
+    repo.git({"fetch", "-q", "--", "-dash"});
+    repo.git({"pack-refs", "--all"});
+
+    RepositoryController* controller = openTab(repo);
+    PullWindowController* sheet = openPullSheetFromToolbar(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
+    QComboBox* remotes = sheet->remotesPopUpButton;
+    const auto choose = [remotes](const QString& name) {
+        QTest::keyClick(remotes, Qt::Key_Home);
+        for (int i = 0; i < remotes->count() && remotes->currentText() != name; ++i)
+            QTest::keyClick(remotes, Qt::Key_Down);
+        return remotes->currentText() == name;
+    };
+    ASSERT_TRUE(choose("-dash"));
+    EXPECT_EQ(comboTitles(sheet->branchesPopUpButton), (QStringList{"main"}));
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_FALSE(sheet->statusLabel->isHidden());
+    EXPECT_TRUE(sheet->statusLabel->text().contains("git cannot pull from '-dash'")) << sheet->statusLabel->text().toStdString();
+    ASSERT_TRUE(choose("origin"));
+    EXPECT_TRUE(sheet->submitButton->isEnabled());
+    EXPECT_TRUE(sheet->statusLabel->isHidden()) << "the message leaves with the remote";
+}
+
 TEST_F(FetchPullSheetTest, ClobberedTagOffersForceFetchWhichUpdatesIt)
 {
     TempDir folder;

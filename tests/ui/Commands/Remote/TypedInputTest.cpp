@@ -136,7 +136,7 @@ TEST_F(TypedInputTest, ARemoteNameGitWouldRefuseIsToldWhileTypedAndAddWaits)
         {"my remote", "Name cannot contain spaces"},
         {"a..b", "Name cannot contain '..'"},
         {"bad:name", "Name cannot contain ':'"},
-        {"-x", "Name cannot begin with '-'"},
+        {"-x y", "Name cannot contain spaces"},
         {"origin", "Remote 'origin' already exists"},
     };
     for (const Case& c : cases) {
@@ -154,12 +154,13 @@ TEST_F(TypedInputTest, ARemoteNameGitWouldRefuseIsToldWhileTypedAndAddWaits)
         EXPECT_EQ(sheet->remoteNameTextField->text(), c.name);
         EXPECT_EQ(repo.lines({"remote"}), std::vector<std::string>{"origin"});
     }
-    retype(sheet->remoteNameTextField, "upstream");
+    // git takes a remote name starting with "-", and so does the sheet.
+    retype(sheet->remoteNameTextField, "-dash");
     EXPECT_TRUE(sheet->statusLabel->isHidden());
     ASSERT_TRUE(sheet->submitButton->isEnabled());
     QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"origin", "upstream"}; }));
-    EXPECT_EQ(configValue(repo, "remote.upstream.url"), url.toStdString());
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}).size() == 2; }));
+    EXPECT_EQ(configValue(repo, "remote.-dash.url"), url.toStdString());
 }
 
 // A job git refused has failed: the activity window says so, and why. Here the remote was added

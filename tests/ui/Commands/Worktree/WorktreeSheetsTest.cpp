@@ -211,7 +211,6 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleRefusesFoldersGitWouldMisreadAndShowsGits
             {"../outside", "The folder '../outside' is not inside the repository"},
             {qs(served.path()), "The folder '" + qs(served.path()) + "' is not inside the repository"},
             {"-evil", "The folder '-evil' starts with '-'"},
-            {"libs/-x", "The folder 'libs/-x' starts with '-'"},
         };
         for (const auto& [folder, message] : refused) {
             sheet->folderPathTextField->clear();
@@ -219,6 +218,11 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleRefusesFoldersGitWouldMisreadAndShowsGits
             EXPECT_FALSE(sheet->submitButton->isEnabled()) << folder.toStdString();
             EXPECT_EQ(sheet->statusLabel->text(), message);
         }
+        // Below the top git reads it as the path it is.
+        sheet->folderPathTextField->clear();
+        QTest::keyClicks(sheet->folderPathTextField, QStringLiteral("libs/-x"));
+        EXPECT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        EXPECT_TRUE(sheet->statusLabel->isHidden()) << sheet->statusLabel->text().toStdString();
         // Taken by a tracked file: the index is asked off the GUI thread, as git asks it.
         sheet->folderPathTextField->setText("a.txt");
         EXPECT_TRUE(waitFor([&] { return sheet->statusLabel->text() == "'a.txt' already exists in the index"; }))

@@ -292,12 +292,19 @@ TEST_F(PushSheetTest, BranchesGoAllOrNoneAndRowsShowTheirDestination)
 }
 
 // A push cancelled while the server holds what was sent: git stops, the server goes on and
-// creates the branch. Krel says the remote may have taken it and reads the remote's branches
-// again, so the sidebar shows the branch the remote holds.
+// creates the branch, before the first read of the remote's branches ends or only after it.
+// Krel says the remote may have taken it and reads the remote's branches again until they show
+// the branch the remote holds.
 TEST_F(PushSheetTest, ACancelledPushSaysTheRemoteMayHaveTakenItAndReadsItsBranchesAgain)
 {
-    for (const bool fromSheet : {true, false}) {
-        SCOPED_TRACE(fromSheet ? "push sheet" : "Shift-click on Push");
+    struct Case {
+        bool fromSheet;
+        bool takenAfterFirstRead;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+        const bool fromSheet = c.fromSheet;
+        SCOPED_TRACE(std::string(fromSheet ? "push sheet" : "Shift-click on Push") +
+                     (c.takenAfterFirstRead ? ", taken after the first read" : ""));
         TempDir scripts;
         const std::string started = scripts.file("started");
         const std::string release = scripts.file("release");
@@ -315,7 +322,7 @@ TEST_F(PushSheetTest, ACancelledPushSaysTheRemoteMayHaveTakenItAndReadsItsBranch
                     "[ \"$1\" = upload-pack ] && [ -e '" + started + "' ] || exit 0\n"
                     "i=0; while ! git --git-dir='" + bare.path() + "' rev-parse -q --verify refs/heads/feature >/dev/null"
                     " && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
-        GitDaemon daemon(served.root.path(), scripts.file("access"));
+        GitDaemon daemon(served.root.path(), c.takenAfterFirstRead ? std::string() : scripts.file("access"));
         TempDir folder;
         runProgram({"git", "clone", "-q", daemon.url("project.git"), folder.file("clone")}, folder.path());
         TestRepo repo = TestRepo::at(folder.file("clone"));
@@ -348,11 +355,20 @@ TEST_F(PushSheetTest, ACancelledPushSaysTheRemoteMayHaveTakenItAndReadsItsBranch
         ASSERT_TRUE(push);
         EXPECT_TRUE(push->monitor()->isCanceled());
         EXPECT_NE(bare.tryGit({"rev-parse", "-q", "--verify", "refs/heads/feature"}).exitCode, 0);
+        SidebarController* sidebar = tabOf(controller)->sidebar();
+        if (c.takenAfterFirstRead) {
+            std::shared_ptr<Job> firstRead;
+            ASSERT_TRUE(waitFor([&] {
+                firstRead = jobNamed(controller, "Fetch 'origin'");
+                return firstRead && firstRead->status() == Job::Status::finished;
+            }));
+            ASSERT_TRUE(waitForJobs(controller));
+            EXPECT_FALSE(SidebarTest::sidebarRow(sidebar, "Remotes > origin > feature"));
+        }
 
         writeFile(release, "");
         ASSERT_TRUE(waitFor([&] { return bare.tryGit({"rev-parse", "-q", "--verify", "refs/heads/feature"}).exitCode == 0; }));
         EXPECT_EQ(trimmed(bare.git({"rev-parse", "refs/heads/feature"})), sha);
-        SidebarController* sidebar = tabOf(controller)->sidebar();
         EXPECT_TRUE(waitFor([&] { return SidebarTest::sidebarRow(sidebar, "Remotes > origin > feature") != nullptr; }));
         EXPECT_EQ(trimmed(repo.git({"rev-parse", "refs/remotes/origin/feature"})), sha);
     }
