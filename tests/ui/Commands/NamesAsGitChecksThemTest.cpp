@@ -498,7 +498,8 @@ TEST_F(NamesAsGitChecksThemTest, EveryWayToANameFieldRefusesWhatGitRefuses)
             if (path.back().endsWith(QChar(0x2026)))
                 tryWay(where + " › " + path.join(u" › "), [&] { ContextMenusTest::choose(openMenu(), path); });
     };
-    for (const QString row : {"Branches > topic", "Tags > timing-1", "Remotes > origin", "Remotes > origin > main"})
+    for (const QString row : {"Branches", "Branches > topic", "Tags", "Tags > timing-1", "Remotes", "Remotes > origin",
+                              "Remotes > origin > main"})
         walkMenu(row, [&] { return ContextMenusTest::openSidebarMenu(sidebar, {row}); });
     // A double click on a local branch or a tag checks it out.
     for (const QString row : {"Remotes > origin", "Remotes > origin > main"})
