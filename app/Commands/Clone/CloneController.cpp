@@ -17,7 +17,7 @@
 #include "Jobs/JobQueue.h"
 #include "Jobs/OffInterface.h"
 #include "Commands/Remote/RemoteUrlField.h"
-#include "Sheets/GitWarnings.h"
+#include "Sheets/Errors/GitWarnings.h"
 #include "Sheets/OnDisk/NewFolderCheck.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/PreferenceKey.h"

@@ -1,4 +1,4 @@
-#include "Sheets/GitWarnings.h"
+#include "Sheets/Errors/GitWarnings.h"
 
 #include <QMessageBox>
 
