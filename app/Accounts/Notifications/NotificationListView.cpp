@@ -19,9 +19,11 @@ namespace krel {
 NotificationListView::NotificationListView(RemoteServiceNotificationManager& manager, QWidget* parent)
     : QWidget(parent, Qt::Popup), manager_(manager), model_(new NotificationListModel(manager, this)),
       tableView_(new QListView(this)), refreshButton_(new QToolButton(this)), busyIndicator_(new QProgressBar(this)),
-      errorLabel_(new QLabel(this))
+      errorLabel_(new QLabel(this)), emptyLabel_(new QLabel(tr("No notifications"), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Notifications"));
+    setAccessibleName(tr("Notifications"));
     resize(360, 420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -52,14 +54,26 @@ NotificationListView::NotificationListView(RemoteServiceNotificationManager& man
     tableView_->setUniformItemSizes(true);
     tableView_->setMouseTracking(true);
     layout->addWidget(tableView_);
+    emptyLabel_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(emptyLabel_);
 
     connect(refreshButton_, &QToolButton::clicked, &manager, &RemoteServiceNotificationManager::refresh);
     connect(&manager, &RemoteServiceNotificationManager::isUpdatingChanged, this, &NotificationListView::updateBusyState);
     connect(&manager, &RemoteServiceNotificationManager::notificationsChanged, this, &NotificationListView::updateErrors);
     // A single click opens; the second click of a double click lands on a closed list.
     connect(tableView_, &QListView::clicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, &NotificationListView::updateEmptyState);
     updateBusyState();
     updateErrors();
+    updateEmptyState();
+}
+
+// A blank list reads as one still loading or broken; it says there is nothing instead.
+void NotificationListView::updateEmptyState()
+{
+    const bool empty = model_->rowCount() == 0;
+    emptyLabel_->setVisible(empty);
+    tableView_->setVisible(!empty);
 }
 
 void NotificationListView::updateErrors()

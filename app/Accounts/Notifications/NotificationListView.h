@@ -24,10 +24,12 @@ public:
     QToolButton* refreshButton() const { return refreshButton_; }
     QProgressBar* busyIndicator() const { return busyIndicator_; }
     QLabel* errorLabel() const { return errorLabel_; }
+    QLabel* emptyLabel() const { return emptyLabel_; }
     NotificationListModel* model() const { return model_; }
 
     void updateBusyState();
     void updateErrors();
+    void updateEmptyState();
     void openRow(int row);
 
 private:
@@ -37,6 +39,7 @@ private:
     QToolButton* refreshButton_;
     QProgressBar* busyIndicator_;
     QLabel* errorLabel_;
+    QLabel* emptyLabel_;
 };
 
 } // namespace krel

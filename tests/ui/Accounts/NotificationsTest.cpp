@@ -16,6 +16,7 @@
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -245,6 +246,24 @@ TEST_F(NotificationsTest, TheListOpensWhollyOnTheScreen)
     // Give or take the few pixels of frame the platform adds around a window.
     const QRect list = manager_.notificationPopover()->geometry();
     EXPECT_TRUE(screen.adjusted(-4, -4, 4, 4).contains(list)) << list.x() << "," << list.y();
+}
+
+TEST_F(NotificationsTest, TheListIsNamedAndSaysWhenItIsEmpty)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    pass();
+    manager_.showNotificationsPopover();
+    NotificationListView* list = manager_.notificationPopover();
+    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), "Notifications");
+    EXPECT_TRUE(list->emptyLabel()->isVisible());
+    EXPECT_EQ(list->emptyLabel()->text(), "No notifications");
+
+    server.setItems({notificationJson("a", NotificationServer::serverNow().addSecs(30), true, "Issue", "/issues/1")});
+    pass();
+    EXPECT_TRUE(waitFor([&] { return list->tableView()->isVisible() && !list->emptyLabel()->isVisible(); }));
+    list->close();
 }
 
 TEST_F(NotificationsTest, RequestsDuringAPassBecomeOneMorePass)

@@ -26,6 +26,8 @@
 #include "ui/TypedText.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "ui/WithContextMenus.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
+#include "Window/MainWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +42,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <set>
 
 namespace krel::test {
@@ -54,6 +58,16 @@ struct NameFieldWalk {
     std::function<std::vector<std::string>(const std::string&)> oracle;
     std::string reference; // the reference the name becomes: "%" stands for the name
 };
+
+// The field of the walk's sheet; null on any other sheet.
+template <class Sheet, class Field>
+std::function<QLineEdit*(KrelSheetController*)> fieldOf(QPointer<Field> Sheet::*field)
+{
+    return [field](KrelSheetController* sheet) -> QLineEdit* {
+        auto* own = qobject_cast<Sheet*>(sheet);
+        return own ? (own->*field).data() : nullptr;
+    };
+}
 
 std::string referenceOf(const NameFieldWalk& walk, const std::string& name)
 {
@@ -102,6 +116,8 @@ protected:
         setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
         setenv("GIT_CONFIG_VALUE_0", "always", 1);
     }
+    static void expectGitsAnswers(TestRepo& repo, KrelSheetController* sheet, QLineEdit* field,
+                                  const std::map<std::string, bool>& gitTakes);
     static bool hasReference(TestRepo& repo, const std::string& name)
     {
         return repo.tryGit({"rev-parse", "--verify", "--quiet", name}).exitCode == 0;
@@ -223,14 +239,14 @@ std::vector<NameFieldWalk> NamesAsGitChecksThemTest::nameFieldWalks(const Sideba
              clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Create Branch…"));
              return shownSheet<CreateBranchWindowController>(controller);
          },
-         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<CreateBranchWindowController*>(sheet)->branchNameTextField; },
+         fieldOf(&CreateBranchWindowController::branchNameTextField),
          [](const std::string& name) { return std::vector<std::string>{"branch", name}; }, "refs/heads/%"},
         {"app/Commands/Tag/CreateTagController.cpp",
          [](RepositoryController* controller) -> KrelSheetController* {
              clickMenuItem(menuNamed(controller, "repositoryMenu"), QStringLiteral("Create Tag…"));
              return shownSheet<CreateTagController>(controller);
          },
-         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<CreateTagController*>(sheet)->tagNameTextField; },
+         fieldOf(&CreateTagController::tagNameTextField),
          [](const std::string& name) { return std::vector<std::string>{"tag", name}; }, "refs/tags/%"},
         {"app/Commands/Branch/RenameLocalBranchWindowController.cpp",
          [onSidebar](RepositoryController* controller) -> KrelSheetController* {
@@ -238,7 +254,9 @@ std::vector<NameFieldWalk> NamesAsGitChecksThemTest::nameFieldWalks(const Sideba
              return shownSheet<RenameLocalBranchWindowController>(controller);
          },
          [](KrelSheetController* sheet) -> QLineEdit* {
-             return static_cast<RenameLocalBranchWindowController*>(sheet)->newBranchNameTextField;
+             // The oracle's branch; the sheet of another is the same sheet, reached the same ways.
+             auto* rename = qobject_cast<RenameLocalBranchWindowController*>(sheet);
+             return rename && rename->newBranchNameTextField->text() == "topic" ? rename->newBranchNameTextField.data() : nullptr;
          },
          [](const std::string& name) { return std::vector<std::string>{"branch", name, "topic"}; }, "refs/heads/%"},
         {"app/Commands/Branch/TrackRemoteBranchController.cpp",
@@ -252,18 +270,21 @@ std::vector<NameFieldWalk> NamesAsGitChecksThemTest::nameFieldWalks(const Sideba
              TrackRemoteBranch::execute(CommandSupport::hostOf(controller), *origin);
              return shownSheet<TrackRemoteBranchController>(controller);
          },
-         [](KrelSheetController* sheet) -> QLineEdit* {
-             return static_cast<TrackRemoteBranchController*>(sheet)->localBranchNameTextField;
-         },
+         fieldOf(&TrackRemoteBranchController::localBranchNameTextField),
          [](const std::string& name) { return std::vector<std::string>{"branch", name}; }, "refs/heads/%"},
         {"app/Commands/Flow/GitFlowStartController.cpp",
          [](RepositoryController* controller) -> KrelSheetController* {
              clickMenuItem(menuNamed(controller, "gitFlowMenu"), QStringLiteral("Start Feature…"));
-             auto* sheet = shownSheet<GitFlowStartController>(controller);
-             // Its settings are read off the GUI thread.
-             return sheet && waitFor([sheet] { return !sheet->branchPrefixTextField->text().isEmpty(); }) ? sheet : nullptr;
+             return shownSheet<GitFlowStartController>(controller);
          },
-         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<GitFlowStartController*>(sheet)->nameTextField; },
+         [](KrelSheetController* sheet) -> QLineEdit* {
+             auto* start = qobject_cast<GitFlowStartController*>(sheet);
+             // Its settings are read off the GUI thread.
+             if (!start || !waitFor([start] { return !start->branchPrefixTextField->text().isEmpty(); }))
+                 return nullptr;
+             // A release's or hotfix's name also meets the tags: walked by the versions' test.
+             return start->branchPrefixTextField->text() == "feature/" ? start->nameTextField.data() : nullptr;
+         },
          [](const std::string& name) { return std::vector<std::string>{"branch", "feature/" + name}; },
          "refs/heads/feature/%"},
         {"app/Commands/Remote/EditRemoteController.cpp",
@@ -271,7 +292,7 @@ std::vector<NameFieldWalk> NamesAsGitChecksThemTest::nameFieldWalks(const Sideba
              onSidebar(controller, "Remotes > origin", "Add New Remote…");
              return shownSheet<EditRemoteController>(controller);
          },
-         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<EditRemoteController*>(sheet)->remoteNameTextField; },
+         fieldOf(&EditRemoteController::remoteNameTextField),
          [](const std::string& name) { return std::vector<std::string>{"update-ref", "refs/remotes/" + name + "/main", "HEAD"}; },
          "refs/remotes/%"},
     };
@@ -295,6 +316,72 @@ std::set<std::string> appFilesCalling(const std::string& call)
     return files;
 }
 
+// The names every name field gets, the last one git takes everywhere, and the references they
+// meet: a file and a folder of the same name, the file system's limits, git's rules.
+const std::string accepted = "rel-\xc3\xbc\xe2\x9c\x93";
+std::vector<std::string> clashingNames()
+{
+    return {"timing-1/x", "a", std::string(300, 'n'), "x/", "a~b", "rel-\xc3\xbc/" + std::string(252, 'u'), accepted};
+}
+
+void prepareNameClashes(TestRepo& repo)
+{
+    repo.commitFile("a.txt", "a\n", "base");
+    configureGitFlow(repo);
+    for (const char* existing : {"timing-1", "a/b", "topic"})
+        repo.branch(existing);
+    repo.git({"tag", "timing-1"});
+    repo.git({"tag", "a/b"});
+    repo.git({"update-ref", "refs/remotes/timing-1/main", "HEAD"});
+    repo.git({"update-ref", "refs/remotes/a/b/main", "HEAD"});
+    repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
+    repo.git({"remote", "add", "origin", repo.path()});
+}
+
+// Whether git makes the walk's reference of each name, asked in a copy: the repository itself
+// stays as the sheet saw it.
+std::map<std::string, bool> gitAnswers(TestRepo& repo, const NameFieldWalk& walk, const std::vector<std::string>& names)
+{
+    std::map<std::string, bool> gitTakes;
+    for (const std::string& name : names) {
+        const std::string copy = repo.path() + "-oracle";
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(repo.path(), copy, std::filesystem::copy_options::recursive);
+        auto args = walk.oracle(name);
+        args.insert(args.begin(), "git");
+        gitTakes[name] = runProgram(args, copy).exitCode == 0;
+        std::filesystem::remove_all(copy);
+    }
+    return gitTakes;
+}
+
+} // namespace
+
+// Types each name into `field` and expects it kept, and refused exactly when git refuses it.
+void NamesAsGitChecksThemTest::expectGitsAnswers(TestRepo& repo, KrelSheetController* sheet, QLineEdit* field,
+                                                 const std::map<std::string, bool>& gitTakes)
+{
+    ASSERT_TRUE(field);
+    if (auto* remote = qobject_cast<EditRemoteController*>(sheet)) {
+        // It takes input once the remotes are read.
+        ASSERT_TRUE(waitFor([remote] { return remote->isLoaded(); }));
+        if (remote->urlField->url().isEmpty())
+            retype(remote->urlField->urlTextField, QString::fromStdString(repo.path()));
+    }
+    for (const auto& [name, takes] : gitTakes) {
+        const QString typed = QString::fromUtf8(name.c_str());
+        retype(field, typed);
+        EXPECT_EQ(field->text(), typed) << name.substr(0, 40);
+        const bool refused = !sheet->statusLabel->isHidden() && sheet->statusLabel->text() != QString();
+        EXPECT_EQ(refused, !takes) << name.substr(0, 40) << " " << sheet->statusLabel->text().toStdString();
+        EXPECT_EQ(sheet->submitButton->isEnabled(), takes) << name.substr(0, 40);
+    }
+    // The last typed is what a submit takes.
+    retype(field, QString::fromUtf8(accepted.c_str()));
+}
+
+namespace {
+
 } // namespace
 
 // Every field a new reference's name is typed in, found from the code (every sheet calling the one
@@ -302,8 +389,7 @@ std::set<std::string> appFilesCalling(const std::string& call)
 // refused exactly when git would not make the reference, and what is taken becomes that reference.
 TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGitRefuses)
 {
-    const std::string accepted = "rel-\xc3\xbc\xe2\x9c\x93";
-    const std::vector<std::string> names{"timing-1/x", "a", std::string(300, 'n'), "x/", "a~b", "rel-\xc3\xbc/" + std::string(252, 'u'), accepted};
+    const std::vector<std::string> names = clashingNames();
     const std::vector<NameFieldWalk> walks = nameFieldWalks(onSidebar());
     // Walked elsewhere in this suite: the folders, and git-flow's own branch names.
     std::set<std::string> walked{"app/Commands/Worktree/AddWorktreeController.cpp", "app/Commands/Clone/CloneController.cpp",
@@ -327,42 +413,15 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
     for (const NameFieldWalk& walk : walks) {
         SCOPED_TRACE(walk.source);
         TestRepo repo;
-        repo.commitFile("a.txt", "a\n", "base");
-        configureGitFlow(repo);
-        for (const char* existing : {"timing-1", "a/b", "topic"})
-            repo.branch(existing);
-        repo.git({"tag", "timing-1"});
-        repo.git({"tag", "a/b"});
-        repo.git({"update-ref", "refs/remotes/timing-1/main", "HEAD"});
-        repo.git({"update-ref", "refs/remotes/a/b/main", "HEAD"});
-        repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
-        repo.git({"remote", "add", "origin", repo.path()});
-        std::map<std::string, bool> gitTakes;
-        for (const std::string& name : names) {
-            // Made in a copy: the repository itself stays as the sheet saw it.
-            const std::string copy = repo.path() + "-oracle";
-            std::filesystem::remove_all(copy);
-            std::filesystem::copy(repo.path(), copy, std::filesystem::copy_options::recursive);
-            gitTakes[name] = runProgram([&] { auto args = walk.oracle(name); args.insert(args.begin(), "git"); return args; }(), copy).exitCode == 0;
-            std::filesystem::remove_all(copy);
-        }
-        ASSERT_TRUE(gitTakes[accepted]);
+        prepareNameClashes(repo);
+        const std::map<std::string, bool> gitTakes = gitAnswers(repo, walk, names);
+        ASSERT_TRUE(gitTakes.at(accepted));
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
         giveWindowCommands();
         KrelSheetController* sheet = walk.open(controller);
         ASSERT_TRUE(sheet);
-        QLineEdit* field = walk.field(sheet);
-        if (auto* remote = qobject_cast<EditRemoteController*>(sheet))
-            retype(remote->urlField->urlTextField, QString::fromStdString(repo.path()));
-        for (const std::string& name : names) {
-            const QString typed = QString::fromUtf8(name.c_str());
-            retype(field, typed);
-            EXPECT_EQ(field->text(), typed) << name.substr(0, 40);
-            const bool refused = !sheet->statusLabel->isHidden() && sheet->statusLabel->text() != QString();
-            EXPECT_EQ(refused, !gitTakes[name]) << name.substr(0, 40) << " " << sheet->statusLabel->text().toStdString();
-            EXPECT_EQ(sheet->submitButton->isEnabled(), gitTakes[name]) << name.substr(0, 40);
-        }
+        expectGitsAnswers(repo, sheet, walk.field(sheet), gitTakes);
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
         if (walk.reference.starts_with("refs/remotes/"))
             ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"origin", accepted}; }));
@@ -370,6 +429,104 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
             ASSERT_TRUE(waitFor([&] { return hasReference(repo, referenceOf(walk, accepted)); }));
         EXPECT_TRUE(waitForJobs(controller));
     }
+}
+
+// Every field git is handed a new name from is found from the code (every file handing the git
+// layer a new branch, tag, remote or git-flow name) and reached every way the user has: each item
+// of the menu bar, of the rows' menus and of a commit's menu that opens a sheet, and a double
+// click on a remote and its branch. Wherever it is reached, it refuses a name exactly when git does.
+TEST_F(NamesAsGitChecksThemTest, EveryWayToANameFieldRefusesWhatGitRefuses)
+{
+    const std::vector<NameFieldWalk> walks = nameFieldWalks(onSidebar());
+    std::set<std::string> walked{
+        // Walked in this suite's first test, its fields asked of git's rules alone.
+        "app/Commands/Flow/GitflowInitController.cpp",
+        // Names git is handed that nobody types: the backup branch's is made of the branch's and
+        // the time, the worktree's branch is chosen from those there are, a tag pushed exists.
+        "app/InteractiveRebase/RebaseInteractiveController.cpp", "app/Commands/Worktree/AddWorktreeController.cpp",
+        "app/Commands/Remote/Push/PushTagController.cpp"};
+    for (const NameFieldWalk& walk : walks)
+        walked.insert(walk.source);
+    for (const char* call : {"git::branches::create", "git::branches::track", "git::branches::rename", "git::tags::create",
+                             "git::remotes::add", "git::remotes::rename", "git::remotes::pushRefspec", "git::flow::start",
+                             "git::flow::init", "git::worktrees::add"})
+        for (const std::string& file : appFilesCalling(call))
+            EXPECT_TRUE(walked.count(file)) << file << " hands git a name (" << call << ") but no walk types into it";
+
+    TestRepo repo;
+    prepareNameClashes(repo);
+    const auto references = repo.lines({"for-each-ref", "--format=%(refname)"});
+    std::vector<std::map<std::string, bool>> gitTakes;
+    for (const NameFieldWalk& walk : walks)
+        gitTakes.push_back(gitAnswers(repo, walk, clashingNames()));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    giveWindowCommands();
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    std::vector<QStringList> reached(walks.size());
+    // Whatever `open` shows is looked at, the name field of a walk's sheet typed into, then closed.
+    const auto tryWay = [&](const QString& way, const std::function<void()>& open) {
+        const auto before = ContextMenusTest::shownWindows();
+        open();
+        const auto shownSheet = [&]() -> KrelSheetController* {
+            for (KrelSheetController* sheet : tabOf(controller)->findChildren<KrelSheetController*>())
+                if (sheet->isVisible() && std::find(before.begin(), before.end(), sheet) == before.end())
+                    return sheet;
+            return nullptr;
+        };
+        waitFor([&] { return shownSheet() || ContextMenusTest::shownWindows().size() > before.size(); }, 3000);
+        if (KrelSheetController* sheet = shownSheet()) {
+            for (size_t at = 0; at < walks.size(); ++at) {
+                if (QLineEdit* field = walks[at].field(sheet)) {
+                    SCOPED_TRACE(way.toStdString());
+                    expectGitsAnswers(repo, sheet, field, gitTakes[at]);
+                    reached[at] << way;
+                }
+            }
+        }
+        ContextMenusTest::closeAll(before);
+    };
+    const auto walkMenu = [&](const QString& where, const std::function<QMenu*()>& openMenu) {
+        QMenu* menu = openMenu();
+        ASSERT_TRUE(menu) << where.toStdString();
+        const std::vector<QStringList> items = ContextMenusTest::choosableItems(menu);
+        menu->hide();
+        for (const QStringList& path : items)
+            // An item that opens a sheet says so; the others run at once.
+            if (path.back().endsWith(QChar(0x2026)))
+                tryWay(where + " › " + path.join(u" › "), [&] { ContextMenusTest::choose(openMenu(), path); });
+    };
+    for (const QString row : {"Branches", "Branches > topic", "Tags", "Tags > timing-1", "Remotes", "Remotes > origin",
+                              "Remotes > origin > main"})
+        walkMenu(row, [&] { return ContextMenusTest::openSidebarMenu(sidebar, {row}); });
+    // A double click on a local branch or a tag checks it out.
+    for (const QString row : {"Remotes > origin", "Remotes > origin > main"})
+        tryWay(row + " › double click", [&] {
+            ContextMenusTest::openSidebarMenu(sidebar, {row})->hide();
+            SidebarOutlineView* view = sidebar->outlineView();
+            const QModelIndex index = view->selectionModel()->selectedRows().value(0);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        });
+    walkMenu(QStringLiteral("the commit's row"), [&] {
+        return ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(repo.revParse("HEAD"))});
+    });
+    for (QAction* top : window->menuBar()->actions())
+        if (QMenu* menu = top->menu())
+            walkMenu(top->text(), [menu] {
+                emit menu->aboutToShow();
+                menu->popup(QPoint(0, 0));
+                return menu;
+            });
+
+    for (size_t at = 0; at < walks.size(); ++at) {
+        EXPECT_FALSE(reached[at].isEmpty()) << walks[at].source << ": no way of the user's reaches it";
+        std::cout << walks[at].source << ": " << reached[at].join(u"; ").toStdString() << std::endl;
+    }
+    // Only looked at: nothing was submitted.
+    EXPECT_EQ(repo.lines({"for-each-ref", "--format=%(refname)"}), references);
+    EXPECT_EQ(repo.lines({"remote"}), std::vector<std::string>{"origin"});
 }
 
 } // namespace krel::test
@@ -472,7 +629,7 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
                  retype(sheet->urlField->urlTextField, QString::fromStdString(address));
              return sheet;
          },
-         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<CloneController*>(sheet)->repositoryPathTextField; },
+         fieldOf(&CloneController::repositoryPathTextField),
          false, [](const std::string& address, const std::string& path) { return std::vector<std::string>{"clone", "-q", address, path}; }},
         {"app/Commands/Worktree/AddWorktreeController.cpp",
          [](RepositoryController* controller, const std::string&) -> KrelSheetController* {
@@ -482,7 +639,7 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
                  sheet->branchesPopUpButton->setCurrentIndex(sheet->branchesPopUpButton->findText("topic"));
              return sheet;
          },
-         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<AddWorktreeController*>(sheet)->pathTextField; },
+         fieldOf(&AddWorktreeController::pathTextField),
          false, [](const std::string&, const std::string& path) { return std::vector<std::string>{"worktree", "add", path, "topic"}; }},
         {"app/Commands/Submodule/AddSubmoduleController.cpp",
          [this](RepositoryController* controller, const std::string& address) -> KrelSheetController* {
@@ -493,7 +650,7 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
                  retype(sheet->repositoryUrlTextField, QString::fromStdString(address));
              return sheet;
          },
-         [](KrelSheetController* sheet) -> QLineEdit* { return static_cast<AddSubmoduleController*>(sheet)->folderPathTextField; },
+         fieldOf(&AddSubmoduleController::folderPathTextField),
          true, [](const std::string& address, const std::string& path) {
              return std::vector<std::string>{"submodule", "add", "-q", "--", address, path};
          }},

@@ -12,7 +12,11 @@
 #include "Widgets/Menus/HeaderMenuItem.h"
 #include "ui/GivenServices.h"
 
+#include "Sheets/KrelSheetController.h"
+
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QTest>
 
 #include <cstdio>
@@ -259,6 +263,78 @@ void ContextMenusTest::choose(QMenu* menu, const QStringList& path)
     QTest::mouseClick(at, Qt::LeftButton, {}, at->actionGeometry(chosen).center());
     menu->hide();
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// Whether choosing the item ends the window or the application.
+bool endsTheWalk(const QAction* item)
+{
+    QList<QKeySequence> ending = QKeySequence::keyBindings(QKeySequence::Quit) + QKeySequence::keyBindings(QKeySequence::Close);
+    ending << QKeySequence(Qt::CTRL | Qt::Key_Q) << QKeySequence(Qt::CTRL | Qt::Key_W);
+    return item->menuRole() == QAction::QuitRole || ending.contains(item->shortcut());
+}
+
+bool isWindowOfItsOwn(const QWidget* widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return widget->isWindow() && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet);
+}
+
+} // namespace
+
+std::vector<QStringList> ContextMenusTest::choosableItems(QMenu* menu, const QStringList& above)
+{
+    emit menu->aboutToShow();
+    std::vector<QStringList> found;
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator() || !item->isVisible() || !item->isEnabled())
+            continue;
+        const QStringList path = QStringList(above) << item->text();
+        if (item->menu()) {
+            for (QStringList& inner : choosableItems(item->menu(), path))
+                found.push_back(std::move(inner));
+        } else if (!endsTheWalk(item) && item->text() != QStringLiteral("Check for Updates…")) {
+            // (Checking for updates asks the web site, and shows only its answer.)
+            found.push_back(path);
+        }
+    }
+    return found;
+}
+
+std::vector<QPointer<QWidget>> ContextMenusTest::shownWindows()
+{
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (isWindowOfItsOwn(top))
+            shown.emplace_back(top);
+    return shown;
+}
+
+void ContextMenusTest::closeAll(const std::vector<QPointer<QWidget>>& before)
+{
+    const auto opened = [&] {
+        std::vector<QPointer<QWidget>> added;
+        for (const QPointer<QWidget>& window : shownWindows())
+            if (std::find(before.begin(), before.end(), window) == before.end())
+                added.push_back(window);
+        return added;
+    };
+    // A sheet may ask before it goes.
+    for (int round = 0; round < 5 && !opened().empty(); ++round) {
+        for (const QPointer<QWidget>& window : opened()) {
+            if (!window)
+                continue;
+            if (auto* sheet = qobject_cast<KrelSheetController*>(window.data()))
+                sheet->cancelSheet();
+            else if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+                dialog->reject();
+            else
+                window->close();
+        }
+        waitFor([&] { return opened().empty(); }, 3000);
+    }
+    EXPECT_TRUE(opened().empty());
 }
 
 } // namespace krel::test

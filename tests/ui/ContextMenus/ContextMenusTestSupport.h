@@ -15,6 +15,7 @@
 #include "Sidebar/SidebarController.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -67,6 +68,13 @@ public:
     static QMenu* submenu(const QMenu* menu, const QString& title);
     // Chooses the item at `path` ("Parent > item") as a user does, and lets the menu close.
     static void choose(QMenu* menu, const QStringList& path);
+    // The paths of every item of `menu` the user can choose, submenus entered; those that quit or
+    // close the window, which a walk goes on in, left out.
+    static std::vector<QStringList> choosableItems(QMenu* menu, const QStringList& above = {});
+    // The sheets, alerts and windows shown now.
+    static std::vector<QPointer<QWidget>> shownWindows();
+    // Cancels every window shown that was not among `before`, the newest answering first.
+    static void closeAll(const std::vector<QPointer<QWidget>>& before);
 
     // Every command the menus started since the test began; run: whether they went on running.
     std::vector<MenuInvocation> invocations;

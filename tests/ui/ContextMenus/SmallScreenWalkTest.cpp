@@ -61,21 +61,6 @@ private:
 const std::string longName = "long/" + std::string(144, 'a') + "/" + std::string(150, 'b');
 const std::string longTag = "tags/" + std::string(144, 'a') + "/" + std::string(150, 't');
 
-bool isWindowOfItsOwn(const QWidget* widget)
-{
-    const Qt::WindowType type = widget->windowType();
-    return widget->isWindow() && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet);
-}
-
-std::vector<QPointer<QWidget>> shownWindows()
-{
-    std::vector<QPointer<QWidget>> shown;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (isWindowOfItsOwn(top))
-            shown.emplace_back(top);
-    return shown;
-}
-
 class SmallScreenWalkTest : public ContextMenusTest {
 protected:
     void SetUp() override
@@ -97,32 +82,6 @@ protected:
             return nullptr;
         field->insert(QString::fromStdString(longName));
         return field;
-    }
-
-    static void closeAll(const std::vector<QPointer<QWidget>>& before)
-    {
-        const auto opened = [&] {
-            std::vector<QPointer<QWidget>> added;
-            for (const QPointer<QWidget>& window : shownWindows())
-                if (std::find(before.begin(), before.end(), window) == before.end())
-                    added.push_back(window);
-            return added;
-        };
-        // A sheet may ask before it goes; the newest answers first.
-        for (int round = 0; round < 5 && !opened().empty(); ++round) {
-            for (const QPointer<QWidget>& window : opened()) {
-                if (!window)
-                    continue;
-                if (auto* sheet = qobject_cast<KrelSheetController*>(window.data()))
-                    sheet->cancelSheet();
-                else if (auto* dialog = qobject_cast<QDialog*>(window.data()))
-                    dialog->reject();
-                else
-                    window->close();
-            }
-            waitFor([&] { return opened().empty(); }, 3000);
-        }
-        EXPECT_TRUE(opened().empty());
     }
 
     // Runs `open` and checks every window it shows, `from` the window it was opened from; answers
@@ -180,35 +139,6 @@ protected:
         }
         closeAll(before);
         return names.join(u", ");
-    }
-
-    // Whether choosing the item ends the window or the application, which the walk goes on in.
-    static bool endsTheWalk(const QAction* item)
-    {
-        QList<QKeySequence> ending = QKeySequence::keyBindings(QKeySequence::Quit)
-                                     + QKeySequence::keyBindings(QKeySequence::Close);
-        ending << QKeySequence(Qt::CTRL | Qt::Key_Q) << QKeySequence(Qt::CTRL | Qt::Key_W);
-        return item->menuRole() == QAction::QuitRole || ending.contains(item->shortcut());
-    }
-
-    // The paths of every item of `menu` the user can choose, submenus entered.
-    static std::vector<QStringList> choosableItems(QMenu* menu, const QStringList& above = {})
-    {
-        emit menu->aboutToShow();
-        std::vector<QStringList> found;
-        for (QAction* item : menu->actions()) {
-            if (item->isSeparator() || !item->isVisible() || !item->isEnabled())
-                continue;
-            const QStringList path = QStringList(above) << item->text();
-            if (item->menu()) {
-                for (QStringList& inner : choosableItems(item->menu(), path))
-                    found.push_back(std::move(inner));
-            } else if (!endsTheWalk(item) && item->text() != QStringLiteral("Check for Updates…")) {
-                // (Checking for updates asks the web site, and shows only its answer.)
-                found.push_back(path);
-            }
-        }
-        return found;
     }
 
     static QAction* itemAt(QMenu* menu, const QStringList& path)

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QToolButton>
@@ -130,6 +131,38 @@ TEST_F(CloneRemoteSheetTest, AFailedCloneGivesTheSheetBackAsTyped)
     EXPECT_EQ(again->repositoryPathTextField->text(), destination);
     EXPECT_FALSE(exists(destination.toStdString()));
     again->cancelSheet();
+}
+
+// git finishes such a clone with nothing checked out and says so only in a warning.
+TEST_F(CloneRemoteSheetTest, ACloneGitWarnedAboutShowsGitsWarning)
+{
+    ServedProject served;
+    runProgram({"git", "symbolic-ref", "HEAD", "refs/heads/gone"}, served.root.file("project.git"));
+    TempDir target;
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == clone->urlField->urlTextField; }));
+    QTest::keyClicks(clone->urlField->urlTextField, QString::fromStdString(served.root.file("project.git")));
+    const QString destination = QString::fromStdString(target.file("copy"));
+    clone->repositoryPathTextField->setFocus();
+    clone->repositoryPathTextField->selectAll();
+    QTest::keyClicks(clone->repositoryPathTextField, destination);
+    ASSERT_TRUE(waitFor([&] { return clone->submitButton->isEnabled(); }));
+    QTest::mouseClick(clone->submitButton, Qt::LeftButton);
+
+    const auto shownAlert = [] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->objectName() == "gitWarnings" && shown->isVisible())
+                return qobject_cast<QMessageBox*>(shown);
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = shownAlert()); }, 30000));
+    EXPECT_TRUE(alert->informativeText().contains("warning: remote HEAD refers to nonexistent ref, unable to checkout"))
+        << alert->informativeText().toStdString();
+    EXPECT_FALSE(exists(target.file("copy/a.txt"))); // nothing checked out, as git warned
+    QTest::keyClick(alert, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return !shownAlert(); }));
 }
 
 TEST_F(CloneRemoteSheetTest, TheAccountPopUpReadsWhole)
