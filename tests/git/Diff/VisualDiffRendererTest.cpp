@@ -113,8 +113,9 @@ TEST(VisualDiffRenderer, GitDiffsRenderLevelSidesAndTrueLineNumbers)
             EXPECT_EQ(dstCount, chunk.node->toLength);
             for (size_t k = 0; k < chunk.visualLines.size(); ++k) {
                 const auto& entry = numbers.visualLines()[size_t(chunk.visualLines[k].lineNumber)];
-                if (entry.dst)
+                if (entry.dst) {
                     EXPECT_EQ(entry.newFileLine, entry.dst);
+                }
                 if (chunk.visualLines[k].type != LineType::deleted)
                     continue;
                 std::optional<qint64> goesOn;

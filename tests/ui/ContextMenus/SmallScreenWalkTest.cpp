@@ -127,8 +127,9 @@ protected:
                 if (typedIn) {
                     typedIn->undo();
                     waitFor([&] { return !window || window->width() <= openedWidth; }, 1000);
-                    if (window)
+                    if (window) {
                         EXPECT_LE(window->width(), openedWidth) << where << ": stayed widened after the long name";
+                    }
                 }
             }
             if (window) {

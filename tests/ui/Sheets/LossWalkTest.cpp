@@ -346,10 +346,11 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         QPointer<QMessageBox> alert = lossAlert(controller);
         ASSERT_TRUE(alert) << "no alert";
         const QString details = alert->informativeText();
-        if (!held.file.empty())
+        if (!held.file.empty()) {
             EXPECT_TRUE(details.contains(QRegularExpression("Uncommitted changes in these files will be lost:(\n    [^\n]+)*\n    " +
                                                             QRegularExpression::escape(QString::fromStdString(held.file)) + "(\n|$)")))
                 << details.toStdString();
+        }
         if (!held.only.empty()) {
             EXPECT_TRUE(alert->text().contains(held.stashed.empty() ? "loses 1 commit." : "loses 2 commits."))
                 << alert->text().toStdString();
