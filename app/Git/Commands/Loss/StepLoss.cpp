@@ -229,6 +229,9 @@ GitResult<Loss> of(const GitModule& gitModule, const Step& step)
         return commits.error();
     loss.commits = commits.value();
     if (step.discardsUncommitted && step.deletedWorkTree) {
+        // A folder already gone holds nothing.
+        if (!QFileInfo(*step.deletedWorkTree).isDir())
+            return loss;
         const auto files = status::uncommittedPaths(gitModule, *step.deletedWorkTree);
         if (!files.ok())
             return files.error();
