@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Activity/JobItem.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/Reset/AbortConflict.h"
@@ -383,6 +384,37 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
     AbortConflict::execute(CommandSupport::hostOf(controller), stateOf(controller));
     ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/BISECT_LOG")); }));
     EXPECT_TRUE(waitForJobs(controller));
+}
+
+TEST_F(AbortAndBisectTest, ABisectResultReadsAsDoneInTheActivityList)
+{
+    // git names the culprit with status 0, and ends with status 2 when only skipped commits are left.
+    for (const bool skipToTheEnd : {false, true}) {
+        SCOPED_TRACE(skipToTheEnd ? "only skipped left" : "culprit found");
+        TestRepo repo;
+        const std::string good = repo.commitFile("n.txt", "1\n", "one");
+        repo.commitFile("n.txt", "2\n", "two");
+        repo.commitFile("n.txt", "bad\n", "three");
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        const auto step = [&](Bisect::Action action) {
+            Bisect::execute(CommandSupport::hostOf(controller), action);
+            ASSERT_TRUE(waitForJobs(controller));
+        };
+        step(Bisect::Action::start);
+        step(Bisect::Action::bad);
+        repo.git({"checkout", "-q", good});
+        step(Bisect::Action::good);
+        for (int i = 0; i < 3 && errorSheetCount(controller) == 0; ++i)
+            step(skipToTheEnd ? Bisect::Action::skip : Bisect::Action::bad);
+        ASSERT_EQ(errorSheetCount(controller), 1);
+        EXPECT_EQ(tabOf(controller)->findChild<ErrorWindowController*>()->windowTitle(), "Bisect Result");
+        const auto jobs = controller->document()->jobQueue()->jobLogItems([](const Job&) { return true; });
+        ASSERT_FALSE(jobs.empty());
+        JobItem row(jobs.front());
+        row.update();
+        EXPECT_FALSE(row.isFailed) << row.statusString.toStdString();
+    }
 }
 
 TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
