@@ -62,7 +62,7 @@ namespace {
 // or whose git run kept its errors from the monitor, says so there too, with the reason.
 void recordFailure(JobMonitor& monitor, const Outcome& outcome)
 {
-    if (outcome.ok() || monitor.isCanceled())
+    if (outcome.ok() || outcome.error().isAnswer || monitor.isCanceled())
         return;
     if (outcome.error().kind == ResultError::Kind::canceled) {
         monitor.setState(JobMonitorState::canceled);

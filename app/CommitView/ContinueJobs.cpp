@@ -87,8 +87,9 @@ void schedule(CommitController& commitView, Kind kind, git::rebase::EmptiedStepC
         return;
     const GitModulePtr module = controller->document()->gitModule();
     // A stopped pick is committed with what its message file holds: the message as typed.
+    std::optional<QString> typed;
     if (kind == Kind::cherryPick && !commitView.messageTextView()->isReadOnly() && !commitView.commitMessage().isEmpty())
-        RepositorySettings::saveDraftMessage(*module, commitView.commitMessage());
+        typed = commitView.commitMessage();
     const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(CommandSupport::hostOf(controller)),
                             controller->document()->commitGraphCache()};
     auto finished = std::make_shared<Finished>();
@@ -96,14 +97,16 @@ void schedule(CommitController& commitView, Kind kind, git::rebase::EmptiedStepC
     QPointer<CommitController> self(&commitView);
     auto job = CommandSupport::scheduleJob(
         CommandSupport::hostOf(controller), jobName(kind),
-        [kind, snapshot, finished, emptied](const std::shared_ptr<JobMonitor>& monitor) {
+        [kind, snapshot, finished, emptied, typed](const std::shared_ptr<JobMonitor>& monitor) {
+            if (typed)
+                RepositorySettings::saveDraftMessage(*snapshot.module, *typed);
             *finished = runContinue(kind, snapshot, emptied, monitor);
-            return finished->outcome;
-        },
-        [self, module, finished](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             // Used up, also for a tab closed meanwhile and opened again.
             if (finished->clearMessage)
-                RepositorySettings::saveDraftMessage(*module, QString());
+                RepositorySettings::saveDraftMessage(*snapshot.module, QString());
+            return finished->outcome;
+        },
+        [self, finished](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (!self)
                 return;
             if (finished->clearMessage) {

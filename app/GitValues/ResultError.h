@@ -91,6 +91,8 @@ public:
     // The account whose token the server turned down during the run.
     std::optional<TokenAccount> refusedToken;
     qint64 fileSize = 0;
+    // The command answered "no" or "not found" with its exit status, as its run declared it may.
+    bool isAnswer = false;
 };
 
 } // namespace krel

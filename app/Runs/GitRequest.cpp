@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -51,14 +53,18 @@ GitResponse outcome(const GitRequest& request, const RunOptions& options, int st
     GitOutput kept = shownOutput(options, output);
     if (status == 0)
         return kept;
+    const bool answer = std::ranges::find(options.answerStatuses, status) != options.answerStatuses.end();
     // The job's row reads as failed, also where its lines went to handlers; git's last progress
     // ("Writing objects: 100%") would read as a success.
-    if (options.monitor)
+    if (options.monitor && !answer)
         options.monitor->fail(QStringLiteral("failed"));
     // The lines went to the caller's handlers, which know what the status means.
-    if (!output.keepsErrors())
-        return ResultError::exitCode(status);
-    if (!options.silent && !isUnsetConfigKey(request, status, kept)) {
+    if (!output.keepsErrors()) {
+        ResultError error = ResultError::exitCode(status);
+        error.isAnswer = answer;
+        return error;
+    }
+    if (!options.silent && !answer && !isUnsetConfigKey(request, status, kept)) {
         const QString what = request.path ? "Shell error " + *request.path + " '" : QStringLiteral("Git error '");
         logWarning(CredentialRedactor::redact(what + request.command.join(' ') + "':\n" + kept.stderrText));
     }
@@ -70,6 +76,7 @@ GitResponse outcome(const GitRequest& request, const RunOptions& options, int st
     const QString out = kept.stdoutData.isEmpty() ? kept.stdoutText : *OutputText::decode(kept.stdoutData);
     ResultError error = ResultError::gitUnknownError(out, kept.stderrText, status);
     error.stdoutData = kept.stdoutData;
+    error.isAnswer = answer;
     return error;
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace krel {
 
@@ -33,6 +34,9 @@ struct RunOptions {
     EnvPathMode envPathMode = EnvPathMode::brewAndParent;
     // A failure is not logged.
     bool silent = false;
+    // Exit statuses by which the command answers rather than fails: the job's row does not read
+    // failed, and the error says so for the caller to read.
+    std::vector<int> answerStatuses = {};
 
     // Both streams go to `handler` (and so to its monitor), which forgets a run before its repeat.
     static RunOptions streamedTo(ProcessOutputHandler& handler);

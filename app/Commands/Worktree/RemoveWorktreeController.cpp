@@ -111,8 +111,7 @@ void RemoveWorktreeController::submit()
     const QString name = QFileInfo(worktree_.path).fileName();
     proceedUnlessLoss(QStringLiteral("Check what the worktree holds"),
                       LossConfirmation::assessment(gitModule_, {.kind = git::loss::StepKind::removeWorktree,
-                                                                // A folder already gone holds nothing.
-                                                                .discardsUncommitted = force && QFileInfo(worktree_.path).isDir(),
+                                                                .discardsUncommitted = force,
                                                                 .deletedWorkTree = worktree_.path},
                                                    {"Deleting worktree '" + name + "'", tr("Delete Anyway")}),
                       run);

@@ -10,11 +10,11 @@ GitResult<QString> revisionOrEmptyTree(const GitModule& gitModule, const QString
     const auto response = runInModule(gitModule,
                                       {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
                                        QStringLiteral("--end-of-options"), revision},
-                                      {.silent = true});
+                                      // --quiet: a name that resolves to nothing exits with 1; other failures with 128.
+                                      {.silent = true, .answerStatuses = {1}});
     if (response.ok())
         return response.value().stdoutText.trimmed();
-    // --quiet: a name that resolves to nothing exits with 1; other failures with 128.
-    if (response.error().exitStatus == 1)
+    if (response.error().isAnswer)
         return Sha::emptyTree().hexString();
     return response.error();
 }

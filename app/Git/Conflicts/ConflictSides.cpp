@@ -1,4 +1,5 @@
 #include "Git/Conflicts/ConflictSides.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Commands/Revision/ReadRevisionDetails.h"
 #include "Git/Refs/Reference.h"
@@ -53,7 +54,7 @@ krel::GitResult<QStringList> ConflictSides::conflictStages(const GitModule& gitM
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("--"), path};
+    request.command = literalPathspecs({QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("--"), path});
     krel::RunOptions options;
     options.silent = true;
     const auto response = request.run(options);

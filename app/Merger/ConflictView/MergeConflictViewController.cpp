@@ -300,23 +300,29 @@ void MergeConflictViewController::resolve()
     const MergeConflictButton* chosen = local ? localVersionCheckBox_ : remoteVersionCheckBox_;
     const QString side = chosen->gitPoint() ? chosen->gitPoint()->friendlyName()
                                             : (local ? QStringLiteral("Local") : QStringLiteral("Remote"));
-    krel::ConfirmOverwritingEdits::thenResolve(this, gitModule_, {changedFile_->path()}, side,
-                                               [self = QPointer(this), version] {
-                                                   if (self)
-                                                       self->resolveWithSide(version);
+    // Asked over the tab, not this panel: a refresh that replaces the panel meanwhile must not drop
+    // the click.
+    krel::ConfirmOverwritingEdits::thenResolve(repositoryController_, gitModule_, {changedFile_->path()}, side,
+                                               [self = QPointer(this), module = gitModule_, file = *changedFile_,
+                                                controller = QPointer(repositoryController_), version] {
+                                                   resolveWithSide(self, controller, module, file, version);
                                                });
 }
 
-void MergeConflictViewController::resolveWithSide(UnmergedFileVersionType version)
+void MergeConflictViewController::resolveWithSide(const QPointer<MergeConflictViewController>& panel,
+                                                  const QPointer<RepositoryController>& repositoryController,
+                                                  const GitModulePtr& gitModule, const ChangedFile& file,
+                                                  UnmergedFileVersionType version)
 {
-    if (!gitModule_ || !changedFile_ || !repositoryController_)
+    if (!gitModule || !repositoryController)
         return;
-    const QPointer<QWidget> keysWentTo = krel::accessibility::keysHandedOn(this, [this] { resolveButton_->setEnabled(false); });
+    const QPointer<QWidget> keysWentTo =
+        panel ? krel::accessibility::keysHandedOn(panel, [panel] { panel->resolveButton_->setEnabled(false); }) : nullptr;
     krel::CommandSupport::runInOrder<krel::GitResult<std::monostate>>(
-        [module = gitModule_, file = *changedFile_, version] { return resolveSide(*module, file, version); },
+        [module = gitModule, file, version] { return resolveSide(*module, file, version); },
         // A refresh may replace the panel while git runs: its outcome is shown all the same, and a
         // refresh that began before git was done must be followed by one that sees the file resolved.
-        [self = QPointer(this), controller = QPointer(repositoryController_), path = changedFile_->path(),
+        [self = panel, controller = repositoryController, path = file.path(),
          keysWentTo](krel::GitResult<std::monostate> outcome) {
             if (!outcome.ok()) {
                 if (self)

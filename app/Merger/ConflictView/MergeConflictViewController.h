@@ -58,8 +58,11 @@ private:
     void updateResolveButton();
     void setAllSelectors(bool on);
     void refreshStatus();
-    // Writes that side's version and stages it; asked first where the file was edited.
-    void resolveWithSide(krel::UnmergedFileVersionType version);
+    // Writes that side's version of `file` and stages it, whether or not `panel` is still there.
+    static void resolveWithSide(const QPointer<MergeConflictViewController>& panel,
+                                const QPointer<krel::RepositoryController>& repositoryController,
+                                const krel::GitModulePtr& gitModule, const krel::ChangedFile& file,
+                                krel::UnmergedFileVersionType version);
     bool localDeleted() const;
     bool remoteDeleted() const;
 

@@ -1,4 +1,5 @@
 #include "Sheets/OnDisk/NewFolderCheck.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Refs/NewNameCheck.h"
 #include "Jobs/OffInterface.h"
@@ -16,7 +17,7 @@ std::optional<QString> problemOnDisk(const QString& path, const QString& indexRe
     if (!indexRepository.isEmpty()) {
         GitRequest request;
         request.currentDir = indexRepository;
-        request.command = {QStringLiteral("ls-files"), QStringLiteral("--cached"), QStringLiteral("--"), relative};
+        request.command = literalPathspecs({QStringLiteral("ls-files"), QStringLiteral("--cached"), QStringLiteral("--"), relative});
         const auto listed = request.run();
         if (listed.ok() && !listed.value().stdoutText.trimmed().isEmpty())
             return "'" + relative + "' already exists in the index";

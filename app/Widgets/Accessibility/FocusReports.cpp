@@ -42,8 +42,12 @@ void reportCurrentRow(const QAccessibleEvent& event)
     if (!view || event.child() >= 0 || !view->currentIndex().isValid())
         return;
     const QModelIndex current = view->currentIndex();
-    // The view's own report of a new current row, with the row unchanged.
+    // The view's own report of a new current row, with the row unchanged and without its scroll
+    // to the row: a list the user scrolled away from stays where it is.
+    const bool autoScroll = view->hasAutoScroll();
+    view->setAutoScroll(false);
     QMetaObject::invokeMethod(view, "currentChanged", Q_ARG(QModelIndex, current), Q_ARG(QModelIndex, current));
+    view->setAutoScroll(autoScroll);
 }
 
 void report(QAccessibleEvent* event)

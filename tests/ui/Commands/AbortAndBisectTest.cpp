@@ -1,5 +1,6 @@
 #include "CommandsTestSupport.h"
 
+#include "Activity/JobItem.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/Reset/AbortConflict.h"
@@ -90,6 +91,25 @@ protected:
         alert->setObjectName({});
         alert->close();
         return text;
+    }
+
+    // A tab on `repo` whose bisect has HEAD marked bad and `good` good; steps go through `step`.
+    RepositoryController* bisectBetween(TestRepo& repo, const std::string& good)
+    {
+        RepositoryController* controller = openTab(repo);
+        if (!controller)
+            return nullptr;
+        step(controller, Bisect::Action::start);
+        step(controller, Bisect::Action::bad);
+        repo.git({"checkout", "-q", good});
+        step(controller, Bisect::Action::good);
+        return controller;
+    }
+
+    static void step(RepositoryController* controller, Bisect::Action action)
+    {
+        Bisect::execute(CommandSupport::hostOf(controller), action);
+        EXPECT_TRUE(waitForJobs(controller));
     }
 
     static RepositoryState stateOf(RepositoryController* controller)
@@ -356,20 +376,12 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
     const std::string bad = repo.commitFile("n.txt", "bad\n", "three");
     repo.commitFile("n.txt", "bad 4\n", "four");
     repo.commitFile("n.txt", "bad 5\n", "five");
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = bisectBetween(repo, good);
     ASSERT_TRUE(controller);
-    const auto step = [&](Bisect::Action action) {
-        Bisect::execute(CommandSupport::hostOf(controller), action);
-        ASSERT_TRUE(waitForJobs(controller));
-    };
-    step(Bisect::Action::start);
-    step(Bisect::Action::bad);
-    repo.git({"checkout", "-q", good});
-    step(Bisect::Action::good);
     // Each step marks the commit git checked out; the test knows which side it is on.
     for (int i = 0; i < 5 && errorSheetCount(controller) == 0; ++i) {
         const bool isBad = repo.tryGit({"merge-base", "--is-ancestor", bad, "HEAD"}).exitCode == 0;
-        step(isBad ? Bisect::Action::bad : Bisect::Action::good);
+        step(controller, isBad ? Bisect::Action::bad : Bisect::Action::good);
     }
     ASSERT_EQ(errorSheetCount(controller), 1);
     EXPECT_TRUE(lastErrorText(controller).contains(QString::fromStdString(bad) + " is the first bad commit"))
@@ -383,6 +395,29 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
     AbortConflict::execute(CommandSupport::hostOf(controller), stateOf(controller));
     ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/BISECT_LOG")); }));
     EXPECT_TRUE(waitForJobs(controller));
+}
+
+TEST_F(AbortAndBisectTest, ABisectResultReadsAsDoneInTheActivityList)
+{
+    // git names the culprit with status 0, and ends with status 2 when only skipped commits are left.
+    for (const bool skipToTheEnd : {false, true}) {
+        SCOPED_TRACE(skipToTheEnd ? "only skipped left" : "culprit found");
+        TestRepo repo;
+        const std::string good = repo.commitFile("n.txt", "1\n", "one");
+        repo.commitFile("n.txt", "2\n", "two");
+        repo.commitFile("n.txt", "bad\n", "three");
+        RepositoryController* controller = bisectBetween(repo, good);
+        ASSERT_TRUE(controller);
+        for (int i = 0; i < 3 && errorSheetCount(controller) == 0; ++i)
+            step(controller, skipToTheEnd ? Bisect::Action::skip : Bisect::Action::bad);
+        ASSERT_EQ(errorSheetCount(controller), 1);
+        EXPECT_EQ(tabOf(controller)->findChild<ErrorWindowController*>()->windowTitle(), "Bisect Result");
+        const auto jobs = controller->document()->jobQueue()->jobLogItems([](const Job&) { return true; });
+        ASSERT_FALSE(jobs.empty());
+        JobItem row(jobs.front());
+        row.update();
+        EXPECT_FALSE(row.isFailed) << row.statusString.toStdString();
+    }
 }
 
 TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)

@@ -45,23 +45,33 @@ protected:
         CommandsTest::TearDown();
     }
 
-    // A push of a new commit from `repo`'s tab that the server holds back in its hook; null when it did not start.
-    std::shared_ptr<Job> startHeldPush(Remote& remote, TestRepo& repo, QPointer<KrelWindowController>& tab)
-    {
-        repo.commitFile("b.txt", "two\n", "second");
-        writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 30\n");
-        std::filesystem::permissions(remote.bare.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
-        RepositoryController* controller = openTab(repo);
-        if (!controller || !Push::runPushJob(CommandSupport::hostOf(controller)))
-            return nullptr;
-        tab = tabOf(controller);
+    // A clone's tab whose push of a new commit the server holds back in its hook.
+    struct HeldPush {
+        Remote remote;
+        TempDir folder;
+        TestRepo repo = cloneWithOrigin(remote, folder);
+        QPointer<KrelWindowController> tab;
         std::shared_ptr<Job> push;
+    };
+
+    // Whether the push started.
+    bool startHeldPush(HeldPush& held)
+    {
+        held.repo.commitFile("b.txt", "two\n", "second");
+        const std::string hook = held.remote.bare.path() + "/hooks/pre-receive";
+        writeFile(hook, "#!/bin/sh\nsleep 30\n");
+        std::filesystem::permissions(hook, std::filesystem::perms::owner_all);
+        RepositoryController* controller = openTab(held.repo);
+        if (!controller || !Push::runPushJob(CommandSupport::hostOf(controller)))
+            return false;
+        held.tab = tabOf(controller);
         waitFor([&] {
-            const auto running = tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
-            push = running.empty() ? nullptr : running.front();
-            return push && push->monitor()->output().contains("push");
+            const auto running =
+                held.tab->jobQueue()->jobLogItems([](const Job& job) { return job.status() == Job::Status::running; });
+            held.push = running.empty() ? nullptr : running.front();
+            return held.push && held.push->monitor()->output().contains("push");
         });
-        return push;
+        return held.push != nullptr;
     }
 
     // Close Tab from the window's menu, and the question it raises once shown.
@@ -222,12 +232,10 @@ TEST_F(DirectRemoteCommandsTest, TheToolbarSegmentsTellTheirShiftClickAndKeys)
 // with nothing left to show how it ends.
 TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
 {
-    Remote remote;
-    TempDir folder;
-    TestRepo repo = cloneWithOrigin(remote, folder);
-    QPointer<KrelWindowController> tab;
-    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
-    ASSERT_TRUE(push);
+    HeldPush held;
+    ASSERT_TRUE(startHeldPush(held));
+    QPointer<KrelWindowController>& tab = held.tab;
+    const std::shared_ptr<Job> push = held.push;
     MainWindow* window = tab->mainWindow();
 
     QPointer<QMessageBox> alert = pressCloseTab(tab);
@@ -252,12 +260,10 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
 // the tab closes as asked.
 TEST_F(DirectRemoteCommandsTest, TheCloseQuestionGoesOnceTheWorkItNamesHasEnded)
 {
-    Remote remote;
-    TempDir folder;
-    TestRepo repo = cloneWithOrigin(remote, folder);
-    QPointer<KrelWindowController> tab;
-    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
-    ASSERT_TRUE(push);
+    HeldPush held;
+    ASSERT_TRUE(startHeldPush(held));
+    QPointer<KrelWindowController>& tab = held.tab;
+    const std::shared_ptr<Job> push = held.push;
     QPointer<QMessageBox> alert = pressCloseTab(tab);
     ASSERT_TRUE(alert);
     push->monitor()->cancel();
@@ -270,12 +276,10 @@ TEST_F(DirectRemoteCommandsTest, TheCloseQuestionGoesOnceTheWorkItNamesHasEnded)
 // Cancel being the default: quitting would kill the push, closing would leave it unseen.
 TEST_F(DirectRemoteCommandsTest, QuittingOrClosingTheWindowWhileAPushRunsAsksFirst)
 {
-    Remote remote;
-    TempDir folder;
-    TestRepo repo = cloneWithOrigin(remote, folder);
-    QPointer<KrelWindowController> tab;
-    const std::shared_ptr<Job> push = startHeldPush(remote, repo, tab);
-    ASSERT_TRUE(push);
+    HeldPush held;
+    ASSERT_TRUE(startHeldPush(held));
+    QPointer<KrelWindowController>& tab = held.tab;
+    const std::shared_ptr<Job> push = held.push;
     QPointer<MainWindow> window = tab->mainWindow();
     const auto shownAlert = [&] {
         auto* alert = tab ? tab->findChild<QMessageBox*>("closeRunningTabAlert") : nullptr;

@@ -146,7 +146,7 @@ TEST(FileStatusMergeTest, ChangedKindIsDroppedAndAdded)
 TEST(FileStatusMergeTest, ArgumentsEndWithThePaths)
 {
     EXPECT_EQ(git::status::pathArguments({"-x", "b"}, true),
-              (QStringList{"--no-optional-locks", "status", "--porcelain", "--renames", "--untracked-files=all", "-z",
+              (QStringList{"--literal-pathspecs", "--no-optional-locks", "status", "--porcelain", "--renames", "--untracked-files=all", "-z",
                            "--ignored", "--", "-x", "b"}));
 }
 

@@ -387,5 +387,27 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         EXPECT_TRUE(walked.count(kind)) << "a step of kind " << int(kind) << " is walked nowhere";
 }
 
+// HEAD detached on the branch's commits keeps them: deleting the branch loses nothing, and asks
+// nothing about it.
+TEST_F(LossWalkTest, ADetachedHeadStillHoldsTheCommitsOfADeletedBranch)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    const std::string only = branchHolding(repo, "feature").only;
+    repo.git({"checkout", "-q", "--detach", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…"));
+    const auto deleted = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode != 0; };
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        alert = tabOf(controller)->findChild<QMessageBox*>("lossConfirmation");
+        return (alert && alert->isVisible()) || deleted();
+    }));
+    EXPECT_FALSE(alert && alert->isVisible()) << alert->text().toStdString() << "\n" << alert->informativeText().toStdString();
+    EXPECT_TRUE(deleted());
+    EXPECT_EQ(repo.revParse("HEAD"), only);
+}
+
 } // namespace
 } // namespace krel::test

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 
 namespace krel::test {
 namespace {
@@ -180,6 +181,32 @@ TEST_F(FocusReportsTest, AJumpIsHeardByTheCommitItLandsOn)
     EXPECT_TRUE(waitFor([&] { return reports.reportedSaying(table, QStringLiteral("base work")); }))
         << reports.otherThan(nullptr).toStdString();
     EXPECT_EQ(reports.untrue().toStdString(), "");
+}
+
+// Coming back to the window reads the commit the keys are on and leaves the list scrolled where
+// the user left it.
+TEST_F(FocusReportsTest, ComingBackToTheWindowKeepsTheListWhereItWasScrolled)
+{
+    TestRepo repo;
+    for (int i = 0; i < 80; ++i)
+        repo.commitFile("a.txt", std::to_string(i) + "\n", "work " + std::to_string(i));
+    KrelWindowController* tab = openShown(repo);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table && table->currentIndex().isValid(); }));
+    QScrollBar* scrollBar = table->verticalScrollBar();
+    ASSERT_GT(scrollBar->maximum(), 0);
+    scrollBar->setValue(scrollBar->maximum());
+
+    FocusReports reports;
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &other; }));
+    tab->mainWindow()->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+    EXPECT_TRUE(waitFor([&] { return reports.reportedSaying(table, QStringLiteral("work 79")); }))
+        << reports.otherThan(nullptr).toStdString();
+    EXPECT_EQ(scrollBar->value(), scrollBar->maximum());
 }
 
 // A list whose current row changes while the keys are elsewhere says nothing: the hidden commit

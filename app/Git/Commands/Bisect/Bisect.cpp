@@ -8,7 +8,16 @@ namespace {
 
 QLatin1String culpritText() { return QLatin1String("is the first bad commit"); }
 // git ends a step that left only skipped commits with status 2, though it reports a result.
+constexpr int onlySkippedStatus = 2;
 QLatin1String onlySkippedText() { return QLatin1String("only 'skip'ped commits left to test"); }
+
+// The step's report, shown as the bisect's result.
+ResultError result(const QString& report)
+{
+    ResultError error(ResultError::Kind::generic, report);
+    error.isAnswer = true;
+    return error;
+}
 
 QString word(Step action)
 {
@@ -32,16 +41,17 @@ QString word(Step action)
 GitResult<std::monostate> run(const GitModule& gitModule, Step action,
                               const std::shared_ptr<JobMonitor>& monitor)
 {
-    const auto response = runInModule(gitModule, {QStringLiteral("bisect"), word(action)}, {.monitor = monitor});
+    const auto response = runInModule(gitModule, {QStringLiteral("bisect"), word(action)},
+                                      {.monitor = monitor, .answerStatuses = {onlySkippedStatus}});
     if (!response.ok()) {
         const ResultError& error = response.error();
-        if (error.stdoutText.contains(onlySkippedText()))
-            return ResultError(ResultError::Kind::generic, error.stdoutText);
+        if (error.isAnswer && error.stdoutText.contains(onlySkippedText()))
+            return result(error.stdoutText);
         return error;
     }
     const QString& report = response.value().stdoutText;
     if (report.contains(culpritText()))
-        return ResultError(ResultError::Kind::generic, report);
+        return result(report);
     return std::monostate();
 }
 

@@ -16,7 +16,7 @@ GitResponse runGlobal(QStringList arguments, bool silent = false)
 {
     GitRequest request;
     request.command = QStringList{QStringLiteral("config"), QStringLiteral("--global")} + arguments;
-    return request.run({.silent = silent});
+    return request.run({.silent = silent, .answerStatuses = {keyNotSet}});
 }
 
 } // namespace
@@ -40,7 +40,7 @@ GitResult<std::monostate> setGlobal(const QString& key, const QString& value)
 GitResult<std::monostate> unsetGlobal(const QString& key)
 {
     const auto response = runGlobal({QStringLiteral("--unset-all"), key}, true);
-    if (!response.ok() && response.error().exitStatus != keyNotSet)
+    if (!response.ok() && !response.error().isAnswer)
         return response.error();
     return std::monostate();
 }
@@ -53,8 +53,8 @@ GitResult<std::monostate> unset(const GitModule& gitModule, const std::optional<
         arguments << location->rawValue();
     // Every value goes, so that a key written twice by hand is unset as well; one not set is no fault.
     arguments << QStringLiteral("--unset-all") << key;
-    const auto removed = runOperationInModule(gitModule, arguments, {.silent = true});
-    if (!removed.ok() && removed.error().exitStatus != keyNotSet)
+    const auto removed = runOperationInModule(gitModule, arguments, {.silent = true, .answerStatuses = {keyNotSet}});
+    if (!removed.ok() && !removed.error().isAnswer)
         return removed;
     return std::monostate();
 }

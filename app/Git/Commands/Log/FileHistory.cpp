@@ -1,4 +1,5 @@
 #include "Git/Commands/Log/FileHistory.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "Git/Commands/Revision/CommitTimes.h"
@@ -32,7 +33,7 @@ GitResult<std::monostate> streamFileHistory(const GitModule& gitModule,
                      QStringLiteral("--follow"),    LogNameStatusReader::prettyFormat()};
     if (sha)
         args << QStringLiteral("--end-of-options") << sha->hexString();
-    args << QStringLiteral("--") << path;
+    args = literalPathspecs(args << QStringLiteral("--") << path);
     Batches<RevisionWithFiles> fresh(
         [&](std::vector<RevisionWithFiles> commits) {
             revisions::completeLeftOutDates(gitModule, commits, monitor);

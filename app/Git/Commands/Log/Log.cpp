@@ -1,4 +1,5 @@
 #include "Git/Commands/Log/Log.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Repository/ModuleRun.h"
 
@@ -27,10 +28,11 @@ GitResult<Sha> newestChange(const GitModule& gitModule, const QString& path,
                             const std::optional<Sha>& sha)
 {
     const auto response = runInModule(gitModule,
-                                      {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                                       QStringLiteral("--follow"), QStringLiteral("-n"), QStringLiteral("1"),
-                                       QStringLiteral("--pretty=format:%H"),
-                                       sha ? sha->hexString() : QStringLiteral("HEAD"), QStringLiteral("--"), path},
+                                      literalPathspecs({QStringLiteral("log"), QStringLiteral("--no-show-signature"),
+                                                        QStringLiteral("--follow"), QStringLiteral("-n"), QStringLiteral("1"),
+                                                        QStringLiteral("--pretty=format:%H"),
+                                                        sha ? sha->hexString() : QStringLiteral("HEAD"),
+                                                        QStringLiteral("--"), path}),
                                       {.silent = true});
     if (!response.ok())
         return response.error();

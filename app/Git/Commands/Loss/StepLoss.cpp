@@ -101,12 +101,31 @@ std::optional<QString> detachedHead(const GitModule& gitModule, const QString& w
     return head.value().stdoutText.trimmed();
 }
 
+// Steps that leave HEAD where it is: a detached HEAD still holds its commits afterwards.
+bool leavesHead(StepKind kind)
+{
+    switch (kind) {
+    case StepKind::deleteBranch:
+    case StepKind::deleteRemoteBranch:
+    case StepKind::deleteTag:
+    case StepKind::dropStash:
+    case StepKind::removeWorktree:
+    case StepKind::pruneWorktrees:
+        return true;
+    default:
+        return false;
+    }
+}
+
 GitResult<std::vector<LostCommit>> lostCommits(const GitModule& gitModule, const Step& step)
 {
     const auto all = references(gitModule);
     if (!all.ok())
         return all.error();
     QStringList homes = step.newTips;
+    if (leavesHead(step.kind) && !step.remote)
+        if (const auto head = detachedHead(gitModule, gitModule.workTree()))
+            homes << *head;
     QStringList starts;
     bool hasStash = false;
     for (const Reference& reference : all.value()) {
@@ -212,6 +231,9 @@ GitResult<Loss> of(const GitModule& gitModule, const Step& step)
         return commits.error();
     loss.commits = commits.value();
     if (step.discardsUncommitted && step.deletedWorkTree) {
+        // A folder already gone holds nothing.
+        if (!QFileInfo(*step.deletedWorkTree).isDir())
+            return loss;
         const auto files = status::uncommittedPathsByKind(gitModule, *step.deletedWorkTree);
         if (!files.ok())
             return files.error();

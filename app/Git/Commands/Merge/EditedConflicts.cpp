@@ -1,4 +1,5 @@
 #include "Git/Commands/Merge/EditedConflicts.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
@@ -36,8 +37,8 @@ GitResult<QStringList> editedSinceStop(const GitModule& gitModule, const QString
     const auto style = runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("merge.conflictStyle")});
     const QString conflictStyle = style.ok() ? style.value().stdoutText.trimmed() : QString();
     for (const QString& path : paths) {
-        const auto stages = runInModule(gitModule, {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z"),
-                                                    QStringLiteral("--"), path});
+        const auto stages = runInModule(gitModule, literalPathspecs({QStringLiteral("ls-files"), QStringLiteral("-u"),
+                                                                     QStringLiteral("-z"), QStringLiteral("--"), path}));
         if (!stages.ok())
             return stages.error();
         QMap<int, QString> blobs; // stage number: blob id

@@ -92,7 +92,7 @@ GitResult<bool> wouldConflict(const GitModule& gitModule, const QString& ours, c
     const auto merge = runInModule(gitModule, {QStringLiteral("merge-tree"), QStringLiteral("--write-tree"),
                                                QStringLiteral("--no-messages"), QStringLiteral("--end-of-options"),
                                                ours, theirs},
-                                   {.silent = true});
+                                   {.silent = true, .answerStatuses = {1}});
     if (merge.ok())
         return false;
     if (isConflictAnswer(merge.error()))
@@ -103,8 +103,7 @@ GitResult<bool> wouldConflict(const GitModule& gitModule, const QString& ours, c
 bool isConflictAnswer(const ResultError& error)
 {
     // Status 1 with nothing on standard error.
-    return error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
-           error.stderrText.trimmed().isEmpty();
+    return error.isAnswer && error.stderrText.trimmed().isEmpty();
 }
 
 GitResult<TestResult> test(const GitModule& gitModule, const Reference& source, const QString& destination)

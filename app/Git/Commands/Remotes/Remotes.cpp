@@ -57,9 +57,9 @@ GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBra
         return ResultError(ResultError::Kind::parseError, read.value().stdoutText);
     const auto ancestor = runInModule(gitModule, {QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"),
                                                   shas[0], shas[1]},
-                                      {.silent = true});
+                                      {.silent = true, .answerStatuses = {1}});
     if (!ancestor.ok()) {
-        if (ancestor.error().exitStatus != 1)
+        if (!ancestor.error().isAnswer)
             return GitFailure::classify(ancestor.error());
         const QString message = "Cannot fast-forward '" + branch.name() + "': it has commits that '" + upstream +
                                 "' does not have";

@@ -1,4 +1,5 @@
 #include "Git/Commands/RepositoryStatus/Status.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Repository/GitModule.h"
@@ -35,8 +36,7 @@ QStringList pathArguments(const QStringList& paths, bool showIgnoredFiles)
                           QStringLiteral("--untracked-files=all"), QStringLiteral("-z")};
     if (showIgnoredFiles)
         arguments << QStringLiteral("--ignored");
-    arguments << QStringLiteral("--") << paths;
-    return arguments;
+    return literalPathspecs(arguments << QStringLiteral("--") << paths);
 }
 
 GitResponse readPaths(const GitModule& gitModule, const QStringList& paths, bool showIgnoredFiles)

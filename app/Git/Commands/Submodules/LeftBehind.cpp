@@ -1,4 +1,5 @@
 #include "Git/Commands/Submodules/LeftBehind.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
@@ -14,7 +15,7 @@ GitResult<loss::Loss> lossOfUpdate(const GitModule& parent, const QString& path)
     // An uninitialised submodule's folder is no repository: git would answer for the parent.
     if (!QDir(folder).exists(QStringLiteral(".git")))
         return loss::Loss();
-    const auto recorded = runInModule(parent, {QStringLiteral("ls-files"), QStringLiteral("-s"), QStringLiteral("--"), path});
+    const auto recorded = runInModule(parent, literalPathspecs({QStringLiteral("ls-files"), QStringLiteral("-s"), QStringLiteral("--"), path}));
     if (!recorded.ok())
         return recorded.error();
     const QString target = recorded.value().stdoutText.section(u' ', 1, 1);

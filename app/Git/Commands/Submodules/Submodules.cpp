@@ -1,4 +1,5 @@
 #include "Git/Commands/Submodules/Submodules.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Commands/Config/Config.h"
 #include "Git/Commands/IndexLockRetry.h"
@@ -147,7 +148,7 @@ GitResult<std::monostate> update(const GitModule& gitModule, const std::vector<S
 bool isInitialized(const GitModule& gitModule, const QString& submodule)
 {
     const auto response =
-        runInModule(gitModule, {QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--"), submodule});
+        runInModule(gitModule, literalPathspecs({QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--"), submodule}));
     if (!response.ok()) {
         logWarning("Cannot read the state of the submodule '" + submodule + "': " + response.error().description());
         return false;
@@ -187,8 +188,8 @@ GitResult<RemovalCheck> checkRemoval(const GitModule& gitModule, const QString& 
         check.uncommittedPaths = paths.value();
     }
     // The path comes from .gitmodules, which anyone who can push may write: "--" keeps it a path.
-    const auto staged = runInModule(gitModule, {QStringLiteral("diff"), QStringLiteral("--cached"),
-                                                QStringLiteral("--name-only"), QStringLiteral("--"), path});
+    const auto staged = runInModule(gitModule, literalPathspecs({QStringLiteral("diff"), QStringLiteral("--cached"),
+                                                                  QStringLiteral("--name-only"), QStringLiteral("--"), path}));
     if (!staged.ok())
         return staged.error();
     check.staged = !staged.value().stdoutText.trimmed().isEmpty();
@@ -202,15 +203,15 @@ GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path
         return checked.error();
     if (!checked.value().uncommittedPaths.isEmpty())
         return ResultError(ResultError::Kind::generic, removalRefusal(path, checked.value().uncommittedPaths));
-    const auto deinit = runOperationInModule(gitModule, {QStringLiteral("submodule"), QStringLiteral("deinit"),
-                                                         QStringLiteral("--force"), QStringLiteral("--"), path});
+    const auto deinit = runOperationInModule(gitModule, literalPathspecs({QStringLiteral("submodule"), QStringLiteral("deinit"),
+                                                                           QStringLiteral("--force"), QStringLiteral("--"), path}));
     if (!deinit.ok())
         return deinit;
     // A staged submodule (one just added) is removed only by force; its work tree was found clean.
     QStringList removal{QStringLiteral("rm"), QStringLiteral("-r")};
     if (checked.value().staged)
         removal << QStringLiteral("--force");
-    return runOperationInModule(gitModule, removal << QStringLiteral("--") << path);
+    return runOperationInModule(gitModule, literalPathspecs(removal << QStringLiteral("--") << path));
 }
 
 QString removalRefusal(const QString& path, const QStringList& uncommittedPaths)

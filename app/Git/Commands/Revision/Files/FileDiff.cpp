@@ -1,4 +1,5 @@
 #include "Git/Commands/Revision/Files/FileDiff.h"
+#include "Git/Repository/LiteralPathspecs.h"
 
 #include "Git/Commands/AmendBase.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
@@ -107,7 +108,7 @@ QStringList fileDiffArguments(const QString& src, const QString& dst,
         arguments << QStringLiteral("--find-renames");
     arguments
         += git::workingDirectory::hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
-    arguments << QStringLiteral("--") << changedFile.path();
+    arguments = literalPathspecs(arguments << QStringLiteral("--") << changedFile.path());
     if (changedFile.oldPath())
         arguments << *changedFile.oldPath();
     return arguments;

@@ -52,7 +52,7 @@ GitResult<RebaseTestResult> replayWouldConflict(const GitModule& gitModule, cons
         const auto merge = runInModule(gitModule, {QStringLiteral("merge-tree"), QStringLiteral("--write-tree"),
                                                    QStringLiteral("--no-messages"), QStringLiteral("--end-of-options"),
                                                    firstLine(probe.value().stdoutText), pick},
-                                       {.silent = true});
+                                       {.silent = true, .answerStatuses = {1}});
         if (!merge.ok())
             return git::merge::isConflictAnswer(merge.error()) ? GitResult<RebaseTestResult>(RebaseTestResult::conflict)
                                                                 : GitResult<RebaseTestResult>(merge.error());
