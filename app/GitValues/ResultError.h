@@ -93,6 +93,8 @@ public:
     qint64 fileSize = 0;
     // The command answered "no" or "not found" with its exit status, as its run declared it may.
     bool isAnswer = false;
+    // Cancelled at a credential prompt, before the run sent anything.
+    bool canceledAtPrompt = false;
 };
 
 } // namespace krel

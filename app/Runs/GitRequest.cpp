@@ -87,7 +87,9 @@ GitResponse userCanceled(const RunOptions& options, const RunOutput& output)
     shownOutput(options, output);
     if (options.monitor)
         options.monitor->setState(JobMonitorState::canceled);
-    return ResultError(ResultError::Kind::canceled);
+    ResultError error(ResultError::Kind::canceled);
+    error.canceledAtPrompt = true;
+    return error;
 }
 
 } // namespace

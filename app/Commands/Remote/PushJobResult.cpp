@@ -23,6 +23,10 @@ CommandSupport::JobCompletion pushCompletion(RemotePtr remote, const QString& sa
         finish(host, outcome, monitor);
         if (!host || !host->repositoryDocument() || !remote || outcome.ok() || !monitor.isCanceled())
             return;
+        if (outcome.error().canceledAtPrompt) {
+            host->repositoryDocument()->showError(ResultError(ResultError::Kind::generic, canceledText()));
+            return;
+        }
         host->repositoryDocument()->showError(ResultError(ResultError::Kind::generic, mayHaveTakenText(remote->name())));
         Fetch::rereadAfterCanceledPush(*host, remote);
     };
@@ -31,6 +35,11 @@ CommandSupport::JobCompletion pushCompletion(RemotePtr remote, const QString& sa
 QString pushedText(const QString& branch)
 {
     return QStringLiteral("Pushed '%1'").arg(branch);
+}
+
+QString canceledText()
+{
+    return QStringLiteral("The push was canceled before anything was sent.");
 }
 
 QString mayHaveTakenText(const QString& remote)

@@ -17,6 +17,8 @@ CommandSupport::JobCompletion pushCompletion(RemotePtr remote, const QString& sa
 CommandSupport::JobCompletion fetchCompletion(const QString& said);
 // What a push of `branch` says when it succeeded.
 QString pushedText(const QString& branch);
+// What a push cancelled at its credential prompt says: nothing went out, so nothing is re-read.
+QString canceledText();
 // What a cancelled push to `remote` says.
 QString mayHaveTakenText(const QString& remote);
 

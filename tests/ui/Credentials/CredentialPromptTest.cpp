@@ -17,6 +17,7 @@
 #include "Credentials/HandleAskPassCommand.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/FetchWindowController.h"
+#include "Commands/Remote/PushJobResult.h"
 #include "Commands/Remote/RemoteUrlField.h"
 #include "Sheets/ErrorWindowController.h"
 #include "SshServer.h"
@@ -294,6 +295,32 @@ TEST_F(HttpPromptTest, CancellingThePromptCancelsTheFetchWithoutATechnicalError)
     QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
     expectCanceled(controller, job);
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+// A push cancelled at its password prompt sent nothing: it says only that, and reads nothing
+// again, so no fetch (and no second prompt) follows.
+TEST_F(HttpPromptTest, CancellingThePushsPromptSaysNothingWasSentAndFetchesNothing)
+{
+    work_.branch("feature");
+    work_.checkout("feature");
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller && waitForJobs(controller));
+    auto* pushButton =
+        tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+    ASSERT_TRUE(pushButton);
+    QTest::mouseClick(pushButton, Qt::LeftButton, Qt::ShiftModifier);
+    std::shared_ptr<Job> push;
+    ASSERT_TRUE(waitFor([&] { return (push = jobNamed(controller, "Push 'feature'")) != nullptr; }));
+    AskPassController* prompt = nextPrompt(push);
+    ASSERT_TRUE(prompt);
+    QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
+    ASSERT_TRUE(finished(push));
+    EXPECT_TRUE(push->monitor()->isCanceled());
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_EQ(lastErrorText(controller), PushJobResult::canceledText());
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(fetchJobs(controller).empty());
+    EXPECT_FALSE(nextPrompt([] { return true; }));
 }
 
 // A fetch of a window that is not in front asks on its own window, not on the one in front, and
