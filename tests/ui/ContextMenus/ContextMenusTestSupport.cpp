@@ -252,14 +252,19 @@ void ContextMenusTest::choose(QMenu* menu, const QStringList& path)
     for (qsizetype i = 0; at && i + 1 < path.size(); ++i)
         at = submenu(at, path[i]);
     ASSERT_TRUE(at) << path.join(" > ").toStdString();
-    QAction* chosen = nullptr;
-    for (QAction* item : at->actions()) {
-        if (item->text() == path.last() && item->isVisible())
-            chosen = item;
-    }
-    ASSERT_TRUE(chosen) << path.join(" > ").toStdString();
+    // A submenu filled as it opens makes its items anew: they are looked for once it is open.
     if (at != menu)
         at->popup(menu->pos());
+    QAction* chosen = nullptr;
+    QStringList shown;
+    for (QAction* item : at->actions()) {
+        if (!item->isVisible() || item->isSeparator())
+            continue;
+        shown << item->text();
+        if (item->text() == path.last())
+            chosen = item;
+    }
+    ASSERT_TRUE(chosen) << path.join(" > ").toStdString() << ", the menu holds: " << shown.join(", ").toStdString();
     QTest::mouseClick(at, Qt::LeftButton, {}, at->actionGeometry(chosen).center());
     menu->hide();
     QCoreApplication::processEvents();
