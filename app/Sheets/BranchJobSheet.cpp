@@ -41,6 +41,19 @@ void BranchJobSheet::Handle::refuse(JobMonitor& monitor, const ResultError& reas
     post([text = reason.description()](BranchJobSheet& sheet) { sheet.resumeInput(text); });
 }
 
+void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const GitResult<std::monostate>& outcome,
+                                         const std::function<bool()>& changedNothing) const
+{
+    if (outcome.ok())
+        end(KrelSheetResult::success());
+    else if (monitor.isCanceled())
+        end(KrelSheetResult::cancel());
+    else if (changedNothing())
+        refuse(monitor, outcome.error());
+    else
+        end(KrelSheetResult::failure(outcome.error()));
+}
+
 void BranchJobSheet::resumeInput(const std::optional<QString>& reason)
 {
     longOperationInProgress = false;

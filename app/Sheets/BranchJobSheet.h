@@ -47,6 +47,10 @@ public:
         // Git refused what was typed: the job fails with git's reason, and the sheet takes input
         // again, keeping it, and shows that reason.
         void refuse(JobMonitor& monitor, const ResultError& reason) const;
+        // Ends the sheet with `outcome`, but a failure after which `changedNothing` holds is a
+        // refusal: there is nothing to show in the window yet, and the input may be mended.
+        void endOrRefuse(JobMonitor& monitor, const GitResult<std::monostate>& outcome,
+                         const std::function<bool()>& changedNothing) const;
 
     private:
         friend class BranchJobSheet;

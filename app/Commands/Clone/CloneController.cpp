@@ -19,6 +19,7 @@
 #include "Commands/Remote/RemoteUrlField.h"
 #include "Sheets/Errors/GitWarnings.h"
 #include "Sheets/OnDisk/NewFolderCheck.h"
+#include "Sheets/OnDisk/TypedFolder.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -339,7 +340,7 @@ bool CloneController::isInputValid() const
     // "parent/" is the parent too: git would clone into the folder that holds the others.
     if (path.trimmed().isEmpty() || QDir::cleanPath(path) == QDir::cleanPath(cloneDirectory_))
         return false;
-    if (!QDir::isAbsolutePath(path)) {
+    if (!isAbsoluteFolder(path)) {
         self->setStatus(SheetStatus::error, tr("The folder must be a full path."));
         return false;
     }

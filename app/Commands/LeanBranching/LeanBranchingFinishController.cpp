@@ -5,6 +5,7 @@
 #include "Git/Commands/Remotes/Remotes.h"
 #include "Git/Remotes/BehindAhead.h"
 #include "Git/Remotes/LeanBranching.h"
+#include "Git/Repository/ModuleRun.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/Views/GitPointView.h"
 
@@ -54,6 +55,13 @@ struct FinishJob {
         return std::nullopt;
     }
 
+    bool stillOnCurrent() const
+    {
+        const auto head = runInModule(*gitModule, {QStringLiteral("symbolic-ref"), QStringLiteral("-q"), QStringLiteral("HEAD")},
+                                      {.silent = true});
+        return head.ok() && head.value().stdoutText.trimmed() == current->fullReference();
+    }
+
     GitResult<std::monostate> updateSubmodules(const BranchJobSheet::Handle& sheet,
                                                const std::shared_ptr<JobMonitor>& monitor) const
     {
@@ -79,7 +87,7 @@ struct FinishJob {
         if (mainCounts.second > 0) {
             const auto forwarded = git::remotes::fastForwardBranch(*gitModule, *localMain, monitor);
             if (!forwarded.ok()) {
-                sheet.end(KrelSheetResult::failure(forwarded.error()));
+                sheet.endOrRefuse(*monitor, forwarded, [] { return true; });
                 return;
             }
         }
@@ -87,7 +95,8 @@ struct FinishJob {
         const auto checkedOut = git::checkout::branch(*gitModule, *localMain, false, monitor);
         if (!checkedOut.ok()) {
             updateSubmodules(sheet, monitor);
-            sheet.end(KrelSheetResult::failure(checkedOut.error()));
+            // Still on the branch to finish: nothing is merged, Finish may be tried again.
+            sheet.endOrRefuse(*monitor, checkedOut, [this] { return stillOnCurrent(); });
             return;
         }
         monitor->appendOutput(QStringLiteral("\n"));
@@ -208,6 +217,11 @@ void LeanBranchingFinishController::submit()
     setStatus(SheetStatus::hidden);
     startJob("Finish '" + found->current->name() + "'", Job::logged,
              [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { job.run(sheet, monitor); });
+}
+
+QWidget* LeanBranchingFinishController::refusableField() const
+{
+    return submitButton;
 }
 
 } // namespace krel

@@ -1,7 +1,8 @@
 #include "Commands/Stash/CreatePartialStashController.h"
 
-#include "Git/Commands/Stashes/StashChangesOfPaths.h"
 #include "Commands/Stash/PartialStashModel.h"
+#include "Commands/Stash/StashListWatch.h"
+#include "Git/Commands/Stashes/StashChangesOfPaths.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,9 +71,15 @@ void CreatePartialStashController::submit()
              [module = gitModule_, message = text.isEmpty() ? std::nullopt : std::optional<QString>(text),
               files = model_->tickedFiles()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Stashing…"));
-                 const auto stashed = git::stashes::stashChangesOfPaths(*module, message, files, monitor);
-                 sheet.end(stashed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(stashed.error()));
+                 const auto unchanged = stashListUnchangedSince(module);
+                 sheet.endOrRefuse(*monitor, git::stashes::stashChangesOfPaths(*module, message, files, monitor),
+                                   unchanged);
              });
+}
+
+QWidget* CreatePartialStashController::refusableField() const
+{
+    return stashMessageTextField;
 }
 
 } // namespace krel

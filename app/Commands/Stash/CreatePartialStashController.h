@@ -32,6 +32,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    QWidget* refusableField() const override;
 
 private:
     const GitModulePtr gitModule_;

@@ -1,5 +1,6 @@
 #include "Commands/Stash/RenameStashController.h"
 
+#include "Commands/Stash/StashListWatch.h"
 #include "Git/Commands/Stashes/Stashes.h"
 
 #include <QLabel>
@@ -50,9 +51,14 @@ void RenameStashController::submit()
              [module = gitModule_, name = stash_->reflogName(),
               message = newStashNameTextField->text().trimmed()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Updating message..."));
-                 const auto renamed = git::stashes::rename(*module, name, message, monitor);
-                 sheet.end(renamed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(renamed.error()));
+                 const auto unchanged = stashListUnchangedSince(module);
+                 sheet.endOrRefuse(*monitor, git::stashes::rename(*module, name, message, monitor), unchanged);
              });
+}
+
+QWidget* RenameStashController::refusableField() const
+{
+    return newStashNameTextField;
 }
 
 } // namespace krel

@@ -22,6 +22,9 @@ public:
     void refresh(bool keepInput) override;
     void submit() override;
 
+protected:
+    QWidget* refusableField() const override;
+
 private:
     const GitModulePtr gitModule_;
     const std::shared_ptr<const StashRevision> stash_;

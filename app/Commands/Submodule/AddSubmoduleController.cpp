@@ -2,6 +2,7 @@
 
 #include "Git/Refs/NewNameCheck.h"
 #include "Sheets/OnDisk/NewFolderCheck.h"
+#include "Sheets/OnDisk/TypedFolder.h"
 
 #include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Submodules/Submodules.h"
@@ -118,7 +119,7 @@ std::optional<QString> AddSubmoduleController::folderProblem(const QString& repo
                                                              const QStringList& submodulePaths)
 {
     const QString base = QDir::cleanPath(repositoryPath);
-    const QString final = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
+    const QString final = typedFolder(base, folder);
     if (!final.startsWith(base + "/"))
         return "The folder '" + folder + "' is not inside the repository";
     // git's own submodule add hands the folder to git add with no end of options, which reads one
@@ -164,7 +165,7 @@ bool AddSubmoduleController::isInputValid() const
         return false;
     }
     const QString base = QDir::cleanPath(gitModule_->path());
-    const QString final = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
+    const QString final = typedFolder(base, folder);
     const auto onDisk = folderCheck_->check(final, base, final.mid(base.size() + 1));
     if (onDisk)
         self->setStatus(SheetStatus::error, *onDisk);

@@ -6,6 +6,7 @@
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Sheets/OnDisk/NewFolderCheck.h"
+#include "Sheets/OnDisk/TypedFolder.h"
 #include "Git/Text/PathHelpers.h"
 
 #include <QComboBox>
@@ -112,7 +113,7 @@ QString AddWorktreeController::targetPath() const
         typed = QDir::homePath() + typed.mid(1);
     // A relative path starts where the proposed one does: beside the repository.
     const QString parent = QFileInfo(QDir::cleanPath(gitModule_->path())).path();
-    return QDir::cleanPath(QDir(parent).absoluteFilePath(typed));
+    return typedFolder(parent, typed);
 }
 
 bool AddWorktreeController::isInputValid() const

@@ -1,5 +1,6 @@
 #include "Git/Conflicts/ConflictedTextFile.h"
 
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Conflicts/MergeConflictParser.h"
 #include "Git/Conflicts/MergeConflictView.h"
@@ -53,8 +54,7 @@ QStringList ConflictedTextFile::diffArguments(const QString& path, qsizetype wor
 {
     // -c, not git's default --cc: --cc leaves out a hunk that takes one side whole, which is
     // what a file resolved by hand often is.
-    return {QStringLiteral("--literal-pathspecs"),
-            QStringLiteral("-c"),
+    return literalPathspecs({QStringLiteral("-c"),
             QStringLiteral("core.quotepath=false"),
             QStringLiteral("-c"),
             QStringLiteral("diff.suppressBlankEmpty=false"),
@@ -66,7 +66,7 @@ QStringList ConflictedTextFile::diffArguments(const QString& path, qsizetype wor
             QStringLiteral("-c"),
             QStringLiteral("--unified=%1").arg(std::max(minimumContext, workingFileLines)),
             QStringLiteral("--"),
-            path};
+            path});
 }
 
 krel::GitResult<ConflictedTextFile> ConflictedTextFile::load(const GitModule& gitModule, const ChangedFile& changedFile,

@@ -652,7 +652,8 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
          },
          fieldOf(&AddSubmoduleController::folderPathTextField),
          true, [](const std::string& address, const std::string& path) {
-             return std::vector<std::string>{"submodule", "add", "-q", "--", address, path};
+             // A path stands for itself: git's own check of the index would take "a*" for "a.txt".
+             return std::vector<std::string>{"--literal-pathspecs", "submodule", "add", "-q", "--", address, path};
          }},
     };
     std::set<std::string> walked;
@@ -678,7 +679,8 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
             std::filesystem::create_directories(base + "/libs/subA");
             writeFile(base + "/libs/subA/x.txt", "x\n");
         }
-        std::vector<std::string> names{"full", "a.txt", "libs", "fresh"};
+        // Named like a pattern beside what it would match ("a.txt"): only itself.
+        std::vector<std::string> names{"full", "a.txt", "a*", "libs", "[a].txt", ":(glob)a.txt", "fresh"};
         // Kept from git: a stored submodule path starting with "-" reads as an option to later commands.
         if (!walk.relative)
             names.push_back("-dash");
@@ -722,12 +724,19 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
             EXPECT_FALSE(sheet->submitButton->isEnabled());
         }
         if (auto* worktree = qobject_cast<AddWorktreeController*>(sheet.data())) {
-            // Typed relative, a worktree lands beside the repository, and the sheet says so.
-            retype(field, "beside");
+            // Typed relative, a worktree lands beside the repository, and the sheet says so; a
+            // leading ":" is part of the name.
             const QString parent = QFileInfo(QDir::cleanPath(QString::fromStdString(repo.path()))).path();
-            EXPECT_EQ(worktree->finalPathHintTextField->text(), "Creates " + parent + "/beside");
+            for (const QString beside : {"beside", ":beside"}) {
+                retype(field, beside);
+                EXPECT_EQ(worktree->finalPathHintTextField->text(), "Creates " + parent + "/" + beside);
+            }
         }
         if (qobject_cast<CloneController*>(sheet.data())) {
+            // A clone's folder is a full path: ":x" is not one.
+            retype(field, ":" + typedFor("fresh"));
+            EXPECT_TRUE(waitFor([&] { return told(); }));
+            EXPECT_EQ(sheet->statusLabel->text(), "The folder must be a full path.");
             // A clone that fails comes back as typed once its error is read, as before.
             QTest::keyClick(sheet, Qt::Key_Escape);
             ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));

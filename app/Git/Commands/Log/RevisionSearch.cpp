@@ -3,6 +3,7 @@
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "Git/Commands/Log/RevisionParser.h"
 #include "Git/Commands/Revision/CommitTimes.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
@@ -73,7 +74,7 @@ QStringList searchArguments(const RevisionSearchQuery& query)
         args << QStringLiteral("--branches") << QStringLiteral("--remotes") << QStringLiteral("--tags");
     args << QStringLiteral("--");
     if (query.type == Type::diffPath)
-        args << ":(icase)" + text;
+        args << literalCaseInsensitivePathspec(text);
     return args;
 }
 

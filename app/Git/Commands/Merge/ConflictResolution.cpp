@@ -5,6 +5,7 @@
 #include "Git/Commands/Merge/TextFileFormat.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
@@ -23,8 +24,7 @@ namespace {
 GitResult<std::monostate> runOnPaths(const GitModule& gitModule, const QString& subcommand, const QStringList& paths)
 {
     return runOperationInModule(gitModule,
-                                {QStringLiteral("--literal-pathspecs"), subcommand, QStringLiteral("--pathspec-from-file=-"),
-                                 QStringLiteral("--pathspec-file-nul"), QStringLiteral("--")},
+                                literalPathspecsFromInput({subcommand}),
                                 nulSeparatedPaths(paths), IndexLockRetry::repeated());
 }
 
@@ -176,8 +176,7 @@ GitResult<std::monostate> resolveWithBytes(const GitModule& gitModule, const Cha
         logError("Cannot write '" + file.path() + "': " + *error);
         return ResultError(ResultError::Kind::unknown);
     }
-    return runOperationInModule(gitModule, {QStringLiteral("--literal-pathspecs"), QStringLiteral("add"),
-                                            QStringLiteral("--"), file.path()});
+    return runOperationInModule(gitModule, literalPathspecs({QStringLiteral("add"), QStringLiteral("--"), file.path()}));
 }
 
 } // namespace krel::git::merge

@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Signing.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
 #include "platform/Log.h"
 
@@ -71,9 +72,7 @@ GitResult<std::monostate> putBackConflictedFiles(const GitModule& gitModule)
     for (const QString& path : paths)
         (withOurSide.contains(path) ? ours : withoutOurs) << path;
     const auto run = [&](QStringList arguments, const QStringList& paths) {
-        arguments.prepend(QStringLiteral("--literal-pathspecs"));
-        arguments << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
-        return runOperationInModule(gitModule, arguments, nulSeparatedPaths(paths));
+        return runOperationInModule(gitModule, literalPathspecsFromInput(std::move(arguments)), nulSeparatedPaths(paths));
     };
     if (!ours.isEmpty()) {
         if (const auto checkedOut = run({QStringLiteral("checkout"), QStringLiteral("--ours")}, ours); !checkedOut.ok())

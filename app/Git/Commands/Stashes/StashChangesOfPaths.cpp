@@ -2,6 +2,7 @@
 
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/Stashes/IndexEntries.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
 
 namespace krel::git::stashes {
@@ -14,10 +15,8 @@ using ChangeType = ChangedFile::ChangeType;
 GitResponse runWithPaths(const GitModule& gitModule, QStringList arguments, const QStringList& paths,
     const std::shared_ptr<JobMonitor>& monitor)
 {
-    // A file named "*" is that file, not every file.
-    arguments.prepend(QStringLiteral("--literal-pathspecs"));
-    arguments << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
-    return runInModule(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
+    return runInModule(gitModule, literalPathspecsFromInput(std::move(arguments)), nulSeparatedPaths(paths),
+                       {.monitor = monitor});
 }
 
 // git stores the stash, then puts the paths back as HEAD has them by commands that take them as

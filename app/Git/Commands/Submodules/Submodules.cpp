@@ -29,9 +29,10 @@ GitResult<std::monostate> updatePaths(const GitModule& gitModule, const QStringL
     ProcessOutputHandler handler(monitor);
     GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("--init"),
-                                  QStringLiteral("--recursive"), QStringLiteral("--progress"), QStringLiteral("--")} +
-                      paths;
+    request.command = literalPathspecs(QStringList{QStringLiteral("submodule"), QStringLiteral("update"),
+                                                   QStringLiteral("--init"), QStringLiteral("--recursive"),
+                                                   QStringLiteral("--progress"), QStringLiteral("--")} +
+                                       paths);
     const auto response = request.run(RunOptions::streamedTo(handler));
     if (monitor->state() == JobMonitorState::canceled)
         return ResultError(ResultError::Kind::canceled);
@@ -95,7 +96,8 @@ GitResult<std::monostate> add(const GitModule& gitModule, const QString& url, co
     if (mayReuseLeftClone(gitModule, url, folder))
         arguments << QStringLiteral("--force");
     arguments << QStringLiteral("--progress") << QStringLiteral("--") << url << folder;
-    const auto added = remoterun::run(gitModule.path(), arguments, {}, handler);
+    // git's own check of the index reads the folder as a pathspec: "a*" would be taken by "a.txt".
+    const auto added = remoterun::run(gitModule.path(), literalPathspecs(arguments), {}, handler);
     if (added.ok())
         return std::monostate();
     if (remoterun::isExitFailure(added.error()))
@@ -107,8 +109,8 @@ GitResult<std::monostate> updateRecursively(const GitModule& gitModule, const QS
                                             const std::shared_ptr<JobMonitor>& monitor)
 {
     return runOperationInModule(gitModule,
-                                {QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("--init"),
-                                 QStringLiteral("--recursive"), QStringLiteral("--"), folder},
+                                literalPathspecs({QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("--init"),
+                                                  QStringLiteral("--recursive"), QStringLiteral("--"), folder}),
                                 {.monitor = monitor, .lockedIndexRetries = IndexLockRetry::retries});
 }
 

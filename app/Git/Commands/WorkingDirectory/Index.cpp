@@ -4,6 +4,7 @@
 #include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
 #include "Git/Commands/WorkingTreeFile.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/FolderPathspecs.h"
 
@@ -87,10 +88,8 @@ GitResult<std::monostate> stage(const GitModule& gitModule, const std::vector<Ch
     StageProcessOutputHandler handler(monitor, paths);
     auto options = IndexLockRetry::options(handler.output());
     options.out = StreamOutput::lines([&handler](const QString& line) { handler.handleStdout(line); });
-    // A file named "*" is that file, not every file.
-    const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--force"),
-                                QStringLiteral("--verbose"), QStringLiteral("--pathspec-from-file=-"),
-                                QStringLiteral("--pathspec-file-nul"), QStringLiteral("--")};
+    const QStringList arguments =
+        literalPathspecsFromInput({QStringLiteral("add"), QStringLiteral("--force"), QStringLiteral("--verbose")});
     const auto response = runInModule(gitModule, arguments, nulSeparatedPaths(paths), options);
     return IndexLockRetry::finish(response, handler.output(), QStringLiteral("stage failed"), QStringLiteral("staged"));
 }
@@ -126,10 +125,7 @@ GitResult<std::monostate> unstage(const GitModule& gitModule, const std::vector<
         QStringList pathspecs = folderPathspecs(resetList + newFiles, indexChanges(status));
         const QSet<QString> removed(newFiles.cbegin(), newFiles.cend());
         pathspecs.removeIf([&removed](const QString& spec) { return removed.contains(spec); });
-        // A file named "*" is that file, not every file.
-        const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("reset"),
-                                    QStringLiteral("HEAD"), QStringLiteral("--pathspec-from-file=-"),
-                                    QStringLiteral("--pathspec-file-nul"), QStringLiteral("--")};
+        const QStringList arguments = literalPathspecsFromInput({QStringLiteral("reset"), QStringLiteral("HEAD")});
         response = runInModule(gitModule, arguments, nulSeparatedPaths(pathspecs), options);
     }
     return IndexLockRetry::finish(response, handler, QStringLiteral("unstage failed"), QStringLiteral("unstaged"));
@@ -140,9 +136,7 @@ GitResult<std::monostate> removeFromIndex(const GitModule& gitModule, const QStr
 {
     if (paths.isEmpty())
         return std::monostate();
-    // A file named "*" is that file, not every file.
-    const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--cached"),
-                                QStringLiteral("--pathspec-from-file=-"), QStringLiteral("--pathspec-file-nul")};
+    const QStringList arguments = literalPathspecsFromInput({QStringLiteral("rm"), QStringLiteral("--cached")});
     const auto response = runInModule(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
     if (!response.ok())
         return response.error();

@@ -6,6 +6,7 @@
 #include "Git/Patch/LfsPointerDiff.h"
 #include "Git/Patch/PatchParser.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
 #include "Git/Text/PathHelpers.h"
 #include "GitValues/Sha.h"
@@ -191,7 +192,7 @@ QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRev
     }
     arguments << QStringLiteral("--");
     appendPaths(arguments, file);
-    return arguments;
+    return literalPathspecs(std::move(arguments));
 }
 
 QStringList hunkArguments(int contextSize, bool ignoreWhitespaces, bool showEntireFile)
@@ -235,7 +236,7 @@ QStringList binaryPatchArguments(const ChangedFile& file, bool amend, const std:
         arguments << QStringLiteral("--no-index");
     arguments << QStringLiteral("--");
     appendPaths(arguments, file);
-    return arguments;
+    return literalPathspecs(std::move(arguments));
 }
 
 UnmergedDiffContent::ContentType unmergedContentType(const QString& diff, bool isSubmodule)

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -172,13 +173,21 @@ TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
     EXPECT_EQ(repo.revParse("stash@{0}^{tree}"), tree);
     EXPECT_EQ(repo.lines({"rev-list", "--parents", "-n", "1", "stash@{0}"}).front().substr(41), parents);
 
-    // An entry that is gone by the time the job runs ends the sheet with git's error.
+    // An entry that is gone by the time the job runs: nothing changed, and the sheet stays open
+    // as typed with git's error.
     const auto stale = std::make_shared<const StashRevision>(stashesOf(*module).front()->sha(),
                                                              stashesOf(*module).front()->header(), Sha(), "stash@{3}");
     auto* failing = new RenameStashController(module, stale);
-    const auto failed = submit(failing, [&] { failing->newStashNameTextField->setText("other"); });
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->kind(), KrelSheetResult::Kind::error);
+    const QPointer<RenameStashController> shown(failing);
+    failing->showSheet(tab);
+    failing->newStashNameTextField->setText("other");
+    QTest::mouseClick(failing->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shown || (failing->submitButton->isEnabled() && !failing->statusLabel->isHidden()); }));
+    ASSERT_TRUE(shown && shown->isVisible());
+    EXPECT_EQ(failing->newStashNameTextField->text(), "other");
+    QTest::mouseClick(failing->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), (std::vector<std::string>{"fix the build"}));
 }
 
 // Blanks alone would store an empty message; blanks around a message are git's to drop.

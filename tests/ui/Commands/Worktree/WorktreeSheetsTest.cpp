@@ -274,7 +274,7 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)
     const auto job = loggedJob("Add Submodule");
     ASSERT_TRUE(job);
     // The trimmed texts, after the end of the options.
-    EXPECT_NE(job->monitor()->output().indexOf("$ git -c protocol.file.allow=always submodule add --force --progress -- " + url + " libs/json\n"), -1)
+    EXPECT_NE(job->monitor()->output().indexOf("$ git --literal-pathspecs -c protocol.file.allow=always submodule add --force --progress -- " + url + " libs/json\n"), -1)
         << job->monitor()->output().toStdString();
     EXPECT_NE(job->monitor()->output().indexOf("submodule update --init --recursive -- libs/json"), -1);
 }

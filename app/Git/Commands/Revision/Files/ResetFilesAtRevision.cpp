@@ -1,6 +1,7 @@
 #include "Git/Commands/Revision/Files/ResetFilesAtRevision.h"
 
 #include "Git/Commands/WorkingTreeFile.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
 #include "GitValues/Sha.h"
 
@@ -8,19 +9,17 @@ namespace krel::git::revisions {
 
 namespace {
 
-const QString literal = QStringLiteral("--literal-pathspecs");
 const QString separator = QStringLiteral("--");
 
 // Index and work tree of `path` as at `revision`; a path the revision lacks is deleted.
 GitResult<std::monostate> resetPath(const GitModule& gitModule, const QString& path, const QString& revision)
 {
-    const auto reset = runInModule(gitModule, {literal, QStringLiteral("reset"), QStringLiteral("-q"), revision,
-                                               separator, path});
+    const auto reset = runInModule(gitModule, literalPathspecs({QStringLiteral("reset"), QStringLiteral("-q"), revision, separator, path}));
     if (!reset.ok())
         return reset.error();
     // Its message is read below.
     const auto checkout =
-        runInModule(gitModule, {literal, QStringLiteral("checkout"), revision, separator, path});
+        runInModule(gitModule, literalPathspecs({QStringLiteral("checkout"), revision, separator, path}));
     if (checkout.ok())
         return std::monostate();
     const ResultError& error = checkout.error();

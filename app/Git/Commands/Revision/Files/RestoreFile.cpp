@@ -1,6 +1,7 @@
 #include "Git/Commands/Revision/Files/RestoreFile.h"
 
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/GitLfsProgressHandler.h"
 #include "platform/Log.h"
@@ -32,14 +33,12 @@ GitResult<QString> restoreVersion(const GitModule& gitModule, const std::optiona
 {
     if (!QDir().mkpath(destination))
         return ResultError::unknownException("Cannot create the folder '" + destination + "'");
-    // A file named "*" is that file, not every file.
-    const QStringList arguments{QStringLiteral("--literal-pathspecs"),
-                                "--work-tree=" + destination,
+    const QStringList arguments = literalPathspecs({"--work-tree=" + destination,
                                 QStringLiteral("restore"),
                                 sha ? "--source=" + *sha : QStringLiteral("--worktree"),
                                 QStringLiteral("--progress"),
                                 QStringLiteral("--"),
-                                path};
+                                path});
     GitLfsProgressHandler lfsProgress(monitor);
     GitRequest request;
     request.currentDir = gitModule.path();
