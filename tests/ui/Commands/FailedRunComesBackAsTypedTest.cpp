@@ -14,6 +14,7 @@
 #include "ui/GivenServices.h"
 #include "ui/PopupMenus.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
+#include "ui/WithContextMenus.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,11 +28,11 @@
 namespace krel::test {
 namespace {
 
-class FailedRunComesBackAsTypedTest : public StagingTest {
+class FailedRunComesBackAsTypedTest : public WithContextMenus<StagingTest> {
 protected:
     void SetUp() override
     {
-        StagingTest::SetUp();
+        WithContextMenus::SetUp();
         giveWindowCommands();
     }
 
