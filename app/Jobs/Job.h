@@ -25,6 +25,10 @@ public:
     static constexpr uint8_t activatable = 2; // may become the window's active job
     static constexpr uint8_t shownAtOnce = 4; // active while running and briefly after a message
     static constexpr uint8_t background = 8; // listed under "Background", not "User"
+    // What stopping it leaves: a remote that took part of what was sent, or remote branches read in
+    // part; a job with neither leaves its local work half done.
+    static constexpr uint8_t sendsToRemote = 16;
+    static constexpr uint8_t fetchesFromRemote = 32;
     // What an operation the user started and waits for usually is.
     static constexpr uint8_t foreground = logged | activatable | shownAtOnce;
 

@@ -37,6 +37,18 @@ QString JobMonitor::output() const
     return output_;
 }
 
+QStringList JobMonitor::gitWarnings() const
+{
+    QStringList warnings;
+    for (const QString& line : output().split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("warning: ")) || trimmed.startsWith(QLatin1String("hint: ")) ||
+            trimmed == QLatin1String("hint:"))
+            warnings << trimmed;
+    }
+    return warnings;
+}
+
 JobMonitor::Action JobMonitor::cancelationAction() const
 {
     std::lock_guard lock(mutex_);

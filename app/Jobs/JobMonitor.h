@@ -30,6 +30,9 @@ public:
     JobMonitorState state() const;
     bool isCanceled() const { return state() == JobMonitorState::canceled; }
     QString output() const;
+    // git's "warning:" and "hint:" lines in the output, in order: what git said about a run it
+    // still finished.
+    QStringList gitWarnings() const;
 
     Action cancelationAction() const;
     void setCancelationAction(Action action);

@@ -37,6 +37,9 @@ public:
 signals:
     // A job was scheduled or ended; emitted on the thread that scheduled or ran it.
     void jobsChanged();
+    // A job of the user's own ended without failing, but git warned on the way; emitted on the
+    // thread that ran it, after the job's own deliveries were posted.
+    void jobSucceededWithWarnings(const QString& jobName, const QStringList& warnings);
 
 private:
     JobQueue() = default;

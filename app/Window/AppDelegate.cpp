@@ -368,16 +368,15 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != qApp || event->type() != QEvent::Quit)
         return false;
-    // Quitting kills the jobs: a push or fetch ends half done.
+    // Quitting kills the jobs: the question says what each leaves.
     std::vector<KrelWindowController*> tabs;
     for (const auto& managed : windows_.managedWindows())
         tabs.push_back(managed.windowController);
     if (!quitStopsRunningJobs_
-        && !nothingRunsOrAsk(tabs, QStringLiteral("Quitting stops the work: what it was doing is left half done."),
-                             QStringLiteral("Quit"), [this] {
-                                 quitStopsRunningJobs_ = true;
-                                 QCoreApplication::quit();
-                             }))
+        && !nothingRunsOrAskBeforeStopping(tabs, QStringLiteral("Quit"), [this] {
+               quitStopsRunningJobs_ = true;
+               QCoreApplication::quit();
+           }))
         return true;
     // A merge being resolved or a rebase being planned is work the session cannot bring back: the
     // user says whether it goes.

@@ -1,5 +1,6 @@
 #include "Window/KrelWindowController.h"
 
+#include "Sheets/Errors/GitWarnings.h"
 #include "Window/RepositoryStatusManager.h"
 #include "Window/RepositoryCommandActions.h"
 #include "Commands/CommandSupport.h"
@@ -86,6 +87,9 @@ KrelWindowController::KrelWindowController(InterfaceServices services, WindowMan
     , windows_(windows)
     , jobQueue_(JobQueue::create())
 {
+    // Every step of the tab's own that git finished with warnings says so, whichever command ran it.
+    connect(jobQueue_.get(), &JobQueue::jobSucceededWithWarnings, this,
+            [this](const QString& jobName, const QStringList& warnings) { GitWarnings::show(this, jobName, warnings); });
 }
 
 KrelWindowController* KrelWindowController::of(const QWidget* widget)

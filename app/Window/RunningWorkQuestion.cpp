@@ -16,7 +16,10 @@ namespace {
 struct RunningWork {
     KrelWindowController* asking = nullptr;
     QStringList names;
+    std::vector<std::shared_ptr<Job>> jobs;
 };
+
+using Consequence = std::function<QString(const RunningWork&)>;
 
 RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs)
 {
@@ -29,6 +32,7 @@ RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs)
                  return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
              })) {
             work.names << job->name();
+            work.jobs.push_back(job);
             if (!work.asking)
                 work.asking = tab;
         }
@@ -41,17 +45,38 @@ QString stillRunning(const QStringList& names)
     return names.size() == 1 ? names.front() + " is still running." : names.join(QStringLiteral(", ")) + " are still running.";
 }
 
-} // namespace
+QString whatStoppingLeaves(const Job& job)
+{
+    if (job.flags() & Job::sendsToRemote)
+        return QStringLiteral("the remote may have taken part of what it sends; the next fetch reads the remote again.");
+    if (job.flags() & Job::fetchesFromRemote)
+        return QStringLiteral("the remote branches may be updated in part; the next fetch reads them again.");
+    return QStringLiteral("what it was doing is left half done.");
+}
 
-bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
-                      std::function<void()> leave, QWidget* on)
+QString stoppingConsequence(const RunningWork& work)
+{
+    QStringList left;
+    for (const auto& job : work.jobs)
+        left << whatStoppingLeaves(*job);
+    left.removeDuplicates();
+    if (left.size() == 1)
+        return "Quitting stops the work: " + left.front();
+    QStringList lines{QStringLiteral("Quitting stops the work:")};
+    for (const auto& job : work.jobs)
+        lines << job->name() + ": " + whatStoppingLeaves(*job);
+    return lines.join(u'\n');
+}
+
+bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& consequence, const QString& leaveTitle,
+         std::function<void()> leave, QWidget* on)
 {
     const std::vector<QPointer<KrelWindowController>> watched(tabs.begin(), tabs.end());
     const RunningWork work = runningWork(watched);
     if (work.names.isEmpty())
         return true;
     QMessageBox* alert = Confirmation::ask(on ? on : work.asking, QStringLiteral("closeRunningTabAlert"),
-                                           stillRunning(work.names), consequence, leaveTitle, std::move(leave));
+                                           stillRunning(work.names), consequence(work), leaveTitle, std::move(leave));
     if (!alert)
         return false;
     // The question follows the work: once the last of it has ended nothing is left to stop, and
@@ -60,7 +85,7 @@ bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QStr
     for (QAbstractButton* button : alert->buttons())
         if (alert->buttonRole(button) == QMessageBox::AcceptRole)
             go = button;
-    const auto follow = [alert, go, watched] {
+    const auto follow = [alert, go, watched, consequence] {
         const RunningWork now = runningWork(watched);
         if (now.names.isEmpty()) {
             if (go)
@@ -68,11 +93,26 @@ bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QStr
             return;
         }
         alert->setText(stillRunning(now.names));
+        alert->setInformativeText(consequence(now));
     };
     for (KrelWindowController* tab : tabs)
         if (tab && tab->jobQueue())
             QObject::connect(tab->jobQueue().get(), &JobQueue::jobsChanged, alert, follow, Qt::QueuedConnection);
     return false;
+}
+
+} // namespace
+
+bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
+                      std::function<void()> leave, QWidget* on)
+{
+    return ask(tabs, [consequence](const RunningWork&) { return consequence; }, leaveTitle, std::move(leave), on);
+}
+
+bool nothingRunsOrAskBeforeStopping(const std::vector<KrelWindowController*>& tabs, const QString& leaveTitle,
+                                    std::function<void()> leave)
+{
+    return ask(tabs, stoppingConsequence, leaveTitle, std::move(leave), nullptr);
 }
 
 void closeTabAsking(KrelWindowController* tab)

@@ -20,6 +20,10 @@ class KrelWindowController;
 // default, and runs `leave` once the user agreed.
 bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
                       std::function<void()> leave, QWidget* on = nullptr);
+// The same question for a way out that stops the jobs (quitting): it says per job what stopping
+// it leaves, a remote that took part of a push as a local step left half done.
+bool nothingRunsOrAskBeforeStopping(const std::vector<KrelWindowController*>& tabs, const QString& leaveTitle,
+                                    std::function<void()> leave);
 
 // Closes the tab, asking first while such a job it started still runs: closing does not stop the
 // job, but the tab that would show how it ends goes.

@@ -17,7 +17,6 @@
 #include "Jobs/JobQueue.h"
 #include "Jobs/OffInterface.h"
 #include "Commands/Remote/RemoteUrlField.h"
-#include "Sheets/Errors/GitWarnings.h"
 #include "Sheets/OnDisk/NewFolderCheck.h"
 #include "Sheets/OnDisk/TypedFolder.h"
 #include "Sheets/Tabs/SheetHost.h"
@@ -389,13 +388,12 @@ void CloneController::submit()
                 git::remotes::clone(url, recurse, destination, monitor));
             // Opened here, off the GUI thread, for a window that shows the repository manager.
             GitModulePtr clone;
-            const QString output = monitor->output();
             if (outcome->ok()) {
                 const auto opened = git::repository::open(destination);
                 if (opened.ok())
                     clone = opened.value();
             }
-            postToInterface(tabAlive, [outcome, destination, tab, tabAlive, clone, typed, output] {
+            postToInterface(tabAlive, [outcome, destination, tab, tabAlive, clone, typed] {
                 if (!outcome->ok()) {
                     // A cancelled clone has taken its folder away already.
                     if (outcome->error().kind == ResultError::Kind::canceled)
@@ -407,10 +405,7 @@ void CloneController::submit()
                     });
                     return;
                 }
-                // The tab may give way to the clone's own.
-                QPointer<QWidget> window = tab->sheetParent() ? tab->sheetParent()->window() : nullptr;
                 tab->showNewRepository(destination, clone);
-                GitWarnings::show(window, "Clone " + QFileInfo(destination).fileName(), output);
             });
         }));
     result = KrelSheetResult::success();

@@ -46,7 +46,7 @@ void GitLfsTransferController::submit()
     }
     QPointer<GitLfsTransferController> self(this);
     queue->schedule(std::make_shared<Job>(
-        name, Job::foreground,
+        name, Job::foreground | Job::fetchesFromRemote,
         [self, kind = kind_, module = gitModule_, remote](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<GitResult<std::monostate>>(
                 kind == Kind::pull ? git::lfs::pull(*module, remote, monitor)

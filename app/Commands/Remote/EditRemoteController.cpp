@@ -290,7 +290,7 @@ void EditRemoteController::submit()
     updateSubmitButton();
     QPointer<EditRemoteController> self(this);
     const auto job = scheduleJob(
-        jobName, std::move(work), [self](SheetHost*, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+        jobName, Job::foreground, std::move(work), [self](SheetHost*, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (!self)
                 return;
             self->longOperationInProgress = false;

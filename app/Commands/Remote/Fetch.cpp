@@ -45,7 +45,7 @@ std::shared_ptr<Job> scheduleFetch(SheetHost& host, const git::remotes::FetchTar
                 *updated = fetched.value();
             return std::monostate{};
         },
-        std::move(completion));
+        std::move(completion), Job::foreground | Job::fetchesFromRemote);
 }
 
 void rereadAfterCanceledPush(SheetHost& host, const RemotePtr& remote, size_t round)

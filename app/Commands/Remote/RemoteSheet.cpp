@@ -26,10 +26,11 @@ RepositoryDocument* RemoteSheet::document() const
     return host_ ? host_->repositoryDocument() : nullptr;
 }
 
-std::shared_ptr<Job> RemoteSheet::scheduleJob(const QString& name, CommandSupport::JobWork work,
+std::shared_ptr<Job> RemoteSheet::scheduleJob(const QString& name, uint8_t flags, CommandSupport::JobWork work,
                                               CommandSupport::JobCompletion completion)
 {
-    return host_ ? CommandSupport::scheduleJob(*host_.get(), name, std::move(work), std::move(completion)) : nullptr;
+    return host_ ? CommandSupport::scheduleJob(*host_.get(), name, std::move(work), std::move(completion), flags)
+                 : nullptr;
 }
 
 GitResult<std::vector<RemotePtr>> RemoteSheet::readRemotes(const GitModule& gitModule)

@@ -77,7 +77,7 @@ protected:
     // The state of the repository the sheet works for; null once its tab went or shows another.
     RepositoryDocument* document() const;
     // The job on the sheet's tab; null when it cannot run there, as for a tab that went.
-    std::shared_ptr<Job> scheduleJob(const QString& name, CommandSupport::JobWork work,
+    std::shared_ptr<Job> scheduleJob(const QString& name, uint8_t flags, CommandSupport::JobWork work,
                                      CommandSupport::JobCompletion completion);
 
     // The form right of the application icon, above the status row.

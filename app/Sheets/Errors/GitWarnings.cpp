@@ -4,18 +4,8 @@
 
 namespace krel::GitWarnings {
 
-QStringList in(const QString& gitOutput)
+void show(QWidget* parent, const QString& stepName, const QStringList& warnings)
 {
-    QStringList warnings;
-    for (const QString& line : gitOutput.split('\n'))
-        if (line.trimmed().startsWith(QLatin1String("warning: ")))
-            warnings << line.trimmed();
-    return warnings;
-}
-
-void show(QWidget* parent, const QString& stepName, const QString& gitOutput)
-{
-    const QStringList warnings = in(gitOutput);
     if (warnings.isEmpty() || !parent)
         return;
     auto* alert = new QMessageBox(QMessageBox::Warning, stepName, stepName + QObject::tr(" finished with warnings"),

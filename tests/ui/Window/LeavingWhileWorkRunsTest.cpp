@@ -274,4 +274,86 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksTheOneQuestionAndTheNextStartBri
     }
 }
 
+// A remote whose transfer waits for `release`: git runs the remote's side through the shell.
+void holdTransfers(TestRepo& clone, const std::string& release)
+{
+    const std::string wait = "while [ ! -e '" + release + "' ]; do sleep 0.1; done; ";
+    clone.git({"config", "remote.origin.receivepack", wait + "git-receive-pack"});
+    clone.git({"config", "remote.origin.uploadpack", wait + "git-upload-pack"});
+}
+
+void chooseRepositoryItem(MainWindow* window, const QString& title)
+{
+    auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(menu);
+    clickMenuItem(menu, title);
+}
+
+TEST_F(LeavingWhileWorkRunsTest, QuittingSaysWhatStoppingEachJobLeaves)
+{
+    const struct {
+        const char* running;
+        std::vector<const char*> items; // of the Repository menu; "Commit" commits from the commit view
+        const char* said;
+    } cases[] = {
+        {"a commit", {"Commit"}, "Quitting stops the work: what it was doing is left half done."},
+        {"a push", {"Push"},
+         "Quitting stops the work: the remote may have taken part of what it sends; the next fetch reads the remote again."},
+        {"a fetch", {"Fetch"},
+         "Quitting stops the work: the remote branches may be updated in part; the next fetch reads them again."},
+        {"a push and a commit", {"Push", "Commit"},
+         "Quitting stops the work:\nCommit: what it was doing is left half done.\nPush 'main': the remote may have taken "
+         "part of what it sends; the next fetch reads the remote again."},
+    };
+    for (const auto& [running, items, said] : cases) {
+        SCOPED_TRACE(running);
+        TestRepo remote(TestRepo::Kind::Bare);
+        TestRepo seed;
+        seed.commitFile("a.txt", "one\n", "first");
+        seed.git({"push", "-q", remote.path(), "HEAD:refs/heads/main"});
+        const TempDir folder;
+        runProgram({"git", "clone", "-q", "-b", "main", remote.path(), folder.file("clone")}, folder.path());
+        TestRepo clone = TestRepo::at(folder.file("clone"));
+        clone.commitFile("b.txt", "two\n", "second");
+        const std::string release = folder.path() + "/release";
+        holdTransfers(clone, release);
+        holdNextCommit(clone, release);
+        KrelWindowController* tab = open(clone.path());
+        ASSERT_TRUE(tab);
+        MainWindow* window = tab->mainWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        for (const char* item : items) {
+            if (QString::fromLatin1(item) == QStringLiteral("Commit")) {
+                ASSERT_TRUE(startHeldCommit(tab));
+                continue;
+            }
+            chooseRepositoryItem(window, QString::fromLatin1(item));
+            ASSERT_TRUE(waitFor([&] {
+                return !tab->jobQueue()->jobLogItems([&](const Job& job) {
+                    return job.name().startsWith(QString::fromLatin1(item)) && job.status() == Job::Status::running;
+                }).empty();
+            }));
+        }
+
+        QString informative;
+        EXPECT_EQ(quitWithCtrlQAnswering(window, [&] {
+                      QMessageBox* question = shownQuestion();
+                      if (!question)
+                          return false;
+                      informative = question->informativeText();
+                      QTest::keyClick(question->focusWidget(), Qt::Key_Return); // Cancel, the default
+                      return true;
+                  }),
+                  2)
+            << "the application quit";
+        EXPECT_EQ(informative, QString::fromLatin1(said));
+
+        QFile(QString::fromStdString(release)).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(waitFor([&] { return tab->jobQueue()->runningJobCount() == 0; }, 30000));
+        manager().closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace

@@ -109,7 +109,7 @@ void RemoveRemoteBranchController::submit()
                                                                 .takenReferences = references},
                                                    {"Deleting " + what, tr("Delete Anyway")}),
                       [this, job, name] {
-                          startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                          startJob(name, Job::logged | Job::sendsToRemote, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                               sheet.end(job.run(sheet, monitor));
                           });
                       });

@@ -96,7 +96,8 @@ void CreatePullRequestCommand::pushAndOpen(SheetHost& host, LocalBranchPtr branc
             finish(tab, outcome, monitor);
             if (outcome.ok() && !monitor.isCanceled())
                 openInBrowser(page);
-        });
+        },
+        Job::foreground | Job::sendsToRemote);
 }
 
 void CreatePullRequestCommand::openInBrowser(const std::optional<QUrl>& url)

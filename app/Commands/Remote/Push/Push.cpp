@@ -62,7 +62,8 @@ bool runPushJob(SheetHost& host)
         [pushedTo, said = PushJobResult::pushedText(branch->name())](SheetHost* tab, const CommandSupport::Outcome& outcome,
                                                                      const JobMonitor& monitor) {
             PushJobResult::pushCompletion(*pushedTo, said)(tab, outcome, monitor);
-        });
+        },
+        Job::foreground | Job::sendsToRemote);
     return true;
 }
 

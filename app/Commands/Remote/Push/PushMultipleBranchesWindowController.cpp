@@ -60,7 +60,7 @@ void PushMultipleBranchesWindowController::submit()
         branches.append(*branch);
     const QString name = "Push " + QString::number(branches.size()) + " branches to " + remote_->name();
     endScheduled(scheduleJob(
-                     name,
+                     name, Job::foreground | Job::sendsToRemote,
                      [module = gitModule_, remote = remote_, branches](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushBranches(*module, *remote, branches, monitor);
                      },

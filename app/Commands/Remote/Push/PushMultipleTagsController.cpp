@@ -55,7 +55,7 @@ void PushMultipleTagsController::submit()
         tags.append(*tag);
     const QString name = "Push " + QString::number(tags.size()) + " tags to " + remote->name();
     endScheduled(scheduleJob(
-                     name,
+                     name, Job::foreground | Job::sendsToRemote,
                      [module = gitModule_, remote, tags](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushTags(*module, *remote, tags, monitor);
                      },

@@ -44,7 +44,7 @@ void PushTagController::submit()
         return;
     const QString name = "Push '" + tag_->name() + "'";
     endScheduled(scheduleJob(
-                     name,
+                     name, Job::foreground | Job::sendsToRemote,
                      [module = gitModule_, remote, tag = tag_](const std::shared_ptr<JobMonitor>& monitor) {
                          return git::remotes::pushRefspec(*module, *remote, tag->fullReference(), monitor);
                      },

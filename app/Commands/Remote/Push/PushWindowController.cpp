@@ -358,7 +358,7 @@ void PushWindowController::submit()
     const QString name = "Push '" + branch->name() + "'";
     const auto push = [this, name, module, remote, branch, explicitDestination, options] {
         endScheduled(scheduleJob(
-                         name,
+                         name, Job::foreground | Job::sendsToRemote,
                          [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
                              return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
                                                        options, monitor);

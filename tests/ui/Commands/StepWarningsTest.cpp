@@ -1,0 +1,122 @@
+#include "CommandsTestSupport.h"
+#include "ui/GivenServices.h"
+
+#include "Window/MainWindow.h"
+#include "support/WaitFor.h"
+#include "ui/PopupMenus.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <functional>
+
+namespace krel::test {
+namespace {
+
+// A step git finished but warned about says so in git's words, whichever command ran it.
+class StepWarningsTest : public CommandsTest {
+protected:
+    static QMessageBox* shownWarnings()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box && box->objectName() == QStringLiteral("gitWarnings") && box->isVisible())
+                return box;
+        return nullptr;
+    }
+};
+
+// git skips a hook it cannot run and says so in a hint.
+void placeIdleHook(const TestRepo& repo, const std::string& name)
+{
+    writeFile(repo.file(".git/hooks/" + name), "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(repo.file(".git/hooks/" + name), std::filesystem::perms::owner_read |
+                                                                        std::filesystem::perms::owner_write);
+}
+
+struct Step {
+    const char* item; // in the Repository menu
+    // Makes the clone's step one git warns about.
+    std::function<void(TestRepo& clone, TestRepo& other)> prepare;
+    const char* warning;
+    // What git says the step did all the same.
+    std::function<void(TestRepo& clone, TestRepo& bare)> check;
+};
+
+TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceeded)
+{
+    giveWindowCommands();
+    const Step steps[] = {
+        {"Fetch",
+         [](TestRepo& clone, TestRepo& other) {
+             other.commitFile("b.txt", "two\n", "second");
+             other.git({"push", "-q", "origin", "main"});
+             placeIdleHook(clone, "reference-transaction");
+         },
+         "hint: The '.git/hooks/reference-transaction' hook was ignored because it's not set as executable.",
+         [](TestRepo& clone, TestRepo& bare) {
+             EXPECT_EQ(clone.git({"rev-parse", "origin/main"}), bare.git({"rev-parse", "main"}));
+         }},
+        {"Pull",
+         [](TestRepo& clone, TestRepo& other) {
+             other.commitFile("b.txt", "two\n", "second");
+             other.git({"push", "-q", "origin", "main"});
+             placeIdleHook(clone, "post-merge");
+         },
+         "hint: The '.git/hooks/post-merge' hook was ignored because it's not set as executable.",
+         [](TestRepo& clone, TestRepo& bare) {
+             EXPECT_EQ(clone.git({"rev-parse", "HEAD"}), bare.git({"rev-parse", "main"}));
+         }},
+        {"Push",
+         [](TestRepo& clone, TestRepo&) {
+             clone.commitFile("c.txt", "three\n", "third");
+             placeIdleHook(clone, "pre-push");
+         },
+         "hint: The '.git/hooks/pre-push' hook was ignored because it's not set as executable.",
+         [](TestRepo& clone, TestRepo& bare) {
+             EXPECT_EQ(bare.git({"rev-parse", "main"}), clone.git({"rev-parse", "HEAD"}));
+         }},
+        {"Stash",
+         [](TestRepo& clone, TestRepo&) {
+             clone.git({"config", "core.autocrlf", "true"});
+             clone.write("a.txt", "changed\n");
+         },
+         "warning: in the working copy of 'a.txt', LF will be replaced by CRLF the next time Git touches it",
+         [](TestRepo& clone, TestRepo&) { EXPECT_EQ(clone.git({"stash", "list"}).empty(), false); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.item);
+        Remote remote;
+        TempDir folder;
+        TestRepo clone = cloneWithOrigin(remote, folder);
+        TestRepo other = otherClone(remote, folder);
+        step.prepare(clone, other);
+        RepositoryController* controller = openTab(clone);
+        ASSERT_TRUE(controller);
+        MainWindow* window = tabOf(controller)->mainWindow();
+        ASSERT_TRUE(window);
+        auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+        ASSERT_TRUE(menu);
+        clickMenuItem(menu, QString::fromLatin1(step.item));
+
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (alert = shownWarnings()); }, 30000));
+        EXPECT_TRUE(alert->text().endsWith(QStringLiteral(" finished with warnings"))) << alert->text().toStdString();
+        EXPECT_TRUE(alert->informativeText().contains(QString::fromLatin1(step.warning)))
+            << alert->informativeText().toStdString();
+        EXPECT_EQ(alert->parentWidget(), window);
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        QTest::keyClick(alert, Qt::Key_Return);
+        EXPECT_TRUE(waitFor([] { return !shownWarnings(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        step.check(clone, remote.bare);
+        manager().closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+} // namespace krel::test
