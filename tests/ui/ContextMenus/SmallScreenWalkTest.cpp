@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -166,7 +168,7 @@ protected:
     std::map<QString, QString> reached;
     QStringList openedNothing;
 
-    QWidget* mainWindow = nullptr;
+    MainWindow* mainWindow = nullptr;
 
     void walkItems(const std::function<QMenu*()>& openMenu, const QString& where)
     {
@@ -199,6 +201,23 @@ protected:
                     item->trigger();
             }
             ASSERT_TRUE(mainWindow->isVisible()) << from.toStdString() << " closed the window";
+            closeAddedTabs();
+        }
+    }
+
+    // A tab the item opened (a submodule's) is closed as the user closes it, for the items after it.
+    void closeAddedTabs()
+    {
+        QTabBar* tabBar = mainWindow->tabWidget()->tabBar();
+        while (tabBar->count() > 1) {
+            QAbstractButton* close = nullptr;
+            for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+                if (auto* button = qobject_cast<QAbstractButton*>(tabBar->tabButton(tabBar->count() - 1, side)))
+                    close = button;
+            ASSERT_TRUE(close);
+            const int before = tabBar->count();
+            close->click();
+            ASSERT_TRUE(waitFor([&] { return tabBar->count() < before; }));
         }
     }
 
@@ -214,6 +233,7 @@ protected:
             const QModelIndex index = view->selectionModel()->selectedRows().value(0);
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         }, row + " › double click", mainWindow, 2000);
+        closeAddedTabs();
         if (opened)
             seen.insert(*opened);
         else
