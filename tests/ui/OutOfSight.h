@@ -44,7 +44,7 @@ inline QStringList outOfSight(QWidget* window)
 }
 
 // The labels and buttons whose text does not fit them, neither wrapped to fit nor cut with the
-// whole of it in reach (its tooltip, its accessible name).
+// whole of it in reach (its tooltip, its accessible name), and the labels whose lines are cut below.
 inline QStringList cutTexts(QWidget* window)
 {
     QStringList cut;
@@ -60,14 +60,13 @@ inline QStringList cutTexts(QWidget* window)
             scrolls = scrolls || qobject_cast<QAbstractScrollArea*>(above);
         if (scrolls)
             continue;
-        const bool fits = label && label->wordWrap()
-                              ? label->minimumSizeHint().width() <= label->width()
-                                    && label->heightForWidth(label->width()) <= label->height()
-                              : widget->sizeHint().width() <= widget->width()
-                                    && (!label || label->sizeHint().height() <= label->height());
+        const bool wraps = label && label->wordWrap();
+        const bool wide = wraps ? label->minimumSizeHint().width() <= label->width() : widget->sizeHint().width() <= widget->width();
+        // Lines cut off below are lost whatever gave way across.
+        const bool high = !label || (wraps ? label->heightForWidth(label->width()) : label->sizeHint().height()) <= label->height();
         const bool inReach = widget->property("krelGaveWayToScreen").toBool() || widget->toolTip().contains(text)
                              || widget->accessibleName() == text;
-        if (!fits && !inReach)
+        if (!high || (!wide && !inReach))
             cut << QStringLiteral("%1 '%2' (%3x%4)").arg(QString::fromLatin1(widget->metaObject()->className()),
                                                       text.left(60)).arg(widget->width()).arg(widget->height());
     }

@@ -43,7 +43,8 @@ RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* r
       gitModule_(std::move(gitModule)), jobQueue_(krel::JobQueue::create()), repositoryPath_(new QLabel(this)),
       targetReferenceIcon_(new QLabel(this)), targetReference_(new QLabel(this)),
       dateRangeButton_(new DateRangeButton(this)), treemap_(new Treemap(this)), selectedFileIcon_(new QLabel(this)),
-      selectedFileName_(new QLabel(this)), selectedFilePath_(new QLabel(this)), tabs_(new QTabWidget(this)),
+      selectedFileName_(new TruncatingLabel({}, Qt::ElideMiddle, this)),
+      selectedFilePath_(new TruncatingLabel({}, Qt::ElideMiddle, this)), tabs_(new QTabWidget(this)),
       commitsTab_(new OverviewCommitsTab(repositoryController_, this)), authorsTab_(new OverviewAuthorsTab(this)),
       hint_(new QLabel(tr("Click a file or folder to list its commits and authors; double-click to zoom in."), this)),
       fallback_(new FallbackView(this))
@@ -234,12 +235,12 @@ void RepositoryOverviewWindow::selectionChanged()
     authorsTab_->setAuthors(std::move(authors));
 
     const QString name = path.isEmpty() ? QFileInfo(gitModule_->path()).fileName() : OverviewPathText::fileName(path);
-    selectedFileName_->setText(name);
+    selectedFileName_->setFullText(name);
     selectedFileIcon_->setPixmap((path.isEmpty() || path.endsWith(u'/') ? Theme::image(QStringLiteral("NSFolder"))
                                                                          : FileTypeIconService::shared().icon(
                                                                                QFileInfo(name).suffix()))
                                      .pixmap(16, 16));
-    selectedFilePath_->setText(OverviewPathText::folder(path));
+    selectedFilePath_->setFullText(OverviewPathText::folder(path));
 }
 
 void RepositoryOverviewWindow::drawItem(QPainter& painter, const Treemap::IndexPath& parent, int child,

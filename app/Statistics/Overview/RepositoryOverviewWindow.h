@@ -3,6 +3,7 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Statistics/RepositoryOverviewData.h"
 #include "Statistics/Overview/Treemap.h"
+#include "Widgets/Labels/TruncatingLabel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -84,8 +85,9 @@ private:
     DateRangeButton* dateRangeButton_;
     Treemap* treemap_;
     QLabel* selectedFileIcon_;
-    QLabel* selectedFileName_;
-    QLabel* selectedFilePath_;
+    // A long name is cut in the middle rather than squeezing the treemap beside it.
+    TruncatingLabel* selectedFileName_;
+    TruncatingLabel* selectedFilePath_;
     QTabWidget* tabs_;
     OverviewCommitsTab* commitsTab_;
     OverviewAuthorsTab* authorsTab_;

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace krel {
 
 Treemap::Treemap(QWidget* parent)
@@ -180,6 +182,8 @@ void Treemap::showTooltip(const IndexPath& path)
     if (!view)
         return;
     view->setParent(window());
+    // Cut by its window's edge it would hide the very name it is there to show whole.
+    view->setMaximumWidth(window()->width());
     view->adjustSize();
     view->show();
     view->raise();
@@ -196,9 +200,21 @@ void Treemap::removeTooltip()
 
 void Treemap::updateTooltipPosition()
 {
-    if (!tooltipView_ || !tooltipView_->parentWidget())
+    QWidget* container = tooltipView_ ? tooltipView_->parentWidget() : nullptr;
+    if (!container)
         return;
-    tooltipView_->move(tooltipView_->parentWidget()->mapFromGlobal(QCursor::pos()) + QPoint(10, 10));
+    // Beside the pointer, on the side where it fits, and always inside its window.
+    constexpr int offset = 10;
+    const QPoint pointer = container->mapFromGlobal(QCursor::pos());
+    const QSize size = tooltipView_->size();
+    const auto place = [offset](int at, int length, int room) {
+        const int after = at + offset;
+        const int before = at - offset - length;
+        const int chosen = after + length <= room || before < 0 ? after : before;
+        return std::clamp(chosen, 0, std::max(0, room - length));
+    };
+    tooltipView_->move(place(pointer.x(), size.width(), container->width()),
+                       place(pointer.y(), size.height(), container->height()));
 }
 
 } // namespace krel

@@ -12,7 +12,39 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace krel {
+
+namespace {
+
+// Lines break at blanks, slashes and hyphens; a run longer than this without one gets invisible
+// breaks, so that it wraps too.
+constexpr qsizetype longestUnbroken = 24;
+
+QString breakable(const QString& text)
+{
+    QString result;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c == u' ' || c == u'/' || c == u'-' ? 0 : run + 1;
+        if (run > longestUnbroken) {
+            result += QChar(0x200B);
+            run = 1;
+        }
+        result += c;
+    }
+    return result;
+}
+
+void setWrappedText(QLabel* label, const QString& text)
+{
+    label->setWordWrap(true);
+    label->setText(breakable(text));
+    label->setAccessibleName(text);
+}
+
+} // namespace
 
 TreemapTooltipView::TreemapTooltipView(const QString& path, int commits, QWidget* parent)
     : QFrame(parent), icon_(new QLabel(this)), filename_(new QLabel(this)), path_(new QLabel(this)),
@@ -31,8 +63,8 @@ TreemapTooltipView::TreemapTooltipView(const QString& path, int commits, QWidget
     header->addWidget(icon_);
     header->addWidget(filename_, 1);
     stack->addLayout(header);
-    filename_->setText(name);
-    path_->setText(OverviewPathText::folder(path));
+    setWrappedText(filename_, name);
+    setWrappedText(path_, OverviewPathText::folder(path));
     QFont small = path_->font();
     small.setPointSizeF(11);
     path_->setFont(small);
@@ -40,6 +72,15 @@ TreemapTooltipView::TreemapTooltipView(const QString& path, int commits, QWidget
     stack->addWidget(path_);
     description_->setText(QString::number(commits) + " commits");
     stack->addWidget(description_);
+}
+
+QSize TreemapTooltipView::sizeHint() const
+{
+    const auto lineWidth = [](const QLabel* label) { return label->fontMetrics().horizontalAdvance(label->text()) + 2; };
+    const QMargins margins = layout()->contentsMargins();
+    const int longest = std::max({icon_->width() + 2 + lineWidth(filename_), lineWidth(path_), lineWidth(description_)});
+    const int width = std::min(margins.left() + longest + margins.right(), maximumWidth());
+    return {width, layout()->totalHeightForWidth(width)};
 }
 
 void TreemapTooltipView::paintEvent(QPaintEvent* event)

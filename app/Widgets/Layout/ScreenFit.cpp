@@ -257,7 +257,10 @@ protected:
                 });
             return false;
         case QEvent::Paint:
-            if (auto* label = qobject_cast<QLabel*>(widget); label && qobject_cast<QDialog*>(label->window()))
+            // A window's plain label squeezed by its neighbours is cut the same way; labels that
+            // paint themselves keep their look.
+            if (auto* label = qobject_cast<QLabel*>(widget);
+                label && (qobject_cast<QDialog*>(label->window()) || label->metaObject() == &QLabel::staticMetaObject))
                 return paintElided(label);
             return false;
         case QEvent::ToolTip:

@@ -9,6 +9,7 @@
 
 #include "Accounts/AccountsFeature.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
+#include "Commands/Submodule/AddSubmoduleController.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Sheets/ErrorWindowController.h"
@@ -25,9 +26,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -60,6 +65,7 @@ private:
 // 300 characters without a blank, in folders of fewer than git's 250 a name may have.
 const std::string longName = "long/" + std::string(144, 'a') + "/" + std::string(150, 'b');
 const std::string longTag = "tags/" + std::string(144, 'a') + "/" + std::string(150, 't');
+const std::string longSubmodule = "libs/" + std::string(144, 'a') + "/" + std::string(150, 'm');
 
 class SmallScreenWalkTest : public ContextMenusTest {
 protected:
@@ -158,9 +164,11 @@ protected:
     }
 
     std::set<QString> seen;
+    // What each item opened, by where it was chosen.
+    std::map<QString, QString> reached;
     QStringList openedNothing;
 
-    QWidget* mainWindow = nullptr;
+    MainWindow* mainWindow = nullptr;
 
     void walkItems(const std::function<QMenu*()>& openMenu, const QString& where)
     {
@@ -181,6 +189,7 @@ protected:
             }, from, mainWindow, path.back().endsWith(QChar(0x2026)) ? 5000 : 1000);
             if (opened) {
                 seen.insert(*opened);
+                reached[from] = *opened;
             } else {
                 openedNothing << from;
                 // A toggle that showed or hid something is set back, for the items after it.
@@ -192,6 +201,23 @@ protected:
                     item->trigger();
             }
             ASSERT_TRUE(mainWindow->isVisible()) << from.toStdString() << " closed the window";
+            closeAddedTabs();
+        }
+    }
+
+    // A tab the item opened (a submodule's) is closed as the user closes it, for the items after it.
+    void closeAddedTabs()
+    {
+        QTabBar* tabBar = mainWindow->tabWidget()->tabBar();
+        while (tabBar->count() > 1) {
+            QAbstractButton* close = nullptr;
+            for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+                if (auto* button = qobject_cast<QAbstractButton*>(tabBar->tabButton(tabBar->count() - 1, side)))
+                    close = button;
+            ASSERT_TRUE(close);
+            const int before = tabBar->count();
+            close->click();
+            ASSERT_TRUE(waitFor([&] { return tabBar->count() < before; }));
         }
     }
 
@@ -207,6 +233,7 @@ protected:
             const QModelIndex index = view->selectionModel()->selectedRows().value(0);
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         }, row + " › double click", mainWindow, 2000);
+        closeAddedTabs();
         if (opened)
             seen.insert(*opened);
         else
@@ -217,8 +244,12 @@ protected:
 TEST_F(SmallScreenWalkTest, EverySheetAndWindowTheMenusOpenKeepsItsButtonsOnTheScreen)
 {
     TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo library;
+    library.commit("library", {{"lib.txt", "lib\n"}});
     TestRepo repo;
     repo.commit("first", {{"a.txt", "1\n"}});
+    repo.addSubmodule("file://" + library.path(), longSubmodule);
+    repo.commit("add submodule");
     repo.branch(longName);
     repo.tag(longTag);
     repo.git({"remote", "add", "origin", origin.path()});
@@ -242,9 +273,13 @@ TEST_F(SmallScreenWalkTest, EverySheetAndWindowTheMenusOpenKeepsItsButtonsOnTheS
     // The rows first: the menu bar's toggles may hide some.
     const QString folders = "long > " + QString(144, u'a') + " > " + QString(150, u'b');
     const QString tagFolders = "tags > " + QString(144, u'a') + " > " + QString(150, u't');
-    for (const QString& row : {"Branches > " + folders, "Tags > " + tagFolders, QStringLiteral("Remotes > origin"),
-                               "Remotes > origin > " + folders, "Stashes > " + QString(300, u's')})
+    const QString submoduleFolders = "libs > " + QString(144, u'a') + " > " + QString(150, u'm');
+    for (const QString& row : {"Branches > " + folders, "Tags > " + tagFolders, QStringLiteral("Remotes"),
+                               QStringLiteral("Remotes > origin"), "Remotes > origin > " + folders,
+                               "Stashes > " + QString(300, u's'), QStringLiteral("Submodules"),
+                               "Submodules > " + submoduleFolders})
         walkRow(sidebar, row);
+    walkItems([sidebar] { return sidebar->addButton()->menu(); }, QStringLiteral("the add button"));
     walkItems([&] { return openRevisionMenu(sidebar->repositoryController(), {QString::fromStdString(repo.revParse("HEAD"))}); },
               QStringLiteral("the commit's row"));
     for (QAction* top : window->menuBar()->actions())
@@ -262,6 +297,15 @@ TEST_F(SmallScreenWalkTest, EverySheetAndWindowTheMenusOpenKeepsItsButtonsOnTheS
         ASSERT_TRUE(sheet);
     }, QStringLiteral("an error"), window);
     EXPECT_TRUE(opened);
+
+    // What only a remote or a submodule leads to was walked too.
+    const auto walked = [&](const QString& from, const QString& opened) {
+        return std::any_of(reached.begin(), reached.end(),
+                           [&](const auto& entry) { return entry.first.startsWith(from) && entry.second == opened; });
+    };
+    EXPECT_TRUE(walked(QStringLiteral("the add button › Add New Remote…"), QStringLiteral("krel::EditRemoteController")));
+    EXPECT_TRUE(walked(QStringLiteral("the add button › Add New Submodule…"), QStringLiteral("krel::AddSubmoduleController")));
+    EXPECT_TRUE(walked("Submodules > " + submoduleFolders + " › Delete", QStringLiteral("QMessageBox")));
 
     std::cout << "Shown: " << QStringList(seen.begin(), seen.end()).join(u", ").toStdString() << "\nOpened nothing: "
               << openedNothing.join(u"; ").toStdString() << std::endl;
@@ -312,6 +356,58 @@ TEST_F(SmallScreenWalkTest, EveryContextMenuNamingALongNameFitsTheScreen)
     commitMenu->hide();
     EXPECT_EQ(tooWide.join(u"; ").toStdString(), "");
     EXPECT_GE(namedItems, 4);
+}
+
+// A long URL, and the long folder it names, typed into Add Submodule leave the sheet as wide as it
+// opened and on the screen; shortened again, the sheet is as wide as it was.
+TEST_F(SmallScreenWalkTest, AddSubmoduleKeepsItsWidthAsALongAddressIsTyped)
+{
+    TestRepo repo;
+    repo.commit("first", {{"a.txt", "1\n"}});
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    QWidget* window = sidebar->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QMenu* menu = sidebar->addButton()->menu();
+    ASSERT_TRUE(menu);
+    menu->popup(sidebar->addButton()->mapToGlobal(QPoint(0, 0)));
+    choose(menu, {"Add New Submodule…"});
+    AddSubmoduleController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QPointer<QWidget>& shown : shownWindows())
+            if (auto* found = qobject_cast<AddSubmoduleController*>(shown.data()))
+                sheet = found;
+        return sheet;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    const int opened = sheet->width();
+    const QRect screen = sheet->screen()->availableGeometry();
+    const QPoint submitAt = sheet->submitButton->mapTo(sheet, QPoint());
+
+    QTest::mouseClick(sheet->repositoryUrlTextField, Qt::LeftButton);
+    QTest::keyClicks(sheet->repositoryUrlTextField, "https://example.com/" + QString::fromStdString(longName) + ".git");
+    ASSERT_TRUE(waitFor([&] { return sheet->folderPathTextField->text() == QString(150, u'b'); }))
+        << sheet->folderPathTextField->text().toStdString();
+    QTest::mouseClick(sheet->folderPathTextField, Qt::LeftButton);
+    QTest::keyClick(sheet->folderPathTextField, Qt::Key_End);
+    QTest::keyClicks(sheet->folderPathTextField, "/" + QString(150, u'c'));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(waitFor([&] { return cutTexts(sheet).isEmpty() && outOfSight(sheet).isEmpty(); }))
+        << (cutTexts(sheet) + outOfSight(sheet)).join(u", ").toStdString();
+    EXPECT_EQ(sheet->width(), opened);
+    EXPECT_EQ(sheet->submitButton->mapTo(sheet, QPoint()), submitAt);
+    EXPECT_TRUE(screen.contains(sheet->frameGeometry()));
+
+    for (QLineEdit* field : {sheet->folderPathTextField.data(), sheet->repositoryUrlTextField.data()}) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, "lib");
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(waitFor([&] { return sheet->width() == opened; })) << sheet->width() << " != " << opened;
+    EXPECT_TRUE(screen.contains(sheet->frameGeometry()));
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "Statistics/Overview/OverviewCommitRowDelegate.h"
 #include "Statistics/Overview/OverviewCommitsModel.h"
 #include "Statistics/Overview/OverviewCommitsTab.h"
+#include "Statistics/Overview/OverviewPathText.h"
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
+#include "Statistics/Overview/Treemap.h"
+#include "Statistics/Overview/TreemapCellPainter.h"
+#include "Statistics/Overview/TreemapTooltipView.h"
 #include "Widgets/Views/FallbackView.h"
 #include "support/Processes.h"
 #include "ui/Avatars/AvatarServer.h"
@@ -14,6 +18,7 @@
 #include "ui/UiApplication.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
@@ -22,6 +27,8 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -194,6 +201,74 @@ TEST(RepositoryOverviewWindow, CommitRowsShowTheAuthorsAvatarNamedInItsTooltip)
     toolTipAt(QPoint(row0.right() - 5, row0.center().y()));
     // Qt hides a shown tooltip a moment later.
     EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return !guard; }));
+}
+
+// On a small screen the treemap cuts long folder names in their cells; each cut one reads whole in
+// the tooltip of its cell, its folder too, and the tooltip stays inside the window wherever the
+// pointer rests.
+TEST(RepositoryOverviewWindow, EachCutFolderNameReadsWholeInItsTooltip)
+{
+    uiApplication();
+    const std::string hyphened = "tests-that-run-against-the-real-server-with-long-names";
+    const std::string unbroken(120, 'n');
+    TestRepo repo = datedRepository({{"Ann <ann@x>", overviewSeconds(2024, 1, 15, 9), hyphened + "/" + unbroken + "/a.c"},
+                                     {"Bob <bob@x>", overviewSeconds(2024, 2, 3, 14), hyphened + "/" + unbroken + "/b.c"},
+                                     {"Ann <ann@x>", overviewSeconds(2024, 2, 20, 9), "src/main.c"},
+                                     {"Cid <cid@x>", overviewSeconds(2024, 2, 21, 9), unbroken + "/c.c"}});
+    auto* window = RepositoryOverviewWindow::open(nullptr, statisticsModuleOf(repo));
+    QPointer<RepositoryOverviewWindow> guard(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(waitFor([&] { return window->data() != nullptr; }));
+    EXPECT_LE(window->width(), window->screen()->availableGeometry().width());
+    Treemap* treemap = window->treemap();
+    ASSERT_TRUE(waitFor([&] { return treemap->isVisible() && treemap->width() > 100; })) << treemap->isVisible() << " " << treemap->width() << " " << window->width() << "x" << window->height() << " " << window->screen()->availableGeometry().width();
+    const CommitsCountTree& tree = window->dataSource()->tree();
+    const auto whole = [](const QLabel* label) {
+        return QString(label->text()).remove(QChar(0x200B));
+    };
+    const auto readsWhole = [](const QLabel* label) {
+        return label->minimumSizeHint().width() <= label->width() && label->heightForWidth(label->width()) <= label->height();
+    };
+
+    int cut = 0;
+    std::function<void(const std::vector<Treemap::LayoutItem>&, const Treemap::IndexPath&)> walk =
+        [&](const std::vector<Treemap::LayoutItem>& items, const Treemap::IndexPath& above) {
+            for (const Treemap::LayoutItem& entry : items) {
+                if (!entry.children || std::min(entry.rect.width(), entry.rect.height()) < Treemap::minimumSide)
+                    continue;
+                const Treemap::IndexPath path = Treemap::IndexPath(above) << entry.index;
+                const CommitsCountTree::Item* item = tree.item(path);
+                ASSERT_TRUE(item);
+                const QRectF header(entry.rect.topLeft(), QSizeF(entry.rect.width(), Treemap::titleHeight));
+                const auto line = TreemapCellPainter::folderTitle(treemap, item->title, item->sizeValue, header);
+                if (line.title != item->title) {
+                    SCOPED_TRACE(item->title.toStdString());
+                    ++cut;
+                    EXPECT_TRUE(line.title.endsWith(QChar(0x2026))) << line.title.toStdString();
+                    // Near the cell's right end, where the tooltip has least room.
+                    const QPoint at(int(header.right()) - 6, int(header.center().y()));
+                    QCursor::setPos(treemap->mapToGlobal(at));
+                    QTest::mouseMove(treemap, at);
+                    TreemapTooltipView* tooltip = nullptr;
+                    EXPECT_TRUE(waitFor([&] { return (tooltip = qobject_cast<TreemapTooltipView*>(treemap->tooltip())); }));
+                    if (!tooltip)
+                        continue;
+                    EXPECT_TRUE(tooltip->parentWidget()->rect().contains(tooltip->geometry()))
+                        << tooltip->geometry().x() << "," << tooltip->geometry().y() << " " << tooltip->width() << "x"
+                        << tooltip->height() << " in " << tooltip->parentWidget()->width() << "x" << tooltip->parentWidget()->height();
+                    EXPECT_EQ(whole(tooltip->filenameLabel()), item->title);
+                    EXPECT_EQ(whole(tooltip->pathLabel()), OverviewPathText::folder(tree.path(path)));
+                    for (const QLabel* label : {tooltip->filenameLabel(), tooltip->pathLabel(), tooltip->descriptionLabel()})
+                        EXPECT_TRUE(readsWhole(label)) << whole(label).toStdString() << " " << label->width() << "x" << label->height();
+                }
+                walk(*entry.children, path);
+            }
+        };
+    walk(treemap->currentLayout(), {});
+    EXPECT_GE(cut, 2);
     window->close();
     EXPECT_TRUE(waitFor([&] { return !guard; }));
 }
