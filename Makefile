@@ -49,7 +49,7 @@ ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -G Ninja -DKREL_SANITIZE=ON -DKREL_
 asan: deps
 	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target krel_core_tests
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(ASAN_BUILD) -L core -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(ASAN_BUILD) -L core
 
 # The repository readers fuzzed for a bounded time under the same sanitizers.
 FUZZ_SECONDS ?= 60
@@ -67,7 +67,7 @@ tsan: deps
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target krel_core_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  scripts/run-tests $(TSAN_BUILD) -L core -j $(JOBS)
+	  scripts/run-tests $(TSAN_BUILD) -L core
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -57,7 +57,7 @@ endfunction()
 
 # krel_add_suites(<target> <labels>): once the program is built, one CTest test for each of its
 # suites (see KrelAddSuites.cmake); `-R Suite` selects one, `--gtest_filter` a single case. The
-# suites named in KREL_SLOW_SUITES stay out of the `fast` label.
+# suites named in KREL_SLOW_SUITES ("<test> <seconds>") stay out of the `fast` label.
 function(krel_add_suites target labels)
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   list(JOIN KREL_SLOW_SUITES "," slow)
@@ -79,7 +79,7 @@ set(KREL_HELPER_PROGRAMS krel_askpasswd krel_cli krel_ri)
 function(krel_add_helpers target)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/Helpers/*)
   if(NOT KREL_CORE_ONLY)
-    add_dependencies(${target} ${KREL_HELPER_PROGRAMS})
+    krel_needs_programs(${target} ${KREL_HELPER_PROGRAMS})
     foreach(program ${KREL_HELPER_PROGRAMS})
       list(APPEND helpers $<TARGET_FILE:${program}>)
     endforeach()
@@ -89,4 +89,12 @@ function(krel_add_helpers target)
                        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${helpers} $<TARGET_FILE_DIR:${target}>
                        VERBATIM)
   endif()
+endfunction()
+
+# krel_needs_programs(<target> <program>...): programs the target runs, built before it is linked.
+# Unlike add_dependencies this leaves the target's own files free to compile meanwhile.
+function(krel_needs_programs target)
+  foreach(program ${ARGN})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
 endfunction()

@@ -158,9 +158,11 @@ TEST_F(WindowActivityTest, ATransferReadsWithGitsBytesAndRateAndHowLongItRuns)
 {
     TempDir gate;
     const std::string release = gate.file("release");
-    // git's own progress line of a transfer, then held until the test has looked.
-    ChosenGit git("printf 'Receiving objects:  45%% (45/100), 1.20 MiB | 500.00 KiB/s\\r' >&2\n"
-                  "i=0; while [ ! -e '" + release + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\nexit 0\n");
+    // The fetch prints git's own progress line of a transfer, then is held until the test has
+    // looked; the tab's other git runs go on, so that none waits out the hold.
+    ChosenGit git("case \" $* \" in *' fetch '*)\n"
+                  "printf 'Receiving objects:  45%% (45/100), 1.20 MiB | 500.00 KiB/s\\r' >&2\n"
+                  "i=0; while [ ! -e '" + release + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\nexit 0;;\nesac\n");
     TestRepo local;
     local.commitFile("a.txt", "1", "one");
     RepositoryController* controller = openTab(local);
