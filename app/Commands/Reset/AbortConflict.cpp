@@ -37,6 +37,38 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
     return git::merge::abort(module);
 }
 
+// What the abort throws away beyond what the operation itself brought, asked of git now; empty
+// when nothing.
+GitResult<QString> whatAbortingLoses(const GitModule& module, const RepositoryState& state)
+{
+    if (state.as<RepositoryState::UnmergedFiles>()) {
+        const auto loss = git::merge::whatPuttingBackLoses(module);
+        if (!loss.ok())
+            return loss.error();
+        if (loss.value().files.isEmpty())
+            return QString();
+        return LossConfirmation::describe(loss.value().files, {}) + "\n\n" +
+               (loss.value().stillInStash
+                    ? "What was merged into them is still in '" + *loss.value().stillInStash + "'."
+                    : QStringLiteral("No stash holds what was merged into them: it is lost too."));
+    }
+    const auto* rebasing = state.as<RepositoryState::RebaseInProgress>();
+    if (!rebasing)
+        return QString();
+    // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
+    // Stopped on a conflict, the work tree holds the stopped commit's changes, which the branch keeps.
+    const git::loss::Step step{
+        .kind = git::loss::StepKind::discardLocalChanges,
+        .discardsUncommitted = true,
+        .workTreeBecomes = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt,
+        .stoppedAt = rebasing->unmergedFiles.empty() ? std::nullopt : rebasing->activeSha};
+    const auto loss = git::loss::of(module, step);
+    if (!loss.ok())
+        return loss.error();
+    const auto alert = LossConfirmation::alertFor(loss.value(), step, {});
+    return alert ? alert->details : QString();
+}
+
 void updateSubmodulesAfterAbort(SheetHost& host, const SubmodulesToUpdate& submodules)
 {
     RepositoryDocument* document = host.repositoryDocument();
@@ -81,12 +113,11 @@ std::optional<AbortConflict::Alert> alertFor(const RepositoryState& state)
                 return merge;
             else if constexpr (std::is_same_v<Case, RepositoryState::UnmergedFiles>)
                 // No merge to abort: conflicts left by reapplying a stash, as after a checkout.
-                return Alert{QStringLiteral("Do you want to put the conflicted files back?"),
-                             QStringLiteral("Abort puts the conflicted files back as they are on ") +
+                return Alert{QStringLiteral("Do you want to abort the merge?"),
+                             QStringLiteral("The conflicted files go back to the version committed on ") +
                                  (value.reference ? u'\'' + value.reference->name() + QStringLiteral("'")
                                                   : QStringLiteral("the current commit")) +
-                                 QStringLiteral(", and you stay there; all other uncommitted changes are kept. Changes "
-                                                "reapplied from a stash are still in that stash."),
+                                 QStringLiteral("; all other uncommitted changes are kept."),
                              QStringLiteral("Abort")};
             else if constexpr (std::is_same_v<Case, RepositoryState::RebaseInProgress>)
                 return Alert{QStringLiteral("Do you want to abort the rebase?"),
@@ -121,8 +152,7 @@ void execute(SheetHost& host, const RepositoryState& state)
     if (!alert)
         return;
     WeakSheetHost target(host);
-    const auto* rebasing = state.as<RepositoryState::RebaseInProgress>();
-    const bool rebase = rebasing != nullptr;
+    const bool rebase = state.as<RepositoryState::RebaseInProgress>() != nullptr;
     const auto ask = [target, alert = *alert](const QString& lost, std::function<void()> onConfirm) {
         if (SheetHost* host = target.get())
             CommandSupport::confirm(*host, QStringLiteral("abortConflictAlert"), alert.message,
@@ -157,26 +187,8 @@ void execute(SheetHost& host, const RepositoryState& state)
                 updateSubmodulesAfterAbort(*host, submodules);
             });
     };
-    if (!rebase) {
-        ask({}, abort);
-        return;
-    }
-    // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
-    const std::optional<Sha> original = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt;
-    // Stopped on a conflict, the work tree holds the stopped commit's changes, which the branch keeps.
-    const std::optional<Sha> stopped = rebasing->unmergedFiles.empty() ? std::nullopt : rebasing->activeSha;
     CommandSupport::runInOrder<GitResult<QString>>(
-        [module = document->gitModule(), original, stopped]() -> GitResult<QString> {
-            const git::loss::Step step{.kind = git::loss::StepKind::discardLocalChanges,
-                                       .discardsUncommitted = true,
-                                       .workTreeBecomes = original,
-                                       .stoppedAt = stopped};
-            const auto loss = git::loss::of(*module, step);
-            if (!loss.ok())
-                return loss.error();
-            const auto alert = LossConfirmation::alertFor(loss.value(), step, {});
-            return alert ? alert->details : QString();
-        },
+        [module = document->gitModule(), state] { return whatAbortingLoses(*module, state); },
         [target, ask, abort](GitResult<QString> lost) {
             SheetHost* host = target.get();
             if (!host)

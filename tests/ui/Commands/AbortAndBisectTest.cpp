@@ -152,7 +152,7 @@ TEST_F(AbortAndBisectTest, EachStateAsksWithItsOwnTextsAndLeavesNothingInProgres
              r.commitFile("c.txt", "moved on\n", "moved on");
              r.tryGit({"stash", "pop"});
          },
-         "Do you want to put the conflicted files back?", "Abort"},
+         "Do you want to abort the merge?", "Abort"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +168,7 @@ TEST_F(AbortAndBisectTest, EachStateAsksWithItsOwnTextsAndLeavesNothingInProgres
         EXPECT_EQ(alert->message, c.message);
         EXPECT_EQ(alert->button, c.button);
         // Only a real operation goes back to where it started.
-        EXPECT_EQ(alert->informativeText.contains("you stay there"), !strcmp(c.name, "stash pop"))
+        EXPECT_EQ(alert->informativeText.contains("version committed on 'main'"), !strcmp(c.name, "stash pop"))
             << alert->informativeText.toStdString();
 
         // Cancel changes nothing.
@@ -341,6 +341,38 @@ TEST_F(AbortAndBisectTest, AbortingAConflictedStashKeepsTheStagedWork)
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "staged work\n");
     EXPECT_EQ(fileBytes(repo.file("c.txt")), "moved on\n");
     EXPECT_EQ(repo.lines({"stash", "list", "--format=%s"}), std::vector<std::string>{"On main: parked"});
+}
+
+// The Abort of a stash that stopped on a conflict names the conflicted files it resets, and says
+// whether a stash still holds what was merged into them, as git tells it when asked; Return keeps
+// them.
+TEST_F(AbortAndBisectTest, AbortingAConflictedStashNamesItsFilesAndWhetherAStashStillHoldsThem)
+{
+    TestRepo repo;
+    makeConflictingSides(repo);
+    repo.write("c.txt", "stashed\n");
+    repo.stash("parked");
+    repo.commitFile("c.txt", "moved on\n", "moved on");
+    repo.tryGit({"stash", "apply"});
+    ASSERT_EQ(repo.git({"status", "--porcelain"}), "UU c.txt\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const QString files = "Uncommitted changes in these files will be lost:\n    c.txt\n\n";
+    EXPECT_EQ(abortAlertText(controller), "The conflicted files go back to the version committed on 'main'; all "
+                                          "other uncommitted changes are kept.\n\n" +
+                                              files + "What was merged into them is still in 'stash@{0}'.");
+
+    // Dropped in a terminal: the stash no longer holds them, and the alert, asked anew, says so.
+    repo.git({"stash", "drop", "-q"});
+    QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->informativeText().endsWith(files + "No stash holds what was merged into them: it is lost too."))
+        << alert->informativeText().toStdString();
+    QTest::keyClick(alert, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "UU c.txt\n");
+    EXPECT_NE(fileBytes(repo.file("c.txt")).find("stashed"), std::string::npos);
 }
 
 TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)

@@ -10,8 +10,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -34,6 +36,14 @@ GitResult<std::monostate> abort(const GitModule& gitModule);
 // conflicted file goes back to our side, in the index and the work tree, and every other change,
 // staged or not, stays as it is.
 GitResult<std::monostate> putBackConflictedFiles(const GitModule& gitModule);
+
+// What putting the conflicted files back throws away, asked of git now: the text of every
+// conflicted file, and the newest stash, if any, that still holds every file's other side.
+struct PutBackLoss {
+    QStringList files;
+    std::optional<QString> stillInStash;
+};
+GitResult<PutBackLoss> whatPuttingBackLoses(const GitModule& gitModule);
 
 // Whether merging `theirs` into `ours` would conflict, found by git's own merge machinery
 // without touching the work tree, the index or any reference (only objects are written).
