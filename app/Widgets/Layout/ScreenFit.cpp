@@ -249,7 +249,10 @@ protected:
             keepWidth(widget);
             [[fallthrough]];
         case QEvent::Resize:
-            // Content that grew (a message, a row shown) may have widened the window past the screen.
+        case QEvent::Move:
+            // Content that grew (a message, a row shown) may have widened the window past the screen;
+            // a window manager mapping a sheet may still move it past the screen's edge (its title
+            // bar off the screen) after it was placed over its window: back over its window.
             if (isFitted(widget) && widget->isVisible())
                 QTimer::singleShot(0, widget, [widget = QPointer<QWidget>(widget)] {
                     if (widget && widget->isVisible() && needsFit(widget))

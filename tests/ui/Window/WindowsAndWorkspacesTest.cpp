@@ -1,5 +1,8 @@
 #include "WindowTestSupport.h"
 #include "ui/GivenServices.h"
+#include "ui/OutOfSight.h"
+
+#include "Commands/Remote/Push/PushWindowController.h"
 
 #include "QuickLaunch/CommandTextField.h"
 #include "QuickLaunch/QuickLaunch.h"
@@ -17,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QWindow>
 
 using namespace krel;
 using namespace krel::test;
@@ -194,6 +198,59 @@ TEST_F(WindowsAndWorkspacesTest, QuickLaunchOnARepositoryManagerTabSwitchesWorks
     ASSERT_TRUE(waitFor([&] { return selectedTitle() == other; })) << selectedTitle().toStdString();
     QTest::keyClick(query, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return manager().session.activeWorkspaceIndex == (before == 0 ? 1 : 0); }));
+}
+
+// How often the window system moved a window.
+class MovesSeen : public QObject {
+public:
+    explicit MovesSeen(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    size_t count() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            ++seen_;
+        return false;
+    }
+
+private:
+    size_t seen_ = 0;
+};
+
+// Ctrl+Shift+P right after a later launch brought the window forward: the window manager, mapping
+// the Push sheet, put it at the screen's corner with its title bar off the screen after it had
+// been placed over its window. Here the test stands in for that window manager.
+TEST_F(WindowsAndWorkspacesTest, ASheetTheWindowManagerPutsOffTheScreenGoesBackOverItsWindow)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    a.git({"remote", "add", "origin", origin.path()});
+    KrelWindowController* tab = openShown(a);
+    MainWindow* window = tab->mainWindow();
+    window->setGeometry(screen().adjusted(screen().width() / 4, screen().height() / 4, 0, 0));
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* sheet = waitForNewWindow<PushWindowController>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    ASSERT_TRUE(waitFor([&] { return awayFromItsWindow(sheet).isEmpty(); })) << awayFromItsWindow(sheet).toStdString();
+    const auto* moves = new MovesSeen(sheet);
+
+    // Its top above the screen's, and half of it past the bottom right corner.
+    for (const QPoint place : {screen().topLeft() - QPoint(0, 30), screen().bottomRight() - QPoint(sheet->width(), sheet->height()) / 2}) {
+        const size_t before = moves->count();
+        sheet->windowHandle()->setPosition(place);
+        ASSERT_TRUE(waitFor([&] { return moves->count() > before; }));
+        EXPECT_TRUE(waitFor([&] { return screen().contains(sheet->frameGeometry()) && awayFromItsWindow(sheet).isEmpty(); }))
+            << place.x() << "," << place.y() << ": " << awayFromItsWindow(sheet).toStdString();
+    }
+    // Where the user puts it on the screen, it stays.
+    const size_t before = moves->count();
+    sheet->windowHandle()->setPosition(screen().topLeft() + QPoint(40, 60));
+    ASSERT_TRUE(waitFor([&] { return moves->count() > before; }));
+    const QPoint chosen = sheet->geometry().topLeft();
+    QTest::qWait(0);
+    EXPECT_EQ(sheet->geometry().topLeft(), chosen);
+    QTest::keyClick(sheet, Qt::Key_Escape);
 }
 
 } // namespace
