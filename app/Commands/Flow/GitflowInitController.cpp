@@ -3,6 +3,7 @@
 #include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Refs/NewNameCheck.h"
 #include "Git/Refs/ReferenceNameValidation.h"
+#include "Git/Repository/ModuleRun.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -105,9 +106,21 @@ void GitflowInitController::submit()
                                    hotfixPrefixTextField->text(),     versionTagPrefixTextField->text()};
     startJob(QStringLiteral("GitFlow Init"), Job::foreground,
              [module = gitModule_, settings](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-                 const auto done = git::flow::init(*module, settings, monitor);
-                 sheet.end(done.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(done.error()));
+                 // A failed init puts the settings back; only a branch it made would be news to the window.
+                 const auto branches = [module] {
+                     const auto listed = runInModule(*module, {QStringLiteral("for-each-ref"), QStringLiteral("refs/heads")},
+                                                     {.silent = true});
+                     return listed.ok() ? std::optional(listed.value().stdoutText) : std::nullopt;
+                 };
+                 const auto before = branches();
+                 sheet.endOrRefuse(*monitor, git::flow::init(*module, settings, monitor),
+                                   [&] { return before && branches() == before; });
              });
+}
+
+QWidget* GitflowInitController::refusableField() const
+{
+    return developmentBranchTextField;
 }
 
 } // namespace krel

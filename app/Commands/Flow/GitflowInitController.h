@@ -29,6 +29,9 @@ public:
     void refresh(bool keepInput) override;
     void submit() override;
 
+protected:
+    QWidget* refusableField() const override;
+
 private:
     const GitModulePtr gitModule_;
 };

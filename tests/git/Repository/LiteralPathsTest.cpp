@@ -77,10 +77,12 @@ void conflictBoth(TestRepo& repo)
     EXPECT_NE(repo.tryGit({"merge", "-q", "side"}).exitCode, 0);
 }
 
-// Submodules "a*" and "a!" of one library: "a!" recorded at the library's first commit, "a*" at
-// its second.
-void submodulesAt(TestRepo& repo, const TestRepo& library, const std::string& first)
+// Submodules "a*" and "a!" of a library of two commits: "a!" recorded at the first, "a*" at the
+// second.
+void submodulesAt(TestRepo& repo, TestRepo& library)
 {
+    const std::string first = library.commit("first", {{"l.txt", "1\n"}});
+    library.commit("second", {{"l.txt", "2\n"}});
     repo.commit("base", {{"x.txt", "x\n"}});
     // Added first: git's own add would take a later "a*" for "a!".
     repo.addSubmodule(library.path(), "a*");
@@ -264,10 +266,8 @@ TEST(LiteralPaths, EveryRunHandedAPathNamesThatPathOnly)
         {"app/Git/Commands/Submodules/Submodules.cpp",
          [] {
              TestRepo library;
-             const std::string first = library.commit("first", {{"l.txt", "1\n"}});
-             library.commit("second", {{"l.txt", "2\n"}});
              TestRepo repo;
-             submodulesAt(repo, library, first);
+             submodulesAt(repo, library);
              repo.git({"--literal-pathspecs", "submodule", "deinit", "-q", "-f", "--", "a*", "a!"});
              // The library is a local folder, which git clones only when told.
              setenv("GIT_CONFIG_COUNT", "1", 1);
@@ -282,10 +282,8 @@ TEST(LiteralPaths, EveryRunHandedAPathNamesThatPathOnly)
         {"app/Git/Commands/Submodules/LeftBehind.cpp",
          [] {
              TestRepo library;
-             const std::string first = library.commit("first", {{"l.txt", "1\n"}});
-             library.commit("second", {{"l.txt", "2\n"}});
              TestRepo repo;
-             submodulesAt(repo, library, first);
+             submodulesAt(repo, library);
              TestRepo inside = TestRepo::at(repo.file("a*"));
              inside.git({"checkout", "-q", "--detach"});
              inside.commit("local", {{"l.txt", "3\n"}});

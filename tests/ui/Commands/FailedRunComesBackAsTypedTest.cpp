@@ -4,6 +4,7 @@
 
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
+#include "Commands/Flow/GitflowInitController.h"
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
 #include "Commands/Stash/CreatePartialStashController.h"
 #include "Commands/Stash/RenameStashController.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -48,8 +50,9 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !shown || (sheet->submitButton->isEnabled() && !sheet->statusLabel->isHidden()); }));
         ASSERT_TRUE(shown && shown->isVisible());
         EXPECT_FALSE(sheet->statusLabel->text().isEmpty());
-        if (field)
+        if (field) {
             EXPECT_EQ(field->text(), typed);
+        }
         EXPECT_TRUE(waitFor([&] { return keys->hasFocus(); }));
 
         std::filesystem::remove(repo.file(".git/" + lock));
@@ -127,6 +130,23 @@ TEST_F(FailedRunComesBackAsTypedTest, LeanBranchingFinish)
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "refs/heads/main.lock"));
     EXPECT_EQ(repo.git({"branch", "--show-current"}), "main\n");
     EXPECT_EQ(repo.revParse("main^2"), repo.revParse("topic"));
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, InitializeGitFlow)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>("gitFlowMenu"), QStringLiteral("Initialize Git Flow…")));
+    auto* sheet = shownSheet<GitflowInitController>(controller);
+    ASSERT_TRUE(sheet);
+    QLineEdit* field = sheet->developmentBranchTextField;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "dev");
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/heads/dev.lock"));
+    EXPECT_EQ(repo.lines({"config", "gitflow.branch.develop"}), std::vector<std::string>{"dev"});
 }
 
 } // namespace

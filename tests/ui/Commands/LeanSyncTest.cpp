@@ -270,7 +270,7 @@ TEST_F(LeanSyncTest, MainBranchIsTheChosenOneElseDevelopMainMaster)
 }
 
 // Finished in a linked worktree while "main", checked out in the main one, is behind its upstream:
-// "main" is not moved under the main worktree's files, and the error says where to bring it up.
+// "main" is not moved under the main worktree's files, and the sheet says where to bring it up.
 TEST_F(LeanSyncTest, FinishInALinkedWorktreeLeavesTheMainWorktreeAsItWas)
 {
     TempDir parent;
@@ -302,9 +302,10 @@ TEST_F(LeanSyncTest, FinishInALinkedWorktreeLeavesTheMainWorktreeAsItWas)
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
-    EXPECT_NE(lastErrorText(controller).indexOf("Cannot fast-forward 'main': it is checked out in the worktree"), -1)
-        << lastErrorText(controller).toStdString();
+    // Nothing moved: the sheet stays open with the reason.
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled() && !sheet->statusLabel->isHidden(); }));
+    EXPECT_NE(sheet->statusLabel->text().indexOf("Cannot fast-forward 'main': it is checked out in the worktree"), -1)
+        << sheet->statusLabel->text().toStdString();
     EXPECT_EQ(trimmed(repo.git({"rev-parse", "main"})), mainBefore);
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
     EXPECT_EQ(trimmed(linked.git({"rev-parse", "--abbrev-ref", "HEAD"})), "topic");

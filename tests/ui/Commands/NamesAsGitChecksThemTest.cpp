@@ -754,6 +754,17 @@ TEST_F(NamesAsGitChecksThemTest, EveryFolderFieldRefusesWhatGitRefusesAndComesBa
         EXPECT_EQ(field->text(), typedFor("late"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+        if (walk.relative) {
+            // Made where it was typed: git's own look at the index takes the folder as it is too.
+            EXPECT_TRUE(waitForJobs(controller));
+            sheet = walk.open(controller, url);
+            ASSERT_TRUE(sheet);
+            retype(walk.field(sheet), "a*");
+            ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+            QTest::keyClick(walk.field(sheet), Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+            EXPECT_EQ(repo.lines({"config", "-f", ".gitmodules", "submodule.a*.path"}), std::vector<std::string>{"a*"});
+        }
     }
     unsetenv("GIT_CONFIG_COUNT");
 }

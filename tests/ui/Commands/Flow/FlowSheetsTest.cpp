@@ -84,6 +84,7 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
     repo.commit("base", {{"a.txt", "a\n"}});
     const auto module = moduleOf(repo);
     auto* init = new GitflowInitController(module, referencesOf(*module).localBranches());
+    const QPointer<GitflowInitController> shown(init);
     const auto outcome = submit(
         init,
         [&] {
@@ -99,11 +100,18 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
             EXPECT_FALSE(init->submitButton->isEnabled());
             EXPECT_EQ(init->statusLabel->text(), "No part of a name between '/' can end with '.lock'");
             // Passes the sheet's rules, fails in git: "main" is a branch, so no branch is under it.
+            // The sheet stays as typed, with git's reason.
             init->developmentBranchTextField->setText("main/dev");
+            QTest::mouseClick(init->submitButton, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !shown || (init->submitButton->isEnabled() && !init->statusLabel->isHidden()); },
+                                gitFlowTimeoutMs));
+            ASSERT_TRUE(shown && shown->isVisible());
+            EXPECT_EQ(init->developmentBranchTextField->text(), "main/dev");
+            init->cancelButton->click();
         },
         Qt::NoModifier, gitFlowTimeoutMs);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::cancel);
     EXPECT_EQ(repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).out, "");
 
     configureGitFlow(repo);
