@@ -5,6 +5,7 @@
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Reset/CommitDraft.h"
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
+#include "Git/Commands/Loss/PutBackLoss.h"
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
@@ -42,7 +43,7 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
 GitResult<QString> whatAbortingLoses(const GitModule& module, const RepositoryState& state)
 {
     if (state.as<RepositoryState::UnmergedFiles>()) {
-        const auto loss = git::merge::whatPuttingBackLoses(module);
+        const auto loss = git::loss::ofPuttingBack(module);
         if (!loss.ok())
             return loss.error();
         if (loss.value().files.isEmpty())

@@ -41,6 +41,15 @@ protected:
         repo.checkout("main");
     }
 
+    // As above, with a stash "parked" that changes c.txt the way main then moved on from.
+    static void parkConflictingStash(TestRepo& repo)
+    {
+        makeConflictingSides(repo);
+        repo.write("c.txt", "stashed\n");
+        repo.stash("parked");
+        repo.commitFile("c.txt", "moved on\n", "moved on");
+    }
+
     static bool inProgress(TestRepo& repo)
     {
         for (const char* marker : {"MERGE_HEAD", "rebase-merge", "rebase-apply", "CHERRY_PICK_HEAD", "REVERT_HEAD"})
@@ -315,10 +324,7 @@ TEST_F(AbortAndBisectTest, AbortingARootRebaseListsNothingOfTheRebaseAsLost)
 TEST_F(AbortAndBisectTest, AbortingAConflictedStashKeepsTheStagedWork)
 {
     TestRepo repo;
-    makeConflictingSides(repo);
-    repo.write("c.txt", "stashed\n");
-    repo.stash("parked");
-    repo.commitFile("c.txt", "moved on\n", "moved on");
+    parkConflictingStash(repo);
     repo.write("a.txt", "staged work\n");
     repo.git({"add", "a.txt"});
     repo.write("u.txt", "untracked\n");
@@ -349,10 +355,7 @@ TEST_F(AbortAndBisectTest, AbortingAConflictedStashKeepsTheStagedWork)
 TEST_F(AbortAndBisectTest, AbortingAConflictedStashNamesItsFilesAndWhetherAStashStillHoldsThem)
 {
     TestRepo repo;
-    makeConflictingSides(repo);
-    repo.write("c.txt", "stashed\n");
-    repo.stash("parked");
-    repo.commitFile("c.txt", "moved on\n", "moved on");
+    parkConflictingStash(repo);
     repo.tryGit({"stash", "apply"});
     ASSERT_EQ(repo.git({"status", "--porcelain"}), "UU c.txt\n");
     RepositoryController* controller = openTab(repo);

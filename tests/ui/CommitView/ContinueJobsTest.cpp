@@ -4,8 +4,13 @@
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "ui/Commands/LeanSyncFixture.h"
+#include "InteractiveRebase/RebaseInteractive.h"
+#include "InteractiveRebase/RebaseInteractiveController.h"
+#include "Widgets/Views/InputEventHandlerTableView.h"
+#include "Sheets/ErrorWindowController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "support/HelperBus.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -161,6 +166,61 @@ TEST_F(ContinueJobsTest, ContinuingAConflictResolvedToTheUpstreamAsksToDropOrKee
         EXPECT_EQ(repo.git({"stash", "list"}), "");
         EXPECT_EQ(repo.git({"status", "--porcelain"}), test.autostash ? " M wip.txt\n" : "");
     }
+}
+
+// A step kept empty keeps the message the rebase gave it: squashed into, its commit carries the
+// group's message, as it does when its resolution leaves changes, not the stopped commit's own.
+TEST_F(ContinueJobsTest, AStepKeptEmptyKeepsTheMessageOfItsSquashGroup)
+{
+    HelperBus bus; // the rebase's editor hands its list to the sheet
+    ConflictingTopic topic({"second"});
+    TestRepo& repo = topic.repo;
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    const auto& references = controller->document()->repositoryData()->references;
+    RebaseInteractive::execute(controller, references->activeBranch(), Sha::fromString(QString::fromStdString(repo.revParse("main"))),
+                               InteractiveRebaseAction::SelectFirst{});
+    auto* sheet = shownSheet<RebaseInteractiveController>(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->todoList().size() == 2 && sheet->submitButton->isEnabled(); }, 30000));
+    // "second" squashed into "topic edits f", which then stops on its conflict.
+    sheet->todoTableView->selectRow(0);
+    sheet->todoTableView->setFocus();
+    QTest::keyClick(sheet->todoTableView, Qt::Key_S);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return topic.inProgress() && !repo.git({"ls-files", "-u"}).empty(); }, 30000));
+    // The Conflicts sheet, closed as the user closes it.
+    QPointer<ErrorWindowController> conflicts;
+    ASSERT_TRUE(waitFor([&] { return (conflicts = tabOf(controller)->findChild<ErrorWindowController*>()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return conflicts->isVisible(); }));
+    QTest::keyClick(conflicts->focusWidget() ? conflicts->focusWidget() : conflicts.data(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !conflicts || !conflicts->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] {
+        const auto& status = controller->document()->repositoryStatus();
+        return status && status->repositoryState.as<RepositoryState::RebaseInProgress>();
+    }));
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
+    chooseInListMenu(view, true, "f.txt", "Resolve Using 'main'");
+    ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+    ASSERT_TRUE(waitForStaging(view));
+    ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(waitFor([&] {
+        return (alert = tabOf(controller)->findChild<QMessageBox*>("emptiedStepAlert")) && alert->isVisible();
+    }));
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Keep Empty Commit")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !view->committingInProgress() && !topic.inProgress(); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.git({"log", "--format=%B", "main..topic"}), "topic edits f\n\nsecond\n\n");
+    EXPECT_EQ(repo.git({"diff", "--name-only", "main", "topic"}), "second.txt\n");
 }
 
 // A user's GIT_EDITOR outranks git's configuration: the continue of an interactive rebase, which

@@ -1,7 +1,6 @@
 #include "Git/Commands/Merge/Merge.h"
 
 #include "Git/Commands/Signing.h"
-#include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
@@ -9,9 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
-#include <algorithm>
 
 namespace krel::git::merge {
 
@@ -50,15 +47,6 @@ GitResult<std::monostate> abort(const GitModule& gitModule)
     return runOperationInModule(gitModule, {QStringLiteral("reset"), QStringLiteral("--merge")});
 }
 
-namespace {
-
-// A conflicted file as git's index holds it: whether our side has it, and the other side's blob.
-struct ConflictedFile {
-    QString path;
-    bool withOurSide = false;
-    std::optional<QString> theirs;
-};
-
 GitResult<std::vector<ConflictedFile>> conflictedFiles(const GitModule& gitModule)
 {
     const auto listed = runInModule(gitModule, {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z")},
@@ -84,55 +72,6 @@ GitResult<std::vector<ConflictedFile>> conflictedFiles(const GitModule& gitModul
             files.back().theirs = fields[1];
     }
     return files;
-}
-
-// Whether the stash commit's tree has every file's other side: what it merged in is kept there.
-GitResult<bool> stashHoldsTheirSides(const GitModule& gitModule, const QString& stash,
-                                     const std::vector<ConflictedFile>& files)
-{
-    QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("ls-tree"), QStringLiteral("-r"),
-                          QStringLiteral("-z"), QStringLiteral("--full-tree"), stash, QStringLiteral("--")};
-    for (const ConflictedFile& file : files)
-        arguments << file.path;
-    const auto listed = runInModule(gitModule, arguments, {.silent = true});
-    if (!listed.ok())
-        return listed.error();
-    QHash<QString, QString> blobs;
-    for (const QString& record : listed.value().stdoutText.split(QChar(0), Qt::SkipEmptyParts)) {
-        const qsizetype tab = record.indexOf(u'\t');
-        if (tab >= 0)
-            blobs.insert(record.mid(tab + 1), record.left(tab).section(u' ', 2, 2));
-    }
-    return std::all_of(files.begin(), files.end(), [&](const ConflictedFile& file) {
-        return file.theirs ? blobs.value(file.path) == *file.theirs : !blobs.contains(file.path);
-    });
-}
-
-} // namespace
-
-GitResult<PutBackLoss> whatPuttingBackLoses(const GitModule& gitModule)
-{
-    const auto files = conflictedFiles(gitModule);
-    if (!files.ok())
-        return files.error();
-    PutBackLoss loss;
-    for (const ConflictedFile& file : files.value())
-        loss.files << file.path;
-    if (files.value().empty())
-        return loss;
-    const auto stashes = stashes::ids(gitModule);
-    if (!stashes.ok())
-        return stashes.error();
-    for (qsizetype n = 0; n < stashes.value().size(); ++n) {
-        const auto holds = stashHoldsTheirSides(gitModule, stashes.value()[n], files.value());
-        if (!holds.ok())
-            return holds.error();
-        if (holds.value()) {
-            loss.stillInStash = QStringLiteral("stash@{%1}").arg(n);
-            break;
-        }
-    }
-    return loss;
 }
 
 GitResult<std::monostate> putBackConflictedFiles(const GitModule& gitModule)

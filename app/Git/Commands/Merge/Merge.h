@@ -37,13 +37,13 @@ GitResult<std::monostate> abort(const GitModule& gitModule);
 // staged or not, stays as it is.
 GitResult<std::monostate> putBackConflictedFiles(const GitModule& gitModule);
 
-// What putting the conflicted files back throws away, asked of git now: the text of every
-// conflicted file, and the newest stash, if any, that still holds every file's other side.
-struct PutBackLoss {
-    QStringList files;
-    std::optional<QString> stillInStash;
+// A conflicted file as git's index holds it: whether our side has it, and the other side's blob.
+struct ConflictedFile {
+    QString path;
+    bool withOurSide = false;
+    std::optional<QString> theirs;
 };
-GitResult<PutBackLoss> whatPuttingBackLoses(const GitModule& gitModule);
+GitResult<std::vector<ConflictedFile>> conflictedFiles(const GitModule& gitModule);
 
 // Whether merging `theirs` into `ours` would conflict, found by git's own merge machinery
 // without touching the work tree, the index or any reference (only objects are written).

@@ -93,22 +93,24 @@ GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto
 
 namespace {
 
-// `step`: --continue or --skip.
-GitResult<std::monostate> goOnWithRebase(const GitModule& gitModule, const QString& step)
+// git's `arguments` in a stopped rebase: the resolved step and later reword and squash steps
+// still ask the helper for their messages.
+GitResult<std::monostate> runWithRebaseEditor(const GitModule& gitModule, const QStringList& arguments)
 {
-    // The resolved step and later reword and squash steps still ask the helper for their messages.
     const QString editorProgram = AppResources::todoEditorHelperPath();
     GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = editorArguments(editorProgram, rebasecomment::forRebaseInProgress(gitModule));
-    request.command << QStringLiteral("rebase") << step;
+    request.command = editorArguments(editorProgram, rebasecomment::forRebaseInProgress(gitModule)) + arguments;
     request.env = editorEnvironment(editorProgram);
-    return rebaseautostash::run(gitModule, [&] { return withoutOutput(request.run({})); });
+    return withoutOutput(request.run({}));
 }
 
-} // namespace
-
-namespace {
+// `step`: --continue or --skip.
+GitResult<std::monostate> goOnWithRebase(const GitModule& gitModule, const QString& step)
+{
+    return rebaseautostash::run(gitModule,
+                                [&] { return runWithRebaseEditor(gitModule, {QStringLiteral("rebase"), step}); });
+}
 
 bool unchangedFromHead(const GitModule& gitModule)
 {
@@ -144,11 +146,11 @@ GitResult<std::monostate> continueRebase(GitModule& gitModule, EmptiedStepChoice
         return goOnWithRebase(gitModule, QStringLiteral("--continue"));
     if (emptied == EmptiedStepChoice::drop)
         return goOnWithRebase(gitModule, QStringLiteral("--skip"));
-    // git's own continue would drop it: the empty commit is made first, as the stopped one was.
-    const auto kept = runOperationInModule(
+    // git's own continue would drop it: the empty commit is made first, as the stopped one was,
+    // with the message the step was given (a reword's, a squash group's) by the helper.
+    const auto kept = runWithRebaseEditor(
         gitModule, signingCommand(gitModule, QStringLiteral("commit"),
-                                  {QStringLiteral("--allow-empty"), QStringLiteral("--no-edit"), QStringLiteral("-C"),
-                                   QStringLiteral("REBASE_HEAD")}));
+                                  {QStringLiteral("--allow-empty"), QStringLiteral("-c"), QStringLiteral("REBASE_HEAD")}));
     if (!kept.ok())
         return kept;
     return goOnWithRebase(gitModule, QStringLiteral("--continue"));
