@@ -26,6 +26,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include "Widgets/Accessibility/FocusReports.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -464,7 +465,9 @@ void KrelWindowController::tabWasChosen()
 void KrelWindowController::takeKeys()
 {
     // Back where they were in this tab, else where its work goes on.
-    if (QWidget* last = focusWidget(); last && last->isVisible() && last->isEnabled()) {
+    QWidget* last = focusWidget() ? focusWidget() : keysLeftOn_.data();
+    keysLeftOn_ = nullptr;
+    if (last && isAncestorOf(last) && last->isVisible() && last->isEnabled()) {
         last->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -472,6 +475,15 @@ void KrelWindowController::takeKeys()
         repositoryController_->giveKeysToShownView();
     else if (repositoryManagerSidebar_)
         repositoryManagerSidebar_->outlineView()->setFocus(Qt::OtherFocusReason);
+}
+
+bool KrelWindowController::leaveKeys()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!accessibility::takeKeysFrom(this))
+        return false;
+    keysLeftOn_ = focus;
+    return true;
 }
 
 void KrelWindowController::closeWindow()
