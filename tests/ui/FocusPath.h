@@ -37,6 +37,16 @@ public:
         return said.join(QStringLiteral(" → "));
     }
 
+    // The landings off a shown control of `area`: hidden, disabled, gone since, or elsewhere.
+    QString strays(const QWidget* area) const
+    {
+        QStringList said;
+        for (const Landing& landing : landings_)
+            if (!landing.shown || !landing.widget || !area->isAncestorOf(landing.widget))
+                said << landing.said;
+        return said.join(QStringLiteral(" → "));
+    }
+
     static QString said(const QWidget* widget)
     {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
