@@ -23,10 +23,10 @@
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
 #include "Widgets/Views/BusyIndicator.h"
+#include "Widgets/Accessibility/FocusReports.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
-#include "Widgets/Accessibility/FocusReports.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
