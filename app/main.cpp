@@ -18,6 +18,7 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/ButtonKeys.h"
+#include "Widgets/Accessibility/KeysPassedOn.h"
 #include "Widgets/Menus/KeyboardContextMenu.h"
 #include "platform/ChildProcessGroups.h"
 #include "platform/Gui/StartupNotification.h"
@@ -116,6 +117,7 @@ int main(int argc, char* argv[])
     accessibility::installButtonKeys();
     highlightFirstItemOfKeyboardMenus();
     accessibility::reportFocusOfKeysOnly();
+    accessibility::stopKeysPassingOn();
 
     SingleInstance instance(serviceName);
     switch (instance.claim(workingDirectory, app.arguments(), startupId)) {

@@ -54,7 +54,7 @@ void keepKeysOnAShownControl(QWidget* window)
         for (QWidget* next = start->nextInFocusChain(); next && next != start; next = next->nextInFocusChain()) {
             if (next != window && window->isAncestorOf(next) && next->isVisible() && next->isEnabled()
                 && (next->focusPolicy() & Qt::TabFocus)) {
-                next->setFocus(Qt::TabFocusReason);
+                next->setFocus(Qt::OtherFocusReason);
                 return;
             }
         }
@@ -336,12 +336,25 @@ std::shared_ptr<JobQueue> KrelSheetController::jobQueue() const
 
 void KrelSheetController::setControlsEnabled(bool enabled, QWidget* view)
 {
+    // While its work runs the sheet itself holds the keys, so that Qt does not pass them along each
+    // control as it is disabled; the control that had them, still the view's, gets them back.
+    QWidget* focus = QApplication::focusWidget();
+    const bool keysInView = focus && view->isAncestorOf(focus);
+    if (!enabled && keysInView)
+        view->window()->setFocus(Qt::OtherFocusReason);
+    enableControls(enabled, view);
+    if (QWidget* back = view->focusWidget(); enabled && back && focus == view->window() && back->isEnabled() && back->isVisible())
+        back->setFocus(Qt::OtherFocusReason);
+}
+
+void KrelSheetController::enableControls(bool enabled, QWidget* view)
+{
     for (QObject* child : view->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow())
             continue;
         if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-            setControlsEnabled(enabled, box);
+            enableControls(enabled, box);
             continue;
         }
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull())

@@ -90,6 +90,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static void enableControls(bool enabled, QWidget* view);
     // Gives the first field the keys unless a text field of the sheet has them already.
     void focusFirstTextField();
     // Tab goes through the fields as they read, top to bottom, then Cancel, then Submit; the keys

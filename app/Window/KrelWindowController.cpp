@@ -24,6 +24,7 @@
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
 #include "Widgets/Views/BusyIndicator.h"
+#include "Widgets/Accessibility/FocusReports.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -468,7 +469,9 @@ void KrelWindowController::tabWasChosen()
 void KrelWindowController::takeKeys()
 {
     // Back where they were in this tab, else where its work goes on.
-    if (QWidget* last = focusWidget(); last && last->isVisible() && last->isEnabled()) {
+    QWidget* last = focusWidget() ? focusWidget() : keysLeftOn_.data();
+    keysLeftOn_ = nullptr;
+    if (last && isAncestorOf(last) && last->isVisible() && last->isEnabled()) {
         last->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -476,6 +479,15 @@ void KrelWindowController::takeKeys()
         repositoryController_->giveKeysToShownView();
     else if (repositoryManagerSidebar_)
         repositoryManagerSidebar_->outlineView()->setFocus(Qt::OtherFocusReason);
+}
+
+bool KrelWindowController::leaveKeys()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!accessibility::takeKeysFrom(this))
+        return false;
+    keysLeftOn_ = focus;
+    return true;
 }
 
 void KrelWindowController::closeWindow()

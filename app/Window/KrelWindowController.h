@@ -114,6 +114,9 @@ public:
     void tabWasChosen();
     // The keys come back to this tab: where they were in it, else where its work goes on.
     void takeKeys();
+    // The keys leave this tab for the one shown in its place, remembered for takeKeys(); true when
+    // they were here.
+    bool leaveKeys();
     // Closes this tab, as the user does with its close button.
     void closeWindow();
 
@@ -152,6 +155,7 @@ private:
     bool isDirty_ = false;
     bool closed_ = false;
     bool keysCameBefore_ = false;
+    QPointer<QWidget> keysLeftOn_;
 };
 
 } // namespace krel

@@ -103,7 +103,19 @@ KrelWindowController* MainWindow::selectedWindow() const
 
 void MainWindow::selectWindow(KrelWindowController* controller)
 {
-    tabs_->setCurrentWidget(controller);
+    showTab(tabs_->indexOf(controller));
+}
+
+void MainWindow::showTab(int index)
+{
+    KrelWindowController* leaving = selectedWindow();
+    auto* coming = qobject_cast<KrelWindowController*>(tabs_->widget(index));
+    // Straight from one tab to the other: the control with the keys, hidden with its tab, would
+    // pass them to the toolbar and the first control of the tab on their way.
+    const bool keysMove = leaving && coming && leaving != coming && leaving->leaveKeys();
+    tabs_->setCurrentIndex(index);
+    if (keysMove)
+        coming->takeKeys();
 }
 
 void MainWindow::addTab(KrelWindowController* controller, KrelWindowController* after)
@@ -139,7 +151,7 @@ void MainWindow::showAdjacentTab(int step)
 {
     const int count = tabs_->count();
     if (count > 1)
-        tabs_->setCurrentIndex(((tabs_->currentIndex() + step) % count + count) % count);
+        showTab(((tabs_->currentIndex() + step) % count + count) % count);
 }
 
 void MainWindow::activateAdjacentWindow(int step)
@@ -199,9 +211,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        pressedTab_ = press->button() == Qt::LeftButton
-                          ? qobject_cast<KrelWindowController*>(tabs_->widget(bar->tabAt(press->position().toPoint())))
-                          : nullptr;
+        const int pressed = bar->tabAt(press->position().toPoint());
+        pressedTab_ = press->button() == Qt::LeftButton ? qobject_cast<KrelWindowController*>(tabs_->widget(pressed)) : nullptr;
+        // Shown here, before the bar shows it, so that the keys go with it; the bar still starts its drag.
+        if (pressedTab_)
+            showTab(pressed);
     } else if (event->type() == QEvent::MouseButtonRelease && pressedTab_) {
         const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         // After the bar has ended its own move of the tab.

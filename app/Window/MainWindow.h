@@ -88,6 +88,7 @@ private:
     void selectionChanged();
     void showTabMenu(const QPoint& at);
     void tabDropped(KrelWindowController* controller, const QPoint& global);
+    void showTab(int index);
 
     WindowManager& windows_;
     QTabWidget* tabs_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Accessibility/FocusReports.h"
+#include "Widgets/Accessibility/KeysPassedOn.h"
 #include "Widgets/Accessibility/ButtonKeys.h"
 #include "Widgets/Menus/KeyboardContextMenu.h"
 
@@ -32,6 +33,7 @@ inline QApplication& uiApplication()
         accessibility::installButtonKeys();
         highlightFirstItemOfKeyboardMenus();
         accessibility::reportFocusOfKeysOnly();
+        accessibility::stopKeysPassingOn();
         return application;
     }();
     return *app;

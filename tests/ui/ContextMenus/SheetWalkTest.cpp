@@ -39,6 +39,7 @@
 #include "Window/WindowActions.h"
 #include "platform/UserDefaults.h"
 #include "ui/AccessibleNames.h"
+#include "ui/FocusPath.h"
 #include "ui/PanelStub.h"
 
 #include <QAccessible>
@@ -357,8 +358,9 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
         std::vector<QPointer<QWidget>> beneath;
         for (QWidget* below = sheet->parentWidget(); below; below = below->parentWidget())
             beneath.emplace_back(below->window());
+        const FocusPath path;
         QTest::keyClick(focused(), Qt::Key_Escape);
-        // The nearest window still shown beneath gets the keys back.
+        // The nearest window still shown beneath gets the keys back, straight to one of its controls.
         const auto nearest = [&]() -> QWidget* {
             for (const QPointer<QWidget>& below : beneath)
                 if (below && below->isVisible())
@@ -369,6 +371,8 @@ TEST_F(SheetWalkTest, EachSheetOfTheRepositoryMenusTakesTheKeyboardAlone)
             problems << QStringLiteral("Escape leaves it open");
         else if (!waitFor([&] { return nearest() && QApplication::activeWindow() == nearest(); }))
             problems << QStringLiteral("the window beneath does not get the keys back");
+        else if (const QString strays = path.strays(nearest()); !strays.isEmpty())
+            problems << "the keys went by " + strays;
         return problems.join(", ");
     };
 

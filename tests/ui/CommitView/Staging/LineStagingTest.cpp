@@ -382,12 +382,10 @@ TEST_F(LineStagingTest, TheCaretStaysOnItsLinesAfterACancelledDiscardAndAStagedH
     QTest::keyClick(textView, Qt::Key_Delete);
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitFor([&] { return (alert = view->window()->findChild<QMessageBox*>("discardLinesAlert")) && alert->isVisible(); }));
-    QApplication::setActiveWindow(alert);
-    ASSERT_TRUE(waitFor([&] { return alert->isActiveWindow(); }));
-    QTest::keyClick(alert, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !alert->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() && alert->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
     ASSERT_TRUE(waitForJobs(view->repositoryController()));
-    QApplication::setActiveWindow(view->window()); // as the window manager does
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == textView; }))
         << describeWidget(QApplication::focusWidget()).toStdString();
     EXPECT_EQ(textView->selectedText(), "row-15\nchanged-15\n");
@@ -396,6 +394,7 @@ TEST_F(LineStagingTest, TheCaretStaysOnItsLinesAfterACancelledDiscardAndAStagedH
     QTest::keyClick(textView, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(40, {{15, "changed-15"}}); }));
     ASSERT_TRUE(waitFor([&] { return !textView->text().contains("changed-15") && textView->text().contains("changed-30"); }));
+    EXPECT_EQ(QApplication::focusWidget(), textView) << describeWidget(QApplication::focusWidget()).toStdString();
     const int caretRow = textView->currentRow();
     EXPECT_GT(caretRow, textView->rowOfCharacter(textView->text().indexOf("changed-3")));
     EXPECT_LE(caretRow, textView->rowOfCharacter(textView->text().indexOf("row-27")));
