@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -102,24 +101,8 @@ KrelWindowController* MainWindow::selectedWindow() const
     return qobject_cast<KrelWindowController*>(tabs_->currentWidget());
 }
 
-namespace {
-
-// A sheet or an alert of the tab waits for the user's answer.
-bool waitsForAnswer(const QWidget* tab)
-{
-    const auto dialogs = tab ? tab->findChildren<QDialog*>() : QList<QDialog*>();
-    return std::any_of(dialogs.begin(), dialogs.end(),
-                       [](const QDialog* dialog) { return dialog->isVisible() && dialog->windowModality() != Qt::NonModal; });
-}
-
-} // namespace
-
 void MainWindow::selectWindow(KrelWindowController* controller)
 {
-    // Another tab put in front of a sheet's (a repository handed over by a later launch) would
-    // have the sheet look like that tab's while it still acts on its own repository.
-    if (controller != selectedWindow() && waitsForAnswer(selectedWindow()))
-        return;
     tabs_->setCurrentWidget(controller);
 }
 
