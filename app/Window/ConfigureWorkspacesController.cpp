@@ -176,19 +176,27 @@ QMessageBox* ConfigureWorkspacesController::confirmDeleteWorkspace(int row)
         return nullptr;
     const QString name = rows_[row].workspace.name;
     QString informative = tr("You can't undo this action");
+    const auto counted = [](qsizetype count, const QString& one, const QString& many) {
+        return QString::number(count) + u' ' + (count == 1 ? one : many);
+    };
+    const auto windowsWithTabs = [&](qsizetype windows, qsizetype tabs) {
+        return tr("%1 with %2").arg(counted(windows, tr("window"), tr("windows")), counted(tabs, tr("tab"), tr("tabs")));
+    };
     // Done then opens another workspace's windows in place of the ones on the screen.
     if (rows_[row].origin >= 0 && rows_[row].origin == windows_.session.activeWorkspaceIndex) {
         const std::vector<MainWindow*> open = windows_.mainWindows();
         qsizetype tabs = 0;
         for (const MainWindow* window : open)
             tabs += window->tabWindows().size();
-        const auto counted = [](qsizetype count, const QString& one, const QString& many) {
-            return QString::number(count) + u' ' + (count == 1 ? one : many);
-        };
-        informative = tr("It is the workspace in use: its %1 with %2 close when you choose Done. ")
-                          .arg(counted(qsizetype(open.size()), tr("window"), tr("windows")),
-                               counted(tabs, tr("tab"), tr("tabs"))) +
+        informative = tr("It is the workspace in use: its %1 close when you choose Done. ")
+                          .arg(windowsWithTabs(qsizetype(open.size()), tabs)) +
                       informative;
+    } else if (const QList<Window>& saved = rows_[row].workspace.windows; !saved.isEmpty()) {
+        // What it would open again is lost with it.
+        qsizetype tabs = 0;
+        for (const Window& window : saved)
+            tabs += window.tabs.size();
+        informative = tr("Its %1 will not open again. ").arg(windowsWithTabs(saved.size(), tabs)) + informative;
     }
     return Confirmation::ask(this, QStringLiteral("deleteWorkspaceAlert"), tr("Do you want to delete the workspace '") + name + tr("'?"),
                                  informative, tr("Delete"), [this, row] {

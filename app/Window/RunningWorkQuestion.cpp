@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <algorithm>
+#include <memory>
+
 namespace krel {
 
 namespace {
@@ -80,20 +83,27 @@ bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& cons
     if (!alert)
         return false;
     // The question follows the work: once the last of it has ended nothing is left to stop, and
-    // the step goes ahead as asked.
+    // the step goes ahead as asked, unless some of it failed: then the user stays to see why.
     QPointer<QAbstractButton> go;
+    QPointer<QAbstractButton> stay;
     for (QAbstractButton* button : alert->buttons())
-        if (alert->buttonRole(button) == QMessageBox::AcceptRole)
-            go = button;
-    const auto follow = [alert, go, watched, consequence] {
+        (alert->buttonRole(button) == QMessageBox::AcceptRole ? go : stay) = button;
+    auto asked = std::make_shared<std::vector<std::shared_ptr<Job>>>(work.jobs);
+    const auto follow = [alert, go, stay, watched, asked, consequence] {
         const RunningWork now = runningWork(watched);
-        if (now.names.isEmpty()) {
-            if (go)
-                go->click();
+        for (const std::shared_ptr<Job>& job : now.jobs)
+            if (std::find(asked->begin(), asked->end(), job) == asked->end())
+                asked->push_back(job);
+        if (!now.names.isEmpty()) {
+            alert->setText(stillRunning(now.names));
+            alert->setInformativeText(consequence(now));
             return;
         }
-        alert->setText(stillRunning(now.names));
-        alert->setInformativeText(consequence(now));
+        const bool failed = std::any_of(asked->begin(), asked->end(), [](const std::shared_ptr<Job>& job) {
+            return job->monitor()->state() == JobMonitorState::failed;
+        });
+        if (QAbstractButton* answer = failed ? stay : go)
+            answer->click();
     };
     for (KrelWindowController* tab : tabs)
         if (tab && tab->jobQueue())

@@ -9,9 +9,11 @@
 #include "Jobs/OffInterface.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSet>
 
@@ -312,9 +314,31 @@ void WindowManager::openRepository(const QString& path, GitModulePtr after, Open
     });
 }
 
+namespace {
+
+// A sheet or an alert of the tab waits for the user's answer.
+bool waitsForAnswer(const QWidget* tab)
+{
+    const auto dialogs = tab ? tab->findChildren<QDialog*>() : QList<QDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(),
+                       [](const QDialog* dialog) { return dialog->isVisible() && dialog->windowModality() != Qt::NonModal; });
+}
+
+} // namespace
+
 void WindowManager::openRequestedFolder(const QString& path, OpenCompletion completion)
 {
-    openRepository(path, nullptr, [this, path, completion](const OpenResult& opened) {
+    // A repository handed over from outside put in front of a tab whose sheet waits would have
+    // the sheet look like the new tab's while it still acts on its own repository: the waiting
+    // tab stays in front, the new one beside it.
+    std::vector<QPointer<KrelWindowController>> waiting;
+    for (MainWindow* window : mainWindows())
+        if (KrelWindowController* selected = window->selectedWindow(); waitsForAnswer(selected))
+            waiting.emplace_back(selected);
+    openRepository(path, nullptr, [this, path, completion, waiting](const OpenResult& opened) {
+        for (const QPointer<KrelWindowController>& tab : waiting)
+            if (tab && tab->mainWindow() && waitsForAnswer(tab))
+                tab->mainWindow()->selectWindow(tab);
         if (!opened.ok() && services_.showOpenFailure)
             services_.showOpenFailure(activeWindowController(), path, opened.error());
         if (completion)

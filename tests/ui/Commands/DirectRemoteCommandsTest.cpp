@@ -54,13 +54,13 @@ protected:
         std::shared_ptr<Job> push;
     };
 
-    // Whether the push started.
-    bool startHeldPush(HeldPush& held)
+    // Whether the push started; the server's hook runs `hook`.
+    bool startHeldPush(HeldPush& held, const std::string& hook = "sleep 30\n")
     {
         held.repo.commitFile("b.txt", "two\n", "second");
-        const std::string hook = held.remote.bare.path() + "/hooks/pre-receive";
-        writeFile(hook, "#!/bin/sh\nsleep 30\n");
-        std::filesystem::permissions(hook, std::filesystem::perms::owner_all);
+        const std::string hookFile = held.remote.bare.path() + "/hooks/pre-receive";
+        writeFile(hookFile, "#!/bin/sh\n" + hook);
+        std::filesystem::permissions(hookFile, std::filesystem::perms::owner_all);
         RepositoryController* controller = openTab(held.repo);
         if (!controller || !Push::runPushJob(CommandSupport::hostOf(controller)))
             return false;
@@ -270,6 +270,34 @@ TEST_F(DirectRemoteCommandsTest, TheCloseQuestionGoesOnceTheWorkItNamesHasEnded)
     ASSERT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
     EXPECT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
     EXPECT_TRUE(waitFor([&] { return !tab; }));
+}
+
+// A push the server refused while the quit question waited quit the application with it: the
+// failure went unseen. The question goes, and the user stays with the error.
+TEST_F(DirectRemoteCommandsTest, APushThatFailsWhileTheQuitQuestionWaitsKeepsTheApplicationWithItsError)
+{
+    HeldPush held;
+    const TempDir marks;
+    const std::string release = marks.path() + "/release";
+    ASSERT_TRUE(startHeldPush(held, "while [ ! -e '" + release + "' ]; do sleep 0.1; done\necho 'no pushes today' >&2\nexit 1\n"));
+    const std::string remoteMain = held.remote.bare.git({"rev-parse", "main"});
+    RepositoryController* controller = held.tab->repositoryController();
+    QPointer<QMessageBox> alert;
+    const int quit = quitWithCtrlQAnswering(held.tab->mainWindow(), [&] {
+        if (!std::filesystem::exists(release)) {
+            auto* shown = held.tab->findChild<QMessageBox*>("closeRunningTabAlert");
+            if (shown && shown->isVisible()) {
+                alert = shown;
+                writeFile(release, "");
+            }
+            return false;
+        }
+        return (!alert || !alert->isVisible()) && errorSheetCount(controller) > 0;
+    });
+    EXPECT_EQ(quit, 2) << (quit == 0 ? "the application quit" : "no error shown");
+    ASSERT_TRUE(held.tab);
+    EXPECT_TRUE(lastErrorText(controller).contains("no pushes today")) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(held.remote.bare.git({"rev-parse", "main"}), remoteMain);
 }
 
 // Quitting, or closing the window, while a push runs asks as closing the tab does, naming the push,

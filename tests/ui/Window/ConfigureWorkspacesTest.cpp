@@ -108,21 +108,35 @@ TEST_F(ConfigureWorkspacesTest, OrderRenamingAddingAndDeleting)
     EXPECT_TRUE(sheet->isVisible());
 }
 
-// The workspace in use says that its windows go with it.
-TEST_F(ConfigureWorkspacesTest, DeletingTheWorkspaceInUseSaysItsWindowsClose)
+// The workspace in use says that its windows go with it; another, the windows and tabs it would
+// open again (it said only "You can't undo this action").
+TEST_F(ConfigureWorkspacesTest, DeletingAWorkspaceSaysWhatItsWindowsHold)
 {
     useWorkspaces({"Home", "Work", "Zoo"}, 1);
+    manager().session.workspaces[2].windows = {Window{QRectF(0, 0, 600, 400), false, {"/r/a", "/r/b"}, 0},
+                                               Window{QRectF(40, 40, 600, 400), false, {"/r/c"}, 0}};
     KrelWindowController* tab = manager().openNewWindow();
     manager().openNewWindow();
     auto* sheet = ConfigureWorkspacesController::show(tab);
-    sheet->tableView()->setCurrentCell(1, 0);
-    sheet->deleteButton()->click();
-    QMessageBox* alert = visibleAlert(sheet);
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "Do you want to delete the workspace 'Work'?");
-    EXPECT_EQ(alert->informativeText(),
-              "It is the workspace in use: its 2 windows with 2 tabs close when you choose Done. You can't undo this action");
-    QTest::keyClick(alert, Qt::Key_Escape);
+    const struct {
+        int row;
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {1, "Work", "It is the workspace in use: its 2 windows with 2 tabs close when you choose Done. You can't undo this action"},
+        {2, "Zoo", "Its 2 windows with 3 tabs will not open again. You can't undo this action"},
+        {0, "Home", "You can't undo this action"},
+    };
+    for (const auto& deleted : cases) {
+        sheet->tableView()->setCurrentCell(deleted.row, 0);
+        QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+        QMessageBox* alert = visibleAlert(sheet);
+        ASSERT_TRUE(alert) << deleted.name;
+        EXPECT_EQ(alert->text(), QString("Do you want to delete the workspace '%1'?").arg(deleted.name));
+        EXPECT_EQ(alert->informativeText().toStdString(), deleted.says);
+        QTest::keyClick(alert, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !visibleAlert(sheet); }));
+    }
     EXPECT_EQ(namesIn(sheet), (QStringList{"Home", "Work", "Zoo"}));
 }
 

@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <optional>
+
 using namespace krel;
 using namespace krel::test;
 
@@ -198,6 +200,30 @@ TEST_F(WindowsAndWorkspacesTest, QuickLaunchOnARepositoryManagerTabSwitchesWorks
     ASSERT_TRUE(waitFor([&] { return selectedTitle() == other; })) << selectedTitle().toStdString();
     QTest::keyClick(query, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return manager().session.activeWorkspaceIndex == (before == 0 ? 1 : 0); }));
+}
+
+// `krel <folder>` handed to the running application while a sheet waited on the tab in front put
+// the new tab in front of it: the Push sheet then looked like that tab's, yet pushed its own.
+TEST_F(WindowsAndWorkspacesTest, ARepositoryHandedOverWhileASheetWaitsOpensBehindTheSheetsTab)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    a.git({"remote", "add", "origin", origin.path()});
+    KrelWindowController* tab = openShown(a);
+    MainWindow* window = tab->mainWindow();
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* sheet = waitForNewWindow<PushWindowController>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+
+    std::optional<QString> answered;
+    AppDelegate::instance().handleCommandLine({"krel", QString::fromStdString(b.path())}, QDir::tempPath(),
+                                              [&](const QString& failures) { answered = failures; });
+    ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+    EXPECT_EQ(answered->toStdString(), "");
+    EXPECT_EQ(tabPaths(window), (QStringList{QString::fromStdString(a.path()), QString::fromStdString(b.path())}));
+    EXPECT_EQ(window->selectedWindow(), tab);
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClick(sheet, Qt::Key_Escape);
 }
 
 // How often the window system moved a window.
