@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -354,6 +356,39 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingSaysWhatStoppingEachJobLeaves)
         manager().closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The message being typed when the user quits is in the repository's settings file by the time
+// the application has quit, although its save runs off the GUI thread; the next start shows it.
+TEST_F(LeavingWhileWorkRunsTest, TheMessageTypedAtQuitIsSavedBeforeTheApplicationEnds)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    KrelWindowController* tab = open(repo.path());
+    ASSERT_TRUE(tab);
+    MainWindow* window = tab->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    tab->repositoryController()->showCommitView(false);
+    auto* view = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+    ASSERT_TRUE(view);
+    QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(view->messageTextView(), QStringLiteral("typed at quit"));
+
+    quitWithCtrlQ();
+    QFile settings(QString::fromStdString(repo.file(".git/krel-settings")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(settings.readAll()).object().value("draftMessage").toString(), "typed at quit");
+
+    launch();
+    KrelWindowController* again = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (again = tabShowing(repo.path())) && again->repositoryController(); }));
+    again->repositoryController()->showCommitView(false);
+    auto* shown = qobject_cast<CommitController*>(again->repositoryController()->commitView());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(waitFor([&] { return shown->commitMessage() == "typed at quit"; })) << shown->commitMessage().toStdString();
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
