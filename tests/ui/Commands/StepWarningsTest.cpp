@@ -37,6 +37,13 @@ void placeIdleHook(const TestRepo& repo, const std::string& name)
                                                                         std::filesystem::perms::owner_write);
 }
 
+// Someone else's commit on the remote's main, for the clone to take.
+void pushFromOther(TestRepo& other)
+{
+    other.commitFile("b.txt", "two\n", "second");
+    other.git({"push", "-q", "origin", "main"});
+}
+
 struct Step {
     const char* item; // in the Repository menu
     // Makes the clone's step one git warns about.
@@ -52,8 +59,7 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
     const Step steps[] = {
         {"Fetch",
          [](TestRepo& clone, TestRepo& other) {
-             other.commitFile("b.txt", "two\n", "second");
-             other.git({"push", "-q", "origin", "main"});
+             pushFromOther(other);
              placeIdleHook(clone, "reference-transaction");
          },
          "hint: The '.git/hooks/reference-transaction' hook was ignored because it's not set as executable.",
@@ -62,8 +68,7 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
          }},
         {"Pull",
          [](TestRepo& clone, TestRepo& other) {
-             other.commitFile("b.txt", "two\n", "second");
-             other.git({"push", "-q", "origin", "main"});
+             pushFromOther(other);
              placeIdleHook(clone, "post-merge");
          },
          "hint: The '.git/hooks/post-merge' hook was ignored because it's not set as executable.",
