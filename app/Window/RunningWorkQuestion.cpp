@@ -6,6 +6,7 @@
 #include "Window/KrelWindowController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -68,6 +69,17 @@ QString stoppingConsequence(const RunningWork& work)
     return lines.join(u'\n');
 }
 
+// A sheet or prompt open over the window (a password prompt of the running push) holds the keys:
+// the question goes on top of it, else it would show beside it and take none.
+QWidget* aboveOpenSheets(QWidget* target)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    for (QWidget* ancestor = modal; ancestor; ancestor = ancestor->parentWidget())
+        if (ancestor == target->window())
+            return modal;
+    return target;
+}
+
 bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& consequence, const QString& leaveTitle,
          std::function<void()> leave, QWidget* on)
 {
@@ -75,7 +87,7 @@ bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& cons
     const RunningWork work = runningWork(watched);
     if (work.names.isEmpty())
         return true;
-    QMessageBox* alert = Confirmation::ask(on ? on : work.asking, QStringLiteral("closeRunningTabAlert"),
+    QMessageBox* alert = Confirmation::ask(aboveOpenSheets(on ? on : work.asking), QStringLiteral("closeRunningTabAlert"),
                                            stillRunning(work.names), consequence(work), leaveTitle, std::move(leave));
     if (!alert)
         return false;

@@ -391,4 +391,48 @@ TEST_F(LeavingWhileWorkRunsTest, TheMessageTypedAtQuitIsSavedBeforeTheApplicatio
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Quitting while a sheet is open over the running work's window puts the question on top of the
+// sheet, where the keys are: Return there answers it, and the sheet stays as it was.
+TEST_F(LeavingWhileWorkRunsTest, TheQuitQuestionComesOverASheetOpenOnTheWindow)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    const TempDir marks;
+    const std::string release = marks.path() + "/release";
+    holdNextCommit(repo, release);
+    KrelWindowController* tab = open(repo.path());
+    ASSERT_TRUE(tab);
+    MainWindow* window = tab->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(startHeldCommit(tab));
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
+
+    QWidget* questionParent = nullptr;
+    bool answeredThere = false;
+    EXPECT_EQ(quitWithCtrlQAnswering(sheet, [&] {
+                  QMessageBox* question = shownQuestion();
+                  if (!question)
+                      return false;
+                  questionParent = question->parentWidget();
+                  QWidget* keys = QApplication::focusWidget();
+                  answeredThere = keys && keys->window() == question;
+                  QTest::keyClick(keys ? keys : question, Qt::Key_Return);
+                  return true;
+              }),
+              2)
+        << "the application quit";
+    EXPECT_EQ(questionParent, sheet);
+    EXPECT_TRUE(answeredThere);
+    EXPECT_TRUE(waitFor([] { return !shownQuestion(); }));
+    EXPECT_TRUE(sheet->isVisible());
+
+    QFile(QString::fromStdString(release)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitFor([&] { return tab->jobQueue()->runningJobCount() == 0; }, 30000));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
