@@ -2,11 +2,11 @@
 
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Sheets/AboveOpenSheets.h"
 #include "Sheets/Confirmation.h"
 #include "Window/KrelWindowController.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -67,17 +67,6 @@ QString stoppingConsequence(const RunningWork& work)
     for (const auto& job : work.jobs)
         lines << job->name() + ": " + whatStoppingLeaves(*job);
     return lines.join(u'\n');
-}
-
-// A sheet or prompt open over the window (a password prompt of the running push) holds the keys:
-// the question goes on top of it, else it would show beside it and take none.
-QWidget* aboveOpenSheets(QWidget* target)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    for (QWidget* ancestor = modal; ancestor; ancestor = ancestor->parentWidget())
-        if (ancestor == target->window())
-            return modal;
-    return target;
 }
 
 bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& consequence, const QString& leaveTitle,

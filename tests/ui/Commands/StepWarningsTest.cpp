@@ -123,5 +123,41 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
     }
 }
 
+// Warnings of a step that ended while the user had a sheet open come over that sheet, where the
+// keys are; answered, the sheet is as it was.
+TEST_F(StepWarningsTest, WarningsOfAStepEndingUnderAnOpenSheetComeOverIt)
+{
+    giveWindowCommands();
+    Remote remote;
+    TempDir folder;
+    TestRepo clone = cloneWithOrigin(remote, folder);
+    TestRepo other = otherClone(remote, folder);
+    pushFromOther(other);
+    placeIdleHook(clone, "reference-transaction");
+    const std::string release = folder.path() + "/release";
+    clone.git({"config", "remote.origin.uploadpack",
+               "while [ ! -e '" + release + "' ]; do sleep 0.1; done; git-upload-pack"});
+    RepositoryController* controller = openTab(clone);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(menu);
+    clickMenuItem(menu, QStringLiteral("Fetch"));
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
+
+    writeFile(release, "");
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = shownWarnings()); }, 30000));
+    EXPECT_EQ(alert->parentWidget(), sheet);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : alert, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([] { return !shownWarnings(); }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(clone.git({"rev-parse", "origin/main"}), remote.bare.git({"rev-parse", "main"}));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 } // namespace krel::test
