@@ -2,8 +2,8 @@
 
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Sheets/AboveOpenSheets.h"
 #include "Sheets/Confirmation.h"
+#include "Widgets/Layout/AboveOpenSheets.h"
 #include "Window/KrelWindowController.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "Sheets/Errors/GitWarnings.h"
 
-#include "Sheets/AboveOpenSheets.h"
+#include "Widgets/Layout/AboveOpenSheets.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "Sheets/AboveOpenSheets.h"
+#include "Widgets/Layout/AboveOpenSheets.h"
 
 #include <QApplication>
 #include <QWidget>
