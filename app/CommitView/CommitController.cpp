@@ -20,9 +20,10 @@
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Refs/RepositoryReferences.h"
+#include "Git/Repository/DraftSaves.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
-#include "Git/Repository/RepositorySettings.h"
+#include "Git/Repository/DraftSaves.h"
 #include "Git/Status/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
@@ -393,13 +394,13 @@ void CommitController::commit()
                                                                       const JobMonitor& monitor) {
             // Committed: the message is used up, also for a tab closed meanwhile and opened again.
             if (outcome.ok()) {
-                RepositorySettings::saveDraftMessage(*module, QString());
-                RepositorySettings::saveAmendDraft(*module, std::nullopt);
+                DraftSaves::keepMessage(module, QString());
+                DraftSaves::keepAmend(module, std::nullopt);
             }
             if (!self)
                 return;
             if (!outcome.ok())
-                self->messageEditor_->keepTypedMessage(*module, amend);
+                self->messageEditor_->keepTypedMessage(module, amend);
             self->committingInProgress_ = false;
             self->updateControls();
             RepositoryDocument* document = host ? host->repositoryDocument() : nullptr;

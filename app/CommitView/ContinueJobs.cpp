@@ -7,8 +7,8 @@
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
+#include "Git/Repository/DraftSaves.h"
 #include "Git/Repository/GitModule.h"
-#include "Git/Repository/RepositorySettings.h"
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/Confirmation.h"
@@ -98,12 +98,14 @@ void schedule(CommitController& commitView, Kind kind, git::rebase::EmptiedStepC
     auto job = CommandSupport::scheduleJob(
         CommandSupport::hostOf(controller), jobName(kind),
         [kind, snapshot, finished, emptied, typed](const std::shared_ptr<JobMonitor>& monitor) {
+            // In line with the saves the view asked before: git reads the message file next.
             if (typed)
-                RepositorySettings::saveDraftMessage(*snapshot.module, *typed);
+                DraftSaves::keepMessage(snapshot.module, *typed);
+            DraftSaves::waitUntilWritten();
             *finished = runContinue(kind, snapshot, emptied, monitor);
             // Used up, also for a tab closed meanwhile and opened again.
             if (finished->clearMessage)
-                RepositorySettings::saveDraftMessage(*snapshot.module, QString());
+                DraftSaves::keepMessage(snapshot.module, QString());
             return finished->outcome;
         },
         [self, finished](SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor&) {

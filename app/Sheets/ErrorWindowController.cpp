@@ -8,7 +8,7 @@
 #include "Git/Commands/Lfs/LfsLocks.h"
 #include "Git/Commands/Remotes/Fetch.h"
 #include "Git/Remotes/RemoteAccount.h"
-#include "Git/Repository/RepositorySettings.h"
+#include "Git/Repository/DraftSaves.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/Errors/ErrorHeadline.h"
@@ -400,9 +400,9 @@ void ErrorWindowController::commitWithoutHooks()
             const auto committed = git::commit::run(module, message, signOff, amend, push, true, monitor);
             return committed.ok() ? std::nullopt : std::optional(committed.error());
         },
-        [self = QPointer<ErrorWindowController>(this), push = error_.commitAndPush](krel::GitModule& module) {
-            RepositorySettings::saveDraftMessage(module, QString());
-            RepositorySettings::saveAmendDraft(module, std::nullopt);
+        [self = QPointer<ErrorWindowController>(this), push = error_.commitAndPush](const GitModulePtr& module) {
+            DraftSaves::keepMessage(module, QString());
+            DraftSaves::keepAmend(module, std::nullopt);
             SheetHost* tab = self ? self->host() : nullptr;
             if (const ErrorRepairs* offered = tab ? tab->errorRepairs() : nullptr; offered && offered->committedWithoutHooks)
                 offered->committedWithoutHooks(*tab, push);
@@ -411,7 +411,7 @@ void ErrorWindowController::commitWithoutHooks()
 }
 
 void ErrorWindowController::runRepairWork(const QString& name, RepairWork work,
-                                          std::function<void(krel::GitModule&)> onSuccess, bool refreshAfter)
+                                          std::function<void(const GitModulePtr&)> onSuccess, bool refreshAfter)
 {
     SheetHost* tab = host();
     if (!tab || !tab->gitModule())
@@ -431,7 +431,7 @@ void ErrorWindowController::runRepairWork(const QString& name, RepairWork work,
                     self->result = KrelSheetResult::failure(*failure);
                 } else {
                     if (onSuccess)
-                        onSuccess(*module);
+                        onSuccess(module);
                     self->result = KrelSheetResult::success();
                 }
                 SheetHost* tab = refreshAfter ? self->host() : nullptr;

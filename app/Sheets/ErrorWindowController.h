@@ -60,7 +60,7 @@ private:
         std::function<std::optional<ResultError>(const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor)>;
     // The repair as a job of the window; the sheet ends with its outcome, then, with
     // `refreshAfter`, the window's content is refreshed.
-    void runRepairWork(const QString& name, RepairWork work, std::function<void(krel::GitModule&)> onSuccess,
+    void runRepairWork(const QString& name, RepairWork work, std::function<void(const GitModulePtr&)> onSuccess,
                        bool refreshAfter);
     void forceFetch();
     bool canRepair(const ResultError& error) const;

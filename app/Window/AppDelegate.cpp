@@ -31,6 +31,7 @@
 #include "Window/MainWindow.h"
 #include "Appearance/Theme.h"
 #include "Window/WindowManager.h"
+#include "Git/Repository/DraftSaves.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/CredentialRedactor.h"
 #include "Widgets/Menus/ClearMenu.h"
@@ -426,6 +427,8 @@ void AppDelegate::terminate()
         if (window->isVisible())
             window->close();
     }
+    // The closing windows kept what was typed in their commit views.
+    DraftSaves::waitUntilWritten();
     QCoreApplication::exit(0);
 }
 

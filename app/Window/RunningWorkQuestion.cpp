@@ -3,6 +3,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/Confirmation.h"
+#include "Widgets/Layout/AboveOpenSheets.h"
 #include "Window/KrelWindowController.h"
 
 #include <QAbstractButton>
@@ -78,7 +79,7 @@ bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& cons
     const RunningWork work = runningWork(watched);
     if (work.names.isEmpty())
         return true;
-    QMessageBox* alert = Confirmation::ask(on ? on : work.asking, QStringLiteral("closeRunningTabAlert"),
+    QMessageBox* alert = Confirmation::ask(aboveOpenSheets(on ? on : work.asking), QStringLiteral("closeRunningTabAlert"),
                                            stillRunning(work.names), consequence(work), leaveTitle, std::move(leave));
     if (!alert)
         return false;

@@ -1,7 +1,7 @@
 #include "Commands/Reset/CommitDraft.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Repository/RepositorySettings.h"
+#include "Git/Repository/DraftSaves.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 
@@ -16,8 +16,8 @@ void clearEditor(SheetHost& host)
 
 void clearSavedDraft(SheetHost& host)
 {
-    if (const RepositoryDocument* document = host.repositoryDocument(); document && document->gitModule())
-        RepositorySettings::saveDraftMessage(*document->gitModule(), QString());
+    if (const RepositoryDocument* document = host.repositoryDocument())
+        DraftSaves::keepMessage(document->gitModule(), QString());
 }
 
 } // namespace krel::CommitDraft

@@ -6,6 +6,7 @@
 #include "Git/Commands/Config/Config.h"
 #include "Git/Commands/Log/Log.h"
 #include "Git/Refs/ReadHead.h"
+#include "Git/Repository/DraftSaves.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/OffInterface.h"
@@ -140,12 +141,12 @@ void CommitMessageEditor::amendStateChanged()
     if (amending()) {
         // Fields still waiting for the draft do not hold it yet.
         if (!messageReadPending())
-            RepositorySettings::saveDraftMessage(*module, commitMessage());
+            DraftSaves::keepMessage(module, commitMessage());
         showAmendMessage();
     } else {
         // Leaving the amend gives up what was typed for it.
         amendedSha_.reset();
-        RepositorySettings::saveAmendDraft(*module, std::nullopt);
+        DraftSaves::keepAmend(module, std::nullopt);
         showPreparedMessage();
     }
 }
@@ -158,18 +159,17 @@ void CommitMessageEditor::stopAmending()
 
 void CommitMessageEditor::operationChanged()
 {
-    if (const GitModulePtr module = gitModule())
-        RepositorySettings::saveDraftMessage(*module, QString());
+    DraftSaves::keepMessage(gitModule(), QString());
     stopAmending();
     showPreparedMessage();
 }
 
-void CommitMessageEditor::keepTypedMessage(GitModule& module, bool amend)
+void CommitMessageEditor::keepTypedMessage(const GitModulePtr& module, bool amend)
 {
     if (amend)
         keepAmendMessage(module);
     else
-        RepositorySettings::saveDraftMessage(module, commitMessage());
+        DraftSaves::keepMessage(module, commitMessage());
 }
 
 void CommitMessageEditor::showAmendMessage()
@@ -179,7 +179,7 @@ void CommitMessageEditor::showAmendMessage()
         return;
     amendedSha_.reset();
     const uint64_t generation = startMessageRead();
-    runOffInterface(
+    DraftSaves::readAfterSaves(
         this,
         [module] {
             const auto head = resolveHeadSha(*module);
@@ -200,10 +200,10 @@ void CommitMessageEditor::showAmendMessage()
         });
 }
 
-void CommitMessageEditor::keepAmendMessage(GitModule& module)
+void CommitMessageEditor::keepAmendMessage(const GitModulePtr& module)
 {
     if (amendedSha_)
-        RepositorySettings::saveAmendDraft(module, RepositorySettings::AmendDraft{amendedSha_->hexString(), commitMessage()});
+        DraftSaves::keepAmend(module, RepositorySettings::AmendDraft{amendedSha_->hexString(), commitMessage()});
 }
 
 void CommitMessageEditor::showMessageReadBy(std::function<QString(GitModule&)> read)
@@ -212,7 +212,7 @@ void CommitMessageEditor::showMessageReadBy(std::function<QString(GitModule&)> r
     if (!module)
         return;
     const uint64_t generation = startMessageRead();
-    runOffInterface(
+    DraftSaves::readAfterSaves(
         this, [module, read = std::move(read)] { return read(*module); },
         [this, generation](const QString& message) {
             if (readGeneration_ != generation)
@@ -299,9 +299,9 @@ void CommitMessageEditor::fieldFocusChanged(bool focused)
     // While amending they hold the last commit's message, kept apart: the draft stays the one for a new commit.
     if (!focused && module && editable_ && !messageReadPending()) {
         if (amending())
-            keepAmendMessage(*module);
+            keepAmendMessage(module);
         else
-            RepositorySettings::saveDraftMessage(*module, commitMessage());
+            DraftSaves::keepMessage(module, commitMessage());
     }
     QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
         const bool inFields = subjectField_->hasFocus() || descriptionField_->hasFocus();

@@ -51,7 +51,7 @@ public:
     // An operation started or ended: its message replaces the one being written.
     void operationChanged();
     // A commit failed: what was typed stays, for the amend or as the draft.
-    void keepTypedMessage(GitModule& module, bool amend);
+    void keepTypedMessage(const GitModulePtr& module, bool amend);
 
     // Whether the repository's state lets the user write a message; the view says so on every change.
     void setEditable(bool editable);
@@ -73,7 +73,7 @@ private:
     // The message typed earlier for amending HEAD, else HEAD's own; read off the GUI thread.
     void showAmendMessage();
     // Stores the message typed for amending, for the commit it was read for.
-    void keepAmendMessage(GitModule& module);
+    void keepAmendMessage(const GitModulePtr& module);
     // Replaces the message with what `read` answers off the GUI thread, unless it changed before.
     void showMessageReadBy(std::function<QString(GitModule&)> read);
     // A message read off the GUI thread replaces the fields only when they still hold what they

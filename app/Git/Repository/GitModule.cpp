@@ -1,5 +1,6 @@
 #include "Git/Repository/GitModule.h"
 
+#include "Git/Repository/DraftSaves.h"
 #include "Git/Repository/GitConfig.h"
 #include "Git/Repository/PreparedCommitMessage.h"
 #include "Git/Repository/Submodule.h"
@@ -148,7 +149,14 @@ const QString& GitModule::mainGitDirectory() const
 
 RepositorySettings& GitModule::settings()
 {
-    std::call_once(settingsOnce_, [this] { settings_ = RepositorySettings::load(*this); });
+    // Another window of the repository may still be writing the message typed there. Waited for
+    // outside the once: a save of this very module needs it.
+    if (!settingsLoaded_.load(std::memory_order_acquire))
+        DraftSaves::waitUntilWritten();
+    std::call_once(settingsOnce_, [this] {
+        settings_ = RepositorySettings::load(*this);
+        settingsLoaded_.store(true, std::memory_order_release);
+    });
     return *settings_;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,7 @@ private:
     mutable std::once_flag mainGitDirectoryOnce_;
     mutable QString mainGitDirectory_;
     std::once_flag settingsOnce_;
+    std::atomic<bool> settingsLoaded_{false};
     std::unique_ptr<RepositorySettings> settings_;
 };
 

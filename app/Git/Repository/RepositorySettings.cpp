@@ -2,6 +2,7 @@
 
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/PreparedCommitMessage.h"
+#include "platform/GuiThreadWait.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -241,6 +242,7 @@ void RepositorySettings::save(GitModule& module)
 
 void RepositorySettings::saveDraftMessage(GitModule& module, const QString& message)
 {
+    const auto wait = GuiThreadWait::onDisk("the draft message of " + module.gitDirectory());
     // During an operation its own message file keeps what was typed: it survives a restart and
     // goes when git ends the operation. Clearing leaves git's message in place.
     if (const auto operationFile = preparedmessage::operationMessageFile(module.gitDirectory())) {
@@ -256,6 +258,7 @@ void RepositorySettings::saveDraftMessage(GitModule& module, const QString& mess
 
 void RepositorySettings::saveAmendDraft(GitModule& module, const std::optional<AmendDraft>& draft)
 {
+    const auto wait = GuiThreadWait::onDisk("the amend draft of " + module.gitDirectory());
     if (module.settings().values().amendDraft == draft)
         return;
     module.settings().modify([&](Values& v) { v.amendDraft = draft; });

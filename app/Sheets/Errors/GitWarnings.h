@@ -11,7 +11,8 @@ namespace krel {
 // so they reach the user.
 namespace GitWarnings {
 
-// A window-modal alert on `parent`'s window with git's warnings in git's words; nothing for none.
+// A window-modal alert on `parent`'s window (over a sheet open there) with git's warnings in git's
+// words; nothing for none.
 void show(QWidget* parent, const QString& stepName, const QStringList& warnings);
 
 } // namespace GitWarnings

@@ -385,7 +385,7 @@ TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     GitModule& module = *controller->document()->gitModule();
-    RepositorySettings::saveDraftMessage(module, QStringLiteral("keep me"));
+    testWaitsFor([&] { RepositorySettings::saveDraftMessage(module, QStringLiteral("keep me")); });
 
     // Nothing to abort: git fails, and the draft stays.
     AbortConflict::execute(CommandSupport::hostOf(controller), RepositoryState::AmInProgress{});
@@ -567,7 +567,7 @@ TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuc
     for (const auto& [outcome, draft] : {std::pair{KrelSheetResult::cancel(), "kept"},
                                          std::pair{KrelSheetResult::failure(ResultError(ResultError::Kind::generic, "no")), "kept"},
                                          std::pair{KrelSheetResult::success(), ""}}) {
-        RepositorySettings::saveDraftMessage(module, QStringLiteral("kept"));
+        testWaitsFor([&] { RepositorySettings::saveDraftMessage(module, QStringLiteral("kept")); });
         bool ended = false;
         recordSheets(outcome);
         onSheetMade = [&ended](KrelSheetController* sheet) {
@@ -577,7 +577,8 @@ TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuc
         ResetBranch::execute(CommandSupport::hostOf(controller), revision);
         ASSERT_TRUE(waitFor([&] { return ended; }));
         ASSERT_TRUE(waitForRefresh(controller));
-        EXPECT_EQ(module.settings().values().draftMessage, draft);
+        EXPECT_TRUE(waitFor([&] { return module.settings().values().draftMessage == draft; }))
+            << module.settings().values().draftMessage.toStdString();
     }
     EXPECT_EQ(errorSheetCount(controller), 1);
 }

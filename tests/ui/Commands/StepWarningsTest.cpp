@@ -37,6 +37,13 @@ void placeIdleHook(const TestRepo& repo, const std::string& name)
                                                                         std::filesystem::perms::owner_write);
 }
 
+// Someone else's commit on the remote's main, for the clone to take.
+void pushFromOther(TestRepo& other)
+{
+    other.commitFile("b.txt", "two\n", "second");
+    other.git({"push", "-q", "origin", "main"});
+}
+
 struct Step {
     const char* item; // in the Repository menu
     // Makes the clone's step one git warns about.
@@ -52,8 +59,7 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
     const Step steps[] = {
         {"Fetch",
          [](TestRepo& clone, TestRepo& other) {
-             other.commitFile("b.txt", "two\n", "second");
-             other.git({"push", "-q", "origin", "main"});
+             pushFromOther(other);
              placeIdleHook(clone, "reference-transaction");
          },
          "hint: The '.git/hooks/reference-transaction' hook was ignored because it's not set as executable.",
@@ -62,8 +68,7 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
          }},
         {"Pull",
          [](TestRepo& clone, TestRepo& other) {
-             other.commitFile("b.txt", "two\n", "second");
-             other.git({"push", "-q", "origin", "main"});
+             pushFromOther(other);
              placeIdleHook(clone, "post-merge");
          },
          "hint: The '.git/hooks/post-merge' hook was ignored because it's not set as executable.",
@@ -116,6 +121,42 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
         manager().closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Warnings of a step that ended while the user had a sheet open come over that sheet, where the
+// keys are; answered, the sheet is as it was.
+TEST_F(StepWarningsTest, WarningsOfAStepEndingUnderAnOpenSheetComeOverIt)
+{
+    giveWindowCommands();
+    Remote remote;
+    TempDir folder;
+    TestRepo clone = cloneWithOrigin(remote, folder);
+    TestRepo other = otherClone(remote, folder);
+    pushFromOther(other);
+    placeIdleHook(clone, "reference-transaction");
+    const std::string release = folder.path() + "/release";
+    clone.git({"config", "remote.origin.uploadpack",
+               "while [ ! -e '" + release + "' ]; do sleep 0.1; done; git-upload-pack"});
+    RepositoryController* controller = openTab(clone);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(menu);
+    clickMenuItem(menu, QStringLiteral("Fetch"));
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
+
+    writeFile(release, "");
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = shownWarnings()); }, 30000));
+    EXPECT_EQ(alert->parentWidget(), sheet);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : alert, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([] { return !shownWarnings(); }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(clone.git({"rev-parse", "origin/main"}), remote.bare.git({"rev-parse", "main"}));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

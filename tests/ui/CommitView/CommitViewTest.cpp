@@ -40,6 +40,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -705,9 +707,41 @@ TEST_F(CommitViewTest, FocusInsertsTheTemplateAndLeavingUntouchedRemovesIt)
     QTest::keyClicks(subject, " edited");
     view->amendCheckBox()->setFocus();
     const QString edited = "Template subject edited\n\nTemplate body";
-    EXPECT_EQ(controller->document()->gitModule()->settings().values().draftMessage, edited);
+    EXPECT_TRUE(waitFor([&] { return controller->document()->gitModule()->settings().values().draftMessage == edited; }));
     ASSERT_TRUE(waitForFocusHandling());
     EXPECT_EQ(view->commitMessage(), edited);
+}
+
+// The draft as the repository's settings file holds it.
+QString savedDraft(const TestRepo& repo)
+{
+    QFile file(QString::fromStdString(repo.file(".git/krel-settings")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("draftMessage").toString();
+}
+
+// Each time the keys leave the message its draft is saved, off the GUI thread: the file ends with
+// the last one typed, never an earlier save landing after it.
+TEST_F(CommitViewTest, DraftSavesLandInTheOrderTypedWithoutTheGuiThreadWaiting)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    CommitHeaderTextView* subject = view->messageTextView();
+    QString typed;
+    for (const QString word : {"one", " two", " three", " four", " five"}) {
+        subject->setFocus();
+        QTest::keyClick(subject, Qt::Key_End);
+        QTest::keyClicks(subject, word);
+        typed += word;
+        view->amendCheckBox()->setFocus();
+    }
+    EXPECT_TRUE(waitFor([&] { return savedDraft(repo) == typed; })) << savedDraft(repo).toStdString();
+    ASSERT_TRUE(waitForReads());
+    EXPECT_EQ(savedDraft(repo), typed);
 }
 
 TEST_F(CommitViewTest, DescriptionGrowsWithItsTextUpToTheStateLimit)

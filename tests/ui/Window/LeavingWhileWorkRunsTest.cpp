@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -354,6 +356,83 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingSaysWhatStoppingEachJobLeaves)
         manager().closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The message being typed when the user quits is in the repository's settings file by the time
+// the application has quit, although its save runs off the GUI thread; the next start shows it.
+TEST_F(LeavingWhileWorkRunsTest, TheMessageTypedAtQuitIsSavedBeforeTheApplicationEnds)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    KrelWindowController* tab = open(repo.path());
+    ASSERT_TRUE(tab);
+    MainWindow* window = tab->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    tab->repositoryController()->showCommitView(false);
+    auto* view = qobject_cast<CommitController*>(tab->repositoryController()->commitView());
+    ASSERT_TRUE(view);
+    QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(view->messageTextView(), QStringLiteral("typed at quit"));
+
+    quitWithCtrlQ();
+    QFile settings(QString::fromStdString(repo.file(".git/krel-settings")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(settings.readAll()).object().value("draftMessage").toString(), "typed at quit");
+
+    launch();
+    KrelWindowController* again = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (again = tabShowing(repo.path())) && again->repositoryController(); }));
+    again->repositoryController()->showCommitView(false);
+    auto* shown = qobject_cast<CommitController*>(again->repositoryController()->commitView());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(waitFor([&] { return shown->commitMessage() == "typed at quit"; })) << shown->commitMessage().toStdString();
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Quitting while a sheet is open over the running work's window puts the question on top of the
+// sheet, where the keys are: Return there answers it, and the sheet stays as it was.
+TEST_F(LeavingWhileWorkRunsTest, TheQuitQuestionComesOverASheetOpenOnTheWindow)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    const TempDir marks;
+    const std::string release = marks.path() + "/release";
+    holdNextCommit(repo, release);
+    KrelWindowController* tab = open(repo.path());
+    ASSERT_TRUE(tab);
+    MainWindow* window = tab->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(startHeldCommit(tab));
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
+
+    QWidget* questionParent = nullptr;
+    bool answeredThere = false;
+    EXPECT_EQ(quitWithCtrlQAnswering(sheet, [&] {
+                  QMessageBox* question = shownQuestion();
+                  if (!question)
+                      return false;
+                  questionParent = question->parentWidget();
+                  QWidget* keys = QApplication::focusWidget();
+                  answeredThere = keys && keys->window() == question;
+                  QTest::keyClick(keys ? keys : question, Qt::Key_Return);
+                  return true;
+              }),
+              2)
+        << "the application quit";
+    EXPECT_EQ(questionParent, sheet);
+    EXPECT_TRUE(answeredThere);
+    EXPECT_TRUE(waitFor([] { return !shownQuestion(); }));
+    EXPECT_TRUE(sheet->isVisible());
+
+    QFile(QString::fromStdString(release)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitFor([&] { return tab->jobQueue()->runningJobCount() == 0; }, 30000));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

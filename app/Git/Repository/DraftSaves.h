@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositorySettings.h"
+#include "Jobs/OffInterface.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace krel {
+
+// The commit message the user typed, kept off the interface thread one save at a time in the
+// order asked, so that a later save never lands before an earlier one.
+namespace DraftSaves {
+
+// Into the operation's message file, else the repository's draft (RepositorySettings::saveDraftMessage).
+void keepMessage(GitModulePtr module, QString message);
+// The message typed while amending; none forgets it.
+void keepAmend(GitModulePtr module, std::optional<RepositorySettings::AmendDraft> draft);
+// Runs `task` behind the saves asked so far, on the same lane.
+void afterSaves(std::function<void()> task);
+// Blocks until every save asked has been written: before the process ends, and before a
+// repository's settings are read again. At once on the lane itself.
+void waitUntilWritten();
+
+// Like runOffInterface, but `work` sees every save asked before it: a draft read back to be shown.
+template <class Work, class Deliver>
+void readAfterSaves(QObject* context, Work work, Deliver deliver)
+{
+    afterSaves([context = QPointer<QObject>(context), work = std::move(work), deliver = std::move(deliver)]() mutable {
+        postToInterface(context, [deliver = std::move(deliver), answer = work()]() mutable { deliver(answer); });
+    });
+}
+
+} // namespace DraftSaves
+
+} // namespace krel
