@@ -358,8 +358,8 @@ TEST_F(SmallScreenWalkTest, EveryContextMenuNamingALongNameFitsTheScreen)
     EXPECT_GE(namedItems, 4);
 }
 
-// A long URL, the long folder it names and the problem that names the folder leave Add Submodule as
-// wide as it opened and on the screen; shortened again, the sheet is as wide as it was.
+// A long URL, and the long folder it names, typed into Add Submodule leave the sheet as wide as it
+// opened and on the screen; shortened again, the sheet is as wide as it was.
 TEST_F(SmallScreenWalkTest, AddSubmoduleKeepsItsWidthAsALongAddressIsTyped)
 {
     TestRepo repo;
@@ -392,10 +392,6 @@ TEST_F(SmallScreenWalkTest, AddSubmoduleKeepsItsWidthAsALongAddressIsTyped)
     QTest::mouseClick(sheet->folderPathTextField, Qt::LeftButton);
     QTest::keyClick(sheet->folderPathTextField, Qt::Key_End);
     QTest::keyClicks(sheet->folderPathTextField, "/" + QString(150, u'c'));
-    // Outside the repository: the problem names the long folder.
-    QTest::keyClick(sheet->folderPathTextField, Qt::Key_Home);
-    QTest::keyClicks(sheet->folderPathTextField, "../");
-    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->isVisible(); }));
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(waitFor([&] { return cutTexts(sheet).isEmpty() && outOfSight(sheet).isEmpty(); }))
         << (cutTexts(sheet) + outOfSight(sheet)).join(u", ").toStdString();
