@@ -597,7 +597,7 @@ void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
             self->setStageJob(nullptr);
             StageFilesJob::complete(host, *snapshot, *result);
         },
-        Job::logged | Job::activatable);
+        Job::logged | Job::activatable | Job::warningsLoggedOnly);
     if (job)
         setStageJob(std::move(job));
 }

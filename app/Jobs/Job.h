@@ -29,6 +29,9 @@ public:
     // part; a job with neither leaves its local work half done.
     static constexpr uint8_t sendsToRemote = 16;
     static constexpr uint8_t fetchesFromRemote = 32;
+    // Its warnings stay in the activity log: staging a file git converts line endings of would
+    // otherwise bring an alert on every click.
+    static constexpr uint8_t warningsLoggedOnly = 64;
     // What an operation the user started and waits for usually is.
     static constexpr uint8_t foreground = logged | activatable | shownAtOnce;
 

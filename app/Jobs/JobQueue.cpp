@@ -38,7 +38,7 @@ void JobQueue::run(const std::shared_ptr<Job>& job, uint64_t ticket)
     job->setStatus(Job::Status::finished);
     emit jobsChanged();
     const JobMonitorState state = job->monitor()->state();
-    if ((job->flags() & (Job::logged | Job::background)) == Job::logged && state != JobMonitorState::failed &&
+    if ((job->flags() & (Job::logged | Job::background | Job::warningsLoggedOnly)) == Job::logged && state != JobMonitorState::failed &&
         state != JobMonitorState::canceled) {
         if (const QStringList warnings = job->monitor()->gitWarnings(); !warnings.isEmpty())
             emit jobSucceededWithWarnings(job->name(), warnings);

@@ -197,6 +197,25 @@ TEST_F(FileListMenusTest, CtrlDStartsTheDiffToolOnlyForFilesWithTwoVersions)
 }
 
 // During a merge the conflict items name the two sides; choosing one resolves to it.
+// git warns on every staging of a file whose line endings it converts: the warning goes to the
+// activity log, not into an alert on each click.
+TEST_F(FileListMenusTest, StagingAFileGitWarnsAboutBringsNoAlert)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.git({"config", "core.autocrlf", "true"});
+    repo.write("a.txt", "a2\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    chooseInListMenu(view, true, "a.txt", "Stage");
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"diff", "--cached", "--name-only"}) == std::vector<std::string>{"a.txt"}; }));
+    ASSERT_TRUE(waitForStaging(view));
+    QCoreApplication::processEvents();
+    for (QWidget* widget : QApplication::allWidgets())
+        EXPECT_FALSE(widget->objectName() == QStringLiteral("gitWarnings") && widget->isVisible());
+}
+
 TEST_F(FileListMenusTest, RightClickedRowsAreStagedUnstagedAndCopiedByTheCommitView)
 {
     TestRepo repo;
