@@ -230,8 +230,11 @@ QString AccountRepositoriesController::cloneUrl(const GitServiceRepository& repo
     });
     if (sameKind < 2)
         return plain;
+    // Only a web address carries the account's user; git reads one in a git:// address as part of
+    // the host name.
     QUrl url(plain, QUrl::StrictMode);
-    if (!url.isValid())
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return plain;
     url.setUserName(account.username());
     return url.toString();

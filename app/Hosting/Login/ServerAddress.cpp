@@ -9,7 +9,8 @@ namespace krel::ServerAddress {
 std::optional<QUrl> parse(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid() || url.host().isEmpty())
+    // The address is stored and shown as the account's: a password in it would be kept in the clear.
+    if (text.isEmpty() || !url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
         return std::nullopt;
     QUrl judged = url;
     judged.setScheme(url.scheme().toLower());
@@ -25,6 +26,8 @@ QString problem(const QString& text)
     if (text.trimmed() != text)
         return QStringLiteral("Remove the spaces before and after the address.");
     const QUrl url(text, QUrl::StrictMode);
+    if (!url.userInfo().isEmpty())
+        return QStringLiteral("Leave the user name and password out of the address: the token signs in.");
     const QString scheme = url.scheme().toLower();
     if (scheme.isEmpty() || !text.contains(QLatin1String("://")))
         return QStringLiteral("Begin the address with https://, as in https://git.example.com.");

@@ -368,7 +368,8 @@ TEST_F(AccountActionsTest, ANewAccountSaysWhatIsWrongWithItsAddressAndFetchesIts
         QString typed;
         const char* says;
     };
-    for (const Case& c : {Case{" " + address, "Remove the spaces"}, Case{address.mid(7), "Begin the address with https://"}}) {
+    for (const Case& c : {Case{" " + address, "Remove the spaces"}, Case{address.mid(7), "Begin the address with https://"},
+                          Case{"http://u:pw@" + address.mid(7), "Leave the user name and password out"}}) {
         login->serverUrlTextField->setFocus();
         login->serverUrlTextField->selectAll();
         QTest::keyClicks(login->serverUrlTextField, c.typed);

@@ -254,7 +254,8 @@ TEST_F(LoginSheetsTest, SubmitFollowsTheAddressRulesAndTokensEchoAsPasswords)
     for (const Case& c : {Case{"", false}, Case{"   ", false}, Case{"https://git.example.com", true},
                           Case{"http://git.example.com", false}, Case{"git.example.com", false},
                           Case{"ftp://git.example.com", false}, Case{"http://127.0.0.1:8080/x", true},
-                          Case{"http://localhost", true}}) {
+                          Case{"http://localhost", true}, Case{"https://u:pw@git.example.com", false},
+                          Case{"https://u@git.example.com", false}}) {
         for (ServerTokenLoginSheet* sheet : std::initializer_list<ServerTokenLoginSheet*>{&enterprise, &gitea, &bitbucketServer}) {
             sheet->serverUrlTextField->setText(c.address);
             sheet->updateSubmitButton();

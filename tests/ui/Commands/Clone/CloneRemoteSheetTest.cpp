@@ -14,6 +14,8 @@
 #include "support/GitServers.h"
 #include "git/Support/GermanGitMessages.h"
 #include "ui/PopupMenus.h"
+#include "ui/Hosting/RecordingServer.h"
+#include "Accounts/Repositories/AccountRepositoriesController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -214,6 +217,41 @@ TEST_F(CloneRemoteSheetTest, OnlyAnHttpsUrlTakesTheChosenAccountsUser)
         emit popUp->activated(index);
         EXPECT_EQ(field->text().toStdString(), c.url);
     }
+    clone->cancelSheet();
+}
+
+// A server may list a git:// clone address; a user in it would be read as part of the host.
+TEST_F(CloneRemoteSheetTest, AListedNonHttpsAddressKeepsNoAccountUser)
+{
+    RecordingServer server{[](const RecordedRequest& request) {
+        if (!request.path.endsWith("/user/repos") || request.query.queryItemValue("page").toInt() > 1)
+            return CannedReply::json("[]");
+        return CannedReply::json(R"([{"name":"proj","clone_url":"git://127.0.0.1:9/owner/proj.git",)"
+                                 R"("ssh_url":"git@127.0.0.1:owner/proj.git","owner":{"login":"owner"}}])");
+    }};
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, server.url(), "alice", QString("t"));
+    accounts.add(RemoteType::Gitea, server.url(), "bob", QString("t"));
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
+    QComboBox* popUp = clone->accountsPopUpButton;
+    const int index = popUp->findText("(bob)", Qt::MatchEndsWith);
+    ASSERT_GE(index, 0);
+    popUp->setCurrentIndex(index);
+    emit popUp->activated(index);
+    QListView* list = nullptr;
+    QModelIndex row;
+    ASSERT_TRUE(waitFor([&] {
+        list = clone->accountRepositoriesController ? clone->accountRepositoriesController->tableView.data() : nullptr;
+        if (!list || !list->isVisible())
+            return false;
+        for (int i = 0; i < list->model()->rowCount() && !row.isValid(); ++i)
+            if (list->model()->index(i, 0).data().toString() == "proj")
+                row = list->model()->index(i, 0);
+        return row.isValid();
+    }, 15000));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    EXPECT_EQ(clone->urlField->urlTextField->text().toStdString(), "git://127.0.0.1:9/owner/proj.git");
     clone->cancelSheet();
 }
 
