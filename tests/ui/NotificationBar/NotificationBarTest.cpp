@@ -559,6 +559,8 @@ TEST_F(NotificationBarTest, SkipNamesTheCommitLeftOutAndAsksFirst)
             if (button->text() == "Skip Commit")
                 QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return c.skipped(repo) && repo.lines({"status", "--porcelain"}).empty(); }));
+        // git moves the branch before it clears its own state: what it leaves is read once its run ended.
+        ASSERT_TRUE(waitForJobs(controller));
         EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "--quiet", "CHERRY_PICK_HEAD"}).exitCode, 1);
         EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
     }
