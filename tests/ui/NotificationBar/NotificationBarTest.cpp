@@ -534,9 +534,15 @@ TEST_F(NotificationBarTest, SkipNamesTheCommitLeftOutAndAsksFirst)
         c.stopOn(repo);
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
-        NotificationBarController* bar = barOf(controller);
-        ASSERT_TRUE(waitFor([&] { return shownButtons(bar).contains("Skip"); }));
         const auto askToSkip = [&] {
+            // The bar as it is now, open to its full height: the refresh after an answer may make it anew.
+            NotificationBarController* bar = nullptr;
+            if (!waitFor([&] {
+                    bar = barOf(controller);
+                    return bar && shownButtons(bar).contains("Skip") && bar->targetHeight() > 0
+                           && bar->maximumHeight() == bar->targetHeight();
+                }))
+                return QPointer<QMessageBox>();
             QTest::mouseClick(bar->button(1), Qt::LeftButton);
             QPointer<QMessageBox> alert;
             waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("skipCommitAlert")) && alert->isVisible(); });
