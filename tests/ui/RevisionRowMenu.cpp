@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 
+#include <optional>
 #include <span>
 
 #include <gtest/gtest.h>
@@ -19,22 +20,33 @@ QMenu* openRevisionRowMenu(RepositoryController* controller, const QStringList& 
 {
     RevisionTableView* table = controller->tableView();
     RevisionsDataSource& source = controller->revisionsDataSource();
+    const auto rowOf = [&source](const QString& commit) -> std::optional<int> {
+        const Sha sha = Sha::fromString(commit).value_or(Sha());
+        const auto rows = source.visualGraph()->rows(std::span(&sha, 1));
+        return rows.empty() ? std::nullopt : std::optional<int>(int(rows.front()));
+    };
+    // Items that need the commit's header appear only once its page has arrived, as for the user.
+    // A refresh meanwhile may lay the rows out anew: they are looked up again after every wait.
+    for (const QString& commit : commits) {
+        EXPECT_TRUE(waitFor([&] {
+            const std::optional<int> row = rowOf(commit);
+            if (!row)
+                return false;
+            if (const DecoratedRevisionPtr decorated = source.decorated(*row); decorated && decorated->revisionHeader)
+                return true;
+            source.ensureDecoration(*row);
+            return false;
+        })) << "no header for " << commit.toStdString();
+    }
     table->selectionModel()->clearSelection();
     QModelIndex clicked;
     for (const QString& commit : commits) {
-        const Sha sha = Sha::fromString(commit).value_or(Sha());
-        const auto rows = source.visualGraph()->rows(std::span(&sha, 1));
-        if (rows.empty()) {
+        const std::optional<int> row = rowOf(commit);
+        if (!row) {
             ADD_FAILURE() << "no row for " << commit.toStdString();
             return nullptr;
         }
-        // Items that need the commit's header appear only once its page has arrived, as for the user.
-        source.ensureDecoration(rows.front());
-        EXPECT_TRUE(waitFor([&] {
-            const DecoratedRevisionPtr row = source.decorated(rows.front());
-            return row && row->revisionHeader;
-        })) << "no header for " << commit.toStdString();
-        const QModelIndex index = table->model()->index(int(rows.front()), RevisionTableModel::Subject);
+        const QModelIndex index = table->model()->index(*row, RevisionTableModel::Subject);
         table->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (!clicked.isValid())
             clicked = index;
@@ -43,10 +55,12 @@ QMenu* openRevisionRowMenu(RepositoryController* controller, const QStringList& 
     const QRect rect = table->visualRect(clicked);
     QPoint position = rect.center();
     if (atPoint) {
-        source.ensureDecoration(clicked.row());
-        position = rect.topLeft() + RevisionListGraphPainter::pointRect(*source.decorated(clicked.row()), rect.height())
-                                        .center()
-                                        .toPoint();
+        const DecoratedRevisionPtr decorated = source.decorated(clicked.row());
+        if (!decorated) {
+            ADD_FAILURE() << "no point drawn for " << commits.value(0).toStdString();
+            return nullptr;
+        }
+        position = rect.topLeft() + RevisionListGraphPainter::pointRect(*decorated, rect.height()).center().toPoint();
     }
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, table->viewport()->mapToGlobal(position));
     QApplication::sendEvent(table->viewport(), &event);

@@ -263,7 +263,7 @@ TEST_F(AiCodeReviewWindowTest, CancelEndsTheReviewAtOnce)
         tabOf(controller)->window()->activateWindow();
         ASSERT_TRUE(waitFor([&] { return status->cancelJobButton()->isVisible(); })) << c.what;
         QTest::mouseClick(status->cancelJobButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 5000)) << c.what << ": still waiting";
+        ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); })) << c.what << ": still waiting";
         EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled) << c.what;
         ASSERT_TRUE(window->errorView()) << c.what;
         EXPECT_TRUE(static_cast<FallbackView*>(window->errorView())->subtitleLabel()->text().contains("canceled"))

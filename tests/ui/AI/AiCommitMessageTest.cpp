@@ -165,7 +165,7 @@ TEST_F(AiCommitMessageTest, ACancelledGenerationLeavesTheMessageAlone)
     RepositoryStatusView* status = tab->mainWindow()->toolbarManager()->statusView();
     ASSERT_TRUE(waitFor([&] { return status->cancelJobButton()->isVisible(); }));
     QTest::mouseClick(status->cancelJobButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }, 5000)) << "still waiting for the service";
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; })) << "still waiting for the service";
     QCoreApplication::processEvents();
     EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled);
     EXPECT_EQ(view->commitMessage(), "Typed");

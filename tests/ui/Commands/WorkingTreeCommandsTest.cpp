@@ -195,8 +195,11 @@ bool WorkingTreeCommandsTest::resetToBeforeCommit(RepositoryController* controll
             menu->setActiveAction(resetTo);
             QTest::keyClick(menu, Qt::Key_Right);
             QMenu* submenu = resetTo->menu();
-            QAction* before = shownItem(submenu, QStringLiteral("State Before Commit…"));
-            if (!before || !waitFor([&] { return submenu->isVisible(); })) {
+            // Looked for once the submenu is open, as opening it may make its items anew.
+            QAction* before = waitFor([&] { return submenu->isVisible(); })
+                                  ? shownItem(submenu, QStringLiteral("State Before Commit…"))
+                                  : nullptr;
+            if (!before) {
                 menu->close();
                 return;
             }

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <QWidgetAction>
 
@@ -325,9 +326,10 @@ void ContextMenusTest::closeAll(const std::vector<QPointer<QWidget>>& before)
                 added.push_back(window);
         return added;
     };
-    // A sheet may ask before it goes.
+    // A sheet may ask before it goes: each round waits until all are gone or a question came.
     for (int round = 0; round < 5 && !opened().empty(); ++round) {
-        for (const QPointer<QWidget>& window : opened()) {
+        const std::vector<QPointer<QWidget>> closing = opened();
+        for (const QPointer<QWidget>& window : closing) {
             if (!window)
                 continue;
             if (auto* sheet = qobject_cast<KrelSheetController*>(window.data()))
@@ -337,7 +339,12 @@ void ContextMenusTest::closeAll(const std::vector<QPointer<QWidget>>& before)
             else
                 window->close();
         }
-        waitFor([&] { return opened().empty(); }, 3000);
+        waitFor([&] {
+            const std::vector<QPointer<QWidget>> left = opened();
+            return std::any_of(left.begin(), left.end(), [&](const QPointer<QWidget>& window) {
+                return std::find(closing.begin(), closing.end(), window) == closing.end();
+            }) || left.empty();
+        });
     }
     EXPECT_TRUE(opened().empty());
 }

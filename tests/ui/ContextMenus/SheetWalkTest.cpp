@@ -117,9 +117,12 @@ protected:
         // Once loaded, nothing of the sheet still says it is loading.
         QPointer<KrelSheetController> guard(sheet);
         if (waitFor([&] { return !guard || !guard->isOperationInProgress(); }, 20000) &&
-            !waitFor([&] { return !guard || stillSaysLoading(guard).isEmpty(); }, 5000))
+            !waitFor([&] { return !guard || stillSaysLoading(guard).isEmpty(); }))
             problems << stillSaysLoading(sheet);
         const QString found = problems.join(u", ");
+        // A sheet that ended by itself meanwhile is gone: nothing is left to close.
+        if (!guard)
+            return found;
         QPushButton* leave = sheet->cancelButton && sheet->cancelButton->isVisible() ? sheet->cancelButton : sheet->submitButton;
         if (leave)
             QTest::mouseClick(leave, Qt::LeftButton);

@@ -534,9 +534,15 @@ TEST_F(NotificationBarTest, SkipNamesTheCommitLeftOutAndAsksFirst)
         c.stopOn(repo);
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
-        NotificationBarController* bar = barOf(controller);
-        ASSERT_TRUE(waitFor([&] { return shownButtons(bar).contains("Skip"); }));
         const auto askToSkip = [&] {
+            // The bar as it is now, open to its full height: the refresh after an answer may make it anew.
+            NotificationBarController* bar = nullptr;
+            if (!waitFor([&] {
+                    bar = barOf(controller);
+                    return bar && shownButtons(bar).contains("Skip") && bar->targetHeight() > 0
+                           && bar->maximumHeight() == bar->targetHeight();
+                }))
+                return QPointer<QMessageBox>();
             QTest::mouseClick(bar->button(1), Qt::LeftButton);
             QPointer<QMessageBox> alert;
             waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("skipCommitAlert")) && alert->isVisible(); });
@@ -559,6 +565,8 @@ TEST_F(NotificationBarTest, SkipNamesTheCommitLeftOutAndAsksFirst)
             if (button->text() == "Skip Commit")
                 QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return c.skipped(repo) && repo.lines({"status", "--porcelain"}).empty(); }));
+        // git moves the branch before it clears its own state: what it leaves is read once its run ended.
+        ASSERT_TRUE(waitForJobs(controller));
         EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "--quiet", "CHERRY_PICK_HEAD"}).exitCode, 1);
         EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
     }

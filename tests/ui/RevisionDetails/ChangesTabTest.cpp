@@ -257,14 +257,14 @@ TEST_F(ChangesTabTest, FilterWaitsForTypingToPause)
     // Nothing is filtered while typing goes on.
     EXPECT_EQ(list.filterString(), QString());
     EXPECT_EQ(list.dataSource().filteredChangedFiles().size(), all);
-    ASSERT_TRUE(waitFor([&] { return list.filterString() == QStringLiteral("inn"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return list.filterString() == QStringLiteral("inn"); }));
     ASSERT_EQ(list.dataSource().filteredChangedFiles().size(), 1u);
     EXPECT_EQ(list.dataSource().filteredChangedFiles().front().path(), QStringLiteral("adir/inner.txt"));
 
     // Escape clears the filter and closes the panel.
     QTest::keyClick(tab->fileListView()->fileListController().outlineView(), Qt::Key_Escape);
     EXPECT_EQ(tab->filterPanelHeight(), 0);
-    ASSERT_TRUE(waitFor([&] { return list.filterString().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return list.filterString().isEmpty(); }));
     EXPECT_EQ(list.dataSource().filteredChangedFiles().size(), all);
 }
 

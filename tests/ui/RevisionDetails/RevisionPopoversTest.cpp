@@ -155,7 +155,7 @@ TEST_F(RevisionPopoversTest, MergePointOpenerFollowsThePointer)
                      });
     opener.setActiveMergePoint(idOf(f.merge), QRect(400, 300, 8, 8));
     EXPECT_EQ(opener.refreshPopoverTimer().interval(), MergePointPopoverOpener::showDelayMs);
-    ASSERT_TRUE(waitFor([&] { return opener.toolTipPopover() && opener.toolTipPopover()->isVisible(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return opener.toolTipPopover() && opener.toolTipPopover()->isVisible(); }));
     EXPECT_EQ(made, 1);
     // Back on the same point: the popover stays.
     opener.setActiveMergePoint(std::nullopt, {});
@@ -168,7 +168,7 @@ TEST_F(RevisionPopoversTest, MergePointOpenerFollowsThePointer)
     opener.setActiveMergePoint(std::nullopt, {});
     emit popover->mouseExited();
     EXPECT_EQ(opener.refreshPopoverTimer().interval(), MergePointPopoverOpener::leavePopoverDelayMs);
-    ASSERT_TRUE(waitFor([&] { return !popover; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !popover; }));
 }
 
 // Resting the pointer on a merge's point in the list opens its popover, which stays open while
@@ -193,9 +193,9 @@ TEST_F(RevisionPopoversTest, HoveringAMergePointKeepsItsPopoverOpenOnTheScreen)
                              .toPoint();
     QTest::mouseMove(table->viewport(), point);
     MergePointPopoverOpener* opener = table->mergePopoverOpener();
-    ASSERT_TRUE(waitFor([&] { return opener->toolTipPopover() && opener->toolTipPopover()->isVisible(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return opener->toolTipPopover() && opener->toolTipPopover()->isVisible(); }));
     QPointer<MouseTrackingView> popover = opener->toolTipPopover();
-    ASSERT_TRUE(waitFor([&] { return !opener->refreshPopoverTimer().isActive(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !opener->refreshPopoverTimer().isActive(); }));
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isVisible());
     EXPECT_TRUE(popover->screen()->availableGeometry().contains(popover->frameGeometry()))

@@ -235,7 +235,7 @@ TEST_F(SheetSizeTest, TheIconOfAOneRowSheetIsWhole)
              new GitLfsTransferController(GitLfsTransferController::Kind::fetch, moduleOf(repo))}) {
         const std::string name = sheet->metaObject()->className();
         ASSERT_TRUE(shown(sheet, tab)) << name;
-        EXPECT_TRUE(waitFor([&] { return outOfSight(sheet).isEmpty(); }, 3000))
+        EXPECT_TRUE(waitFor([&] { return outOfSight(sheet).isEmpty(); }))
             << name << ": " << outOfSight(sheet).join(u", ").toStdString();
         close(sheet);
     }

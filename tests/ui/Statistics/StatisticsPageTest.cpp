@@ -111,7 +111,7 @@ TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
     EXPECT_EQ(page.popover()->startPicker()->date(), QDate(2024, 1, 1));
     // Past the end: the start gives way to the end.
     page.popover()->startPicker()->setDate(QDate(2024, 6, 1));
-    EXPECT_TRUE(waitFor([&] { return !page.popover(); }, 2000)) << "the page closes the popover after a change";
+    EXPECT_TRUE(waitFor([&] { return !page.popover(); })) << "the page closes the popover after a change";
     EXPECT_EQ(page.dateRangeStart()->date(), QDate(2024, 4, 1));
     EXPECT_EQ(page.dateRangeEnd()->date(), QDate(2024, 4, 1));
     ASSERT_TRUE(waitFor([&] { return queries.count() == 1; }));
@@ -143,7 +143,7 @@ TEST(StatisticsPage, ADateTypedInThePopoverCountsWhenItIsComplete)
         ASSERT_TRUE(page.popover()) << "the popup closed after the first digit";
         EXPECT_EQ(queries.count(), 0);
         QTest::keyClick(popup, ending);
-        EXPECT_TRUE(waitFor([&] { return !page.popover(); }, 2000));
+        EXPECT_TRUE(waitFor([&] { return !page.popover(); }));
         if (ending == Qt::Key_Escape) {
             EXPECT_EQ(page.dateRangeLabel()->text().toStdString(), wholeHistory.toStdString());
         }

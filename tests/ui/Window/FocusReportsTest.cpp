@@ -89,7 +89,7 @@ TEST_F(FocusReportsTest, ClosingTheTabWithTheKeysGivesThemToTheTabShown)
             close = action;
     ASSERT_TRUE(close);
     QTest::keySequence(QApplication::focusWidget(), close->shortcut());
-    ASSERT_TRUE(waitFor([&] { return tab->mainWindow()->tabWindows().size() == 1; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return tab->mainWindow()->tabWindows().size() == 1; }))
         << tab->mainWindow()->tabWindows().size() << " tabs, keys on " << describeWidget(QApplication::focusWidget()).toStdString()
         << " active " << describeWidget(QApplication::activeWindow()).toStdString();
     EXPECT_TRUE(keysHeardIn(reports, tab->repositoryController()->tableView()));

@@ -3,6 +3,7 @@
 // bottom, the file lists, the diff, then the message.
 
 #include "WindowTestSupport.h"
+#include "ui/RepositoryTab/TabTestSupport.h"
 
 #include "CommitView/CommitController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
@@ -170,6 +171,12 @@ TEST_F(ReadingOrderTest, TabAndF6FollowTheCommitViewsPanes)
     QTest::keyClick(unstaged, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return repo.git({"status", "--porcelain"}) == " M f.txt\n?? s.txt\n"; })) << repo.git({"status", "--porcelain"});
+    // The file went with its selection: the diff is empty and no pane of its own until a file is
+    // chosen again, once the tab has caught up with git.
+    ASSERT_TRUE(TabTest::waitForJobs(tab->repositoryController()));
+    const QModelIndex first = unstaged->model()->index(0, 0);
+    QTest::mouseClick(unstaged->viewport(), Qt::LeftButton, {}, unstaged->visualRect(first).center());
+    ASSERT_TRUE(waitFor([&] { return diffShown().contains(QStringLiteral("UNSTAGED")); })) << diffShown().toStdString();
 
     // F6 from the sidebar, and from the toolbar, which comes before every pane.
     QStringList panesSaid;
