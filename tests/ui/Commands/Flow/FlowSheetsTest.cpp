@@ -85,33 +85,36 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
     const auto module = moduleOf(repo);
     auto* init = new GitflowInitController(module, referencesOf(*module).localBranches());
     const QPointer<GitflowInitController> shown(init);
-    const auto outcome = submit(
-        init,
-        [&] {
-            init->developmentBranchTextField->clear();
-            QTest::keyClicks(init->developmentBranchTextField, "dev elop");
-            EXPECT_FALSE(init->submitButton->isEnabled());
-            EXPECT_EQ(init->statusLabel->text(), "Name cannot contain spaces");
-            init->developmentBranchTextField->clear();
-            QTest::keyClicks(init->developmentBranchTextField, "main");
-            EXPECT_FALSE(init->submitButton->isEnabled());
-            EXPECT_EQ(init->statusLabel->text(), "Production and development branches must differ");
-            init->developmentBranchTextField->setText("dev.lock/x");
-            EXPECT_FALSE(init->submitButton->isEnabled());
-            EXPECT_EQ(init->statusLabel->text(), "No part of a name between '/' can end with '.lock'");
-            // Passes the sheet's rules, fails in git: "main" is a branch, so no branch is under it.
-            // The sheet stays as typed, with git's reason.
-            init->developmentBranchTextField->setText("main/dev");
-            QTest::mouseClick(init->submitButton, Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return !shown || (init->submitButton->isEnabled() && !init->statusLabel->isHidden()); },
-                                gitFlowTimeoutMs));
-            ASSERT_TRUE(shown && shown->isVisible());
-            EXPECT_EQ(init->developmentBranchTextField->text(), "main/dev");
-            init->cancelButton->click();
-        },
-        Qt::NoModifier, gitFlowTimeoutMs);
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::cancel);
+    // Typed, refused by git and cancelled: no submit follows the cancel.
+    const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(init, &KrelSheetController::sheetEnded,
+                     [outcome](KrelSheetController* ended) { *outcome = ended->result; });
+    init->showSheet(tab);
+    [&] {
+        init->developmentBranchTextField->clear();
+        QTest::keyClicks(init->developmentBranchTextField, "dev elop");
+        EXPECT_FALSE(init->submitButton->isEnabled());
+        EXPECT_EQ(init->statusLabel->text(), "Name cannot contain spaces");
+        init->developmentBranchTextField->clear();
+        QTest::keyClicks(init->developmentBranchTextField, "main");
+        EXPECT_FALSE(init->submitButton->isEnabled());
+        EXPECT_EQ(init->statusLabel->text(), "Production and development branches must differ");
+        init->developmentBranchTextField->setText("dev.lock/x");
+        EXPECT_FALSE(init->submitButton->isEnabled());
+        EXPECT_EQ(init->statusLabel->text(), "No part of a name between '/' can end with '.lock'");
+        // Passes the sheet's rules, fails in git: "main" is a branch, so no branch is under it.
+        // The sheet stays as typed, with git's reason.
+        init->developmentBranchTextField->setText("main/dev");
+        QTest::mouseClick(init->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !shown || (init->submitButton->isEnabled() && !init->statusLabel->isHidden()); },
+                            gitFlowTimeoutMs));
+        ASSERT_TRUE(shown && shown->isVisible());
+        EXPECT_EQ(init->developmentBranchTextField->text(), "main/dev");
+        init->cancelButton->click();
+    }();
+    ASSERT_TRUE(waitFor([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(*outcome);
+    EXPECT_EQ((*outcome)->kind(), KrelSheetResult::Kind::cancel);
     EXPECT_EQ(repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).out, "");
 
     configureGitFlow(repo);
