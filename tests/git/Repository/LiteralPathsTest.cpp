@@ -6,6 +6,7 @@
 #include "Git/Commands/Log/FileHistory.h"
 #include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Log/RevisionSearch.h"
+#include "Git/Commands/Loss/PutBackLoss.h"
 #include "Git/Commands/Merge/EditedConflicts.h"
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
@@ -262,6 +263,20 @@ TEST(LiteralPaths, EveryRunHandedAPathNamesThatPathOnly)
              repo.write("a!", "kept\n");
              ASSERT_TRUE(git::merge::putBackConflictedFiles(*moduleOf(repo)).ok());
              EXPECT_EQ(repo.lines({"status", "--porcelain"}), std::vector<std::string>{" M a!"});
+         }},
+        {"app/Git/Commands/Loss/PutBackLoss.cpp",
+         [] {
+             // The stash that did not apply cleanly still holds what it would have merged into "a*".
+             TestRepo repo;
+             repo.commit("base", {{"a*", "base\n"}, {"a!", "base\n"}});
+             repo.write("a*", "stashed\n");
+             repo.stash("change");
+             repo.commit("other", {{"a*", "other\n"}});
+             EXPECT_NE(repo.tryGit({"stash", "apply", "-q"}).exitCode, 0);
+             const auto loss = git::loss::ofPuttingBack(*moduleOf(repo));
+             ASSERT_TRUE(loss.ok());
+             EXPECT_EQ(loss.value().files, QStringList{literal});
+             EXPECT_EQ(loss.value().stillInStash, std::optional<QString>(QStringLiteral("stash@{0}")));
          }},
         {"app/Git/Commands/Submodules/Submodules.cpp",
          [] {

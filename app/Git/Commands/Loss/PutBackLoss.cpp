@@ -3,6 +3,7 @@
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Repository/GitModule.h"
+#include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
 
 #include <QHash>
@@ -17,11 +18,11 @@ namespace {
 GitResult<bool> stashHoldsTheirSides(const GitModule& gitModule, const QString& stash,
                                      const std::vector<merge::ConflictedFile>& files)
 {
-    QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("ls-tree"), QStringLiteral("-r"),
-                          QStringLiteral("-z"), QStringLiteral("--full-tree"), stash, QStringLiteral("--")};
+    QStringList arguments{QStringLiteral("ls-tree"), QStringLiteral("-r"), QStringLiteral("-z"),
+                          QStringLiteral("--full-tree"), stash, QStringLiteral("--")};
     for (const merge::ConflictedFile& file : files)
         arguments << file.path;
-    const auto listed = runInModule(gitModule, arguments, {.silent = true});
+    const auto listed = runInModule(gitModule, literalPathspecs(std::move(arguments)), {.silent = true});
     if (!listed.ok())
         return listed.error();
     // Records "mode type id<TAB>path".
