@@ -1,5 +1,7 @@
 #include "Commands/Stash/StashChangesSheet.h"
 
+#include "Commands/Stash/StashListWatch.h"
+
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "platform/PreferenceKey.h"
@@ -12,16 +14,6 @@
 #include <QVBoxLayout>
 
 namespace krel {
-
-namespace {
-
-template <class T>
-KrelSheetResult resultOf(const GitResult<T>& outcome)
-{
-    return outcome.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(outcome.error());
-}
-
-} // namespace
 
 StashChangesSheet::StashChangesSheet(GitModulePtr gitModule, const QString& title, const QString& submitTitle,
                                      bool withIcon, QWidget* parent)
@@ -52,8 +44,14 @@ void StashChangesSheet::submit()
     UserDefaults::standard().set(PreferenceKey::saveStashSheetStageNewFiles, request.stageNewFiles);
     startJob(jobName(), Job::logged, [request, work = work()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
         sheet.showStatus(QStringLiteral("Stashing..."));
-        sheet.end(work(request, monitor));
+        const auto unchanged = stashListUnchangedSince(request.gitModule);
+        sheet.endOrRefuse(*monitor, work(request, monitor), unchanged);
     });
+}
+
+QWidget* StashChangesSheet::refusableField() const
+{
+    return stashMessageTextField;
 }
 
 CreateStashController::CreateStashController(GitModulePtr gitModule, QWidget* parent)
@@ -61,11 +59,15 @@ CreateStashController::CreateStashController(GitModulePtr gitModule, QWidget* pa
 {
 }
 
-std::function<KrelSheetResult(const StashChangesSheet::Request&, const std::shared_ptr<JobMonitor>&)>
+std::function<GitResult<std::monostate>(const StashChangesSheet::Request&, const std::shared_ptr<JobMonitor>&)>
 CreateStashController::work() const
 {
-    return [](const Request& request, const std::shared_ptr<JobMonitor>& monitor) {
-        return resultOf(git::stashes::stashLocalChanges(*request.gitModule, request.message, request.stageNewFiles, monitor));
+    return [](const Request& request, const std::shared_ptr<JobMonitor>& monitor) -> GitResult<std::monostate> {
+        // Nothing to stash is no failure.
+        const auto stashed = git::stashes::stashLocalChanges(*request.gitModule, request.message, request.stageNewFiles, monitor);
+        if (!stashed.ok())
+            return stashed.error();
+        return std::monostate();
     };
 }
 
@@ -75,12 +77,12 @@ SaveSnapshotController::SaveSnapshotController(GitModulePtr gitModule, QString h
 {
 }
 
-std::function<KrelSheetResult(const StashChangesSheet::Request&, const std::shared_ptr<JobMonitor>&)>
+std::function<GitResult<std::monostate>(const StashChangesSheet::Request&, const std::shared_ptr<JobMonitor>&)>
 SaveSnapshotController::work() const
 {
     return [headName = headName_](const Request& request, const std::shared_ptr<JobMonitor>& monitor) {
-        return resultOf(git::stashes::saveSnapshot(*request.gitModule, request.message, request.stageNewFiles,
-                                                        headName, monitor));
+        return git::stashes::saveSnapshot(*request.gitModule, request.message, request.stageNewFiles, headName,
+                                          monitor);
     };
 }
 

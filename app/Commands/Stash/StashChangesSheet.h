@@ -11,7 +11,8 @@ class QLineEdit;
 namespace krel {
 
 // Saves all local changes in the stash list, with an optional message, the untracked files
-// staged first when asked (remembered for the stash and the snapshot sheets alike).
+// staged first when asked (remembered for the stash and the snapshot sheets alike). A run that
+// stored no stash leaves the sheet open as typed, with git's reason.
 class StashChangesSheet : public BranchJobSheet {
     Q_OBJECT
 public:
@@ -31,7 +32,8 @@ protected:
     };
     virtual QString jobName() const = 0;
     // The job's git work; runs on the job's thread.
-    virtual std::function<KrelSheetResult(const Request&, const std::shared_ptr<JobMonitor>&)> work() const = 0;
+    virtual std::function<GitResult<std::monostate>(const Request&, const std::shared_ptr<JobMonitor>&)> work() const = 0;
+    QWidget* refusableField() const override;
 
     const GitModulePtr gitModule_;
 };
@@ -44,7 +46,7 @@ public:
 
 protected:
     QString jobName() const override { return QStringLiteral("Stash local changes"); }
-    std::function<KrelSheetResult(const Request&, const std::shared_ptr<JobMonitor>&)> work() const override;
+    std::function<GitResult<std::monostate>(const Request&, const std::shared_ptr<JobMonitor>&)> work() const override;
 };
 
 // Records the local changes as a stash while the working tree keeps them.
@@ -56,7 +58,7 @@ public:
 
 protected:
     QString jobName() const override { return QStringLiteral("Stash snapshot"); }
-    std::function<KrelSheetResult(const Request&, const std::shared_ptr<JobMonitor>&)> work() const override;
+    std::function<GitResult<std::monostate>(const Request&, const std::shared_ptr<JobMonitor>&)> work() const override;
 
 private:
     const QString headName_;

@@ -8,6 +8,10 @@
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
 #include "Commands/Stash/CreatePartialStashController.h"
 #include "Commands/Stash/RenameStashController.h"
+#include "Commands/Stash/StashChangesSheet.h"
+#include "Sidebar/SidebarController.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Widgets/Menus/DropdownButton.h"
 #include "Window/MainWindow.h"
@@ -39,8 +43,9 @@ protected:
     }
 
     // Return in `keys` while `lock` is held: the sheet stays with git's reason and `keys` keeps its
-    // text and the keys; with the lock gone, Return again ends the sheet.
-    static void expectRefusedThenRun(TestRepo& repo, KrelSheetController* sheet, QWidget* keys, const std::string& lock)
+    // text and the keys, and `refused` holds; with the lock gone, Return again ends the sheet.
+    static void expectRefusedThenRun(TestRepo& repo, KrelSheetController* sheet, QWidget* keys, const std::string& lock,
+                                     const std::function<void()>& refused = [] {})
     {
         const QPointer<KrelSheetController> shown(sheet);
         auto* field = qobject_cast<QLineEdit*>(keys);
@@ -54,6 +59,7 @@ protected:
             EXPECT_EQ(field->text(), typed);
         }
         EXPECT_TRUE(waitFor([&] { return keys->hasFocus(); }));
+        refused();
 
         std::filesystem::remove(repo.file(".git/" + lock));
         QTest::keyClick(keys, Qt::Key_Return);
@@ -103,6 +109,56 @@ TEST_F(FailedRunComesBackAsTypedTest, PartialStash)
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/stash.lock"));
     EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), std::vector<std::string>{"On main: only a"});
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), std::vector<std::string>{" M b.txt"});
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, SaveStash)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "changed\n");
+    RepositoryController* controller = openTab(repo);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(sidebar->addButton()->menu(), QStringLiteral("Save Stash…")));
+    auto* sheet = shownSheet<CreateStashController>(controller);
+    ASSERT_TRUE(sheet);
+    QLineEdit* field = sheet->stashMessageTextField;
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, "parked");
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/stash.lock", [&] {
+        EXPECT_EQ(repo.lines({"status", "--porcelain"}), std::vector<std::string>{" M a.txt"});
+    }));
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), std::vector<std::string>{"On main: parked"});
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
+}
+
+// The new files it staged for the snapshot are untracked again while the sheet waits.
+TEST_F(FailedRunComesBackAsTypedTest, SaveSnapshot)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "changed\n");
+    repo.write("new.txt", "new\n");
+    UserDefaults::standard().set(PreferenceKey::saveStashSheetStageNewFiles, true);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ToolbarManager* toolbar = tabOf(controller)->mainWindow()->toolbarManager();
+    QMenu* menu = toolbar->stashDropdownButton()->menu();
+    toolbar->menuNeedsUpdate(menu);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Save Snapshot…")));
+    auto* sheet = shownSheet<SaveSnapshotController>(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->stageNewFilesCheckbox->isChecked());
+    QLineEdit* field = sheet->stashMessageTextField;
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, "before lunch");
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/stash.lock", [&] {
+        EXPECT_TRUE(repo.lines({"diff", "--cached", "--name-only"}).empty());
+        EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+    }));
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), std::vector<std::string>{"before lunch"});
+    EXPECT_EQ(repo.lines({"diff", "--cached", "--name-only"}), std::vector<std::string>{"new.txt"});
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "changed\n");
 }
 
 TEST_F(FailedRunComesBackAsTypedTest, LeanBranchingFinish)

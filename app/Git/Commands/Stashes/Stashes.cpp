@@ -1,6 +1,7 @@
 #include "Git/Commands/Stashes/Stashes.h"
 
 #include "CoreBindings/References/BtStashList.h"
+#include "Git/Commands/Stashes/IndexEntries.h"
 #include "Git/Commands/Stashes/UntrackedFiles.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
@@ -92,15 +93,11 @@ GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stas
                                 {.monitor = monitor});
 }
 
-GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::optional<QString>& message,
-                                       bool stageNewFiles, const QString& headName,
-                                       const std::shared_ptr<JobMonitor>& monitor)
+namespace {
+
+GitResult<std::monostate> storeSnapshot(const GitModule& gitModule, const std::optional<QString>& message,
+                                        const QString& headName, const std::shared_ptr<JobMonitor>& monitor)
 {
-    if (stageNewFiles) {
-        const auto staged = stageUntrackedFiles(gitModule, monitor, true);
-        if (!staged.ok())
-            return staged.error();
-    }
     monitor->update(0, QStringLiteral("Stashing…"), JobMonitorState::inProgress);
     const QString text =
         message.value_or("Snapshot on '" + headName + "' " + mediumDateShortTime(QDateTime::currentDateTime()));
@@ -116,6 +113,26 @@ GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::op
                                 {QStringLiteral("stash"), QStringLiteral("store"), QStringLiteral("--message"), text,
                                  stash},
                                 {.monitor = monitor});
+}
+
+} // namespace
+
+GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::optional<QString>& message,
+                                       bool stageNewFiles, const QString& headName,
+                                       const std::shared_ptr<JobMonitor>& monitor)
+{
+    QStringList stagedNewFiles;
+    if (stageNewFiles) {
+        const auto staged = stageUntrackedFiles(gitModule, monitor, true);
+        if (!staged.ok())
+            return staged.error();
+        stagedNewFiles = staged.value();
+    }
+    const auto stored = storeSnapshot(gitModule, message, headName, monitor);
+    // A snapshot that was not stored leaves the files it staged as untracked as they were.
+    if (!stored.ok())
+        IndexEntries().restore(gitModule, stagedNewFiles);
+    return stored;
 }
 
 } // namespace krel::git::stashes

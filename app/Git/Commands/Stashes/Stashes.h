@@ -37,7 +37,8 @@ GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stas
                                  const std::shared_ptr<JobMonitor>& monitor);
 
 // Stores the current changes in the stash list while the work tree keeps them. `stageNewFiles`:
-// untracked files are staged first, so that the snapshot holds them (they stay staged).
+// untracked files are staged first, so that the snapshot holds them (they stay staged once it is
+// stored, and are untracked again when it is not).
 // `headName` (branch name, short id of a detached HEAD, or empty) only goes into the default
 // message.
 GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::optional<QString>& message,

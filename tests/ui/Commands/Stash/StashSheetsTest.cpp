@@ -145,16 +145,23 @@ TEST_F(StashSheetsTest, StashAndSnapshot)
     ASSERT_TRUE(loggedJob("Stash snapshot"));
 }
 
+// git stores nothing then, so the sheet stays as typed with git's words, for Cancel.
 TEST_F(StashSheetsTest, SnapshotOfNoChangesSaysThereIsNothingToSave)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     auto* snapshot = new SaveSnapshotController(moduleOf(repo), QStringLiteral("main"));
-    const auto outcome = submit(snapshot);
-    ASSERT_TRUE(outcome);
-    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_EQ(ErrorWindowController::text(*outcome->error()).trimmed(), "No local changes to save");
+    const QPointer<SaveSnapshotController> shown(snapshot);
+    snapshot->showSheet(tab);
+    QTest::keyClicks(snapshot->stashMessageTextField, "nothing");
+    QTest::keyClick(snapshot->stashMessageTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !shown || (snapshot->submitButton->isEnabled() && !snapshot->statusLabel->isHidden()); }));
+    ASSERT_TRUE(shown && shown->isVisible());
+    EXPECT_EQ(snapshot->statusLabel->text(), "No local changes to save");
+    EXPECT_EQ(snapshot->stashMessageTextField->text(), "nothing");
     EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+    QTest::mouseClick(snapshot->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
 }
 
 TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
