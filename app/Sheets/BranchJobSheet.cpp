@@ -79,21 +79,26 @@ void BranchJobSheet::Handle::end(KrelSheetResult result) const
     });
 }
 
-KrelSheetResult BranchJobSheet::finishOperation(const Handle& sheet, const GitModule& module,
-                                               const GitResult<std::monostate>& operation,
-                                               const SubmodulesToUpdate& submodules,
-                                               const std::shared_ptr<JobMonitor>& monitor)
+void BranchJobSheet::finishOperation(const Handle& sheet, const GitModule& module,
+                                     const GitResult<std::monostate>& operation, const SubmodulesToUpdate& submodules,
+                                     const std::shared_ptr<JobMonitor>& monitor,
+                                     const std::function<bool()>& changedNothing)
 {
+    if (!operation.ok() && !monitor->isCanceled() && changedNothing()) {
+        sheet.refuse(*monitor, operation.error());
+        return;
+    }
     GitResult<std::monostate> updated = std::monostate();
     if (!submodules.submodules.empty()) {
         sheet.showStatus(QStringLiteral("Updating submodules…"));
         updated = git::submodules::updateAfterOperation(module, submodules, monitor);
     }
     if (!operation.ok())
-        return KrelSheetResult::failure(operation.error());
-    if (!updated.ok())
-        return KrelSheetResult::failure(updated.error());
-    return KrelSheetResult::success();
+        sheet.end(KrelSheetResult::failure(operation.error()));
+    else if (!updated.ok())
+        sheet.end(KrelSheetResult::failure(updated.error()));
+    else
+        sheet.end(KrelSheetResult::success());
 }
 
 void BranchJobSheet::forgetReferences(const GitModulePtr& module, const QStringList& fullReferences)
@@ -225,7 +230,9 @@ void BranchJobSheet::startCancelableJob(const QString& name, uint8_t flags,
 
 QWidget* BranchJobSheet::refusableField() const
 {
-    return checkedNameField_;
+    if (checkedNameField_)
+        return checkedNameField_;
+    return submitButton;
 }
 
 void BranchJobSheet::checkNamesOnDisk(const GitModulePtr& gitModule, QStringList loaded, QLineEdit* field)

@@ -58,19 +58,20 @@ public:
         std::shared_ptr<std::atomic_bool> alive_;
     };
 
-    // Runs after an operation that moved HEAD, whatever its outcome: updates the submodules (when
-    // there are any), then ends with the operation's failure first, the update's second, else success.
-    static KrelSheetResult finishOperation(const Handle& sheet, const GitModule& module,
-                                           const GitResult<std::monostate>& operation,
-                                           const SubmodulesToUpdate& submodules,
-                                           const std::shared_ptr<JobMonitor>& monitor);
+    // Ends the sheet after an operation that may have moved HEAD, whatever its outcome: updates the
+    // submodules (when there are any), then ends with the operation's failure first, the update's
+    // second, else success. A failure after which `changedNothing` holds moved nothing: the sheet
+    // takes input again, as endOrRefuse does.
+    static void finishOperation(const Handle& sheet, const GitModule& module, const GitResult<std::monostate>& operation,
+                                const SubmodulesToUpdate& submodules, const std::shared_ptr<JobMonitor>& monitor,
+                                const std::function<bool()>& changedNothing);
     // Takes deleted references out of the pinned list and the branch filter, on the main thread
     // and on the live settings, so that nothing changed meanwhile is lost.
     static void forgetReferences(const GitModulePtr& module, const QStringList& fullReferences);
 
 protected:
     // The field git may refuse, focused when the sheet takes input again after a refusal: by
-    // default the name field checked against the references on disk.
+    // default the name field checked against the references on disk, else Submit.
     virtual QWidget* refusableField() const;
     // Once, when the sheet is first shown on its window (its job queue is known from then on).
     virtual void sheetDidAppear() {}

@@ -1,6 +1,7 @@
 #include "Sheets/LocalChangesSheet.h"
 
 #include "Sheets/LocalChangesOptionsView.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
@@ -65,11 +66,12 @@ void LocalChangesSheet::submit()
 void LocalChangesSheet::startCheckout(const LocalChangesCheckout& checkout, const LocalChangesChoice& choice)
 {
     startJob(jobName(), jobFlags(), [checkout, choice](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+        const auto unchanged = repositoryUnchangedSince(checkout.gitModule);
         std::optional<Sha> leftStash;
         if (choice.leaveAsStash) {
             const auto stashed = checkout.leaveAsStash(monitor);
             if (!stashed.ok()) {
-                sheet.end(KrelSheetResult::failure(stashed.error()));
+                sheet.endOrRefuse(*monitor, stashed.error(), unchanged);
                 return;
             }
             leftStash = stashed.value();
@@ -80,7 +82,7 @@ void LocalChangesSheet::startCheckout(const LocalChangesCheckout& checkout, cons
         if (done.ok() || done.error().kind == ResultError::Kind::canceled)
             sheet.end(KrelSheetResult::success());
         else
-            sheet.end(KrelSheetResult::failure(done.error()));
+            sheet.endOrRefuse(*monitor, done, unchanged);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "Commands/Flow/GitFlowRepository.h"
 #include "Commands/Flow/GitFlowStartController.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -128,8 +129,9 @@ void GitFlowFinishController::submit()
              [module = gitModule_, word, options, name, message](const Handle& sheet,
                                                           const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus("Finishing " + word + "…");
+                 const auto unchanged = repositoryUnchangedSince(module);
                  const auto finished = git::flow::finish(*module, word, name, options, message, monitor);
-                 sheet.end(finished.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(finished.error()));
+                 sheet.endOrRefuse(*monitor, finished, unchanged);
              });
 }
 

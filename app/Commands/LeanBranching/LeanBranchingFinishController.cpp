@@ -219,9 +219,4 @@ void LeanBranchingFinishController::submit()
              [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { job.run(sheet, monitor); });
 }
 
-QWidget* LeanBranchingFinishController::refusableField() const
-{
-    return submitButton;
-}
-
 } // namespace krel

@@ -25,10 +25,6 @@ public:
     bool isInputValid() const override;
     void submit() override;
 
-protected:
-    // Nothing is typed here: after a refusal Return tries again.
-    QWidget* refusableField() const override;
-
 private:
     struct Branches;
     std::optional<Branches> branches() const;

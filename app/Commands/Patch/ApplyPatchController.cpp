@@ -1,6 +1,7 @@
 #include "Commands/Patch/ApplyPatchController.h"
 
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -115,11 +116,19 @@ void ApplyPatchController::submit()
     startJob(QStringLiteral("Apply patch"), Job::foreground,
              [module = gitModule_, path, createCommits](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Applying patch…"));
+                 const auto unchanged = repositoryUnchangedSince(module);
                  const auto applied =
                      createCommits ? git::patches::applyAsCommits(*module, path, monitor)
                                    : git::patches::applyFile(*module, path, monitor);
-                 sheet.end(applied.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(applied.error()));
+                 // A patch that stopped at a conflict is left to its bar; one git took nothing of
+                 // comes back as chosen.
+                 sheet.endOrRefuse(*monitor, applied, unchanged);
              });
+}
+
+QWidget* ApplyPatchController::refusableField() const
+{
+    return pathTextField;
 }
 
 } // namespace krel

@@ -29,6 +29,9 @@ public:
     bool isInputValid() const override;
     void submit() override;
 
+protected:
+    QWidget* refusableField() const override;
+
 private:
     // Why the path cannot be applied; empty when it can, or while nothing is typed.
     static QString refusalOf(const QString& path);

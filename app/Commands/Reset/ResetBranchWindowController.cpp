@@ -4,6 +4,7 @@
 #include "Sheets/LossConfirmation.h"
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Refs/SymbolicReference.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 
 #include <QComboBox>
@@ -33,8 +34,9 @@ struct ResetJob {
     int mode = 1;
     SubmodulesToUpdate submodules;
 
-    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    void run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
+        const auto unchanged = repositoryUnchangedSince(gitModule);
         sheet.showStatus(QStringLiteral("Resetting current branch…"));
         const auto reset = git::branches::reset(*gitModule, git::branches::ResetMode(mode), sha, monitor);
         if (reset.ok())
@@ -42,8 +44,8 @@ struct ResetJob {
         else
             monitor->fail(QStringLiteral("Reset failed"));
         // Only a hard reset changes what the submodules should be at.
-        return BranchJobSheet::finishOperation(sheet, *gitModule, reset, mode == hardReset ? submodules : SubmodulesToUpdate(),
-                                               monitor);
+        BranchJobSheet::finishOperation(sheet, *gitModule, reset, mode == hardReset ? submodules : SubmodulesToUpdate(),
+                                               monitor, unchanged);
     }
 };
 
@@ -134,7 +136,7 @@ void ResetBranchWindowController::submit()
     const auto reset = [this, job, name] {
         startJob("Reset '" + name + "' (" + QLatin1String(resetModes[size_t(job.mode)].word) + ")",
                  Job::foreground,
-                 [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
+                 [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { job.run(sheet, monitor); });
     };
     const bool hard = mode == hardReset;
     proceedUnlessLoss(QStringLiteral("Check what the reset loses"),

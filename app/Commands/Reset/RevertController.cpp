@@ -1,6 +1,7 @@
 #include "Commands/Reset/RevertController.h"
 
 #include "Git/Commands/Sequencer/Sequencer.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 
 #include <QCheckBox>
@@ -19,11 +20,12 @@ struct RevertJob {
     std::optional<int> mainline;
     SubmodulesToUpdate submodules;
 
-    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    void run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
+        const auto unchanged = repositoryUnchangedSince(gitModule);
         sheet.showStatus(QStringLiteral("Reverting commit…"));
         const auto reverted = git::sequencer::revert(*gitModule, sha, commit, mainline, monitor);
-        return BranchJobSheet::finishOperation(sheet, *gitModule, reverted, submodules, monitor);
+        BranchJobSheet::finishOperation(sheet, *gitModule, reverted, submodules, monitor, unchanged);
     }
 };
 
@@ -63,7 +65,7 @@ void RevertController::submit()
                         submodulesToUpdate_};
     startJob("Revert commit '" + revision_->sha().hexString().left(7) + "'",
              Job::foreground,
-             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
+             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { job.run(sheet, monitor); });
 }
 
 } // namespace krel

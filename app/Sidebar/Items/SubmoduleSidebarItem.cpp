@@ -7,7 +7,7 @@ namespace krel {
 SubmoduleSidebarItem::SubmoduleSidebarItem(Submodule submodule, const QString& name, FolderSidebarItem* parent)
     : SidebarItem(name, SidebarImages::submodule(),
                   submodule.isInitialized ? submodule.path : submodule.path + QStringLiteral("\nNot initialized")),
-      submodule(std::move(submodule)), submoduleName(name)
+      submodule(std::move(submodule))
 {
     this->parent = parent;
 }
@@ -17,7 +17,6 @@ bool SubmoduleSidebarItem::setDirty(bool dirty)
     if (dirty == isDirty_)
         return false;
     isDirty_ = dirty;
-    title = dirty ? submoduleName + u'*' : submoduleName;
     return true;
 }
 

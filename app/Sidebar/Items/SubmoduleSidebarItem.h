@@ -6,16 +6,16 @@
 
 namespace krel {
 
-// A submodule; a "*" after its name while it has changes.
+// A submodule, titled by its name alone: a name may end in "*" itself, so its changes show
+// beside it, not in it.
 class SubmoduleSidebarItem : public SidebarItem {
 public:
     SubmoduleSidebarItem(Submodule submodule, const QString& name, FolderSidebarItem* parent);
-    // False when the mark was already so.
+    // False when it was already so.
     bool setDirty(bool dirty);
     bool isDirty() const { return isDirty_; }
 
     const Submodule submodule;
-    const QString submoduleName;
 
 private:
     bool isDirty_ = false;

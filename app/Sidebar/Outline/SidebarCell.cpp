@@ -29,6 +29,17 @@ SidebarCell::Kind kindOf(const SidebarItem& item)
 
 } // namespace
 
+bool SidebarCell::hasChanges(const SidebarItem& item)
+{
+    const auto* submodule = dynamic_cast<const SubmoduleSidebarItem*>(&item);
+    return submodule && submodule->isDirty();
+}
+
+QString SidebarCell::changesBadge()
+{
+    return QStringLiteral("modified");
+}
+
 bool SidebarCell::isEmphasised(const SidebarItem& item)
 {
     if (const auto* ref = dynamic_cast<const RefSidebarItem*>(&item)) {
@@ -48,8 +59,11 @@ SidebarCell SidebarCell::make(const SidebarItem& item, const RepositoryData* dat
     cell.kind = kindOf(item);
     cell.toolTip = item.toolTip;
     cell.emphasised = cell.kind != Kind::header && isEmphasised(item);
-    if (const auto* submodule = dynamic_cast<const SubmoduleSidebarItem*>(&item))
+    if (const auto* submodule = dynamic_cast<const SubmoduleSidebarItem*>(&item)) {
         cell.faint = !submodule->submodule.isInitialized;
+        if (submodule->isDirty())
+            cell.badge = changesBadge();
+    }
     if (cell.kind != Kind::filterable)
         return cell;
     const auto* ref = dynamic_cast<const RefSidebarItem*>(&item);

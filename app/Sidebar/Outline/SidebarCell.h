@@ -13,7 +13,7 @@ struct RepositoryData;
 
 class SidebarItem;
 
-// What one row of the branch outline shows and may do: title, font, tool tip, upstream badge,
+// What one row of the branch outline shows and may do: title, font, tool tip, upstream or changes badge,
 // and the pin, filter and hide buttons with their permissions and states.
 struct SidebarCell {
     enum class Kind { header, filterable, data };
@@ -41,6 +41,9 @@ struct SidebarCell {
     static SidebarCell make(const SidebarItem& item, const RepositoryData* data);
     // The current branch, the detached HEAD and the worktree shown are drawn heavy.
     static bool isEmphasised(const SidebarItem& item);
+    // A submodule with changes carries a badge saying so beside its name.
+    static bool hasChanges(const SidebarItem& item);
+    static QString changesBadge();
 
     // Pin shows only under the pointer; filter and hide also while they are on.
     bool shows(Button button, bool hovered) const;

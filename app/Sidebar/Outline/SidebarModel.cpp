@@ -88,8 +88,13 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return item->title;
     case Qt::AccessibleTextRole:
-        // Bold is all the row shows of being current; a screen reader says it.
-        return SidebarCell::isEmphasised(*item) ? tr("%1, current").arg(item->title) : item->title;
+        // Bold is all the row shows of being current, and the badge of changes is drawn; a screen
+        // reader says both.
+        if (SidebarCell::isEmphasised(*item))
+            return tr("%1, current").arg(item->title);
+        if (SidebarCell::hasChanges(*item))
+            return item->title + QStringLiteral(", ") + SidebarCell::changesBadge();
+        return item->title;
     case Qt::DecorationRole:
         return item->image.isNull() ? QVariant() : QVariant(item->image);
     case Qt::ToolTipRole:

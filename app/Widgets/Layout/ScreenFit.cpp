@@ -70,12 +70,28 @@ int leastWidth(const QWidget* widget)
                                             : std::max(widget->sizeHint().width(), widget->minimumSizeHint().width());
 }
 
-// Measured without activating the layout, which would widen the window to it first.
+// Measured without activating the window's layout, which would widen the window to it first. The
+// layouts inside it are brought up to date, deepest first, so that a text set a moment ago counts.
 int neededWidth(QWidget* window)
 {
+    const QList<QWidget*> inside = window->findChildren<QWidget*>();
+    for (auto child = inside.crbegin(); child != inside.crend(); ++child)
+        if (!(*child)->isWindow() && (*child)->layout())
+            (*child)->layout()->activate();
     if (QLayout* layout = window->layout())
         return layout->totalMinimumSize().width();
     return window->minimumSizeHint().width();
+}
+
+// Whether the window's layout counts the widget: shown, or hidden with its room kept (a message
+// about to show).
+bool takesRoom(const QWidget* widget, const QWidget* window)
+{
+    if (widget->isVisibleTo(window))
+        return true;
+    const QWidget* parent = widget->parentWidget();
+    return widget->isHidden() && widget->sizePolicy().retainSizeWhenHidden()
+           && (parent == window || parent->isVisibleTo(window));
 }
 
 bool insideScrollArea(const QWidget* widget, const QWidget* window)
@@ -101,7 +117,7 @@ QWidget* widestControl(QWidget* window)
 {
     QWidget* widest = nullptr;
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (child->isWindow() || child->layout() || !child->isVisibleTo(window) || insideScrollArea(child, window))
+        if (child->isWindow() || child->layout() || !takesRoom(child, window) || insideScrollArea(child, window))
             continue;
         if (!widest || leastWidth(child) > leastWidth(widest))
             widest = child;

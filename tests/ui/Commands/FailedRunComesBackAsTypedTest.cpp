@@ -4,7 +4,17 @@
 
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
+#include "Commands/Branch/CherryPick/CherryPickController.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
+#include "Commands/Branch/Merge/MergeWindowController.h"
+#include "Commands/Branch/Merge/RebaseController.h"
+#include "Commands/Branch/TrackRemoteBranchController.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
+#include "Commands/Flow/GitFlowFinishController.h"
 #include "Commands/Flow/GitflowInitController.h"
+#include "Commands/Patch/ApplyPatchController.h"
+#include "Commands/Reset/ResetBranchWindowController.h"
+#include "Commands/Reset/RevertController.h"
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
 #include "Commands/Stash/CreatePartialStashController.h"
 #include "Commands/Stash/RenameStashController.h"
@@ -21,6 +31,7 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 #include "ui/WithContextMenus.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,15 +53,16 @@ protected:
         giveWindowCommands();
     }
 
-    // Return in `keys` while `lock` is held: the sheet stays with git's reason and `keys` keeps its
-    // text and the keys, and `refused` holds; with the lock gone, Return again ends the sheet.
-    static void expectRefusedThenRun(TestRepo& repo, KrelSheetController* sheet, QWidget* keys, const std::string& lock,
-                                     const std::function<void()>& refused = [] {})
+    // Return in `keys` while `plant` keeps git from changing anything: the sheet stays with git's
+    // reason, `keys` keeps its text and the keys, and `refused` holds; after `mend`, Return again
+    // ends the sheet.
+    static void expectRefusedThenRun(KrelSheetController* sheet, QWidget* keys, const std::function<void()>& plant,
+                                     const std::function<void()>& mend, const std::function<void()>& refused = [] {})
     {
         const QPointer<KrelSheetController> shown(sheet);
         auto* field = qobject_cast<QLineEdit*>(keys);
         const QString typed = field ? field->text() : QString();
-        writeFile(repo.file(".git/" + lock), "");
+        plant();
         QTest::keyClick(keys, Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return !shown || (sheet->submitButton->isEnabled() && !sheet->statusLabel->isHidden()); }));
         ASSERT_TRUE(shown && shown->isVisible());
@@ -61,9 +73,49 @@ protected:
         EXPECT_TRUE(waitFor([&] { return keys->hasFocus(); }));
         refused();
 
-        std::filesystem::remove(repo.file(".git/" + lock));
+        mend();
         QTest::keyClick(keys, Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    }
+
+    // The same, with `lock` (under .git) held while git runs the first time.
+    static void expectRefusedThenRun(TestRepo& repo, KrelSheetController* sheet, QWidget* keys, const std::string& lock,
+                                     const std::function<void()>& refused = [] {})
+    {
+        expectRefusedThenRun(
+            sheet, keys, [&] { writeFile(repo.file(".git/" + lock), ""); },
+            [&] { std::filesystem::remove(repo.file(".git/" + lock)); }, refused);
+    }
+
+    // A commit on "topic" beside one more on main, both after "base".
+    static void withTopic(TestRepo& repo)
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.git({"checkout", "-q", "-b", "topic"});
+        repo.commit("on topic", {{"t.txt", "t\n"}});
+        repo.git({"checkout", "-q", "main"});
+        repo.commit("on main", {{"m.txt", "m\n"}});
+    }
+
+    // The sheet `item` of the revision list's menu on `revision` opens.
+    template <class Sheet>
+    static Sheet* fromRevisionMenu(RepositoryController* controller, TestRepo& repo, const std::string& revision,
+                                   const QString& item)
+    {
+        ContextMenusTest::choose(
+            ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(repo.revParse(revision))}), {item});
+        return shownSheet<Sheet>(controller);
+    }
+
+    // The sheet `item` of the sidebar's menu on the row at `path` opens.
+    template <class Sheet>
+    static Sheet* fromSidebarMenu(RepositoryController* controller, const QString& path, const QString& item)
+    {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        if (!sidebar || !waitFor([&] { return SidebarTest::sidebarRow(sidebar, path); }))
+            return nullptr;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {path}), {item});
+        return shownSheet<Sheet>(controller);
     }
 };
 
@@ -203,6 +255,196 @@ TEST_F(FailedRunComesBackAsTypedTest, InitializeGitFlow)
     QTest::keyClicks(field, "dev");
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/heads/dev.lock"));
     EXPECT_EQ(repo.lines({"config", "gitflow.branch.develop"}), std::vector<std::string>{"dev"});
+}
+
+// A patch git cannot take while the index is locked leaves the sheet with the file chosen.
+TEST_F(FailedRunComesBackAsTypedTest, ApplyPatch)
+{
+    TestRepo repo;
+    const TempDir folder;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "patched\n");
+    const std::string patch = folder.file("change.patch");
+    writeFile(patch, repo.git({"diff"}));
+    repo.git({"checkout", "--", "a.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(tabOf(controller)->mainWindow()->findChild<QMenu*>("repositoryMenu"),
+                                          QStringLiteral("Apply Patch…")));
+    auto* panel = shownSheet<QFileDialog>(controller);
+    ASSERT_TRUE(panel);
+    auto* panelName = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    panelName->setText(QString::fromStdString(patch));
+    QTest::keyClick(panelName, Qt::Key_Return);
+    auto* sheet = shownSheet<ApplyPatchController>(controller);
+    ASSERT_TRUE(sheet);
+    QLineEdit* field = sheet->pathTextField;
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "index.lock", [&] {
+        EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
+    }));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "patched\n");
+}
+
+// main goes forward to topic's commit, so that the reset loses nothing and asks nothing first.
+TEST_F(FailedRunComesBackAsTypedTest, ResetBranch)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.git({"checkout", "-q", "-b", "topic"});
+    repo.commit("on topic", {{"t.txt", "t\n"}});
+    repo.git({"checkout", "-q", "main"});
+    const std::string before = repo.revParse("main");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromRevisionMenu<ResetBranchWindowController>(controller, repo, "topic", "Reset 'main' to Here…");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock", [&] {
+        EXPECT_EQ(repo.revParse("main"), before);
+    }));
+    EXPECT_EQ(repo.revParse("main"), repo.revParse("topic"));
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, Revert)
+{
+    TestRepo repo;
+    withTopic(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromRevisionMenu<RevertController>(controller, repo, "main", "Revert Commit…");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock"));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Revert \"on main\"\n");
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, CherryPick)
+{
+    TestRepo repo;
+    withTopic(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromRevisionMenu<CherryPickController>(controller, repo, "topic", "Cherry-pick Commit…");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock"));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "on topic\n");
+    EXPECT_EQ(fileBytes(repo.file("t.txt")), "t\n");
+}
+
+// git refuses to merge over a local change of a file the merge writes: nothing is begun.
+TEST_F(FailedRunComesBackAsTypedTest, Merge)
+{
+    TestRepo repo;
+    withTopic(repo);
+    repo.git({"checkout", "-q", "topic"});
+    repo.commit("topic edits a", {{"a.txt", "from topic\n"}});
+    repo.git({"checkout", "-q", "main"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<MergeWindowController>(controller, "Branches > topic", "Merge into 'main'…");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(
+        sheet, sheet->submitButton, [&] { repo.write("a.txt", "mine\n"); },
+        [&] { repo.git({"checkout", "--", "a.txt"}); },
+        [&] { EXPECT_FALSE(std::filesystem::exists(repo.file(".git/MERGE_HEAD"))); }));
+    EXPECT_EQ(repo.git({"merge-base", "--is-ancestor", "topic", "main"}), "");
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "from topic\n");
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, Rebase)
+{
+    TestRepo repo;
+    withTopic(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<RebaseController>(controller, "Branches > topic", "Rebase on 'topic'…");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock"));
+    EXPECT_EQ(repo.revParse("main~1"), repo.revParse("topic"));
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, CreateBranch)
+{
+    TestRepo repo;
+    withTopic(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(tabOf(controller)->mainWindow()->findChild<QMenu*>("repositoryMenu"),
+                                          QStringLiteral("Create Branch…")));
+    auto* sheet = shownSheet<CreateBranchWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    QLineEdit* field = sheet->branchNameTextField;
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, "fresh");
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/heads/fresh.lock"));
+    EXPECT_EQ(repo.revParse("refs/heads/fresh"), repo.revParse("main"));
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, TrackRemoteBranch)
+{
+    TestRepo origin{TestRepo::Kind::Bare};
+    TestRepo repo;
+    withTopic(repo);
+    repo.git({"remote", "add", "origin", "file://" + origin.path()});
+    repo.git({"push", "-q", "origin", "main", "topic:feature"});
+    repo.git({"fetch", "-q", "origin"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<TrackRemoteBranchController>(controller, "Remotes > origin > feature",
+                                                               "Checkout 'origin/feature'");
+    ASSERT_TRUE(sheet);
+    QLineEdit* field = sheet->localBranchNameTextField;
+    ASSERT_EQ(field->text(), "feature");
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/heads/feature.lock"));
+    EXPECT_EQ(repo.git({"rev-parse", "--abbrev-ref", "feature@{upstream}"}), "origin/feature\n");
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, CheckoutBranch)
+{
+    TestRepo repo;
+    withTopic(repo);
+    repo.write("a.txt", "mine\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<CheckoutBranchController>(controller, "Branches > topic", "Checkout 'topic'");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock", [&] {
+        EXPECT_EQ(repo.git({"branch", "--show-current"}), "main\n");
+    }));
+    EXPECT_EQ(repo.git({"branch", "--show-current"}), "topic\n");
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, FinishGitFlowFeature)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.git({"branch", "develop"});
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"gitflow.branch.master", "main"}, {"gitflow.branch.develop", "develop"},
+             {"gitflow.prefix.feature", "feature/"}, {"gitflow.prefix.release", "release/"},
+             {"gitflow.prefix.hotfix", "hotfix/"}, {"gitflow.prefix.support", "support/"},
+             {"gitflow.prefix.bugfix", "bugfix/"}, {"gitflow.prefix.versiontag", ""}})
+        repo.git({"config", key, value});
+    repo.git({"checkout", "-q", "-b", "feature/login", "develop"});
+    repo.commit("login form", {{"login.txt", "form\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ToolbarManager* toolbar = tabOf(controller)->mainWindow()->toolbarManager();
+    QMenu* menu = toolbar->branchDropdownButton()->menu();
+    toolbar->menuNeedsUpdate(menu);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Finish 'feature/login'…")));
+    auto* sheet = shownSheet<GitFlowFinishController>(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock", [&] {
+        EXPECT_EQ(repo.git({"branch", "--show-current"}), "feature/login\n");
+    }));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s", "develop", "--", "login.txt"}), "login form\n");
 }
 
 } // namespace

@@ -410,5 +410,53 @@ TEST_F(SmallScreenWalkTest, AddSubmoduleKeepsItsWidthAsALongAddressIsTyped)
     QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
 }
 
+// Shown, a message lays the sheet out at once: it wraps, or is cut, within the width the sheet has,
+// and the buttons keep their column, then and once it is gone.
+TEST_F(SmallScreenWalkTest, AddSubmoduleKeepsItsWidthAsAMessageShows)
+{
+    TestRepo repo;
+    repo.commit("first", {{"a.txt", "1\n"}});
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    QWidget* window = sidebar->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QMenu* menu = sidebar->addButton()->menu();
+    ASSERT_TRUE(menu);
+    menu->popup(sidebar->addButton()->mapToGlobal(QPoint(0, 0)));
+    choose(menu, {"Add New Submodule…"});
+    AddSubmoduleController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QPointer<QWidget>& shown : shownWindows())
+            if (auto* found = qobject_cast<AddSubmoduleController*>(shown.data()))
+                sheet = found;
+        return sheet;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    const int opened = sheet->width();
+    const QPoint submitAt = sheet->submitButton->mapTo(sheet, QPoint());
+
+    QTest::mouseClick(sheet->repositoryUrlTextField, Qt::LeftButton);
+    QTest::keyClicks(sheet->repositoryUrlTextField, "https://example.com/lib.git");
+    QTest::mouseClick(sheet->folderPathTextField, Qt::LeftButton);
+    QTest::keyClick(sheet->folderPathTextField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sheet->folderPathTextField, "../" + QString(150, u'b') + "/" + QString(150, u'c'));
+    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->isVisible(); }));
+    EXPECT_TRUE(sheet->statusLabel->text().endsWith("is not inside the repository")) << sheet->statusLabel->text().toStdString();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sheet->width(), opened);
+    // Lower by the lines the message wraps to, never to the side.
+    EXPECT_EQ(sheet->submitButton->mapTo(sheet, QPoint()).x(), submitAt.x());
+    EXPECT_TRUE(sheet->screen()->availableGeometry().contains(sheet->frameGeometry()));
+
+    QTest::keyClick(sheet->folderPathTextField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sheet->folderPathTextField, "lib");
+    ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->isHidden(); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sheet->width(), opened);
+    EXPECT_EQ(sheet->submitButton->mapTo(sheet, QPoint()).x(), submitAt.x());
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+}
+
 } // namespace
 } // namespace krel::test

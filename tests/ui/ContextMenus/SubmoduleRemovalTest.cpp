@@ -37,7 +37,7 @@ TEST_F(ContextMenusTest, ASubmoduleWithChangesIsNotDeletedAndAStagedOneIsDeleted
     ASSERT_TRUE(sidebar);
     RepositoryController* controller = sidebar->repositoryController();
 
-    QMenu* menu = openSidebarMenu(sidebar, {"Submodules > libs > libb*"});
+    QMenu* menu = openSidebarMenu(sidebar, {"Submodules > libs > libb"});
     ASSERT_TRUE(menu);
     choose(menu, {"Delete 'libs/libb'…"});
     ASSERT_TRUE(waitFor([&] { return errorSheets(controller).size() == 1; }));
@@ -49,7 +49,7 @@ TEST_F(ContextMenusTest, ASubmoduleWithChangesIsNotDeletedAndAStagedOneIsDeleted
     EXPECT_EQ(repo.lines({"config", "--get", "submodule.libs/libb.url"}).size(), 1u);
     errorSheets(controller).front()->close();
 
-    menu = openSidebarMenu(sidebar, {"Submodules > libs > fresh*"});
+    menu = openSidebarMenu(sidebar, {"Submodules > libs > fresh"});
     ASSERT_TRUE(menu);
     choose(menu, {"Delete 'libs/fresh'…"});
     QMessageBox* alert = openAlert(controller);
@@ -94,7 +94,7 @@ TEST_F(ContextMenusTest, UpdatingASubmoduleOffACommitOnNoBranchNamesItFirst)
         return alert;
     };
 
-    choose(openSidebarMenu(sidebar, {"Submodules > libs > libb*"}), {"Update 'libs/libb'"});
+    choose(openSidebarMenu(sidebar, {"Submodules > libs > libb"}), {"Update 'libs/libb'"});
     QPointer<QMessageBox> alert = alertShown();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->informativeText().contains(QString::fromStdString(lost.substr(0, 7) + " lost work")))
@@ -103,7 +103,7 @@ TEST_F(ContextMenusTest, UpdatingASubmoduleOffACommitOnNoBranchNamesItFirst)
     ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
     EXPECT_EQ(inside.revParse("HEAD"), lost);
 
-    choose(openSidebarMenu(sidebar, {"Submodules > libs > libb*"}), {"Update 'libs/libb'"});
+    choose(openSidebarMenu(sidebar, {"Submodules > libs > libb"}), {"Update 'libs/libb'"});
     alert = alertShown();
     ASSERT_TRUE(alert);
     alert->setObjectName({});

@@ -166,7 +166,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
             if (!sidebar)
                 return false;
-            ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb*"}), {item});
+            ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb"}), {item});
             return true;
         };
     };

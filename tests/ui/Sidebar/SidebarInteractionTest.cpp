@@ -309,12 +309,16 @@ TEST_F(SidebarTest, StatusCountsChangesAndMarksChangedSubmodules)
     RepositoryController* controller = sidebar->repositoryController();
     controller->refreshAll();
     EXPECT_TRUE(waitFor([&] { return sidebar->navigation()->uncommittedChangesItem().title == "Local Changes (3)"; }));
-    EXPECT_TRUE(sidebarRow(sidebar, "Submodules > lib*"));
+    const auto badge = [&] {
+        SidebarItem* row = sidebarRow(sidebar, "Submodules > lib");
+        return row ? sidebar->outlineView()->cellAt(sidebar->model()->indexOf(row)).badge : QStringLiteral("no row");
+    };
+    EXPECT_TRUE(waitFor([&] { return badge() == "modified"; }));
     repo().write("a.txt", "2\n");
     repo().remove("b.txt");
     repo().remove("lib/extra.txt");
     controller->refreshAll();
-    EXPECT_TRUE(waitFor([&] { return sidebarRow(sidebar, "Submodules > lib") != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return badge().isEmpty(); }));
 }
 
 TEST_F(SidebarTest, DoubleClickOnASubmoduleOpensItsTab)

@@ -308,6 +308,30 @@ TEST_F(SidebarTest, TheFiltersClearButtonGoesWithTheText)
     }
 }
 
+// A name may end in "*" itself: the changes git reports show in a badge, and are spoken, beside it.
+TEST_F(SidebarTest, ASubmoduleWithChangesKeepsItsNameAndSaysItChanged)
+{
+    SubmoduledRepo fixture("lib*");
+    TestRepo& repo = fixture.repo;
+    repo.write("lib*/lib.txt", "changed\n");
+    ASSERT_EQ(repo.lines({"status", "--porcelain"}), std::vector<std::string>{" M lib*"});
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    const auto rowIndex = [&] {
+        SidebarItem* row = sidebarRow(sidebar, "Submodules > lib*");
+        return row ? sidebar->model()->indexOf(row) : QModelIndex();
+    };
+    EXPECT_TRUE(waitFor([&] { return rowIndex().data(Qt::AccessibleTextRole).toString() == "lib*, modified"; }))
+        << childTitles(sidebarRow(sidebar, "Submodules")).join(u", ").toStdString();
+    EXPECT_EQ(rowIndex().data(Qt::DisplayRole).toString(), "lib*");
+    EXPECT_EQ(sidebar->outlineView()->cellAt(rowIndex()).badge, "modified");
+
+    repo.git({"-C", "lib*", "checkout", "--", "lib.txt"});
+    sidebar->repositoryController()->refreshAll();
+    EXPECT_TRUE(waitFor([&] { return rowIndex().data(Qt::AccessibleTextRole).toString() == "lib*"; }));
+    EXPECT_TRUE(sidebar->outlineView()->cellAt(rowIndex()).badge.isEmpty());
+}
+
 TEST_F(SidebarTest, ASubmoduleNotCheckedOutIsDrawnFaintAndSaysSo)
 {
     SubmoduledRepo fixture("lib");

@@ -1,6 +1,7 @@
 #include "Commands/Branch/CherryPick/CherryPickController.h"
 
 #include "Git/Commands/Sequencer/Sequencer.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
 #include "platform/PreferenceKey.h"
@@ -23,12 +24,13 @@ struct CherryPickJob {
     std::optional<int> mainline;
     SubmodulesToUpdate submodules;
 
-    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    void run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
+        const auto unchanged = repositoryUnchangedSince(gitModule);
         sheet.showStatus(QStringLiteral("Cherry picking…"));
         const auto picked =
             git::sequencer::cherryPick(*gitModule, shas, noCommit, appendOriginSha, mainline, monitor);
-        return BranchJobSheet::finishOperation(sheet, *gitModule, picked, submodules, monitor);
+        BranchJobSheet::finishOperation(sheet, *gitModule, picked, submodules, monitor, unchanged);
     }
 };
 
@@ -88,7 +90,7 @@ void CherryPickController::submit()
         job.shas.push_back((*revision)->sha());
     UserDefaults::standard().set(PreferenceKey::cherryPickSheetAppendOriginSha, job.appendOriginSha);
     startJob(QStringLiteral("Cherry Pick"), Job::logged,
-             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
+             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { job.run(sheet, monitor); });
 }
 
 } // namespace krel

@@ -4,6 +4,7 @@
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Merge/MergeType.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 
 #include <QComboBox>
@@ -23,17 +24,20 @@ struct MergeJob {
     MergeType option;
     SubmodulesToUpdate submodules;
 
-    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    void run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
+        const auto unchanged = repositoryUnchangedSince(gitModule);
         if (!destination->isActive()) {
             sheet.showStatus(QStringLiteral("Checkout…"));
             const auto checkout = git::checkout::branch(*gitModule, *destination, false, monitor);
-            if (!checkout.ok())
-                return KrelSheetResult::failure(checkout.error());
+            if (!checkout.ok()) {
+                sheet.endOrRefuse(*monitor, checkout, unchanged);
+                return;
+            }
         }
         sheet.showStatus(QStringLiteral("Merging…"));
         const auto merged = git::merge::run(*gitModule, *source, option, monitor);
-        return BranchJobSheet::finishOperation(sheet, *gitModule, merged, submodules, monitor);
+        BranchJobSheet::finishOperation(sheet, *gitModule, merged, submodules, monitor, unchanged);
     }
 };
 
@@ -102,7 +106,7 @@ void MergeWindowController::submit()
     setProperty(mergeOptionProperty, int(*option));
     const MergeJob job{module, source_, destination_, *option, submodulesToUpdate_};
     startJob("Merge '" + source_->name() + "' into '" + destination_->name() + "'", Job::logged,
-             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
+             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { job.run(sheet, monitor); });
 }
 
 } // namespace krel

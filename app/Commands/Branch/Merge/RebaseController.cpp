@@ -7,6 +7,7 @@
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
@@ -33,15 +34,16 @@ struct RebaseJob {
     bool updateRefs = false;
     SubmodulesToUpdate submodules;
 
-    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    void run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
+        const auto unchanged = repositoryUnchangedSince(gitModule);
         sheet.showStatus(QStringLiteral("Rebasing…"));
         const std::optional<QString> branch = source->isActive() ? std::nullopt : std::optional(source->name());
         const auto rebased = rebaseautostash::run(*gitModule, [&] {
             return git::rebase::onto(*gitModule, onto, branch, {.autostash = autostash, .updateRefs = updateRefs},
                                      monitor);
         });
-        return BranchJobSheet::finishOperation(sheet, *gitModule, rebased, submodules, monitor);
+        BranchJobSheet::finishOperation(sheet, *gitModule, rebased, submodules, monitor, unchanged);
     }
 };
 
@@ -203,7 +205,7 @@ void RebaseController::submit()
     UserDefaults::standard().set(PreferenceKey::rebaseSheetAutostash, stashAndReapplyCheckbox->isChecked());
     startJob("Rebase '" + srcBranch_->name() + "' onto '" + rebaseOn_->friendlyName() + "'",
              Job::foreground,
-             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
+             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { job.run(sheet, monitor); });
 }
 
 } // namespace krel

@@ -4,6 +4,9 @@
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <map>
 
 namespace krel::git::repository {
@@ -47,6 +50,33 @@ GitResult<Size> size(const GitModule& gitModule)
     if (!response.ok())
         return response.error();
     return parseSize(response.value().stdoutText).value_or(Size{});
+}
+
+GitResult<QByteArray> state(const GitModule& gitModule)
+{
+    const auto references = runInModule(
+        gitModule, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(objectname) %(refname)")},
+        {.out = StreamOutput::bytes(), .silent = true});
+    if (!references.ok())
+        return references.error();
+    const auto status = runInModule(gitModule,
+                                    {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"),
+                                     QStringLiteral("-z"), QStringLiteral("--ignore-submodules=none")},
+                                    {.out = StreamOutput::bytes(), .silent = true});
+    if (!status.ok())
+        return status.error();
+    QByteArray state = references.value().stdoutData + '\0' + status.value().stdoutData;
+    // A run git stopped may leave its operation begun with nothing else changed (a merge that
+    // could not take the index lock leaves MERGE_HEAD).
+    static const QStringList operations{QStringLiteral("MERGE_HEAD"), QStringLiteral("CHERRY_PICK_HEAD"),
+                                        QStringLiteral("REVERT_HEAD"), QStringLiteral("rebase-merge"),
+                                        QStringLiteral("rebase-apply"), QStringLiteral("sequencer"),
+                                        QStringLiteral("BISECT_LOG")};
+    const QDir gitDirectory(gitModule.gitDirectory());
+    for (const QString& operation : operations)
+        if (QFileInfo::exists(gitDirectory.filePath(operation)))
+            state += '\0' + operation.toUtf8();
+    return state;
 }
 
 } // namespace krel::git::repository

@@ -64,4 +64,9 @@ QString escapedIgnorePattern(const QString& path);
 // `includeUntracked`. Each path once, in no particular order. Blocks while git runs.
 GitResult<QStringList> ignoredFiles(const GitModule& gitModule, const QStringList& patterns, bool includeUntracked);
 
+// What a step may change, as git tells it: every reference and where it points, HEAD, the index
+// and work tree against HEAD (conflicts included) and the operation begun (merge, rebase, …).
+// Two equal answers mean nothing of that changed between them. Blocks while git runs.
+GitResult<QByteArray> state(const GitModule& gitModule);
+
 } // namespace krel::git::repository
