@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -40,10 +41,13 @@ QStringList linesOf(const QString& path)
     return QString::fromUtf8(file.readAll()).split(u'\n');
 }
 
-// The todo file's lines and the index of its next step, when the step stopped at is no squash or
-// fixup and the next one is; -1 otherwise.
+// The todo file's lines and the index of its next step, when the step stopped at is a pick git
+// could not apply (no squash or fixup, nor an edit stop, whose commit is made) and the next step
+// is a squash or fixup; -1 otherwise.
 qsizetype carrierLine(const GitModule& gitModule, const QStringList& todo)
 {
+    if (QFileInfo::exists(rebaseFile(gitModule, QStringLiteral("amend"))))
+        return -1;
     QString stopped;
     for (const QString& line : linesOf(rebaseFile(gitModule, QStringLiteral("done"))))
         if (isStep(line))
