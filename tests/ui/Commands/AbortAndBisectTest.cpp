@@ -228,6 +228,8 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         bool stageTheEdit;
         // Aborting resets the whole work tree: a change to a file git did not touch goes too.
         bool losesOtherChanges;
+        // A pick of the sequence was committed before the stop: aborting takes the branch back over it.
+        bool undoesAPick = false;
     };
     const Case cases[] = {
         {"merge", [](TestRepo& r) { r.tryGit({"merge", "side"}); }, "Abort merge", false, false},
@@ -238,6 +240,15 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
          },
          "Abort merge", false, false},
         {"cherry-pick", [](TestRepo& r) { r.tryGit({"cherry-pick", "side"}); }, "Abort cherry-pick", true, false},
+        {"cherry-pick of two",
+         [](TestRepo& r) {
+             r.git({"checkout", "-q", "-b", "pair", "main~1"});
+             r.commitFile("b.txt", "b\n", "pair adds b");
+             r.commitFile("c.txt", "pair\n", "pair changes c");
+             r.checkout("main");
+             r.tryGit({"cherry-pick", "pair~1", "pair"});
+         },
+         "Abort cherry-pick", false, false, true},
         {"revert",
          [](TestRepo& r) {
              r.commitFile("c.txt", "again\n", "again");
@@ -250,14 +261,20 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         SCOPED_TRACE(c.name);
         TestRepo repo;
         makeConflictingSides(repo);
+        const std::string start = repo.revParse("HEAD");
         c.stop(repo);
         ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
         const auto expected = AbortConflict::alertFor(stateOf(controller));
         ASSERT_TRUE(expected);
-        // As git stopped: nothing of the user's is at stake.
-        EXPECT_EQ(abortAlertText(controller), expected->informativeText);
+        const QString undone =
+            c.undoesAPick ? "\n\nNo other branch, remote branch or tag contains it: afterwards it is no longer reachable:\n    " +
+                                QString::fromStdString(repo.revParse("HEAD").substr(0, 7)) +
+                                " pair adds b (only the reflog still reaches it)"
+                          : QString();
+        // As git stopped: nothing of the user's is at stake but a pick it committed.
+        EXPECT_EQ(abortAlertText(controller), expected->informativeText + undone);
 
         // The conflict resolved by hand (and staged, as the commit view's Stage does), another file changed.
         repo.write("c.txt", "my resolution\n");
@@ -268,7 +285,7 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         ASSERT_TRUE(alert);
         const QString lost = QStringLiteral("Your changes to these files since git stopped will be lost:\n    ") +
                              (c.losesOtherChanges ? "a.txt\n    c.txt" : "c.txt");
-        EXPECT_EQ(alert->informativeText(), expected->informativeText + "\n\n" + lost);
+        EXPECT_EQ(alert->informativeText(), expected->informativeText + undone + "\n\n" + lost);
         EXPECT_EQ(alert->focusWidget(), alert->button(QMessageBox::Cancel));
         QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
@@ -283,6 +300,8 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         EXPECT_TRUE(waitForJobs(controller));
         EXPECT_EQ(fileBytes(repo.file("c.txt")), repo.git({"show", "HEAD:c.txt"}));
         EXPECT_EQ(repo.git({"status", "--porcelain"}), c.losesOtherChanges ? "" : " M a.txt\n");
+        if (c.undoesAPick)
+            EXPECT_EQ(repo.revParse("HEAD"), start);
     }
 }
 
