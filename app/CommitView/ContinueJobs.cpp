@@ -126,6 +126,16 @@ void schedule(CommitController& commitView, Kind kind, git::rebase::EmptiedStepC
         commitView.setCommittingInProgress(false);
 }
 
+// What dropping the step that heads a squash group does to the group.
+QString groupNote(const git::rebase::EmptiedStep& step)
+{
+    if (!step.carrier)
+        return {};
+    return "\n\nIt heads a squash group: dropped, '" + step.carrier->subject + "' carries the group on" +
+           (step.carrier->getsGroupMessage ? QStringLiteral(" with the group's message.")
+                                           : QStringLiteral(" with its own message, and this commit's message is lost."));
+}
+
 // git drops a commit whose resolution left nothing of it without a word: the user says.
 void askAboutEmptiedStep(CommitController& commitView, const git::rebase::EmptiedStep& step)
 {
@@ -148,7 +158,8 @@ void askAboutEmptiedStep(CommitController& commitView, const git::rebase::Emptie
         CommandSupport::hostOf(controller).sheetParent(), QStringLiteral("emptiedStepAlert"),
         "'" + step.subject + "' has no changes left",
         QStringLiteral("The conflicts were resolved so that nothing of the commit remains. Drop it from the rebase, "
-                       "or keep it as an empty commit with its message?"),
+                       "or keep it as an empty commit with its message?") +
+            groupNote(step),
         QStringLiteral("Drop Commit"), [choose, dropped] {
             *dropped = true;
             choose(Choice::drop);

@@ -197,8 +197,7 @@ void MergerContentController::setupSelectAllCheckboxes(const RepositoryState& re
     if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     // The sides as the conflict view names them: during a rebase HEAD may be the local side.
-    const ConflictSides sides =
-        ConflictSides::of(repositoryState, repositoryController_->document()->repositoryData().get());
+    const ConflictSides sides = ConflictSides::of(repositoryState);
     const std::pair<MergerSelectAllCheckbox*, const ConflictSide*> pairs[] = {{allRemoteCheckbox_, &sides.remote},
                                                                               {allLocalCheckbox_, &sides.local}};
     for (const auto& [checkbox, side] : pairs) {

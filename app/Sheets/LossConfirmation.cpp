@@ -77,7 +77,11 @@ std::optional<Alert> alertFor(const git::loss::Loss& loss, const git::loss::Step
 {
     if (loss.isEmpty())
         return std::nullopt;
-    const QString files = describe(loss.changedFiles, loss.deletedFiles, loss.overwrittenFiles);
+    // At a stop, git's own changes are left out: what is named is the user's since.
+    const QString files =
+        joined({step.atAStop ? list(QStringLiteral("Your changes to these files since git stopped will be lost:"), loss.changedFiles)
+                             : QString(),
+                describe(step.atAStop ? QStringList() : loss.changedFiles, loss.deletedFiles, loss.overwrittenFiles)});
     if (loss.commits.empty()) {
         const QString headline = question.filesHeadline.isEmpty() ? question.step + " throws your uncommitted changes away."
                                                                   : question.filesHeadline;

@@ -38,6 +38,36 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
     return git::merge::abort(module);
 }
 
+// What aborting does to the work tree and the branch, asked of git now, for the one account of
+// what a step loses; none for an operation whose abort names nothing.
+std::optional<git::loss::Step> abortStep(const GitModule& module, const RepositoryState& state)
+{
+    // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
+    if (const auto* rebasing = state.as<RepositoryState::RebaseInProgress>())
+        return git::loss::Step{
+            .kind = git::loss::StepKind::discardLocalChanges,
+            .discardsUncommitted = true,
+            .workTreeBecomes = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt,
+            .atAStop = true};
+    // The others reset what is staged or conflicted (git reset --merge), keeping other unstaged
+    // changes: the user's edits in the files git stopped in go. A sequence also takes the branch
+    // back over the picks it committed.
+    if (!state.as<RepositoryState::MergeInProgress>() && !state.as<RepositoryState::CherryPickInProgress>() &&
+        !state.as<RepositoryState::SequencerInProgress>() && !state.as<RepositoryState::RevertInProgress>())
+        return std::nullopt;
+    git::loss::Step step{.kind = git::loss::StepKind::discardLocalChanges,
+                         .discardsUncommitted = true,
+                         .atAStop = true,
+                         .keepsUnstagedChanges = true};
+    if (const auto start = git::sequencer::sequenceStart(module)) {
+        if (start->branch)
+            step.takenReferences << *start->branch;
+        step.releasedCommits << start->head;
+        step.newTips << start->commit;
+    }
+    return step;
+}
+
 // What the abort throws away beyond what the operation itself brought, asked of git now; empty
 // when nothing.
 GitResult<QString> whatAbortingLoses(const GitModule& module, const RepositoryState& state)
@@ -53,20 +83,13 @@ GitResult<QString> whatAbortingLoses(const GitModule& module, const RepositorySt
                     ? "What was merged into them is still in '" + *loss.value().stillInStash + "'."
                     : QStringLiteral("No stash holds what was merged into them: it is lost too."));
     }
-    const auto* rebasing = state.as<RepositoryState::RebaseInProgress>();
-    if (!rebasing)
+    const std::optional<git::loss::Step> step = abortStep(module, state);
+    if (!step)
         return QString();
-    // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
-    // Stopped on a conflict, the work tree holds the stopped commit's changes, which the branch keeps.
-    const git::loss::Step step{
-        .kind = git::loss::StepKind::discardLocalChanges,
-        .discardsUncommitted = true,
-        .workTreeBecomes = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt,
-        .stoppedAt = rebasing->unmergedFiles.empty() ? std::nullopt : rebasing->activeSha};
-    const auto loss = git::loss::of(module, step);
+    const auto loss = git::loss::of(module, *step);
     if (!loss.ok())
         return loss.error();
-    const auto alert = LossConfirmation::alertFor(loss.value(), step, {});
+    const auto alert = LossConfirmation::alertFor(loss.value(), *step, {});
     return alert ? alert->details : QString();
 }
 

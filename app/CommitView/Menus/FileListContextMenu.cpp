@@ -139,8 +139,7 @@ void update(QMenu* menu, bool unstagedList, RepositoryController* controller, St
         QString local = QObject::tr("Mine");
         QString remote = QObject::tr("Theirs");
         if (const auto& status = controller->document()->repositoryStatus()) {
-            const ConflictSides sides =
-                ConflictSides::of(status->repositoryState, controller->document()->repositoryData().get());
+            const ConflictSides sides = ConflictSides::of(status->repositoryState);
             if (sides.local.gitPoint)
                 local = sides.local.gitPoint->friendlyName();
             if (sides.remote.gitPoint)

@@ -3,7 +3,6 @@
 
 #include "Git/Commands/Revision/ReadRevisionDetails.h"
 #include "Git/Refs/Reference.h"
-#include "Git/Refs/RepositoryReferences.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "Jobs/OffInterface.h"
 #include "Runs/GitRequest.h"
@@ -26,9 +25,8 @@ ConflictSide sideOfReference(const RepositoryState::ReferencePtr& reference)
 
 } // namespace
 
-ConflictSides ConflictSides::of(const RepositoryState& state, const RepositoryData* repositoryData)
+ConflictSides ConflictSides::of(const RepositoryState& state)
 {
-    const std::optional<Sha> head = RepositoryReferences::headSha(repositoryData);
     if (const auto* merge = state.as<RepositoryState::MergeInProgress>())
         return {sideOfReference(merge->local), sideOfReference(merge->remote)};
     if (const auto* rebase = state.as<RepositoryState::RebaseInProgress>()) {
@@ -37,8 +35,8 @@ ConflictSides ConflictSides::of(const RepositoryState& state, const RepositoryDa
         if (rebase->activeSha)
             remote.commit = rebase->activeSha;
         ConflictSide local = sideOfReference(rebase->local);
-        if (head && local.commit != head)
-            local = {std::make_shared<SymbolicReference>(QStringLiteral("HEAD"), QStringLiteral("HEAD")), head};
+        if (rebase->head && local.commit != rebase->head)
+            local = {std::make_shared<SymbolicReference>(QStringLiteral("HEAD"), QStringLiteral("HEAD")), rebase->head};
         return {local, remote};
     }
     if (const auto* pick = state.as<RepositoryState::CherryPickInProgress>())

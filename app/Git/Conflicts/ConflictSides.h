@@ -16,8 +16,6 @@
 
 namespace krel {
 
-struct RepositoryData;
-
 // Where the two sides of a conflict come from in each repository state, and the commit whose
 // author, date and subject stand for a side.
 struct ConflictSide {
@@ -30,10 +28,10 @@ struct ConflictSides {
     ConflictSide local;
     ConflictSide remote;
 
-    // `repositoryData`: what is loaded of the repository, none before its first load. A rebase
-    // takes its local version from HEAD, which after its first rewritten step is no longer the
-    // base it names; then HEAD names the local side.
-    static ConflictSides of(const RepositoryState& state, const RepositoryData* repositoryData);
+    // From the state alone, as git had it when it was read, so that every menu and alert names the
+    // sides alike. A rebase takes its local version from HEAD, which after its first rewritten
+    // step is no longer the base it names; then HEAD names the local side.
+    static ConflictSides of(const RepositoryState& state);
     // git's conflict stages of a path, one "mode sha stage<TAB>path" line each; none when git
     // holds no conflict for it, an error when git could not tell.
     static krel::GitResult<QStringList> conflictStages(const GitModule& gitModule, const QString& path);

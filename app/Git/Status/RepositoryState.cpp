@@ -22,7 +22,7 @@ bool equalCase(const S::RebaseInProgress& a, const S::RebaseInProgress& b)
 {
     return same(a.local, b.local) && same(a.remote, b.remote) && a.activeSha == b.activeSha && a.done == b.done &&
            a.total == b.total && a.unmergedFiles == b.unmergedFiles && a.interactive == b.interactive &&
-           a.amendSha == b.amendSha;
+           a.amendSha == b.amendSha && a.head == b.head;
 }
 
 bool equalCase(const S::CherryPickInProgress& a, const S::CherryPickInProgress& b)

@@ -39,6 +39,8 @@ public:
         Files unmergedFiles;
         bool interactive = false;
         std::optional<Sha> amendSha;
+        // HEAD as git had it when the rest was read: once it left `local`, HEAD is the local side.
+        std::optional<Sha> head = std::nullopt;
     };
     struct CherryPickInProgress {
         ReferencePtr head;

@@ -220,9 +220,8 @@ void MergeConflictViewController::updateVersionButtons()
             ConflictSides::loadDetails(gitModule_, *conflictSide->commit, button,
                                        [button](RevisionDetailsPtr details) { button->setRevisionDetails(std::move(details)); });
     };
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     const std::optional<ConflictSides> sides =
-        repositoryState_ ? std::optional(ConflictSides::of(*repositoryState_, data.get())) : std::nullopt;
+        repositoryState_ ? std::optional(ConflictSides::of(*repositoryState_)) : std::nullopt;
     side(localVersionCheckBox_, changedFile_->status(), sides ? &sides->local : nullptr);
     side(remoteVersionCheckBox_, changedFile_->workingDirectoryStatus(), sides ? &sides->remote : nullptr);
     updateResolveButton();

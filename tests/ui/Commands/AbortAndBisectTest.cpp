@@ -215,6 +215,96 @@ TEST_F(AbortAndBisectTest, AbortedMergeKeepsUntouchedChangesAsTheAlertSays)
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
 }
 
+// Aborting throws away what the user changed in the files git stopped in: every operation's
+// Abort names those files as git tells them when the alert opens, and only those (not what the
+// operation itself put there, nor the unstaged changes a merge's abort keeps). Cancel has the
+// keys: Return keeps the edits and the operation.
+TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeepsThem)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestRepo&)> stop;
+        const char* button;
+        bool stageTheEdit;
+        // Aborting resets the whole work tree: a change to a file git did not touch goes too.
+        bool losesOtherChanges;
+        // A pick of the sequence was committed before the stop: aborting takes the branch back over it.
+        bool undoesAPick = false;
+    };
+    const Case cases[] = {
+        {"merge", [](TestRepo& r) { r.tryGit({"merge", "side"}); }, "Abort merge", false, false},
+        {"merge with the base in its markers",
+         [](TestRepo& r) {
+             r.git({"config", "merge.conflictStyle", "zdiff3"});
+             r.tryGit({"merge", "side"});
+         },
+         "Abort merge", false, false},
+        {"cherry-pick", [](TestRepo& r) { r.tryGit({"cherry-pick", "side"}); }, "Abort cherry-pick", true, false},
+        {"cherry-pick of two",
+         [](TestRepo& r) {
+             r.git({"checkout", "-q", "-b", "pair", "main~1"});
+             r.commitFile("b.txt", "b\n", "pair adds b");
+             r.commitFile("c.txt", "pair\n", "pair changes c");
+             r.checkout("main");
+             r.tryGit({"cherry-pick", "pair~1", "pair"});
+         },
+         "Abort cherry-pick", false, false, true},
+        {"revert",
+         [](TestRepo& r) {
+             r.commitFile("c.txt", "again\n", "again");
+             r.tryGit({"revert", "--no-edit", "HEAD~1"});
+         },
+         "Abort revert", false, false},
+        {"rebase", [](TestRepo& r) { r.tryGit({"rebase", "side"}); }, "Abort rebase", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        makeConflictingSides(repo);
+        const std::string start = repo.revParse("HEAD");
+        c.stop(repo);
+        ASSERT_FALSE(repo.git({"diff", "--name-only", "--diff-filter=U"}).empty());
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        const auto expected = AbortConflict::alertFor(stateOf(controller));
+        ASSERT_TRUE(expected);
+        const QString undone =
+            c.undoesAPick ? "\n\nNo other branch, remote branch or tag contains it: afterwards it is no longer reachable:\n    " +
+                                QString::fromStdString(repo.revParse("HEAD").substr(0, 7)) +
+                                " pair adds b (only the reflog still reaches it)"
+                          : QString();
+        // As git stopped: nothing of the user's is at stake but a pick it committed.
+        EXPECT_EQ(abortAlertText(controller), expected->informativeText + undone);
+
+        // The conflict resolved by hand (and staged, as the commit view's Stage does), another file changed.
+        repo.write("c.txt", "my resolution\n");
+        if (c.stageTheEdit)
+            repo.git({"add", "c.txt"});
+        repo.write("a.txt", "mine\n");
+        QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
+        ASSERT_TRUE(alert);
+        const QString lost = QStringLiteral("Your changes to these files since git stopped will be lost:\n    ") +
+                             (c.losesOtherChanges ? "a.txt\n    c.txt" : "c.txt");
+        EXPECT_EQ(alert->informativeText(), expected->informativeText + undone + "\n\n" + lost);
+        EXPECT_EQ(alert->focusWidget(), alert->button(QMessageBox::Cancel));
+        QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+        if (alert)
+            alert->setObjectName({});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inProgress(repo));
+        EXPECT_EQ(fileBytes(repo.file("c.txt")), "my resolution\n");
+
+        ASSERT_TRUE(abortInBar(controller, c.button));
+        ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+        EXPECT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(fileBytes(repo.file("c.txt")), repo.git({"show", "HEAD:c.txt"}));
+        EXPECT_EQ(repo.git({"status", "--porcelain"}), c.losesOtherChanges ? "" : " M a.txt\n");
+        if (c.undoesAPick)
+            EXPECT_EQ(repo.revParse("HEAD"), start);
+    }
+}
+
 // Aborting a rebase resets the work tree to the original branch: the edits made at an edit stop
 // are named before they go, and Return keeps them.
 TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
@@ -230,7 +320,7 @@ TEST_F(AbortAndBisectTest, AbortingARebaseAtAnEditStopNamesTheEditsItDiscards)
     QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->informativeText(), "Undo the rebase and check out the original branch.\n\n"
-                                        "Uncommitted changes in these files will be lost:\n    b.txt");
+                                        "Your changes to these files since git stopped will be lost:\n    b.txt");
     QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
     if (alert)
@@ -295,7 +385,7 @@ TEST_F(AbortAndBisectTest, AbortingARebaseStoppedOnAConflictNamesOnlyTheUsersEdi
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(abortAlertText(controller), "Undo the rebase and check out the original branch.\n\n"
-                                          "Uncommitted changes in these files will be lost:\n    b.txt");
+                                          "Your changes to these files since git stopped will be lost:\n    b.txt");
 }
 
 // A rebase from the root stopped on a conflict: its abort names none of the rebase's own files as

@@ -168,59 +168,86 @@ TEST_F(ContinueJobsTest, ContinuingAConflictResolvedToTheUpstreamAsksToDropOrKee
     }
 }
 
-// A step kept empty keeps the message the rebase gave it: squashed into, its commit carries the
-// group's message, as it does when its resolution leaves changes, not the stopped commit's own.
-TEST_F(ContinueJobsTest, AStepKeptEmptyKeepsTheMessageOfItsSquashGroup)
+// An emptied step of a squash group, kept or dropped, leaves the group with the message the rebase
+// gave it, on top of the upstream. Dropped, the step that heads the group hands it to the next
+// one, which git would otherwise fold into the commit before it (the upstream's own); the alert
+// says so. An emptied squash step goes on from the commit it was to fold into.
+TEST_F(ContinueJobsTest, AnEmptiedStepOfASquashGroupLeavesTheGroupItsMessage)
 {
     HelperBus bus; // the rebase's editor hands its list to the sheet
-    ConflictingTopic topic({"second"});
-    TestRepo& repo = topic.repo;
-    RepositoryController* controller = openTab(repo);
-    CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    const auto& references = controller->document()->repositoryData()->references;
-    RebaseInteractive::execute(controller, references->activeBranch(), Sha::fromString(QString::fromStdString(repo.revParse("main"))),
-                               InteractiveRebaseAction::SelectFirst{});
-    auto* sheet = shownSheet<RebaseInteractiveController>(controller);
-    ASSERT_TRUE(sheet);
-    ASSERT_TRUE(waitFor([&] { return sheet->todoList().size() == 2 && sheet->submitButton->isEnabled(); }, 30000));
-    // "second" squashed into "topic edits f", which then stops on its conflict.
-    sheet->todoTableView->selectRow(0);
-    sheet->todoTableView->setFocus();
-    QTest::keyClick(sheet->todoTableView, Qt::Key_S);
-    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return topic.inProgress() && !repo.git({"ls-files", "-u"}).empty(); }, 30000));
-    // The Conflicts sheet, closed as the user closes it.
-    QPointer<ErrorWindowController> conflicts;
-    ASSERT_TRUE(waitFor([&] { return (conflicts = tabOf(controller)->findChild<ErrorWindowController*>()) != nullptr; }));
-    ASSERT_TRUE(waitFor([&] { return conflicts->isVisible(); }));
-    QTest::keyClick(conflicts->focusWidget() ? conflicts->focusWidget() : conflicts.data(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !conflicts || !conflicts->isVisible(); }));
-    ASSERT_TRUE(waitFor([&] {
-        const auto& status = controller->document()->repositoryStatus();
-        return status && status->repositoryState.as<RepositoryState::RebaseInProgress>();
-    }));
-    controller->refreshAll();
-    ASSERT_TRUE(waitForRefresh(controller));
+    const char* headsTheGroup = "\n\nIt heads a squash group: dropped, 'second' carries the group on with the group's message.";
+    const struct {
+        const char* name;
+        bool emptiedHeadsTheGroup;
+        const char* answer; // none: git asks nothing
+        const char* note;
+    } cases[] = {
+        {"the group's first step kept empty", true, "Keep Empty Commit", headsTheGroup},
+        {"the group's first step dropped", true, "Drop Commit", headsTheGroup},
+        {"a squash step emptied", false, nullptr, ""},
+    };
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        // main and the conflicting step both edit f.txt; the group is "first" with "second" squashed in.
+        TestRepo repo;
+        repo.commit("base", {{"f.txt", "base\n"}});
+        repo.branch("topic");
+        repo.commit("main edits f", {{"f.txt", "main\n"}});
+        repo.checkout("topic");
+        repo.commit("first", {{test.emptiedHeadsTheGroup ? "f.txt" : "g.txt", "first\n"}});
+        repo.commit("second", {{test.emptiedHeadsTheGroup ? "g.txt" : "f.txt", "second\n"}});
+        const auto inProgress = [&] { return QDir(QString::fromStdString(repo.gitDir() + "/rebase-merge")).exists(); };
+        RepositoryController* controller = openTab(repo);
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view);
+        const auto& references = controller->document()->repositoryData()->references;
+        RebaseInteractive::execute(controller, references->activeBranch(),
+                                   Sha::fromString(QString::fromStdString(repo.revParse("main"))),
+                                   InteractiveRebaseAction::SelectFirst{});
+        auto* sheet = shownSheet<RebaseInteractiveController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->todoList().size() == 2 && sheet->submitButton->isEnabled(); }, 30000));
+        sheet->todoTableView->selectRow(0);
+        sheet->todoTableView->setFocus();
+        QTest::keyClick(sheet->todoTableView, Qt::Key_S);
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return inProgress() && !repo.git({"ls-files", "-u"}).empty(); }, 30000));
+        // The Conflicts sheet, closed as the user closes it.
+        QPointer<ErrorWindowController> conflicts;
+        ASSERT_TRUE(waitFor([&] { return (conflicts = tabOf(controller)->findChild<ErrorWindowController*>()) != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return conflicts->isVisible(); }));
+        QTest::keyClick(conflicts->focusWidget() ? conflicts->focusWidget() : conflicts.data(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !conflicts || !conflicts->isVisible(); }));
+        controller->refreshAll();
+        ASSERT_TRUE(waitForRefresh(controller));
 
-    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
-    chooseInListMenu(view, true, "f.txt", "Resolve Using 'main'");
-    ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
-    ASSERT_TRUE(waitForStaging(view));
-    ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
-    QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-    QPointer<QMessageBox> alert;
-    ASSERT_TRUE(waitFor([&] {
-        return (alert = tabOf(controller)->findChild<QMessageBox*>("emptiedStepAlert")) && alert->isVisible();
-    }));
-    for (QAbstractButton* button : alert->buttons())
-        if (button->text() == "Keep Empty Commit")
-            QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !view->committingInProgress() && !topic.inProgress(); }));
-    ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
-    EXPECT_EQ(repo.git({"log", "--format=%B", "main..topic"}), "topic edits f\n\nsecond\n\n");
-    EXPECT_EQ(repo.git({"diff", "--name-only", "main", "topic"}), "second.txt\n");
+        // The conflict resolved to what HEAD holds: nothing of the step is left.
+        ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
+        chooseInListMenu(view, true, "f.txt",
+                         test.emptiedHeadsTheGroup ? "Resolve Using 'main'" : "Resolve Using 'HEAD'");
+        ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+        ASSERT_TRUE(waitForStaging(view));
+        ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+        if (test.answer) {
+            QPointer<QMessageBox> alert;
+            ASSERT_TRUE(waitFor([&] {
+                return (alert = tabOf(controller)->findChild<QMessageBox*>("emptiedStepAlert")) && alert->isVisible();
+            }));
+            EXPECT_TRUE(alert->informativeText().endsWith("with its message?" + QString::fromUtf8(test.note)))
+                << alert->informativeText().toStdString();
+            for (QAbstractButton* button : alert->buttons())
+                if (button->text() == test.answer)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] { return !view->committingInProgress() && !inProgress(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+        EXPECT_EQ(repo.git({"log", "--format=%B", "main..topic"}), "first\n\nsecond\n\n");
+        EXPECT_EQ(repo.revParse("topic~1"), repo.revParse("main"));
+        EXPECT_EQ(repo.git({"diff", "--name-only", "main", "topic"}), "g.txt\n");
+    }
 }
 
 // A user's GIT_EDITOR outranks git's configuration: the continue of an interactive rebase, which

@@ -1,5 +1,6 @@
 #include "Git/Commands/Loss/StepLoss.h"
 
+#include "Git/Commands/Loss/StopEdits.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Repository/GitModule.h"
@@ -174,17 +175,15 @@ GitResult<std::monostate> addUncommittedFiles(const GitModule& gitModule, const 
     if (!files.ok())
         return files.error();
     loss.changedFiles = files.value();
-    if (step.stoppedAt) {
-        const auto own = workingDirectory::pathsChangedBy(gitModule, *step.stoppedAt);
-        if (!own.ok())
-            return own.error();
-        // Edited since git stopped: that is the user's.
-        const auto edited = workingDirectory::unstagedFiles(gitModule);
-        if (!edited.ok())
-            return edited.error();
-        const QSet<QString> owned(own.value().cbegin(), own.value().cend());
-        const QSet<QString> changedSince(edited.value().cbegin(), edited.value().cend());
-        loss.changedFiles.removeIf([&](const QString& path) { return owned.contains(path) && !changedSince.contains(path); });
+    if (step.atAStop || step.keepsUnstagedChanges) {
+        const auto stopped = stopFiles(gitModule);
+        if (!stopped.ok())
+            return stopped.error();
+        // Of the files that differ from HEAD, only those git's reset touches.
+        if (step.keepsUnstagedChanges)
+            loss.changedFiles.removeIf([&](const QString& path) { return !stopped.value().stagedOrConflicted.contains(path); });
+        if (step.atAStop)
+            loss.changedFiles.removeIf([&](const QString& path) { return stopped.value().asGitLeftThem.contains(path); });
     }
     const std::optional<Sha>& target = step.workTreeBecomes;
     if (!target)

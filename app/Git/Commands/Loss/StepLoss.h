@@ -55,9 +55,12 @@ struct Step {
     // commit the work tree becomes.
     bool discardsUncommitted = false;
     std::optional<Sha> workTreeBecomes{};
-    // The commit an operation stopped applying: what git put in the files it changes, staged or
-    // conflicted, is the operation's own and no loss.
-    std::optional<Sha> stoppedAt{};
+    // A merge, cherry-pick, revert or rebase step is stopped: what git put in the files it
+    // changed, staged or conflicted, is the operation's own and no loss; what the user changed in
+    // them since is.
+    bool atAStop = false;
+    // Only what is staged or conflicted goes (git reset --merge): unstaged changes to other files stay.
+    bool keepsUnstagedChanges = false;
     // The linked work tree at this folder goes, and with it a detached HEAD of its own.
     std::optional<QString> deletedWorkTree{};
 };

@@ -137,15 +137,18 @@ GitResult<std::optional<EmptiedStep>> emptiedStep(const GitModule& gitModule)
     const auto sha = Sha::fromString(QStringView(lines.value(0)));
     if (!sha)
         return std::optional<EmptiedStep>();
-    return std::optional(EmptiedStep{*sha, lines.value(1)});
+    return std::optional(EmptiedStep{*sha, lines.value(1), groupCarrier(gitModule)});
 }
 
 GitResult<std::monostate> continueRebase(GitModule& gitModule, EmptiedStepChoice emptied)
 {
     if (!unchangedFromHead(gitModule))
         return goOnWithRebase(gitModule, QStringLiteral("--continue"));
-    if (emptied == EmptiedStepChoice::drop)
+    if (emptied == EmptiedStepChoice::drop) {
+        if (auto handed = handGroupOn(gitModule); !handed.ok())
+            return handed;
         return goOnWithRebase(gitModule, QStringLiteral("--skip"));
+    }
     // git's own continue would drop it: the empty commit is made first, as the stopped one was,
     // with the message the step was given (a reword's, a squash group's) by the helper.
     const auto kept = runWithRebaseEditor(

@@ -2,6 +2,7 @@
 
 #include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"
+#include "Git/Commands/Rebase/SquashGroupCarrier.h"
 #include "GitValues/Sha.h"
 
 #include <QString>
@@ -49,6 +50,8 @@ QStringList editorArguments(const QString& editorPath, QChar commentCharacter);
 struct EmptiedStep {
     Sha sha;
     QString subject;
+    // It heads a squash group: dropped, this step carries the group on.
+    std::optional<GroupCarrier> carrier = std::nullopt;
 };
 GitResult<std::optional<EmptiedStep>> emptiedStep(const GitModule& gitModule);
 

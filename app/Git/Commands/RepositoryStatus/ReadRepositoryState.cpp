@@ -108,6 +108,8 @@ public:
         }
         return std::max<int64_t>(steps - 1, 0);
     }
+    // A rebase runs on a detached HEAD: the file holds the commit itself.
+    std::optional<Sha> head() const { return readShaFromFile(file(QStringLiteral("HEAD"))); }
     GitResult<ReferencePtr> name(const QString& revision) const
     {
         return git::revisions::resolveName(module_, refs_, revision);
@@ -137,7 +139,7 @@ public:
         return RepositoryState(S::RebaseInProgress{
             onto.value(), oldHead.value(),
             readShaFromFile(dir.filePath("original-commit")), next - 1, last,
-            std::move(unmerged), false, std::nullopt});
+            std::move(unmerged), false, std::nullopt, head()});
     }
 
     // Nothing when the rebase's own files are gone: git is finishing, detection goes on.
@@ -159,14 +161,14 @@ public:
                                        ? std::nullopt
                                        : readShaFromFile(dir.filePath("amend"));
         // git keeps the file until the rebase goes on; once HEAD has moved, the commit is amended.
-        if (amend && readShaFromFile(file(QStringLiteral("HEAD"))) != amend)
+        if (amend && head() != amend)
             amend.reset();
         const auto count = int64_t(done.size());
         // Git stopped before its first step (its editor went away): nothing is rebased yet.
         return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{fromRoot ? nullptr : onto.value(),
                                                                               oldHead.value(), current,
                                                                               std::max<int64_t>(count - 1, 0), count + todo,
-                                                                              std::move(unmerged), true, amend}));
+                                                                              std::move(unmerged), true, amend, head()}));
     }
 
 private:

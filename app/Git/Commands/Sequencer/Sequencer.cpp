@@ -1,7 +1,11 @@
 #include "Git/Commands/Sequencer/Sequencer.h"
 
 #include "Git/Commands/Signing.h"
+#include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace krel::git::sequencer {
 
@@ -107,6 +111,23 @@ GitResult<std::monostate> revert(GitModule& gitModule, const Sha& sha, bool comm
 GitResult<std::monostate> abortRevert(const GitModule& gitModule)
 {
     return runOperationInModule(gitModule, {QStringLiteral("revert"), QStringLiteral("--abort")});
+}
+
+std::optional<SequenceStart> sequenceStart(const GitModule& gitModule)
+{
+    QFile file(QDir(gitModule.gitDirectory()).filePath(QStringLiteral("sequencer/head")));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString start = QString::fromUtf8(file.readAll()).trimmed();
+    const auto head = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
+                                              QStringLiteral("HEAD")},
+                                  {.silent = true});
+    if (start.isEmpty() || !head.ok() || head.value().stdoutText.trimmed() == start)
+        return std::nullopt;
+    const auto branch = runInModule(gitModule, {QStringLiteral("symbolic-ref"), QStringLiteral("-q"), QStringLiteral("HEAD")},
+                                    {.silent = true});
+    return SequenceStart{start, head.value().stdoutText.trimmed(),
+                         branch.ok() ? std::optional(branch.value().stdoutText.trimmed()) : std::nullopt};
 }
 
 } // namespace krel::git::sequencer

@@ -4,6 +4,8 @@
 #include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"
 
+#include <QString>
+
 #include <memory>
 #include <optional>
 #include <variant>
@@ -38,5 +40,15 @@ GitResult<std::monostate> revert(GitModule& gitModule, const Sha& sha, bool comm
 
 // Ends a revert that stopped, back to the state before it.
 GitResult<std::monostate> abortRevert(const GitModule& gitModule);
+
+// Where aborting a stopped sequence of picks or reverts takes the branch back to, once some of
+// them were committed: the commit it started from, and the checked-out branch (none when HEAD is
+// detached). None while no pick of the sequence is committed yet.
+struct SequenceStart {
+    QString commit;
+    QString head;
+    std::optional<QString> branch;
+};
+std::optional<SequenceStart> sequenceStart(const GitModule& gitModule);
 
 } // namespace krel::git::sequencer

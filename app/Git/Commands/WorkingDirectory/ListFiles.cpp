@@ -63,26 +63,4 @@ GitResult<QStringList> pathsOnlyIn(const GitModule& gitModule, const Sha& target
                                    target.hexString(), QStringLiteral("--")});
 }
 
-GitResult<QStringList> pathsChangedBy(const GitModule& gitModule, const Sha& commit)
-{
-    return listedPaths(gitModule, {QStringLiteral("diff-tree"), QStringLiteral("-r"), QStringLiteral("--root"),
-                                   QStringLiteral("--no-commit-id"), QStringLiteral("--no-renames"),
-                                   QStringLiteral("--name-only"), QStringLiteral("-z"), commit.hexString()});
-}
-
-GitResult<QStringList> unstagedFiles(const GitModule& gitModule)
-{
-    const auto listed = [&](const QString& filter) {
-        return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
-                                       filter, QStringLiteral("-z"), QStringLiteral("--")});
-    };
-    auto changed = listed(QStringLiteral("--diff-filter=ACDMRTXB"));
-    // An unmerged path is listed whatever the filter says.
-    const auto unmerged = listed(QStringLiteral("--diff-filter=U"));
-    if (!changed.ok() || !unmerged.ok())
-        return changed.ok() ? unmerged : changed;
-    changed.value().removeIf([&](const QString& path) { return unmerged.value().contains(path); });
-    return changed;
-}
-
 } // namespace krel::git::workingDirectory

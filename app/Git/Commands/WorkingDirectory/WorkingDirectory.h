@@ -74,9 +74,5 @@ GitResult<QStringList> uncommittedFiles(const GitModule& gitModule);
 GitResult<QStringList> filesDifferingFrom(const GitModule& gitModule, const Sha& commit);
 // The paths `target` tracks and HEAD does not.
 GitResult<QStringList> pathsOnlyIn(const GitModule& gitModule, const Sha& target);
-// The paths `commit` changes against its first parent (all it holds for a root commit).
-GitResult<QStringList> pathsChangedBy(const GitModule& gitModule, const Sha& commit);
-// The tracked files changed in the working tree since they were staged, conflicts left out.
-GitResult<QStringList> unstagedFiles(const GitModule& gitModule);
 
 } // namespace krel::git::workingDirectory

@@ -294,6 +294,45 @@ TEST_F(FileListMenusTest, DuringARebaseTheLocalSideIsNamedForTheVersionItTakes)
     EXPECT_EQ(head, "ONE\ntwo\nthree\nfour\nFIVE\n");
 }
 
+// The sides are named from git's state as the tab read it, one source for every menu and alert:
+// a rebase that a terminal took on to its next stop names HEAD the local side, whichever part of
+// the tab was refreshed last.
+TEST_F(FileListMenusTest, TheSidesOfARebaseAreNamedAsGitHadThemWhenRead)
+{
+    TestRepo repo;
+    repo.commit("base", {{"f.txt", "base\n"}, {"g.txt", "base\n"}});
+    repo.branch("topic");
+    repo.commit("main", {{"f.txt", "main\n"}, {"g.txt", "main\n"}});
+    repo.checkout("topic");
+    repo.commitFile("f.txt", "topic\n", "topic f");
+    repo.commitFile("g.txt", "topic\n", "topic g");
+    repo.tryGit({"rebase", "main"});
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
+    QStringList outline = contextMenuFor(view, true, {"f.txt"});
+    EXPECT_TRUE(outline.contains("Resolve Using 'main'")) << outline.join(" | ").toStdString();
+
+    // In a terminal: the first stop resolved, the rebase goes on to stop at the second.
+    repo.write("f.txt", "resolved\n");
+    repo.git({"add", "f.txt"});
+    repo.tryGit({"-c", "core.editor=true", "rebase", "--continue"});
+    ASSERT_EQ(repo.git({"diff", "--name-only", "--diff-filter=U"}), "g.txt\n");
+    ASSERT_NE(repo.revParse("HEAD"), repo.revParse("main"));
+    // Only the files are read again, as after a step in the commit view.
+    controller->document()->invalidatedSubdomains.insert(Subdomain::workingCopy);
+    controller->document()->refresh(RefreshSelection::keep(), false);
+    ASSERT_TRUE(waitFor([&] { return listFile(view, false, "g.txt").has_value(); }));
+    outline = contextMenuFor(view, true, {"g.txt"});
+    EXPECT_FALSE(outline.contains("Resolve Using 'main'")) << outline.join(" | ").toStdString();
+    ASSERT_TRUE(outline.contains("Resolve Using 'HEAD'")) << outline.join(" | ").toStdString();
+    menuItem(*menu, QStringLiteral("Resolve Using 'HEAD'"))->trigger();
+    EXPECT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+    EXPECT_EQ(fileBytes(repo.file("g.txt")), repo.git({"show", "HEAD:g.txt"}));
+}
+
 // A menu opened on a conflict that a terminal then resolved removed the kept file when its item
 // took the side that deleted it.
 TEST_F(FileListMenusTest, ResolvingAFileResolvedMeanwhileKeepsIt)
