@@ -10,6 +10,7 @@
 #include "Appearance/Theme.h"
 #include "Jobs/OffInterface.h"
 #include "Sheets/Confirmation.h"
+#include "Widgets/Views/DeleteKey.h"
 #include "Widgets/Views/FallbackView.h"
 #include "Widgets/Views/ListTable.h"
 
@@ -71,6 +72,7 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     connect(addButton_, &QToolButton::clicked, this, [this] { addService(); });
     connect(fallbackView_, &FallbackView::buttonClicked, this, [this] { addService(); });
     connect(removeButton_, &QToolButton::clicked, this, &AccountsWindowController::removeAccount);
+    deleteKeyPressesButton(tableView_, removeButton_);
     connect(details_, &AccountDetailsController::updateTokenRequested, this, &AccountsWindowController::updateToken);
     connect(details_, &AccountDetailsController::cloneRequested, this, &AccountsWindowController::cloneRequested);
     connect(tableView_, &QTableWidget::itemSelectionChanged, this, &AccountsWindowController::selectionChanged);

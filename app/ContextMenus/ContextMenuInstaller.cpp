@@ -11,6 +11,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Views/DeleteKey.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
@@ -102,6 +103,10 @@ void installContextMenus(RepositoryController* controller, SidebarController* si
                             [tab, outline](QMenu* menu, const QModelIndex& clicked, const QPoint&) {
                                 SidebarMenu::fill(menu, tab, chosenItems(*outline, clicked));
                             });
+        // The row the keys are on stands for the clicked one, as for the menu opened by keys.
+        deleteKeyRunsMenuItem(outline, [tab, outline](QMenu* menu) {
+            SidebarMenu::fill(menu, tab, chosenItems(*outline, outline->currentIndex()));
+        });
         installAddButtonMenu(sidebar->addButton(), controller);
     }
     new ViewContextMenu(controller->tableView(), QStringLiteral("RevisionListContextMenu"),

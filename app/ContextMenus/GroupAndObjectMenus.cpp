@@ -33,6 +33,7 @@
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/Items/WorktreeSidebarItem.h"
 #include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Views/DeleteKey.h"
 #include "Widgets/Menus/HeaderMenuItem.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
@@ -183,9 +184,10 @@ void addRemoteItems(QMenu* menu, const MenuContext& context, const RemotePtr& re
     addMenuSeparator(menu);
     addCommandItem(menu, "Edit " + remote->name() + "…", context.controller, {"EditRemote", "execute", describeArguments(remote)},
                    [remote](RepositoryController* controller) { EditRemote::execute(CommandSupport::hostOf(controller), remote); });
-    addCommandItem(menu, "Delete " + remote->name() + "…", context.controller,
-                   {"RemoveRemote", "execute", describeArguments(remote)},
-                   [remote](RepositoryController* controller) { RemoveRemote::execute(CommandSupport::hostOf(controller), remote); });
+    markAsDeleteItem(addCommandItem(menu, "Delete " + remote->name() + "…", context.controller,
+                                    {"RemoveRemote", "execute", describeArguments(remote)}, [remote](RepositoryController* controller) {
+                                        RemoveRemote::execute(CommandSupport::hostOf(controller), remote);
+                                    }));
     addMenuSeparator(menu);
     QAction* automatic = addCommandItem(menu, "Fetch " + remote->name() + " automatically", context.controller,
                                         {"DisableAutomaticFetch", "execute", describeArguments(remote)},
@@ -217,9 +219,10 @@ void addStashItems(QMenu* menu, const MenuContext& context, const std::vector<St
                    const QKeySequence& deleteKey)
 {
     const auto addDelete = [&](const QString& title) {
-        addCommandItem(menu, title, context.controller, {"RemoveStash", "execute", describeArguments(stashes)},
-                       [stashes](RepositoryController* controller) { RemoveStash::execute(CommandSupport::hostOf(controller), stashes); },
-                       deleteKey);
+        markAsDeleteItem(addCommandItem(
+            menu, title, context.controller, {"RemoveStash", "execute", describeArguments(stashes)},
+            [stashes](RepositoryController* controller) { RemoveStash::execute(CommandSupport::hostOf(controller), stashes); },
+            deleteKey));
     };
     if (stashes.size() != 1) {
         addDelete("Delete " + QString::number(stashes.size()) + " stashes…");
@@ -269,9 +272,9 @@ void addSubmoduleItems(QMenu* menu, const MenuContext& context, const std::vecto
     addMenuSeparator(menu);
     UpdateSubmodule::addMenuItems(menu, CommandSupport::hostOf(controller), submodules);
     addMenuSeparator(menu);
-    addCommandItem(menu, "Delete '" + submodule.path + "'…", context.controller,
-                   {"RemoveSubmodule", "execute", {submodule.path}},
-                   [path = submodule.path](RepositoryController* tab) { RemoveSubmodule::execute(CommandSupport::hostOf(tab), path); });
+    markAsDeleteItem(addCommandItem(
+        menu, "Delete '" + submodule.path + "'…", context.controller, {"RemoveSubmodule", "execute", {submodule.path}},
+        [path = submodule.path](RepositoryController* tab) { RemoveSubmodule::execute(CommandSupport::hostOf(tab), path); }));
     addMenuSeparator(menu);
     addNew();
     ReferenceSections::addCustomCommandItems(
@@ -296,8 +299,9 @@ void addWorktreeItems(QMenu* menu, const MenuContext& context, const std::vector
     addRevealItem(menu, context, worktree.path);
     if (!worktree.isPrimary) {
         addMenuSeparator(menu);
-        addCommandItem(menu, "Delete '" + name + "'…", context.controller, {"RemoveWorktree", "execute", {worktree.path}},
-                       [worktree](RepositoryController* tab) { RemoveWorktree::execute(CommandSupport::hostOf(tab), worktree); });
+        markAsDeleteItem(addCommandItem(
+            menu, "Delete '" + name + "'…", context.controller, {"RemoveWorktree", "execute", {worktree.path}},
+            [worktree](RepositoryController* tab) { RemoveWorktree::execute(CommandSupport::hostOf(tab), worktree); }));
     }
 }
 

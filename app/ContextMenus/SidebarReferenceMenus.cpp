@@ -16,6 +16,7 @@
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"
+#include "Widgets/Views/DeleteKey.h"
 
 #include <QMenu>
 
@@ -52,11 +53,11 @@ void addRemoveLocalBranchesItem(QMenu* menu, const MenuContext& context, const Q
 {
     const RepositoryReferencesPtr references = context.data->references;
     const RemoteList remotes = context.remotes();
-    addCommandItem(menu, title, context.controller, {"RemoveLocalBranch", "execute", describeArguments(branches)},
-                   [branches, references, remotes](RepositoryController* controller) {
-                       RemoveLocalBranch::execute(CommandSupport::hostOf(controller), branches, references, remotes);
-                   },
-                   {}, enabled);
+    markAsDeleteItem(addCommandItem(menu, title, context.controller, {"RemoveLocalBranch", "execute", describeArguments(branches)},
+                                    [branches, references, remotes](RepositoryController* controller) {
+                                        RemoveLocalBranch::execute(CommandSupport::hostOf(controller), branches, references, remotes);
+                                    },
+                                    {}, enabled));
 }
 
 void addRemoveRemoteBranchesItem(QMenu* menu, const MenuContext& context, const QString& title,
@@ -64,10 +65,16 @@ void addRemoveRemoteBranchesItem(QMenu* menu, const MenuContext& context, const 
 {
     const auto& local = context.data->references->localBranches();
     const std::vector<LocalBranchPtr> localBranches(local.begin(), local.end());
-    addCommandItem(menu, title, context.controller, {"RemoveRemoteBranch", "execute", describeArguments(branches)},
-                   [branches, localBranches](RepositoryController* controller) {
-                       RemoveRemoteBranch::execute(CommandSupport::hostOf(controller), branches, localBranches);
-                   });
+    markAsDeleteItem(addCommandItem(menu, title, context.controller, {"RemoveRemoteBranch", "execute", describeArguments(branches)},
+                                    [branches, localBranches](RepositoryController* controller) {
+                                        RemoveRemoteBranch::execute(CommandSupport::hostOf(controller), branches, localBranches);
+                                    }));
+}
+
+void addRemoveTagsItem(QMenu* menu, const MenuContext& context, const QString& title, const std::vector<TagPtr>& tags)
+{
+    markAsDeleteItem(addCommandItem(menu, title, context.controller, {"RemoveTag", "execute", describeArguments(tags)},
+                                    [tags](RepositoryController* controller) { RemoveTag::execute(CommandSupport::hostOf(controller), tags); }));
 }
 
 void addSingleLocalBranchItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch)
@@ -198,9 +205,7 @@ void addTagItems(QMenu* menu, const MenuContext& context, const std::vector<TagP
                                                 });
                              });
         addMenuSeparator(menu);
-        addCommandItem(menu, "Delete " + count + " Tags…", context.controller,
-                       {"RemoveTag", "execute", describeArguments(tags)},
-                       [tags](RepositoryController* controller) { RemoveTag::execute(CommandSupport::hostOf(controller), tags); });
+        addRemoveTagsItem(menu, context, "Delete " + count + " Tags…", tags);
         addMenuSeparator(menu);
         SharedItems::addCopyNamesItem(menu, context, QStringLiteral("Copy Tag Names"), referenceList(tags));
         return;
@@ -224,8 +229,7 @@ void addTagItems(QMenu* menu, const MenuContext& context, const std::vector<TagP
     addMenuSeparator(menu);
     SharedItems::addNewBranchAndTagItems(menu, context, tag);
     addMenuSeparator(menu);
-    addCommandItem(menu, "Delete '" + tag->name() + "'…", context.controller, {"RemoveTag", "execute", describeArguments(tags)},
-                   [tags](RepositoryController* controller) { RemoveTag::execute(CommandSupport::hostOf(controller), tags); });
+    addRemoveTagsItem(menu, context, "Delete '" + tag->name() + "'…", tags);
     addMenuSeparator(menu);
     SharedItems::addCopyNamesItem(menu, context, QStringLiteral("Copy Tag Name"), {tag});
     if (context.data)

@@ -8,6 +8,7 @@
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/CustomCommands/CustomCommandVariables.h"
+#include "Widgets/Views/DeleteKey.h"
 #include "platform/Consts.h"
 
 #include <QApplication>
@@ -179,6 +180,7 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(QWidget
     auto* removeButton = new QToolButton(this);
     removeButton->setText(QStringLiteral("−"));
     connect(removeButton, &QToolButton::clicked, this, [this] { removeSelectedItem(); });
+    deleteKeyPressesButton(table_, removeButton);
     left->addWidget(hbox(this, {addButton, removeButton}));
     layout->addLayout(left, 2);
 

@@ -4,6 +4,7 @@
 #include "CustomCommands/ConfirmRemoval.h"
 #include "CustomCommands/CustomCommandHelpTexts.h"
 #include "Widgets/Buttons/CheckQuietly.h"
+#include "Widgets/Views/DeleteKey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,6 +166,7 @@ EditCustomCommandUIControlsWindowController::EditCustomCommandUIControlsWindowCo
     auto* removeButton = new QToolButton(content);
     removeButton->setText(QStringLiteral("−"));
     connect(removeButton, &QToolButton::clicked, this, [this] { removeSelectedItem(); });
+    deleteKeyPressesButton(list_, removeButton);
     buttons->addWidget(addButton);
     buttons->addWidget(removeButton);
     buttons->addStretch(1);

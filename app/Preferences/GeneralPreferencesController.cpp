@@ -10,6 +10,7 @@
 #include "Git/Text/NumericCompare.h"
 #include "Commands/Clone/CloneController.h"
 #include "Sheets/Confirmation.h"
+#include "Widgets/Views/DeleteKey.h"
 #include "Window/AppDelegate.h"
 #include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
@@ -124,6 +125,7 @@ void GeneralPreferencesController::build()
         if (table_->currentRow() >= 0)
             deleteSourceDir(table_->currentRow());
     });
+    deleteKeyPressesButton(table_, deleteButton_);
     buttons->addWidget(add);
     buttons->addWidget(deleteButton_);
     buttons->addStretch(1);

@@ -5,6 +5,7 @@
 #include "Git/Settings/BugtrackerCollection.h"
 #include "Git/Text/LimitedRegex.h"
 #include "Sheets/Confirmation.h"
+#include "Widgets/Views/DeleteKey.h"
 #include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -102,6 +103,7 @@ void BugtrackerRulesViewController::build()
     auto* remove = new QPushButton(QStringLiteral("−"), rules);
     remove->setObjectName(QStringLiteral("removeBugtrackerButton"));
     connect(remove, &QPushButton::clicked, this, &BugtrackerRulesViewController::removeSelectedBugtrackerItem);
+    deleteKeyPressesButton(table_, remove);
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch(1);

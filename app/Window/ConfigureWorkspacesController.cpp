@@ -2,6 +2,7 @@
 
 #include "Sheets/Confirmation.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
+#include "Widgets/Views/DeleteKey.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/RunningWorkQuestion.h"
@@ -78,6 +79,7 @@ ConfigureWorkspacesController::ConfigureWorkspacesController(WindowManager& wind
         if (const int row = tableView_->currentRow(); row >= 0)
             confirmDeleteWorkspace(row);
     });
+    deleteKeyPressesButton(tableView_, deleteButton_);
     connect(tableView_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!reloading_)
             workspaceRenamed(item->row(), item->text());

@@ -183,6 +183,42 @@ TEST_F(AccountsWindowTest, LoggingOutDropsTheEntryAndItsTokenAndSelectsTheRowAbo
     EXPECT_FALSE(secretToolLookup("krel:" + server_.url().toString() + ".ann.accesstoken", "ann").isEmpty());
 }
 
+// The Delete key on the chosen account asks as the "−" button does, Return keeping the token.
+TEST_F(AccountsWindowTest, DeleteKeyOnTheListAsksToLogOutOfTheChosenAccount)
+{
+    add(RemoteType::GitHubEnterprise, "ann", "good");
+    add(RemoteType::GitLabServer, "bob", "gl");
+    auto accounts = window();
+    accounts->show();
+    accounts->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(accounts.get()));
+    QTableWidget* table = accounts->tableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 1)).center());
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    const QString bobsToken = "krel:" + server_.url().toString() + ".bob.accesstoken";
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        QTest::keyClick(table, key);
+        QPointer<QMessageBox> alert;
+        ASSERT_TRUE(waitFor([&] { return (alert = accounts->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }));
+        EXPECT_EQ(alert->text(), "Log out of the account “bob” on " + server_.url().toString() + "?");
+        QTest::keyClick(alert, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return alert.isNull() || !alert->isVisible(); }));
+        EXPECT_EQ(accounts->accounts().size(), 2);
+        EXPECT_FALSE(secretToolLookup(bobsToken, "bob").isEmpty());
+        // The keys are back on the list once the alert is gone.
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+    }
+    QTest::keyClick(table, Qt::Key_Delete);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = accounts->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }));
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Log out")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return accounts->accounts().size() == 1; }));
+    EXPECT_TRUE(secretToolLookup(bobsToken, "bob").isEmpty());
+    EXPECT_EQ(AccountManager(path()).accounts().size(), 1);
+}
+
 TEST_F(AccountsWindowTest, LoggingOutOfThePolledAccountClosesItsNotificationsAtOnce)
 {
     add(RemoteType::GitHubEnterprise, "ann", "good")->setEnableNotifications(true);

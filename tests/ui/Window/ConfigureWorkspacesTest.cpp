@@ -108,6 +108,26 @@ TEST_F(ConfigureWorkspacesTest, OrderRenamingAddingAndDeleting)
     EXPECT_TRUE(sheet->isVisible());
 }
 
+// The Delete key on the chosen workspace asks as the "−" button does; Return keeps it.
+TEST_F(ConfigureWorkspacesTest, DeleteKeyOnTheListAsksToDeleteTheChosenWorkspace)
+{
+    useWorkspaces({"Home", "Work", "Zoo"}, 0);
+    KrelWindowController* tab = manager().openNewWindow();
+    auto* sheet = ConfigureWorkspacesController::show(tab);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTableWidget* table = sheet->tableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(2, 0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Delete);
+    QPointer<QMessageBox> alert = visibleAlert(sheet);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Do you want to delete the workspace 'Zoo'?");
+    QTest::keyClick(alert, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !visibleAlert(sheet); }));
+    EXPECT_EQ(namesIn(sheet), (QStringList{"Home", "Work", "Zoo"}));
+}
+
 // The workspace in use says that its windows go with it; another, the windows and tabs it would
 // open again (it said only "You can't undo this action").
 TEST_F(ConfigureWorkspacesTest, DeletingAWorkspaceSaysWhatItsWindowsHold)
