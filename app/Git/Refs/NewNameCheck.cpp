@@ -115,8 +115,8 @@ std::optional<QString> pushDestinationProblem(const QString& remote, const QStri
     const auto clash = clashAmong(tracking + branch, remoteBranches);
     if (!clash)
         return std::nullopt;
-    return "'" + remote + "' has the branch '" + clash->existing.mid(tracking.size()) + "', so it cannot take '" +
-           branch + "' beside it";
+    const QString existing = "'" + remote + "' has the branch '" + clash->existing.mid(tracking.size()) + "'";
+    return existing + (clash->inside ? ": no branch can go inside it" : " inside this name");
 }
 
 std::optional<QString> newRemoteNameProblem(const QString& typed, const QStringList& fullNames, const QString& renamed)

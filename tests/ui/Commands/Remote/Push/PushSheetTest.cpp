@@ -387,7 +387,7 @@ TEST_F(PushSheetWithMenusTest, ATargetTheRemotesBranchesLeaveNoRoomForIsRefusedB
     TempDir folder;
     Remote origin;
     TestRepo repo = cloneWithOrigin(origin, folder);
-    repo.git({"push", "-q", "origin", "main:refs/heads/feature"});
+    repo.git({"push", "-q", "origin", "main:refs/heads/feature", "main:refs/heads/team/alice"});
     repo.git({"fetch", "-q"});
     repo.branch("feature/x");
     repo.checkout("feature/x");
@@ -400,9 +400,9 @@ TEST_F(PushSheetWithMenusTest, ATargetTheRemotesBranchesLeaveNoRoomForIsRefusedB
     QTest::mouseClick(pushButton, Qt::LeftButton);
     auto* sheet = shownSheet<PushWindowController>(controller);
     ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
-    const QString refusal = QStringLiteral("'origin' has the branch 'feature', so it cannot take");
+    const QString refusal = QStringLiteral("'origin' has the branch 'feature': no branch can go inside it");
     EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (origin/feature/x)");
-    EXPECT_TRUE(sheet->statusLabel->isVisible() && sheet->statusLabel->text().startsWith(refusal))
+    EXPECT_TRUE(sheet->statusLabel->isVisible() && sheet->statusLabel->text() == refusal)
         << sheet->statusLabel->text().toStdString();
     EXPECT_FALSE(sheet->submitButton->isEnabled());
     QTest::keyClick(sheet, Qt::Key_Return);
@@ -420,13 +420,18 @@ TEST_F(PushSheetWithMenusTest, ATargetTheRemotesBranchesLeaveNoRoomForIsRefusedB
     auto* custom = shownSheet<AddCustomRefspecController>(static_cast<QWidget*>(sheet));
     ASSERT_TRUE(custom);
     QLineEdit* field = custom->branchNameTextField;
-    for (const char* typed : {"feature/y", "topic"}) {
+    struct Typed {
+        QString name;
+        QString refusal;
+    };
+    for (const Typed& typed : {Typed{"feature/y", refusal}, Typed{"team", "'origin' has the branch 'team/alice' inside this name"},
+                               Typed{"topic", {}}}) {
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, typed);
-        EXPECT_EQ(field->text(), typed);
-        if (std::string(typed) == "topic")
+        QTest::keyClicks(field, typed.name);
+        EXPECT_EQ(field->text(), typed.name);
+        if (typed.refusal.isEmpty())
             break;
-        EXPECT_TRUE(custom->statusLabel->isVisible() && custom->statusLabel->text().startsWith(refusal))
+        EXPECT_TRUE(custom->statusLabel->isVisible() && custom->statusLabel->text() == typed.refusal)
             << custom->statusLabel->text().toStdString();
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_TRUE(custom->isVisible());
@@ -451,7 +456,7 @@ TEST_F(PushSheetWithMenusTest, ATargetTheRemotesBranchesLeaveNoRoomForIsRefusedB
     ContextMenusTest::choose(menu, {"Push 2 Branches to 'origin'…"});
     auto* several = shownSheet<PushMultipleBranchesWindowController>(controller);
     ASSERT_TRUE(several);
-    EXPECT_TRUE(several->statusLabel->isVisible() && several->statusLabel->text().startsWith(refusal))
+    EXPECT_TRUE(several->statusLabel->isVisible() && several->statusLabel->text() == refusal)
         << several->statusLabel->text().toStdString();
     EXPECT_FALSE(several->submitButton->isEnabled());
     QTest::keyClick(several, Qt::Key_Return);
