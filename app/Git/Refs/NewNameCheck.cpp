@@ -32,18 +32,31 @@ std::optional<QString> lengthProblem(const QString& fullName, const QString& git
 }
 
 // A reference is a file: it cannot also be the folder of another.
-std::optional<QString> clashProblem(const QString& fullName, const ReferenceSite& site)
+struct Clash {
+    QString existing;
+    bool inside; // the new name would go inside `existing`, not hold it
+};
+
+std::optional<Clash> clashAmong(const QString& fullName, const QStringList& existingNames)
 {
-    const auto shown = [&site](const QString& full) {
-        return full.startsWith(site.namespacePrefix) ? full.mid(site.namespacePrefix.size()) : full;
-    };
-    for (const QString& existing : site.existingReferences) {
+    for (const QString& existing : existingNames) {
         if (fullName.startsWith(existing + u'/'))
-            return "Name cannot go inside '" + shown(existing) + "', which exists";
+            return Clash{existing, true};
         if (existing.startsWith(fullName + u'/'))
-            return "Name cannot be the folder of '" + shown(existing) + "', which exists";
+            return Clash{existing, false};
     }
     return std::nullopt;
+}
+
+std::optional<QString> clashProblem(const QString& fullName, const ReferenceSite& site)
+{
+    const auto clash = clashAmong(fullName, site.existingReferences);
+    if (!clash)
+        return std::nullopt;
+    const QString shown = clash->existing.startsWith(site.namespacePrefix)
+                              ? clash->existing.mid(site.namespacePrefix.size())
+                              : clash->existing;
+    return (clash->inside ? "Name cannot go inside '" : "Name cannot be the folder of '") + shown + "', which exists";
 }
 
 } // namespace
@@ -85,6 +98,25 @@ std::optional<QString> typedReferencePartProblem(const QString& typed, const QSt
     if (auto problem = isValidReferenceName(fullName))
         return problem;
     return lengthProblem(fullName, QString());
+}
+
+std::optional<QString> pushDestinationProblem(const QString& remote, const QString& destination,
+                                             const QStringList& fullNames)
+{
+    const QString heads = QStringLiteral("refs/heads/");
+    if (!destination.startsWith(heads))
+        return std::nullopt;
+    const QString tracking = "refs/remotes/" + remote + u'/';
+    QStringList remoteBranches;
+    for (const QString& name : fullNames)
+        if (name.startsWith(tracking) && name != tracking + "HEAD")
+            remoteBranches.append(name);
+    const QString branch = destination.mid(heads.size());
+    const auto clash = clashAmong(tracking + branch, remoteBranches);
+    if (!clash)
+        return std::nullopt;
+    const QString existing = "'" + remote + "' has the branch '" + clash->existing.mid(tracking.size()) + "'";
+    return existing + (clash->inside ? ": no branch can go inside it" : " inside this name");
 }
 
 std::optional<QString> newRemoteNameProblem(const QString& typed, const QStringList& fullNames, const QString& renamed)

@@ -45,6 +45,12 @@ std::optional<QString> newReferenceNameProblem(const QString& typed, const Refer
 // target): the typed part's own rules first, so that the message names what was typed.
 std::optional<QString> typedReferencePartProblem(const QString& typed, const QString& fullName);
 
+// The check of the branch a push makes on `remote` at `destination` (a full name; only branches are
+// checked): a branch of that remote among `fullNames`, as last fetched, that it would meet as a
+// file and a folder of the same name. The remote refuses it, and this repository could not track it.
+std::optional<QString> pushDestinationProblem(const QString& remote, const QString& destination,
+                                             const QStringList& fullNames);
+
 // The check of a new remote's name (or a remote's new name, `renamed` its old one): git's rules for
 // the part it takes in "refs/remotes/<name>/…", the file system's limits, and the references among
 // `fullNames` its remote-tracking references would meet as a file and a folder of the same name.

@@ -397,13 +397,17 @@ TEST_F(NamesAsGitChecksThemTest, EveryNameFieldKeepsWhatWasTypedAndRefusesWhatGi
                                  "app/Commands/Flow/GitflowInitController.cpp",
                                  // The check of the branch sheets itself, and of the folders.
                                  "app/Commands/Branch/BranchNameField.cpp", "app/Sheets/OnDisk/NewFolderCheck.cpp",
-                                 // Names a branch on the remote, whose references the check cannot
-                                 // know: only git's rules and limits apply.
-                                 "app/Commands/Remote/Push/AddCustomRefspecController.cpp"};
+                                 // Name a branch on the remote, checked against the remote's branches
+                                 // as last fetched, not this repository's: walked by
+                                 // PushSheetWithMenusTest.
+                                 "app/Commands/Remote/Push/AddCustomRefspecController.cpp",
+                                 "app/Commands/Remote/Push/PushWindowController.cpp",
+                                 "app/Commands/Remote/Push/PushMultipleBranchesWindowController.cpp"};
     for (const NameFieldWalk& walk : walks)
         walked.insert(walk.source);
     std::set<std::string> checking;
-    for (const char* call : {"newReferenceNameProblem", "checkNewBranchName", "typedReferencePartProblem", "newFolderProblem"})
+    for (const char* call : {"newReferenceNameProblem", "checkNewBranchName", "typedReferencePartProblem", "newFolderProblem",
+                             "pushDestinationProblem"})
         checking.merge(appFilesCalling(call));
     for (const std::string& file : checking)
         EXPECT_TRUE(walked.count(file)) << file << " checks names but no walk types into it";

@@ -258,7 +258,7 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                          [&] { return new GitLfsTransferController(GitLfsTransferController::Kind::fetch, module); },
                          [&] { return new GitLfsStatusController(module); },
                          [&] { return new GitLfsTrackController(module, QStringLiteral("*.png")); },
-                         [] { return new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")); },
+                         [] { return new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"), {}); },
                          [&] { return new OpenRepositoryAlertController(module->path()); },
                          [] {
                              return new RunSharedCustomCommandConfirmationController(QStringLiteral("repo"),

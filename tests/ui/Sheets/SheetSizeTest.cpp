@@ -195,7 +195,7 @@ TEST_F(SheetSizeTest, ALongEntryLeavesTheSheetsWidthAlone)
     repo.commit("base", {{"a.txt", "a\n"}});
     ASSERT_TRUE(showTab(repo));
     const QString longName = "long/" + QString(144, u'a') + "/" + QString(150, u'b');
-    auto* target = new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"));
+    auto* target = new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"), {});
     auto* submodule = new AddSubmoduleController(moduleOf(repo), {});
     struct Case {
         KrelSheetController* sheet;
@@ -230,7 +230,7 @@ TEST_F(SheetSizeTest, TheIconOfAOneRowSheetIsWhole)
     repo.commit("base", {{"a.txt", "a\n"}});
     ASSERT_TRUE(showTab(repo));
     for (KrelSheetController* sheet : std::initializer_list<KrelSheetController*>{
-             new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")),
+             new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"), {}),
              new GitLfsTransferController(GitLfsTransferController::Kind::pull, moduleOf(repo)),
              new GitLfsTransferController(GitLfsTransferController::Kind::fetch, moduleOf(repo))}) {
         const std::string name = sheet->metaObject()->className();

@@ -12,8 +12,9 @@
 
 namespace krel {
 
-AddCustomRefspecController::AddCustomRefspecController(QString remoteName, QString localBranchName, QWidget* parent)
-    : KrelSheetController(parent)
+AddCustomRefspecController::AddCustomRefspecController(QString remoteName, QString localBranchName,
+                                                       QStringList remoteBranches, QWidget* parent)
+    : KrelSheetController(parent), remoteName_(remoteName), remoteBranches_(std::move(remoteBranches))
 {
     setWindowTitle(tr("Custom Push Target"));
     addApplicationIcon();
@@ -38,7 +39,11 @@ bool AddCustomRefspecController::isInputValid() const
     const QString typed = branchNameTextField->text();
     if (typed.isEmpty())
         return false;
-    if (const auto problem = typedReferencePartProblem(typed, PushTargetMenu::customDestination(typed))) {
+    const QString destination = PushTargetMenu::customDestination(typed);
+    auto problem = typedReferencePartProblem(typed, destination);
+    if (!problem)
+        problem = pushDestinationProblem(remoteName_, destination, remoteBranches_);
+    if (problem) {
         self->setStatus(SheetStatus::error, *problem);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "Sheets/KrelSheetController.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,12 +13,14 @@ class QLineEdit;
 namespace krel {
 
 // Asks for the push target the push sheet does not list: a branch name on the remote or a full
-// reference such as a review reference: a name git would refuse is told while it is typed, and
-// git's own check has the last word before it is taken.
+// reference such as a review reference: a name git or the remote's branches as last fetched
+// (`remoteBranches`, full names) would refuse is told while it is typed, and git's own check has
+// the last word before it is taken.
 class AddCustomRefspecController : public KrelSheetController {
     Q_OBJECT
 public:
-    AddCustomRefspecController(QString remoteName, QString localBranchName, QWidget* parent = nullptr);
+    AddCustomRefspecController(QString remoteName, QString localBranchName, QStringList remoteBranches,
+                               QWidget* parent = nullptr);
 
     QPointer<QLabel> remoteNameTextField;
     QPointer<QLineEdit> branchNameTextField;
@@ -29,6 +32,9 @@ public:
 
 private:
     void updateSubmitButton();
+
+    const QString remoteName_;
+    const QStringList remoteBranches_;
 };
 
 } // namespace krel

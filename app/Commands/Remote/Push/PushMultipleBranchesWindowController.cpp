@@ -5,6 +5,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/Push.h"
+#include "Git/Refs/NewNameCheck.h"
 #include "Commands/Remote/Push/RemoteSheetTable.h"
 
 #include <QFormLayout>
@@ -40,6 +41,14 @@ PushMultipleBranchesWindowController::PushMultipleBranchesWindowController(
     form->addRow(sheetDescription);
     form->addRow(tableView);
     submitButton->setText("Push " + count + " Branches");
+    QStringList remoteBranches;
+    for (const RemoteBranchPtr& branch : allRemoteBranches_)
+        remoteBranches.append(branch->fullReference());
+    for (const LocalBranchPtr& branch : localBranches_)
+        if (!refusal_)
+            refusal_ = pushDestinationProblem(remote_->name(), "refs/heads/" + branch->name(), remoteBranches);
+    if (refusal_)
+        setStatus(SheetStatus::error, *refusal_);
     // Nothing to read first: it can be submitted at once.
     markLoaded();
 }
@@ -53,8 +62,15 @@ QString PushMultipleBranchesWindowController::destinationTitle(const LocalBranch
     return remote_->name() + "/" + branch.name() + (exists ? QString() : QStringLiteral(" (new)"));
 }
 
+bool PushMultipleBranchesWindowController::isInputValid() const
+{
+    return !refusal_;
+}
+
 void PushMultipleBranchesWindowController::submit()
 {
+    if (refusal_)
+        return;
     QList<LocalBranch> branches;
     for (const LocalBranchPtr& branch : localBranches_)
         branches.append(*branch);

@@ -2,6 +2,8 @@
 
 #include "Commands/Remote/RemoteSheet.h"
 
+#include <optional>
+
 class QLabel;
 class QTableWidget;
 
@@ -22,9 +24,12 @@ public:
 
     // Where the branch goes: "<remote>/<branch>", with " (new)" when the remote lacks it.
     QString destinationTitle(const LocalBranch& branch) const;
+    bool isInputValid() const override;
     void submit() override;
 
 private:
+    // Why the remote cannot take one of the branches beside its own, as last fetched.
+    std::optional<QString> refusal_;
     GitModulePtr gitModule_;
     RemotePtr remote_;
     std::vector<LocalBranchPtr> localBranches_;

@@ -5,6 +5,7 @@
 #include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Submodules/UnpushedSubmodules.h"
+#include "Git/Refs/NewNameCheck.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -94,6 +95,7 @@ PushWindowController::PushWindowController(SheetHost& host, RemotePtr remote,
         updateRemoteBranches();
     });
     connect(remoteBranchesPopUpButton, &QComboBox::activated, this, &PushWindowController::targetActivated);
+    connect(remoteBranchesPopUpButton, &QComboBox::currentIndexChanged, this, &PushWindowController::showTargetProblem);
     // Every change of the box, by click, key or program, shows its warning or hides it.
     connect(forcePushCheckBox, &QCheckBox::toggled, forcePushWarningIcon, &QWidget::setVisible);
     installEventFilter(this);
@@ -262,6 +264,44 @@ void PushWindowController::updateRemoteBranches()
     model->appendColumn(items);
     if (targetMenu_.selected >= 0)
         remoteBranchesPopUpButton->setCurrentIndex(targetMenu_.selected);
+    showTargetProblem();
+}
+
+QString PushWindowController::chosenDestination() const
+{
+    const int target = remoteBranchesPopUpButton->currentIndex();
+    if (target >= 0 && size_t(target) < targetMenu_.entries.size() &&
+        !targetMenu_.entries[size_t(target)].destination.isEmpty())
+        return targetMenu_.entries[size_t(target)].destination;
+    const LocalBranch* branch = selectedLocalBranch();
+    return branch ? "refs/heads/" + branch->name() : QString();
+}
+
+QStringList PushWindowController::remoteBranchNames() const
+{
+    QStringList names;
+    for (const RemoteBranchPtr& branch : allRemoteBranches_)
+        names.append(branch->fullReference());
+    return names;
+}
+
+std::optional<QString> PushWindowController::targetProblem() const
+{
+    const Remote* remote = selectedRemote();
+    if (!remote || !selectedLocalBranch())
+        return std::nullopt;
+    return pushDestinationProblem(remote->name(), chosenDestination(), remoteBranchNames());
+}
+
+void PushWindowController::showTargetProblem()
+{
+    if (const auto problem = targetProblem()) {
+        setStatus(SheetStatus::error, *problem);
+        showingTargetProblem_ = true;
+    } else if (showingTargetProblem_) {
+        hideStatus();
+        showingTargetProblem_ = false;
+    }
     updateSubmitButton();
 }
 
@@ -282,7 +322,7 @@ void PushWindowController::showCustomRefspecSheet()
         return;
     const GitModulePtr module = document()->gitModule();
     auto* sheet = new AddCustomRefspecController(
-        remote->name(), module->settings().values().pushLastCustomRefspec.value_or(branch->name()));
+        remote->name(), module->settings().values().pushLastCustomRefspec.value_or(branch->name()), remoteBranchNames());
     QPointer<PushWindowController> self(this);
     std::weak_ptr<GitModule> weakModule = module;
     connect(sheet, &KrelSheetController::sheetEnded, this, [self, weakModule](KrelSheetController* ended) {
@@ -315,22 +355,18 @@ bool PushWindowController::eventFilter(QObject* watched, QEvent* event)
 
 bool PushWindowController::isInputValid() const
 {
-    return selectedRemote() && selectedLocalBranch();
+    return selectedRemote() && selectedLocalBranch() && !targetProblem();
 }
 
 void PushWindowController::submit()
 {
     const int remoteIndex = remotesPopUpButton->currentIndex();
     const int branchIndex = branchesPopUpButton->currentIndex();
-    if (!selectedRemote() || !selectedLocalBranch() || !document() || !document()->gitModule())
+    if (!isInputValid() || !document() || !document()->gitModule())
         return;
     const RemotePtr remote = remotes_[size_t(remoteIndex)];
     const LocalBranchPtr branch = localBranches_[branchIndex];
-    const int target = remoteBranchesPopUpButton->currentIndex();
-    const bool hasTarget = target >= 0 && size_t(target) < targetMenu_.entries.size() &&
-                           !targetMenu_.entries[size_t(target)].destination.isEmpty();
-    const QString destination =
-        hasTarget ? targetMenu_.entries[size_t(target)].destination : "refs/heads/" + branch->name();
+    const QString destination = chosenDestination();
     git::remotes::PushOptions options;
     options.tags = pushAllTagsCheckBox->isChecked();
     options.forceWithLease = forcePushCheckBox->isChecked();

@@ -3,6 +3,8 @@
 #include "Commands/Remote/Push/PushTargetMenu.h"
 #include "Commands/Remote/RemoteSheet.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -49,6 +51,12 @@ private:
     void updateTrackOption(bool selectRemote);
     void targetActivated(int index);
     void checkSubmodules();
+    // The full reference the push updates on the remote.
+    QString chosenDestination() const;
+    // Why the remote cannot take the chosen target beside its branches as last fetched.
+    std::optional<QString> targetProblem() const;
+    void showTargetProblem();
+    QStringList remoteBranchNames() const;
     const Remote* selectedRemote() const;
     const LocalBranch* selectedLocalBranch() const;
     QString recentRemoteName() const;
@@ -62,6 +70,7 @@ private:
     std::optional<QString> customRefspec_;
     PushTargetMenu targetMenu_;
     bool submoduleCheckStarted_ = false;
+    bool showingTargetProblem_ = false;
 };
 
 } // namespace krel

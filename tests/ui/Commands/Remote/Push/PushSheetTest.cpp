@@ -18,6 +18,8 @@
 #include "ui/CheckBoxClick.h"
 #include "ui/Sheets/ConfirmingAnswer.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
+#include "ui/WithContextMenus.h"
 #include "support/GitServers.h"
 #include "support/StubPrograms.h"
 #include "Toolbar/RepositoryStatusView.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -372,6 +375,96 @@ TEST_F(PushSheetTest, ACancelledPushSaysTheRemoteMayHaveTakenItAndReadsItsBranch
         EXPECT_TRUE(waitFor([&] { return SidebarTest::sidebarRow(sidebar, "Remotes > origin > feature") != nullptr; }));
         EXPECT_EQ(trimmed(repo.git({"rev-parse", "refs/remotes/origin/feature"})), sha);
     }
+}
+
+class PushSheetWithMenusTest : public WithContextMenus<PushSheetTest> {};
+
+// A remote branch "feature" leaves no room for "feature/x" on that remote: the push sheet, its
+// custom target and the push of several branches say so as they show it and push nothing, where
+// git would fail once the sheet had closed; a target with room goes.
+TEST_F(PushSheetWithMenusTest, ATargetTheRemotesBranchesLeaveNoRoomForIsRefusedBeforeThePush)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"push", "-q", "origin", "main:refs/heads/feature", "main:refs/heads/team/alice"});
+    repo.git({"fetch", "-q"});
+    repo.branch("feature/x");
+    repo.checkout("feature/x");
+    const std::string sha = repo.commitFile("x.txt", "x\n", "x work");
+    const auto before = refsUnder(origin.bare, "refs/heads/");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForJobs(controller));
+    auto* pushButton = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+    ASSERT_TRUE(pushButton);
+    QTest::mouseClick(pushButton, Qt::LeftButton);
+    auto* sheet = shownSheet<PushWindowController>(controller);
+    ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
+    const QString refusal = QStringLiteral("'origin' has the branch 'feature': no branch can go inside it");
+    EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (origin/feature/x)");
+    EXPECT_TRUE(sheet->statusLabel->isVisible() && sheet->statusLabel->text() == refusal)
+        << sheet->statusLabel->text().toStdString();
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(refsUnder(origin.bare, "refs/heads/"), before);
+
+    // "Custom…", the menu's last item, by keys.
+    QComboBox* targets = sheet->remoteBranchesPopUpButton;
+    QTest::mouseClick(targets, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return targets->view()->isVisible(); }));
+    QTest::keyClick(targets->view(), Qt::Key_End);
+    QTest::keyClick(targets->view(), Qt::Key_Return);
+    auto* custom = shownSheet<AddCustomRefspecController>(static_cast<QWidget*>(sheet));
+    ASSERT_TRUE(custom);
+    QLineEdit* field = custom->branchNameTextField;
+    struct Typed {
+        QString name;
+        QString refusal;
+    };
+    for (const Typed& typed : {Typed{"feature/y", refusal}, Typed{"team", "'origin' has the branch 'team/alice' inside this name"},
+                               Typed{"topic", {}}}) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, typed.name);
+        EXPECT_EQ(field->text(), typed.name);
+        if (typed.refusal.isEmpty())
+            break;
+        EXPECT_TRUE(custom->statusLabel->isVisible() && custom->statusLabel->text() == typed.refusal)
+            << custom->statusLabel->text().toStdString();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(custom->isVisible());
+    }
+    const QPointer<KrelSheetController> shownCustom(custom);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !shownCustom || !shownCustom->isVisible(); }));
+    EXPECT_EQ(targets->currentText(), "origin/topic");
+    EXPECT_FALSE(sheet->statusLabel->isVisible()) << sheet->statusLabel->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/heads/topic"})), sha);
+
+    // The push of several branches, from the sidebar's menu: all or none go.
+    SidebarController* sidebar = tabOf(controller)->sidebar();
+    ASSERT_TRUE(waitFor([&] { return SidebarTest::sidebarRow(sidebar, "Branches > feature > x") != nullptr; }));
+    QMenu* menu = ContextMenusTest::openSidebarMenu(sidebar, {"Branches > feature > x", "Branches > main"});
+    ASSERT_TRUE(menu);
+    ContextMenusTest::choose(menu, {"Push 2 Branches to 'origin'…"});
+    auto* several = shownSheet<PushMultipleBranchesWindowController>(controller);
+    ASSERT_TRUE(several);
+    EXPECT_TRUE(several->statusLabel->isVisible() && several->statusLabel->text() == refusal)
+        << several->statusLabel->text().toStdString();
+    EXPECT_FALSE(several->submitButton->isEnabled());
+    QTest::keyClick(several, Qt::Key_Return);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(several->isVisible());
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(origin.bare.tryGit({"rev-parse", "-q", "--verify", "refs/heads/feature/x"}).exitCode, 1);
+    QTest::keyClick(several, Qt::Key_Escape);
 }
 
 TEST_F(PushSheetTest, PushedTagsAppearOnTheRemote)
