@@ -48,10 +48,17 @@ void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const GitResult<st
         end(KrelSheetResult::success());
     else if (monitor.isCanceled())
         end(KrelSheetResult::cancel());
-    else if (changedNothing())
-        refuse(monitor, outcome.error());
     else
-        end(KrelSheetResult::failure(outcome.error()));
+        endOrRefuse(monitor, KrelSheetResult::failure(outcome.error()), changedNothing);
+}
+
+void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const KrelSheetResult& result,
+                                         const std::function<bool()>& changedNothing) const
+{
+    if (result.kind() == KrelSheetResult::Kind::error && result.error() && !monitor.isCanceled() && changedNothing())
+        refuse(monitor, *result.error());
+    else
+        end(result);
 }
 
 void BranchJobSheet::resumeInput(const std::optional<QString>& reason)

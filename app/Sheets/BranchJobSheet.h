@@ -51,6 +51,9 @@ public:
         // refusal: there is nothing to show in the window yet, and the input may be mended.
         void endOrRefuse(JobMonitor& monitor, const GitResult<std::monostate>& outcome,
                          const std::function<bool()>& changedNothing) const;
+        // The same for a job that made its own result: an error is a refusal while `changedNothing` holds.
+        void endOrRefuse(JobMonitor& monitor, const KrelSheetResult& result,
+                         const std::function<bool()>& changedNothing) const;
 
     private:
         friend class BranchJobSheet;

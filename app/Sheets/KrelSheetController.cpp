@@ -208,8 +208,6 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     }
     if (message) {
         statusLabel->setText(*message);
-        // Before it shows: showing it lays the sheet out at once, widened to the whole message.
-        keepWidth(this);
         statusLabel->show();
         fitHeightToContent();
     } else {

@@ -4,6 +4,7 @@
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Stashes/AutoStash.h"
 #include "Git/Text/DateText.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -181,7 +182,8 @@ void CheckoutAndSyncController::submit()
     const auto run = [this, job] {
         startJob("Checkout '" + localBranch_->name() + "'", Job::foreground,
                  [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-                     sheet.end(job.run(sheet, monitor));
+                     const auto unchanged = repositoryUnchangedSince(job.gitModule);
+                     sheet.endOrRefuse(*monitor, job.run(sheet, monitor), unchanged);
                  });
     };
     if (job.action != SyncAction::reset) {

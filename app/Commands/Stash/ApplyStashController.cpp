@@ -3,6 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/Stashes.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 
 #include <QCheckBox>
@@ -53,8 +54,10 @@ void ApplyStashController::submit()
                      sheet.end(KrelSheetResult::failure(current.error()));
                      return;
                  }
+                 const auto unchanged = repositoryUnchangedSince(module);
                  const auto applied = git::stashes::applyStash(*module, current.value(), pop, monitor);
-                 sheet.end(applied.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(applied.error()));
+                 // A conflicted apply is left to its bar; one git refused outright comes back as chosen.
+                 sheet.endOrRefuse(*monitor, applied, unchanged);
              });
 }
 

@@ -1,5 +1,6 @@
 #include "Commands/Stash/RemoveStashController.h"
 
+#include "Commands/Stash/StashListWatch.h"
 #include "Sheets/Confirmation.h"
 #include "Sheets/LossConfirmation.h"
 #include "Git/Commands/Stashes/DropStash.h"
@@ -65,9 +66,9 @@ void RemoveStashController::submit()
                           startJob(name, Job::logged, [module = gitModule_, stashes = stashes_](
                                                           const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                               sheet.showStatus(QStringLiteral("Deleting..."));
-                              const auto dropped = git::stashes::dropStash(*module, stashes, monitor);
-                              sheet.end(dropped.ok() ? KrelSheetResult::success()
-                                                     : KrelSheetResult::failure(dropped.error()));
+                              const auto unchanged = stashListUnchangedSince(module);
+                              sheet.endOrRefuse(*monitor, git::stashes::dropStash(*module, stashes, monitor),
+                                                unchanged);
                           });
                       });
 }

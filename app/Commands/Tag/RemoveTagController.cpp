@@ -3,6 +3,7 @@
 #include "Sheets/Confirmation.h"
 #include "Sheets/LossConfirmation.h"
 #include "Git/Commands/Remotes/Remotes.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
 
@@ -82,9 +83,10 @@ void RemoveTagController::submit()
         startJob(name, Job::logged, [module = gitModule_, tags, remotes, references](const Handle& sheet,
                                                                            const std::shared_ptr<JobMonitor>& monitor) {
             sheet.showStatus(QStringLiteral("Deleting…"));
+            const auto unchanged = repositoryUnchangedSince(module);
             const auto deleted = git::remotes::deleteTags(*module, tags, remotes, monitor);
             if (!deleted.ok()) {
-                sheet.end(KrelSheetResult::failure(deleted.error()));
+                sheet.endOrRefuse(*monitor, deleted, unchanged);
                 return;
             }
             // The live settings on the main thread, so that nothing changed meanwhile is lost; before

@@ -83,17 +83,6 @@ int neededWidth(QWidget* window)
     return window->minimumSizeHint().width();
 }
 
-// Whether the window's layout counts the widget: shown, or hidden with its room kept (a message
-// about to show).
-bool takesRoom(const QWidget* widget, const QWidget* window)
-{
-    if (widget->isVisibleTo(window))
-        return true;
-    const QWidget* parent = widget->parentWidget();
-    return widget->isHidden() && widget->sizePolicy().retainSizeWhenHidden()
-           && (parent == window || parent->isVisibleTo(window));
-}
-
 bool insideScrollArea(const QWidget* widget, const QWidget* window)
 {
     for (const QWidget* above = widget->parentWidget(); above && above != window; above = above->parentWidget())
@@ -117,7 +106,7 @@ QWidget* widestControl(QWidget* window)
 {
     QWidget* widest = nullptr;
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (child->isWindow() || child->layout() || !takesRoom(child, window) || insideScrollArea(child, window))
+        if (child->isWindow() || child->layout() || !child->isVisibleTo(window) || insideScrollArea(child, window))
             continue;
         if (!widest || leastWidth(child) > leastWidth(widest))
             widest = child;

@@ -87,6 +87,28 @@ std::optional<KrelSheetResult> BranchSheetTest::submit(KrelSheetController* shee
     return *outcome;
 }
 
+std::optional<QString> BranchSheetTest::submitRefused(KrelSheetController* sheet, const std::function<void()>& fill,
+                                                     Qt::KeyboardModifiers modifiers)
+{
+    const QPointer<KrelSheetController> shown(sheet);
+    const auto refused = [&] {
+        return shown && !shown->longOperationInProgress && shown->submitButton->isEnabled() &&
+               !shown->statusLabel->isHidden();
+    };
+    sheet->showSheet(tab);
+    if (fill)
+        fill();
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton, modifiers);
+    EXPECT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"),
+                                       [&] { return !shown || !shown->isVisible() || refused(); }, 60000));
+    if (!refused())
+        return std::nullopt;
+    const QString reason = shown->statusLabel->text();
+    QTest::mouseClick(shown->cancelButton, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    return reason;
+}
+
 bool BranchSheetTest::problemReadsWhole(const KrelSheetController& sheet, const QWidget& field)
 {
     const QLabel* label = sheet.statusLabel;

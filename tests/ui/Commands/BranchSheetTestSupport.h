@@ -42,6 +42,10 @@ protected:
     // `timeoutMs`: longer for sheets that run slow scripts, such as git-flow's.
     std::optional<KrelSheetResult> submit(KrelSheetController* sheet, const std::function<void()>& fill = {},
                                           Qt::KeyboardModifiers modifiers = Qt::NoModifier, int timeoutMs = 60000);
+    // The same, for a run git refuses before it changed anything: the reason the sheet shows once
+    // it takes input again, after which it is cancelled; nothing when it ended instead.
+    std::optional<QString> submitRefused(KrelSheetController* sheet, const std::function<void()>& fill = {},
+                                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Whether the sheet's problem reads whole beside its icon, however narrow the sheet opened,
     // and the name field the user types in keeps its height.
     static bool problemReadsWhole(const KrelSheetController& sheet, const QWidget& field);

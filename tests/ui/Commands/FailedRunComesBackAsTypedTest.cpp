@@ -8,7 +8,10 @@
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/Branch/Merge/MergeWindowController.h"
 #include "Commands/Branch/Merge/RebaseController.h"
+#include "Commands/Branch/Removal/RemoveLocalBranchController.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranchController.h"
 #include "Commands/Branch/TrackRemoteBranchController.h"
+#include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
 #include "Commands/Flow/GitFlowFinishController.h"
 #include "Commands/Flow/GitflowInitController.h"
@@ -16,9 +19,12 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
+#include "Commands/Stash/ApplyStashController.h"
 #include "Commands/Stash/CreatePartialStashController.h"
+#include "Commands/Stash/RemoveStashController.h"
 #include "Commands/Stash/RenameStashController.h"
 #include "Commands/Stash/StashChangesSheet.h"
+#include "Commands/Tag/RemoveTagController.h"
 #include "Sidebar/SidebarController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -445,6 +451,114 @@ TEST_F(FailedRunComesBackAsTypedTest, FinishGitFlowFeature)
         EXPECT_EQ(repo.git({"branch", "--show-current"}), "feature/login\n");
     }));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s", "develop", "--", "login.txt"}), "login form\n");
+}
+
+// git cannot take the index lock: the stash is not applied, and not dropped either.
+TEST_F(FailedRunComesBackAsTypedTest, ApplyStash)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "parked\n");
+    repo.stash("parked");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<ApplyStashController>(controller, "Stashes > parked", "Apply 'parked'…");
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->deleteAfterApplyCheckbox, Qt::LeftButton);
+    ASSERT_TRUE(sheet->deleteAfterApplyCheckbox->isChecked());
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock", [&] {
+        EXPECT_TRUE(sheet->deleteAfterApplyCheckbox->isChecked());
+        EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
+    }));
+    EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "parked\n");
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, DeleteStash)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "parked\n");
+    repo.stash("parked");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<RemoveStashController>(controller, "Stashes > parked", "Delete 'parked'…");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "refs/stash.lock", [&] {
+        EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), std::vector<std::string>{"On main: parked"});
+    }));
+    EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, DeleteBranch)
+{
+    TestRepo repo;
+    withTopic(repo);
+    repo.git({"branch", "-q", "merged", "main"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<RemoveLocalBranchController>(controller, "Branches > merged", "Delete 'merged'…");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "refs/heads/merged.lock"));
+    EXPECT_NE(repo.tryGit({"rev-parse", "--verify", "--quiet", "refs/heads/merged"}).exitCode, 0);
+}
+
+TEST_F(FailedRunComesBackAsTypedTest, DeleteTag)
+{
+    TestRepo repo;
+    withTopic(repo);
+    repo.git({"tag", "v1", "main~1"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<RemoveTagController>(controller, "Tags > v1", "Delete 'v1'…");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "refs/tags/v1.lock"));
+    EXPECT_TRUE(repo.lines({"tag"}).empty());
+}
+
+// The remote refuses: its branch is locked there, so nothing is deleted anywhere.
+TEST_F(FailedRunComesBackAsTypedTest, DeleteRemoteBranch)
+{
+    TestRepo origin{TestRepo::Kind::Bare};
+    TestRepo repo;
+    withTopic(repo);
+    repo.git({"remote", "add", "origin", "file://" + origin.path()});
+    repo.git({"push", "-q", "origin", "main", "topic:feature"});
+    repo.git({"fetch", "-q", "origin"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<RemoveRemoteBranchController>(controller, "Remotes > origin > feature",
+                                                                "Delete 'origin/feature'…");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(
+        sheet, sheet->submitButton, [&] { writeFile(origin.path() + "/refs/heads/feature.lock", ""); },
+        [&] { std::filesystem::remove(origin.path() + "/refs/heads/feature.lock"); },
+        [&] { EXPECT_EQ(origin.revParse("feature"), repo.revParse("topic")); }));
+    EXPECT_NE(origin.tryGit({"rev-parse", "--verify", "--quiet", "refs/heads/feature"}).exitCode, 0);
+}
+
+// feature and origin/feature went apart: checked out, feature takes origin/feature's work in.
+TEST_F(FailedRunComesBackAsTypedTest, CheckoutAndSync)
+{
+    TestRepo origin{TestRepo::Kind::Bare};
+    TestRepo repo;
+    withTopic(repo);
+    repo.git({"remote", "add", "origin", "file://" + origin.path()});
+    repo.git({"push", "-q", "-u", "origin", "main", "topic:feature"});
+    repo.git({"checkout", "-q", "-b", "feature", "--track", "origin/feature"});
+    repo.git({"reset", "-q", "--hard", "topic~1"});
+    repo.commit("on feature here", {{"f.txt", "f\n"}});
+    repo.git({"checkout", "-q", "main"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = fromSidebarMenu<CheckoutAndSyncController>(controller, "Remotes > origin > feature",
+                                                             "Checkout 'origin/feature'");
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock", [&] {
+        EXPECT_EQ(repo.git({"branch", "--show-current"}), "main\n");
+    }));
+    EXPECT_EQ(repo.git({"branch", "--show-current"}), "feature\n");
+    EXPECT_EQ(repo.git({"merge-base", "--is-ancestor", "origin/feature", "feature"}), "");
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -440,7 +441,9 @@ TEST_F(SmallScreenWalkTest, AddSubmoduleKeepsItsWidthAsAMessageShows)
     QTest::keyClicks(sheet->repositoryUrlTextField, "https://example.com/lib.git");
     QTest::mouseClick(sheet->folderPathTextField, Qt::LeftButton);
     QTest::keyClick(sheet->folderPathTextField, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(sheet->folderPathTextField, "../" + QString(150, u'b') + "/" + QString(150, u'c'));
+    // Pasted whole, the message shows at once at its full length.
+    QGuiApplication::clipboard()->setText("../" + QString(150, u'b') + "/" + QString(150, u'c'));
+    QTest::keyClick(sheet->folderPathTextField, Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->isVisible(); }));
     EXPECT_TRUE(sheet->statusLabel->text().endsWith("is not inside the repository")) << sheet->statusLabel->text().toStdString();
     QCoreApplication::sendPostedEvents();

@@ -5,6 +5,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Remotes/Remotes.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 
 #include <QCheckBox>
@@ -221,7 +222,8 @@ void RemoveLocalBranchController::submit()
                                                    {"Deleting " + what, tr("Delete Anyway")}),
         [this, job, name] {
             startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-                sheet.end(job.run(sheet, monitor));
+                const auto unchanged = repositoryUnchangedSince(job.gitModule);
+                sheet.endOrRefuse(*monitor, job.run(sheet, monitor), unchanged);
             });
         });
 }

@@ -3,6 +3,7 @@
 #include "Sheets/Confirmation.h"
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Remotes/Remotes.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
 
@@ -110,7 +111,8 @@ void RemoveRemoteBranchController::submit()
                                                    {"Deleting " + what, tr("Delete Anyway")}),
                       [this, job, name] {
                           startJob(name, Job::logged | Job::sendsToRemote, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-                              sheet.end(job.run(sheet, monitor));
+                              const auto unchanged = repositoryUnchangedSince(job.gitModule);
+                              sheet.endOrRefuse(*monitor, job.run(sheet, monitor), unchanged);
                           });
                       });
 }

@@ -10,6 +10,7 @@
 #include "ui/CheckBoxClick.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -21,9 +22,11 @@ namespace {
 class CherryPickFromListTest : public WithContextMenus<StagingTest> {
 protected:
     // Right-clicks the rows of `revisions` (newest first, as the list shows them), chooses `item`
-    // and submits the sheet it opens, with its commit box switched off unless `commit`.
+    // and submits the sheet it opens, with its commit box switched off unless `commit`; the sheet
+    // ends, unless git refused it: then it stays as chosen, its reason holding `refused`, and is
+    // cancelled.
     void pickFromList(RepositoryController* controller, TestRepo& repo, const std::vector<std::string>& revisions,
-                      const QString& item, bool commit = true)
+                      const QString& item, bool commit = true, const char* refused = nullptr)
     {
         QStringList commits;
         for (const std::string& revision : revisions)
@@ -36,8 +39,16 @@ protected:
         if (!commit)
             clickCheckBox(sheet->commitChangesCheckbox);
         ASSERT_EQ(sheet->commitChangesCheckbox->isChecked(), commit);
+        const QPointer<CherryPickController> shown(sheet);
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+        if (refused) {
+            ASSERT_TRUE(waitFor([&] { return !shown || (sheet->submitButton->isEnabled() && !sheet->statusLabel->isHidden()); }));
+            ASSERT_TRUE(shown && shown->isVisible());
+            EXPECT_TRUE(sheet->statusLabel->text().contains(refused)) << sheet->statusLabel->text().toStdString();
+            EXPECT_EQ(sheet->commitChangesCheckbox->isChecked(), commit);
+            QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
         ASSERT_TRUE(waitForJobs(controller));
     }
 };
@@ -78,9 +89,9 @@ TEST_F(CherryPickFromListTest, PickingChangesTheBranchAlreadyHasSaysSoAndChanges
         const std::string head = f.repo.revParse("HEAD");
         RepositoryController* controller = openTab(f.repo);
         ASSERT_TRUE(controller);
-        ASSERT_NO_FATAL_FAILURE(pickFromList(controller, f.repo, c.revisions, c.item, c.commit));
-        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
-        EXPECT_TRUE(lastErrorText(controller).contains(c.told)) << lastErrorText(controller).toStdString();
+        // Nothing changed: the sheet stays as chosen, and says why.
+        ASSERT_NO_FATAL_FAILURE(pickFromList(controller, f.repo, c.revisions, c.item, c.commit, c.told));
+        EXPECT_EQ(errorSheetCount(controller), 0);
         EXPECT_EQ(f.repo.revParse("HEAD"), head);
         EXPECT_TRUE(f.repo.lines({"status", "--porcelain"}).empty());
         EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/CHERRY_PICK_HEAD"));

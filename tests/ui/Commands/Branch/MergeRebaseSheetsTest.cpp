@@ -170,14 +170,17 @@ TEST_F(MergeRebaseSheetsTest, LocalChangesComeBackWhenGitRefusesTheRebaseAfterSt
     clickCheckBox(sheet->stashAndReapplyCheckbox);
     ASSERT_TRUE(sheet->stashAndReapplyCheckbox->isChecked());
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
-    EXPECT_TRUE(waitForRefresh(controller));
-
-    EXPECT_EQ(errorSheetCount(controller), 1);
-    EXPECT_TRUE(lastErrorText(controller).contains("pre-rebase")) << lastErrorText(controller).toStdString();
+    // Nothing changed in the end: the sheet stays as it was chosen, with git's reason.
+    ASSERT_TRUE(waitFor([&] { return !sheet || (sheet->submitButton->isEnabled() && !sheet->statusLabel->isHidden()); }));
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_TRUE(sheet->statusLabel->text().contains("pre-rebase")) << sheet->statusLabel->text().toStdString();
+    EXPECT_TRUE(sheet->stashAndReapplyCheckbox->isChecked());
+    EXPECT_EQ(errorSheetCount(controller), 0);
     EXPECT_EQ(fileBytes(f.repo.path() + "/t.txt"), "t\nmine\n");
     EXPECT_EQ(f.repo.git({"status", "--porcelain"}), " M t.txt\n");
     EXPECT_FALSE(std::filesystem::exists(f.repo.gitDir() + "/rebase-merge"));
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
 }
 
 } // namespace

@@ -166,13 +166,13 @@ TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
     }
     delete sheet;
 
-    // git refuses what the dialog lets through (the branch's file is locked): the name waits in
-    // the next sheet.
+    // git refuses what the dialog lets through (the branch's file is locked): the sheet stays with
+    // git's reason, and cancelled, the name waits in the next sheet.
     f.repo.write(".git/refs/heads/locked.lock", "");
     auto* failing = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    const auto outcome = submit(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "locked"); });
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    const auto reason = submitRefused(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "locked"); });
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->contains("locked.lock")) << reason->toStdString();
     EXPECT_EQ(CreateBranchWindowController::lastFailedBranchName, "locked");
     auto* next = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
     EXPECT_EQ(next->branchNameTextField->text(), "locked");
@@ -225,14 +225,13 @@ TEST_F(NewBranchSheetsTest, ABranchGitRefusesGivesTheChangesLeftAsStashBack)
     const auto inputs = inputsOf(f.repo, true);
     const auto start = localBranchOf(inputs.repositoryReferences, "main");
     auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    const auto outcome = submit(sheet, [&] {
+    // All given back, nothing changed: the sheet stays as typed, with git's reason.
+    const auto reason = submitRefused(sheet, [&] {
         QTest::mouseClick(sheet->localChangesOptionsView->leaveAsStashRadioButton, Qt::LeftButton);
         QTest::keyClicks(sheet->branchNameTextField, "feat");
     });
-    ASSERT_TRUE(outcome);
-    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_NE(outcome->error()->description().indexOf("refs/heads/feat.lock"), -1)
-        << outcome->error()->description().toStdString();
+    ASSERT_TRUE(reason);
+    EXPECT_NE(reason->indexOf("refs/heads/feat.lock"), -1) << reason->toStdString();
     EXPECT_TRUE(f.repo.lines({"stash", "list"}).empty());
     EXPECT_EQ(fileBytes(f.repo.file("a.txt")), "local\n");
     EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "main");
@@ -255,12 +254,10 @@ TEST_F(NewBranchSheetsTest, ABranchGitCannotWriteMovesNothing)
     const auto inputs = inputsOf(f.repo, true);
     const auto start = remoteBranchOf(inputs.repositoryReferences, "origin/main");
     auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
-    const auto outcome = submit(sheet, [&] {
+    EXPECT_TRUE(submitRefused(sheet, [&] {
         QTest::mouseClick(sheet->localChangesOptionsView->doNotChangeRadioButton, Qt::LeftButton);
         QTest::keyClicks(sheet->branchNameTextField, "locked");
-    });
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    }));
     EXPECT_EQ(f.repo.lines({"symbolic-ref", "--short", "HEAD"}), std::vector<std::string>{"main"});
     EXPECT_EQ(f.repo.revParse("HEAD"), head);
     EXPECT_EQ(f.repo.lines({"status", "--porcelain"}), status);

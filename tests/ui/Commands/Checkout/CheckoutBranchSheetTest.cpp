@@ -33,7 +33,8 @@ TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
     struct Case {
         const char* what;
         Option option;
-        KrelSheetResult::Kind outcome;
+        // Nothing when git refuses before changing anything: the sheet stays, with git's reason.
+        std::optional<KrelSheetResult::Kind> outcome;
         const char* head;
         size_t stashes;
         bool changeKept;
@@ -43,7 +44,7 @@ TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
         {"stash and reapply", Option::stashAndReapply, KrelSheetResult::Kind::success, "B", 1, true, true},
         {"Shift on stash and reapply", Option::shiftStash, KrelSheetResult::Kind::success, "B", 2, false, false},
         {"leave as stash", Option::leaveAsStash, KrelSheetResult::Kind::success, "B", 2, false, false},
-        {"do not change", Option::doNotChange, KrelSheetResult::Kind::error, "main", 1, true, false},
+        {"do not change", Option::doNotChange, std::nullopt, "main", 1, true, false},
         {"discard", Option::discard, KrelSheetResult::Kind::success, "B", 1, false, false},
     };
     for (const Case& c : cases) {
@@ -54,20 +55,25 @@ TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
         EXPECT_EQ(sheet->submitButton->text(), "Checkout");
         EXPECT_TRUE(sheet->fastForwardView->isHidden());
         LocalChangesOptionsView& options = *sheet->localChangesOptionsView;
-        const auto outcome = submit(
-            sheet,
-            [&] {
-                EXPECT_TRUE(options.isVisible());
-                QRadioButton* button = c.option == Option::leaveAsStash  ? options.leaveAsStashRadioButton
-                                       : c.option == Option::doNotChange ? options.doNotChangeRadioButton
-                                       : c.option == Option::discard     ? options.discardRadioButton
-                                                                         : options.stashAndReapplyRadioButton;
-                QTest::mouseClick(button, Qt::LeftButton);
-                EXPECT_EQ(options.discardWarningIcon->isVisible(), c.option == Option::discard);
-            },
-            c.option == Option::shiftStash ? Qt::ShiftModifier : Qt::NoModifier);
-        ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->kind(), c.outcome);
+        const auto choose = [&] {
+            EXPECT_TRUE(options.isVisible());
+            QRadioButton* button = c.option == Option::leaveAsStash  ? options.leaveAsStashRadioButton
+                                   : c.option == Option::doNotChange ? options.doNotChangeRadioButton
+                                   : c.option == Option::discard     ? options.discardRadioButton
+                                                                     : options.stashAndReapplyRadioButton;
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(options.discardWarningIcon->isVisible(), c.option == Option::discard);
+        };
+        const Qt::KeyboardModifiers modifiers = c.option == Option::shiftStash ? Qt::ShiftModifier : Qt::NoModifier;
+        if (!c.outcome) {
+            const auto reason = submitRefused(sheet, choose, modifiers);
+            ASSERT_TRUE(reason);
+            EXPECT_TRUE(reason->contains("would be overwritten by checkout")) << reason->toStdString();
+        } else {
+            const auto outcome = submit(sheet, choose, modifiers);
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->kind(), *c.outcome);
+        }
         EXPECT_EQ(f.head(), c.head);
         const auto stashes = f.stashes();
         EXPECT_EQ(stashes.size(), c.stashes);
@@ -86,9 +92,6 @@ TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
                           "reapply…\n\n"),
                       -1);
         }
-        if (c.outcome == KrelSheetResult::Kind::error) {
-            EXPECT_EQ(outcome->error()->kind, ResultError::Kind::checkoutLocalChangesWouldBeOverwritten);
-        }
     }
 }
 
@@ -105,12 +108,12 @@ TEST_F(CheckoutBranchSheetTest, ACheckoutThatFailsAfterItsStashGivesTheChangesBa
     repo.write("n.txt", "mine\n");
     const auto inputs = inputsOf(repo, true);
     auto* sheet = new CheckoutBranchController(inputs, localBranchOf(inputs.repositoryReferences, "B"), nullptr);
-    const auto outcome = submit(sheet, [&] {
+    // All given back, nothing changed: the sheet stays with git's reason.
+    const auto reason = submitRefused(sheet, [&] {
         QTest::mouseClick(sheet->localChangesOptionsView->stashAndReapplyRadioButton, Qt::LeftButton);
     });
-    ASSERT_TRUE(outcome);
-    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    EXPECT_NE(outcome->error()->description().indexOf("n.txt"), -1) << outcome->error()->description().toStdString();
+    ASSERT_TRUE(reason);
+    EXPECT_NE(reason->indexOf("n.txt"), -1) << reason->toStdString();
     EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
     EXPECT_EQ(fileBytes(repo.file("f.txt")), "local\n2\n3\n4\n5\n6\n");
     EXPECT_EQ(fileBytes(repo.file("n.txt")), "mine\n");

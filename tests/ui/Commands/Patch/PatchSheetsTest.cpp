@@ -196,7 +196,11 @@ TEST_F(PatchSheetsTest, CommitsThatCannotApplyLeaveTheRepositoryAsItWasUnlessThe
         EXPECT_TRUE(outcome && outcome->kind() == KrelSheetResult::Kind::error);
         return outcome && outcome->error() ? outcome->error()->description() : QString();
     };
-    EXPECT_TRUE(applyAsCommits(missing).contains("No patch was applied"));
+    // Nothing applied, nothing changed: the sheet stays with the file chosen, for another.
+    auto* sheet = new ApplyPatchController(moduleOf(repo), qs(missing));
+    const auto reason = submitRefused(sheet);
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->contains("No patch was applied")) << reason->toStdString();
     EXPECT_EQ(repo.revParse("HEAD"), head);
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), std::vector<std::string>());
     EXPECT_FALSE(QFileInfo::exists(qs(repo.gitDir() + "/rebase-apply")));

@@ -318,10 +318,10 @@ TEST_F(StashSheetsTest, FailedApplyLeadsWithWhatFailedAndWhy)
     repo.write("a.txt", "in the way\n");
     const auto module = moduleOf(repo);
     auto* sheet = new ApplyStashController(module, stashesOf(*module).front());
-    const auto outcome = submit(sheet);
-    ASSERT_TRUE(outcome);
-    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
-    const QStringList shown = ErrorWindowController::text(*outcome->error()).split(u'\n', Qt::SkipEmptyParts);
+    // Nothing changed: the sheet stays, with that reason.
+    const auto reason = submitRefused(sheet);
+    ASSERT_TRUE(reason);
+    const QStringList shown = reason->split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown[0], "Could not apply the stash.");
     EXPECT_TRUE(shown[1].startsWith("error: Your local changes")) << shown.join(u'\n').toStdString();

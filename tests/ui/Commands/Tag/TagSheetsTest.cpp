@@ -403,14 +403,12 @@ TEST_F(TagSheetsTest, DeleteTags)
     const auto references = referencesOf(*f.module);
     const std::vector<TagPtr> tags{references.tags().begin(), references.tags().end()};
 
-    // A remote that refuses the deletion keeps every tag everywhere.
+    // A remote that refuses the deletion keeps every tag everywhere, and the sheet as chosen.
     TaggedRepoWithTwoRemotes::hook(f.one, "exit 1");
     auto* refused = new RemoveTagController(f.module, tags, f.remotes());
     EXPECT_EQ(refused->submitButton->text(), "Delete 2 Tags");
     EXPECT_EQ(refused->sheetHeader->text(), "Delete Tags");
-    const auto failed = submit(refused, [&] { refused->deleteRemoteCheckbox->setChecked(true); });
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->kind(), KrelSheetResult::Kind::error);
+    EXPECT_TRUE(submitRefused(refused, [&] { refused->deleteRemoteCheckbox->setChecked(true); }));
     for (TestRepo* where : {&f.repo, &f.one, &f.two})
         EXPECT_TRUE(TaggedRepoWithTwoRemotes::hasTag(*where, "v1") && TaggedRepoWithTwoRemotes::hasTag(*where, "v2")) << where->path();
 
