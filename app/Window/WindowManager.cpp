@@ -12,9 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QSet>
 
 #include <algorithm>
@@ -26,18 +24,17 @@ namespace krel {
 namespace {
 
 // A new window never opens exactly over one that is already shown, hiding it. Where the screen
-// ends the step comes off the window's size, so the window stays whole on the screen with the
-// frame the desktop gives the shown ones; a step off the screens brings it back to the centre. At
-// most one step per shown window.
-void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners, const QMargins& shownFrame)
+// ends the step comes off the window's size, so the window stays whole on the screen; at most one
+// step per shown window.
+void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners)
 {
     constexpr int step = 24;
     const auto covered = [&] { return std::ranges::count(shownCorners, window.placedGeometry().topLeft()) > 0; };
     for (size_t steps = 0; steps < shownCorners.size() && covered(); ++steps) {
-        QRect next = window.placedGeometry().translated(step, step);
-        if (const QScreen* screen = QGuiApplication::screenAt(next.topLeft()))
-            next = next.intersected(screen->availableGeometry().marginsRemoved(shownFrame));
+        const QRect next = window.placedGeometry().translated(step, step);
         window.setFrame(QRectF(next));
+        if (covered())
+            window.setFrame(QRectF(next.adjusted(0, 0, -step, -step)));
     }
 }
 
@@ -207,15 +204,10 @@ MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, cons
     // Where each shown window was put and where the desktop has it now: a frame taken from either
     // would cover it.
     std::vector<QPoint> shownCorners;
-    QMargins shownFrame;
     for (const ManagedWindow& m : managedWindows_)
-        if (const MainWindow* other = m.windowController->mainWindow(); other && other->isVisible()) {
+        if (const MainWindow* other = m.windowController->mainWindow(); other && other->isVisible())
             shownCorners.insert(shownCorners.end(), {other->placedGeometry().topLeft(), other->geometry().topLeft()});
-            const QRect outer = other->frameGeometry(), inner = other->geometry();
-            shownFrame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                                  outer.bottom() - inner.bottom());
-        }
-    stepAwayFrom(*group, shownCorners, shownFrame);
+    stepAwayFrom(*group, shownCorners);
     group->addTab(controller);
     if (fullscreen)
         group->showFullScreen();
