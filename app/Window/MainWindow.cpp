@@ -383,10 +383,9 @@ QRect MainWindow::insideScreen(const QRect& geometry) const
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return geometry;
-    // The desktop's frame as a shown window has it; before any is shown a title bar and thin
-    // borders stand for it.
-    constexpr int border = 4;
-    QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight), border, border);
+    // The desktop's frame as a shown window has it; before any is shown it is not known, and the
+    // window is fitted again once shown.
+    QMargins frame;
     for (const MainWindow* shown : windows_.mainWindows())
         if (shown->windowHandle() && shown->windowHandle()->isVisible())
             frame = shown->windowHandle()->frameMargins();
@@ -395,6 +394,18 @@ QRect MainWindow::insideScreen(const QRect& geometry) const
     fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
     fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
     return fitted;
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Now that the desktop framed it: a frame that does not fit the screen comes inside.
+    QTimer::singleShot(0, this, [this] {
+        const QScreen* shown = screen();
+        if (isVisible() && !isFullScreen() && !isMaximized() && shown &&
+            !shown->availableGeometry().contains(frameGeometry()))
+            place(geometry());
+    });
 }
 
 QRectF MainWindow::frame() const

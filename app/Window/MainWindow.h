@@ -77,6 +77,7 @@ protected:
     // outside every main window, it opens a window of its own.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void place(const QRect& geometry);

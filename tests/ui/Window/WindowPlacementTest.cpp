@@ -62,6 +62,10 @@ protected:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         ASSERT_EQ(screen, QRect(0, 0, 1024, 768));
         ASSERT_FALSE(mainWindows().empty());
+        // Fitted again once the desktop framed it.
+        waitFor([&] {
+            return std::ranges::all_of(mainWindows(), [&](const MainWindow* window) { return screen.contains(window->frameGeometry()); });
+        });
         for (MainWindow* window : mainWindows())
             EXPECT_TRUE(screen.contains(window->frameGeometry()))
                 << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
