@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -308,12 +309,18 @@ void WindowManager::openRepository(const QString& path, GitModulePtr after, Open
 
 namespace {
 
-// A sheet or an alert of the tab waits for the user's answer.
+// The sheet or alert of the tab that waits for the user's answer; null for none.
+QDialog* waitingForAnswer(const QWidget* tab)
+{
+    for (QDialog* dialog : tab ? tab->findChildren<QDialog*>() : QList<QDialog*>())
+        if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            return dialog;
+    return nullptr;
+}
+
 bool waitsForAnswer(const QWidget* tab)
 {
-    const auto dialogs = tab ? tab->findChildren<QDialog*>() : QList<QDialog*>();
-    return std::any_of(dialogs.begin(), dialogs.end(),
-                       [](const QDialog* dialog) { return dialog->isVisible() && dialog->windowModality() != Qt::NonModal; });
+    return waitingForAnswer(tab) != nullptr;
 }
 
 } // namespace
@@ -329,13 +336,37 @@ void WindowManager::openRequestedFolder(const QString& path, OpenCompletion comp
             waiting.emplace_back(selected);
     openRepository(path, nullptr, [this, path, completion, waiting](const OpenResult& opened) {
         for (const QPointer<KrelWindowController>& tab : waiting)
-            if (tab && tab->mainWindow() && waitsForAnswer(tab))
+            if (tab && tab->mainWindow() && waitsForAnswer(tab)) {
                 tab->mainWindow()->selectWindow(tab);
+                if (opened.ok() && opened.value()->mainWindow() == tab->mainWindow())
+                    bringToFrontOnceAnswered(tab, opened.value());
+            }
         if (!opened.ok() && services_.showOpenFailure)
             services_.showOpenFailure(activeWindowController(), path, opened.error());
         if (completion)
             completion(opened);
     });
+}
+
+void WindowManager::bringToFrontOnceAnswered(KrelWindowController* waiting, KrelWindowController* handedOver)
+{
+    QDialog* sheet = waitingForAnswer(waiting);
+    if (!sheet)
+        return;
+    connect(sheet, &QDialog::finished, this,
+            [this, waiting = QPointer(waiting), handedOver = QPointer(handedOver)] {
+                // After the sheet has gone: an answer may open the next one.
+                QTimer::singleShot(0, this, [this, waiting, handedOver] {
+                    if (!waiting || !handedOver || !waiting->mainWindow() || handedOver->mainWindow() != waiting->mainWindow())
+                        return;
+                    if (waitsForAnswer(waiting))
+                        bringToFrontOnceAnswered(waiting, handedOver);
+                    // Unless the user went to another tab meanwhile.
+                    else if (waiting->mainWindow()->selectedWindow() == waiting)
+                        bringToFront(handedOver);
+                });
+            },
+            Qt::SingleShotConnection);
 }
 
 void WindowManager::showOpening(const QString& path, const GitModulePtr& after)
