@@ -27,6 +27,8 @@ public:
     // Says which repository and remote ask, so that a prompt tells whose it is; empty for unknown.
     void nameAsker(const QString& repository, const QString& remote);
     bool rememberInKeychain() const;
+    // The answer belongs to the run that asks, which a way out names already.
+    bool holdsTypedInput() const override { return false; }
 
     QPointer<QLabel> askerLabel;
     QPointer<QLabel> inputLabel;

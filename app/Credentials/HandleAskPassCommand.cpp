@@ -20,6 +20,7 @@
 
 #include <deque>
 #include <mutex>
+#include <memory>
 
 #include <unistd.h>
 
@@ -333,7 +334,18 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
     PromptsOnWindows::shared().shown(window, sheet);
     if (!note.isEmpty())
         sheet->setStatus(SheetStatus::warning, note);
-    QObject::connect(sheet, &KrelSheetController::sheetEnded, sheet, [request, args, reply](KrelSheetController* ended) {
+    // A prompt that goes with its tab before it was answered still answers its run: unanswered,
+    // git would wait for it until the helper gives up.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(sheet, &QObject::destroyed, QCoreApplication::instance(), [request, args, reply, answered] {
+        if (*answered)
+            return;
+        if (request.kind != AskPassRequest::Kind::hostKeyConfirmation)
+            CredentialRuns::promptCanceled(args.runId);
+        WorkerPool::shared().start([args, reply] { sendAskPassCancel(args, reply); });
+    });
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, sheet, [request, args, reply, answered](KrelSheetController* ended) {
+        *answered = true;
         auto* askPass = static_cast<AskPassController*>(ended);
         if (ended->result.kind() != KrelSheetResult::Kind::success) {
             // No to a host key is an answer, not a cancel: the run fails and says why.

@@ -38,6 +38,18 @@ void Job::setStatus(Status status)
     status_ = status;
 }
 
+QString Job::repository() const
+{
+    std::lock_guard lock(mutex_);
+    return repository_;
+}
+
+void Job::setRepository(const QString& folder)
+{
+    std::lock_guard lock(mutex_);
+    repository_ = folder;
+}
+
 std::optional<Job::Clock::time_point> Job::startTime() const
 {
     std::lock_guard lock(mutex_);

@@ -41,6 +41,9 @@ public:
     const QString& name() const { return name_; }
     uint8_t flags() const { return flags_; }
     const std::shared_ptr<JobMonitor>& monitor() const { return monitor_; }
+    // The folder of the repository it works on, as its queue's tab showed when it was scheduled.
+    QString repository() const;
+    void setRepository(const QString& folder);
     void run() { action_(monitor_); }
 
     Status status() const;
@@ -57,6 +60,7 @@ private:
     const Action action_;
     const std::shared_ptr<JobMonitor> monitor_ = std::make_shared<JobMonitor>();
     Status status_ = Status::pending;
+    QString repository_;
     std::optional<Clock::time_point> startTime_;
     std::optional<Clock::time_point> finishTime_;
 };

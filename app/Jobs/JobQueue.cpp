@@ -15,6 +15,8 @@ void JobQueue::schedule(const std::shared_ptr<Job>& job)
         std::lock_guard lock(mutex_);
         ticket = nextTicket_++;
         runningJobs_.emplace(ticket, job);
+        if (job->repository().isEmpty())
+            job->setRepository(repository_);
         if (logged) {
             jobLog_.append(job);
             jobLogVersion_.fetch_add(1, std::memory_order_relaxed);
@@ -41,8 +43,14 @@ void JobQueue::run(const std::shared_ptr<Job>& job, uint64_t ticket)
     if ((job->flags() & (Job::logged | Job::background | Job::warningsLoggedOnly)) == Job::logged && state != JobMonitorState::failed &&
         state != JobMonitorState::canceled) {
         if (const QStringList warnings = job->monitor()->gitWarnings(); !warnings.isEmpty())
-            emit jobSucceededWithWarnings(job->name(), warnings);
+            emit jobSucceededWithWarnings(job->name(), job->repository(), warnings);
     }
+}
+
+void JobQueue::setRepository(const QString& folder)
+{
+    std::lock_guard lock(mutex_);
+    repository_ = folder;
 }
 
 std::shared_ptr<Job> JobQueue::runningJob(const QString& name) const

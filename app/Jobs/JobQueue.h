@@ -31,6 +31,8 @@ public:
     std::shared_ptr<Job> activeJob() const;
     // Scheduled jobs that have not finished, background ones included.
     size_t runningJobCount() const;
+    // The folder of the repository the queue's tab shows: each job scheduled from now on carries it.
+    void setRepository(const QString& folder);
     // Changes whenever a job enters the log; read without the lock.
     uint32_t jobLogVersion() const { return jobLogVersion_.load(std::memory_order_relaxed); }
 
@@ -39,7 +41,7 @@ signals:
     void jobsChanged();
     // A job of the user's own ended without failing, but git warned on the way; emitted on the
     // thread that ran it, after the job's own deliveries were posted.
-    void jobSucceededWithWarnings(const QString& jobName, const QStringList& warnings);
+    void jobSucceededWithWarnings(const QString& jobName, const QString& repository, const QStringList& warnings);
 
 private:
     JobQueue() = default;
@@ -49,6 +51,7 @@ private:
     // By scheduling order, so that the first of two equal names is found first.
     std::map<uint64_t, std::shared_ptr<Job>> runningJobs_;
     uint64_t nextTicket_ = 0;
+    QString repository_;
     CircularArray<std::shared_ptr<Job>> jobLog_{50};
     std::atomic<uint32_t> jobLogVersion_{1};
 };

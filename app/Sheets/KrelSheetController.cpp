@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -101,6 +102,13 @@ KrelSheetController::~KrelSheetController()
 {
     if (presented_)
         setMainMenuItemsEnabled(menuWindow_, true);
+}
+
+bool KrelSheetController::holdsTypedInput() const
+{
+    const auto fields = findChildren<QLineEdit*>();
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const QLineEdit* field) { return field->isModified() && !field->text().isEmpty(); });
 }
 
 void KrelSheetController::addApplicationIcon()
@@ -226,8 +234,25 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     statusImageView->show();
 }
 
+bool KrelSheetController::closeBeneath()
+{
+    // The window's own item for the close key (Close Tab) does not reach past the sheet, which
+    // holds the keys: the key does what it does there, which asks before anything is lost.
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (QWidget* beneath = parentWidget(); beneath; beneath = beneath->window()->parentWidget())
+        for (QAction* action : beneath->window()->findChildren<QAction*>())
+            if (action->isEnabled() && std::ranges::any_of(keys, [&](const QKeySequence& key) { return action->shortcuts().contains(key); })) {
+                action->trigger();
+                return true;
+            }
+    return false;
+}
+
 bool KrelSheetController::event(QEvent* event)
 {
+    // The window's own Close Tab key does not reach past the sheet, which holds the keys.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Close) && closeBeneath())
+        return true;
     const bool handled = QDialog::event(event);
     // A row shown or hidden, a message set: the layout asks again.
     if (event->type() == QEvent::LayoutRequest)

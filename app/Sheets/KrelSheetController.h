@@ -40,6 +40,9 @@ public:
     KrelSheetResult result = KrelSheetResult::cancel();
 
     virtual bool isInputValid() const { return true; }
+    // What the user typed and has not submitted yet, which a way out of its window would lose:
+    // by default a text field the user edited.
+    virtual bool holdsTypedInput() const;
     virtual void addApplicationIcon();
     virtual void createStatusRow();
     // With true the dialog keeps what the user has entered.
@@ -91,6 +94,8 @@ protected:
 
 private:
     static void enableControls(bool enabled, QWidget* view);
+    // Runs the item the window beneath has for the close key; false when it has none.
+    bool closeBeneath();
     // Gives the first field the keys unless a text field of the sheet has them already.
     void focusFirstTextField();
     // Tab goes through the fields as they read, top to bottom, then Cancel, then Submit; the keys

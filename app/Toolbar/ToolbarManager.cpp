@@ -67,8 +67,13 @@ ToolbarManager::ToolbarManager(QToolBar* toolbar, ToolbarHost& host) : QObject(t
     toolbar->addWidget(captioned(QStringLiteral("openIn"), openInPopUpButton_, tr("Open in")));
     workspacesPopUpButton_ = popUpButton(QStringLiteral("WorkspaceIcon"));
     workspacesPopUpButton_->setAccessibleName(tr("Workspaces"));
-    toolbar->addWidget(captioned(QStringLiteral("workspaces"), workspacesPopUpButton_,
-                                 workspaceLabel(host.workspaceNames(), host.activeWorkspaceIndex())));
+    const QString workspace = workspaceLabel(host.workspaceNames(), host.activeWorkspaceIndex());
+    QWidget* workspaces = captioned(QStringLiteral("workspaces"), workspacesPopUpButton_, workspace);
+    // Its caption is a value, not the button's name: read as what it is, not run into the item before.
+    const QString inUse = tr("Workspace in use: %1").arg(workspace);
+    workspacesPopUpButton_->setAccessibleDescription(inUse);
+    workspaces->findChild<QLabel*>(QStringLiteral("caption"))->setAccessibleName(inUse);
+    toolbar->addWidget(workspaces);
     QToolButton* feedback = plainButton(QStringLiteral("FeedbackIcon"));
     triggersAction(feedback, host.windowAction(QStringLiteral("showFeedbackSheet")));
     toolbar->addWidget(captioned(QStringLiteral("feedback"), feedback, tr("Feedback")));
@@ -174,6 +179,9 @@ QWidget* ToolbarManager::captioned(const QString& identifier, QWidget* control, 
         caption->setToolTip(label);
     }
     layout->addWidget(caption);
+    // Each item a group of its own, named as its control: unnamed, a reader runs its caption into
+    // the next item's.
+    container->setAccessibleName(control->accessibleName().isEmpty() ? label : control->accessibleName());
     // Never narrower than its caption: a squeezed caption loses both its ends.
     container->setMinimumWidth(std::max({44, control->width(), metrics.horizontalAdvance(caption->text())}));
     container->setFixedHeight(40);

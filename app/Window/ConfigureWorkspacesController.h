@@ -29,6 +29,7 @@ public:
     QPushButton* deleteButton() const { return deleteButton_; }
     QList<Workspace> workspaces() const;
     bool isDirty() const { return isDirty_; }
+    bool holdsTypedInput() const override { return isDirty_; }
 
     void addNewWorkspace();
     void workspaceRenamed(int row, const QString& text);

@@ -89,8 +89,13 @@ KrelWindowController::KrelWindowController(InterfaceServices services, WindowMan
     , jobQueue_(JobQueue::create())
 {
     // Every step of the tab's own that git finished with warnings says so, whichever command ran it.
+    // It names the repository: the tab may be behind another one, or show another repository by now.
     connect(jobQueue_.get(), &JobQueue::jobSucceededWithWarnings, this,
-            [this](const QString& jobName, const QStringList& warnings) { GitWarnings::show(this, jobName, warnings); });
+            [this](const QString& jobName, const QString& repository, const QStringList& warnings) {
+                const bool showsIt = gitModule_ && gitModule_->path() == repository && repositoryDocument();
+                GitWarnings::show(this, jobName, showsIt ? repositoryDocument()->displayName() : QFileInfo(repository).fileName(),
+                                  warnings);
+            });
 }
 
 KrelWindowController* KrelWindowController::of(const QWidget* widget)
@@ -197,6 +202,7 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
     if (gitModule_ && module && gitModule_->path() != module->path())
         closeSubWindows();
     gitModule_ = std::move(module);
+    jobQueue_->setRepository(gitModule_ ? gitModule_->path() : QString());
     content_ = Content::repository;
     title_ = RepositoryList::shared().displayName(gitModule_->path());
     setWindowTitle(title_);

@@ -92,9 +92,9 @@ void MainMenu::build(MainWindow* window, const InterfaceServices& services)
     addActions(file, actions, {"showQuickOpenWindow"});
     file->addSeparator();
     addActions(file, actions, {"showCloneSheet", "showCreateNewRepositorySheet", nullptr});
-    file->addAction(QObject::tr("Close Tab"), QKeySequence::Close, window, [window] {
-        closeTabAsking(window->selectedWindow());
-    });
+    QAction* closeTab = file->addAction(QObject::tr("Close Tab"), window, [window] { closeTabAsking(window->selectedWindow()); });
+    // Every binding of the key, Ctrl+W beside Ctrl+F4.
+    closeTab->setShortcuts(QKeySequence::Close);
 
     QMenu* edit = addMenu(bar, QObject::tr("&Edit"));
     EditMenu::addStandardItems(edit);

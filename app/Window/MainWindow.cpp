@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -369,8 +370,42 @@ void MainWindow::setFrame(const QRectF& frame)
 
 void MainWindow::place(const QRect& geometry)
 {
-    placedGeometry_ = geometry;
-    setGeometry(geometry);
+    placedGeometry_ = insideScreen(geometry);
+    setGeometry(placedGeometry_);
+}
+
+QRect MainWindow::insideScreen(const QRect& geometry) const
+{
+    // Every placement (a restored frame, a new window, a moved tab, a switched workspace) ends
+    // here: the whole window, its frame included, on the screen it is mostly on.
+    const QScreen* screen = QGuiApplication::screenAt(geometry.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return geometry;
+    // The desktop's frame as a shown window has it; before any is shown it is not known, and the
+    // window is fitted again once shown.
+    QMargins frame;
+    for (const MainWindow* shown : windows_.mainWindows())
+        if (shown->windowHandle() && shown->windowHandle()->isVisible())
+            frame = shown->windowHandle()->frameMargins();
+    const QRect room = screen->availableGeometry().marginsRemoved(frame);
+    QRect fitted(geometry.topLeft(), geometry.size().boundedTo(room.size()).expandedTo(minimumSize().boundedTo(room.size())));
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
+    return fitted;
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Now that the desktop framed it: a frame that does not fit the screen comes inside.
+    QTimer::singleShot(0, this, [this] {
+        const QScreen* shown = screen();
+        if (isVisible() && !isFullScreen() && !isMaximized() && shown &&
+            !shown->availableGeometry().contains(frameGeometry()))
+            place(geometry());
+    });
 }
 
 QRectF MainWindow::frame() const

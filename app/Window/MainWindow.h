@@ -77,9 +77,11 @@ protected:
     // outside every main window, it opens a window of its own.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void place(const QRect& geometry);
+    QRect insideScreen(const QRect& geometry) const;
     void updateTab(KrelWindowController* controller);
     // The tab's mark of a dirty work tree, made on first use.
     ColorLabelView* tabColorLabel(int index);

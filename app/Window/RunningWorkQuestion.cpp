@@ -3,6 +3,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/Confirmation.h"
+#include "Sheets/KrelSheetController.h"
 #include "Widgets/Layout/AboveOpenSheets.h"
 #include "Window/KrelWindowController.h"
 
@@ -21,15 +22,27 @@ struct RunningWork {
     KrelWindowController* asking = nullptr;
     QStringList names;
     std::vector<std::shared_ptr<Job>> jobs;
+    // The titles of the sheets that hold what the user typed and did not submit.
+    QStringList typedIn;
+    bool isEmpty() const { return names.isEmpty() && typedIn.isEmpty(); }
 };
 
 using Consequence = std::function<QString(const RunningWork&)>;
 
-RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs)
+// `asker`, a sheet that asks before its own step, is not work that step would lose.
+RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs, const QWidget* asker)
 {
     RunningWork work;
     for (KrelWindowController* tab : tabs) {
-        if (!tab || !tab->jobQueue())
+        if (!tab)
+            continue;
+        for (const KrelSheetController* sheet : tab->findChildren<KrelSheetController*>())
+            if (sheet->isVisible() && !sheet->isAncestorOf(asker) && sheet != asker && sheet->holdsTypedInput()) {
+                work.typedIn << sheet->windowTitle();
+                if (!work.asking)
+                    work.asking = tab;
+            }
+        if (!tab->jobQueue())
             continue;
         // The user's own git work is logged; the background refreshes and looks are not.
         for (const auto& job : tab->jobQueue()->jobLogItems([](const Job& job) {
@@ -37,8 +50,7 @@ RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs)
              })) {
             work.names << job->name();
             work.jobs.push_back(job);
-            if (!work.asking)
-                work.asking = tab;
+            work.asking = work.jobs.size() == 1 ? tab : work.asking;
         }
     }
     return work;
@@ -47,6 +59,27 @@ RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs)
 QString stillRunning(const QStringList& names)
 {
     return names.size() == 1 ? names.front() + " is still running." : names.join(QStringLiteral(", ")) + " are still running.";
+}
+
+QString whatIsLeft(const RunningWork& work)
+{
+    QStringList said;
+    if (!work.names.isEmpty())
+        said << stillRunning(work.names);
+    for (const QString& title : work.typedIn)
+        said << QStringLiteral("\u201c%1\u201d holds what you typed.").arg(title);
+    return said.join(u' ');
+}
+
+// The jobs' consequence, then what the sheets lose.
+QString whatLeavingLoses(const RunningWork& work, const QString& ofJobs)
+{
+    QStringList said;
+    if (!work.names.isEmpty())
+        said << ofJobs;
+    if (!work.typedIn.isEmpty())
+        said << QStringLiteral("What you typed there is lost.");
+    return said.join(u'\n');
 }
 
 QString whatStoppingLeaves(const Job& job)
@@ -76,11 +109,13 @@ bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& cons
          std::function<void()> leave, QWidget* on)
 {
     const std::vector<QPointer<KrelWindowController>> watched(tabs.begin(), tabs.end());
-    const RunningWork work = runningWork(watched);
-    if (work.names.isEmpty())
+    const QPointer<QWidget> asker(on);
+    const RunningWork work = runningWork(watched, on);
+    if (work.isEmpty())
         return true;
     QMessageBox* alert = Confirmation::ask(aboveOpenSheets(on ? on : work.asking), QStringLiteral("closeRunningTabAlert"),
-                                           stillRunning(work.names), consequence(work), leaveTitle, std::move(leave));
+                                           whatIsLeft(work), whatLeavingLoses(work, consequence(work)), leaveTitle,
+                                           std::move(leave));
     if (!alert)
         return false;
     // The question follows the work: once the last of it has ended nothing is left to stop, and
@@ -90,14 +125,14 @@ bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& cons
     for (QAbstractButton* button : alert->buttons())
         (alert->buttonRole(button) == QMessageBox::AcceptRole ? go : stay) = button;
     auto asked = std::make_shared<std::vector<std::shared_ptr<Job>>>(work.jobs);
-    const auto follow = [alert, go, stay, watched, asked, consequence] {
-        const RunningWork now = runningWork(watched);
+    const auto follow = [alert, go, stay, watched, asked, consequence, asker] {
+        const RunningWork now = runningWork(watched, asker);
         for (const std::shared_ptr<Job>& job : now.jobs)
             if (std::find(asked->begin(), asked->end(), job) == asked->end())
                 asked->push_back(job);
-        if (!now.names.isEmpty()) {
-            alert->setText(stillRunning(now.names));
-            alert->setInformativeText(consequence(now));
+        if (!now.isEmpty()) {
+            alert->setText(whatIsLeft(now));
+            alert->setInformativeText(whatLeavingLoses(now, consequence(now)));
             return;
         }
         const bool failed = std::any_of(asked->begin(), asked->end(), [](const std::shared_ptr<Job>& job) {

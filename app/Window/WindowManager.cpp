@@ -12,10 +12,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -26,18 +25,17 @@ namespace krel {
 namespace {
 
 // A new window never opens exactly over one that is already shown, hiding it. Where the screen
-// ends the step comes off the window's size, so the window stays whole on the screen with the
-// frame the desktop gives the shown ones; a step off the screens brings it back to the centre. At
-// most one step per shown window.
-void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners, const QMargins& shownFrame)
+// ends the step comes off the window's size, so the window stays whole on the screen; at most one
+// step per shown window.
+void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners)
 {
     constexpr int step = 24;
     const auto covered = [&] { return std::ranges::count(shownCorners, window.placedGeometry().topLeft()) > 0; };
     for (size_t steps = 0; steps < shownCorners.size() && covered(); ++steps) {
-        QRect next = window.placedGeometry().translated(step, step);
-        if (const QScreen* screen = QGuiApplication::screenAt(next.topLeft()))
-            next = next.intersected(screen->availableGeometry().marginsRemoved(shownFrame));
+        const QRect next = window.placedGeometry().translated(step, step);
         window.setFrame(QRectF(next));
+        if (covered())
+            window.setFrame(QRectF(next.adjusted(0, 0, -step, -step)));
     }
 }
 
@@ -207,15 +205,10 @@ MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, cons
     // Where each shown window was put and where the desktop has it now: a frame taken from either
     // would cover it.
     std::vector<QPoint> shownCorners;
-    QMargins shownFrame;
     for (const ManagedWindow& m : managedWindows_)
-        if (const MainWindow* other = m.windowController->mainWindow(); other && other->isVisible()) {
+        if (const MainWindow* other = m.windowController->mainWindow(); other && other->isVisible())
             shownCorners.insert(shownCorners.end(), {other->placedGeometry().topLeft(), other->geometry().topLeft()});
-            const QRect outer = other->frameGeometry(), inner = other->geometry();
-            shownFrame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                                  outer.bottom() - inner.bottom());
-        }
-    stepAwayFrom(*group, shownCorners, shownFrame);
+    stepAwayFrom(*group, shownCorners);
     group->addTab(controller);
     if (fullscreen)
         group->showFullScreen();
@@ -316,12 +309,18 @@ void WindowManager::openRepository(const QString& path, GitModulePtr after, Open
 
 namespace {
 
-// A sheet or an alert of the tab waits for the user's answer.
+// The sheet or alert of the tab that waits for the user's answer; null for none.
+QDialog* waitingForAnswer(const QWidget* tab)
+{
+    for (QDialog* dialog : tab ? tab->findChildren<QDialog*>() : QList<QDialog*>())
+        if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            return dialog;
+    return nullptr;
+}
+
 bool waitsForAnswer(const QWidget* tab)
 {
-    const auto dialogs = tab ? tab->findChildren<QDialog*>() : QList<QDialog*>();
-    return std::any_of(dialogs.begin(), dialogs.end(),
-                       [](const QDialog* dialog) { return dialog->isVisible() && dialog->windowModality() != Qt::NonModal; });
+    return waitingForAnswer(tab) != nullptr;
 }
 
 } // namespace
@@ -337,13 +336,37 @@ void WindowManager::openRequestedFolder(const QString& path, OpenCompletion comp
             waiting.emplace_back(selected);
     openRepository(path, nullptr, [this, path, completion, waiting](const OpenResult& opened) {
         for (const QPointer<KrelWindowController>& tab : waiting)
-            if (tab && tab->mainWindow() && waitsForAnswer(tab))
+            if (tab && tab->mainWindow() && waitsForAnswer(tab)) {
                 tab->mainWindow()->selectWindow(tab);
+                if (opened.ok() && opened.value()->mainWindow() == tab->mainWindow())
+                    bringToFrontOnceAnswered(tab, opened.value());
+            }
         if (!opened.ok() && services_.showOpenFailure)
             services_.showOpenFailure(activeWindowController(), path, opened.error());
         if (completion)
             completion(opened);
     });
+}
+
+void WindowManager::bringToFrontOnceAnswered(KrelWindowController* waiting, KrelWindowController* handedOver)
+{
+    QDialog* sheet = waitingForAnswer(waiting);
+    if (!sheet)
+        return;
+    connect(sheet, &QDialog::finished, this,
+            [this, waiting = QPointer(waiting), handedOver = QPointer(handedOver)] {
+                // After the sheet has gone: an answer may open the next one.
+                QTimer::singleShot(0, this, [this, waiting, handedOver] {
+                    if (!waiting || !handedOver || !waiting->mainWindow() || handedOver->mainWindow() != waiting->mainWindow())
+                        return;
+                    if (waitsForAnswer(waiting))
+                        bringToFrontOnceAnswered(waiting, handedOver);
+                    // Unless the user went to another tab meanwhile.
+                    else if (waiting->mainWindow()->selectedWindow() == waiting)
+                        bringToFront(handedOver);
+                });
+            },
+            Qt::SingleShotConnection);
 }
 
 void WindowManager::showOpening(const QString& path, const GitModulePtr& after)

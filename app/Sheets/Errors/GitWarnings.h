@@ -12,8 +12,8 @@ namespace krel {
 namespace GitWarnings {
 
 // A window-modal alert on `parent`'s window (over a sheet open there) with git's warnings in git's
-// words; nothing for none.
-void show(QWidget* parent, const QString& stepName, const QStringList& warnings);
+// words, naming the repository as the prompts do; nothing for none.
+void show(QWidget* parent, const QString& stepName, const QString& repository, const QStringList& warnings);
 
 } // namespace GitWarnings
 

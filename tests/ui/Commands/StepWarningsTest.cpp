@@ -159,5 +159,44 @@ TEST_F(StepWarningsTest, WarningsOfAStepEndingUnderAnOpenSheetComeOverIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Warnings of a step that ended while its tab was behind another repository's tab name their
+// repository, as the prompts do: over the other tab they would read as its own.
+TEST_F(StepWarningsTest, WarningsOfABackgroundTabNameItsRepository)
+{
+    giveWindowCommands();
+    Remote remote;
+    TempDir folder;
+    TestRepo clone = cloneWithOrigin(remote, folder);
+    TestRepo other = otherClone(remote, folder);
+    pushFromOther(other);
+    placeIdleHook(clone, "reference-transaction");
+    const std::string release = folder.path() + "/release";
+    clone.git({"config", "remote.origin.uploadpack",
+               "while [ ! -e '" + release + "' ]; do sleep 0.1; done; git-upload-pack"});
+    RepositoryController* controller = openTab(clone);
+    ASSERT_TRUE(controller);
+    KrelWindowController* fetching = tabOf(controller);
+    MainWindow* window = fetching->mainWindow();
+    auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(menu);
+    clickMenuItem(menu, QStringLiteral("Fetch"));
+    TestRepo shown;
+    shown.commitFile("a.txt", "one\n", "first");
+    RepositoryController* front = openTab(shown);
+    ASSERT_TRUE(front);
+    ASSERT_EQ(window->selectedWindow(), tabOf(front));
+
+    writeFile(release, "");
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = shownWarnings()); }, 30000));
+    EXPECT_TRUE(alert->informativeText().startsWith(QStringLiteral("Repository \u201c%1\u201d\n").arg(fetching->title())))
+        << alert->informativeText().toStdString();
+    EXPECT_NE(fetching->title(), tabOf(front)->title());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : alert, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([] { return !shownWarnings(); }));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 } // namespace krel::test

@@ -32,10 +32,12 @@
 #include "ui/AccessibleNames.h"
 #include "ui/CheckBoxClick.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -294,6 +296,51 @@ TEST_F(HttpPromptTest, CancellingThePromptCancelsTheFetchWithoutATechnicalError)
     ASSERT_TRUE(prompt);
     QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
     expectCanceled(controller, job);
+    EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+// Ctrl+W while the prompt holds the window asks the one question of every way out, naming the
+// fetch; Cancel keeps the prompt as typed, and Close Tab takes the prompt with the tab, which
+// answers its run: the fetch ends cancelled at once, not when the helper gives up.
+TEST_F(HttpPromptTest, CtrlWOnThePromptAsksFirstAndClosingTheTabCancelsTheFetch)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    const QPointer<KrelWindowController> tab(tabOf(controller));
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    QLineEdit* field = prompt->inputTextField->isVisible() ? prompt->inputTextField : prompt->inputSecureTextField;
+    QTest::keyClicks(field, QStringLiteral("som"));
+    const auto question = [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box && box->objectName() == QStringLiteral("closeRunningTabAlert") && box->isVisible())
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "Close Tab" : "Cancel");
+        QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+        QMessageBox* asked = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (asked = question()) != nullptr; }));
+        EXPECT_EQ(asked->text(), job->name() + QStringLiteral(" is still running."));
+        if (!leave) {
+            QTest::keyClick(asked->focusWidget(), Qt::Key_Return); // Cancel, the default
+            ASSERT_TRUE(waitFor([&] { return !question(); }));
+            EXPECT_TRUE(prompt->isVisible());
+            EXPECT_EQ(field->text(), QStringLiteral("som"));
+            EXPECT_EQ(job->status(), Job::Status::running);
+            continue;
+        }
+        for (QAbstractButton* button : asked->buttons())
+            if (button->text() == QStringLiteral("Close Tab"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_TRUE(waitFor([&] { return !tab; }));
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }, 10000));
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled);
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
 }
 

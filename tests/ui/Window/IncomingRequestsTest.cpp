@@ -7,6 +7,9 @@
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "ui/GivenServices.h"
 #include "support/LogCapture.h"
+#include "support/WaitFor.h"
+
+#include <QDialog>
 
 namespace krel::test {
 namespace {
@@ -165,6 +168,53 @@ TEST_F(IncomingRequestsTest, WorkFromOutsideGoesToTheMainWindowLastUsed)
     for (MainWindow* window : {one, two})
         for (auto* alert : window->findChildren<OpenRepositoryAlertController*>())
             alert->cancel();
+}
+
+// `krel <folder>` while a sheet waits on the window: the waiting tab stays in front with its
+// sheet, the new tab beside it, and comes to the front by itself once the sheet is answered;
+// unless the user chose another tab meanwhile.
+TEST_F(IncomingRequestsTest, ATabHandedOverWhileASheetWaitsComesToTheFrontOnceTheSheetIsAnswered)
+{
+    giveWindowCommands();
+    for (const bool userSwitched : {false, true}) {
+        SCOPED_TRACE(userSwitched ? "the user chose another tab meanwhile" : "the sheet answered");
+        TestRepo first, second, handed;
+        for (TestRepo* repo : {&first, &second, &handed})
+            repo->commitFile("a.txt", "1", "first");
+        KrelWindowController* firstTab = open(first.path());
+        ASSERT_TRUE(firstTab);
+        KrelWindowController* secondTab = open(second.path(), firstTab->gitModule());
+        ASSERT_TRUE(secondTab);
+        MainWindow* window = firstTab->mainWindow();
+        window->selectWindow(firstTab);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
+        QDialog* sheet = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && sheet->isVisible(); }));
+
+        std::optional<QString> answered;
+        AppDelegate::instance().handleCommandLine({"krel", QString::fromStdString(handed.path())},
+                                                  QString::fromStdString(first.path()),
+                                                  [&answered](const QString& failures) { answered = failures; });
+        KrelWindowController* handedTab = nullptr;
+        ASSERT_TRUE(waitFor([&] { return answered.has_value() && (handedTab = tabShowing(handed.path())); }));
+        EXPECT_EQ(handedTab->mainWindow(), window);
+        QTest::qWait(0);
+        EXPECT_EQ(window->selectedWindow(), firstTab);
+        EXPECT_TRUE(sheet->isVisible());
+
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !QApplication::activeModalWidget(); }));
+        if (userSwitched)
+            window->selectWindow(secondTab);
+        KrelWindowController* expected = userSwitched ? secondTab : handedTab;
+        EXPECT_TRUE(waitFor([&] { return window->selectedWindow() == expected; }));
+        QTest::qWait(0);
+        EXPECT_EQ(window->selectedWindow(), expected);
+        manager().closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Window/ConfigureWorkspacesController.h"
 #include "support/WaitFor.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -436,3 +438,180 @@ TEST_F(LeavingWhileWorkRunsTest, TheQuitQuestionComesOverASheetOpenOnTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// A sheet of window A holding what the user typed, while the user is in window B.
+struct TypedSheet {
+    const char* name;
+    // Opens the sheet on `window` and types into it as the user does; returns the sheet.
+    std::function<KrelSheetController*(MainWindow* window)> type;
+    // What the user typed, read from the sheet.
+    std::function<QString(KrelSheetController* sheet)> typed;
+};
+
+KrelSheetController* shownSheetOn(MainWindow* window)
+{
+    KrelSheetController* sheet = nullptr;
+    waitFor([&] {
+        for (KrelSheetController* shown : window->findChildren<KrelSheetController*>())
+            if (shown->isVisible())
+                sheet = shown;
+        return sheet != nullptr;
+    });
+    return sheet;
+}
+
+} // namespace
+
+// Every way out that would take a sheet with typed input with it asks the one question, naming
+// the sheet, and Cancel, the default, keeps the sheet as typed; the ways that move tabs leave it
+// where it is.
+TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCancelKeepsIt)
+{
+    const TypedSheet sheets[] = {
+        {"Create Branch with a typed name",
+         [](MainWindow* window) -> KrelSheetController* {
+             QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+             KrelSheetController* sheet = shownSheetOn(window);
+             if (sheet && waitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }))
+                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("topic"));
+             return sheet;
+         },
+         [](KrelSheetController* sheet) {
+             QStringList texts;
+             for (const QLineEdit* field : sheet->findChildren<QLineEdit*>())
+                 texts << field->text();
+             return texts.join(u'|');
+         }},
+        {"Configure Workspaces with a workspace added",
+         [](MainWindow* window) -> KrelSheetController* {
+             window->windowAction(QStringLiteral("showConfigureWorkspacesSheet"))->trigger();
+             auto* sheet = qobject_cast<ConfigureWorkspacesController*>(shownSheetOn(window));
+             if (!sheet)
+                 return nullptr;
+             QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+             if (waitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); })) {
+                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Extra"));
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             }
+             // Renamed, then sorted into its place.
+             waitFor([&] { return sheet->workspaces().front().name == QStringLiteral("Extra"); });
+             return sheet;
+         },
+         [](KrelSheetController* sheet) {
+             QStringList names;
+             for (const Workspace& workspace : static_cast<ConfigureWorkspacesController*>(sheet)->workspaces())
+                 names << workspace.name;
+             return names.join(u'|');
+         }},
+    };
+    const struct {
+        const char* name;
+        // Taken from the sheet itself, or from the other window.
+        std::function<void(KrelSheetController* sheet, MainWindow* other)> take;
+        const char* leaveTitle; // null: the way leaves the sheet where it is without asking
+    } ways[] = {
+        {"Ctrl+W on the sheet",
+         [](KrelSheetController* sheet, MainWindow*) {
+             QWidget* keys = QApplication::focusWidget();
+             QTest::keyClick(keys && keys->window() == sheet ? keys : sheet, Qt::Key_W, Qt::ControlModifier);
+         },
+         "Close Tab"},
+        {"the other window's workspaces menu",
+         [](KrelSheetController*, MainWindow* other) { chooseWorkspace(other, QStringLiteral("Home")); }, "Switch Workspace"},
+        {"Merge All Windows in the other window",
+         [](KrelSheetController*, MainWindow* other) { windowMenuItem(other, QStringLiteral("Merge All Windows"))->trigger(); },
+         nullptr},
+        {"Move Tab to New Window in the other window",
+         [](KrelSheetController*, MainWindow* other) {
+             windowMenuItem(other, QStringLiteral("Move Tab to New Window"))->trigger();
+         },
+         nullptr},
+        {"Ctrl+Q", nullptr, "Quit"},
+    };
+    for (const TypedSheet& typedSheet : sheets)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(typedSheet.name) + ", " + way.name);
+            Session session = saved_;
+            session.workspaces = {Workspace{"Home", {}, -1}, Workspace{"Work", {}, -1}};
+            session.activeWorkspaceIndex = 1;
+            manager().session = session;
+            TestRepo a, b, c;
+            for (TestRepo* repo : {&a, &b, &c})
+                repo->commitFile("a.txt", "one\n", "first");
+            KrelWindowController* tabA = open(a.path());
+            ASSERT_TRUE(tabA);
+            MainWindow* windowA = tabA->mainWindow();
+            ASSERT_TRUE(manager().openNewWindow());
+            KrelWindowController* tabB = open(b.path());
+            ASSERT_TRUE(tabB);
+            ASSERT_TRUE(open(c.path(), tabB->gitModule()));
+            MainWindow* windowB = tabB->mainWindow();
+            ASSERT_NE(windowA, windowB);
+            windowA->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(windowA));
+            KrelSheetController* sheet = typedSheet.type(windowA);
+            ASSERT_TRUE(sheet);
+            const QString typed = typedSheet.typed(sheet);
+            ASSERT_TRUE(sheet->holdsTypedInput());
+            const QString asked = QStringLiteral("\u201c%1\u201d holds what you typed.").arg(sheet->windowTitle());
+            if (QString::fromLatin1(way.name) != QStringLiteral("Ctrl+W on the sheet")) {
+                windowB->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(windowB));
+            }
+            const std::vector<QStringList> before = layout();
+            const QPointer<KrelSheetController> kept(sheet);
+
+            QString question;
+            if (!way.take) {
+                EXPECT_EQ(quitWithCtrlQAnswering(windowB, [&] {
+                              QMessageBox* shown = shownQuestion();
+                              if (!shown)
+                                  return false;
+                              question = shown->text();
+                              QTest::keyClick(shown->focusWidget(), Qt::Key_Return); // Cancel, the default
+                              return true;
+                          }),
+                          2)
+                    << "the application quit";
+            } else {
+                way.take(sheet, windowB);
+                if (way.leaveTitle) {
+                    ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
+                    QMessageBox* shown = shownQuestion();
+                    question = shown->text();
+                    bool offersLeave = false;
+                    for (QAbstractButton* button : shown->buttons())
+                        offersLeave = offersLeave || button->text() == QString::fromLatin1(way.leaveTitle);
+                    EXPECT_TRUE(offersLeave);
+                    QTest::keyClick(shown->focusWidget(), Qt::Key_Return); // Cancel, the default
+                }
+            }
+            EXPECT_TRUE(waitFor([] { return !shownQuestion(); }));
+            if (way.leaveTitle)
+                EXPECT_EQ(question, asked);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(kept);
+            EXPECT_TRUE(kept->isVisible());
+            EXPECT_EQ(typedSheet.typed(kept).toStdString(), typed.toStdString());
+            EXPECT_EQ(layout(), before);
+            EXPECT_EQ(manager().session.workspaces[manager().session.activeWorkspaceIndex].name, "Work");
+
+            // Agreed to, Ctrl+W closes the tab with its sheet.
+            if (QString::fromLatin1(way.name) == QStringLiteral("Ctrl+W on the sheet")) {
+                way.take(kept, windowB);
+                ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
+                for (QAbstractButton* button : shownQuestion()->buttons())
+                    if (button->text() == QString::fromLatin1(way.leaveTitle)) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        break;
+                    }
+                EXPECT_TRUE(waitFor([&] { return !kept && layout() == std::vector<QStringList>{tabPaths(windowB)}; }));
+            }
+            if (kept)
+                kept->cancelButton->click(); // a sheet that stays open after Cancel stays until the windows close
+            manager().closeAllWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+}

@@ -22,6 +22,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "Window/WindowActions.h"
+#include "Window/MainWindow.h"
 #include "Commands/Remote/PullWindowController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
@@ -33,6 +34,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QSet>
+#include <QLabel>
+#include <QToolBar>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
 #include <QDir>
@@ -202,6 +206,41 @@ TEST_F(ScreenReaderTest, PanesAreNamedAndRowsSayTheirLabelsAndState)
 
 // Arrowing through the branches reads them and leaves the commit selected in the list; Return
 // jumps to the branch's commit as a click does.
+// The toolbar's items read one by one, each a group named as its control: "Open in" is one item
+// and the workspace caption, read as the workspace in use, another.
+TEST_F(ScreenReaderTest, EachToolbarItemIsAGroupOfItsOwnAndTheWorkspaceCaptionSaysWhatItIs)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    KrelWindowController* tab = openShown(repo);
+    ASSERT_TRUE(tab);
+    QToolBar* toolbar = tab->mainWindow()->toolbar();
+    QStringList groups;
+    QString openIn, workspaces;
+    for (QWidget* item : toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QLabel* caption = item->findChild<QLabel*>(QStringLiteral("caption"));
+        if (!caption || !item->isVisible())
+            continue;
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(item);
+        ASSERT_TRUE(group);
+        groups << group->text(QAccessible::Name);
+        QStringList inside;
+        for (int i = 0; i < group->childCount(); ++i)
+            inside << group->child(i)->text(QAccessible::Name);
+        if (item->objectName() == QStringLiteral("openIn"))
+            openIn = inside.join(u'|');
+        if (item->objectName() == QStringLiteral("workspaces"))
+            workspaces = inside.join(u'|');
+    }
+    EXPECT_FALSE(groups.contains(QString())) << groups.join(u'|').toStdString();
+    EXPECT_EQ(groups.size(), QSet<QString>(groups.begin(), groups.end()).size()) << groups.join(u'|').toStdString();
+    EXPECT_TRUE(groups.contains(QStringLiteral("Open in")));
+    EXPECT_TRUE(groups.contains(QStringLiteral("Workspaces")));
+    EXPECT_EQ(openIn, QStringLiteral("Open in|Open in"));
+    const QString inUse = manager().session.workspaces[manager().session.activeWorkspaceIndex].name;
+    EXPECT_EQ(workspaces, QStringLiteral("Workspaces|Workspace in use: ") + inUse);
+}
+
 TEST_F(ScreenReaderTest, ArrowsWalkTheSidebarAloneAndReturnJumpsToTheBranch)
 {
     TestRepo repo;

@@ -197,12 +197,15 @@ TEST_F(WindowManagerTest, NewWindowsWithTheDefaultFrameOrMostlyOffScreenAreCentr
     struct Case {
         std::optional<QRectF> frame; // none: the session's last frame
         bool centred;
+        std::optional<QRectF> placed; // where it comes, when not where it was asked
     };
     const Case cases[] = {
         {std::nullopt, true}, // a fresh session still has the default frame
         {Session::defaultLastWindowFrame, true},
         {kept.translated(screen.width() - 200, 0), true},
-        {kept.translated(screen.width() - kept.width() / 2 - 100, 0), false},
+        // Mostly on the screen: moved in just as far as it stood out.
+        {kept.translated(screen.width() - kept.width() / 2 - 100, 0), false,
+         QRectF(screen.right() + 1 - kept.width(), kept.top(), kept.width(), kept.height())},
         {kept, false},
     };
     manager().session.lastWindowFrame = Session::defaultLastWindowFrame;
@@ -213,7 +216,7 @@ TEST_F(WindowManagerTest, NewWindowsWithTheDefaultFrameOrMostlyOffScreenAreCentr
             EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 1);
             EXPECT_TRUE(screen.contains(frame));
         } else {
-            EXPECT_EQ(QRectF(frame), *c.frame);
+            EXPECT_EQ(QRectF(frame), c.placed.value_or(*c.frame));
         }
         window->close();
     }
