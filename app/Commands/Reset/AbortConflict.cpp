@@ -121,12 +121,6 @@ void execute(SheetHost& host, const RepositoryState& state)
         return;
     WeakSheetHost target(host);
     const bool rebase = state.as<RepositoryState::RebaseInProgress>() != nullptr;
-    const auto ask = [target, alert = *alert](const QString& lost, std::function<void()> onConfirm) {
-        if (SheetHost* host = target.get())
-            CommandSupport::confirm(*host, QStringLiteral("abortConflictAlert"), alert.message,
-                                    lost.isEmpty() ? alert.informativeText : alert.informativeText + "\n\n" + lost,
-                                    alert.button, std::move(onConfirm));
-    };
     const auto abort = [target, module = document->gitModule(), state, rebase, submodules] {
         CommandSupport::runInOrder<AbortOutcome>(
             [module, state, rebase] {
@@ -155,17 +149,8 @@ void execute(SheetHost& host, const RepositoryState& state)
                 updateSubmodulesAfterAbort(*host, submodules);
             });
     };
-    CommandSupport::runInOrder<GitResult<QString>>(
-        [module = document->gitModule(), state] { return StopLoss::of(*module, state, StopLoss::Leaving::abort); },
-        [target, ask, abort](GitResult<QString> lost) {
-            SheetHost* host = target.get();
-            if (!host)
-                return;
-            if (!lost.ok())
-                host->repositoryDocument()->showError(lost.error());
-            else
-                ask(lost.value(), abort);
-        });
+    StopLoss::confirm(host, state, StopLoss::Leaving::abort,
+                      {QStringLiteral("abortConflictAlert"), alert->message, alert->informativeText, alert->button}, abort);
 }
 
 } // namespace krel::AbortConflict

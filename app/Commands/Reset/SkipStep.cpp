@@ -42,19 +42,8 @@ void execute(SheetHost& host, const RepositoryState& state)
                 Subdomain::all, [] { return true; });
     };
     // A skipped rebase step resets the whole work tree: what else goes is asked of git first.
-    CommandSupport::runInOrder<GitResult<QString>>(
-        [module = document->gitModule(), state] { return StopLoss::of(*module, state, StopLoss::Leaving::skip); },
-        [target, question, consequence, skip](GitResult<QString> lost) {
-            SheetHost* host = target.get();
-            if (!host)
-                return;
-            if (!lost.ok())
-                host->repositoryDocument()->showError(lost.error());
-            else
-                CommandSupport::confirm(*host, QStringLiteral("skipCommitAlert"), question,
-                                        lost.value().isEmpty() ? consequence : consequence + "\n\n" + lost.value(),
-                                        QStringLiteral("Skip Commit"), skip);
-        });
+    StopLoss::confirm(host, state, StopLoss::Leaving::skip,
+                      {QStringLiteral("skipCommitAlert"), question, consequence, QStringLiteral("Skip Commit")}, skip);
 }
 
 } // namespace krel::SkipStep

@@ -1,10 +1,14 @@
 #include "Commands/Reset/StopLoss.h"
 
+#include "Commands/CommandSupport.h"
 #include "Git/Commands/Loss/PutBackLoss.h"
 #include "Git/Commands/Loss/StepLoss.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "Git/Refs/Reference.h"
 #include "Git/Repository/GitModule.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
+#include "Sheets/Tabs/WeakSheetHost.h"
 #include "Sheets/LossConfirmation.h"
 
 namespace krel::StopLoss {
@@ -66,6 +70,28 @@ GitResult<QString> of(const GitModule& module, const RepositoryState& state, Lea
         return loss.error();
     const auto alert = LossConfirmation::alertFor(loss.value(), *step, {});
     return alert ? alert->details : QString();
+}
+
+void confirm(SheetHost& host, const RepositoryState& state, Leaving leaving, Question question,
+             std::function<void()> proceed)
+{
+    RepositoryDocument* document = host.repositoryDocument();
+    if (!document || !document->gitModule())
+        return;
+    CommandSupport::runInOrder<GitResult<QString>>(
+        [module = document->gitModule(), state, leaving] { return of(*module, state, leaving); },
+        [target = WeakSheetHost(host), question = std::move(question), proceed = std::move(proceed)](GitResult<QString> lost) {
+            SheetHost* host = target.get();
+            if (!host)
+                return;
+            if (!lost.ok())
+                host->repositoryDocument()->showError(lost.error());
+            else
+                CommandSupport::confirm(*host, question.alertName, question.message,
+                                        lost.value().isEmpty() ? question.informativeText
+                                                               : question.informativeText + "\n\n" + lost.value(),
+                                        question.button, proceed);
+        });
 }
 
 } // namespace krel::StopLoss

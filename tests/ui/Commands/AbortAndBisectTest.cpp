@@ -98,6 +98,18 @@ protected:
         waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>(alertName)) && alert->isVisible(); });
         return alert;
     }
+    // Return on an alert whose keys start on Cancel: true once it is gone, answered.
+    static bool returnCancels(QPointer<QMessageBox>& alert)
+    {
+        EXPECT_EQ(alert->focusWidget(), alert->button(QMessageBox::Cancel));
+        QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
+        if (!waitFor([&] { return !alert || !alert->isVisible(); }))
+            return false;
+        if (alert)
+            alert->setObjectName({});
+        QCoreApplication::processEvents();
+        return true;
+    }
     static QPointer<QMessageBox> clickAbortInTheBar(RepositoryController* controller)
     {
         return clickInTheBar(controller, QStringLiteral("Abort"), "abortConflictAlert");
@@ -299,12 +311,7 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         const QString lost = QStringLiteral("Your changes to these files since git stopped will be lost:\n    ") +
                              (c.losesOtherChanges ? "a.txt\n    c.txt" : "c.txt");
         EXPECT_EQ(alert->informativeText(), expected->informativeText + undone + "\n\n" + lost);
-        EXPECT_EQ(alert->focusWidget(), alert->button(QMessageBox::Cancel));
-        QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
-        if (alert)
-            alert->setObjectName({});
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(returnCancels(alert));
         EXPECT_TRUE(inProgress(repo));
         EXPECT_EQ(fileBytes(repo.file("c.txt")), "my resolution\n");
 
@@ -345,12 +352,7 @@ TEST_F(AbortAndBisectTest, SkippingAStepNamesTheChangesItThrowsAwayAndReturnKeep
         EXPECT_TRUE(alert->informativeText().endsWith(
             "is discarded.\n\nYour changes to these files since git stopped will be lost:\n    " + QString::fromUtf8(c.lost)))
             << alert->informativeText().toStdString();
-        EXPECT_EQ(alert->focusWidget(), alert->button(QMessageBox::Cancel));
-        QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
-        if (alert)
-            alert->setObjectName({});
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(returnCancels(alert));
         EXPECT_TRUE(inProgress(repo));
         EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
 
