@@ -4,14 +4,13 @@
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Reset/CommitDraft.h"
+#include "Commands/Reset/StopLoss.h"
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
-#include "Git/Commands/Loss/PutBackLoss.h"
 #include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
-#include "Sheets/LossConfirmation.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
 
 #include <type_traits>
@@ -36,61 +35,6 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
     if (state.as<RepositoryState::UnmergedFiles>())
         return git::merge::putBackConflictedFiles(module);
     return git::merge::abort(module);
-}
-
-// What aborting does to the work tree and the branch, asked of git now, for the one account of
-// what a step loses; none for an operation whose abort names nothing.
-std::optional<git::loss::Step> abortStep(const GitModule& module, const RepositoryState& state)
-{
-    // Aborting a rebase resets the work tree to the original branch: edits made at a stop go too.
-    if (const auto* rebasing = state.as<RepositoryState::RebaseInProgress>())
-        return git::loss::Step{
-            .kind = git::loss::StepKind::discardLocalChanges,
-            .discardsUncommitted = true,
-            .workTreeBecomes = rebasing->remote ? std::optional(rebasing->remote->sha()) : std::nullopt,
-            .atAStop = true};
-    // The others reset what is staged or conflicted (git reset --merge), keeping other unstaged
-    // changes: the user's edits in the files git stopped in go. A sequence also takes the branch
-    // back over the picks it committed.
-    if (!state.as<RepositoryState::MergeInProgress>() && !state.as<RepositoryState::CherryPickInProgress>() &&
-        !state.as<RepositoryState::SequencerInProgress>() && !state.as<RepositoryState::RevertInProgress>())
-        return std::nullopt;
-    git::loss::Step step{.kind = git::loss::StepKind::discardLocalChanges,
-                         .discardsUncommitted = true,
-                         .atAStop = true,
-                         .keepsUnstagedChanges = true};
-    if (const auto start = git::sequencer::sequenceStart(module)) {
-        if (start->branch)
-            step.takenReferences << *start->branch;
-        step.releasedCommits << start->head;
-        step.newTips << start->commit;
-    }
-    return step;
-}
-
-// What the abort throws away beyond what the operation itself brought, asked of git now; empty
-// when nothing.
-GitResult<QString> whatAbortingLoses(const GitModule& module, const RepositoryState& state)
-{
-    if (state.as<RepositoryState::UnmergedFiles>()) {
-        const auto loss = git::loss::ofPuttingBack(module);
-        if (!loss.ok())
-            return loss.error();
-        if (loss.value().files.isEmpty())
-            return QString();
-        return LossConfirmation::describe(loss.value().files, {}) + "\n\n" +
-               (loss.value().stillInStash
-                    ? "What was merged into them is still in '" + *loss.value().stillInStash + "'."
-                    : QStringLiteral("No stash holds what was merged into them: it is lost too."));
-    }
-    const std::optional<git::loss::Step> step = abortStep(module, state);
-    if (!step)
-        return QString();
-    const auto loss = git::loss::of(module, *step);
-    if (!loss.ok())
-        return loss.error();
-    const auto alert = LossConfirmation::alertFor(loss.value(), *step, {});
-    return alert ? alert->details : QString();
 }
 
 void updateSubmodulesAfterAbort(SheetHost& host, const SubmodulesToUpdate& submodules)
@@ -177,12 +121,6 @@ void execute(SheetHost& host, const RepositoryState& state)
         return;
     WeakSheetHost target(host);
     const bool rebase = state.as<RepositoryState::RebaseInProgress>() != nullptr;
-    const auto ask = [target, alert = *alert](const QString& lost, std::function<void()> onConfirm) {
-        if (SheetHost* host = target.get())
-            CommandSupport::confirm(*host, QStringLiteral("abortConflictAlert"), alert.message,
-                                    lost.isEmpty() ? alert.informativeText : alert.informativeText + "\n\n" + lost,
-                                    alert.button, std::move(onConfirm));
-    };
     const auto abort = [target, module = document->gitModule(), state, rebase, submodules] {
         CommandSupport::runInOrder<AbortOutcome>(
             [module, state, rebase] {
@@ -211,17 +149,8 @@ void execute(SheetHost& host, const RepositoryState& state)
                 updateSubmodulesAfterAbort(*host, submodules);
             });
     };
-    CommandSupport::runInOrder<GitResult<QString>>(
-        [module = document->gitModule(), state] { return whatAbortingLoses(*module, state); },
-        [target, ask, abort](GitResult<QString> lost) {
-            SheetHost* host = target.get();
-            if (!host)
-                return;
-            if (!lost.ok())
-                host->repositoryDocument()->showError(lost.error());
-            else
-                ask(lost.value(), abort);
-        });
+    StopLoss::confirm(host, state, StopLoss::Leaving::abort,
+                      {QStringLiteral("abortConflictAlert"), alert->message, alert->informativeText, alert->button}, abort);
 }
 
 } // namespace krel::AbortConflict

@@ -1,6 +1,7 @@
 #include "Commands/Reset/SkipStep.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Reset/StopLoss.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "Git/Refs/Reference.h"
@@ -28,18 +29,21 @@ void execute(SheetHost& host, const RepositoryState& state)
         return;
     const bool rebase = state.as<RepositoryState::RebaseInProgress>() != nullptr;
     const QString operation = rebase ? QStringLiteral("rebase") : QStringLiteral("cherry-pick");
+    const QString question = "Skip commit '" + commit->shortHexString() + "'?";
+    const QString consequence = "The " + operation +
+                                " goes on without it: its changes are left out, and what was done to resolve them "
+                                "is discarded.";
     WeakSheetHost target(host);
-    CommandSupport::confirm(
-        host, QStringLiteral("skipCommitAlert"), "Skip commit '" + commit->shortHexString() + "'?",
-        "The " + operation + " goes on without it: its changes are left out, and what was done to resolve them "
-            "is discarded.",
-        QStringLiteral("Skip Commit"), [target, module = document->gitModule(), rebase] {
-            if (SheetHost* host = target.get())
-                CommandSupport::runGitInOrder(
-                    *host,
-                    [module, rebase] { return rebase ? git::rebase::skipRebaseStep(*module) : git::sequencer::skipCherryPick(*module); },
-                    Subdomain::all, [] { return true; });
-        });
+    const auto skip = [target, module = document->gitModule(), rebase] {
+        if (SheetHost* host = target.get())
+            CommandSupport::runGitInOrder(
+                *host,
+                [module, rebase] { return rebase ? git::rebase::skipRebaseStep(*module) : git::sequencer::skipCherryPick(*module); },
+                Subdomain::all, [] { return true; });
+    };
+    // A skipped rebase step resets the whole work tree: what else goes is asked of git first.
+    StopLoss::confirm(host, state, StopLoss::Leaving::skip,
+                      {QStringLiteral("skipCommitAlert"), question, consequence, QStringLiteral("Skip Commit")}, skip);
 }
 
 } // namespace krel::SkipStep

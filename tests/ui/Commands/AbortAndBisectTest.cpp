@@ -78,16 +78,41 @@ protected:
         return TestRepo::at(folder.file("clone"));
     }
 
-    // The bar's Abort clicked once its button shows: the alert it opens, null when none came.
+    // The bar's button clicked once it shows on the bar at its full height: the alert it opens,
+    // null when none came.
+    static QPointer<QMessageBox> clickInTheBar(RepositoryController* controller, const QString& title, const char* alertName)
+    {
+        QPointer<QPushButton> button;
+        if (!waitFor([&] {
+                auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+                if (!bar || bar->maximumHeight() != bar->targetHeight())
+                    return false;
+                for (QPushButton* shown : bar->findChildren<QPushButton*>())
+                    if (shown->text() == title && shown->isVisible())
+                        button = shown;
+                return !button.isNull();
+            }))
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<QMessageBox> alert;
+        waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>(alertName)) && alert->isVisible(); });
+        return alert;
+    }
+    // Return on an alert whose keys start on Cancel: true once it is gone, answered.
+    static bool returnCancels(QPointer<QMessageBox>& alert)
+    {
+        EXPECT_EQ(alert->focusWidget(), alert->button(QMessageBox::Cancel));
+        QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
+        if (!waitFor([&] { return !alert || !alert->isVisible(); }))
+            return false;
+        if (alert)
+            alert->setObjectName({});
+        QCoreApplication::processEvents();
+        return true;
+    }
     static QPointer<QMessageBox> clickAbortInTheBar(RepositoryController* controller)
     {
-        auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
-        if (!bar || !waitFor([bar] { return bar->abortButton()->isVisible() && bar->maximumHeight() == bar->targetHeight(); }))
-            return nullptr;
-        QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
-        QPointer<QMessageBox> alert;
-        waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")) && alert->isVisible(); });
-        return alert;
+        return clickInTheBar(controller, QStringLiteral("Abort"), "abortConflictAlert");
     }
 
     // What the bar's Abort alert says; the alert is then closed, nothing aborted.
@@ -286,12 +311,7 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         const QString lost = QStringLiteral("Your changes to these files since git stopped will be lost:\n    ") +
                              (c.losesOtherChanges ? "a.txt\n    c.txt" : "c.txt");
         EXPECT_EQ(alert->informativeText(), expected->informativeText + undone + "\n\n" + lost);
-        EXPECT_EQ(alert->focusWidget(), alert->button(QMessageBox::Cancel));
-        QTest::keyClick(alert->focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
-        if (alert)
-            alert->setObjectName({});
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(returnCancels(alert));
         EXPECT_TRUE(inProgress(repo));
         EXPECT_EQ(fileBytes(repo.file("c.txt")), "my resolution\n");
 
@@ -302,6 +322,49 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         EXPECT_EQ(repo.git({"status", "--porcelain"}), c.losesOtherChanges ? "" : " M a.txt\n");
         if (c.undoesAPick)
             EXPECT_EQ(repo.revParse("HEAD"), start);
+    }
+}
+
+// Skipping a rebase step resets the whole work tree, a cherry-pick's only what it stopped in:
+// the bar's Skip names what goes, as git tells it when the alert opens. Cancel has the keys.
+TEST_F(AbortAndBisectTest, SkippingAStepNamesTheChangesItThrowsAwayAndReturnKeepsThem)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> stop;
+        const char* lost;
+        const char* otherFileAfter;
+    } cases[] = {
+        {"rebase", {"rebase", "side"}, "a.txt\n    c.txt", "a\n"},
+        {"cherry-pick", {"cherry-pick", "side"}, "c.txt", "mine\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        makeConflictingSides(repo);
+        repo.tryGit(c.stop);
+        repo.write("c.txt", "my resolution\n");
+        repo.write("a.txt", "mine\n");
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        QPointer<QMessageBox> alert = clickInTheBar(controller, QStringLiteral("Skip"), "skipCommitAlert");
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(alert->informativeText().endsWith(
+            "is discarded.\n\nYour changes to these files since git stopped will be lost:\n    " + QString::fromUtf8(c.lost)))
+            << alert->informativeText().toStdString();
+        ASSERT_TRUE(returnCancels(alert));
+        EXPECT_TRUE(inProgress(repo));
+        EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+
+        alert = clickInTheBar(controller, QStringLiteral("Skip"), "skipCommitAlert");
+        ASSERT_TRUE(alert);
+        alert->setObjectName({});
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == "Skip Commit")
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+        EXPECT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(fileBytes(repo.file("a.txt")), c.otherFileAfter);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/Commands/LeanSyncFixture.h"
 #include "InteractiveRebase/RebaseInteractive.h"
 #include "InteractiveRebase/RebaseInteractiveController.h"
+#include "NotificationBar/NotificationBarController.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Sheets/ErrorWindowController.h"
 #include "platform/PreferenceKey.h"
@@ -169,9 +170,10 @@ TEST_F(ContinueJobsTest, ContinuingAConflictResolvedToTheUpstreamAsksToDropOrKee
 }
 
 // An emptied step of a squash group, kept or dropped, leaves the group with the message the rebase
-// gave it, on top of the upstream. Dropped, the step that heads the group hands it to the next
-// one, which git would otherwise fold into the commit before it (the upstream's own); the alert
-// says so. An emptied squash step goes on from the commit it was to fold into.
+// gave it, on top of the upstream. Dropped (or skipped in the bar), the step that heads the group
+// hands it to the next one, which git would otherwise fold into the commit before it (the
+// upstream's own); the alert says so. An emptied squash step goes on from the commit it was to
+// fold into.
 TEST_F(ContinueJobsTest, AnEmptiedStepOfASquashGroupLeavesTheGroupItsMessage)
 {
     HelperBus bus; // the rebase's editor hands its list to the sheet
@@ -185,6 +187,7 @@ TEST_F(ContinueJobsTest, AnEmptiedStepOfASquashGroupLeavesTheGroupItsMessage)
         {"the group's first step kept empty", true, "Keep Empty Commit", headsTheGroup},
         {"the group's first step dropped", true, "Drop Commit", headsTheGroup},
         {"a squash step emptied", false, nullptr, ""},
+        {"the group's first step skipped in the bar", true, "Skip Commit", ""},
     };
     UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
     for (const auto& test : cases) {
@@ -222,21 +225,37 @@ TEST_F(ContinueJobsTest, AnEmptiedStepOfASquashGroupLeavesTheGroupItsMessage)
         controller->refreshAll();
         ASSERT_TRUE(waitForRefresh(controller));
 
-        // The conflict resolved to what HEAD holds: nothing of the step is left.
-        ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
-        chooseInListMenu(view, true, "f.txt",
-                         test.emptiedHeadsTheGroup ? "Resolve Using 'main'" : "Resolve Using 'HEAD'");
-        ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
-        ASSERT_TRUE(waitForStaging(view));
-        ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
-        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-        if (test.answer) {
-            QPointer<QMessageBox> alert;
+        const bool skip = test.answer && std::string(test.answer) == "Skip Commit";
+        if (skip) {
+            // The bar as it is now, open to its full height: a refresh may make it anew.
+            QPointer<QPushButton> skipButton;
             ASSERT_TRUE(waitFor([&] {
-                return (alert = tabOf(controller)->findChild<QMessageBox*>("emptiedStepAlert")) && alert->isVisible();
+                auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+                if (!bar || bar->targetHeight() == 0 || bar->maximumHeight() != bar->targetHeight())
+                    return false;
+                for (QPushButton* button : bar->findChildren<QPushButton*>())
+                    if (button->text() == "Skip" && button->isVisible())
+                        skipButton = button;
+                return !skipButton.isNull();
             }));
-            EXPECT_TRUE(alert->informativeText().endsWith("with its message?" + QString::fromUtf8(test.note)))
-                << alert->informativeText().toStdString();
+            QTest::mouseClick(skipButton, Qt::LeftButton);
+        } else {
+            // The conflict resolved to what HEAD holds: nothing of the step is left.
+            ASSERT_TRUE(waitFor([&] { return listFile(view, false, "f.txt").has_value(); }));
+            chooseInListMenu(view, true, "f.txt",
+                             test.emptiedHeadsTheGroup ? "Resolve Using 'main'" : "Resolve Using 'HEAD'");
+            ASSERT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+            ASSERT_TRUE(waitForStaging(view));
+            ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+            QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+        }
+        if (test.answer) {
+            const char* name = skip ? "skipCommitAlert" : "emptiedStepAlert";
+            QPointer<QMessageBox> alert;
+            ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>(name)) && alert->isVisible(); }));
+            if (!skip)
+                EXPECT_TRUE(alert->informativeText().endsWith("with its message?" + QString::fromUtf8(test.note)))
+                    << alert->informativeText().toStdString();
             for (QAbstractButton* button : alert->buttons())
                 if (button->text() == test.answer)
                     QTest::mouseClick(button, Qt::LeftButton);

@@ -144,11 +144,8 @@ GitResult<std::monostate> continueRebase(GitModule& gitModule, EmptiedStepChoice
 {
     if (!unchangedFromHead(gitModule))
         return goOnWithRebase(gitModule, QStringLiteral("--continue"));
-    if (emptied == EmptiedStepChoice::drop) {
-        if (auto handed = handGroupOn(gitModule); !handed.ok())
-            return handed;
-        return goOnWithRebase(gitModule, QStringLiteral("--skip"));
-    }
+    if (emptied == EmptiedStepChoice::drop)
+        return skipRebaseStep(gitModule);
     // git's own continue would drop it: the empty commit is made first, as the stopped one was,
     // with the message the step was given (a reword's, a squash group's) by the helper.
     const auto kept = runWithRebaseEditor(
@@ -161,6 +158,8 @@ GitResult<std::monostate> continueRebase(GitModule& gitModule, EmptiedStepChoice
 
 GitResult<std::monostate> skipRebaseStep(const GitModule& gitModule)
 {
+    if (auto handed = handGroupOn(gitModule); !handed.ok())
+        return handed;
     return goOnWithRebase(gitModule, QStringLiteral("--skip"));
 }
 

@@ -62,7 +62,8 @@ enum class EmptiedStepChoice { drop, keep };
 // as an empty commit with its message and author.
 GitResult<std::monostate> continueRebase(GitModule& gitModule, EmptiedStepChoice emptied = EmptiedStepChoice::drop);
 
-// Goes on with a rebase that stopped, leaving out the commit it stopped at.
+// Goes on with a rebase that stopped, leaving out the commit it stopped at; a squash group it
+// headed goes on with the next step of the group.
 GitResult<std::monostate> skipRebaseStep(const GitModule& gitModule);
 
 // Ends a rebase in progress, back to the branch as it was before.
