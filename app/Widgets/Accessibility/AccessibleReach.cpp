@@ -1,5 +1,7 @@
 #include "Widgets/Accessibility/AccessibleReach.h"
 
+#include "Widgets/Accessibility/ForwardingAccessible.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -57,51 +59,33 @@ private:
 
 // An item view as Qt builds it (its headers and cells), followed, while the view holds widgets
 // in its rows, by the viewport that holds them.
-class AccessibleViewWithRowWidgets : public QAccessibleInterface {
+class AccessibleViewWithRowWidgets : public ForwardingAccessible {
 public:
-    explicit AccessibleViewWithRowWidgets(QAccessibleInterface* cells) : cells_(cells) { }
-    ~AccessibleViewWithRowWidgets() override { QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cells_)); }
+    using ForwardingAccessible::ForwardingAccessible;
 
-    bool isValid() const override { return cells_->isValid(); }
-    QObject* object() const override { return cells_->object(); }
-    QWindow* window() const override { return cells_->window(); }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
-    {
-        return cells_->relations(match);
-    }
-    QAccessibleInterface* focusChild() const override { return cells_->focusChild(); }
-    QAccessibleInterface* parent() const override { return cells_->parent(); }
-    int childCount() const override { return cells_->childCount() + (holdsWidgets() ? 1 : 0); }
+    int childCount() const override { return own()->childCount() + (holdsWidgets() ? 1 : 0); }
     QAccessibleInterface* child(int index) const override
     {
-        if (index == cells_->childCount() && holdsWidgets())
+        if (index == own()->childCount() && holdsWidgets())
             return QAccessible::queryAccessibleInterface(view()->viewport());
-        return cells_->child(index);
+        return own()->child(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         if (child && child->object() == view()->viewport())
-            return holdsWidgets() ? cells_->childCount() : -1;
-        return cells_->indexOfChild(child);
+            return holdsWidgets() ? own()->childCount() : -1;
+        return own()->indexOfChild(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         QWidget* viewport = view()->viewport();
         if (viewport->childAt(viewport->mapFromGlobal(QPoint(x, y))))
             return QAccessible::queryAccessibleInterface(viewport);
-        return cells_->childAt(x, y);
+        return own()->childAt(x, y);
     }
-    QString text(QAccessible::Text kind) const override { return cells_->text(kind); }
-    void setText(QAccessible::Text kind, const QString& text) override { cells_->setText(kind, text); }
-    QRect rect() const override { return cells_->rect(); }
-    QAccessible::Role role() const override { return cells_->role(); }
-    QAccessible::State state() const override { return cells_->state(); }
-    QColor foregroundColor() const override { return cells_->foregroundColor(); }
-    QColor backgroundColor() const override { return cells_->backgroundColor(); }
-    void* interface_cast(QAccessible::InterfaceType type) override { return cells_->interface_cast(type); }
 
 private:
-    QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(cells_->object()); }
+    QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(object()); }
     bool holdsWidgets() const
     {
         const QWidget* viewport = view()->viewport();
@@ -110,11 +94,8 @@ private:
                 return true;
         return false;
     }
-
-    QAccessibleInterface* cells_;
 };
 
-bool makingCells = false;
 
 } // namespace
 
@@ -128,13 +109,9 @@ QAccessibleInterface* reachingInterface(const QString&, QObject* object)
     if (object && object == qApp)
         return new AccessibleApplication;
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (makingCells || !(qobject_cast<QListView*>(view) || qobject_cast<QTreeView*>(view) || qobject_cast<QTableView*>(view)))
+    if (isMakingOwnInterface(view) || !(qobject_cast<QListView*>(view) || qobject_cast<QTreeView*>(view) || qobject_cast<QTableView*>(view)))
         return nullptr;
-    // Qt's own interface of the view, made by the factories after this one. It goes into the
-    // cache under the view as well, where the one returned here replaces it; this one deletes it.
-    makingCells = true;
-    QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(view);
-    makingCells = false;
+    QAccessibleInterface* cells = ownInterface(view);
     return cells ? new AccessibleViewWithRowWidgets(cells) : nullptr;
 }
 

@@ -4,6 +4,8 @@
 
 #include "WindowTestSupport.h"
 
+#include "ui/AccessibleActions.h"
+#include "ui/FocusPath.h"
 #include "CommitView/CommitController.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
@@ -664,4 +666,47 @@ TEST_F(ScreenReaderTest, AResolveByKeysLeavesTheKeysInTheFileList)
 }
 
 } // namespace
+// An assistive tool that focuses a control of a window behind another gives that window the
+// keys, as a click would: the keys typed next land in the control, every control of the window.
+TEST_F(ScreenReaderTest, AFocusActionOnAControlOfAWindowBehindGivesItTheKeys)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    QWidget* window = tab->mainWindow();
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("In front"));
+    auto* frontField = new QLineEdit(&front);
+    front.show();
+    int walked = 0;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        const QString said = FocusPath::said(control);
+        if (!control->isVisible() || !control->isEnabled() || !accessibleActions(control).contains(QAccessibleActionInterface::setFocusAction()))
+            continue;
+        front.activateWindow();
+        frontField->setFocus();
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == frontField; })) << said.toStdString();
+        QAccessible::queryAccessibleInterface(control)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QWidget* target = control->focusProxy() ? control->focusProxy() : control;
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == target; }))
+            << said.toStdString() << " → " << FocusPath::said(QApplication::focusWidget()).toStdString();
+        ++walked;
+    }
+    EXPECT_GT(walked, 10);
+    // The keys that follow reach the sidebar's filter field.
+    QLineEdit* filter = nullptr;
+    for (QLineEdit* field : tab->sidebar()->findChildren<QLineEdit*>())
+        if (field->isVisible() && QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name) == "Filter")
+            filter = field;
+    ASSERT_TRUE(filter);
+    front.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &front; }));
+    QAccessible::queryAccessibleInterface(filter)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == filter; }))
+        << FocusPath::said(QApplication::focusWidget()).toStdString() << " " << accessibleActions(filter).join(',').toStdString();
+    QTest::keyClicks(nullptr, QStringLiteral("top"));
+    EXPECT_EQ(filter->text(), QStringLiteral("top"));
+    EXPECT_TRUE(frontField->text().isEmpty());
+}
+
 } // namespace krel::test
