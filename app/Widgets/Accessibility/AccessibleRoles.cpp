@@ -67,7 +67,7 @@ public:
     }
 };
 
-// Our own windows built on a plain widget: Qt gives them the role of a pane's filler.
+// Our own windows and panes built on a plain widget: Qt gives windows the role of a pane's filler.
 class AccessibleWindow : public QAccessibleWidget {
 public:
     explicit AccessibleWindow(QWidget* widget) : QAccessibleWidget(widget) { }
@@ -75,6 +75,15 @@ public:
     QAccessible::Role role() const override
     {
         return widget()->isWindow() ? QAccessible::Window : QAccessibleWidget::role();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        // Qt says a pane has the keys while the control it hands them to has them: a reader
+        // would hear a nameless pane focused around that control.
+        if (widget()->focusProxy())
+            state.focused = false;
+        return state;
     }
 };
 

@@ -709,4 +709,34 @@ TEST_F(ScreenReaderTest, AFocusActionOnAControlOfAWindowBehindGivesItTheKeys)
     EXPECT_TRUE(frontField->text().isEmpty());
 }
 
+// Every node the commit view's tree reads as focused while its file list has the keys has a name:
+// no pane around the list reads as focused beside it.
+TEST_F(ScreenReaderTest, OnlyNamedControlsReadAsFocusedInTheCommitView)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    repo.write("f.txt", "changed\n");
+    KrelWindowController* tab = openShown(repo);
+    RepositoryController* repository = tab->repositoryController();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !repository->isCommitViewHidden(); }));
+    auto* commitView = qobject_cast<CommitController*>(repository->commitView());
+    ASSERT_TRUE(commitView);
+    QWidget* list = commitView->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list; }))
+        << FocusPath::said(QApplication::focusWidget()).toStdString();
+    QStringList nameless;
+    const std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+        if (!node || depth > 64 || node->state().invisible)
+            return;
+        if (node->state().focused && node->text(QAccessible::Name).isEmpty())
+            nameless << QStringLiteral("role %1 (%2)").arg(int(node->role())).arg(
+                            node->object() ? QString::fromLatin1(node->object()->metaObject()->className()) : QString());
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(tab->mainWindow()), 0);
+    EXPECT_TRUE(nameless.isEmpty()) << nameless.join(", ").toStdString();
+}
+
 } // namespace krel::test
