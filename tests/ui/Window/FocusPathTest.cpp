@@ -196,10 +196,7 @@ TEST_F(FocusPathTest, AKeyAfterAStepThatPlacedTheKeysNowhereGoesToTheCommits)
     KrelWindowController* tab = openShown(repo);
     RevisionTableView* table = tab->repositoryController()->tableView();
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
-    QLineEdit* filter = nullptr;
-    for (QLineEdit* field : tab->sidebar()->findChildren<QLineEdit*>())
-        if (field->isVisible() && FocusPath::said(field).startsWith("Filter"))
-            filter = field;
+    QLineEdit* filter = sidebarFilterField(tab);
     ASSERT_TRUE(filter);
     QTest::mouseClick(filter, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), filter);

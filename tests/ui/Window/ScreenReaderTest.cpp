@@ -694,10 +694,7 @@ TEST_F(ScreenReaderTest, AFocusActionOnAControlOfAWindowBehindGivesItTheKeys)
     }
     EXPECT_GT(walked, 10);
     // The keys that follow reach the sidebar's filter field.
-    QLineEdit* filter = nullptr;
-    for (QLineEdit* field : tab->sidebar()->findChildren<QLineEdit*>())
-        if (field->isVisible() && QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name) == "Filter")
-            filter = field;
+    QLineEdit* filter = sidebarFilterField(tab);
     ASSERT_TRUE(filter);
     front.activateWindow();
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &front; }));
@@ -737,6 +734,30 @@ TEST_F(ScreenReaderTest, OnlyNamedControlsReadAsFocusedInTheCommitView)
     };
     walk(QAccessible::queryAccessibleInterface(tab->mainWindow()), 0);
     EXPECT_TRUE(nameless.isEmpty()) << nameless.join(", ").toStdString();
+}
+
+// A list's current row reads as focused only while that list has the keys: not the sidebar's
+// beside the commits, not the commits' while the filter field has them.
+TEST_F(ScreenReaderTest, OnlyTheListWithTheKeysReadsItsCurrentRowAsFocused)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+    SidebarOutlineView* outline = tab->sidebar()->outlineView();
+    outline->setCurrentIndex(outline->model()->index(0, 0));
+    ASSERT_TRUE(outline->currentIndex().isValid());
+    ASSERT_TRUE(table->currentIndex().isValid());
+    const QStringList withTheCommits = focusedItemsInTree(tab->mainWindow());
+    ASSERT_EQ(withTheCommits.size(), 1) << withTheCommits.join(", ").toStdString();
+    EXPECT_EQ(withTheCommits.front(), focusedItemsInTree(table).value(0));
+
+    QLineEdit* filter = sidebarFilterField(tab);
+    ASSERT_TRUE(filter);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), filter);
+    EXPECT_EQ(focusedItemsInTree(tab->mainWindow()), QStringList()) << focusedItemsInTree(tab->mainWindow()).join(", ").toStdString();
 }
 
 } // namespace krel::test
