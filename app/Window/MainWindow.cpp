@@ -10,6 +10,7 @@
 #include "Sheets/SheetEvents.h"
 #include "Window/Session/Session.h"
 #include "Widgets/Accessibility/FocusReports.h"
+#include "Widgets/Accessibility/KeysPassedOn.h"
 #include "Widgets/Labels/ColorLabelView.h"
 
 #include <QApplication>
@@ -51,6 +52,10 @@ MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
     const InterfaceServices& services = windows.services();
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(640, 400);
+    accessibility::setNaturalPlaceOfKeys(this, [this] {
+        if (KrelWindowController* shown = selectedWindow())
+            shown->takeKeys();
+    });
     actions_ = new WindowActions(this, services);
     connect(&SheetEvents::shared(), &SheetEvents::mainMenuItemsEnabled, this, [this](QWidget* window) {
         if (window == this)

@@ -3,6 +3,7 @@
 #include "Widgets/Accessibility/AccessibleComboBox.h"
 #include "Widgets/Accessibility/AccessibleReach.h"
 #include "Widgets/Accessibility/AccessibleTabBar.h"
+#include "Widgets/Accessibility/ForwardingAccessible.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -66,7 +67,7 @@ public:
     }
 };
 
-// Our own windows built on a plain widget: Qt gives them the role of a pane's filler.
+// Our own windows and panes built on a plain widget: Qt gives windows the role of a pane's filler.
 class AccessibleWindow : public QAccessibleWidget {
 public:
     explicit AccessibleWindow(QWidget* widget) : QAccessibleWidget(widget) { }
@@ -75,7 +76,22 @@ public:
     {
         return widget()->isWindow() ? QAccessible::Window : QAccessibleWidget::role();
     }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        // Qt says a pane has the keys while the control it hands them to has them: a reader
+        // would hear a nameless pane focused around that control.
+        if (widget()->focusProxy())
+            state.focused = false;
+        return state;
+    }
 };
+
+// A control the keys or the pointer can act on: its accessible actions stand in for them.
+bool takesActions(const QWidget& widget)
+{
+    return !widget.isWindow() && (widget.focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(&widget));
+}
 
 QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* object)
 {
@@ -84,6 +100,10 @@ QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* o
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (!isMakingOwnInterface(widget) && takesActions(*widget)) {
+        QAccessibleInterface* own = ownInterface(widget);
+        return own ? new ForwardingAccessible(own) : nullptr;
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->property(tabProperty).toBool())
         return new AccessibleTab(button);
     if (auto* button = qobject_cast<QAbstractButton*>(widget);
@@ -121,6 +141,12 @@ protected:
 
 } // namespace
 
+void installFactoryBeneathRoles(QAccessible::InterfaceFactory factory)
+{
+    QAccessible::installFactory(factory);
+    installRoles();
+}
+
 QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton& button)
 {
     if (kind == QAccessible::Name && text.isEmpty())
@@ -130,8 +156,10 @@ QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton
 
 void installRoles()
 {
-    static const bool installed = (QAccessible::installFactory(accessibleRoleFactory),
-                                   qApp->installEventFilter(new TooltipNews(qApp)), true);
+    // On top of the factories installed since, whose answers it stands in front of.
+    QAccessible::removeFactory(accessibleRoleFactory);
+    QAccessible::installFactory(accessibleRoleFactory);
+    static const bool installed = (qApp->installEventFilter(new TooltipNews(qApp)), true);
     Q_UNUSED(installed);
     // The application's answer made before this factory came would leave the pop-ups out.
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(qApp);

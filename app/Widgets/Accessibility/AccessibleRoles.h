@@ -12,12 +12,17 @@ class QWidget;
 
 namespace krel::accessibility {
 
-// Teaches assistive tools what Qt tells them wrong: windows of our own that Qt would announce as
+// Teaches assistive tools what Qt tells them wrong: a control's actions that leave its window
+// without the keys (see ForwardingAccessible.h), windows of our own that Qt would announce as
 // "filler", checkable buttons that switch pages, which it announces as check boxes, and pop-ups,
 // which it names by their value instead of their label; the change of a tooltip read as a
 // description; and what its tree leaves out (see AccessibleReach.h). Called once the application object
 // exists, as the newest answer is asked first; safe to call more than once.
 void installRoles();
+
+// Installs the factory of a class's own interface beneath the answers above, which stand in front
+// of it as of Qt's.
+void installFactoryBeneathRoles(QAccessible::InterfaceFactory factory);
 
 // What a button's interface answers for `kind`: its own `text`, else, for the name, the button's
 // label without its mnemonic.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHash>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +19,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            return keyOnNoControl(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::Hide && watched->isWidgetType())
             windowClosed(static_cast<QWidget*>(watched));
         if (event->type() != QEvent::FocusOut || !watched->isWidgetType())
@@ -31,6 +35,43 @@ protected:
         if (passedTo && passedTo != left && passedTo->window() == left->window())
             passedTo->clearFocus();
         return false;
+    }
+
+private:
+    // Only now is it sure that the step gave the keys no place: given one at once, they would
+    // flicker through it on their way to where the step puts them. Tab finds its own way.
+    static bool keyOnNoControl(QWidget* window, QKeyEvent* key)
+    {
+        if (!window->isWindow() || window->windowType() == Qt::Popup || window != QApplication::activeWindow()
+            || QApplication::focusWidget() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return false;
+        if (const auto place = naturalPlaces().constFind(window); place != naturalPlaces().constEnd())
+            (*place)();
+        if (!QApplication::focusWidget())
+            giveToFirstControl(window);
+        QWidget* placed = QApplication::focusWidget();
+        if (!placed || placed->window() != window)
+            return false;
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                        key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QApplication::sendEvent(placed, &again);
+        return true;
+    }
+
+    static void giveToFirstControl(QWidget* window)
+    {
+        for (QWidget* control = window->nextInFocusChain(); control && control != window; control = control->nextInFocusChain())
+            if (control->window() == window && control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+                control->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    }
+
+public:
+    static QHash<QWidget*, std::function<void()>>& naturalPlaces()
+    {
+        static QHash<QWidget*, std::function<void()>> places;
+        return places;
     }
 
 private:
@@ -56,6 +97,12 @@ private:
 };
 
 } // namespace
+
+void setNaturalPlaceOfKeys(QWidget* window, std::function<void()> placeKeys)
+{
+    KeysPassedOn::naturalPlaces().insert(window, std::move(placeKeys));
+    QObject::connect(window, &QObject::destroyed, qApp, [window] { KeysPassedOn::naturalPlaces().remove(window); });
+}
 
 void stopKeysPassingOn()
 {

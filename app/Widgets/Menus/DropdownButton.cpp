@@ -58,7 +58,7 @@ QAccessibleInterface* accessibleDropdownButton(const QString& className, QObject
 
 DropdownButton::DropdownButton(QWidget* parent) : QToolButton(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(accessibleDropdownButton), true);
+    static const bool accessible = (accessibility::installFactoryBeneathRoles(accessibleDropdownButton), true);
     Q_UNUSED(accessible);
     setPopupMode(QToolButton::MenuButtonPopup);
     setMenu(new QMenu(this));

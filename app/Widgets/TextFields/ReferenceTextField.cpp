@@ -1,6 +1,7 @@
 #include "Widgets/TextFields/ReferenceTextField.h"
 
 #include "Appearance/Theme.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -64,7 +65,7 @@ ReferenceTextField::ReferenceTextField(QWidget* parent)
     , normalFontAttributes_(sharedNormalAttributes())
     , hoveredFontAttributes_(sharedHoveredAttributes())
 {
-    static const bool accessible = (QAccessible::installFactory(accessibleReferenceTextField), true);
+    static const bool accessible = (accessibility::installFactoryBeneathRoles(accessibleReferenceTextField), true);
     Q_UNUSED(accessible);
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);

@@ -13,9 +13,11 @@
 #include "Diff/Text/Layouts/CommitTextDiffViewSubview.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
+#include "Sidebar/SidebarController.h"
 #include "ui/FocusPath.h"
 #include "ui/GivenServices.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -184,6 +186,28 @@ TEST_F(FocusPathTest, StagingCancellingADiscardAndCommittingKeepTheKeysWhereTheW
     press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "a commit\n"; }));
     EXPECT_TRUE(straightTo(path, commitView->stageFileViewController()->unstagedFileListView()->fileListController().outlineView()));
+}
+
+// A step that hides the control with the keys and gives them no place: the next key goes to the
+// commits, the tab's main list, and moves it, instead of landing nowhere.
+TEST_F(FocusPathTest, AKeyAfterAStepThatPlacedTheKeysNowhereGoesToTheCommits)
+{
+    repo.commit("next", {{"g.txt", "1\n"}});
+    KrelWindowController* tab = openShown(repo);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+    QLineEdit* filter = sidebarFilterField(tab);
+    ASSERT_TRUE(filter);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), filter);
+    const int row = table->currentIndex().row();
+    FocusPath path;
+    filter->hide();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << path.landings().toStdString();
+    QTest::keyClick(tab->mainWindow(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), table) << path.landings().toStdString();
+    EXPECT_EQ(table->currentIndex().row(), row + 1);
+    EXPECT_EQ(path.landings(), FocusPath::said(table));
 }
 
 } // namespace

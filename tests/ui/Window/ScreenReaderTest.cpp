@@ -4,6 +4,8 @@
 
 #include "WindowTestSupport.h"
 
+#include "ui/AccessibleActions.h"
+#include "ui/FocusPath.h"
 #include "CommitView/CommitController.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
@@ -703,4 +705,98 @@ TEST_F(ScreenReaderTest, AResolveByKeysLeavesTheKeysInTheFileList)
 }
 
 } // namespace
+// An assistive tool that focuses a control of a window behind another gives that window the
+// keys, as a click would: the keys typed next land in the control, every control of the window.
+TEST_F(ScreenReaderTest, AFocusActionOnAControlOfAWindowBehindGivesItTheKeys)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    QWidget* window = tab->mainWindow();
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("In front"));
+    auto* frontField = new QLineEdit(&front);
+    front.show();
+    int walked = 0;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        const QString said = FocusPath::said(control);
+        if (!control->isVisible() || !control->isEnabled() || !accessibleActions(control).contains(QAccessibleActionInterface::setFocusAction()))
+            continue;
+        front.activateWindow();
+        frontField->setFocus();
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == frontField; })) << said.toStdString();
+        QAccessible::queryAccessibleInterface(control)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QWidget* target = control->focusProxy() ? control->focusProxy() : control;
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == target; }))
+            << said.toStdString() << " → " << FocusPath::said(QApplication::focusWidget()).toStdString();
+        ++walked;
+    }
+    EXPECT_GT(walked, 10);
+    // The keys that follow reach the sidebar's filter field.
+    QLineEdit* filter = sidebarFilterField(tab);
+    ASSERT_TRUE(filter);
+    front.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &front; }));
+    QAccessible::queryAccessibleInterface(filter)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == filter; }))
+        << FocusPath::said(QApplication::focusWidget()).toStdString() << " " << accessibleActions(filter).join(',').toStdString();
+    QTest::keyClicks(nullptr, QStringLiteral("top"));
+    EXPECT_EQ(filter->text(), QStringLiteral("top"));
+    EXPECT_TRUE(frontField->text().isEmpty());
+}
+
+// Every node the commit view's tree reads as focused while its file list has the keys has a name:
+// no pane around the list reads as focused beside it.
+TEST_F(ScreenReaderTest, OnlyNamedControlsReadAsFocusedInTheCommitView)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    repo.write("f.txt", "changed\n");
+    KrelWindowController* tab = openShown(repo);
+    RepositoryController* repository = tab->repositoryController();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !repository->isCommitViewHidden(); }));
+    auto* commitView = qobject_cast<CommitController*>(repository->commitView());
+    ASSERT_TRUE(commitView);
+    QWidget* list = commitView->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list; }))
+        << FocusPath::said(QApplication::focusWidget()).toStdString();
+    QStringList nameless;
+    const std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+        if (!node || depth > 64 || node->state().invisible)
+            return;
+        if (node->state().focused && node->text(QAccessible::Name).isEmpty())
+            nameless << QStringLiteral("role %1 (%2)").arg(int(node->role())).arg(
+                            node->object() ? QString::fromLatin1(node->object()->metaObject()->className()) : QString());
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(tab->mainWindow()), 0);
+    EXPECT_TRUE(nameless.isEmpty()) << nameless.join(", ").toStdString();
+}
+
+// A list's current row reads as focused only while that list has the keys: not the sidebar's
+// beside the commits, not the commits' while the filter field has them.
+TEST_F(ScreenReaderTest, OnlyTheListWithTheKeysReadsItsCurrentRowAsFocused)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    KrelWindowController* tab = openShown(repo);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+    SidebarOutlineView* outline = tab->sidebar()->outlineView();
+    outline->setCurrentIndex(outline->model()->index(0, 0));
+    ASSERT_TRUE(outline->currentIndex().isValid());
+    ASSERT_TRUE(table->currentIndex().isValid());
+    const QStringList withTheCommits = focusedItemsInTree(tab->mainWindow());
+    ASSERT_EQ(withTheCommits.size(), 1) << withTheCommits.join(", ").toStdString();
+    EXPECT_EQ(withTheCommits.front(), focusedItemsInTree(table).value(0));
+
+    QLineEdit* filter = sidebarFilterField(tab);
+    ASSERT_TRUE(filter);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), filter);
+    EXPECT_EQ(focusedItemsInTree(tab->mainWindow()), QStringList()) << focusedItemsInTree(tab->mainWindow()).join(", ").toStdString();
+}
+
 } // namespace krel::test

@@ -4,8 +4,10 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
+#include "Sidebar/SidebarController.h"
 #include "ui/UiApplication.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -106,6 +108,14 @@ std::vector<MainWindow*> WindowTest::mainWindows() const
             windows.push_back(window);
     }
     return windows;
+}
+
+QLineEdit* WindowTest::sidebarFilterField(KrelWindowController* tab)
+{
+    for (QLineEdit* field : tab->sidebar()->findChildren<QLineEdit*>())
+        if (field->isVisible() && QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name) == "Filter")
+            return field;
+    return nullptr;
 }
 
 KrelWindowController* WindowTest::tabShowing(const std::string& path)

@@ -13,6 +13,7 @@
 #include "ui/UiApplication.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ protected:
     static QAction* windowMenuItem(krel::MainWindow* window, const QString& title);
     // The first tab that shows the repository at `path`, through any link; null for none.
     krel::KrelWindowController* tabShowing(const std::string& path);
+    // The shown filter field of the tab's sidebar; null without one.
+    static QLineEdit* sidebarFilterField(krel::KrelWindowController* tab);
     // A user past the first run: a source folder is set, so start-up and reopening open main windows.
     static void setUpSourceFolder();
 };

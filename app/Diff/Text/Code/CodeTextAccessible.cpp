@@ -1,6 +1,7 @@
 #include "Diff/Text/Code/CodeTextAccessible.h"
 
 #include "Diff/Text/Code/CodeTextView.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -203,7 +204,7 @@ QAccessibleInterface* accessibleCodeTextFactory(const QString&, QObject* object)
 
 void installCodeTextAccessible()
 {
-    static const bool installed = (QAccessible::installFactory(accessibleCodeTextFactory), true);
+    static const bool installed = (accessibility::installFactoryBeneathRoles(accessibleCodeTextFactory), true);
     Q_UNUSED(installed);
 }
 
