@@ -24,7 +24,8 @@ void JobQueue::schedule(const std::shared_ptr<Job>& job)
     }
     job->setStatus(Job::Status::pending);
     emit jobsChanged();
-    WorkerPool::shared().start([self = shared_from_this(), job, ticket] { self->run(job, ticket); });
+    WorkerPool::shared().start([self = shared_from_this(), job, ticket] { self->run(job, ticket); },
+                               "job '" + job->name().toStdString() + "'");
 }
 
 void JobQueue::run(const std::shared_ptr<Job>& job, uint64_t ticket)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <source_location>
 #include <type_traits>
 
 namespace krel {
@@ -28,7 +29,8 @@ void postToInterface(QPointer<QObject> context, Deliver deliver)
 // thread, unless `context` is gone by then; work without an answer calls `deliver()`. Work that
 // can be stopped asks a JobMonitor it captured.
 template <class Work, class Deliver>
-void runOffInterface(QObject* context, Work work, Deliver deliver)
+void runOffInterface(QObject* context, Work work, Deliver deliver,
+                     std::source_location from = std::source_location::current())
 {
     WorkerPool::shared().start([context = QPointer<QObject>(context), work = std::move(work),
                                 deliver = std::move(deliver)]() mutable {
@@ -38,7 +40,7 @@ void runOffInterface(QObject* context, Work work, Deliver deliver)
         } else {
             postToInterface(context, [deliver = std::move(deliver), answer = work()]() mutable { deliver(answer); });
         }
-    });
+    }, {}, from);
 }
 
 } // namespace krel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 
 namespace krel {
 
@@ -14,18 +15,32 @@ WorkerPool& WorkerPool::shared()
     return *pool;
 }
 
-void WorkerPool::start(std::function<void()> task)
+void WorkerPool::start(std::function<void()> task, std::string what, std::source_location from)
 {
+    if (what.empty()) {
+        const std::string_view file = from.file_name();
+        what = std::string(file.substr(file.rfind('/') + 1)) + ":" + std::to_string(from.line());
+    }
     std::unique_lock lock(mutex_);
-    ++busy_;
-    tasks_.push_back(std::move(task));
+    const uint64_t ticket = nextTicket_++;
+    busyNames_.emplace(ticket, std::move(what));
+    tasks_.emplace_back(ticket, std::move(task));
     dispatch(lock);
 }
 
 bool WorkerPool::waitUntilIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
-    return becameIdle_.wait_for(lock, timeout, [this] { return busy_ == 0; });
+    return becameIdle_.wait_for(lock, timeout, [this] { return busyNames_.empty(); });
+}
+
+std::vector<std::string> WorkerPool::busyTasks() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& [ticket, name] : busyNames_)
+        names.push_back(name);
+    return names;
 }
 
 // Wakes or starts one more worker when work is waiting; at most one is on its way at a time,
@@ -73,7 +88,7 @@ void WorkerPool::work()
                 return;
             }
         }
-        auto task = std::move(tasks_.front());
+        auto [ticket, task] = std::move(tasks_.front());
         tasks_.pop_front();
         dispatch(lock);
         if (lock.owns_lock())
@@ -81,7 +96,8 @@ void WorkerPool::work()
         task();
         task = nullptr; // release what it holds before waiting again
         lock.lock();
-        if (--busy_ == 0)
+        busyNames_.erase(ticket);
+        if (busyNames_.empty())
             becameIdle_.notify_all();
     }
 }

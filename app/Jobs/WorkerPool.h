@@ -4,7 +4,11 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <source_location>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QThread;
@@ -24,19 +28,25 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void start(std::function<void()> task);
+    // `what` names the task while it is queued or running; unnamed, it goes by where it was started.
+    void start(std::function<void()> task, std::string what = {},
+               std::source_location from = std::source_location::current());
     // Waits until no task is queued or running; false when `timeout` passed first. Called before
     // the process exits, since tasks still running would race the destruction of static objects.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
+    // What is queued or running, oldest first: for a report of work left behind.
+    std::vector<std::string> busyTasks() const;
 
 private:
     void work();
     void dispatch(std::unique_lock<std::mutex>& lock);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable becameIdle_;
-    std::deque<std::function<void()>> tasks_;
+    std::deque<std::pair<uint64_t, std::function<void()>>> tasks_;
+    std::map<uint64_t, std::string> busyNames_; // by ticket, of the tasks queued or running
+    uint64_t nextTicket_ = 0;
     const int maxThreads_;
     const std::chrono::milliseconds idleTime_;
     int threads_ = 0;
@@ -44,7 +54,6 @@ private:
     std::vector<QThread*> workers_;
     int idle_ = 0;
     int starting_ = 0;
-    int busy_ = 0; // tasks queued or running
     bool waking_ = false;
 };
 

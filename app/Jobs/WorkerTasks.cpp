@@ -34,7 +34,7 @@ void WorkerTasks::drain(const std::shared_ptr<State>& state, std::function<void(
 
 WorkerTasks::WorkerTasks(bool inOrder) : state_(std::make_shared<State>(inOrder)) {}
 
-void WorkerTasks::start(std::function<void()> task)
+void WorkerTasks::start(std::function<void()> task, std::source_location from)
 {
     {
         std::lock_guard lock(state_->mutex);
@@ -44,13 +44,23 @@ void WorkerTasks::start(std::function<void()> task)
         }
         ++state_->running;
     }
-    WorkerPool::shared().start([state = state_, task = std::move(task)]() mutable { drain(state, std::move(task)); });
+    WorkerPool::shared().start([state = state_, task = std::move(task)]() mutable { drain(state, std::move(task)); }, {}, from);
 }
 
 void WorkerTasks::waitForDone()
 {
     std::unique_lock lock(state_->mutex);
     state_->done.wait(lock, [this] { return state_->running == 0; });
+}
+
+} // namespace krel
+
+namespace krel {
+
+bool WorkerTasks::isIdle() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->running == 0;
 }
 
 } // namespace krel

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 
 namespace krel {
 
@@ -12,9 +13,11 @@ public:
     explicit WorkerTasks(bool inOrder = false);
     WorkerTasks(const WorkerTasks&) = delete;
 
-    void start(std::function<void()> task);
+    // Tasks queued behind a running one go by where that one was started.
+    void start(std::function<void()> task, std::source_location from = std::source_location::current());
     // Waits until none of this group's tasks is queued or running.
     void waitForDone();
+    bool isIdle() const;
 
 private:
     struct State;

@@ -143,8 +143,25 @@ TempDir::TempDir()
     path_ = fs::canonical(tmpl).string();
 }
 
+namespace {
+
+std::function<void()>& beforeTestFolderRemoved()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setBeforeTestFolderRemoved(std::function<void()> hook)
+{
+    beforeTestFolderRemoved() = std::move(hook);
+}
+
 TempDir::~TempDir()
 {
+    if (beforeTestFolderRemoved())
+        beforeTestFolderRemoved()();
     std::error_code ec;
     fs::remove_all(path_, ec);
 }

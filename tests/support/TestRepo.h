@@ -3,6 +3,7 @@
 // Real git repositories for tests, made in private temporary folders with a fixed identity,
 // fixed dates and no system or user configuration.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ std::string fileBytes(const std::string& path);
 
 // How the names of the test folders start.
 inline constexpr std::string_view testFolderPrefix = "krel-test-";
+
+// Called as a test folder is about to be removed: work still running in it ends first.
+void setBeforeTestFolderRemoved(std::function<void()> hook);
 
 // A private temporary folder, removed with everything in it when the object goes.
 class TempDir {

@@ -21,9 +21,22 @@ void keepMessage(GitModulePtr module, QString message);
 void keepAmend(GitModulePtr module, std::optional<RepositorySettings::AmendDraft> draft);
 // Runs `task` behind the saves asked so far, on the same lane.
 void afterSaves(std::function<void()> task);
-// Blocks until every save asked has been written: before the process ends, and before a
-// repository's settings are read again. At once on the lane itself.
+// Blocks until every save asked has been written: before git reads a message file. At once on
+// the lane itself.
 void waitUntilWritten();
+
+// What the saves asked for a repository, and not all written yet, leave in its settings. A first
+// read of the settings (GitModule::settings) lays it over the file instead of waiting for
+// the lane, so another window's typed message is not lost; taken before the file is read, so a
+// save landing in between is seen either way. Nothing on the lane, where the earlier saves landed.
+struct PendingDrafts {
+    std::optional<QString> message;
+    std::optional<std::optional<RepositorySettings::AmendDraft>> amend;
+
+    // A message typed during an operation goes to its message file, not the settings.
+    void layOver(RepositorySettings::Values& values, const QString& gitDirectory) const;
+};
+PendingDrafts pendingDrafts(const QString& gitDirectory);
 
 // Like runOffInterface, but `work` sees every save asked before it: a draft read back to be shown.
 template <class Work, class Deliver>

@@ -149,13 +149,11 @@ const QString& GitModule::mainGitDirectory() const
 
 RepositorySettings& GitModule::settings()
 {
-    // Another window of the repository may still be writing the message typed there. Waited for
-    // outside the once: a save of this very module needs it.
-    if (!settingsLoaded_.load(std::memory_order_acquire))
-        DraftSaves::waitUntilWritten();
     std::call_once(settingsOnce_, [this] {
+        // Another window of the repository may still be writing the message typed there.
+        const DraftSaves::PendingDrafts pending = DraftSaves::pendingDrafts(gitDirectory_);
         settings_ = RepositorySettings::load(*this);
-        settingsLoaded_.store(true, std::memory_order_release);
+        settings_->modify([&](RepositorySettings::Values& values) { pending.layOver(values, gitDirectory_); });
     });
     return *settings_;
 }

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,7 +70,6 @@ private:
     mutable std::once_flag mainGitDirectoryOnce_;
     mutable QString mainGitDirectory_;
     std::once_flag settingsOnce_;
-    std::atomic<bool> settingsLoaded_{false};
     std::unique_ptr<RepositorySettings> settings_;
 };
 

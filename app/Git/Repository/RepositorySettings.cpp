@@ -225,10 +225,18 @@ std::unique_ptr<RepositorySettings> RepositorySettings::load(const GitModule& mo
     return std::make_unique<RepositorySettings>();
 }
 
-void RepositorySettings::save(GitModule& module)
+namespace {
+
+// The windows of one repository each hold settings of their own for the same file: one write at
+// a time, so that what one reads back and changes is not undone by another's write meanwhile.
+QMutex& fileMutex()
 {
-    RepositorySettings& settings = module.settings();
-    QMutexLocker lock(&settings.saveMutex_);
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
+void write(const GitModule& module, const RepositorySettings& settings)
+{
     const auto bytes = settings.encode();
     if (!bytes)
         return;
@@ -238,6 +246,26 @@ void RepositorySettings::save(GitModule& module)
         logError("Cannot write settings to '" + QUrl::fromLocalFile(path).toString() + "'");
         logError(file.errorString());
     }
+}
+
+// A draft comes from one window: it is written into what the file holds, which another window
+// of the repository may have changed since this one read it.
+void saveDraft(GitModule& module, const std::function<void(RepositorySettings::Values&)>& change)
+{
+    module.settings().modify(change);
+    QMutexLocker lock(&fileMutex());
+    const auto onDisk = RepositorySettings::load(module);
+    onDisk->modify(change);
+    write(module, *onDisk);
+}
+
+} // namespace
+
+void RepositorySettings::save(GitModule& module)
+{
+    RepositorySettings& settings = module.settings();
+    QMutexLocker lock(&fileMutex());
+    write(module, settings);
 }
 
 void RepositorySettings::saveDraftMessage(GitModule& module, const QString& message)
@@ -252,8 +280,7 @@ void RepositorySettings::saveDraftMessage(GitModule& module, const QString& mess
             logError("Cannot write the message to '" + *operationFile + "': " + file.errorString());
         return;
     }
-    module.settings().modify([&](Values& v) { v.draftMessage = message; });
-    save(module);
+    saveDraft(module, [&](Values& v) { v.draftMessage = message; });
 }
 
 void RepositorySettings::saveAmendDraft(GitModule& module, const std::optional<AmendDraft>& draft)
@@ -261,8 +288,7 @@ void RepositorySettings::saveAmendDraft(GitModule& module, const std::optional<A
     const auto wait = GuiThreadWait::onDisk("the amend draft of " + module.gitDirectory());
     if (module.settings().values().amendDraft == draft)
         return;
-    module.settings().modify([&](Values& v) { v.amendDraft = draft; });
-    save(module);
+    saveDraft(module, [&](Values& v) { v.amendDraft = draft; });
 }
 
 } // namespace krel

@@ -86,7 +86,6 @@ public:
 
 private:
     mutable QMutex mutex_;
-    QMutex saveMutex_; // encode and write as one step, so an older state never lands last
     Values values_;
     QJsonObject unknownKeys_;
 };

@@ -3,7 +3,9 @@
 
 #include "Window/MainWindow.h"
 #include "support/WaitFor.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
 #include "ui/PopupMenus.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -44,8 +46,48 @@ void pushFromOther(TestRepo& other)
     other.git({"push", "-q", "origin", "main"});
 }
 
+// Starts the step in the tab's window, as a user does.
+using Start = std::function<void(KrelWindowController* tab)>;
+
+Start fromRepositoryMenu(const char* item)
+{
+    return [item](KrelWindowController* tab) {
+        auto* menu = tab->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+        ASSERT_TRUE(menu);
+        clickMenuItem(menu, QString::fromLatin1(item));
+    };
+}
+
+// The item of the sidebar row's menu; a sheet it opens is confirmed with Return.
+Start fromSidebar(const char* row, const char* item)
+{
+    return [row, item](KrelWindowController* tab) {
+        tab->mainWindow()->show();
+        tab->mainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tab->mainWindow()));
+        SidebarController* sidebar = loadedSidebar(tab);
+        ASSERT_TRUE(sidebar);
+        QMenu* menu = ContextMenusTest::openSidebarMenu(sidebar, {QString::fromLatin1(row)});
+        ASSERT_TRUE(menu);
+        ContextMenusTest::choose(menu, {QString::fromUtf8(item)});
+    };
+}
+
+Start confirmingItsSheet(Start start)
+{
+    return [start = std::move(start)](KrelWindowController* tab) {
+        start(tab);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QWidget* sheet = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Return);
+    };
+}
+
 struct Step {
-    const char* item; // in the Repository menu
+    const char* name;
+    Start start;
     // Makes the clone's step one git warns about.
     std::function<void(TestRepo& clone, TestRepo& other)> prepare;
     const char* warning;
@@ -56,8 +98,9 @@ struct Step {
 TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceeded)
 {
     giveWindowCommands();
+    giveTabsContextMenus(true);
     const Step steps[] = {
-        {"Fetch",
+        {"Fetch", fromRepositoryMenu("Fetch"),
          [](TestRepo& clone, TestRepo& other) {
              pushFromOther(other);
              placeIdleHook(clone, "reference-transaction");
@@ -66,7 +109,7 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
          [](TestRepo& clone, TestRepo& bare) {
              EXPECT_EQ(clone.git({"rev-parse", "origin/main"}), bare.git({"rev-parse", "main"}));
          }},
-        {"Pull",
+        {"Pull", fromRepositoryMenu("Pull"),
          [](TestRepo& clone, TestRepo& other) {
              pushFromOther(other);
              placeIdleHook(clone, "post-merge");
@@ -75,7 +118,7 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
          [](TestRepo& clone, TestRepo& bare) {
              EXPECT_EQ(clone.git({"rev-parse", "HEAD"}), bare.git({"rev-parse", "main"}));
          }},
-        {"Push",
+        {"Push", fromRepositoryMenu("Push"),
          [](TestRepo& clone, TestRepo&) {
              clone.commitFile("c.txt", "three\n", "third");
              placeIdleHook(clone, "pre-push");
@@ -84,16 +127,47 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
          [](TestRepo& clone, TestRepo& bare) {
              EXPECT_EQ(bare.git({"rev-parse", "main"}), clone.git({"rev-parse", "HEAD"}));
          }},
-        {"Stash",
+        {"Stash", fromRepositoryMenu("Stash"),
          [](TestRepo& clone, TestRepo&) {
              clone.git({"config", "core.autocrlf", "true"});
              clone.write("a.txt", "changed\n");
          },
          "warning: in the working copy of 'a.txt', LF will be replaced by CRLF the next time Git touches it",
          [](TestRepo& clone, TestRepo&) { EXPECT_EQ(clone.git({"stash", "list"}).empty(), false); }},
+        {"Checkout", fromSidebar("Branches > develop", "Checkout 'develop'"),
+         [](TestRepo& clone, TestRepo&) {
+             clone.git({"branch", "develop"});
+             placeIdleHook(clone, "post-checkout");
+         },
+         "hint: The '.git/hooks/post-checkout' hook was ignored because it's not set as executable.",
+         [](TestRepo& clone, TestRepo&) { EXPECT_EQ(clone.git({"symbolic-ref", "HEAD"}), "refs/heads/develop\n"); }},
+        {"Merge", confirmingItsSheet(fromSidebar("Branches > side", "Merge into 'main'…")),
+         [](TestRepo& clone, TestRepo&) {
+             clone.git({"switch", "-q", "-c", "side"});
+             clone.commitFile("s.txt", "side\n", "on side");
+             clone.git({"switch", "-q", "main"});
+             clone.commitFile("m.txt", "main\n", "on main");
+             placeIdleHook(clone, "post-merge");
+         },
+         "hint: The '.git/hooks/post-merge' hook was ignored because it's not set as executable.",
+         [](TestRepo& clone, TestRepo&) {
+             EXPECT_EQ(clone.tryGit({"merge-base", "--is-ancestor", "side", "HEAD"}).exitCode, 0);
+             EXPECT_EQ(clone.git({"rev-list", "--count", "--merges", "HEAD"}), "1\n");
+         }},
+        {"Submodule update", fromSidebar("Submodules", "Update Submodules"),
+         [](TestRepo& clone, TestRepo& other) {
+             clone.addSubmodule(other.path(), "lib");
+             clone.commit("add submodule");
+             TestRepo::at(clone.file("lib")).git({"commit", "-q", "--allow-empty", "-m", "moved on"});
+             placeIdleHook(clone, "../modules/lib/hooks/post-checkout");
+         },
+         "hooks/post-checkout' hook was ignored because it's not set as executable.",
+         [](TestRepo& clone, TestRepo&) {
+             EXPECT_EQ(clone.git({"-C", "lib", "rev-parse", "HEAD"}), clone.git({"rev-parse", "HEAD:lib"}));
+         }},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.item);
+        SCOPED_TRACE(step.name);
         Remote remote;
         TempDir folder;
         TestRepo clone = cloneWithOrigin(remote, folder);
@@ -103,9 +177,9 @@ TEST_F(StepWarningsTest, EveryStepGitWarnedAboutShowsGitsWarningsAfterItSucceede
         ASSERT_TRUE(controller);
         MainWindow* window = tabOf(controller)->mainWindow();
         ASSERT_TRUE(window);
-        auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
-        ASSERT_TRUE(menu);
-        clickMenuItem(menu, QString::fromLatin1(step.item));
+        step.start(tabOf(controller));
+        if (HasFatalFailure())
+            return;
 
         QMessageBox* alert = nullptr;
         ASSERT_TRUE(waitFor([&] { return (alert = shownWarnings()); }, 30000));

@@ -15,6 +15,7 @@
 #include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
+#include "Git/Repository/DraftSaves.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
@@ -35,6 +36,7 @@
 #include "ui/ChosenGit.h"
 #include "ui/CommitView/MessagePaste.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/PopupMenus.h"
 #include "ui/TabWalk.h"
 
 #include <QAction>
@@ -49,11 +51,13 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QAbstractButton>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
+#include <future>
 
 namespace krel::test {
 namespace {
@@ -742,6 +746,57 @@ TEST_F(CommitViewTest, DraftSavesLandInTheOrderTypedWithoutTheGuiThreadWaiting)
     EXPECT_TRUE(waitFor([&] { return savedDraft(repo) == typed; })) << savedDraft(repo).toStdString();
     ASSERT_TRUE(waitForReads());
     EXPECT_EQ(savedDraft(repo), typed);
+}
+
+// A tab opened again while the disk still writes what was typed in the closed one reads its
+// settings without the GUI thread waiting for that save: its View menu opens at once, it shows
+// the message typed there, and the late save leaves what the new tab changed meanwhile.
+TEST_F(CommitViewTest, ATabOpenedWhileItsDraftIsStillBeingSavedNeitherWaitsForItNorLosesIt)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    // A slow disk: the saves wait behind this one until the test has looked.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto releaseOnExit = qScopeGuard([&] { release.set_value(); });
+    DraftSaves::afterSaves([released] { released.wait_for(std::chrono::seconds(20)); });
+    view->messageTextView()->setFocus();
+    QTest::keyClicks(view->messageTextView(), QStringLiteral("Typed in the closed tab"));
+    view->amendCheckBox()->setFocus();
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    std::optional<WindowManager::OpenResult> opened;
+    manager().openRepository(QString::fromStdString(repo.path()), nullptr,
+                             [&](const WindowManager::OpenResult& result) { opened = result; });
+    ASSERT_TRUE(waitFor([&] { return opened.has_value(); }));
+    ASSERT_TRUE(opened->ok());
+    KrelWindowController* tab = opened->value();
+    auto* viewMenu = tab->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    ASSERT_TRUE(viewMenu);
+    const auto openViewMenu = [viewMenu] {
+        emit viewMenu->aboutToShow();
+        viewMenu->popup(QPoint(0, 0));
+    };
+    EXPECT_TRUE(popupItemEnabled(openViewMenu, QStringLiteral("Hide Tags")).has_value());
+    RepositoryController* reopened = tab->repositoryController();
+    ASSERT_TRUE(waitForRefresh(reopened));
+    clickMenuItem(viewMenu, QStringLiteral("Hide Tags"));
+    releaseOnExit.dismiss();
+    release.set_value();
+
+    CommitController* shown = commitViewOf(reopened);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(waitFor([&] { return shown->commitMessage() == "Typed in the closed tab"; }))
+        << shown->commitMessage().toStdString();
+    EXPECT_TRUE(waitFor([&] { return savedDraft(repo) == "Typed in the closed tab"; })) << savedDraft(repo).toStdString();
+    ASSERT_TRUE(waitForReads());
+    QFile file(QString::fromStdString(repo.file(".git/krel-settings")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(file.readAll()).object().value("hideTags").toBool());
 }
 
 TEST_F(CommitViewTest, DescriptionGrowsWithItsTextUpToTheStateLimit)
