@@ -3,6 +3,7 @@
 #include "About/LegalInfoController.h"
 #include "Appearance/Theme.h"
 #include "Widgets/TextFields/HyperlinkTextField.h"
+#include "Widgets/Layout/WindowCloseKeys.h"
 #include "Widgets/TextFields/ReferenceTextField.h"
 #include "platform/Consts.h"
 
@@ -25,6 +26,7 @@ AboutController::AboutController(QWidget* parent)
     setObjectName(QStringLiteral("aboutWindow"));
     setWindowTitle(tr("About Krel"));
     setAttribute(Qt::WA_DeleteOnClose);
+    closeWithKeys(this, false);
 
     auto* name = new QLabel(QStringLiteral("Krel"), this);
     QFont nameFont = name->font();

@@ -1,6 +1,7 @@
 #include "Preferences/PreferencesWindowController.h"
 
 #include "Widgets/Accessibility/AccessibleRoles.h"
+#include "Widgets/Layout/WindowCloseKeys.h"
 
 #include "Appearance/Theme.h"
 #include "CustomCommands/CustomCommandsPreferencesController.h"
@@ -47,6 +48,8 @@ void PreferencesWindowController::setUp(QList<Pane> panes)
     panes_ = std::move(panes);
     setObjectName(QStringLiteral("PreferencesWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Escape comes through keyPressEvent, after the fields that take it themselves.
+    closeWithKeys(this, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

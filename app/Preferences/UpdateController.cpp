@@ -4,6 +4,7 @@
 #include "platform/Consts.h"
 #include "platform/PackageInstall.h"
 #include "platform/UserDefaults.h"
+#include "Widgets/Layout/WindowCloseKeys.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -153,6 +154,7 @@ void UpdateController::showWindow()
         window->setObjectName(QStringLiteral("SoftwareUpdateWindow"));
         window->setWindowTitle(tr("Software Update"));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        closeWithKeys(window, false);
         auto* layout = new QVBoxLayout(window);
         message_ = new QLabel(window);
         message_->setObjectName(QStringLiteral("updateMessage"));

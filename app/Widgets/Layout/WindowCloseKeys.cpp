@@ -6,11 +6,12 @@
 
 namespace krel {
 
-void closeWithKeys(QWidget* window)
+void closeWithKeys(QWidget* window, bool escapeToo)
 {
     // Every binding of each key: Close is Ctrl+F4 first and Ctrl+W second here.
     for (const QKeySequence::StandardKey key : {QKeySequence::Cancel, QKeySequence::Close})
-        QObject::connect(new QShortcut(key, window), &QShortcut::activated, window, &QWidget::close);
+        if (escapeToo || key != QKeySequence::Cancel)
+            QObject::connect(new QShortcut(key, window), &QShortcut::activated, window, &QWidget::close);
 }
 
 } // namespace krel

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
@@ -91,6 +92,29 @@ protected:
         return field;
     }
 
+    // A window of its own, neither a main window nor a sheet, alert or menu over one.
+    static bool isOwnWindow(const QWidget* window)
+    {
+        return window->windowModality() == Qt::NonModal && window->windowType() != Qt::Popup &&
+               !qobject_cast<const MainWindow*>(window) && !qobject_cast<const QMessageBox*>(window);
+    }
+
+    // Whether the platform's Close key (Ctrl+W) where the window's keys are closes it, as it closes
+    // other applications' secondary windows.
+    static bool closesByCloseKey(QWidget* window)
+    {
+        const QPointer<QWidget> shown(window);
+        window->activateWindow();
+        // Sent to another window, the key would close that one's tab.
+        if (!waitFor([&] { return QApplication::activeWindow() == window; }, 3000)) {
+            ADD_FAILURE() << "the keys stay with " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
+            return false;
+        }
+        QWidget* keys = QApplication::focusWidget();
+        QTest::keySequence(keys && window->isAncestorOf(keys) ? keys : window, QKeySequence::Close);
+        return waitFor([&] { return !shown || !shown->isVisible(); }, 3000);
+    }
+
     // Runs `open` and checks every window it shows, `from` the window it was opened from; answers
     // the names of those it showed, or nothing when it showed none within `timeoutMs`.
     std::optional<QString> checkWhatOpens(const std::function<void()>& open, const QString& from,
@@ -142,6 +166,9 @@ protected:
             if (window) {
                 EXPECT_EQ(awayFromItsWindow(window, openedFrom).toStdString(), "") << where << ", its content in";
                 EXPECT_EQ(buttonsDeafToReturn(window).join(u", ").toStdString(), "") << where << ": deaf to Return";
+                if (isOwnWindow(window)) {
+                    EXPECT_TRUE(closesByCloseKey(window)) << where << ": Ctrl+W leaves it open";
+                }
             }
             names << name;
         }
