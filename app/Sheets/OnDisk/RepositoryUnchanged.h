@@ -7,7 +7,7 @@
 
 namespace krel {
 
-// Whether the repository's references, HEAD, index and work tree are still as git told them when
+// Whether the repository's references, HEAD, index and operation begun are still as git told them when
 // this was called: a step that failed without changing any leaves its sheet open as typed, one
 // that changed something ends and shows the repository as it is. Both calls run git.
 inline std::function<bool()> repositoryUnchangedSince(const GitModulePtr& gitModule)

@@ -103,6 +103,15 @@ protected:
         repo.commit("on main", {{"m.txt", "m\n"}});
     }
 
+    // withTopic, with `origin` holding main, and topic as its branch "feature".
+    static void withTopicAsOriginsFeature(TestRepo& repo, const TestRepo& origin)
+    {
+        withTopic(repo);
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.git({"push", "-q", "origin", "main", "topic:feature"});
+        repo.git({"fetch", "-q", "origin"});
+    }
+
     // The sheet `item` of the revision list's menu on `revision` opens.
     template <class Sheet>
     static Sheet* fromRevisionMenu(RepositoryController* controller, TestRepo& repo, const std::string& revision,
@@ -392,10 +401,7 @@ TEST_F(FailedRunComesBackAsTypedTest, TrackRemoteBranch)
 {
     TestRepo origin{TestRepo::Kind::Bare};
     TestRepo repo;
-    withTopic(repo);
-    repo.git({"remote", "add", "origin", "file://" + origin.path()});
-    repo.git({"push", "-q", "origin", "main", "topic:feature"});
-    repo.git({"fetch", "-q", "origin"});
+    withTopicAsOriginsFeature(repo, origin);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     auto* sheet = fromSidebarMenu<TrackRemoteBranchController>(controller, "Remotes > origin > feature",
@@ -521,10 +527,7 @@ TEST_F(FailedRunComesBackAsTypedTest, DeleteRemoteBranch)
 {
     TestRepo origin{TestRepo::Kind::Bare};
     TestRepo repo;
-    withTopic(repo);
-    repo.git({"remote", "add", "origin", "file://" + origin.path()});
-    repo.git({"push", "-q", "origin", "main", "topic:feature"});
-    repo.git({"fetch", "-q", "origin"});
+    withTopicAsOriginsFeature(repo, origin);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     auto* sheet = fromSidebarMenu<RemoveRemoteBranchController>(controller, "Remotes > origin > feature",
@@ -542,9 +545,7 @@ TEST_F(FailedRunComesBackAsTypedTest, CheckoutAndSync)
 {
     TestRepo origin{TestRepo::Kind::Bare};
     TestRepo repo;
-    withTopic(repo);
-    repo.git({"remote", "add", "origin", "file://" + origin.path()});
-    repo.git({"push", "-q", "-u", "origin", "main", "topic:feature"});
+    withTopicAsOriginsFeature(repo, origin);
     repo.git({"checkout", "-q", "-b", "feature", "--track", "origin/feature"});
     repo.git({"reset", "-q", "--hard", "topic~1"});
     repo.commit("on feature here", {{"f.txt", "f\n"}});

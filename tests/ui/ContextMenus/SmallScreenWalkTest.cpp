@@ -82,6 +82,29 @@ protected:
         runCommands = true;
     }
 
+    // Add Submodule as the sidebar's add button opens it, shown on its window; null when it did not show.
+    AddSubmoduleController* openAddSubmodule(const TestRepo& repo)
+    {
+        SidebarController* sidebar = openSidebar(repo.path());
+        if (!sidebar)
+            return nullptr;
+        QWidget* window = sidebar->window();
+        window->show();
+        QMenu* menu = sidebar->addButton()->menu();
+        if (!QTest::qWaitForWindowExposed(window) || !menu)
+            return nullptr;
+        menu->popup(sidebar->addButton()->mapToGlobal(QPoint(0, 0)));
+        choose(menu, {"Add New Submodule…"});
+        AddSubmoduleController* sheet = nullptr;
+        waitFor([&] {
+            for (const QPointer<QWidget>& shown : shownWindows())
+                if (auto* found = qobject_cast<AddSubmoduleController*>(shown.data()))
+                    sheet = found;
+            return sheet;
+        });
+        return sheet && QTest::qWaitForWindowExposed(sheet) ? sheet : nullptr;
+    }
+
     // Types the long name into the field that has the keys, as a user pastes it; that field.
     static QLineEdit* typeLongName(QWidget* window)
     {
@@ -392,23 +415,8 @@ TEST_F(SmallScreenWalkTest, AddSubmoduleKeepsItsWidthAsALongAddressIsTyped)
 {
     TestRepo repo;
     repo.commit("first", {{"a.txt", "1\n"}});
-    SidebarController* sidebar = openSidebar(repo.path());
-    ASSERT_TRUE(sidebar);
-    QWidget* window = sidebar->window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QMenu* menu = sidebar->addButton()->menu();
-    ASSERT_TRUE(menu);
-    menu->popup(sidebar->addButton()->mapToGlobal(QPoint(0, 0)));
-    choose(menu, {"Add New Submodule…"});
-    AddSubmoduleController* sheet = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (const QPointer<QWidget>& shown : shownWindows())
-            if (auto* found = qobject_cast<AddSubmoduleController*>(shown.data()))
-                sheet = found;
-        return sheet;
-    }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    AddSubmoduleController* sheet = openAddSubmodule(repo);
+    ASSERT_TRUE(sheet);
     const int opened = sheet->width();
     const QRect screen = sheet->screen()->availableGeometry();
     const QPoint submitAt = sheet->submitButton->mapTo(sheet, QPoint());
@@ -444,23 +452,8 @@ TEST_F(SmallScreenWalkTest, AddSubmoduleKeepsItsWidthAsAMessageShows)
 {
     TestRepo repo;
     repo.commit("first", {{"a.txt", "1\n"}});
-    SidebarController* sidebar = openSidebar(repo.path());
-    ASSERT_TRUE(sidebar);
-    QWidget* window = sidebar->window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QMenu* menu = sidebar->addButton()->menu();
-    ASSERT_TRUE(menu);
-    menu->popup(sidebar->addButton()->mapToGlobal(QPoint(0, 0)));
-    choose(menu, {"Add New Submodule…"});
-    AddSubmoduleController* sheet = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (const QPointer<QWidget>& shown : shownWindows())
-            if (auto* found = qobject_cast<AddSubmoduleController*>(shown.data()))
-                sheet = found;
-        return sheet;
-    }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    AddSubmoduleController* sheet = openAddSubmodule(repo);
+    ASSERT_TRUE(sheet);
     const int opened = sheet->width();
     const QPoint submitAt = sheet->submitButton->mapTo(sheet, QPoint());
 

@@ -54,18 +54,25 @@ GitResult<Size> size(const GitModule& gitModule)
 
 GitResult<QByteArray> state(const GitModule& gitModule)
 {
+    const RunOptions quietBytes{.out = StreamOutput::bytes(), .silent = true};
+    // The index holds what a step staged, and its conflicts; git writes it with every file it
+    // writes. Read as it is, without looking at the work tree, which in a large one takes long.
     const auto references = runInModule(
-        gitModule, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(objectname) %(refname)")},
-        {.out = StreamOutput::bytes(), .silent = true});
+        gitModule, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(objectname) %(refname)")}, quietBytes);
     if (!references.ok())
         return references.error();
-    const auto status = runInModule(gitModule,
-                                    {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"),
-                                     QStringLiteral("-z"), QStringLiteral("--ignore-submodules=none")},
-                                    {.out = StreamOutput::bytes(), .silent = true});
-    if (!status.ok())
-        return status.error();
-    QByteArray state = references.value().stdoutData + '\0' + status.value().stdoutData;
+    const auto index = runInModule(gitModule, {QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z")},
+                                   quietBytes);
+    if (!index.ok())
+        return index.error();
+    QByteArray state = references.value().stdoutData + '\0' + index.value().stdoutData;
+    // HEAD: the branch it names, else (detached) the commit; neither while a new branch is unborn.
+    for (const QStringList& head : {QStringList{QStringLiteral("symbolic-ref"), QStringLiteral("-q"), QStringLiteral("HEAD")},
+                                    QStringList{QStringLiteral("rev-parse"), QStringLiteral("-q"), QStringLiteral("--verify"),
+                                                QStringLiteral("HEAD")}}) {
+        const auto named = runInModule(gitModule, head, quietBytes);
+        state += '\0' + (named.ok() ? named.value().stdoutData : QByteArray("-"));
+    }
     // A run git stopped may leave its operation begun with nothing else changed (a merge that
     // could not take the index lock leaves MERGE_HEAD).
     static const QStringList operations{QStringLiteral("MERGE_HEAD"), QStringLiteral("CHERRY_PICK_HEAD"),

@@ -65,8 +65,8 @@ QString escapedIgnorePattern(const QString& path);
 GitResult<QStringList> ignoredFiles(const GitModule& gitModule, const QStringList& patterns, bool includeUntracked);
 
 // What a step may change, as git tells it: every reference and where it points, HEAD, the index
-// and work tree against HEAD (conflicts included) and the operation begun (merge, rebase, …).
-// Two equal answers mean nothing of that changed between them. Blocks while git runs.
+// (conflicts included) and the operation begun (merge, rebase, …). Two equal answers mean nothing
+// of that changed between them. Blocks while git runs; reads no file of the work tree.
 GitResult<QByteArray> state(const GitModule& gitModule);
 
 } // namespace krel::git::repository

@@ -90,9 +90,10 @@ TEST_F(DeleteBranchSheetsTest, ALocalDeletionThatFailsTouchesNoRemoteAndNoSettin
     EXPECT_EQ(sheet->deleteRemoteCheckbox->text(), "Also delete corresponding remote branch");
     EXPECT_FALSE(sheet->deleteRemoteCheckbox->isEnabled());
     const QStringList before = pinnedAndFiltered(f.module);
-    const auto outcome = submit(sheet);
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    // Nothing changed: the sheet stays with git's reason.
+    const auto reason = submitRefused(sheet);
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->contains("main")) << reason->toStdString();
     EXPECT_EQ(f.repo.revParse("refs/heads/main"), f.repo.revParse("HEAD"));
     QCoreApplication::processEvents();
     EXPECT_EQ(pinnedAndFiltered(f.module), before);
