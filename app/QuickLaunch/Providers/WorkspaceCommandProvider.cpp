@@ -4,7 +4,27 @@
 #include "QuickLaunch/Providers/FuzzyMatcher.h"
 #include "Window/Session/Workspace.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace krel {
+
+namespace {
+
+// Names may repeat: such a row says where the workspace stands in the list and what it opens.
+QString whatDistinguishes(const QList<Workspace>& workspaces, int index)
+{
+    QStringList repositories;
+    for (const Window& window : workspaces[index].windows)
+        for (const QString& tab : window.tabs)
+            repositories << QFileInfo(tab).fileName();
+    repositories.removeDuplicates();
+    const QString place = QObject::tr("Workspace %1 of %2").arg(index + 1).arg(workspaces.size());
+    return repositories.isEmpty() ? place + QObject::tr(", no windows") : place + QStringLiteral(": ") + repositories.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 WorkspaceCommandProvider::WorkspaceCommandProvider(const QList<Workspace>& workspaces)
 {
@@ -13,6 +33,8 @@ WorkspaceCommandProvider::WorkspaceCommandProvider(const QList<Workspace>& works
         CommandProviderItem row;
         row.kind = CommandProviderItem::Kind::workspace;
         row.title = workspaces[i].name;
+        if (std::ranges::count_if(workspaces, [&](const Workspace& other) { return other.name == row.title; }) > 1)
+            row.secondaryTitle = whatDistinguishes(workspaces, i);
         row.icon = icon;
         row.value = WorkspaceChoice{i, workspaces[i].name};
         allWorkspaces_.push_back(std::move(row));

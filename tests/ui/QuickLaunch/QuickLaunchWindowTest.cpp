@@ -21,6 +21,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
@@ -111,6 +112,39 @@ TEST_F(QuickLaunchWindowTest, ArrowsWrapOverHeadersAndBackspaceStepsBack)
 
     QTest::keyClick(query(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !palette_; }));
+}
+
+// Two workspaces of one name are two rows that say how they differ, and each is reached by keys.
+TEST_F(QuickLaunchWindowTest, WorkspacesOfOneNameReadApartAndEachIsReached)
+{
+    const Session saved = manager().session;
+    Session session = saved;
+    TestRepo other;
+    other.commitFile("b.txt", "b\n", "first");
+    session.workspaces = {Workspace{QStringLiteral("Work"), {}, -1}, Workspace{QStringLiteral("Same"), {}, -1},
+                          Workspace{QStringLiteral("Same"),
+                                    {Window{QRectF(20, 20, 700, 500), false, {QString::fromStdString(other.path())}, 0}}, 0}};
+    session.activeWorkspaceIndex = 0;
+    manager().session = session;
+    showPalette();
+    QTest::keyClicks(query(), QStringLiteral("switch workspace"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    ASSERT_EQ(palette_->commandTextField()->badges(), QStringList{"Switch Workspace"});
+    QTest::keyClicks(query(), QStringLiteral("same"));
+    const auto* model = palette_->model();
+    ASSERT_TRUE(waitFor([&] { return !palette_->isRefreshPending() && model->rowCount() == 3; }));
+    EXPECT_EQ(model->item(1)->title, "Same");
+    EXPECT_EQ(model->item(2)->title, "Same");
+    EXPECT_EQ(model->item(1)->secondaryTitle, "Workspace 2 of 3, no windows");
+    EXPECT_EQ(model->item(2)->secondaryTitle, "Workspace 3 of 3: " + QFileInfo(QString::fromStdString(other.path())).fileName());
+    EXPECT_EQ(palette_->selectedRow(), 1);
+    QTest::keyClick(query(), Qt::Key_Down);
+    EXPECT_EQ(palette_->selectedRow(), 2);
+    QTest::keyClick(query(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return manager().session.activeWorkspaceIndex == 2 && tabShowing(other.path()); }));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    manager().session = saved;
 }
 
 TEST_F(QuickLaunchWindowTest, QuickCheckoutOpensOnTheBranchListAndChecksOut)
