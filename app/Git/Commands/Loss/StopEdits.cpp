@@ -104,7 +104,17 @@ GitResult<QHash<QString, QByteArray>> objects(const GitModule& gitModule, const 
     return found;
 }
 
-QByteArray comparable(QByteArray text);
+// Line ends as stored, and conflict markers without the sides' names, which git takes from the
+// command that stopped.
+QByteArray comparable(QByteArray text)
+{
+    text.replace("\r\n", "\n");
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray& line : lines)
+        if (line.startsWith("<<<<<<<") || line.startsWith(">>>>>>>") || line.startsWith("|||||||"))
+            line.truncate(7);
+    return lines.join('\n');
+}
 
 // What git writes for a path it merged: the clean result, or the text with its conflict markers;
 // none for a file the merge deletes. Of a file one side deleted and the other changed, the
@@ -140,18 +150,6 @@ Content merged(const GitModule& gitModule, const QString& folder, const QStringL
 bool same(const Content& a, const Content& b)
 {
     return a && b ? comparable(*a) == comparable(*b) : !a && !b;
-}
-
-// Line ends as stored, and conflict markers without the sides' names, which git takes from the
-// command that stopped.
-QByteArray comparable(QByteArray text)
-{
-    text.replace("\r\n", "\n");
-    QList<QByteArray> lines = text.split('\n');
-    for (QByteArray& line : lines)
-        if (line.startsWith("<<<<<<<") || line.startsWith(">>>>>>>") || line.startsWith("|||||||"))
-            line.truncate(7);
-    return lines.join('\n');
 }
 
 // The work tree's file; none when there is none, or a folder (a submodule's).
@@ -229,6 +227,8 @@ GitResult<StopFiles> stopFiles(const GitModule& gitModule)
     if (!contents.ok())
         return contents.error();
     const QString folder = PrivateTempDir::uniqueFolder();
+    if (folder.isEmpty())
+        return ResultError(ResultError::Kind::generic, QStringLiteral("No temporary folder could be made to compare the files git stopped in."));
     const QStringList style = conflictStyle(gitModule);
     const QDir workTree(gitModule.workTree());
     for (const QString& path : files.stagedOrConflicted) {
@@ -245,8 +245,7 @@ GitResult<StopFiles> stopFiles(const GitModule& gitModule)
         if (version.gitlink || isFolder || same(now, merged(gitModule, folder, style, content(2), content(1), content(3))))
             files.asGitLeftThem.insert(path);
     }
-    if (!folder.isEmpty())
-        QDir(folder).removeRecursively();
+    QDir(folder).removeRecursively();
     return files;
 }
 

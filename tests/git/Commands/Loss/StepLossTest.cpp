@@ -1,7 +1,10 @@
 #include "Git/Commands/Loss/StepLoss.h"
+#include "Git/Commands/Loss/StopEdits.h"
 #include "git/Support/QueryHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace krel;
 using namespace krel::test;
@@ -101,4 +104,84 @@ TEST(StepLoss, OnlyTheCommitsARebaseDropsAreLost)
                                                       .releasedCommits = {QString::fromStdString(one)},
                                                       .releasedOnly = true});
     EXPECT_TRUE(lostIds(held).empty());
+}
+
+// Each kind of conflict git can stop on: as git left it, the file is git's own; once the user
+// changed it, it is the user's. What git merged cleanly is its own too, and so is a file it deleted.
+TEST(StepLoss, WhatGitLeftAtAStopIsItsOwnAndWhatTheUserChangedIsNot)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestRepo&)> sides; // main and side, on which the merge of side stops
+        const char* conflicted;
+    } cases[] = {
+        {"content",
+         [](TestRepo& r) {
+             r.commitFile("c.txt", "one\nmain\nthree\n", "main");
+             r.checkout("side");
+             r.commitFile("c.txt", "one\nside\nthree\n", "side");
+         },
+         "c.txt"},
+        {"content with the base in the markers",
+         [](TestRepo& r) {
+             r.git({"config", "merge.conflictStyle", "diff3"});
+             r.commitFile("c.txt", "one\nmain\nthree\n", "main");
+             r.checkout("side");
+             r.commitFile("c.txt", "one\nside\nthree\n", "side");
+         },
+         "c.txt"},
+        {"binary",
+         [](TestRepo& r) {
+             r.commitFile("c.txt", std::string("main\0bin\n", 9), "main");
+             r.checkout("side");
+             r.commitFile("c.txt", std::string("side\0bin\n", 9), "side");
+         },
+         "c.txt"},
+        {"changed here, deleted there",
+         [](TestRepo& r) {
+             r.commitFile("c.txt", "main\n", "main");
+             r.checkout("side");
+             r.git({"rm", "-q", "c.txt"});
+             r.commit("side deletes");
+         },
+         "c.txt"},
+        {"added on both",
+         [](TestRepo& r) {
+             r.commitFile("n.txt", "main\nsame\n", "main");
+             r.checkout("side");
+             r.commitFile("n.txt", "side\nsame\n", "side");
+         },
+         "n.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commit("base", {{"c.txt", "one\ntwo\nthree\n"}, {"gone.txt", "g\n"}, {"kept.txt", "k\n"}});
+        repo.branch("side");
+        c.sides(repo);
+        // The side also deletes a file and adds one, which merge cleanly.
+        repo.git({"rm", "-q", "gone.txt"});
+        repo.commitFile("new.txt", "new\n", "side's clean changes");
+        repo.checkout("main");
+        repo.tryGit({"merge", "side"});
+        const std::string conflicted = c.conflicted;
+        ASSERT_EQ(repo.git({"diff", "--name-only", "--diff-filter=U"}), conflicted + "\n");
+        const auto module = moduleOf(repo);
+
+        auto files = git::loss::stopFiles(*module);
+        ASSERT_TRUE(files.ok());
+        for (const char* path : {c.conflicted, "gone.txt", "new.txt"}) {
+            EXPECT_TRUE(files.value().stagedOrConflicted.contains(QString::fromUtf8(path))) << path;
+            EXPECT_TRUE(files.value().asGitLeftThem.contains(QString::fromUtf8(path))) << path;
+        }
+        EXPECT_FALSE(files.value().stagedOrConflicted.contains(QStringLiteral("kept.txt")));
+
+        repo.write(conflicted, "my resolution\n");
+        repo.write("new.txt", "changed\n");
+        files = git::loss::stopFiles(*module);
+        ASSERT_TRUE(files.ok());
+        EXPECT_FALSE(files.value().asGitLeftThem.contains(QString::fromStdString(conflicted)));
+        EXPECT_FALSE(files.value().asGitLeftThem.contains(QStringLiteral("new.txt")));
+        EXPECT_TRUE(files.value().asGitLeftThem.contains(QStringLiteral("gone.txt")));
+    }
 }
