@@ -178,8 +178,11 @@ void markAsTab(QAbstractButton* button)
 
 QWidget* announce(QWidget* source, const QString& text)
 {
+    // A tab in the background, or a window not shown yet, speaks of what the user does not see: on
+    // the control with the keys it would read as news of what is shown. It keeps it for later.
+    const bool shown = !source || source->isVisible();
     QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus && source && focus->window() == source->window() ? focus : source;
+    QWidget* target = shown && focus && source && focus->window() == source->window() ? focus : source;
     if (!target)
         return nullptr;
     // What the window said before is over: the control that carried it does not keep it.
@@ -194,7 +197,7 @@ QWidget* announce(QWidget* source, const QString& text)
     if (!text.isEmpty() && target->accessibleDescription() == text)
         target->setAccessibleDescription(QString());
     target->setAccessibleDescription(text);
-    if (text.isEmpty())
+    if (text.isEmpty() || !shown)
         return target;
     QAccessibleEvent alert(target, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);

@@ -33,7 +33,8 @@ void markAsTab(QAbstractButton* button);
 
 // Has `text` read out now, without moving the focus: a validation message, a state that changed,
 // the result of a step. It becomes the description of the focused control (or of `source` when
-// the focus lies elsewhere), which a screen reader reads with it; that control is answered.
+// the focus lies elsewhere), which a screen reader reads with it; that control is answered. A
+// `source` not shown (a tab in the background) only keeps the text as its own description.
 QWidget* announce(QWidget* source, const QString& text);
 
 // Runs `disable`, which turns off controls of `region`; when the keys were on one of them, the

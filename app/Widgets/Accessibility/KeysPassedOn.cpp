@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +22,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress && watched->isWidgetType())
             return keyOnNoControl(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched))
+            closeIfBlocked(static_cast<QMenu*>(watched));
         if (event->type() == QEvent::Hide && watched->isWidgetType())
             windowClosed(static_cast<QWidget*>(watched));
         if (event->type() != QEvent::FocusOut || !watched->isWidgetType())
@@ -56,6 +59,25 @@ private:
                         key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
         QApplication::sendEvent(placed, &again);
         return true;
+    }
+
+    // A menu of a window that a dialog over it blocks, opened all the same through the
+    // accessibility tree: it would take the keys meant for the dialog, and its items do nothing.
+    static void closeIfBlocked(QMenu* menu)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        QWidget* anchor = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
+        if (!modal || !anchor || anchor == modal || anchor->isAncestorOf(modal))
+            return;
+        for (const QWidget* above = modal->parentWidget(); above; above = above->parentWidget())
+            if (above->window() == anchor) {
+                QTimer::singleShot(0, menu, [menu, dialog = QPointer<QWidget>(const_cast<QWidget*>(modal))] {
+                    menu->close();
+                    if (dialog && dialog->isVisible())
+                        dialog->activateWindow();
+                });
+                return;
+            }
     }
 
     static void giveToFirstControl(QWidget* window)

@@ -12,7 +12,8 @@ namespace krel::accessibility {
 // a reader hears each stop. Here they stop instead, until the step gives them their place. A key
 // pressed while no control has them (the step gave them none) goes to the window's natural place:
 // what `placeKeys` gives them, else its first control. And a dialog that closes gives them back
-// to the window beneath.
+// to the window beneath. A menu of a window blocked by a dialog over it (opened through the
+// accessibility tree, which nothing else can) closes at once, leaving the keys to the dialog.
 // Installed once the application object exists; safe to call again.
 void stopKeysPassingOn();
 

@@ -17,7 +17,9 @@
 #include "ui/FocusPath.h"
 #include "ui/GivenServices.h"
 
+#include <QAccessible>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -208,6 +210,27 @@ TEST_F(FocusPathTest, AKeyAfterAStepThatPlacedTheKeysNowhereGoesToTheCommits)
     EXPECT_EQ(QApplication::focusWidget(), table) << path.landings().toStdString();
     EXPECT_EQ(table->currentIndex().row(), row + 1);
     EXPECT_EQ(path.landings(), FocusPath::said(table));
+}
+
+// A sheet over the window: a menu of the window opened through the accessibility tree (nothing
+// else can) closes at once, and the keys typed next still reach the sheet.
+TEST_F(FocusPathTest, AMenuOfTheWindowBeneathASheetLeavesTheKeysToTheSheet)
+{
+    KrelWindowController* tab = openShown(repo);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == tab->repositoryController()->tableView(); }));
+    press(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    CreateBranchWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = tab->mainWindow()->findChild<CreateBranchWindowController*>()) && sheet->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->branchNameTextField.data(); }));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tab->mainWindow()->menuBar());
+    ASSERT_TRUE(bar && bar->childCount() > 0);
+    QAccessibleInterface* first = bar->child(0);
+    ASSERT_TRUE(first && first->actionInterface());
+    first->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(waitFor([] { return !QApplication::activePopupWidget(); }));
+    QTest::keyClicks(nullptr, QStringLiteral("named"));
+    EXPECT_EQ(sheet->branchNameTextField->text(), QStringLiteral("named"));
+    QTest::keyClick(sheet, Qt::Key_Escape);
 }
 
 } // namespace

@@ -18,7 +18,9 @@
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Diff/Text/Layouts/CommitTextDiffViewSubview.h"
+#include "NotificationBar/NotificationBarController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
@@ -797,6 +799,34 @@ TEST_F(ScreenReaderTest, OnlyTheListWithTheKeysReadsItsCurrentRowAsFocused)
     QTest::mouseClick(filter, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), filter);
     EXPECT_EQ(focusedItemsInTree(tab->mainWindow()), QStringList()) << focusedItemsInTree(tab->mainWindow()).join(", ").toStdString();
+}
+
+// What a tab in the background says (its merge bar as its repository changes) is not read out
+// as news of the tab shown, on the control there that has the keys.
+TEST_F(ScreenReaderTest, ABackgroundTabsBarIsNotSaidInTheTabShown)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    TestRepo conflicted;
+    conflicted.commit("base", {{"f.txt", "1\n"}});
+    conflicted.branch("side");
+    conflicted.commit("ours", {{"f.txt", "2\n"}});
+    conflicted.git({"checkout", "-q", "side"});
+    conflicted.commit("theirs", {{"f.txt", "3\n"}});
+    conflicted.git({"checkout", "-q", "main"});
+    KrelWindowController* tab = openShown(repo);
+    KrelWindowController* background = open(conflicted.path(), tab->gitModule());
+    tab->mainWindow()->selectWindow(tab);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+    ASSERT_FALSE(background->isVisible());
+
+    EXPECT_NE(conflicted.tryGit({"merge", "side"}).exitCode, 0);
+    auto* bar = background->findChild<NotificationBarController*>();
+    ASSERT_TRUE(bar);
+    background->repositoryController()->document()->refreshAll(false);
+    ASSERT_TRUE(waitFor([&] { return bar->notificationTextView()->accessibleName().contains(u"side"); }));
+    EXPECT_FALSE(table->accessibleDescription().contains(u"side")) << table->accessibleDescription().toStdString();
 }
 
 } // namespace krel::test
