@@ -34,7 +34,6 @@
 #include "Git/Repository/DraftSaves.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/CredentialRedactor.h"
-#include "Jobs/OffInterface.h"
 #include "Widgets/Menus/ClearMenu.h"
 #include "Widgets/Menus/KeyboardContextMenu.h"
 #include "Window/Launch/LaunchArguments.h"
@@ -428,9 +427,9 @@ void AppDelegate::terminate()
         if (window->isVisible())
             window->close();
     }
-    // The closing windows kept what was typed in their commit views: the loops end once that is
-    // written, and run meanwhile.
-    DraftSaves::afterSaves([] { postToInterface(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }); });
+    // The closing windows kept what was typed in their commit views.
+    DraftSaves::finishBeforeExit();
+    QCoreApplication::exit(0);
 }
 
 void AppDelegate::applicationWillTerminate()

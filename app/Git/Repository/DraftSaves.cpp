@@ -100,6 +100,11 @@ void waitUntilWritten()
     lane().waitForDone();
 }
 
+void finishBeforeExit()
+{
+    lane().waitForDone();
+}
+
 PendingDrafts pendingDrafts(const QString& gitDirectory)
 {
     if (onLane())

@@ -22,8 +22,10 @@ void keepAmend(GitModulePtr module, std::optional<RepositorySettings::AmendDraft
 // Runs `task` behind the saves asked so far, on the same lane.
 void afterSaves(std::function<void()> task);
 // Blocks until every save asked has been written: before git reads a message file. At once on
-// the lane itself.
+// the lane itself; on the GUI thread a wait of the interface (GuiThreadWait).
 void waitUntilWritten();
+// The same as the process ends, its windows closed: nothing is left to paint or answer.
+void finishBeforeExit();
 
 // What the saves asked for a repository, and not all written yet, leave in its settings. A first
 // read of the settings (GitModule::settings) lays it over the file instead of waiting for

@@ -41,10 +41,7 @@ struct DeleteLocalBranchesJob {
         for (const auto& [remote, branches] : upstreamsByRemote) {
             sheet.showStatus(branches.size() == 1 ? "Deleting '" + branches.front()->name() + "'…"
                                                   : "Deleting " + QString::number(branches.size()) + " remote branches…");
-            QStringList shortNames;
-            for (const auto& branch : branches)
-                shortNames.append(branch->shortName());
-            const auto pushed = git::remotes::deleteBranches(*gitModule, remote, shortNames, monitor);
+            const auto pushed = git::remotes::deleteBranches(*gitModule, remote, branches, monitor);
             if (!pushed.ok()) {
                 failure = pushed.error();
                 continue;

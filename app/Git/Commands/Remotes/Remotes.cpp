@@ -12,6 +12,13 @@ namespace krel::git::remotes {
 
 namespace {
 
+// A deletion only of the branch as it was read here, whose commits the user was told about:
+// commits pushed to it since would go unnamed.
+QString leaseOn(const RemoteBranch& branch)
+{
+    return "--force-with-lease=refs/heads/" + branch.shortName() + ":" + branch.sha().hexString();
+}
+
 QStringList fastForwardPullArguments(const LocalBranch& branch, const RemoteBranch& upstream)
 {
     if (branch.isActive())
@@ -77,12 +84,16 @@ GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBra
 
 } // namespace
 
-GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote, const QStringList& shortNames,
+GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote,
+                                         const std::vector<std::shared_ptr<const RemoteBranch>>& branches,
                                          const std::shared_ptr<JobMonitor>& monitor)
 {
-    QStringList arguments{QStringLiteral("push"), QStringLiteral("--delete"), QStringLiteral("--end-of-options"), remote};
-    for (const QString& name : shortNames)
-        arguments.append("refs/heads/" + name);
+    QStringList arguments{QStringLiteral("push")};
+    for (const auto& branch : branches)
+        arguments.append(leaseOn(*branch));
+    arguments << QStringLiteral("--delete") << QStringLiteral("--end-of-options") << remote;
+    for (const auto& branch : branches)
+        arguments.append("refs/heads/" + branch->shortName());
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
 
@@ -90,15 +101,25 @@ GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteB
                                        const std::shared_ptr<JobMonitor>& monitor)
 {
     const RunOptions options{.monitor = monitor};
-    // The answer for a branch that is already gone is recognised by its text.
+    const QString remoteReference = "refs/heads/" + branch.shortName();
+    // git refuses a lease on a branch already gone as it refuses one that moved: the server is
+    // asked which it was.
     const auto pushed = runInModule(gitModule,
-                                    {QStringLiteral("push"), QStringLiteral("--delete"),
-                                     QStringLiteral("--end-of-options"), branch.remote(),
-                                     "refs/heads/" + branch.shortName()},
+                                    {QStringLiteral("push"), leaseOn(branch), QStringLiteral("--delete"),
+                                     QStringLiteral("--end-of-options"), branch.remote(), remoteReference},
                                     options);
     if (pushed.ok())
         return std::monostate();
-    if (!isRemoteRefAlreadyDeleted(pushed.error()))
+    const auto goneFromServer = [&] {
+        if (!pushed.error().stderrText.contains(QLatin1String("(stale info)")))
+            return false;
+        const auto listed = runInModule(gitModule,
+                                        {QStringLiteral("ls-remote"), QStringLiteral("--heads"), QStringLiteral("--end-of-options"),
+                                         branch.remote(), remoteReference},
+                                        options);
+        return listed.ok() && listed.value().stdoutText.trimmed().isEmpty();
+    };
+    if (!isRemoteRefAlreadyDeleted(pushed.error()) && !goneFromServer())
         return pushed.error();
     return runOperationInModule(gitModule,
                                 {QStringLiteral("branch"), QStringLiteral("-rd"), QStringLiteral("--end-of-options"),

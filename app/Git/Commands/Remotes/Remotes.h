@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 #include <variant>
 
 namespace krel {
@@ -20,8 +21,9 @@ class GitModule;
 
 namespace krel::git::remotes {
 
-// Deletes the branches `shortNames` on `remote` in one push.
-GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote, const QStringList& shortNames,
+// Deletes the branches, all of `remote`, in one push; each only where it was as read here.
+GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote,
+                                         const std::vector<std::shared_ptr<const RemoteBranch>>& branches,
                                          const std::shared_ptr<JobMonitor>& monitor);
 
 // Deletes the branch on its remote; one already gone there only loses its remote-tracking branch.

@@ -21,9 +21,9 @@ LocalBranch local(const QString& name, bool active = true)
     return LocalBranch(Sha{}, "refs/heads/" + name, name, {}, active, "refs/remotes/origin/" + name);
 }
 
-RemoteBranch remoteBranch(const QString& remote, const QString& name)
+RemoteBranch remoteBranch(const QString& remote, const QString& name, Sha sha = {})
 {
-    return RemoteBranch(Sha{}, "refs/remotes/" + remote + "/" + name, remote + "/" + name, {}, remote, name);
+    return RemoteBranch(sha, "refs/remotes/" + remote + "/" + name, remote + "/" + name, {}, remote, name);
 }
 
 // A remote's URL as git's configuration holds it.
@@ -226,9 +226,14 @@ TEST(Push, EveryCommandNamingARemoteTakesANameStartingWithADash)
         << pulled.error().description().toStdString();
     EXPECT_EQ(monitor->output(), "");
 
-    EXPECT_EQ(ok(git::remotes::deleteBranches(*f.module(), name, {QStringLiteral("b3")}, newMonitor())), "");
+    const auto onServer = [&](const char* branch) {
+        return remoteBranch(name, QString::fromLatin1(branch), *Sha::fromString(QString::fromStdString(f.remoteRev(branch))));
+    };
+    EXPECT_EQ(ok(git::remotes::deleteBranches(*f.module(), name, {std::make_shared<const RemoteBranch>(onServer("b3"))},
+                                              newMonitor())),
+              "");
     EXPECT_FALSE(remoteHas("refs/heads/b3"));
-    EXPECT_EQ(ok(git::remotes::deleteBranch(*f.module(), remoteBranch(name, "b2"), newMonitor())), "");
+    EXPECT_EQ(ok(git::remotes::deleteBranch(*f.module(), onServer("b2"), newMonitor())), "");
     EXPECT_FALSE(remoteHas("refs/heads/b2"));
     EXPECT_EQ(ok(git::remotes::deleteTags(*f.module(), {tag}, {*dash}, newMonitor())), "");
     EXPECT_FALSE(remoteHas("refs/tags/v1"));

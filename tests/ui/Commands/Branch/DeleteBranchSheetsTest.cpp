@@ -25,6 +25,8 @@ struct TrackedBranchesOnTwoRemotes {
     TestRepo second{TestRepo::Kind::Bare};
     TestRepo repo;
     GitModulePtr module;
+    std::string aOnServer;
+    std::string bOnServer;
 
     TrackedBranchesOnTwoRemotes()
     {
@@ -38,6 +40,8 @@ struct TrackedBranchesOnTwoRemotes {
         repo.checkout("main");
         repo.git({"push", "-q", "-u", "first", "a"});
         repo.git({"push", "-q", "-u", "second", "b"});
+        aOnServer = repo.revParse("first/a");
+        bOnServer = repo.revParse("second/b");
         module = BranchSheetTest::moduleOf(repo);
         module->settings().modify([](RepositorySettings::Values& values) {
             values.pinnedReferences = {"refs/heads/a", "refs/remotes/first/a", "refs/heads/b", "refs/heads/keep"};
@@ -70,10 +74,11 @@ TEST_F(DeleteBranchSheetsTest, LocalBranchesGoWithTheirUpstreamsOnTwoRemotesAndL
     const auto job = loggedJob("Delete 2 branches");
     ASSERT_TRUE(job);
     const QString output = job->monitor()->output();
-    for (const char* line : {"$ git branch --delete --force --end-of-options a b\n",
-                             "$ git push --delete --end-of-options first refs/heads/a\n",
-                             "$ git push --delete --end-of-options second refs/heads/b\n"})
-        EXPECT_NE(output.indexOf(QLatin1String(line)), -1) << line << output.toStdString();
+    for (const std::string& line :
+         {std::string("$ git branch --delete --force --end-of-options a b\n"),
+          "$ git push --force-with-lease=refs/heads/a:" + f.aOnServer + " --delete --end-of-options first refs/heads/a\n",
+          "$ git push --force-with-lease=refs/heads/b:" + f.bOnServer + " --delete --end-of-options second refs/heads/b\n"})
+        EXPECT_NE(output.indexOf(QString::fromStdString(line)), -1) << line << output.toStdString();
     ASSERT_TRUE(waitFor([&] { return !pinnedAndFiltered(f.module).contains("refs/heads/a"); }));
     const auto values = f.module->settings().values();
     EXPECT_EQ(values.pinnedReferences, QStringList{"refs/heads/keep"});
@@ -122,6 +127,50 @@ TEST_F(DeleteBranchSheetsTest, RemoteBranchesArePushedAwayOrDroppedWhenAlreadyGo
     ASSERT_TRUE(loggedJob("Delete 2 remote branches"));
     ASSERT_TRUE(waitFor([&] { return !pinnedAndFiltered(f.module).contains("refs/remotes/first/a"); }));
     EXPECT_FALSE(pinnedAndFiltered(f.module).contains("refs/remotes/second/b"));
+}
+
+// A commit pushed to the branch after it was read here, which no question named, stays on the
+// server, whichever sheet deletes the branch there: the deletion is refused and git says why.
+TEST_F(DeleteBranchSheetsTest, ARemoteBranchThatMovedOnTheServerSinceItWasReadIsNotDeleted)
+{
+    using Sheet = std::function<KrelSheetController*(TrackedBranchesOnTwoRemotes&, const std::shared_ptr<const RepositoryReferences>&)>;
+    const struct {
+        const char* name;
+        Sheet open;
+        std::function<void(KrelSheetController*)> fill;
+    } sheets[] = {
+        {"remote branch",
+         [](TrackedBranchesOnTwoRemotes& f, const std::shared_ptr<const RepositoryReferences>& references) {
+             return new RemoveRemoteBranchController(f.module, {remoteBranchOf(*references, "first/a")}, remotesOf(f.repo),
+                                                     {references->localBranches().begin(), references->localBranches().end()});
+         },
+         [](KrelSheetController*) {}},
+        {"local branch with its upstream",
+         [](TrackedBranchesOnTwoRemotes& f, const std::shared_ptr<const RepositoryReferences>& references) {
+             return new RemoveLocalBranchController(f.module, {localBranchOf(*references, "a")}, references, remotesOf(f.repo));
+         },
+         [](KrelSheetController* sheet) {
+             static_cast<RemoveLocalBranchController*>(sheet)->deleteRemoteCheckbox->setChecked(true);
+         }},
+    };
+    for (const auto& c : sheets) {
+        SCOPED_TRACE(c.name);
+        TrackedBranchesOnTwoRemotes f;
+        const TempDir folder;
+        f.repo.git({"clone", "-q", "--branch", "a", "file://" + f.first.path(), folder.file("other")});
+        TestRepo other = TestRepo::at(folder.file("other"));
+        const std::string unseen = other.commit("pushed by someone else", {{"other.txt", "theirs\n"}});
+        other.git({"push", "-q", "origin", "a"});
+        const auto references = std::make_shared<const RepositoryReferences>(referencesOf(*f.module));
+        KrelSheetController* sheet = c.open(f, references);
+        const auto outcome = submit(sheet, [&] { c.fill(sheet); });
+        ASSERT_TRUE(outcome);
+        EXPECT_NE(outcome->kind(), KrelSheetResult::Kind::success);
+        const QString said = outcome->error() ? outcome->error()->description() : QString();
+        EXPECT_TRUE(said.contains("stale info")) << said.toStdString();
+        EXPECT_EQ(f.first.revParse("a"), unseen);
+        EXPECT_FALSE(f.repo.lines({"for-each-ref", "refs/remotes/first/a"}).empty());
+    }
 }
 
 } // namespace
