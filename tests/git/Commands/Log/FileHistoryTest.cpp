@@ -67,15 +67,9 @@ TEST(FileHistory, FollowsRenames)
 TEST(FileHistory, HoldsTheMergesGitLogListsForTheFile)
 {
     TestRepo repo;
-    repo.commit("base", {{"f.txt", "1\n2\n3\n4\n5\n"}, {"o.txt", "o\n"}});
-    repo.branch("side");
-    repo.commit("main f", {{"f.txt", "main\n2\n3\n4\n5\n"}});
-    repo.checkout("side");
-    repo.commit("side f", {{"f.txt", "1\n2\n3\n4\nside\n"}});
-    repo.checkout("main");
-    const std::string both = repo.merge({"side"}, "both sides of f");
+    const std::string both = repo.mergeChangingBothSides("f.txt");
     repo.branch("other");
-    repo.commit("main o", {{"o.txt", "main o\n"}});
+    repo.commit("main o", {{"o.txt", "o\n"}});
     repo.checkout("other");
     repo.commit("other f", {{"f.txt", "other\n2\n3\n4\nside\n"}});
     repo.checkout("main");

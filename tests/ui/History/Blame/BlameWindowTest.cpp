@@ -151,13 +151,7 @@ TEST_F(BlameWindowTest, OpensAtTheNewestRevisionWithRowsBesideTheirLines)
 TEST_F(BlameWindowTest, AtAMergeThatChangedTheFileItOpensOnThatMerge)
 {
     TestRepo repo;
-    repo.commit("base", {{"f.txt", "1\n2\n3\n4\n5\n"}});
-    repo.branch("side");
-    repo.commit("main f", {{"f.txt", "main\n2\n3\n4\n5\n"}});
-    repo.checkout("side");
-    repo.commit("side f", {{"f.txt", "1\n2\n3\n4\nside\n"}});
-    repo.checkout("main");
-    const std::string merge = repo.merge({"side"}, "both sides of f");
+    const std::string merge = repo.mergeChangingBothSides("f.txt");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"));
