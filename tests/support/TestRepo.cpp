@@ -367,6 +367,19 @@ std::string TestRepo::merge(const std::vector<std::string>& branches, const std:
     return revParse("HEAD");
 }
 
+std::string TestRepo::mergeChangingBothSides(const std::string& relative)
+{
+    std::string current = git({"branch", "--show-current"});
+    current.erase(current.find_last_not_of('\n') + 1);
+    commit("base", {{relative, "1\n2\n3\n4\n5\n"}});
+    branch("side");
+    commit(current + " " + relative, {{relative, current + "\n2\n3\n4\n5\n"}});
+    checkout("side");
+    commit("side " + relative, {{relative, "1\n2\n3\n4\nside\n"}});
+    checkout(current);
+    return merge({"side"}, "both sides of " + relative);
+}
+
 void TestRepo::tag(const std::string& name, const std::string& target) { git({"tag", name, target}); }
 
 void TestRepo::annotatedTag(const std::string& name, const std::string& message, const std::string& target)

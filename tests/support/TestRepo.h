@@ -101,6 +101,10 @@ public:
     void rebaseConflictingPastAFirstStep(const std::string& relative);
     // Merges with a merge commit (octopus when several branches are given); returns its id.
     std::string merge(const std::vector<std::string>& branches, const std::string& message);
+    // Commits a five-line `relative`, changes its first line on the current branch and its last on
+    // a new branch "side", and merges "side" in cleanly: the file differs in the merge from both
+    // parents. Returns the merge's id.
+    std::string mergeChangingBothSides(const std::string& relative);
     void tag(const std::string& name, const std::string& target = "HEAD");
     void annotatedTag(const std::string& name, const std::string& message, const std::string& target = "HEAD");
     void stash(const std::string& message);

@@ -30,7 +30,11 @@ GitResult<std::monostate> streamFileHistory(const GitModule& gitModule,
     QStringList args{QStringLiteral("-c"),          QStringLiteral("core.quotepath=false"),
                      QStringLiteral("log"),         QStringLiteral("--no-show-signature"),
                      QStringLiteral("--name-status"), QStringLiteral("-z"),
-                     QStringLiteral("--follow"),    LogNameStatusReader::prettyFormat()};
+                     QStringLiteral("--follow"),    LogNameStatusReader::prettyFormat(),
+                     // A merge whose file differs from every parent (a resolved conflict, both
+                     // sides merged) is in the file's history as git log tells it; --follow alone
+                     // leaves every merge out, and lists the others with no files.
+                     QStringLiteral("--diff-merges=combined")};
     if (sha)
         args << QStringLiteral("--end-of-options") << sha->hexString();
     args = literalPathspecs(args << QStringLiteral("--") << path);
@@ -40,7 +44,10 @@ GitResult<std::monostate> streamFileHistory(const GitModule& gitModule,
             batch(std::move(commits));
         },
         interval, maxInterval);
-    LogNameStatusReader reader(submodules, [&](RevisionWithFiles revision) { fresh.add(std::move(revision)); });
+    LogNameStatusReader reader(submodules, [&](RevisionWithFiles revision) {
+        if (!revision.changedFiles().empty())
+            fresh.add(std::move(revision));
+    });
     const auto canceled = [&] { return monitor && monitor->isCanceled(); };
     // The reader thread calls the handler one piece at a time, so nothing here needs a lock.
     // git flushes its output after each commit into a pipe; in blocks the reader wakes once a

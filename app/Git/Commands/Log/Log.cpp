@@ -27,9 +27,11 @@ QStringList graphArguments(bool topoOrder)
 GitResult<Sha> newestChange(const GitModule& gitModule, const QString& path,
                             const std::optional<Sha>& sha)
 {
+    // Without --follow, which leaves out every merge: the newest change under the path's name
+    // now, a merge the file differs in from every parent included, as git log tells it.
     const auto response = runInModule(gitModule,
                                       literalPathspecs({QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                                                        QStringLiteral("--follow"), QStringLiteral("-n"), QStringLiteral("1"),
+                                                        QStringLiteral("-n"), QStringLiteral("1"),
                                                         QStringLiteral("--pretty=format:%H"),
                                                         sha ? sha->hexString() : QStringLiteral("HEAD"),
                                                         QStringLiteral("--"), path}),

@@ -42,12 +42,18 @@ void LogNameStatusReader::finish()
 void LogNameStatusReader::takeRecord(const QString& record)
 {
     if (inCommit_) {
-        // Git ends a commit's file records with an empty one.
-        if (record.isEmpty())
+        // Git ends a commit's file records with an empty one. A header standing alone (a merge's,
+        // whose combined statuses come as records of their own, or one without changes) may be
+        // followed by the next commit's header instead.
+        if (record.isEmpty()) {
             endCommit();
-        else
+            return;
+        }
+        if (!fileRecords_.isEmpty() || !record.contains(u'\n')) {
             fileRecords_.append(record);
-        return;
+            return;
+        }
+        endCommit();
     }
     if (record.isEmpty())
         return;
@@ -55,13 +61,9 @@ void LogNameStatusReader::takeRecord(const QString& record)
     const QStringList lines = record.split(u'\n');
     qsizetype position = 0;
     revision_ = git::log::parseRevisionHeader(lines, position);
-    if (position < lines.size()) {
-        inCommit_ = true;
+    inCommit_ = true;
+    if (position < lines.size())
         fileRecords_.append(lines.sliced(position).join(u'\n'));
-        return;
-    }
-    if (revision_)
-        callback_(RevisionWithFiles(std::exchange(revision_, nullptr), {}));
 }
 
 void LogNameStatusReader::endCommit()

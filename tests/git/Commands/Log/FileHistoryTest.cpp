@@ -1,5 +1,6 @@
 #include "Git/Commands/Log/FileHistory.h"
 #include "Git/Commands/Log/LineHistory.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "git/Support/HistoryFixture.h"
 #include "git/Support/QueryHelpers.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace krel;
@@ -57,6 +59,37 @@ TEST(FileHistory, FollowsRenames)
     ASSERT_TRUE(odd.ok());
     ASSERT_EQ(odd.value().size(), 1u);
     EXPECT_EQ(paths(odd.value()[0]), std::vector<std::string>{"new\nline.txt"});
+}
+
+// A merge the file differs in from every parent (both sides merged, a conflict resolved) is in
+// the file's history as git log lists it; a merge that took the file from one side, or left it
+// alone, is not. Each commit names the file.
+TEST(FileHistory, HoldsTheMergesGitLogListsForTheFile)
+{
+    TestRepo repo;
+    const std::string both = repo.mergeChangingBothSides("f.txt");
+    repo.branch("other");
+    repo.commit("main o", {{"o.txt", "o\n"}});
+    repo.checkout("other");
+    repo.commit("other f", {{"f.txt", "other\n2\n3\n4\nside\n"}});
+    repo.checkout("main");
+    const std::string oneSide = repo.merge({"other"}, "f from one side");
+    const auto module = moduleOf(repo);
+    const auto history = git::log::fileHistory(*module, {}, "f.txt");
+    ASSERT_TRUE(history.ok()) << history.error().description().toStdString();
+    const auto listed = ids(history.value());
+    EXPECT_EQ(listed, repo.lines({"log", "--format=%H", "--", "f.txt"}));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), both), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), oneSide), listed.end());
+    for (const auto& commit : history.value())
+        EXPECT_EQ(paths(commit), std::vector<std::string>{"f.txt"}) << commit.revision()->header().message.toStdString();
+    // The newest change, where the blame starts, is git's, and at the merge it is the merge.
+    const auto newest = git::log::newestChange(*module, "f.txt");
+    ASSERT_TRUE(newest.ok());
+    EXPECT_EQ(newest.value().hexString().toStdString(), listed.front());
+    const auto atMerge = git::log::newestChange(*module, "f.txt", sha(both));
+    ASSERT_TRUE(atMerge.ok());
+    EXPECT_EQ(atMerge.value().hexString().toStdString(), both);
 }
 
 TEST(FileHistory, StreamsCommitsAsGitListsThemAndStopsWhenCanceled)

@@ -146,6 +146,22 @@ TEST_F(BlameWindowTest, OpensAtTheNewestRevisionWithRowsBesideTheirLines)
     EXPECT_TRUE(window->makeRowMenu(int(items.size()))->isEmpty());
 }
 
+// A merge the file differs in from every parent (both sides merged) is the newest revision of
+// the file at that merge, as git log and git blame tell it, not the newest commit before it.
+TEST_F(BlameWindowTest, AtAMergeThatChangedTheFileItOpensOnThatMerge)
+{
+    TestRepo repo;
+    const std::string merge = repo.mergeChangingBothSides("f.txt");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(popUpShas(window), shasOf(repo, {"log", "--format=%H", "HEAD", "--", "f.txt"}));
+    EXPECT_EQ(window->revisionsPopUp()->currentIndex(), 0);
+    EXPECT_EQ(shownSha(window), sha(merge));
+    EXPECT_EQ(window->timeline()->activeRevisionSha, sha(merge));
+}
+
 TEST_F(BlameWindowTest, OpensWholeOnItsScreenAndRowsStayBesideTheLastLines)
 {
     TestRepo repo;
