@@ -138,20 +138,23 @@ TEST_F(DeleteBranchSheetsTest, ARemoteBranchThatMovedOnTheServerSinceItWasReadIs
         const char* name;
         Sheet open;
         std::function<void(KrelSheetController*)> fill;
+        bool changesNothingHere; // then the sheet stays, with git's reason
     } sheets[] = {
         {"remote branch",
          [](TrackedBranchesOnTwoRemotes& f, const std::shared_ptr<const RepositoryReferences>& references) {
              return new RemoveRemoteBranchController(f.module, {remoteBranchOf(*references, "first/a")}, remotesOf(f.repo),
                                                      {references->localBranches().begin(), references->localBranches().end()});
          },
-         [](KrelSheetController*) {}},
+         [](KrelSheetController*) {},
+         true},
         {"local branch with its upstream",
          [](TrackedBranchesOnTwoRemotes& f, const std::shared_ptr<const RepositoryReferences>& references) {
              return new RemoveLocalBranchController(f.module, {localBranchOf(*references, "a")}, references, remotesOf(f.repo));
          },
          [](KrelSheetController* sheet) {
              static_cast<RemoveLocalBranchController*>(sheet)->deleteRemoteCheckbox->setChecked(true);
-         }},
+         },
+         false},
     };
     for (const auto& c : sheets) {
         SCOPED_TRACE(c.name);
@@ -163,10 +166,17 @@ TEST_F(DeleteBranchSheetsTest, ARemoteBranchThatMovedOnTheServerSinceItWasReadIs
         other.git({"push", "-q", "origin", "a"});
         const auto references = std::make_shared<const RepositoryReferences>(referencesOf(*f.module));
         KrelSheetController* sheet = c.open(f, references);
-        const auto outcome = submit(sheet, [&] { c.fill(sheet); });
-        ASSERT_TRUE(outcome);
-        EXPECT_NE(outcome->kind(), KrelSheetResult::Kind::success);
-        const QString said = outcome->error() ? outcome->error()->description() : QString();
+        QString said;
+        if (c.changesNothingHere) {
+            const auto reason = submitRefused(sheet, [&] { c.fill(sheet); });
+            ASSERT_TRUE(reason);
+            said = *reason;
+        } else {
+            const auto outcome = submit(sheet, [&] { c.fill(sheet); });
+            ASSERT_TRUE(outcome);
+            EXPECT_NE(outcome->kind(), KrelSheetResult::Kind::success);
+            said = outcome->error() ? outcome->error()->description() : QString();
+        }
         EXPECT_TRUE(said.contains("stale info")) << said.toStdString();
         EXPECT_EQ(f.first.revParse("a"), unseen);
         EXPECT_FALSE(f.repo.lines({"for-each-ref", "refs/remotes/first/a"}).empty());
