@@ -181,7 +181,11 @@ void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,
         QMenu* parent = menu;
         for (int i = 0; i + 1 < parts.size(); ++i)
             parent = submenuNamed(parent, parent == menu ? start : 0, parts[i]);
-        QAction* item = parent->addAction(menuText(parts.last()));
+        // Names may repeat: such an item says where its workspace stands, as quick launch does.
+        const QString place = names.count(names[index]) > 1
+                                  ? QObject::tr(" \u2014 Workspace %1 of %2").arg(index + 1).arg(names.size())
+                                  : QString();
+        QAction* item = parent->addAction(menuText(parts.last()) + place);
         item->setCheckable(true);
         item->setChecked(index == activeIndex);
         QObject::connect(item, &QAction::triggered, item, [switchTo, index] { switchTo(index); });

@@ -404,10 +404,14 @@ QRect MainWindow::insideScreen(const QRect& geometry) const
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // Now that the desktop framed it: a frame that does not fit the screen comes inside.
+    // Now that the desktop framed it: a frame that does not fit the screen comes inside, unless
+    // it was moved since it was placed (by more than the desktop's framing does).
     QTimer::singleShot(0, this, [this] {
         const QScreen* shown = screen();
-        if (isVisible() && !isFullScreen() && !isMaximized() && shown &&
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const bool movedSince = (geometry().topLeft() - placedGeometry_.topLeft()).manhattanLength() >
+                                frame.left() + frame.top() + frame.right() + frame.bottom();
+        if (isVisible() && !isFullScreen() && !isMaximized() && shown && !movedSince &&
             !shown->availableGeometry().contains(frameGeometry()))
             place(geometry());
     });

@@ -29,6 +29,10 @@ protected:
                 return box;
         return nullptr;
     }
+    // The clone's tab, its Fetch chosen from the menu: git will warn about an idle hook, and the
+    // remote's side waits for `release`.
+    RepositoryController* startHeldFetchWithWarnings(Remote& remote, TempDir& folder, TestRepo& clone,
+                                                     const std::string& release);
 };
 
 // git skips a hook it cannot run and says so in a hint.
@@ -83,6 +87,23 @@ Start confirmingItsSheet(Start start)
         ASSERT_TRUE(waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Return);
     };
+}
+
+RepositoryController* StepWarningsTest::startHeldFetchWithWarnings(Remote& remote, TempDir& folder, TestRepo& clone,
+                                                                   const std::string& release)
+{
+    TestRepo other = otherClone(remote, folder);
+    pushFromOther(other);
+    placeIdleHook(clone, "reference-transaction");
+    clone.git({"config", "remote.origin.uploadpack",
+               "while [ ! -e '" + release + "' ]; do sleep 0.1; done; git-upload-pack"});
+    RepositoryController* controller = openTab(clone);
+    auto* menu = controller ? tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"))
+                            : nullptr;
+    if (!menu)
+        return nullptr;
+    clickMenuItem(menu, QStringLiteral("Fetch"));
+    return controller;
 }
 
 struct Step {
@@ -205,18 +226,10 @@ TEST_F(StepWarningsTest, WarningsOfAStepEndingUnderAnOpenSheetComeOverIt)
     Remote remote;
     TempDir folder;
     TestRepo clone = cloneWithOrigin(remote, folder);
-    TestRepo other = otherClone(remote, folder);
-    pushFromOther(other);
-    placeIdleHook(clone, "reference-transaction");
     const std::string release = folder.path() + "/release";
-    clone.git({"config", "remote.origin.uploadpack",
-               "while [ ! -e '" + release + "' ]; do sleep 0.1; done; git-upload-pack"});
-    RepositoryController* controller = openTab(clone);
+    RepositoryController* controller = startHeldFetchWithWarnings(remote, folder, clone, release);
     ASSERT_TRUE(controller);
     MainWindow* window = tabOf(controller)->mainWindow();
-    auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
-    ASSERT_TRUE(menu);
-    clickMenuItem(menu, QStringLiteral("Fetch"));
     QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
     QWidget* sheet = nullptr;
     ASSERT_TRUE(waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
@@ -241,19 +254,11 @@ TEST_F(StepWarningsTest, WarningsOfABackgroundTabNameItsRepository)
     Remote remote;
     TempDir folder;
     TestRepo clone = cloneWithOrigin(remote, folder);
-    TestRepo other = otherClone(remote, folder);
-    pushFromOther(other);
-    placeIdleHook(clone, "reference-transaction");
     const std::string release = folder.path() + "/release";
-    clone.git({"config", "remote.origin.uploadpack",
-               "while [ ! -e '" + release + "' ]; do sleep 0.1; done; git-upload-pack"});
-    RepositoryController* controller = openTab(clone);
+    RepositoryController* controller = startHeldFetchWithWarnings(remote, folder, clone, release);
     ASSERT_TRUE(controller);
     KrelWindowController* fetching = tabOf(controller);
     MainWindow* window = fetching->mainWindow();
-    auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
-    ASSERT_TRUE(menu);
-    clickMenuItem(menu, QStringLiteral("Fetch"));
     TestRepo shown;
     shown.commitFile("a.txt", "one\n", "first");
     RepositoryController* front = openTab(shown);

@@ -17,6 +17,7 @@
 #include "Window/MainWindow.h"
 #include "platform/UserDefaults.h"
 #include "ui/GivenServices.h"
+#include "ui/SmallScreen.h"
 #include "ui/OutOfSight.h"
 #include "ui/ReturnOnButtons.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
@@ -24,14 +25,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -41,28 +40,7 @@
 namespace krel::test {
 namespace {
 
-// This suite's process gets a screen of 1,024 by 768 (the offscreen platform's own is 800 by 600).
-class SmallScreen : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const std::string filter = GTEST_FLAG_GET(filter);
-        if (QCoreApplication::instance() || qgetenv("QT_QPA_PLATFORM") != "offscreen"
-            || filter.rfind("SmallScreenWalkTest.", 0) != 0 || !folder_.isValid())
-            return;
-        const QString path = folder_.filePath(QStringLiteral("screens.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
-        file.close();
-        qputenv("QT_QPA_PLATFORM", QFile::encodeName(QStringLiteral("offscreen:configfile=") + path));
-    }
-
-private:
-    QTemporaryDir folder_;
-};
-[[maybe_unused]] const auto* const smallScreen = ::testing::AddGlobalTestEnvironment(new SmallScreen);
+[[maybe_unused]] const auto* const smallScreen = ::testing::AddGlobalTestEnvironment(new SmallScreen("SmallScreenWalkTest"));
 
 // 300 characters without a blank, in folders of fewer than git's 250 a name may have.
 const std::string longName = "long/" + std::string(144, 'a') + "/" + std::string(150, 'b');

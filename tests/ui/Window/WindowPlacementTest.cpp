@@ -8,11 +8,10 @@
 #include "Window/Session/Session.h"
 #include "support/WaitFor.h"
 #include "ui/PopupMenus.h"
+#include "ui/SmallScreen.h"
 
-#include <QFile>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace krel;
@@ -20,28 +19,7 @@ using namespace krel::test;
 
 namespace {
 
-// This suite's process gets a screen of 1,024 by 768 (the offscreen platform's own is 800 by 600).
-class SmallScreen : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const std::string filter = GTEST_FLAG_GET(filter);
-        if (QCoreApplication::instance() || qgetenv("QT_QPA_PLATFORM") != "offscreen"
-            || filter.rfind("WindowPlacementTest.", 0) != 0 || !folder_.isValid())
-            return;
-        const QString path = folder_.filePath(QStringLiteral("screens.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
-        file.close();
-        qputenv("QT_QPA_PLATFORM", QFile::encodeName(QStringLiteral("offscreen:configfile=") + path));
-    }
-
-private:
-    QTemporaryDir folder_;
-};
-[[maybe_unused]] const auto* const smallScreen = ::testing::AddGlobalTestEnvironment(new SmallScreen);
+[[maybe_unused]] const auto* const smallScreen = ::testing::AddGlobalTestEnvironment(new SmallScreen("WindowPlacementTest"));
 
 class WindowPlacementTest : public WindowTest {
 protected:

@@ -111,6 +111,31 @@ TEST_F(WindowsAndWorkspacesTest, SwitchingWorkspacesGivesEachWindowItsOwnFrame)
     EXPECT_EQ(windowsInOrder()[1]->frame(), second);
 }
 
+// Two workspaces of one name read apart in the toolbar's menu, and the second is the one chosen.
+TEST_F(WindowsAndWorkspacesTest, WorkspacesOfOneNameReadApartInTheToolbarMenu)
+{
+    windowOf({&a}, QRectF(300, 300, 640, 400));
+    Session session = manager().session;
+    session.workspaces = {Workspace{QStringLiteral("Work"), {}, -1}, Workspace{QStringLiteral("Same"), {}, -1},
+                          Workspace{QStringLiteral("Same"), {Window{QRectF(10, 20, 660, 420), false, {canonical(b)}, 0}}, 0}};
+    session.activeWorkspaceIndex = 0;
+    manager().session = session;
+    MainWindow* window = mainWindows().front();
+    QToolButton* button = window->toolbarManager()->workspacesPopUpButton();
+    window->toolbarManager()->menuNeedsUpdate(button->menu());
+    QStringList texts;
+    QAction* second = nullptr;
+    for (QAction* entry : button->menu()->actions())
+        if (entry->isCheckable()) {
+            texts << entry->text();
+            second = texts.size() == 3 ? entry : second;
+        }
+    EXPECT_EQ(texts, (QStringList{"Work", "Same \u2014 Workspace 2 of 3", "Same \u2014 Workspace 3 of 3"}));
+    ASSERT_TRUE(second);
+    second->trigger();
+    EXPECT_TRUE(waitFor([&] { return manager().session.activeWorkspaceIndex == 2 && tabShowing(b.path()); }));
+}
+
 // Moved out of a window as wide as the screen, the new window stepped right and ran off it, and
 // came back there after every restart.
 TEST_F(WindowsAndWorkspacesTest, ATabMovedOutOfAFullWidthWindowGetsAWindowWholeOnTheScreenAlsoAfterARestart)
