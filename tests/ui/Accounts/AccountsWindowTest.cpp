@@ -183,6 +183,25 @@ TEST_F(AccountsWindowTest, LoggingOutDropsTheEntryAndItsTokenAndSelectsTheRowAbo
     EXPECT_FALSE(secretToolLookup("krel:" + server_.url().toString() + ".ann.accesstoken", "ann").isEmpty());
 }
 
+// Tab leaves the list for the next control, forward and back, instead of going round its cells.
+TEST_F(AccountsWindowTest, TabLeavesTheListOfAccounts)
+{
+    add(RemoteType::GitHubEnterprise, "ann", "good");
+    add(RemoteType::GitLabServer, "bob", "gl");
+    auto accounts = window();
+    accounts->show();
+    accounts->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(accounts.get()));
+    QTableWidget* table = accounts->tableView();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 0)).center());
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        QTest::keyClick(table, key);
+        EXPECT_NE(QApplication::focusWidget(), table) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        EXPECT_EQ(table->currentRow(), 1);
+    }
+}
+
 // The Delete key on the chosen account asks as the "−" button does, Return keeping the token.
 TEST_F(AccountsWindowTest, DeleteKeyOnTheListAsksToLogOutOfTheChosenAccount)
 {
