@@ -18,6 +18,7 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/ButtonKeys.h"
+#include "Widgets/Accessibility/TabLeavesRowLists.h"
 #include "Widgets/Accessibility/KeysPassedOn.h"
 #include "Widgets/Menus/KeyboardContextMenu.h"
 #include "platform/ChildProcessGroups.h"
@@ -115,6 +116,7 @@ int main(int argc, char* argv[])
     // After the application's own: the last installed answers first.
     accessibility::installRoles();
     accessibility::installButtonKeys();
+    accessibility::letTabLeaveRowLists();
     highlightFirstItemOfKeyboardMenus();
     accessibility::reportFocusOfKeysOnly();
     accessibility::stopKeysPassingOn();

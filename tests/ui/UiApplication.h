@@ -6,6 +6,7 @@
 #include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/KeysPassedOn.h"
 #include "Widgets/Accessibility/ButtonKeys.h"
+#include "Widgets/Accessibility/TabLeavesRowLists.h"
 #include "Widgets/Menus/KeyboardContextMenu.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ inline QApplication& uiApplication()
         QApplication::setStyle(QStringLiteral("Fusion"));
         accessibility::installRoles();
         accessibility::installButtonKeys();
+        accessibility::letTabLeaveRowLists();
         highlightFirstItemOfKeyboardMenus();
         accessibility::reportFocusOfKeysOnly();
         accessibility::stopKeysPassingOn();

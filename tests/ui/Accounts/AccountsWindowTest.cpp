@@ -91,6 +91,16 @@ protected:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
         return waitForStatus(window);
     }
+    // Ann's and Bob's accounts in the window shown with the keys; null when it did not get them.
+    std::unique_ptr<AccountsWindowController> activeWindowOfAnnAndBob()
+    {
+        add(RemoteType::GitHubEnterprise, "ann", "good");
+        add(RemoteType::GitLabServer, "bob", "gl");
+        auto accounts = window();
+        accounts->show();
+        accounts->activateWindow();
+        return QTest::qWaitForWindowActive(accounts.get()) ? std::move(accounts) : nullptr;
+    }
     // Ann's token is good, Eve's is turned down; the window shows Ann's answer.
     std::unique_ptr<AccountsWindowController> shownWindowOfAnnAndEve()
     {
@@ -183,15 +193,26 @@ TEST_F(AccountsWindowTest, LoggingOutDropsTheEntryAndItsTokenAndSelectsTheRowAbo
     EXPECT_FALSE(secretToolLookup("krel:" + server_.url().toString() + ".ann.accesstoken", "ann").isEmpty());
 }
 
+// Tab leaves the list for the next control, forward and back, instead of going round its cells.
+TEST_F(AccountsWindowTest, TabLeavesTheListOfAccounts)
+{
+    auto accounts = activeWindowOfAnnAndBob();
+    ASSERT_TRUE(accounts);
+    QTableWidget* table = accounts->tableView();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 0)).center());
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        QTest::keyClick(table, key);
+        EXPECT_NE(QApplication::focusWidget(), table) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        EXPECT_EQ(table->currentRow(), 1);
+    }
+}
+
 // The Delete key on the chosen account asks as the "−" button does, Return keeping the token.
 TEST_F(AccountsWindowTest, DeleteKeyOnTheListAsksToLogOutOfTheChosenAccount)
 {
-    add(RemoteType::GitHubEnterprise, "ann", "good");
-    add(RemoteType::GitLabServer, "bob", "gl");
-    auto accounts = window();
-    accounts->show();
-    accounts->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(accounts.get()));
+    auto accounts = activeWindowOfAnnAndBob();
+    ASSERT_TRUE(accounts);
     QTableWidget* table = accounts->tableView();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 1)).center());
     ASSERT_EQ(QApplication::focusWidget(), table);
