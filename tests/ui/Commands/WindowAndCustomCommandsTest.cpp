@@ -5,6 +5,7 @@
 #include "Commands/Windows/OpenRepositoryWebsite.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Git/Commands/Repository/Repository.h"
+#include "Git/Repository/DraftSaves.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/CustomCommands/CustomCommandAction.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <future>
 
 namespace krel::test {
 namespace {
@@ -135,6 +138,40 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryOpensInTheWindowItWasChosenIn)
         << tabPaths(window->mainWindow()).join(", ").toStdString();
     EXPECT_EQ(QDir(tabPaths(window->mainWindow()).last()), QDir(QString::fromStdString(fresh)));
     EXPECT_EQ(repo.git({"-C", fresh, "rev-parse", "--is-inside-work-tree"}), "true\n");
+}
+
+// A new repository's tab reads its settings at once, while the disk still writes a message typed
+// in another repository: the GUI thread does not wait for that save.
+TEST_F(WindowAndCustomCommandsTest, ANewRepositoryOpensWhileAnotherRepositorysDraftIsStillBeingSaved)
+{
+    const TempDir folder;
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* window = tabOf(controller);
+    window->mainWindow()->show();
+    window->mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->mainWindow()));
+    // A slow disk: the message typed in the first repository is still on its way.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto releaseOnExit = qScopeGuard([&] { release.set_value(); });
+    DraftSaves::afterSaves([released] { released.wait_for(std::chrono::seconds(20)); });
+    DraftSaves::keepMessage(controller->document()->gitModule(), QStringLiteral("Typed in the first repository"));
+
+    const std::string fresh = folder.file("fresh");
+    QDir().mkpath(QString::fromStdString(fresh));
+    ShowCreateRepositorySheetCommand::execute(window);
+    ASSERT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), fresh));
+    ASSERT_TRUE(waitFor([&] { return tabPaths(window->mainWindow()).size() == 2; }, 10000));
+    EXPECT_EQ(released.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the tab waited for the save";
+    releaseOnExit.dismiss();
+    release.set_value();
+    EXPECT_TRUE(waitFor([&] {
+        return testWaitsFor([&] { return RepositorySettings::load(*controller->document()->gitModule()); })->values().draftMessage ==
+               "Typed in the first repository";
+    }));
 }
 
 TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInitialiseIt)
