@@ -23,6 +23,7 @@
 #include "Window/KrelWindowController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sidebar/Items/SidebarItem.h"
+#include "Sidebar/Items/SubmoduleSidebarItem.h"
 #include "Sidebar/SidebarController.h"
 #include "platform/UserDefaults.h"
 #include "Window/MainWindow.h"
@@ -964,14 +965,14 @@ TEST_F(CommitViewTest, AChangedSubmoduleStaysMarkedInTheSidebarAfterACommit)
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     SidebarController* sidebar = tabOf(controller)->sidebar();
-    const auto libRowTitle = [&]() -> QString {
+    const auto libMarkedChanged = [&] {
         for (const SidebarItem* top : sidebar->items())
             if (top->title == "Submodules")
                 for (const SidebarItemPtr& row : static_cast<const FolderSidebarItem*>(top)->children)
-                    return row->title;
-        return {};
+                    return row->title == "lib" && static_cast<const SubmoduleSidebarItem*>(row.get())->isDirty();
+        return false;
     };
-    ASSERT_TRUE(waitFor([&] { return libRowTitle() == "lib*"; })) << libRowTitle().toStdString();
+    ASSERT_TRUE(waitFor(libMarkedChanged));
 
     typeAndCommit(view, "Only a", "");
     ASSERT_TRUE(waitFor([&] { return repo.git({"log", "-1", "--format=%s"}) == "Only a\n"; }));
@@ -979,7 +980,7 @@ TEST_F(CommitViewTest, AChangedSubmoduleStaysMarkedInTheSidebarAfterACommit)
     ASSERT_TRUE(waitForRefresh(controller));
     ASSERT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->document()->repositoryData(); }));
     EXPECT_EQ(repo.git({"status", "--porcelain"}), " M lib\n");
-    EXPECT_EQ(libRowTitle(), "lib*");
+    EXPECT_TRUE(libMarkedChanged());
 }
 
 // A submodule whose folder was deleted in a terminal says so and how to get it back.
