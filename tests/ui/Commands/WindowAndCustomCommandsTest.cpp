@@ -5,7 +5,6 @@
 #include "Commands/Windows/OpenRepositoryWebsite.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/Repository/DraftSaves.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/CustomCommands/CustomCommandAction.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
@@ -19,6 +18,7 @@
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
 #include "support/TestWaitsHere.h"
+#include "ui/HeldDraftSaves.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -30,8 +30,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-
-#include <future>
 
 namespace krel::test {
 namespace {
@@ -153,11 +151,7 @@ TEST_F(WindowAndCustomCommandsTest, ANewRepositoryOpensWhileAnotherRepositorysDr
     window->mainWindow()->show();
     window->mainWindow()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->mainWindow()));
-    // A slow disk: the message typed in the first repository is still on its way.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    auto releaseOnExit = qScopeGuard([&] { release.set_value(); });
-    DraftSaves::afterSaves([released] { released.wait_for(std::chrono::seconds(20)); });
+    HeldDraftSaves saves;
     DraftSaves::keepMessage(controller->document()->gitModule(), QStringLiteral("Typed in the first repository"));
 
     const std::string fresh = folder.file("fresh");
@@ -165,9 +159,8 @@ TEST_F(WindowAndCustomCommandsTest, ANewRepositoryOpensWhileAnotherRepositorysDr
     ShowCreateRepositorySheetCommand::execute(window);
     ASSERT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), fresh));
     ASSERT_TRUE(waitFor([&] { return tabPaths(window->mainWindow()).size() == 2; }, 10000));
-    EXPECT_EQ(released.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the tab waited for the save";
-    releaseOnExit.dismiss();
-    release.set_value();
+    EXPECT_TRUE(saves.holding()) << "the tab waited for the save";
+    saves.release();
     EXPECT_TRUE(waitFor([&] {
         return testWaitsFor([&] { return RepositorySettings::load(*controller->document()->gitModule()); })->values().draftMessage ==
                "Typed in the first repository";

@@ -15,7 +15,6 @@
 #include "Diff/Text/Layouts/FileViewHeaderController.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
-#include "Git/Repository/DraftSaves.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositorySettings.h"
 #include "Jobs/Job.h"
@@ -37,6 +36,7 @@
 #include "ui/ChosenGit.h"
 #include "ui/CommitView/MessagePaste.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/HeldDraftSaves.h"
 #include "ui/PopupMenus.h"
 #include "ui/TabWalk.h"
 
@@ -58,7 +58,6 @@
 #include <QToolButton>
 
 #include <filesystem>
-#include <future>
 
 namespace krel::test {
 namespace {
@@ -759,11 +758,7 @@ TEST_F(CommitViewTest, ATabOpenedWhileItsDraftIsStillBeingSavedNeitherWaitsForIt
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     ASSERT_TRUE(activateWindowOf(view));
-    // A slow disk: the saves wait behind this one until the test has looked.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    auto releaseOnExit = qScopeGuard([&] { release.set_value(); });
-    DraftSaves::afterSaves([released] { released.wait_for(std::chrono::seconds(20)); });
+    HeldDraftSaves saves;
     view->messageTextView()->setFocus();
     QTest::keyClicks(view->messageTextView(), QStringLiteral("Typed in the closed tab"));
     view->amendCheckBox()->setFocus();
@@ -786,8 +781,8 @@ TEST_F(CommitViewTest, ATabOpenedWhileItsDraftIsStillBeingSavedNeitherWaitsForIt
     RepositoryController* reopened = tab->repositoryController();
     ASSERT_TRUE(waitForRefresh(reopened));
     clickMenuItem(viewMenu, QStringLiteral("Hide Tags"));
-    releaseOnExit.dismiss();
-    release.set_value();
+    EXPECT_TRUE(saves.holding()) << "the tab waited for the save";
+    saves.release();
 
     CommitController* shown = commitViewOf(reopened);
     ASSERT_TRUE(shown);
