@@ -122,6 +122,18 @@ protected:
         return shownSheet<Sheet>(controller);
     }
 
+    // The sheet `item` of the toolbar's branch or stash menu opens.
+    template <class Sheet>
+    static Sheet* fromToolbarMenu(RepositoryController* controller, DropdownButton* (ToolbarManager::*button)() const,
+                                  const QString& item)
+    {
+        ToolbarManager* toolbar = tabOf(controller)->mainWindow()->toolbarManager();
+        QMenu* menu = (toolbar->*button)()->menu();
+        toolbar->menuNeedsUpdate(menu);
+        clickMenuItem(menu, item);
+        return shownSheet<Sheet>(controller);
+    }
+
     // The sheet `item` of the sidebar's menu on the row at `path` opens.
     template <class Sheet>
     static Sheet* fromSidebarMenu(RepositoryController* controller, const QString& path, const QString& item)
@@ -209,11 +221,8 @@ TEST_F(FailedRunComesBackAsTypedTest, SaveSnapshot)
     UserDefaults::standard().set(PreferenceKey::saveStashSheetStageNewFiles, true);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ToolbarManager* toolbar = tabOf(controller)->mainWindow()->toolbarManager();
-    QMenu* menu = toolbar->stashDropdownButton()->menu();
-    toolbar->menuNeedsUpdate(menu);
-    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Save Snapshot…")));
-    auto* sheet = shownSheet<SaveSnapshotController>(controller);
+    auto* sheet = fromToolbarMenu<SaveSnapshotController>(controller, &ToolbarManager::stashDropdownButton,
+                                                          QStringLiteral("Save Snapshot…"));
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->stageNewFilesCheckbox->isChecked());
     QLineEdit* field = sheet->stashMessageTextField;
@@ -243,11 +252,8 @@ TEST_F(FailedRunComesBackAsTypedTest, LeanBranchingFinish)
     repo.commit("work", {{"t.txt", "t\n"}});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ToolbarManager* toolbar = tabOf(controller)->mainWindow()->toolbarManager();
-    QMenu* menu = toolbar->branchDropdownButton()->menu();
-    toolbar->menuNeedsUpdate(menu);
-    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Finish 'topic' (Merge into 'main')…")));
-    auto* sheet = shownSheet<LeanBranchingFinishController>(controller);
+    auto* sheet = fromToolbarMenu<LeanBranchingFinishController>(controller, &ToolbarManager::branchDropdownButton,
+                                                                 QStringLiteral("Finish 'topic' (Merge into 'main')…"));
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "refs/heads/main.lock"));
@@ -321,29 +327,49 @@ TEST_F(FailedRunComesBackAsTypedTest, ResetBranch)
     EXPECT_EQ(repo.revParse("main"), repo.revParse("topic"));
 }
 
-TEST_F(FailedRunComesBackAsTypedTest, Revert)
-{
-    TestRepo repo;
-    withTopic(repo);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    auto* sheet = fromRevisionMenu<RevertController>(controller, repo, "main", "Revert Commit…");
-    ASSERT_TRUE(sheet);
-    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock"));
-    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Revert \"on main\"\n");
-}
 
-TEST_F(FailedRunComesBackAsTypedTest, CherryPick)
+
+// Operations on main beside topic, each from the menu the user takes, Submit pressed while git
+// cannot take the index lock.
+TEST_F(FailedRunComesBackAsTypedTest, OperationsBesideATopic)
 {
-    TestRepo repo;
-    withTopic(repo);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    auto* sheet = fromRevisionMenu<CherryPickController>(controller, repo, "topic", "Cherry-pick Commit…");
-    ASSERT_TRUE(sheet);
-    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock"));
-    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "on topic\n");
-    EXPECT_EQ(fileBytes(repo.file("t.txt")), "t\n");
+    struct Walk {
+        const char* name;
+        std::function<KrelSheetController*(RepositoryController*, TestRepo&)> open;
+        std::function<void(TestRepo&)> expectRun;
+    };
+    const Walk walks[] = {
+        {"revert",
+         [](RepositoryController* controller, TestRepo& repo) -> KrelSheetController* {
+             return fromRevisionMenu<RevertController>(controller, repo, "main", "Revert Commit…");
+         },
+         [](TestRepo& repo) { EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Revert \"on main\"\n"); }},
+        {"cherry-pick",
+         [](RepositoryController* controller, TestRepo& repo) -> KrelSheetController* {
+             return fromRevisionMenu<CherryPickController>(controller, repo, "topic", "Cherry-pick Commit…");
+         },
+         [](TestRepo& repo) {
+             EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "on topic\n");
+             EXPECT_EQ(fileBytes(repo.file("t.txt")), "t\n");
+         }},
+        {"rebase",
+         [](RepositoryController* controller, TestRepo&) -> KrelSheetController* {
+             return fromSidebarMenu<RebaseController>(controller, "Branches > topic", "Rebase on 'topic'…");
+         },
+         [](TestRepo& repo) { EXPECT_EQ(repo.revParse("main~1"), repo.revParse("topic")); }},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        TestRepo repo;
+        withTopic(repo);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        KrelSheetController* sheet = walk.open(controller, repo);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock"));
+        walk.expectRun(repo);
+    }
 }
 
 // git refuses to merge over a local change of a file the merge writes: nothing is begun.
@@ -366,18 +392,6 @@ TEST_F(FailedRunComesBackAsTypedTest, Merge)
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "from topic\n");
 }
 
-TEST_F(FailedRunComesBackAsTypedTest, Rebase)
-{
-    TestRepo repo;
-    withTopic(repo);
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    auto* sheet = fromSidebarMenu<RebaseController>(controller, "Branches > topic", "Rebase on 'topic'…");
-    ASSERT_TRUE(sheet);
-    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
-    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock"));
-    EXPECT_EQ(repo.revParse("main~1"), repo.revParse("topic"));
-}
 
 TEST_F(FailedRunComesBackAsTypedTest, CreateBranch)
 {
@@ -446,11 +460,8 @@ TEST_F(FailedRunComesBackAsTypedTest, FinishGitFlowFeature)
     repo.commit("login form", {{"login.txt", "form\n"}});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ToolbarManager* toolbar = tabOf(controller)->mainWindow()->toolbarManager();
-    QMenu* menu = toolbar->branchDropdownButton()->menu();
-    toolbar->menuNeedsUpdate(menu);
-    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Finish 'feature/login'…")));
-    auto* sheet = shownSheet<GitFlowFinishController>(controller);
+    auto* sheet = fromToolbarMenu<GitFlowFinishController>(controller, &ToolbarManager::branchDropdownButton,
+                                                           QStringLiteral("Finish 'feature/login'…"));
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock", [&] {
