@@ -73,7 +73,8 @@ private:
             if (above->window() == anchor) {
                 QTimer::singleShot(0, menu, [menu, dialog = QPointer<QWidget>(const_cast<QWidget*>(modal))] {
                     menu->close();
-                    if (dialog && dialog->isVisible())
+                    // The keys go back to the dialog, while it is still the one on top.
+                    if (dialog && dialog->isVisible() && dialog == QApplication::activeModalWidget())
                         dialog->activateWindow();
                 });
                 return;

@@ -228,6 +228,8 @@ TEST_F(FocusPathTest, AMenuOfTheWindowBeneathASheetLeavesTheKeysToTheSheet)
     ASSERT_TRUE(first && first->actionInterface());
     first->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     EXPECT_TRUE(waitFor([] { return !QApplication::activePopupWidget(); }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->branchNameTextField.data(); }))
+        << FocusPath::said(QApplication::focusWidget()).toStdString();
     QTest::keyClicks(nullptr, QStringLiteral("named"));
     EXPECT_EQ(sheet->branchNameTextField->text(), QStringLiteral("named"));
     QTest::keyClick(sheet, Qt::Key_Escape);
