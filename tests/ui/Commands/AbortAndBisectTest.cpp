@@ -320,8 +320,9 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         EXPECT_TRUE(waitForJobs(controller));
         EXPECT_EQ(fileBytes(repo.file("c.txt")), repo.git({"show", "HEAD:c.txt"}));
         EXPECT_EQ(repo.git({"status", "--porcelain"}), c.losesOtherChanges ? "" : " M a.txt\n");
-        if (c.undoesAPick)
+        if (c.undoesAPick) {
             EXPECT_EQ(repo.revParse("HEAD"), start);
+        }
     }
 }
 

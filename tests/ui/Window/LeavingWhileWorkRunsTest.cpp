@@ -589,8 +589,9 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCa
                 }
             }
             EXPECT_TRUE(waitFor([] { return !shownQuestion(); }));
-            if (way.leaveTitle)
+            if (way.leaveTitle) {
                 EXPECT_EQ(question, asked);
+            }
             QCoreApplication::processEvents();
             ASSERT_TRUE(kept);
             EXPECT_TRUE(kept->isVisible());

@@ -200,13 +200,13 @@ TEST_F(WindowManagerTest, NewWindowsWithTheDefaultFrameOrMostlyOffScreenAreCentr
         std::optional<QRectF> placed; // where it comes, when not where it was asked
     };
     const Case cases[] = {
-        {std::nullopt, true}, // a fresh session still has the default frame
-        {Session::defaultLastWindowFrame, true},
-        {kept.translated(screen.width() - 200, 0), true},
+        {std::nullopt, true, std::nullopt}, // a fresh session still has the default frame
+        {Session::defaultLastWindowFrame, true, std::nullopt},
+        {kept.translated(screen.width() - 200, 0), true, std::nullopt},
         // Mostly on the screen: moved in just as far as it stood out.
         {kept.translated(screen.width() - kept.width() / 2 - 100, 0), false,
          QRectF(screen.right() + 1 - kept.width(), kept.top(), kept.width(), kept.height())},
-        {kept, false},
+        {kept, false, std::nullopt},
     };
     manager().session.lastWindowFrame = Session::defaultLastWindowFrame;
     for (const Case& c : cases) {
