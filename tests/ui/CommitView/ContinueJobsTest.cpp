@@ -253,9 +253,10 @@ TEST_F(ContinueJobsTest, AnEmptiedStepOfASquashGroupLeavesTheGroupItsMessage)
             const char* name = skip ? "skipCommitAlert" : "emptiedStepAlert";
             QPointer<QMessageBox> alert;
             ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>(name)) && alert->isVisible(); }));
-            if (!skip)
+            if (!skip) {
                 EXPECT_TRUE(alert->informativeText().endsWith("with its message?" + QString::fromUtf8(test.note)))
                     << alert->informativeText().toStdString();
+            }
             for (QAbstractButton* button : alert->buttons())
                 if (button->text() == test.answer)
                     QTest::mouseClick(button, Qt::LeftButton);
