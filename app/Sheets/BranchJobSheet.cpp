@@ -1,5 +1,6 @@
 #include "Sheets/BranchJobSheet.h"
 
+#include "Sheets/Errors/GitOutputHints.h"
 #include "Sheets/OnDisk/ReferencesOnDisk.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
@@ -38,7 +39,7 @@ void BranchJobSheet::Handle::post(std::function<void(BranchJobSheet&)> action) c
 void BranchJobSheet::Handle::refuse(JobMonitor& monitor, const ResultError& reason) const
 {
     monitor.fail(reason.description());
-    post([text = reason.description()](BranchJobSheet& sheet) { sheet.resumeInput(text); });
+    post([text = GitOutputHints::explained(reason.description())](BranchJobSheet& sheet) { sheet.resumeInput(text); });
 }
 
 void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const GitResult<std::monostate>& outcome,

@@ -12,6 +12,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/Errors/ErrorHeadline.h"
+#include "Sheets/Errors/GitOutputHints.h"
 #include "Sheets/Tabs/ErrorRepairs.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "platform/Consts.h"
@@ -55,31 +56,6 @@ QString joinLines(const QString& first, const QString& second)
     if (second.isEmpty())
         return first;
     return first + u'\n' + second;
-}
-
-// git names a lease that no longer holds only "stale info"; a user needs to hear what happened and
-// what to do next.
-QString withLeaseHint(const QString& output)
-{
-    if (!output.contains(QLatin1String("(stale info)")))
-        return output;
-    return output + QStringLiteral("\nkrel: the branch on the remote is no longer where it was when the push was "
-                                   "prepared: someone else pushed to it.\nkrel: the force push was refused so that "
-                                   "their commits are not lost.\nkrel: fetch, look at their commits, then pull or "
-                                   "push again.");
-}
-
-// With the merge's autostash git names `git stash pop`, but the changes wait outside the stash list
-// and come back by themselves: popping would take someone else's stash, or fail.
-QString withAutostashHint(const QString& output)
-{
-    const QString gitHint = QStringLiteral("When finished, apply stashed changes with `git stash pop`");
-    if (!output.contains(gitHint))
-        return output;
-    QStringList lines = output.split(u'\n');
-    lines.removeAll(gitHint);
-    return lines.join(u'\n') + QStringLiteral("\nkrel: your local changes were set aside; git puts them back once "
-                                              "the merge is committed or aborted.");
 }
 
 bool isGitFlowShFlagsFailure(const ResultError& error)
@@ -203,9 +179,9 @@ QString ErrorWindowController::text(const ResultError& error)
         return xcodeMessage();
     case Kind::gitUnknownError:
     case Kind::tagMismatch:
-        return withAutostashHint(withLeaseHint(joinLines(error.stdoutText, error.stderrText)));
+        return GitOutputHints::explained(joinLines(error.stdoutText, error.stderrText));
     case Kind::gitCallbackUnknownError:
-        return withLeaseHint(error.text);
+        return GitOutputHints::explained(error.text);
     case Kind::gitCommitFailed:
         return error.error;
     case Kind::connectionError: {

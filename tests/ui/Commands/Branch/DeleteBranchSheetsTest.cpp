@@ -2,6 +2,8 @@
 
 #include "Commands/Branch/Removal/RemoveLocalBranchController.h"
 #include "Commands/Branch/Removal/RemoveRemoteBranchController.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Window/KrelWindowController.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -175,9 +177,15 @@ TEST_F(DeleteBranchSheetsTest, ARemoteBranchThatMovedOnTheServerSinceItWasReadIs
             const auto outcome = submit(sheet, [&] { c.fill(sheet); });
             ASSERT_TRUE(outcome);
             EXPECT_NE(outcome->kind(), KrelSheetResult::Kind::success);
-            said = outcome->error() ? outcome->error()->description() : QString();
+            ASSERT_TRUE(outcome->error());
+            // What the window shows for the failure the sheet ended with.
+            said = tab->showError(*outcome->error())->errorTextView()->toPlainText();
         }
+        // git's words, and what they mean for a deletion: nothing was force pushed.
         EXPECT_TRUE(said.contains("stale info")) << said.toStdString();
+        EXPECT_TRUE(said.contains("it was not deleted")) << said.toStdString();
+        EXPECT_TRUE(said.contains("fetch to see their commits")) << said.toStdString();
+        EXPECT_FALSE(said.contains("force push")) << said.toStdString();
         EXPECT_EQ(f.first.revParse("a"), unseen);
         EXPECT_FALSE(f.repo.lines({"for-each-ref", "refs/remotes/first/a"}).empty());
     }
