@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace krel;
 
 namespace krel::CommandSupport {
@@ -285,15 +287,23 @@ std::function<bool()> dataFirstWhileListShown(SheetHost& host)
 
 namespace {
 
-// A window keeps the place it was given (its saved frame, or one on its screen) unless another
-// window of the tab's is there already: then it steps down and right until none covers it
-// exactly, back to the top left where the screen ends.
+// A window keeps the place it was given (its saved frame, or one on its screen); one given none
+// opens centred over the tab's window, on its screen. Where another window of the tab's is
+// already, it steps down and right until none covers it exactly, back to the top left where the
+// screen ends.
 void placeBesideOthers(QWidget* parent, QWidget* window)
 {
     QScreen* screen = parent ? parent->window()->screen() : nullptr;
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
+    if (!window->testAttribute(Qt::WA_Moved)) {
+        QRect centred(QPoint(), window->size().boundedTo(available.size()));
+        centred.moveCenter(parent->window()->geometry().center());
+        centred.moveLeft(std::clamp(centred.left(), available.left(), available.right() + 1 - centred.width()));
+        centred.moveTop(std::clamp(centred.top(), available.top(), available.bottom() + 1 - centred.height()));
+        window->setGeometry(centred);
+    }
     const auto taken = [parent, window](QPoint point) {
         for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (other != window && other->isWindow() && other->isVisible() && other->geometry().topLeft() == point)
@@ -324,6 +334,10 @@ void showBesideTab(SheetHost& host, QWidget* window)
     placeBesideOthers(parent, window);
     keepWithTabRepository(host, window);
     window->show();
+    // Asked for, so it comes in front with the keys even when the window manager gives them back
+    // to the main window as a closing palette goes.
+    window->raise();
+    window->activateWindow();
 }
 
 void keepWithTabRepository(SheetHost& host, QWidget* window)

@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "CustomCommands/ConfirmRemoval.h"
+#include "Sheets/Confirmation.h"
 #include "CustomCommands/CustomCommandActionButton.h"
 #include "CustomCommands/CustomCommandHelpTexts.h"
 #include "CustomCommands/EditCustomCommandActionWindowController.h"
@@ -322,7 +323,7 @@ void CustomCommandsPreferencesController::viewWillAppear()
                             "Commit\t\tvisible in commit context menu", "File\t\t\tvisible in file context menu",
                             "Submodule\tvisible in submodule context menu"});
     osPopUp_->clear();
-    osPopUp_->addItems({"Any", "MacOS", "Windows"});
+    osPopUp_->addItems({"Any", "MacOS", "Windows", "Linux"});
     showFallback(noSelection);
     customCommands.clear();
     if (!localMode) {
@@ -451,6 +452,7 @@ void CustomCommandsPreferencesController::showSelection()
         localRadio_->setChecked(!command.shared);
         osPopUp_->setCurrentIndex(command.os == CustomCommand::OS::mac       ? 1
                                   : command.os == CustomCommand::OS::windows ? 2
+                                  : command.os == CustomCommand::OS::linux   ? 3
                                                                              : 0);
         updateLocation(command.shared);
     }
@@ -556,7 +558,10 @@ void CustomCommandsPreferencesController::applyDetails()
     auto command = std::make_shared<CustomCommand>();
     if (localMode) {
         const int os = osPopUp_->currentIndex();
-        command->os = os == 1 ? CustomCommand::OS::mac : os == 2 ? CustomCommand::OS::windows : CustomCommand::OS::any;
+        command->os = os == 1   ? CustomCommand::OS::mac
+                      : os == 2 ? CustomCommand::OS::windows
+                      : os == 3 ? CustomCommand::OS::linux
+                                : CustomCommand::OS::any;
     } else {
         // the pane offers no OS choice for global commands, so it keeps theirs
         command->os = current.os;
@@ -616,9 +621,9 @@ void CustomCommandsPreferencesController::addCustomCommand(Target target)
 void CustomCommandsPreferencesController::removeSelectedItem()
 {
     const int row = selectedRow();
-    if (!window() || row < 0)
+    if (!window() || row < 0 || size_t(row) >= customCommands.size())
         return;
-    confirmRemoval(window(), tr("Do you want to remove the selected custom command?"), [this, row] {
+    confirmRemoval(window(), Confirmation::removalQuestion("custom command", customCommands[size_t(row)]->name), [this, row] {
         if (size_t(row) >= customCommands.size())
             return;
         customCommands.erase(customCommands.begin() + row);

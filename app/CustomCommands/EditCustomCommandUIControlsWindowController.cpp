@@ -2,6 +2,7 @@
 
 #include "CustomCommands/AlertSheetLayout.h"
 #include "CustomCommands/ConfirmRemoval.h"
+#include "Sheets/Confirmation.h"
 #include "CustomCommands/CustomCommandHelpTexts.h"
 #include "Widgets/Buttons/CheckQuietly.h"
 #include "Widgets/Views/DeleteKey.h"
@@ -410,9 +411,9 @@ void EditCustomCommandUIControlsWindowController::addCheckBoxControl()
 void EditCustomCommandUIControlsWindowController::removeSelectedItem()
 {
     const int row = selectedRow();
-    if (row < 0)
+    if (row < 0 || size_t(row) >= controls_.size())
         return;
-    confirmRemoval(this, tr("Do you want to remove the selected control?"), [this, row] {
+    confirmRemoval(this, Confirmation::removalQuestion("control", controls_[size_t(row)]->title), [this, row] {
         if (size_t(row) >= controls_.size())
             return;
         controls_.erase(controls_.begin() + row);

@@ -253,7 +253,10 @@ void GeneralPreferencesController::reloadTable()
         }
         table_->setItem(row, 0, item);
     }
-    deleteButton_->setVisible(sourceDirs_.size() >= 2);
+    // Shown even then, so that the list reads as one that can shrink, and says why it cannot.
+    const bool deletable = sourceDirs_.size() >= 2;
+    deleteButton_->setEnabled(deletable);
+    deleteButton_->setToolTip(deletable ? QString() : tr("Krel keeps at least one source folder"));
 }
 
 void GeneralPreferencesController::selectRow(int row)
@@ -316,7 +319,7 @@ void GeneralPreferencesController::changeSourceDir(int row, const QString& chose
 
 void GeneralPreferencesController::deleteSourceDir(int row)
 {
-    // The last folder stays: the button and the menu item are gone below two.
+    // The last folder stays: the button is disabled and the menu item gone below two.
     if (row < 0 || row >= sourceDirs_.size() || sourceDirs_.size() < 2)
         return;
     const QString path = sourceDirs_[row];

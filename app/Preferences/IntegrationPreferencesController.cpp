@@ -337,6 +337,9 @@ void IntegrationPreferencesController::updateDefaultEditorPopUp(QComboBox* popUp
             selected = popUp->count() - 1;
     }
     popUp->setCurrentIndex(selected);
+    // An empty pop-up would look broken: it says why there is nothing to choose.
+    popUp->setEnabled(popUp->count() > 0);
+    popUp->setPlaceholderText(popUp->count() > 0 ? tr("None") : tr("No application handles these links"));
 }
 
 } // namespace krel

@@ -140,14 +140,13 @@ void PreferencesWindowController::show(int index)
     if (stack_->currentWidget() == pane.view && windowTitle() == pane.title)
         return;
     setWindowTitle(pane.title);
-    // The window takes the size of the pane it shows; its top edge stays where it is.
-    for (int other = 0; other < stack_->count(); ++other)
-        stack_->widget(other)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    pane.view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // One size for every pane, that of the largest, so that switching panes never moves the
+    // window's edges; it only grows, when a pane's content has.
     stack_->setCurrentWidget(pane.view);
     const QPoint topLeft = pos();
     layout()->invalidate();
-    setFixedSize(layout()->totalSizeHint());
+    windowSize_ = windowSize_.expandedTo(layout()->totalSizeHint());
+    setFixedSize(windowSize_);
     if (isVisible())
         move(topLeft);
 }

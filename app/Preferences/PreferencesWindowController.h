@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QSize>
 #include <QWidget>
 
 class QActionGroup;
@@ -51,6 +52,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QActionGroup* group_ = nullptr;
     QStackedWidget* stack_ = nullptr;
+    QSize windowSize_;
 };
 
 } // namespace krel

@@ -297,16 +297,18 @@ void QuickLaunchWindowController::runCommand(const std::vector<std::any>& argume
     const auto& descriptor = commandTextField_->commandDescriptor();
     if (!mainTab_ || !descriptor || !descriptor->converter)
         return;
-    // Runs once the palette is gone, so that what the command opens gets the focus. A
-    // repository-manager tab is offered only what needs no repository, and runs it itself.
-    QTimer::singleShot(0, qApp, [converter = descriptor->converter, arguments, controller = repositoryController_,
+    // Runs once the palette is gone and the keys are back on its window, so that what the
+    // command opens comes after, in front, with the keys. A repository-manager tab is offered
+    // only what needs no repository, and runs it itself.
+    auto converter = descriptor->converter;
+    close();
+    QTimer::singleShot(0, qApp, [converter = std::move(converter), arguments, controller = repositoryController_,
                                  onRepository = bool(repositoryController_), tab = mainTab_] {
         if (controller)
             converter(arguments, CommandSupport::hostOf(controller));
         else if (tab && !onRepository)
             converter(arguments, *tab);
     });
-    close();
 }
 
 bool QuickLaunchWindowController::handleSettingsCommand(const QString& query)

@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -410,9 +411,9 @@ QMessageBox* RepositoryManagerSidebarController::confirmRemoveRepositories(const
     QPointer<RepositoryManagerSidebarController> self(this);
     return Confirmation::ask(
         host_.sheetParent(), QStringLiteral("removeRepositoriesAlert"),
-        n == 1 ? tr("Do you want to remove the selected repository from Krel?")
+        n == 1 ? Confirmation::removalQuestion("repository", QFileInfo(paths[0]).fileName(), " from Krel")
                : tr("Do you want to remove ") + count + tr(" repositories from Krel?"),
-        n == 1 ? tr("The repository will remain on disk") : tr("The repositories will remain on disk"),
+        n == 1 ? tr("The repository will remain on disk: ") + paths[0] : tr("The repositories will remain on disk"),
         n == 1 ? tr("Remove repository") : tr("Remove ") + count + tr(" repositories"), [self, paths] {
             if (self)
                 self->removeRepositoriesConfirmed(paths);
@@ -426,7 +427,7 @@ QMessageBox* RepositoryManagerSidebarController::confirmRemoveFolders(const QStr
     QPointer<RepositoryManagerSidebarController> self(this);
     return Confirmation::ask(
         host_.sheetParent(), QStringLiteral("removeFoldersAlert"),
-        n == 1 ? tr("Do you want to remove the selected folder?") : tr("Do you want to remove ") + count + tr(" folders?"),
+        n == 1 ? Confirmation::removalQuestion("folder", QDir::cleanPath(folders[0])) : tr("Do you want to remove ") + count + tr(" folders?"),
         tr("Included repositories will be removed from Krel."),
         n == 1 ? tr("Remove folder") : tr("Remove ") + count + tr(" folders"), [self, folders] {
             if (!self)

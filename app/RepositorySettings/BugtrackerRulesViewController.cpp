@@ -385,7 +385,7 @@ void BugtrackerRulesViewController::removeSelectedBugtrackerItem()
     if (row < 0)
         return;
     const QString name = bugtrackers_[row].rule.name;
-    Confirmation::ask(window(), QStringLiteral("removeIssueTrackerRuleAlert"), tr("Do you want to remove the selected issue tracker rule?"),
+    Confirmation::ask(window(), QStringLiteral("removeIssueTrackerRuleAlert"), Confirmation::removalQuestion("issue tracker rule", name),
                           tr("You can't undo this action"), tr("Remove"), [this, row, name] {
                               if (row >= bugtrackers_.size() || bugtrackers_[row].rule.name != name)
                                   return;

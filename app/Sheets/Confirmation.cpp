@@ -53,6 +53,12 @@ void guard(KrelSheetController& sheet)
     keepKeysSafe(sheet, *sheet.cancelButton, *sheet.submitButton);
 }
 
+QString removalQuestion(const QString& kind, const QString& name, const QString& whence)
+{
+    const QString what = name.isEmpty() ? "the selected " + kind : "the " + kind + " '" + name + "'";
+    return "Do you want to remove " + what + whence + "?";
+}
+
 QPushButton* safeAnswer(const QWidget* dialog)
 {
     return dialog ? qobject_cast<QPushButton*>(dialog->property(safeAnswerProperty).value<QObject*>()) : nullptr;

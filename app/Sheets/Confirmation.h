@@ -25,6 +25,10 @@ QMessageBox* ask(QWidget* parent, const QString& objectName, const QString& mess
 // A sheet whose Submit destroys work or trusts a peer: its Cancel is the safe answer.
 void guard(KrelSheetController& sheet);
 
+// "Do you want to remove the <kind> '<name>'<whence>?": a removal names what it removes; an
+// empty name reads "the selected <kind>".
+QString removalQuestion(const QString& kind, const QString& name, const QString& whence = {});
+
 // The safe answer of a dialog that asks through here; null for any other dialog.
 QPushButton* safeAnswer(const QWidget* dialog);
 

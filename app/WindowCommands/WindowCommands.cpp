@@ -116,7 +116,7 @@ void addWindowCommands(InterfaceServices& services)
         StatisticsWindow::open(window, repository->document()->gitModule());
     });
     onRepository(services, "showRepositoryOverviewSheet", [](KrelWindowController* window, RepositoryController* repository) {
-        window->addSubWindowController(RepositoryOverviewWindow::open(repository, repository->document()->gitModule()));
+        RepositoryOverviewWindow::open(repository, repository->document()->gitModule(), window);
     });
     onRepository(services, "bisectStart", [](KrelWindowController*, RepositoryController* repository) {
         Bisect::execute(CommandSupport::hostOf(repository), Bisect::Action::start);

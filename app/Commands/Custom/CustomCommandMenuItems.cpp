@@ -25,7 +25,8 @@ CustomCommands commandsFor(const SheetHost& host, CustomCommand::Target target)
 
 bool runsHere(const CustomCommand& command)
 {
-    return command.os == CustomCommand::OS::any || command.os == CustomCommand::OS::mac;
+    // Commands marked for macOS ran here before Linux could be chosen, and still do.
+    return command.os != CustomCommand::OS::windows;
 }
 
 void addPart(SheetHost& host, const CustomCommandPtr& command, const CustomCommandEnvironment& environment,

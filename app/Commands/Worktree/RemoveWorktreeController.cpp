@@ -4,6 +4,7 @@
 #include "Sheets/LossConfirmation.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
+#include "Git/Text/NamedPaths.h"
 #include "Jobs/OffInterface.h"
 
 #include <QCheckBox>
@@ -39,10 +40,11 @@ RemoveWorktreeController::RemoveWorktreeController(GitModulePtr gitModule, Workt
 
 namespace {
 
-QString localChangesText(qsizetype count, const QString& forceTitle)
+QString localChangesText(const QStringList& paths, const QString& forceTitle)
 {
-    return "The worktree has " + QString::number(count)
-           + (count == 1 ? " uncommitted file. Tick \"" : " uncommitted files. Tick \"") + forceTitle
+    const qsizetype count = paths.size();
+    return "The worktree has " + QString::number(count) + (count == 1 ? " uncommitted file (" : " uncommitted files (")
+           + namedPaths(paths) + "). Tick \"" + forceTitle
            + "\" to delete it anyway: " + (count == 1 ? "its changes are then lost." : "their changes are then lost.");
 }
 
@@ -74,7 +76,7 @@ void RemoveWorktreeController::warnOfLocalChanges()
                 return;
             const QString locked = lockWarning();
             setStatus(SheetStatus::warning, (locked.isEmpty() ? QString() : locked + u' ')
-                                                + localChangesText(paths.value().size(), forceCheckbox->text()));
+                                                + localChangesText(paths.value(), forceCheckbox->text()));
             statusLabel->setToolTip(paths.value().join(u'\n'));
         });
 }
@@ -101,7 +103,7 @@ void RemoveWorktreeController::submit()
                              // Worded apart from the warning the sheet opened with, or the refusal would go unseen.
                              sheet.refuse(*monitor, ResultError(ResultError::Kind::generic,
                                                                 "Git did not delete the worktree. "
-                                                                    + localChangesText(changed.value().size(), forceTitle)));
+                                                                    + localChangesText(changed.value(), forceTitle)));
                              return;
                          }
                      }

@@ -17,7 +17,7 @@ class CustomCommand {
 public:
     enum class Target { repository, revision, file, reference, submodule };
     enum class ReferenceTarget { localBranch, remoteBranch, tag };
-    enum class OS { any, windows, mac };
+    enum class OS { any, windows, mac, linux };
 
     // The version written into files; commands of a higher one come from a newer format.
     static constexpr qint64 currentVersion = 2;

@@ -98,6 +98,8 @@ QJsonObject encodeCommand(const CustomCommand& command)
         object["os"] = "windows";
     else if (command.os == CustomCommand::OS::mac)
         object["os"] = "macOS";
+    else if (command.os == CustomCommand::OS::linux)
+        object["os"] = "linux";
     if (command.action)
         object["action"] = encodeAction(*command.action);
     if (command.ui)
@@ -250,6 +252,7 @@ CustomCommandPtr decode(const QJsonValue& json, bool shared, qint64 version)
     const QString os = object.value(QLatin1StringView("os")).toString();
     command->os = os == QLatin1String("windows") ? CustomCommand::OS::windows
                   : os == QLatin1String("macOS") ? CustomCommand::OS::mac
+                  : os == QLatin1String("linux") ? CustomCommand::OS::linux
                                                  : CustomCommand::OS::any;
     if (object.value(QLatin1StringView("action")).isObject())
         command->action = decodeAction(object.value(QLatin1StringView("action")));

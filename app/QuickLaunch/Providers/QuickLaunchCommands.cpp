@@ -104,7 +104,7 @@ const std::vector<CommandDescriptor>& windowCommands()
         {QStringLiteral("Repository Treemap…"), {}, [](const Values&, SheetHost& host) {
              auto* tab = dynamic_cast<KrelWindowController*>(&host);
              if (tab && host.gitModule())
-                 tab->addSubWindowController(RepositoryOverviewWindow::open(tab->repositoryController(), host.gitModule()));
+                 RepositoryOverviewWindow::open(tab->repositoryController(), host.gitModule(), tab);
          }},
         {QStringLiteral("Rescan repositories…"), {}, [](const Values&, SheetHost& host) {
              QWidget* tab = host.sheetParent();

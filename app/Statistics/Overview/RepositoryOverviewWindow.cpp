@@ -1,5 +1,7 @@
 #include "Statistics/Overview/RepositoryOverviewWindow.h"
 
+#include "Commands/CommandSupport.h"
+
 #include "Appearance/FileTypeIconService.h"
 #include "Appearance/Theme.h"
 #include "Git/Refs/RepositoryReferences.h"
@@ -85,6 +87,8 @@ RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* r
     splitter->addWidget(side);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
+    // The treemap's names need the room; the lists' long subjects would otherwise take half.
+    splitter->setSizes({3 * width() / 4, width() / 4});
     layout->addWidget(splitter, 1);
     hint_->setForegroundRole(QPalette::PlaceholderText);
     hint_->hide();
@@ -118,9 +122,13 @@ RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* r
 RepositoryOverviewWindow::~RepositoryOverviewWindow() { cancelLoading(); }
 
 RepositoryOverviewWindow* RepositoryOverviewWindow::open(krel::RepositoryController* repositoryController,
-                                                         GitModulePtr gitModule)
+                                                         GitModulePtr gitModule, krel::SheetHost* tab)
 {
     auto* window = new RepositoryOverviewWindow(repositoryController, std::move(gitModule));
+    if (tab) {
+        krel::CommandSupport::showBesideTab(*tab, window);
+        return window;
+    }
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -21,6 +21,7 @@ class FallbackView;
 class OverviewAuthorsTab;
 class OverviewCommitsTab;
 class RepositoryController;
+class SheetHost;
 class JobQueue;
 
 // A window that shows a repository's files as a treemap sized by the commits of a period of
@@ -35,8 +36,10 @@ public:
                              QWidget* parent = nullptr);
     ~RepositoryOverviewWindow() override;
 
-    // Opens a new window for the repository; it deletes itself when closed.
-    static RepositoryOverviewWindow* open(krel::RepositoryController* repositoryController, krel::GitModulePtr gitModule);
+    // Opens a new window for the repository; it deletes itself when closed. Beside `tab`, it opens
+    // over the tab's window, in front, and closes when the tab shows another repository.
+    static RepositoryOverviewWindow* open(krel::RepositoryController* repositoryController, krel::GitModulePtr gitModule,
+                                          krel::SheetHost* tab = nullptr);
 
     // Rebuilds the tree for the half-open range and selects its largest file.
     void reloadTreemap(krel::AuthorDateRange range);

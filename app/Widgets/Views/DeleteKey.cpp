@@ -81,8 +81,13 @@ void deleteKeyRunsMenuItem(QAbstractItemView* list, std::function<void(QMenu*)> 
 void deleteKeyPressesButton(QAbstractItemView* list, QAbstractButton* button)
 {
     new DeleteKeyFilter(list, [button = QPointer<QAbstractButton>(button)] {
-        if (!button || button->isHidden() || !button->isEnabled())
+        if (!button || button->isHidden())
             return false;
+        // A delete that does not apply now is refused aloud, as its disabled button is.
+        if (!button->isEnabled()) {
+            QApplication::beep();
+            return true;
+        }
         button->click();
         return true;
     });

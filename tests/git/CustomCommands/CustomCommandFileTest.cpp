@@ -25,7 +25,7 @@ const char* const handWrittenCommands = R"([
   {"version": 3},
   {"name": "b", "target": "ref", "refTargets": ["localbranch", "Tag", "tag"],
    "action": {"type": "sh", "script": "git show ${ref}", "showOutput": true, "waitForExit": false}},
-  {"name": "B 10", "target": "revision", "os": "linux",
+  {"name": "B 10", "target": "revision", "os": "haiku",
    "action": {"type": "process", "path": "${git}", "args": "show ${sha}", "showOutput": false, "waitForExit": true}},
   {"name": "b 9", "target": "file", "os": "macOS", "action": {"type": "url", "url": "https://x.test/${file}"}},
   {"name": "a", "target": "repository", "os": "windows", "referenceTargets": ["remoteBranch"],

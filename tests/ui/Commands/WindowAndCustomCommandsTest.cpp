@@ -219,7 +219,8 @@ TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnc
     };
     CustomCommandManager::saveRepositoryCommands({command("Build/Debug"), command("Build/Release"), command("build/Test"),
                                                   command("Windows only", CustomCommand::OS::windows),
-                                                  command("Mac/Only", CustomCommand::OS::mac)},
+                                                  command("Mac/Only", CustomCommand::OS::mac),
+                                                  command("Linux/Only", CustomCommand::OS::linux)},
                                                  *controller->document()->gitModule());
     controller->document()->invalidatedSubdomains = Subdomain::customCommands;
     controller->refreshAll();
@@ -230,7 +231,7 @@ TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnc
     menu.addMenu(QStringLiteral("Build"))->addAction(QStringLiteral("Own"));
     CustomCommandMenuItems::addMenuItems(&menu, CommandSupport::hostOf(controller));
     EXPECT_EQ(menuLayout(menu),
-              (QStringList{"Build>[Own]", "Build>[Debug,Release,Test]", "Mac>[Only]"}));
+              (QStringList{"Build>[Own]", "Build>[Debug,Release,Test]", "Linux>[Only]", "Mac>[Only]"}));
 
     const QString ran = QString::fromStdString(repo.file("ran.txt"));
     const auto runs = [&] {

@@ -110,7 +110,8 @@ TEST_F(ContextMenusTest, AWorktreeWithLocalChangesStartsOnCancelAndSaysHowToForc
     QPointer<RemoveWorktreeController> sheet = openSheet();
     ASSERT_TRUE(sheet);
     const QString warning = sheet->statusLabel->text();
-    EXPECT_TRUE(warning.startsWith("The worktree has 1 uncommitted file")) << warning.toStdString();
+    // It names the file, not only how many there are.
+    EXPECT_TRUE(warning.startsWith("The worktree has 1 uncommitted file (notes.txt).")) << warning.toStdString();
     // The refusal says so, not only what the sheet said before.
     keys(sheet, {Qt::Key_Tab, Qt::Key_Return});
     ASSERT_TRUE(waitFor([&] { return sheet->statusLabel->text() == "Git did not delete the worktree. " + warning && sheet->cancelButton->isEnabled(); }))

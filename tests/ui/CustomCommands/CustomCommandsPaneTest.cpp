@@ -272,6 +272,31 @@ TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
     EXPECT_TRUE(std::none_of(local.begin(), local.end(), [](const auto& c) { return c->shared; }));
 }
 
+TEST_F(CustomCommandsPaneTest, LinuxCanBeChosenForASharedCommandAndIsStoredAsSuch)
+{
+    TestRepo repo;
+    ASSERT_NO_FATAL_FAILURE(editCommandsOf(repo));
+    auto data = std::make_shared<RepositoryData>();
+    data->customCommands = {paneCommand("build", true)};
+    pane->repositoryData = data;
+    show();
+    pane->selectRow(0);
+    QComboBox* os = pane->osPopUpButton();
+    ASSERT_TRUE(os->isVisible());
+    QStringList offered;
+    for (int item = 0; item < os->count(); ++item)
+        offered << os->itemText(item);
+    EXPECT_EQ(offered, (QStringList{"Any", "MacOS", "Windows", "Linux"}));
+    os->setFocus();
+    QTest::keyClick(os, Qt::Key_End);
+    EXPECT_EQ(os->currentText(), "Linux");
+    host->hide();
+    EXPECT_TRUE(paneFileBytes(CustomCommandManager::sharedFilePath(*pane->gitModule)).contains("\"os\": \"linux\""));
+    const auto read = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->os, CustomCommand::OS::linux);
+}
+
 TEST_F(CustomCommandsPaneTest, AScreenReaderSetsWhereACommandIsStoredAndItsType)
 {
     TestRepo repo;
@@ -325,7 +350,7 @@ TEST_F(CustomCommandsPaneTest, AfterARemovalEditsFollowTheTableSelection)
     pane->removeSelectedItem();
     auto* alert = openSheet<QMessageBox>();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "Do you want to remove the selected custom command?");
+    EXPECT_EQ(alert->text(), "Do you want to remove the custom command 'first'?");
     // Removing cannot be undone: Return answers Cancel.
     QSignalSpy answered(alert, &QMessageBox::buttonClicked);
     QTest::keyClick(alert, Qt::Key_Return);

@@ -110,6 +110,18 @@ TEST(IntegrationPaneInOwnFolders, HandlersSortedByNameAndChosenOneIsTheSystemDef
     EXPECT_EQ(query.out, "krel-test-beta.desktop\n") << query.err;
 }
 
+TEST(IntegrationPane, WithNoApplicationForTheLinksThePopUpSaysSo)
+{
+    isolateGitEnvironment();
+    uiApplication();
+    IntegrationPreferencesController pane;
+    pane.show();
+    QComboBox* links = pane.defaultGitHubEditorPopUpButton();
+    EXPECT_EQ(links->count(), 0);
+    EXPECT_FALSE(links->isEnabled());
+    EXPECT_EQ(links->placeholderText(), "No application handles these links");
+}
+
 TEST(IntegrationPane, LauncherProbeReadsTheVersionAndGivesUpAfterTwoSeconds)
 {
     isolateGitEnvironment();

@@ -68,6 +68,12 @@ TEST_F(PreferencesPanesTest, SixPanesAndEachOpeningStartsAtGeneral)
     EXPECT_EQ(identifiers, (QStringList{"general", "commit", "git", "integration", "customactions", "updates"}));
     EXPECT_EQ(window->activePane(), window->pane("general"));
     EXPECT_EQ(window->windowTitle(), "General");
+    // Switching panes never moves the window's edges.
+    const QRect frame = window->geometry();
+    for (QAction* item : window->toolbar()->actions()) {
+        QTest::mouseClick(window->toolbar()->widgetForAction(item), Qt::LeftButton);
+        EXPECT_EQ(window->geometry(), frame) << item->objectName().toStdString();
+    }
 
     window->toolbar()->actions().at(2)->trigger();
     EXPECT_EQ(window->activePane(), window->pane("git"));
@@ -202,7 +208,17 @@ TEST_F(PreferencesPanesTest, SourceFoldersReachTheRepositoryListInNumericOrder)
     RepositoryList list(listFile, std::nullopt, UserDefaults::standard());
     list.setSourceDirs({root + "/alpha/"});
     GeneralPreferencesController pane(list);
-    EXPECT_TRUE(pane.deleteSrcDirButton()->isHidden());
+    // The last folder stays, and the disabled button says so where a user looks for it.
+    pane.show();
+    EXPECT_TRUE(pane.deleteSrcDirButton()->isVisible());
+    EXPECT_FALSE(pane.deleteSrcDirButton()->isEnabled());
+    EXPECT_EQ(pane.deleteSrcDirButton()->toolTip(), "Krel keeps at least one source folder");
+    pane.tableView()->setFocus();
+    pane.tableView()->setCurrentCell(0, 0);
+    QTest::keyClick(pane.tableView(), Qt::Key_Delete);
+    EXPECT_FALSE(pane.findChild<QMessageBox*>());
+    EXPECT_EQ(pane.sourceDirs(), QStringList{root + "/alpha/"});
+    pane.hide();
 
     for (const QString& name : {QStringLiteral("Project10"), QStringLiteral("Project9"), QStringLiteral("Beta")})
         pane.addSourceDir(root + u'/' + name);
@@ -219,7 +235,8 @@ TEST_F(PreferencesPanesTest, SourceFoldersReachTheRepositoryListInNumericOrder)
     pane.addSourceDir(root + "/Project9");
     EXPECT_EQ(pane.sourceDirs(), expected);
     EXPECT_EQ(pane.tableView()->currentRow(), 2);
-    EXPECT_FALSE(pane.deleteSrcDirButton()->isHidden());
+    EXPECT_TRUE(pane.deleteSrcDirButton()->isEnabled());
+    EXPECT_TRUE(pane.deleteSrcDirButton()->toolTip().isEmpty());
 
     const QString home = QDir::homePath();
     pane.addSourceDir(home);

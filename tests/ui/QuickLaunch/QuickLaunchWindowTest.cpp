@@ -257,6 +257,49 @@ TEST_F(QuickLaunchWindowTest, AccountsAndSshKeysOpenFromThePalette)
     }
 }
 
+// What the palette opens is what the user sees next: in front, with the keys, over the window
+// the palette was opened on, as the same items from a menu open.
+TEST_F(QuickLaunchWindowTest, WindowsItOpensComeInFrontOverTheirWindow)
+{
+    QWidget* main = tabOf(controller_)->window();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    struct Case {
+        const char* command;
+        const char* file;
+        const char* window;
+    };
+    for (const Case& c : {Case{"Blame", "a.txt", "krel::BlameWindow"}, Case{"File History", "a.txt", "krel::HistoryWindow"},
+                          Case{"Repository Treemap", nullptr, "krel::RepositoryOverviewWindow"}}) {
+        showPalette();
+        QTest::keyClicks(query(), QString::fromLatin1(c.command));
+        QTest::keyClick(query(), Qt::Key_Return);
+        if (c.file) {
+            ASSERT_TRUE(waitFor([&] { return palette_ && !palette_->isRefreshPending() && palette_->selectedRow() >= 0; }));
+            QTest::keyClicks(query(), QString::fromLatin1(c.file));
+            QTest::keyClick(query(), Qt::Key_Return);
+        }
+        QPointer<QWidget> shown;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == QLatin1String(c.window))
+                    shown = widget;
+            return shown != nullptr;
+        })) << c.command;
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == shown; }))
+            << c.command << " " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+        EXPECT_EQ(shown->parentWidget() ? shown->parentWidget()->window() : nullptr, main) << c.command;
+        // A window with no saved frame of its own opens over its window, not where the screen starts.
+        if (!c.file)
+            EXPECT_EQ(shown->geometry().center(), main->geometry().center()) << c.command;
+        shown->close();
+        ASSERT_TRUE(waitFor([&] { return !shown; })) << c.command;
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+}
+
 QMessageBox* visibleQuickLaunchAlert()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())

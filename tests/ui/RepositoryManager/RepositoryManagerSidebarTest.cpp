@@ -229,8 +229,8 @@ TEST_F(RepositoryManagerSidebarTest, ARemovedRepositoryStaysOutOfTheNextScan)
     QTest::keyClick(sidebar->outlineView(), Qt::Key_Delete);
     QMessageBox* alert = alertOn(sidebar);
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "Do you want to remove the selected repository from Krel?");
-    EXPECT_EQ(alert->informativeText(), "The repository will remain on disk");
+    EXPECT_EQ(alert->text(), "Do you want to remove the repository 'b' from Krel?");
+    EXPECT_EQ(alert->informativeText(), "The repository will remain on disk: " + b);
     alert->buttons().first()->click();
     EXPECT_FALSE(list().repository(b));
     EXPECT_FALSE(rowTitled(sidebar, "b").isValid());
@@ -623,7 +623,7 @@ TEST_F(RepositoryManagerSidebarTest, DeleteKeyAndRemovalTexts)
         QStringList folders;
         QString message, button;
     } cases[] = {
-        {{folder("s/g") + "/"}, "Do you want to remove the selected folder?", "Remove folder"},
+        {{folder("s/g") + "/"}, "Do you want to remove the folder '" + folder("s/g") + "'?", "Remove folder"},
         {{folder("s/g") + "/", folder("s/h") + "/", folder("s/k") + "/"}, "Do you want to remove 3 folders?",
          "Remove 3 folders"},
     };

@@ -8,6 +8,7 @@
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
+#include "Git/Text/NamedPaths.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 #include "platform/Log.h"
@@ -218,13 +219,9 @@ GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path
 
 QString removalRefusal(const QString& path, const QStringList& uncommittedPaths)
 {
-    constexpr qsizetype named = 10;
-    QString list = uncommittedPaths.mid(0, named).join(QStringLiteral(", "));
-    if (uncommittedPaths.size() > named)
-        list += QStringLiteral(" and %1 more").arg(uncommittedPaths.size() - named);
     const qsizetype count = uncommittedPaths.size();
     return "Submodule '" + path + "' was not deleted: deleting it would lose " + QString::number(count)
-           + (count == 1 ? " uncommitted file (" : " uncommitted files (") + list
+           + (count == 1 ? " uncommitted file (" : " uncommitted files (") + namedPaths(uncommittedPaths)
            + "). Commit, stash or discard them first.";
 }
 

@@ -76,7 +76,7 @@ TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
         // Said before Delete is pressed, not left to git's refusal.
         EXPECT_TRUE(waitFor([&] { return remove->statusLabel->isVisible(); }));
         EXPECT_EQ(remove->statusLabel->text(),
-                  "The worktree has 2 uncommitted files. Tick \"Delete even with local changes\" to delete it "
+                  "The worktree has 2 uncommitted files (a.txt, new.txt). Tick \"Delete even with local changes\" to delete it "
                   "anyway: their changes are then lost.");
         remove->forceCheckbox->setChecked(true);
     }));

@@ -78,6 +78,8 @@ TEST(RepositoryOverviewWindow, ShowsTheLargestFileWithItsCommitsAndAuthors)
     EXPECT_EQ(window->windowTitle(), QFileInfo(QString::fromStdString(repo.path())).fileName() + " - Repository Treemap");
     ASSERT_TRUE(waitFor([&] { return window->data() != nullptr; }));
     EXPECT_TRUE(window->hintLabel()->isVisible());
+    // The treemap has most of the window, so that its names are not cut short for the lists beside it.
+    EXPECT_GT(window->treemap()->width(), 2 * window->commitsTab()->width()) << window->treemap()->width();
     EXPECT_EQ(window->dateRangeButton()->dateRange(), (std::pair{QDate(2024, 1, 15), QDate(2024, 4, 1)}));
 
     const CommitsCountTree& tree = window->dataSource()->tree();
