@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Git/Commands/Loss/RebasedBranches.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 
@@ -79,6 +80,8 @@ struct Loss {
     QStringList changedFiles;
     QStringList deletedFiles;
     QStringList overwrittenFiles;
+    // References the step takes that a rebase is under way on.
+    std::vector<RebasedBranch> rebasedBranches;
     bool isEmpty() const { return commits.empty() && changedFiles.isEmpty() && deletedFiles.isEmpty() && overwrittenFiles.isEmpty(); }
 };
 
