@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace krel::git::loss {
 
 namespace {
@@ -20,11 +22,15 @@ struct Reference {
     QString object;
 };
 
-// Every reference with the object it names; symbolic ones (a remote's HEAD) hold nothing of their own.
-GitResult<std::vector<Reference>> references(const GitModule& gitModule)
+// The references under `prefixes` (every one without), each with the object it names; symbolic
+// ones (a remote's HEAD) hold nothing of their own.
+GitResult<std::vector<Reference>> references(const GitModule& gitModule, const QStringList& prefixes = {})
 {
-    const auto listed = runInModule(gitModule, {QStringLiteral("for-each-ref"),
-                                                QStringLiteral("--format=%(refname)%00%(objectname)%00%(symref)")},
+    const auto listed = runInModule(gitModule,
+                                    QStringList{QStringLiteral("for-each-ref"),
+                                                QStringLiteral("--format=%(refname)%00%(objectname)%00%(symref)"),
+                                                QStringLiteral("--end-of-options")} +
+                                        prefixes,
                                     {.silent = true});
     if (!listed.ok())
         return listed.error();
@@ -35,6 +41,11 @@ GitResult<std::vector<Reference>> references(const GitModule& gitModule)
             found.push_back({fields[0], fields[1]});
     }
     return found;
+}
+
+bool startsWithAny(const QString& name, const QStringList& prefixes)
+{
+    return std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& prefix) { return name.startsWith(prefix); });
 }
 
 // A stash is named as the last holder, not counted as a home: dropping it loses what only it holds.
@@ -165,21 +176,35 @@ GitResult<std::vector<LostCommit>> lostCommits(const GitModule& gitModule, const
     if (step.deletedWorkTree)
         if (const auto head = detachedHead(gitModule, *step.deletedWorkTree))
             starts << *head;
-    // Most steps lose nothing that HEAD or the new tips do not still hold: asked first, that spares
-    // reading every reference, which in a large repository takes most of the time.
-    const auto beyondHeads = reachedOnlyFrom(gitModule, starts, homes, 1);
-    if (!beyondHeads.ok())
-        return beyondHeads.error();
-    if (beyondHeads.value().isEmpty())
-        return std::vector<LostCommit>();
-    const auto all = references(gitModule);
-    if (!all.ok())
-        return all.error();
+    // Asked in widening circles: most steps lose nothing that HEAD, the new tips or a branch still
+    // hold, and reading every reference, in a repository of very many tags, takes most of the time.
+    // Each circle adds the references under `prefixes` (every one when none) but those under `skipped`;
+    // the first adds none, the last is the whole walk below.
+    const QStringList branches{QStringLiteral("refs/heads/"), QStringLiteral("refs/remotes/")};
+    const struct {
+        QStringList prefixes;
+        QStringList skipped;
+        bool addsReferences;
+    } circles[] = {{{}, {}, false}, {branches, {}, true}, {{}, branches, true}};
     bool hasStash = false;
-    for (const Reference& reference : all.value()) {
-        if (isHome(reference.name, step))
-            homes << reference.object;
-        hasStash = hasStash || reference.name == QLatin1String("refs/stash");
+    for (const auto& [prefixes, skipped, addsReferences] : circles) {
+        if (addsReferences) {
+            const auto listed = references(gitModule, prefixes);
+            if (!listed.ok())
+                return listed.error();
+            for (const Reference& reference : listed.value()) {
+                if (isHome(reference.name, step) && !startsWithAny(reference.name, skipped))
+                    homes << reference.object;
+                hasStash = hasStash || reference.name == QLatin1String("refs/stash");
+            }
+        }
+        if (!skipped.isEmpty())
+            break;
+        const auto beyond = reachedOnlyFrom(gitModule, starts, homes, 1);
+        if (!beyond.ok())
+            return beyond.error();
+        if (beyond.value().isEmpty())
+            return std::vector<LostCommit>();
     }
     const auto lines = reachedOnlyFrom(gitModule, starts, homes);
     if (!lines.ok())
