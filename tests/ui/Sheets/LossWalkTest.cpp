@@ -568,72 +568,59 @@ TEST_F(LossWalkTest, AStashIsNamedAsTheLastHolderOfWhatItWasMadeOn)
 // step. git tells that nothing went.
 TEST_F(LossWalkTest, ADestroyingSheetThatGitRefusedComesBackWithTheKeysOnCancel)
 {
-    // Each opens its sheet from the window, with `lock` planted where git must write; `kept`
-    // asks git whether what the sheet destroys is still there.
+    // Each makes what its sheet destroys, in the repository or on its server, and plants a lock
+    // where git must write; the sheet opens from the sidebar's row, or from the menu of the
+    // commit below HEAD when there is none.
     const struct {
         const char* name;
-        std::function<QPointer<KrelSheetController>(LossWalkTest&, TestRepo&, RepositoryController*&,
-                                                    std::function<bool()>&)>
-            open;
+        std::function<void(TestRepo&)> make;
+        bool onTheServer;
+        std::string reference;
+        std::string lock;
+        QString row;
+        QString item;
     } sheets[] = {
-        {"delete a branch",
-         [](LossWalkTest& test, TestRepo& repo, RepositoryController*& controller, std::function<bool()>& kept) {
-             repo.branch("feature");
-             repo.write(".git/refs/heads/feature.lock", "");
-             kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode == 0; };
-             controller = test.openTab(repo);
-             return controller ? sheetFromSidebar(controller, "Branches > feature", "Delete 'feature'…") : nullptr;
-         }},
-        {"delete a tag",
-         [](LossWalkTest& test, TestRepo& repo, RepositoryController*& controller, std::function<bool()>& kept) {
-             repo.git({"tag", "keep"});
-             repo.write(".git/refs/tags/keep.lock", "");
-             kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/tags/keep"}).exitCode == 0; };
-             controller = test.openTab(repo);
-             return controller ? sheetFromSidebar(controller, "Tags > keep", "Delete 'keep'…") : nullptr;
-         }},
+        {"delete a branch", [](TestRepo& repo) { repo.branch("feature"); }, false, "refs/heads/feature",
+         "refs/heads/feature.lock", "Branches > feature", "Delete 'feature'…"},
+        {"delete a tag", [](TestRepo& repo) { repo.git({"tag", "keep"}); }, false, "refs/tags/keep",
+         "refs/tags/keep.lock", "Tags > keep", "Delete 'keep'…"},
         {"delete a stash",
-         [](LossWalkTest& test, TestRepo& repo, RepositoryController*& controller, std::function<bool()>& kept) {
+         [](TestRepo& repo) {
              repo.write("a.txt", "changed\n");
              repo.stash("parked");
-             repo.write(".git/refs/stash.lock", "");
-             kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/stash"}).exitCode == 0; };
-             controller = test.openTab(repo);
-             return controller ? sheetFromSidebar(controller, "Stashes > parked", "Delete 'parked'…") : nullptr;
-         }},
+         },
+         false, "refs/stash", "refs/stash.lock", "Stashes > parked", "Delete 'parked'…"},
         {"delete a remote branch",
-         [](LossWalkTest& test, TestRepo& repo, RepositoryController*& controller, std::function<bool()>& kept) {
-             auto origin = std::make_shared<TestRepo>(TestRepo::Kind::Bare);
-             repo.git({"remote", "add", "origin", "file://" + origin->path()});
-             repo.git({"push", "-q", "origin", "main", "main:feature"});
-             origin->write("refs/heads/feature.lock", "");
-             kept = [origin] { return origin->tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode == 0; };
-             controller = test.openTab(repo);
-             return controller ? sheetFromSidebar(controller, "Remotes > origin > feature", "Delete 'origin/feature'…")
-                               : nullptr;
-         }},
+         [](TestRepo& repo) { repo.git({"push", "-q", "origin", "main", "main:feature"}); }, true,
+         "refs/heads/feature", "refs/heads/feature.lock", "Remotes > origin > feature", "Delete 'origin/feature'…"},
         {"reset a branch",
-         [](LossWalkTest& test, TestRepo& repo, RepositoryController*& controller, std::function<bool()>& kept) {
-             const std::string base = repo.revParse("HEAD");
-             const std::string top = repo.commitFile("b.txt", "b\n", "second");
+         [](TestRepo& repo) {
+             repo.commitFile("b.txt", "b\n", "second");
              repo.git({"tag", "second"});
-             repo.write(".git/index.lock", "");
-             kept = [&repo, top] { return repo.revParse("main") == top; };
-             controller = test.openTab(repo);
-             if (!controller)
-                 return QPointer<KrelSheetController>();
-             ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}),
-                                      {"Reset 'main' to Here…"});
-             return QPointer<KrelSheetController>(shownSheet<ResetBranchWindowController>(controller));
-         }},
+         },
+         false, "refs/heads/main", "index.lock", {}, "Reset 'main' to Here…"},
     };
     for (const auto& c : sheets) {
         SCOPED_TRACE(c.name);
         TestRepo repo;
         repo.commitFile("a.txt", "a\n", "base");
-        RepositoryController* controller = nullptr;
-        std::function<bool()> kept;
-        QPointer<KrelSheetController> sheet = c.open(*this, repo, controller, kept);
+        TestRepo origin(TestRepo::Kind::Bare);
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        c.make(repo);
+        TestRepo& holder = c.onTheServer ? origin : repo;
+        const std::string before = holder.revParse(c.reference);
+        writeFile(holder.gitDir() + "/" + c.lock, "");
+        const auto kept = [&] { return holder.revParse(c.reference) == before; };
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        QPointer<KrelSheetController> sheet;
+        if (!c.row.isEmpty()) {
+            sheet = sheetFromSidebar(controller, c.row, c.item);
+        } else {
+            ContextMenusTest::choose(
+                ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(repo.revParse("HEAD~1"))}), {c.item});
+            sheet = shownSheet<KrelSheetController>(controller);
+        }
         ASSERT_TRUE(sheet);
         ASSERT_EQ(Confirmation::safeAnswer(sheet), sheet->cancelButton);
         QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
