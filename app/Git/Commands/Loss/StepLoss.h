@@ -69,12 +69,12 @@ struct Step {
 struct LostCommit {
     QString id;
     QString subject;
-    // No branch, tag or remote branch reaches it afterwards; this is what still does, until it goes.
+    // No reference and no work tree's HEAD reaches it afterwards; this is what still does, until it goes.
     enum class StillReached { byNothing, byStash, byReflog } stillReached = StillReached::byNothing;
 };
 
-// What a step leaves reachable from no branch, tag or remote branch, newest first, and the files
-// whose changes it throws away.
+// What a step leaves reachable from no reference of any namespace and no work tree's HEAD (a stash
+// and the reflog are no homes), newest first, and the files whose changes it throws away.
 struct Loss {
     std::vector<LostCommit> commits;
     QStringList changedFiles;
