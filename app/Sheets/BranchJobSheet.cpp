@@ -1,5 +1,6 @@
 #include "Sheets/BranchJobSheet.h"
 
+#include "Sheets/Confirmation.h"
 #include "Sheets/Errors/GitOutputHints.h"
 #include "Sheets/OnDisk/ReferencesOnDisk.h"
 #include "Jobs/JobQueue.h"
@@ -240,6 +241,9 @@ QWidget* BranchJobSheet::refusableField() const
 {
     if (checkedNameField_)
         return checkedNameField_;
+    // A sheet that destroys comes back as it opened: Return must not repeat what git refused.
+    if (QPushButton* safe = Confirmation::safeAnswer(this))
+        return safe;
     return submitButton;
 }
 

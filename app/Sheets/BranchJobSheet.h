@@ -74,7 +74,8 @@ public:
 
 protected:
     // The field git may refuse, focused when the sheet takes input again after a refusal: by
-    // default the name field checked against the references on disk, else Submit.
+    // default the name field checked against the references on disk, else the safe answer of a
+    // sheet that destroys, else Submit.
     virtual QWidget* refusableField() const;
     // Once, when the sheet is first shown on its window (its job queue is known from then on).
     virtual void sheetDidAppear() {}

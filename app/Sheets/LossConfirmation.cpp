@@ -39,9 +39,9 @@ QString commitLine(const git::loss::LostCommit& commit)
     const QString line = commit.id.left(7) + " " + commit.subject;
     switch (commit.stillReached) {
     case Still::byStash:
-        return line + " (only a stash still reaches it)";
+        return line + " (a stash still holds it, until that stash is dropped)";
     case Still::byReflog:
-        return line + " (only the reflog still reaches it)";
+        return line + " (the reflog still holds it, until git expires the entry)";
     case Still::byNothing:
         break;
     }
@@ -53,15 +53,35 @@ QString commitsHeading(const git::loss::Step& step, const Question& question, bo
     const QString it = single ? QStringLiteral("it") : QStringLiteral("them");
     switch (step.kind) {
     case git::loss::StepKind::deleteRemoteBranch:
-        return "No branch, remote branch or tag here holds " + it + " and the server drops " + it + ": afterwards " +
-               (single ? QStringLiteral("it exists") : QStringLiteral("they exist")) + " nowhere, on the server or here:";
+        return "No branch, tag or remote branch here holds " + it + ", and the server drops " + it + ":";
     case git::loss::StepKind::forcePush:
         return "The push takes " + (single ? QStringLiteral("this commit") : QStringLiteral("these commits")) + " off " +
                question.heldOn + ", where no other branch holds " + it + ":";
     default:
-        return "No other branch, remote branch or tag contains " + it + ": afterwards " +
-               (single ? QStringLiteral("it is") : QStringLiteral("they are")) + " no longer reachable:";
+        return "No branch, tag or remote branch holds " + it + " afterwards:";
     }
+}
+
+// A rebase runs on the branch: its commits are the rebase's until it is finished or aborted.
+QString rebases(const git::loss::Loss& loss)
+{
+    QStringList lines;
+    for (const git::loss::RebasedBranch& rebased : loss.rebasedBranches)
+        lines << "A rebase is under way on '" + rebased.reference.section(u'/', 2) + "' in '" + rebased.workTree +
+                     "': finish or abort it first.";
+    return lines.join(u'\n');
+}
+
+// The stash's own commits are its changes: the user knows them as the stash, not as commits.
+QString headline(const git::loss::Loss& loss, const git::loss::Step& step, const Question& question)
+{
+    const bool single = loss.commits.size() == 1;
+    const QString count = single ? QStringLiteral("1 commit") : QString::number(loss.commits.size()) + " commits";
+    if (step.kind != git::loss::StepKind::dropStash)
+        return question.step + " loses " + count + ".";
+    const bool oneStash = step.droppedStashes.size() == 1;
+    return question.step + " loses " + (oneStash ? QStringLiteral("the stash and ") : QStringLiteral("the stashes and ")) +
+           count + (oneStash ? " it was made on." : " they were made on.");
 }
 
 } // namespace
@@ -91,9 +111,9 @@ std::optional<Alert> alertFor(const git::loss::Loss& loss, const git::loss::Step
     QStringList lines;
     for (const git::loss::LostCommit& commit : loss.commits)
         lines << commitLine(commit);
-    const QString count = single ? QStringLiteral("1 commit") : QString::number(loss.commits.size()) + " commits";
-    return Alert{question.step + " loses " + count + ".",
-                 joined({list(commitsHeading(step, question, single), lines), question.advice, files}), question.confirmTitle};
+    return Alert{headline(loss, step, question),
+                 joined({list(commitsHeading(step, question, single), lines), rebases(loss), question.advice, files}),
+                 question.confirmTitle};
 }
 
 Assessment assessment(GitModulePtr gitModule, git::loss::Step step, Question question)

@@ -21,7 +21,7 @@
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Sheets/LossConfirmation.h"
+#include "Git/Commands/Loss/StepLoss.h"
 
 #include <QElapsedTimer>
 
@@ -308,7 +308,10 @@ void BM_WorkTreeCheckoutDiscarding(benchmark::State& state)
                    [&] {
                        QElapsedTimer timer;
                        timer.start();
-                       const bool described = LossConfirmation::describeUncommittedChanges(tree, branch->sha()).ok();
+                       const bool described = git::loss::of(tree, {.kind = git::loss::StepKind::discardLocalChanges,
+                                                                 .discardsUncommitted = true,
+                                                                 .workTreeBecomes = branch->sha()})
+                                                  .ok();
                        alert += double(timer.elapsed());
                        return described && git::checkout::branch(tree, *branch, true, std::make_shared<JobMonitor>()).ok();
                    },

@@ -81,7 +81,7 @@ std::optional<AbortConflict::Alert> alertFor(const RepositoryState& state)
                 return merge;
             else if constexpr (std::is_same_v<Case, RepositoryState::UnmergedFiles>)
                 // No merge to abort: conflicts left by reapplying a stash, as after a checkout.
-                return Alert{QStringLiteral("Do you want to abort the merge?"),
+                return Alert{QStringLiteral("Do you want to abort applying the stash?"),
                              QStringLiteral("The conflicted files go back to the version committed on ") +
                                  (value.reference ? u'\'' + value.reference->name() + QStringLiteral("'")
                                                   : QStringLiteral("the current commit")) +

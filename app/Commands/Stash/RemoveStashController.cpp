@@ -59,7 +59,10 @@ void RemoveStashController::submit()
         step.releasedCommits << stash->sha().hexString() + "^1";
         step.droppedStashes << stash->sha().hexString();
     }
-    const QString what = stashes_.size() == 1 ? QStringLiteral("the stash") : QStringLiteral("these stashes");
+    // Named as menus show it.
+    const QString what = stashes_.size() == 1
+                             ? "'" + StashRevision::displayText(stashes_.front()->header().message) + "'"
+                             : QString::number(stashes_.size()) + " stashes";
     proceedUnlessLoss(QStringLiteral("Check what the stash holds"),
                       LossConfirmation::assessment(gitModule_, step, {"Deleting " + what, tr("Delete Anyway")}),
                       [this, name] {

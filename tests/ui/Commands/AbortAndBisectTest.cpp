@@ -186,7 +186,7 @@ TEST_F(AbortAndBisectTest, EachStateAsksWithItsOwnTextsAndLeavesNothingInProgres
              r.commitFile("c.txt", "moved on\n", "moved on");
              r.tryGit({"stash", "pop"});
          },
-         "Do you want to abort the merge?", "Abort"},
+         "Do you want to abort applying the stash?", "Abort"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,9 +294,9 @@ TEST_F(AbortAndBisectTest, EveryAbortNamesTheEditsMadeSinceTheStopAndReturnKeeps
         const auto expected = AbortConflict::alertFor(stateOf(controller));
         ASSERT_TRUE(expected);
         const QString undone =
-            c.undoesAPick ? "\n\nNo other branch, remote branch or tag contains it: afterwards it is no longer reachable:\n    " +
+            c.undoesAPick ? "\n\nNo branch, tag or remote branch holds it afterwards:\n    " +
                                 QString::fromStdString(repo.revParse("HEAD").substr(0, 7)) +
-                                " pair adds b (only the reflog still reaches it)"
+                                " pair adds b (the reflog still holds it, until git expires the entry)"
                           : QString();
         // As git stopped: nothing of the user's is at stake but a pick it committed.
         EXPECT_EQ(abortAlertText(controller), expected->informativeText + undone);
@@ -523,6 +523,8 @@ TEST_F(AbortAndBisectTest, AbortingAConflictedStashNamesItsFilesAndWhetherAStash
     repo.git({"stash", "drop", "-q"});
     QPointer<QMessageBox> alert = clickAbortInTheBar(controller);
     ASSERT_TRUE(alert);
+    // It names the step it undoes: no merge is under way.
+    EXPECT_EQ(alert->text(), "Do you want to abort applying the stash?");
     EXPECT_TRUE(alert->informativeText().endsWith(files + "No stash holds what was merged into them: it is lost too."))
         << alert->informativeText().toStdString();
     QTest::keyClick(alert, Qt::Key_Return);

@@ -25,6 +25,7 @@
 #include "Commands/Stash/RenameStashController.h"
 #include "Commands/Stash/StashChangesSheet.h"
 #include "Commands/Tag/RemoveTagController.h"
+#include "Sheets/Confirmation.h"
 #include "Sidebar/SidebarController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -60,8 +61,8 @@ protected:
     }
 
     // Return in `keys` while `plant` keeps git from changing anything: the sheet stays with git's
-    // reason, `keys` keeps its text and the keys, and `refused` holds; after `mend`, Return again
-    // ends the sheet.
+    // reason, `keys` keeps its text and the keys (a sheet that destroys gives them back to its
+    // safe answer), and `refused` holds; after `mend`, Return in `keys` again ends the sheet.
     static void expectRefusedThenRun(KrelSheetController* sheet, QWidget* keys, const std::function<void()>& plant,
                                      const std::function<void()>& mend, const std::function<void()>& refused = [] {})
     {
@@ -76,7 +77,10 @@ protected:
         if (field) {
             EXPECT_EQ(field->text(), typed);
         }
-        EXPECT_TRUE(waitFor([&] { return keys->hasFocus(); }));
+        QWidget* back = keys;
+        if (QPushButton* safe = Confirmation::safeAnswer(sheet); safe && keys == sheet->submitButton)
+            back = safe;
+        EXPECT_TRUE(waitFor([&] { return back->hasFocus(); }));
         refused();
 
         mend();

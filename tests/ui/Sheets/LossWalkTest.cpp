@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -91,6 +92,13 @@ protected:
         pressWhereTheKeysAre(sheet, Qt::Key_Tab);
         pressWhereTheKeysAre(sheet, Qt::Key_Return);
         return true;
+    }
+    static QAbstractButton* anyway(QMessageBox* alert)
+    {
+        for (QAbstractButton* answer : alert->buttons())
+            if (answer != Confirmation::safeAnswer(alert))
+                return answer;
+        return nullptr;
     }
     static QPointer<QMessageBox> lossAlert(RepositoryController* controller)
     {
@@ -352,17 +360,19 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
                 << details.toStdString();
         }
         if (!held.only.empty()) {
-            EXPECT_TRUE(alert->text().contains(held.stashed.empty() ? "loses 1 commit." : "loses 2 commits."))
+            // A dropped stash goes itself, besides the commits it was made on.
+            EXPECT_TRUE(alert->text().contains(QRegularExpression(
+                held.stashed.empty() ? "loses (the stash and )?1 commit[ .]" : "loses 2 commits.")))
                 << alert->text().toStdString();
             const QString only = QString::fromStdString(held.only.substr(0, 7));
             // The reflog may still reach it: HEAD was on it once.
             EXPECT_TRUE(details.contains(
-                QRegularExpression("\n    " + only + " [^\n(]+( \\(only the reflog still reaches it\\))?(\n|$)")))
+                QRegularExpression("\n    " + only + " [^\n(]+( \\(the reflog still holds it, until git expires the entry\\))?(\n|$)")))
                 << details.toStdString();
         }
         if (!held.stashed.empty()) {
             const QString stashed = QString::fromStdString(held.stashed.substr(0, 7));
-            EXPECT_TRUE(details.contains(QRegularExpression(stashed + " [^\n]+ \\(only a stash still reaches it\\)")))
+            EXPECT_TRUE(details.contains(QRegularExpression(stashed + " [^\n]+ \\(a stash still holds it, until that stash is dropped\\)")))
                 << details.toStdString();
         }
         EXPECT_TRUE(alert->defaultButton() && alert->defaultButton()->text() == "Cancel");
@@ -407,6 +417,253 @@ TEST_F(LossWalkTest, ADetachedHeadStillHoldsTheCommitsOfADeletedBranch)
     EXPECT_FALSE(alert && alert->isVisible()) << alert->text().toStdString() << "\n" << alert->informativeText().toStdString();
     EXPECT_TRUE(deleted());
     EXPECT_EQ(repo.revParse("HEAD"), only);
+}
+
+// The commits git finds reachable from nothing, the reflogs left out.
+std::vector<std::string> unreachableCommits(TestRepo& repo)
+{
+    std::vector<std::string> commits;
+    for (const std::string& line : repo.lines({"fsck", "--unreachable", "--no-reflogs"}))
+        if (line.rfind("unreachable commit ", 0) == 0)
+            commits.push_back(line.substr(std::string("unreachable commit ").size()));
+    return commits;
+}
+
+// A detached HEAD in another worktree and a reference outside branches, tags and remote branches
+// hold commits as git counts them: a step that takes everything else that holds them asks
+// nothing, and git finds nothing unreachable afterwards.
+TEST_F(LossWalkTest, AnotherWorktreesHeadAndAReferenceOfAnyNamespaceKeepTheirCommits)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestRepo&, const TempDir&, const std::string& commit)> hold;
+    } holders[] = {
+        {"another worktree's detached HEAD",
+         [](TestRepo& repo, const TempDir& parent, const std::string& commit) {
+             repo.git({"worktree", "add", "-q", "--detach", parent.file("wt"), commit});
+         }},
+        {"a reference of its own namespace",
+         [](TestRepo& repo, const TempDir&, const std::string& commit) { repo.git({"update-ref", "refs/backup/kept", commit}); }},
+    };
+    // Each holds `commit` (the commit the step takes), starts the step from the window, and says
+    // when git has done it.
+    const struct {
+        const char* name;
+        std::function<bool(LossWalkTest&, TestRepo&, const std::function<void(const std::string&)>&, RepositoryController*&,
+                           std::function<bool()>&)>
+            run;
+    } steps[] = {
+        {"delete a branch",
+         [](LossWalkTest& test, TestRepo& repo, const std::function<void(const std::string&)>& hold,
+            RepositoryController*& controller, std::function<bool()>& done) {
+             repo.git({"checkout", "-q", "-b", "feature"});
+             hold(repo.commitFile("f.txt", "f\n", "only on feature"));
+             repo.git({"checkout", "-q", "main"});
+             done = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode != 0; };
+             controller = test.openTab(repo);
+             return controller && deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…");
+         }},
+        {"reset the branch below its commit",
+         [](LossWalkTest& test, TestRepo& repo, const std::function<void(const std::string&)>& hold,
+            RepositoryController*& controller, std::function<bool()>& done) {
+             const std::string base = repo.revParse("HEAD");
+             hold(repo.commitFile("m.txt", "m\n", "only on main"));
+             done = [&repo, base] { return repo.revParse("main") == base; };
+             controller = test.openTab(repo);
+             if (!controller)
+                 return false;
+             ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}),
+                                      {"Reset 'main' to Here…"});
+             auto* sheet = shownSheet<ResetBranchWindowController>(controller);
+             if (!sheet)
+                 return false;
+             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+             return true;
+         }},
+        {"delete a remote branch",
+         [](LossWalkTest& test, TestRepo& repo, const std::function<void(const std::string&)>& hold,
+            RepositoryController*& controller, std::function<bool()>& done) {
+             auto origin = std::make_shared<TestRepo>(TestRepo::Kind::Bare);
+             repo.git({"remote", "add", "origin", "file://" + origin->path()});
+             repo.git({"checkout", "-q", "-b", "feature"});
+             hold(repo.commitFile("f.txt", "f\n", "only on the server"));
+             repo.git({"push", "-q", "origin", "feature"});
+             repo.git({"checkout", "-q", "main"});
+             repo.git({"branch", "-q", "-D", "feature"});
+             done = [origin] { return origin->tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode != 0; };
+             controller = test.openTab(repo);
+             return controller && deleteFromSidebar(controller, "Remotes > origin > feature", "Delete 'origin/feature'…");
+         }},
+    };
+    for (const auto& holder : holders)
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + ", held by " + holder.name);
+            const TempDir parent;
+            TestRepo repo = TestRepo::initIn(parent, "app");
+            repo.commitFile("a.txt", "a\n", "base");
+            RepositoryController* controller = nullptr;
+            std::function<bool()> done;
+            ASSERT_TRUE(step.run(*this, repo, [&](const std::string& commit) { holder.hold(repo, parent, commit); },
+                                 controller, done));
+            QMessageBox* alert = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                alert = tabOf(controller)->findChild<QMessageBox*>("lossConfirmation");
+                return (alert && alert->isVisible()) || done();
+            }));
+            EXPECT_FALSE(alert && alert->isVisible()) << alert->text().toStdString() << "\n"
+                                                      << alert->informativeText().toStdString();
+            if (alert)
+                alert->setObjectName({});
+            EXPECT_TRUE(done());
+            EXPECT_TRUE(waitForJobs(controller));
+            EXPECT_EQ(unreachableCommits(repo), std::vector<std::string>());
+        }
+}
+
+// What still holds a commit is said as it is: no branch, tag or remote branch holds it, a stash
+// does until it is dropped. Deleting that stash then names it and the commit it was made on, and
+// git finds unreachable what the alerts named.
+TEST_F(LossWalkTest, AStashIsNamedAsTheLastHolderOfWhatItWasMadeOn)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    const Held held = branchHolding(repo, "feature");
+    const QString only = QString::fromStdString(held.only.substr(0, 7));
+    const QString stashed = QString::fromStdString(held.stashed.substr(0, 7));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…"));
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Deleting 'feature' loses 2 commits.");
+    EXPECT_TRUE(alert->informativeText().startsWith(
+        "No branch, tag or remote branch holds them afterwards:\n    " + only +
+        " only on feature (the reflog still holds it, until git expires the entry)\n    " + stashed +
+        " reached by a stash on feature (a stash still holds it, until that stash is dropped)"))
+        << alert->informativeText().toStdString();
+    QTest::mouseClick(anyway(alert), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode != 0; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(unreachableCommits(repo), std::vector<std::string>{held.only});
+
+    ASSERT_TRUE(deleteFromSidebar(controller, "Stashes > autostash on feature", "Delete 'autostash on feature'…"));
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Deleting 'autostash on feature' loses the stash and 1 commit it was made on.");
+    EXPECT_TRUE(alert->informativeText().startsWith("No branch, tag or remote branch holds it afterwards:\n    " + stashed +
+                                                    " reached by a stash on feature (the reflog still holds it, until "
+                                                    "git expires the entry)"))
+        << alert->informativeText().toStdString();
+    EXPECT_TRUE(alert->defaultButton() && alert->defaultButton()->text() == "Cancel");
+    QTest::mouseClick(anyway(alert), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/stash"}).exitCode != 0; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    const std::vector<std::string> unreachable = unreachableCommits(repo);
+    for (const std::string& named : {held.only, held.stashed})
+        EXPECT_NE(std::find(unreachable.begin(), unreachable.end(), named), unreachable.end()) << named;
+}
+
+// Every sheet that destroys, when git refuses (a lock in the way) and the sheet takes input again,
+// comes back as it opened: Cancel is the default and has the keys, so Return does not repeat the
+// step. git tells that nothing went.
+TEST_F(LossWalkTest, ADestroyingSheetThatGitRefusedComesBackWithTheKeysOnCancel)
+{
+    // Each makes what its sheet destroys, in the repository or on its server, and plants a lock
+    // where git must write; the sheet opens from the sidebar's row, or from the menu of the
+    // commit below HEAD when there is none.
+    const struct {
+        const char* name;
+        std::function<void(TestRepo&)> make;
+        bool onTheServer;
+        std::string reference;
+        std::string lock;
+        QString row;
+        QString item;
+    } sheets[] = {
+        {"delete a branch", [](TestRepo& repo) { repo.branch("feature"); }, false, "refs/heads/feature",
+         "refs/heads/feature.lock", "Branches > feature", "Delete 'feature'…"},
+        {"delete a tag", [](TestRepo& repo) { repo.git({"tag", "keep"}); }, false, "refs/tags/keep",
+         "refs/tags/keep.lock", "Tags > keep", "Delete 'keep'…"},
+        {"delete a stash",
+         [](TestRepo& repo) {
+             repo.write("a.txt", "changed\n");
+             repo.stash("parked");
+         },
+         false, "refs/stash", "refs/stash.lock", "Stashes > parked", "Delete 'parked'…"},
+        {"delete a remote branch",
+         [](TestRepo& repo) { repo.git({"push", "-q", "origin", "main", "main:feature"}); }, true,
+         "refs/heads/feature", "refs/heads/feature.lock", "Remotes > origin > feature", "Delete 'origin/feature'…"},
+        {"reset a branch",
+         [](TestRepo& repo) {
+             repo.commitFile("b.txt", "b\n", "second");
+             repo.git({"tag", "second"});
+         },
+         false, "refs/heads/main", "index.lock", {}, "Reset 'main' to Here…"},
+    };
+    for (const auto& c : sheets) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commitFile("a.txt", "a\n", "base");
+        TestRepo origin(TestRepo::Kind::Bare);
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        c.make(repo);
+        TestRepo& holder = c.onTheServer ? origin : repo;
+        const std::string before = holder.revParse(c.reference);
+        writeFile(holder.gitDir() + "/" + c.lock, "");
+        const auto kept = [&] { return holder.revParse(c.reference) == before; };
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        QPointer<KrelSheetController> sheet;
+        if (!c.row.isEmpty()) {
+            sheet = sheetFromSidebar(controller, c.row, c.item);
+        } else {
+            ContextMenusTest::choose(
+                ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(repo.revParse("HEAD~1"))}), {c.item});
+            sheet = shownSheet<KrelSheetController>(controller);
+        }
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(Confirmation::safeAnswer(sheet), sheet->cancelButton);
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] {
+            return !sheet || (!sheet->longOperationInProgress && sheet->submitButton->isEnabled() &&
+                              !sheet->statusLabel->isHidden());
+        }));
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        EXPECT_TRUE(kept());
+        EXPECT_EQ(sheet->focusWidget(), sheet->cancelButton);
+        EXPECT_TRUE(sheet->cancelButton->isDefault());
+        EXPECT_FALSE(sheet->submitButton->isDefault());
+        pressWhereTheKeysAre(sheet, Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+        EXPECT_TRUE(waitForJobs(controller));
+        EXPECT_TRUE(kept());
+    }
+}
+
+// A branch a rebase stopped on: deleting it names its commits and the rebase under way on it.
+TEST_F(LossWalkTest, DeletingABranchARebaseIsUnderWayOnSaysSo)
+{
+    TestRepo repo;
+    repo.commitFile("c.txt", "base\n", "base");
+    repo.git({"checkout", "-q", "-b", "feature"});
+    const std::string only = repo.commitFile("c.txt", "feature\n", "feature's change");
+    repo.git({"checkout", "-q", "main"});
+    repo.commitFile("c.txt", "main\n", "main's change");
+    repo.git({"checkout", "-q", "feature"});
+    repo.tryGit({"rebase", "main"});
+    ASSERT_TRUE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…"));
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    const QString details = alert->informativeText();
+    EXPECT_TRUE(details.contains("\n    " + QString::fromStdString(only.substr(0, 7)) + " feature's change")) << details.toStdString();
+    EXPECT_TRUE(details.contains("A rebase is under way on 'feature' in '")) << details.toStdString();
+    pressWhereTheKeysAre(alert, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.revParse("refs/heads/feature"), only);
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "Git/Commands/Loss/StopEdits.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/ModuleRun.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 namespace krel::git::loss {
 
@@ -19,11 +22,15 @@ struct Reference {
     QString object;
 };
 
-// Every reference with the object it names; symbolic ones (a remote's HEAD) hold nothing of their own.
-GitResult<std::vector<Reference>> references(const GitModule& gitModule)
+// The references under `prefixes` (every one without), each with the object it names; symbolic
+// ones (a remote's HEAD) hold nothing of their own.
+GitResult<std::vector<Reference>> references(const GitModule& gitModule, const QStringList& prefixes = {})
 {
-    const auto listed = runInModule(gitModule, {QStringLiteral("for-each-ref"),
-                                                QStringLiteral("--format=%(refname)%00%(objectname)%00%(symref)")},
+    const auto listed = runInModule(gitModule,
+                                    QStringList{QStringLiteral("for-each-ref"),
+                                                QStringLiteral("--format=%(refname)%00%(objectname)%00%(symref)"),
+                                                QStringLiteral("--end-of-options")} +
+                                        prefixes,
                                     {.silent = true});
     if (!listed.ok())
         return listed.error();
@@ -36,19 +43,25 @@ GitResult<std::vector<Reference>> references(const GitModule& gitModule)
     return found;
 }
 
+bool startsWithAny(const QString& name, const QStringList& prefixes)
+{
+    return std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& prefix) { return name.startsWith(prefix); });
+}
+
+// A stash is named as the last holder, not counted as a home: dropping it loses what only it holds.
 bool isHome(const QString& reference, const Step& step)
 {
-    if (step.takenReferences.contains(reference))
+    if (step.takenReferences.contains(reference) || reference == QLatin1String("refs/stash"))
         return false;
     if (step.remote)
         return reference.startsWith("refs/remotes/" + *step.remote + "/");
-    return reference.startsWith(QLatin1String("refs/heads/")) || reference.startsWith(QLatin1String("refs/tags/")) ||
-           reference.startsWith(QLatin1String("refs/remotes/"));
+    return true;
 }
 
 // The commits git reaches from `starts` but not from `homes`, one "id<TAB>subject" line each,
-// newest first.
-GitResult<QStringList> reachedOnlyFrom(const GitModule& gitModule, const QStringList& starts, const QStringList& homes)
+// newest first; `limit` stops at that many.
+GitResult<QStringList> reachedOnlyFrom(const GitModule& gitModule, const QStringList& starts, const QStringList& homes,
+                                       std::optional<int> limit = std::nullopt)
 {
     if (starts.isEmpty())
         return QStringList();
@@ -58,9 +71,10 @@ GitResult<QStringList> reachedOnlyFrom(const GitModule& gitModule, const QString
         input += start.toUtf8() + '\n';
     for (const QString& home : homes)
         input += '^' + home.toUtf8() + '\n';
-    const auto listed = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--format=%H%x09%s"), QStringLiteral("--ignore-missing"),
-                                                QStringLiteral("--stdin")},
-                                    input, {.silent = true});
+    QStringList arguments{QStringLiteral("log"), QStringLiteral("--format=%H%x09%s"), QStringLiteral("--ignore-missing")};
+    if (limit)
+        arguments << "--max-count=" + QString::number(*limit);
+    const auto listed = runInModule(gitModule, arguments << QStringLiteral("--stdin"), input, {.silent = true});
     if (!listed.ok())
         return listed.error();
     return listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
@@ -118,28 +132,80 @@ bool leavesHead(StepKind kind)
     }
 }
 
+bool isDetached(const QString& headString)
+{
+    return !headString.isEmpty() && !headString.startsWith(QLatin1String("refs/"));
+}
+
+// Whether the step takes this work tree away, and with it what its HEAD holds.
+bool removes(const Step& step, const Worktree& worktree)
+{
+    if (step.deletedWorkTree && QDir::cleanPath(*step.deletedWorkTree) == QDir::cleanPath(worktree.path))
+        return true;
+    // git keeps a locked one.
+    return step.kind == StepKind::pruneWorktrees && worktree.isPrunable && !worktree.lockReason;
+}
+
+// The HEADs that still hold their commits afterwards, when detached: a branch checked out is a
+// home as a reference. This work tree's counts when the step leaves it where it is, every other
+// one's unless the step removes that work tree. None count on a server.
+GitResult<QStringList> keptHeads(const GitModule& gitModule, const Step& step)
+{
+    QStringList heads;
+    if (step.remote)
+        return heads;
+    if (leavesHead(step.kind))
+        if (const auto head = detachedHead(gitModule, gitModule.workTree()))
+            heads << *head;
+    const auto worktrees = worktrees::list(gitModule);
+    if (!worktrees.ok())
+        return worktrees.error();
+    for (const Worktree& worktree : worktrees.value())
+        if (!worktree.isActive && isDetached(worktree.headString) && !removes(step, worktree))
+            heads << worktree.headString;
+    return heads;
+}
+
 GitResult<std::vector<LostCommit>> lostCommits(const GitModule& gitModule, const Step& step)
 {
-    const auto all = references(gitModule);
-    if (!all.ok())
-        return all.error();
-    QStringList homes = step.newTips;
-    if (leavesHead(step.kind) && !step.remote)
-        if (const auto head = detachedHead(gitModule, gitModule.workTree()))
-            homes << *head;
-    QStringList starts;
-    bool hasStash = false;
-    for (const Reference& reference : all.value()) {
-        if (isHome(reference.name, step))
-            homes << reference.object;
-        if (step.takenReferences.contains(reference.name))
-            starts << reference.object;
-        hasStash = hasStash || reference.name == QLatin1String("refs/stash");
-    }
-    starts << step.releasedCommits;
+    const auto heads = keptHeads(gitModule, step);
+    if (!heads.ok())
+        return heads.error();
+    QStringList homes = step.newTips + heads.value();
+    QStringList starts = step.takenReferences + step.releasedCommits;
     if (step.deletedWorkTree)
         if (const auto head = detachedHead(gitModule, *step.deletedWorkTree))
             starts << *head;
+    // Asked in widening circles: most steps lose nothing that HEAD, the new tips or a branch still
+    // hold, and reading every reference, in a repository of very many tags, takes most of the time.
+    // Each circle adds the references under `prefixes` (every one when none) but those under `skipped`;
+    // the first adds none, the last is the whole walk below.
+    const QStringList branches{QStringLiteral("refs/heads/"), QStringLiteral("refs/remotes/")};
+    const struct {
+        QStringList prefixes;
+        QStringList skipped;
+        bool addsReferences;
+    } circles[] = {{{}, {}, false}, {branches, {}, true}, {{}, branches, true}};
+    bool hasStash = false;
+    for (const auto& [prefixes, skipped, addsReferences] : circles) {
+        if (addsReferences) {
+            const auto listed = references(gitModule, prefixes);
+            if (!listed.ok())
+                return listed.error();
+            for (const Reference& reference : listed.value()) {
+                if (isHome(reference.name, step) && !startsWithAny(reference.name, skipped))
+                    homes << reference.object;
+                hasStash = hasStash || reference.name == QLatin1String("refs/stash");
+            }
+        }
+        if (!skipped.isEmpty())
+            break;
+        const auto beyond = reachedOnlyFrom(gitModule, starts, homes, 1);
+        if (!beyond.ok())
+            return beyond.error();
+        if (beyond.value().isEmpty())
+            return std::vector<LostCommit>();
+    }
     const auto lines = reachedOnlyFrom(gitModule, starts, homes);
     if (!lines.ok())
         return lines.error();
@@ -229,6 +295,9 @@ GitResult<Loss> of(const GitModule& gitModule, const Step& step)
     if (!commits.ok())
         return commits.error();
     loss.commits = commits.value();
+    for (const RebasedBranch& rebased : rebasedBranches(gitModule))
+        if (step.takenReferences.contains(rebased.reference))
+            loss.rebasedBranches.push_back(rebased);
     if (step.discardsUncommitted && step.deletedWorkTree) {
         // A folder already gone holds nothing.
         if (!QFileInfo(*step.deletedWorkTree).isDir())

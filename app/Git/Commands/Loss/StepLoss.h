@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Git/Commands/Loss/RebasedBranches.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 
@@ -68,17 +69,19 @@ struct Step {
 struct LostCommit {
     QString id;
     QString subject;
-    // No branch, tag or remote branch reaches it afterwards; this is what still does, until it goes.
+    // No reference and no work tree's HEAD reaches it afterwards; this is what still does, until it goes.
     enum class StillReached { byNothing, byStash, byReflog } stillReached = StillReached::byNothing;
 };
 
-// What a step leaves reachable from no branch, tag or remote branch, newest first, and the files
-// whose changes it throws away.
+// What a step leaves reachable from no reference of any namespace and no work tree's HEAD (a stash
+// and the reflog are no homes), newest first, and the files whose changes it throws away.
 struct Loss {
     std::vector<LostCommit> commits;
     QStringList changedFiles;
     QStringList deletedFiles;
     QStringList overwrittenFiles;
+    // References the step takes that a rebase is under way on.
+    std::vector<RebasedBranch> rebasedBranches;
     bool isEmpty() const { return commits.empty() && changedFiles.isEmpty() && deletedFiles.isEmpty() && overwrittenFiles.isEmpty(); }
 };
 

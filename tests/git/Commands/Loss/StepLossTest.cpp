@@ -185,3 +185,22 @@ TEST(StepLoss, WhatGitLeftAtAStopIsItsOwnAndWhatTheUserChangedIsNot)
         EXPECT_TRUE(files.value().asGitLeftThem.contains(QStringLiteral("gone.txt")));
     }
 }
+
+// A remote's HEAD names one of its branches and holds nothing of its own: deleting that branch
+// loses what only it held, as git counts it, while a reference of another namespace keeps it.
+TEST(StepLoss, ASymbolicReferenceHoldsNothingOfItsOwn)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    const std::string only = repo.commitFile("o.txt", "o\n", "only on the remote branch");
+    repo.git({"update-ref", "refs/remotes/origin/main", only});
+    repo.git({"symbolic-ref", "refs/remotes/origin/HEAD", "refs/remotes/origin/main"});
+    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    const git::loss::Step step{.kind = git::loss::StepKind::deleteRemoteBranch,
+                               .takenReferences = {QStringLiteral("refs/remotes/origin/main")}};
+    const auto loss = git::loss::of(*moduleOf(repo), step);
+    EXPECT_EQ(lostIds(loss), oracle(repo, {only, "--not", "--branches", "--tags"}));
+    EXPECT_EQ(lostIds(loss), (std::vector<std::string>{only}));
+    repo.git({"update-ref", "refs/backup/main", only});
+    EXPECT_TRUE(lostIds(git::loss::of(*moduleOf(repo), step)).empty());
+}
