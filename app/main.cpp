@@ -13,6 +13,7 @@
 #include "Preferences/PreferencesFeature.h"
 #include "Window/AppDelegate.h"
 #include "Window/KrelCliRequest.h"
+#include "Window/Launch/CliCommand.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/WindowManager.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
@@ -94,6 +95,11 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Asked in a shell, answered there: no window opens and a running instance is not asked.
+    if (const auto answer = CliCommand::terminalAnswer(arguments.mid(1), QStringLiteral(KREL_VERSION))) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     // Read before the application object takes it from the environment: a launch handed over ends
     // the desktop's startup notification through the instance that takes it.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");

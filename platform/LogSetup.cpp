@@ -7,7 +7,32 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace krel {
+
+namespace {
+
+// What went wrong before a restart is in the previous run's log: it is kept beside the new one.
+void keepPreviousLog(const QString& logFile)
+{
+    const QFileInfo info(logFile);
+    const QByteArray kept = QFile::encodeName(info.absolutePath() + u'/' + info.completeBaseName() +
+                                              QStringLiteral(".old.") + info.suffix());
+    if (std::rename(QFile::encodeName(logFile).constData(), kept.constData()) != 0)
+        return;
+    // An older file may have been readable by others; a link is left as it is.
+    const int fd = ::open(kept.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 void configureLogging(Logger& logger)
 {
@@ -27,6 +52,7 @@ void configureLogging(Logger& logger, const std::optional<QString>& logFile)
     if (!logFile)
         return;
     QDir().mkpath(QFileInfo(*logFile).absolutePath());
+    keepPreviousLog(*logFile);
     auto file = std::make_shared<FileLogDestination>(*logFile);
     file->outputLevel = LogLevel::Debug;
     if (file->isOpen())

@@ -349,6 +349,12 @@ void CommitController::refreshStatus()
                                 RefreshSelection::keep(), false);
 }
 
+void CommitController::continueOperation()
+{
+    if (readiness().continuesOperation())
+        commit();
+}
+
 void CommitController::commit()
 {
     RepositoryController* controller = repositoryController_;

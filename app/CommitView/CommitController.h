@@ -66,6 +66,8 @@ public:
     Q_INVOKABLE void showFilterPanel();
     // Shows a conflicted file unless one is already shown; the notification bar's Resolve calls it by name.
     Q_INVOKABLE void selectConflictedFile();
+    // Goes on with the operation git stopped in, as the commit button does; the bar's Continue calls it by name.
+    Q_INVOKABLE void continueOperation();
     // The stage, unstage or discard job that runs; while there is one the lists are disabled.
     const std::shared_ptr<krel::Job>& stageJob() const { return stageJob_; }
     void setStageJob(std::shared_ptr<krel::Job> job);

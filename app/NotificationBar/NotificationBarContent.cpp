@@ -32,6 +32,9 @@ void addShort(Text& text, const Sha& sha)
     text.push_back({sha.shortHexString(), sha});
 }
 
+// Stopped to edit, or with its conflicts fixed, a rebase has nothing left to resolve.
+bool hasNothingToResolve(const RepositoryState::RebaseInProgress& rebase) { return rebase.unmergedFiles.empty(); }
+
 // Merge, rebase, cherry-pick and revert: the states whose line links commits.
 struct Builder {
     NotificationBarContent content;
@@ -82,7 +85,7 @@ struct Builder {
             detail.push_back({QStringLiteral("'."), std::nullopt});
         }
         setProgress(rebase.done, rebase.total);
-        content.buttons = {QStringLiteral("Resolve")};
+        content.buttons = {hasNothingToResolve(rebase) ? QStringLiteral("Continue") : QStringLiteral("Resolve")};
         // Stopped on a conflict, the commit is not applied yet: skipping leaves it out.
         if (rebase.activeSha && !rebase.unmergedFiles.empty())
             content.buttons << QStringLiteral("Skip");
@@ -180,6 +183,12 @@ struct Builder {
 };
 
 } // namespace
+
+bool NotificationBarContent::continuesAtOnce(const RepositoryState& state)
+{
+    const auto* rebase = state.as<RepositoryState::RebaseInProgress>();
+    return rebase && hasNothingToResolve(*rebase);
+}
 
 NotificationBarContent NotificationBarContent::forState(const RepositoryState& state)
 {

@@ -29,6 +29,9 @@ struct NotificationBarContent {
     QStringList buttons; // button1, button2, button3 in order
 
     static NotificationBarContent forState(const RepositoryState& state);
+    // Whether the first button goes on with the operation at once ("Continue") instead of showing
+    // what is left to resolve.
+    static bool continuesAtOnce(const RepositoryState& state);
     static QString plainText(const Text& text);
     // Rich text for a text view: links carry the commit id as 40 lowercase digits.
     static QString html(const Text& text);

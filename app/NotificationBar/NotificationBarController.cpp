@@ -240,7 +240,8 @@ void NotificationBarController::button1Clicked()
         repositoryController_->showCommitView(false);
         // The commit view is a feature of its own: it is asked by name.
         if (QWidget* commitView = repositoryController_->commitView())
-            QMetaObject::invokeMethod(commitView, "selectConflictedFile");
+            QMetaObject::invokeMethod(commitView, NotificationBarContent::continuesAtOnce(state) ? "continueOperation"
+                                                                                                : "selectConflictedFile");
     }
 }
 

@@ -16,6 +16,11 @@ QString GitReferenceFormatter::format(const QString& text)
 QString GitReferenceFormatter::format(const QString& text, QChar space)
 {
     QString formatted = text;
+    // Spaces before the name separate nothing: dropped, not made a leading "-" the user never typed.
+    qsizetype leading = 0;
+    while (leading < formatted.size() && formatted[leading] == u' ')
+        ++leading;
+    formatted.remove(0, leading);
     formatted.replace(' ', space);
     formatted.replace(QLatin1String("://"), QLatin1String("/"));
     formatted.replace(':', '-');

@@ -5,7 +5,8 @@
 namespace krel {
 
 // Turns what cannot stand in a reference name into what can while the user types: a space into
-// the preferred space character, "://" into "/", ":" and line ends into "-". Accepts every text.
+// the preferred space character (one before the name is dropped), "://" into "/", ":" and line
+// ends into "-". Accepts every text.
 class GitReferenceFormatter : public QValidator {
     Q_OBJECT
 public:

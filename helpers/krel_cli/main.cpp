@@ -26,28 +26,6 @@ void printLine(const QString& text)
     std::fflush(stdout);
 }
 
-void printHelp()
-{
-    const char* const lines[] = {
-        "usage: krel [<options>] <command> [<args>]",
-        "\nThese are common Krel commands:",
-        "    krel open\t\topen current repository in Krel",
-        "    krel \t\tsame as 'krel open'\n",
-        "    krel status\t\topen current repository in Krel and show the Commit view",
-        "    krel commit\t\tsame as 'krel status'",
-        "    krel log\t\topen current repository in Krel and show the revision list view",
-        "    krel log [-- path]\topen current repository in Krel and show file history",
-        "\n    krel -h, --help\tshow this help",
-        "    krel --version\tshow the version of Krel",
-        "\nOptions:",
-        "    --git-dir=/path/to/repository \t run command from a different directory",
-        "    -C /path/to/repository \t\t same as '--git-dir'",
-    };
-    printLine(QStringLiteral("Krel Command Line Tools %1.").arg(QStringLiteral(KREL_VERSION)));
-    for (const char* line : lines)
-        printLine(QString::fromLatin1(line));
-}
-
 bool holdsSeparator(const QString& text)
 {
     return text.contains(workingDirectorySeparator) || text.contains(argumentSeparator);
@@ -79,19 +57,11 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    bool verbose = false;
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--version")) {
-            printLine(QStringLiteral(KREL_VERSION));
-            return 0;
-        }
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            printHelp();
-            return 0;
-        }
-        if (argument == QLatin1String("--verbose"))
-            verbose = true;
+    if (const auto answer = krel::CliCommand::terminalAnswer(arguments.mid(1), QStringLiteral(KREL_VERSION))) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
     }
+    const bool verbose = arguments.contains(QLatin1String("--verbose"));
     // Nothing starts for what is not understood: the shell gets the usage and status 2.
     if (const auto problem = krel::CliCommand::misunderstood(arguments.mid(1))) {
         krel::helpers::printError(QStringLiteral("krel: ") + *problem + QStringLiteral("\nSee 'krel --help'."));

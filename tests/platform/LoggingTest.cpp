@@ -58,7 +58,8 @@ TEST(Logging, CapturedCallCarriesFunctionFileAndLine)
     EXPECT_FALSE(lines[0].function.isEmpty());
 }
 
-TEST(Logging, ConfiguredFileIsPrivateFreshAndWrittenOnce)
+// The previous start's log is kept, private too: what went wrong before a restart is in it.
+TEST(Logging, ConfiguredFileIsPrivateFreshAndWrittenOnceAndKeepsThePreviousOne)
 {
     krel::test::TempDir dir;
     const std::string path = dir.file("Logs/Krel.log");
@@ -91,6 +92,10 @@ TEST(Logging, ConfiguredFileIsPrivateFreshAndWrittenOnce)
                            .arg(line + 1));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string kept = dir.file("Logs/Krel.old.log");
+    EXPECT_EQ(readAll(kept), QStringLiteral("line of the previous start\n"));
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 

@@ -33,13 +33,10 @@ GitResult<std::monostate> applyIfStillShown(const GitModule& gitModule, const QB
 
 void execute(SheetHost& host, const Diff& partial, bool isNewOrUntracked, StillShown stillShown)
 {
-    // A locked index is shown too: the lines were not staged.
-    applyAndRefresh(host, partial, isNewOrUntracked, &git::workingDirectory::stagePatch, false,
-                    std::move(stillShown));
+    applyAndRefresh(host, partial, isNewOrUntracked, &git::workingDirectory::stagePatch, std::move(stillShown));
 }
 
-void applyAndRefresh(SheetHost& host, const Diff& partial, bool isNewOrUntracked, Apply apply, bool quietWhenLocked,
-                     StillShown stillShown)
+void applyAndRefresh(SheetHost& host, const Diff& partial, bool isNewOrUntracked, Apply apply, StillShown stillShown)
 {
     RepositoryDocument* document = host.repositoryDocument();
     if (!document || !document->gitModule())
@@ -52,11 +49,12 @@ void applyAndRefresh(SheetHost& host, const Diff& partial, bool isNewOrUntracked
         [module = document->gitModule(), patch = *patch, apply, stillShown] {
             return applyIfStillShown(*module, patch, apply, stillShown);
         },
-        [target = WeakSheetHost(host), isNewOrUntracked, path, quietWhenLocked](CommandSupport::Outcome outcome) {
+        [target = WeakSheetHost(host), isNewOrUntracked, path](CommandSupport::Outcome outcome) {
             SheetHost* host = target.get();
             if (!host)
                 return;
-            if (!outcome.ok() && !(quietWhenLocked && outcome.error().kind == ResultError::Kind::repositoryIsLocked))
+            // A locked index too: the lines were not applied, whichever way they went.
+            if (!outcome.ok())
                 host->repositoryDocument()->showError(outcome.error());
             if (isNewOrUntracked)
                 CommandSupport::refresh(*host, Subdomain::changedFiles, RefreshSelection::keep(), false);

@@ -27,9 +27,9 @@ void execute(SheetHost& host, const Diff& partial, bool isNewOrUntracked, StillS
 
 // Hands the exported patch to `apply` off the GUI thread, in order with other quick git
 // changes, unless `stillShown` (when given) says the diff it came from no longer holds: then
-// nothing is applied and the user is told to choose again. Shows the failure (a locked index
-// too unless `quietWhenLocked`) and refreshes as above whatever the outcome.
-void applyAndRefresh(SheetHost& host, const Diff& partial, bool isNewOrUntracked, Apply apply, bool quietWhenLocked,
+// nothing is applied and the user is told to choose again. Shows any failure (a locked index
+// too, once git's attempts are spent) and refreshes as above whatever the outcome.
+void applyAndRefresh(SheetHost& host, const Diff& partial, bool isNewOrUntracked, Apply apply,
                      StillShown stillShown = nullptr);
 
 } // namespace StagePatchCommand

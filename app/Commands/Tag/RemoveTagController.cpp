@@ -43,6 +43,15 @@ RemoveTagController::RemoveTagController(GitModulePtr gitModule, std::vector<std
         deleteRemoteCheckbox->setChecked(false);
         deleteRemoteCheckbox->setEnabled(false);
     }
+    fetchNoteLabel = new QLabel(one ? tr("A remote that still has the tag gives it back with the next fetch.")
+                                    : tr("A remote that still has one of the tags gives it back with the next fetch."),
+                                contentView());
+    fetchNoteLabel->setObjectName(QStringLiteral("fetchNote"));
+    fetchNoteLabel->setWordWrap(true);
+    fetchNoteLabel->setVisible(!remotes_.empty());
+    connect(deleteRemoteCheckbox, &QCheckBox::toggled, fetchNoteLabel, [note = fetchNoteLabel](bool fromRemotes) {
+        note->setVisible(!fromRemotes);
+    });
     submitButton->setText(one ? tr("Delete Tag") : "Delete " + QString::number(tags_.size()) + " Tags");
     Confirmation::guard(*this);
 
@@ -52,6 +61,7 @@ RemoveTagController::RemoveTagController(GitModulePtr gitModule, std::vector<std
     column->addWidget(gitPointView);
     column->addWidget(gitPointsView);
     column->addWidget(deleteRemoteCheckbox);
+    column->addWidget(fetchNoteLabel);
     column->addStretch(1);
 }
 

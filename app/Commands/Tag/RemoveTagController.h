@@ -31,6 +31,8 @@ public:
     QPointer<GitPointView> gitPointView;
     QPointer<GitPointsView> gitPointsView;
     QPointer<QCheckBox> deleteRemoteCheckbox;
+    // Shown while the remotes keep the tags: git's next fetch brings back a tag a remote still has.
+    QPointer<QLabel> fetchNoteLabel;
 
     void submit() override;
 

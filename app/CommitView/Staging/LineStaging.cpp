@@ -63,7 +63,7 @@ void unstageSelectedLines(RepositoryController* controller, CommitDiffTextView* 
         return;
     if (const DiffPtr partial = textView->selectionPatch(PartialDiffMode::unstage))
         StagePatchCommand::applyAndRefresh(CommandSupport::hostOf(controller), *partial, textView->isNewOrUntracked(),
-                                           &git::workingDirectory::unstagePatch, true, check);
+                                           &git::workingDirectory::unstagePatch, check);
 }
 
 void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* textView, const DiffReader& readAgain)
@@ -87,8 +87,7 @@ void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* 
                             QObject::tr("You can't undo this action."), button,
                             [target, partial, isNew = textView->isNewOrUntracked(), check] {
                                 StagePatchCommand::applyAndRefresh(CommandSupport::hostOf(target), *partial, isNew,
-                                                                   &git::workingDirectory::applyToWorkingTree, true,
-                                                                   check);
+                                                                   &git::workingDirectory::applyToWorkingTree, check);
                             });
 }
 

@@ -5,27 +5,33 @@
 
 namespace krel {
 
-std::optional<RevisionInfo> RevisionInfo::parse(const QString& record)
+QStringList RevisionInfo::placeholders()
 {
-    // The message is the last field and may hold the separator itself: it runs to the end.
-    QStringList pieces = record.split(QLatin1String(separator));
-    if (pieces.size() > 5)
-        pieces[4] = pieces.mid(4).join(QLatin1String(separator));
-    if (pieces.size() < 5) {
-        logError("Cannot parse revision info in '" + record + "'");
+    return {QStringLiteral("%H"), QStringLiteral("%aN"), QStringLiteral("%aE"), QStringLiteral("%at"),
+            QStringLiteral("%B")};
+}
+
+std::optional<RevisionInfo> RevisionInfo::parse(const QStringList& fields)
+{
+    if (fields.size() != 5) {
+        logError("Cannot parse revision info in '" + fields.join(u' ') + "'");
         return std::nullopt;
     }
-    const auto sha = Sha::fromString(pieces[0]);
+    const auto sha = Sha::fromString(fields[0]);
     if (!sha) {
-        logError("Cannot parse sha in line '" + record + "'");
+        logError("Cannot parse sha in '" + fields[0] + "'");
         return std::nullopt;
     }
-    const auto date = dateFromUnixTime(pieces[3]);
+    const auto date = dateFromUnixTime(fields[3]);
     if (!date) {
-        logError("Cannot parse date in line '" + record + "'");
+        logError("Cannot parse date in '" + fields[3] + "'");
         return std::nullopt;
     }
-    return RevisionInfo{*sha, UserIdentity{pieces[1], pieces[2]}, *date, pieces[4]};
+    // The list shows and edits the message without the line feeds git ends it with.
+    QString message = fields[4];
+    while (message.endsWith(u'\n'))
+        message.chop(1);
+    return RevisionInfo{*sha, UserIdentity{fields[1], fields[2]}, *date, message};
 }
 
 } // namespace krel

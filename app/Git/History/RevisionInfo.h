@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,15 +13,15 @@ namespace krel {
 
 // One commit of an interactive-rebase list, read from a record of git's formatted log.
 struct RevisionInfo {
-    static constexpr const char* separator = "#!_";
-
     Sha sha;
     UserIdentity author;
     QDateTime authorDate;
     QString message;
 
-    // "%H#!_%aN#!_%aE#!_%at#!_%B"; a record that does not fit is logged and gives no value.
-    static std::optional<RevisionInfo> parse(const QString& record);
+    // The placeholders `parse` reads, in order.
+    static QStringList placeholders();
+    // The fields of `placeholders()`; a record that does not fit is logged and gives no value.
+    static std::optional<RevisionInfo> parse(const QStringList& fields);
 };
 
 } // namespace krel

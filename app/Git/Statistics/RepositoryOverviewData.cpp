@@ -1,6 +1,7 @@
 #include "Git/Statistics/RepositoryOverviewData.h"
 
 #include "Git/Repository/GitModule.h"
+#include "Git/Text/CommitFields.h"
 #include "Jobs/JobMonitor.h"
 #include "Runs/GitRequest.h"
 
@@ -12,9 +13,12 @@ namespace krel {
 
 namespace {
 
-// Reads "log -z --name-status" output: a commit's header line, ended by a line feed when file
-// records follow and by a NUL when none do; each record is a status and one or two paths, each
-// NUL-ended; an empty field ends a commit's records.
+const git::CommitFields headerFields({QStringLiteral("%H"), QStringLiteral("%at"), QStringLiteral("%aN"),
+                                      QStringLiteral("%aE")});
+
+// Reads "log -z --name-status" output: a commit's header fields, then its records, the first
+// on a line of its own; each record is a status and one or two paths, each NUL-ended; an empty
+// field ends a commit's records.
 class OverviewLogReader {
 public:
     explicit OverviewLogReader(std::function<void(int)> onCommitCount) : onCommitCount_(std::move(onCommitCount)) {}
@@ -66,19 +70,18 @@ private:
     void takeField(QStringView field)
     {
         switch (expect_) {
-        case Expect::header: {
-            const qsizetype lineEnd = field.indexOf(u'\n');
-            takeHeader(lineEnd < 0 ? field : field.left(lineEnd));
-            // A header without a line feed has no file records: the next field is a header too.
-            if (lineEnd >= 0)
-                takeStatus(field.mid(lineEnd + 1));
+        case Expect::header:
+            header_.append(field.toString());
+            if (header_.size() == headerFields.count()) {
+                takeHeader(std::exchange(header_, {}));
+                expect_ = Expect::status;
+            }
             return;
-        }
         case Expect::status:
             if (field.isEmpty())
                 expect_ = Expect::header;
             else
-                takeStatus(field);
+                takeStatus(field.startsWith(u'\n') ? field.mid(1) : field);
             return;
         case Expect::firstPath:
             if (status_ == u'R' || status_ == u'C') {
@@ -102,29 +105,22 @@ private:
         expect_ = Expect::firstPath;
     }
 
-    // "<40 hex digits><author time>\t<name>~#~<email>"; a line that does not fit leaves no commit.
-    void takeHeader(QStringView line)
+    // The fields of `headerFields`; a header that does not fit leaves no commit.
+    void takeHeader(const QStringList& fields)
     {
-        line = line.trimmed();
         inCommit_ = false;
-        if (line.size() < 41)
-            return;
-        const auto sha = Sha::fromString(line.left(40));
-        const qsizetype tab = line.indexOf(u'\t', 40);
+        const auto sha = Sha::fromString(fields[0]);
         bool timeOk = false;
-        const qint64 seconds = tab < 0 ? 0 : line.mid(40, tab - 40).toLongLong(&timeOk);
+        const qint64 seconds = fields[1].toLongLong(&timeOk);
         if (!sha || !timeOk)
             return;
         shas_.push_back(*sha);
         dates_.push_back(seconds);
-        const QStringView author = line.mid(tab + 1);
-        auto known = authorIndex_.constFind(author.toString());
+        const std::pair author{fields[2], fields[3]};
+        auto known = authorIndex_.constFind(author);
         if (known == authorIndex_.constEnd()) {
-            const qsizetype separator = author.indexOf(u"~#~");
-            identities_.push_back(separator < 0 ? UserIdentity{author.toString(), {}}
-                                                : UserIdentity{author.left(separator).toString(),
-                                                               author.mid(separator + 3).toString()});
-            known = authorIndex_.insert(author.toString(), int(identities_.size()) - 1);
+            identities_.push_back(UserIdentity{author.first, author.second});
+            known = authorIndex_.insert(author, int(identities_.size()) - 1);
         }
         authors_.push_back(known.value());
         inCommit_ = true;
@@ -152,6 +148,7 @@ private:
 
     std::function<void(int)> onCommitCount_;
     QString pending_;
+    QStringList header_;
     Expect expect_ = Expect::header;
     QChar status_;
     QString firstPath_;
@@ -160,7 +157,7 @@ private:
     std::vector<qint64> dates_;
     std::vector<int> authors_;
     std::vector<UserIdentity> identities_;
-    QHash<QString, int> authorIndex_;
+    QHash<std::pair<QString, QString>, int> authorIndex_;
     QHash<QString, QString> renames_;
     QHash<QString, std::vector<int>> files_;
 };
@@ -171,7 +168,7 @@ QStringList RepositoryOverviewData::logArguments()
 {
     // Unquoted names and NUL-separated fields: a path is read as itself, line breaks included.
     return {QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"), QStringLiteral("-z"),
-            QStringLiteral("--pretty=format:%H%at\t%aN~#~%aE"), QStringLiteral("--name-status"),
+            headerFields.prettyArgument(), QStringLiteral("--name-status"),
             QStringLiteral("--no-show-signature")};
 }
 

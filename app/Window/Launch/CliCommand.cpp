@@ -73,4 +73,38 @@ QString CliCommand::resolveWorkingDirectory(const QStringList& params, const QSt
     return value->startsWith(u'/') ? *value : QDir(workingDirectory).filePath(*value);
 }
 
+namespace {
+
+QString helpText(const QString& version)
+{
+    return QStringLiteral("Krel Command Line Tools %1.\n").arg(version) +
+           QStringLiteral("usage: krel [<options>] <command> [<args>]\n"
+                          "\nThese are common Krel commands:\n"
+                          "    krel open\t\topen current repository in Krel\n"
+                          "    krel \t\tsame as 'krel open'\n\n"
+                          "    krel status\t\topen current repository in Krel and show the Commit view\n"
+                          "    krel commit\t\tsame as 'krel status'\n"
+                          "    krel log\t\topen current repository in Krel and show the revision list view\n"
+                          "    krel log [-- path]\topen current repository in Krel and show file history\n"
+                          "\n    krel -h, --help\tshow this help\n"
+                          "    krel --version\tshow the version of Krel\n"
+                          "\nOptions:\n"
+                          "    --git-dir=/path/to/repository \t run command from a different directory\n"
+                          "    -C /path/to/repository \t\t same as '--git-dir'\n");
+}
+
+} // namespace
+
+std::optional<QString> CliCommand::terminalAnswer(const QStringList& params, const QString& version)
+{
+    // The first of them counts.
+    for (const QString& param : params) {
+        if (param == QLatin1String("--version"))
+            return version + u'\n';
+        if (param == QLatin1String("--help") || param == QLatin1String("-h"))
+            return helpText(version);
+    }
+    return std::nullopt;
+}
+
 } // namespace krel

@@ -21,6 +21,9 @@ struct CliCommand {
     static std::optional<QString> misunderstood(const QStringList& params);
     // Relative values are taken from `workingDirectory`.
     static QString resolveWorkingDirectory(const QStringList& params, const QString& workingDirectory, Type type);
+    // What "-h", "--help" or "--version" among `params` print in the terminal, with nothing started or
+    // asked of a running instance; nothing for other arguments.
+    static std::optional<QString> terminalAnswer(const QStringList& params, const QString& version);
 };
 
 } // namespace krel

@@ -222,8 +222,8 @@ TEST(CommitsCountTree, EqualSizesPickTheEarlierPath)
 TEST(RepositoryOverviewData, ParsesPathsOfAnyCharacterAsThemselves)
 {
     // "|" stands for NUL.
-    QString output = QString(40, u'a') + "1700000000\tA~#~a@x\nM|line\nbreak|R090|old \"q\"|new||" +
-                     QString(40, u'b') + "1690000000\tA~#~a@x\nA|old \"q\"";
+    QString output = QString(40, u'a') + "|1700000000|A|a@x|\nM|line\nbreak|R090|old \"q\"|new||" +
+                     QString(40, u'b') + "|1690000000|A|a@x|\nA|old \"q\"|";
     output.replace(u'|', QChar(u'\0'));
     const RepositoryOverviewData data = RepositoryOverviewData::parse(output);
     ASSERT_EQ(data.shas.size(), 2u);

@@ -164,6 +164,31 @@ TEST_F(LauncherTest, HelpAndAMissingFolderAreAnsweredInTheTerminalAlone)
     }
 }
 
+// Krel's own program answers them in the terminal too: a running Krel is not asked to open "--help".
+TEST_F(LauncherTest, KrelItselfAnswersHelpAndVersionInTheTerminalAlone)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1", "first");
+    QProcess* krel = launch({canonical(repo.path())}, canonical(repo.path()));
+    ASSERT_TRUE(waitForLog(QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
+    const QString version = builtVersion() + u'\n';
+    const struct {
+        const char* argument;
+        QString said;
+    } cases[] = {{"-h", QStringLiteral("usage: krel")}, {"--help", QStringLiteral("usage: krel")}, {"--version", version}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        QProcess* answered = launch({QString::fromLatin1(c.argument)}, canonical(repo.path()));
+        ASSERT_TRUE(waitFor([answered] { return answered->state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(answered->exitCode(), 0);
+        const QString said = QString::fromUtf8(answered->readAll());
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+    }
+    // Only its own start is a request the running Krel was given.
+    EXPECT_EQ(logText().count(QStringLiteral("Command line arguments: '")), 1) << logText().toStdString();
+    EXPECT_EQ(quitAndReadSessionTabs(krel), QStringList{canonical(repo.path())});
+}
+
 TEST_F(LauncherTest, ALaunchThatCannotStartKrelFails)
 {
     TempDir alone;

@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 #include "support/ShaText.h"
 #include "ui/RepositoryTab/TabTestSupport.h"
+#include "ui/GivenServices.h"
 
 #include "NotificationBar/NotificationBarController.h"
 #include "Sheets/ErrorWindowController.h"
@@ -132,6 +133,8 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
 {
     const QStringList resolve{QStringLiteral("Resolve")};
     const QStringList resolveOrSkip{QStringLiteral("Resolve"), QStringLiteral("Skip")};
+    // Nothing is left to resolve: the bar goes on with the rebase.
+    const QStringList continueOnly{QStringLiteral("Continue")};
     const std::vector<BarCase> cases = {
         {"merge, one conflict",
          conflictedMerge({"a.txt"}, 0, "Merging branch 'feature' into 'main'. Fix 1 conflict and then continue"), resolve,
@@ -162,7 +165,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
                                   "' (rebased 0/2 commits)",
                               " Amending '" + stopped + "'."};
          },
-         resolve, std::pair{0, 2}},
+         continueOnly, std::pair{0, 2}},
         {"interactive rebase stopped to edit, the commit amended",
          [](TestRepo& repo) {
              stopRebaseToEdit(repo);
@@ -170,7 +173,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
              repo.git({"commit", "-q", "--amend", "-m", "two, amended"});
              return std::pair{"Rebasing 'main' → '" + onto + "' (rebased 0/2 commits)", std::string()};
          },
-         resolve, std::pair{0, 2}},
+         continueOnly, std::pair{0, 2}},
         {"interactive rebase whose git died while its list was edited",
          [](TestRepo& repo) {
              repo.commitFile("a.txt", "1\n", "one");
@@ -181,7 +184,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
              return std::pair{"Rebasing 'main' → '" + shortOf(repo, "HEAD~2") + "' (rebased 0/2 commits)",
                               std::string()};
          },
-         resolve, std::pair{0, 2}},
+         continueOnly, std::pair{0, 2}},
         {"rebase from the root stopped on a conflict",
          [](TestRepo& repo) {
              repo.commitFile("a.txt", "1\n", "one");
@@ -200,6 +203,16 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
              repo.tryGit({"rebase", "main"});
              return std::pair{std::string("Rebasing 'feature' → 'main' (rebased 0/1 commits)"),
                               "Fix 2 conflicts with '" + shortOf(repo, "feature") + "' and then continue."};
+         },
+         resolveOrSkip, std::pair{0, 1}},
+        {"rebase of one of two branches at the same commit",
+         [](TestRepo& repo) {
+             divergeOn(repo, {"a.txt"});
+             repo.branch("twin", "feature");
+             repo.checkout("twin");
+             repo.tryGit({"rebase", "main"});
+             return std::pair{std::string("Rebasing 'twin' → 'main' (rebased 0/1 commits)"),
+                              "Fix 1 conflict with '" + shortOf(repo, "twin") + "' and then continue."};
          },
          resolveOrSkip, std::pair{0, 1}},
         {"cherry-pick",
@@ -478,6 +491,25 @@ TEST_F(NotificationBarTest, ResolveOpensTheCommitViewOnAConflictAndALinkSelectsI
     EXPECT_TRUE(controller->isCommitViewHidden());
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(feature)});
+}
+
+// At a stop to edit there is nothing to resolve: the bar's Continue goes on with the rebase.
+TEST_F(NotificationBarTest, ContinueAtAStopToEditGoesOnWithTheRebase)
+{
+    giveTabsCommitView();
+    TestRepo repo;
+    stopRebaseToEdit(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    NotificationBarController* bar = barOf(controller);
+    bar->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+    ASSERT_TRUE(waitFor([&] { return shownButtons(bar) == QStringList{"Continue"}; }));
+
+    QTest::mouseClick(bar->button(0), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/rebase-merge"); }));
+    EXPECT_EQ(repo.lines({"log", "--format=%s"}), (std::vector<std::string>{"three", "two", "one"}));
+    EXPECT_TRUE(waitFor([&] { return bar->targetHeight() == 0; }));
 }
 
 // By keys: F6 stops at the bar, on its first button, and Tab goes on to Abort before the line;

@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Log/RevisionParser.h"
 #include "Git/Commands/Revision/CommitTimes.h"
+#include "Git/Text/CommitFields.h"
 #include "Jobs/Batches.h"
 #include "Runs/GitRequest.h"
 
@@ -11,10 +12,24 @@ namespace krel::git::log {
 
 namespace {
 
-const QString headerStart = QStringLiteral("--KrelRevisionHeaderStart--\n");
-const QString headerEnd = QStringLiteral("--KrelRevisionHeaderEnd--\n");
+const CommitFields headerFields({QStringLiteral("%H"), QStringLiteral("%aN"), QStringLiteral("%aE"), QStringLiteral("%at"),
+                                 QStringLiteral("%s")});
+
+// A header starts its line with a NUL: no line of a diff does.
+bool startsHeader(QStringView line) { return line.startsWith(u'\0'); }
+const QString nextHeader = QStringLiteral("\n") + QChar(u'\0');
 
 } // namespace
+
+QStringList lineHistoryArguments(const QString& path, int firstLine, int lastLine, const std::optional<Sha>& sha)
+{
+    QStringList args{QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
+                     QStringLiteral("--no-show-signature"), "--pretty=format:%x00" + headerFields.format(),
+                     QStringLiteral("-L"), QStringLiteral("%1,%2:%3").arg(firstLine).arg(lastLine).arg(path)};
+    if (sha)
+        args << sha->hexString();
+    return args;
+}
 
 GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QString& path, int firstLine,
                                             int lastLine, const std::optional<Sha>& sha,
@@ -22,13 +37,6 @@ GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QS
                                             const std::function<void(LineHistory)>& batch, int interval,
                                             int maxInterval)
 {
-    QStringList args{QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
-                     QStringLiteral("--no-show-signature"),
-                     QStringLiteral("--pretty=format:--KrelRevisionHeaderStart--%n%H%n%aN%n%aE%n%at%n%s%n"
-                                    "--KrelRevisionHeaderEnd--"),
-                     QStringLiteral("-L"), QStringLiteral("%1,%2:%3").arg(firstLine).arg(lastLine).arg(path)};
-    if (sha)
-        args << sha->hexString();
     Batches<LineHistory> fresh(
         [&](std::vector<LineHistory> entries) {
             LineHistory history;
@@ -56,11 +64,11 @@ GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QS
             parseError = parsed.error();
     };
     const auto canceled = [&] { return monitor && monitor->isCanceled(); };
-    const GitRequest request{.currentDir = gitModule.path(), .command = std::move(args)};
+    const GitRequest request{.currentDir = gitModule.path(), .command = lineHistoryArguments(path, firstLine, lastLine, sha)};
     const auto response = request.run({.monitor = monitor, .out = StreamOutput::lines([&](const QString& line) {
                                            if (canceled())
                                                return;
-                                           if (line == headerStart)
+                                           if (startsHeader(line))
                                                finishEntry(true);
                                            entry += line;
                                        })});
@@ -78,23 +86,21 @@ GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QS
 GitResult<LineHistory> parseLineHistory(const QString& output)
 {
     LineHistory history;
-    qsizetype start = output.indexOf(headerStart);
+    qsizetype start = startsHeader(output) ? 0 : output.indexOf(nextHeader);
     while (start >= 0) {
-        const qsizetype headerBegin = start + headerStart.size();
-        const qsizetype headerFinish = output.indexOf(headerEnd, headerBegin);
-        const QString header = output.sliced(headerBegin, (headerFinish < 0 ? output.size() : headerFinish) - headerBegin);
-        // Empty lines stay: an author name or a subject may be empty.
-        const QStringList lines = header.split(u'\n');
-        qsizetype position = 0;
-        auto revision = headerFinish < 0 ? nullptr : parseRevisionHeader(lines, position);
+        const qsizetype headerBegin = output[start] == u'\n' ? start + 2 : start + 1;
+        qsizetype position = headerBegin;
+        const auto fields = headerFields.take(output, position);
+        qsizetype fieldsPosition = 0;
+        auto revision = fields ? parseRevisionHeader(*fields, fieldsPosition) : nullptr;
         if (!revision)
             return ResultError(ResultError::Kind::parseError,
-                               "Failed to parse revision in '" + header + "'");
-        const qsizetype diffBegin = headerFinish + headerEnd.size();
-        const qsizetype next = output.indexOf(u'\n' + headerStart, diffBegin);
+                               "Failed to parse revision in '" + output.mid(headerBegin).section(u'\n', 0, 0).replace(QChar(u'\0'), u' ').trimmed() + "'");
+        // The diff starts on the header's next line and ends before the next header.
+        const qsizetype diffBegin = position < output.size() && output[position] == u'\n' ? position + 1 : position;
+        start = output.indexOf(nextHeader, diffBegin);
         history.first.emplace_back(std::move(revision), std::vector<ChangedFile>());
-        history.second.append(output.sliced(diffBegin, (next < 0 ? output.size() : next) - diffBegin));
-        start = next < 0 ? -1 : next + 1;
+        history.second.append(output.sliced(diffBegin, (start < 0 ? output.size() : start) - diffBegin));
     }
     return history;
 }

@@ -27,6 +27,8 @@ using LineHistory = std::pair<std::vector<RevisionWithFiles>, QStringList>;
 // HEAD when none. `batch` (on the reading thread) gets the commits read since its last
 // call, first after `interval` ms, then after twice as long each time up to `maxInterval`, and
 // the rest at the end. A cancelled `monitor` stops git.
+// git's command line of the query: each commit's header is a line of its own that starts with a NUL.
+QStringList lineHistoryArguments(const QString& path, int firstLine, int lastLine, const std::optional<Sha>& sha);
 GitResult<std::monostate> streamLineHistory(const GitModule& gitModule, const QString& path, int firstLine,
                                             int lastLine, const std::optional<Sha>& sha,
                                             const std::shared_ptr<JobMonitor>& monitor,

@@ -5,6 +5,7 @@
 #include "Git/Commands/Revision/CommitTimes.h"
 #include "Git/Repository/LiteralPathspecs.h"
 #include "Git/Repository/ModuleRun.h"
+#include "Git/Text/CommitFields.h"
 #include "platform/Log.h"
 
 namespace krel::git::log {
@@ -13,7 +14,8 @@ using Type = RevisionSearchQuery::Type;
 
 namespace {
 
-const QString fieldSeparator = QStringLiteral("±.");
+const git::CommitFields commitFields({QStringLiteral("%H"), QStringLiteral("%aN"), QStringLiteral("%aE"),
+                                      QStringLiteral("%at"), QStringLiteral("%s")});
 
 bool listsFiles(Type type) { return type == Type::diffContent || type == Type::diffPath; }
 
@@ -31,16 +33,15 @@ QString literalPattern(const QString& text)
     return pattern;
 }
 
-// One commit line; a subject that itself holds the separator keeps it.
-RevisionPtr parseCommitLine(QString line)
+// One commit's line: git ends a record with a line feed.
+RevisionPtr parseCommitLine(const QString& line)
 {
-    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-        line.chop(1);
-    QStringList fields = line.split(fieldSeparator);
-    if (fields.size() > 5)
-        fields = fields.first(4) << fields.sliced(4).join(fieldSeparator);
     qsizetype position = 0;
-    return parseRevisionHeader(fields, position);
+    const auto fields = commitFields.take(line, position);
+    if (!fields)
+        return nullptr;
+    position = 0;
+    return parseRevisionHeader(*fields, position);
 }
 
 } // namespace
@@ -52,11 +53,11 @@ QStringList searchArguments(const RevisionSearchQuery& query)
     const QString& text = query.searchString;
     switch (query.type) {
     case Type::message:
-        args << QStringLiteral("--pretty=format:%H±.%aN±.%aE±.%at±.%s") << "--grep=" + text
+        args << commitFields.prettyArgument() << "--grep=" + text
              << QStringLiteral("--regexp-ignore-case");
         break;
     case Type::author:
-        args << QStringLiteral("--pretty=format:%H±.%aN±.%aE±.%at±.%s") << "--author=" + text
+        args << commitFields.prettyArgument() << "--author=" + text
              << QStringLiteral("--regexp-ignore-case");
         break;
     case Type::diffContent:

@@ -3,6 +3,7 @@
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/History/RevisionInfo.h"
 #include "Git/Repository/ModuleRun.h"
+#include "Git/Text/CommitFields.h"
 #include "platform/Log.h"
 
 #include <QFile>
@@ -77,27 +78,21 @@ GitResult<std::vector<TodoListItem>> GetRebaseTodoListCommand::execute(const Git
     if (leadingLines)
         *leadingLines = leading;
 
-    const QString& m = shaMarker;
+    const git::CommitFields fields(RevisionInfo::placeholders());
     // A commit that no longer exists leaves out its own line, not the whole list.
     // The ids go on standard input: a long list would not fit on a command line.
     const QStringList arguments{QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("--no-walk"),
                                 QStringLiteral("--ignore-missing"), QStringLiteral("--stdin"),
-                                "--pretty=format:%H" + m + "%aN" + m + "%aE" + m + "%at" + m + "%B" + recordSeparator};
+                                fields.prettyArgument()};
     QByteArray ids;
     ids.reserve(qsizetype(steps.size()) * 41);
     for (const auto& step : steps)
         ids += step.sha.hexString().toLatin1() + '\n';
     QHash<QString, RevisionInfo> revisions;
     if (const auto response = runInModule(gitModule, arguments, ids); response.ok()) {
-        for (const QString& record : response.value().stdoutText.split(recordSeparator, Qt::SkipEmptyParts)) {
-            QString trimmed = record;
-            while (trimmed.startsWith(u'\n'))
-                trimmed.remove(0, 1);
-            while (trimmed.endsWith(u'\n'))
-                trimmed.chop(1);
-            if (const auto info = RevisionInfo::parse(trimmed))
+        for (const QStringList& record : fields.records(response.value().stdoutText).value_or(QList<QStringList>()))
+            if (const auto info = RevisionInfo::parse(record))
                 revisions.insert(info->sha.hexString(), *info);
-        }
     }
 
     std::vector<TodoListItem> items;

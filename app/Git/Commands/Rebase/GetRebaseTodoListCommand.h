@@ -16,10 +16,9 @@ class GitModule;
 // the commit before them, or into `leadingLines` before the first commit.
 class GetRebaseTodoListCommand {
 public:
-    // `shaMarker` precedes each full id in a line and separates the fields of the log records.
+    // `shaMarker` precedes each full id in a line.
     QString commentPrefix = QStringLiteral("#");
     QString shaMarker = QStringLiteral("#!_");
-    QString recordSeparator = QStringLiteral("\u00b1!LineSeparator!\u00b1");
 
     GitResult<std::vector<TodoListItem>> execute(const GitModule& gitModule, const QString& todoListPath,
                                                 QStringList* leadingLines = nullptr) const;

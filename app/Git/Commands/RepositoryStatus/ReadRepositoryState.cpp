@@ -125,6 +125,19 @@ public:
         return read;
     }
 
+    // The branch git rebases, by the name it keeps: another branch at the same commit is not it.
+    std::optional<ReferencePtr> rebasedBranch(const QDir& dir) const
+    {
+        const auto headName = readOptional(dir.filePath(QStringLiteral("head-name")));
+        if (!headName)
+            return std::nullopt;
+        const QString name = headName->trimmed();
+        for (const auto& reference : refs_)
+            if (reference->fullReference() == name)
+                return reference;
+        return std::nullopt;
+    }
+
     GitResult<RepositoryState> rebaseApply(S::Files unmerged) const
     {
         const auto oldHead = name(QStringLiteral("ORIG_HEAD"));
@@ -137,7 +150,7 @@ public:
         if (!onto.ok())
             return RepositoryState(S::AmInProgress{oldHead.value(), next - 1, last, std::move(unmerged)});
         return RepositoryState(S::RebaseInProgress{
-            onto.value(), oldHead.value(),
+            onto.value(), rebasedBranch(dir).value_or(oldHead.value()),
             readShaFromFile(dir.filePath("original-commit")), next - 1, last,
             std::move(unmerged), false, std::nullopt, head()});
     }
@@ -166,7 +179,7 @@ public:
         const auto count = int64_t(done.size());
         // Git stopped before its first step (its editor went away): nothing is rebased yet.
         return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{fromRoot ? nullptr : onto.value(),
-                                                                              oldHead.value(), current,
+                                                                              rebasedBranch(dir).value_or(oldHead.value()), current,
                                                                               std::max<int64_t>(count - 1, 0), count + todo,
                                                                               std::move(unmerged), true, amend, head()}));
     }

@@ -23,9 +23,8 @@ GitResult<RevisionDetailsPtr> details(const GitModule& gitModule, const Sha& sha
 // as lists show them. A job canceled meanwhile gives `canceled`.
 GitResult<FullRevisionDetailsPtr> fullDetails(const GitModule& gitModule, const Sha& sha,
     const std::vector<Submodule>& submodules, const std::shared_ptr<JobMonitor>& monitor);
-// Reads the fields of `detailsFormat`; null (and a log line) when the text has another shape.
-RevisionDetailsPtr parseDetails(QStringView text);
-
-extern const QString detailsFormat;
+// Reads one record of `detailsFields` from `position` on, leaving `position` past it; null (and a log
+// line) when the text has another shape.
+RevisionDetailsPtr parseDetails(QStringView text, qsizetype& position);
 
 } // namespace krel::git::revisions

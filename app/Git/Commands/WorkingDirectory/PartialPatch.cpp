@@ -17,7 +17,7 @@ const QString oneLineOfContext = QStringLiteral("-C1");
 
 GitResult<std::monostate> apply(const GitModule& gitModule, const QStringList& arguments, const QByteArray& patch)
 {
-    const auto response = runInModule(gitModule, arguments, patch);
+    const auto response = runInModule(gitModule, arguments, patch, IndexLockRetry::repeated());
     if (response.ok())
         return std::monostate();
     const ResultError& error = response.error();

@@ -198,10 +198,10 @@ TEST(LineHistory, StreamedCommitsAreThoseOfTheWholeAnswer)
                                                   [&](git::log::LineHistory batch) { batches.push_back(std::move(batch)); },
                                                   0, 0);
     ASSERT_TRUE(read.ok()) << read.error().description().toStdString();
-    const auto whole = git::log::parseLineHistory(QString::fromStdString(repo.git(
-        {"log", "--no-show-signature",
-         "--pretty=format:--KrelRevisionHeaderStart--%n%H%n%aN%n%aE%n%at%n%s%n--KrelRevisionHeaderEnd--", "-L",
-         "2,5:f.txt"})));
+    std::vector<std::string> arguments;
+    for (const QString& argument : git::log::lineHistoryArguments("f.txt", 2, 5, std::nullopt))
+        arguments.push_back(argument.toStdString());
+    const auto whole = git::log::parseLineHistory(QString::fromStdString(repo.git(arguments)));
     ASSERT_TRUE(whole.ok());
     ASSERT_EQ(batches.size(), 3u) << "one delivery per commit without a wait between them";
     QStringList diffs;
@@ -216,12 +216,11 @@ TEST(LineHistory, StreamedCommitsAreThoseOfTheWholeAnswer)
 
 TEST(LineHistory, Parse)
 {
-    const QString start = "--KrelRevisionHeaderStart--\n";
-    const QString end = "--KrelRevisionHeaderEnd--\n";
+    // "|" stands for NUL.
+    const auto text = [](QString text) { return text.replace(u'|', QChar(u'\0')); };
     const QString sha1(40, u'1');
     // An empty subject is no reason to fail.
-    const auto parsed = git::log::parseLineHistory(start + sha1 + "\nA\na@x\n100\n\n" + end + "diff one\n" +
-                                                        start + sha1 + "\nB\nb@x\n200\nsecond\n" + end + "diff two");
+    const auto parsed = git::log::parseLineHistory(text("|" + sha1 + "|A|a@x|100||\ndiff one\n|" + sha1 + "|B|b@x|200|second|\ndiff two"));
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed.value().second, (QStringList{"diff one", "diff two"}));
     EXPECT_EQ(parsed.value().first[1].revision()->header().message, "second");
@@ -230,8 +229,8 @@ TEST(LineHistory, Parse)
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none.value().first.empty() && none.value().second.isEmpty());
 
-    const auto broken = git::log::parseLineHistory(start + "not a sha\n" + end + "diff");
+    const auto broken = git::log::parseLineHistory(text("|not a sha|A|a@x|100|s|\ndiff"));
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().kind, krel::ResultError::Kind::parseError);
-    EXPECT_EQ(broken.error().description(), "Failed to parse revision in 'not a sha\n'");
+    EXPECT_EQ(broken.error().description(), "Failed to parse revision in 'not a sha A a@x 100 s'");
 }

@@ -96,30 +96,12 @@ TEST(RevisionDetails, AgreesWithGitForRootOrdinaryAndMergeCommits)
         (std::vector<std::string> { "added .mailmap", "added a.txt", "added moved.txt" }));
 }
 
-TEST(RevisionDetails, MessagesThatLookLikeTheFormat)
+TEST(RevisionDetails, AnEmptyCommitHasNoFiles)
 {
     TestRepo repo;
     repo.commit("base", { { "f.txt", "1\n" } });
-    const std::string separator = repo.commit("a ~#. in the subject", { { "f.txt", "2\n" } });
-    const std::string markerSha = repo.commit("cut <!--RevisionMessageEnd-->\nhere\n\nrest");
     repo.commit("empty");
-    const auto module = moduleOf(repo);
-    LogCapture log;
-
-    const auto plain = git::revisions::details(*module, shaOf(repo, separator));
-    ASSERT_FALSE(plain.ok());
-    EXPECT_EQ(plain.error().kind, ResultError::Kind::parseError);
-    EXPECT_EQ(plain.error().text, "Cannot parse revision details");
-    const auto full = git::revisions::fullDetails(*module, shaOf(repo, separator), {}, nullptr);
-    ASSERT_FALSE(full.ok());
-    EXPECT_EQ(full.error().text, "Failed to parse revision details");
-
-    // The message is cut at the first marker; what follows it is read as (no) file records.
-    const auto cut = git::revisions::fullDetails(*module, shaOf(repo, markerSha), {}, nullptr);
-    ASSERT_TRUE(cut.ok()) << cut.error().description().toStdString();
-    EXPECT_EQ(cut.value()->revisionDetails()->header().message, "cut ");
-
-    const auto empty = git::revisions::fullDetails(*module, shaOf(repo, "HEAD"), {}, nullptr);
+    const auto empty = git::revisions::fullDetails(*moduleOf(repo), shaOf(repo, "HEAD"), {}, nullptr);
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty.value()->changedFiles().empty());
     EXPECT_EQ(empty.value()->revisionDetails()->header().message, "empty\n");
@@ -129,20 +111,23 @@ TEST(RevisionDetails, ParseRejectsMalformedFields)
 {
     const QString sha(40, u'a');
     const QString parentA(40, u'b'), upper(40, u'C');
+    // "|" stands for NUL.
+    const auto record = [](QString text) { return text.replace(u'|', QChar(u'\0')); };
     struct Case {
         QString text;
         bool parses;
         QString log;
     } cases[] = {
-        { sha + "~#.n~#.e~#.1~#.c~#.ce~#.2~#." + parentA + " " + upper + "~#.msg", true, {} },
-        { sha + "~#.n~#.e~#.x~#.c~#.ce~#.2~#.~#.msg", false, "Cannot parse revision details dates" },
-        { QString(64, u'a') + "~#.n~#.e~#.1~#.c~#.ce~#.2~#.~#.msg", false, "Cannot parse revision details sha" },
-        { sha + "~#.n~#.e~#.1~#.c~#.ce~#.2~#.msg", false, "Cannot parse revision details output: '" },
+        { record(sha + "|n|e|1|c|ce|2|" + parentA + " " + upper + "|msg|"), true, {} },
+        { record(sha + "|n|e|x|c|ce|2||msg|"), false, "Cannot parse revision details dates" },
+        { record(QString(64, u'a') + "|n|e|1|c|ce|2||msg|"), false, "Cannot parse revision details sha" },
+        { record(sha + "|n|e|1|c|ce|2|msg"), false, "Cannot parse revision details output: '" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         LogCapture log;
-        const auto details = git::revisions::parseDetails(c.text);
+        qsizetype position = 0;
+        const auto details = git::revisions::parseDetails(c.text, position);
         EXPECT_EQ(details != nullptr, c.parses);
         if (details) {
             // The upper-case id is no parent.

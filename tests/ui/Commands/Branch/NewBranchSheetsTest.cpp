@@ -272,7 +272,8 @@ TEST(GitReferenceFormatter, ReplacesAsTyped)
         const char* hyphen;
         const char* underscore;
     };
-    for (const Case& c : {Case{"my topic", "my-topic", "my_topic"}, Case{"a:b", "a-b", "a-b"},
+    for (const Case& c : {Case{"my topic", "my-topic", "my_topic"}, Case{"  my topic", "my-topic", "my_topic"},
+                          Case{"a:b", "a-b", "a-b"},
                           Case{"a: b", "a--b", "a-_b"}, Case{"https://host", "https/host", "https/host"},
                           Case{"two\nlines", "two-lines", "two-lines"}}) {
         EXPECT_EQ(GitReferenceFormatter::format(c.typed, '-'), c.hyphen) << c.typed;
@@ -288,6 +289,14 @@ TEST_F(NewBranchSheetsTest, NameFieldFormatsWhatIsTyped)
     const auto start = localBranchOf(inputs.repositoryReferences, "main");
     CreateBranchWindowController sheet(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
     sheet.show();
+    // A space before the name separates nothing: it is dropped, not shown as a "-" that is refused.
+    for (const char* space : {"underscore", "hyphen"}) {
+        UserDefaults::standard().set(PreferenceKey::spaceCharacter, QString::fromLatin1(space));
+        QTest::keyClick(sheet.branchNameTextField, Qt::Key_Space);
+        EXPECT_EQ(sheet.branchNameTextField->text(), "") << space;
+        EXPECT_TRUE(sheet.statusLabel->isHidden()) << sheet.statusLabel->text().toStdString();
+    }
+    UserDefaults::standard().set(PreferenceKey::spaceCharacter, QStringLiteral("underscore"));
     QTest::keyClicks(sheet.branchNameTextField, "my new:topic");
     EXPECT_EQ(sheet.branchNameTextField->text(), "my_new-topic");
     UserDefaults::standard().set(PreferenceKey::spaceCharacter, std::nullopt);

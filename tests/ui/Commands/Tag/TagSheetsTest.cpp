@@ -435,11 +435,30 @@ TEST_F(TagSheetsTest, WithoutRemotesDeleteIsLocal)
     EXPECT_EQ(sheet->submitButton->text(), "Delete Tag");
     EXPECT_FALSE(sheet->deleteRemoteCheckbox->isEnabled());
     EXPECT_FALSE(sheet->deleteRemoteCheckbox->isChecked());
+    EXPECT_FALSE(sheet->fetchNoteLabel->isVisibleTo(sheet));
     const auto outcome = submit(sheet);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success);
     EXPECT_FALSE(TaggedRepoWithTwoRemotes::hasTag(repo, "only"));
     ASSERT_TRUE(loggedJob("Delete tag 'only'"));
+}
+
+// git's next fetch brings back a tag that a remote still has: the sheet says so while it deletes here only.
+TEST_F(TagSheetsTest, DeletingOnlyHereSaysTheNextFetchBringsTheTagBack)
+{
+    TaggedRepoWithTwoRemotes f;
+    const auto references = referencesOf(*f.module);
+    auto* sheet = new RemoveTagController(f.module, {references.tags().front()}, f.remotes());
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_TRUE(sheet->fetchNoteLabel->isVisible());
+    EXPECT_EQ(sheet->fetchNoteLabel->text(), "A remote that still has the tag gives it back with the next fetch.");
+    QTest::keyClick(sheet->deleteRemoteCheckbox, Qt::Key_Space);
+    ASSERT_TRUE(sheet->deleteRemoteCheckbox->isChecked());
+    EXPECT_FALSE(sheet->fetchNoteLabel->isVisible());
+    QTest::keyClick(sheet->deleteRemoteCheckbox, Qt::Key_Space);
+    EXPECT_TRUE(sheet->fetchNoteLabel->isVisible());
+    delete sheet;
 }
 
 } // namespace

@@ -613,6 +613,40 @@ TEST_F(LineStagingTest, StagedGroupIsUnstagedFromTheBar)
     EXPECT_EQ(repo.git({"show", ":0:f.txt"}), numberedRows(20, {{15, "second-change"}}));
 }
 
+// Another program holds the index lock: after git's attempts the bar's lines are not applied, and
+// the window says so, whichever way they were to go.
+TEST_F(LineStagingTest, ALockedIndexIsReportedWhenLinesAreStagedOrUnstaged)
+{
+    const struct {
+        const char* name;
+        bool staged;
+    } cases[] = {{"stage", false}, {"unstage", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commitFile("f.txt", numberedRows(20), "base");
+        repo.write("f.txt", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
+        if (c.staged)
+            repo.git({"add", "f.txt"});
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        view->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        const auto views = showDiff(view, "f.txt", 0, c.staged);
+        ASSERT_EQ(views.size(), 1u);
+        hover(views.back(), "first-change");
+        DiffSelectionStageBar* bar = views.back()->stageBar();
+        ASSERT_TRUE(bar->isVisibleTo(views.back()));
+        const std::string index = repo.git({"diff", "--cached"});
+        writeFile(repo.gitDir() + "/index.lock", "");
+        QTest::mouseClick(c.staged ? bar->unstageButton() : bar->stageButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return errorSheetCount(view->repositoryController()) == 1; }));
+        EXPECT_EQ(repo.git({"diff", "--cached"}), index);
+        QFile::remove(QString::fromStdString(repo.gitDir() + "/index.lock"));
+        manager().closeAllWindows();
+    }
+}
+
 TEST_F(LineStagingTest, DiscardingTwoSelectedLinesRemovesExactlyThem)
 {
     TestRepo repo;
