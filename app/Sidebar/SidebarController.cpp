@@ -125,6 +125,55 @@ void expandRecords(QTreeView& view, const SidebarModel& model, const std::vector
     }
 }
 
+// Where the keys were in the sidebar, so that they stay there when its rows are made again: on
+// the same row, or where it stood when it went (a deleted branch).
+struct CurrentRow {
+    QStringList titles;
+    int visualRow = -1;
+
+    static CurrentRow of(const QTreeView& view)
+    {
+        CurrentRow row;
+        const QModelIndex current = view.currentIndex();
+        if (!current.isValid())
+            return row;
+        for (QModelIndex index = current; index.isValid(); index = index.parent())
+            if (const SidebarItem* item = SidebarModel::itemAt(index))
+                row.titles.prepend(item->title);
+        row.visualRow = 0;
+        for (QModelIndex index = view.indexAbove(current); index.isValid(); index = view.indexAbove(index))
+            ++row.visualRow;
+        return row;
+    }
+
+    QModelIndex findIn(const QTreeView& view) const
+    {
+        if (visualRow < 0)
+            return {};
+        QModelIndex found;
+        for (const QString& title : titles) {
+            const QAbstractItemModel& model = *view.model();
+            QModelIndex child;
+            for (int i = 0; i < model.rowCount(found) && !child.isValid(); ++i) {
+                const SidebarItem* item = SidebarModel::itemAt(model.index(i, 0, found));
+                if (item && item->title == title)
+                    child = model.index(i, 0, found);
+            }
+            if (!child.isValid()) {
+                found = {};
+                break;
+            }
+            found = child;
+        }
+        if (found.isValid() && view.visualRect(found).isValid())
+            return found;
+        QModelIndex at = view.model()->index(0, 0);
+        for (int row = 0; row < visualRow && view.indexBelow(at).isValid(); ++row)
+            at = view.indexBelow(at);
+        return at;
+    }
+};
+
 } // namespace
 
 SidebarController::SidebarController(RepositoryController* repositoryController, QWidget* parent)
@@ -161,6 +210,8 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     addButton_ = new QToolButton(this);
     addButton_->setObjectName(QStringLiteral("SidebarAddPopUpButton"));
     addButton_->setText(QStringLiteral("+"));
+    addButton_->setToolTip(tr("Add"));
+    addButton_->setAccessibleName(tr("Add"));
     addButton_->setAutoRaise(true);
     addButton_->setPopupMode(QToolButton::InstantPopup);
     header->addWidget(addButton_);
@@ -340,6 +391,7 @@ void SidebarController::showRows(const RepositoryDataPtr& previous, const std::f
     // A build still running makes rows older than these.
     shownRows_ = ++*requestedRows_;
     const int scroll = outlineView_->verticalScrollBar()->value();
+    const CurrentRow current = CurrentRow::of(*outlineView_);
     updateRepositoryDataInProgress_ = true;
     const QString filter = filterText();
     model_->beginReset();
@@ -371,6 +423,8 @@ void SidebarController::showRows(const RepositoryDataPtr& previous, const std::f
         if (!commitViewShown && (bool(before) != bool(now) || (before && now && !(*before == *now))))
             selectCurrentBranch();
     }
+    if (!outlineView_->currentIndex().isValid())
+        outlineView_->selectionModel()->setCurrentIndex(current.findIn(*outlineView_), QItemSelectionModel::NoUpdate);
     updateRepositoryDataInProgress_ = false;
     outlineView_->verticalScrollBar()->setValue(scroll);
     outlineView_->updateHover();
