@@ -74,6 +74,7 @@ MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
     auto* newTab = new QToolButton(tabs_);
     newTab->setText(QStringLiteral("+"));
     newTab->setToolTip(tr("New Tab"));
+    newTab->setAccessibleName(tr("New Tab"));
     newTab->setAutoRaise(true);
     connect(newTab, &QToolButton::clicked, this, [this] {
         if (auto* selected = selectedWindow())

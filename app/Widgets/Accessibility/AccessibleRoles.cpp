@@ -9,7 +9,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
@@ -231,6 +233,9 @@ void namePanelPopUps(QFileDialog* panel)
         if (shown && named)
             shown->setAccessibleName(named->text().remove(u'&').remove(u':').trimmed());
     }
+    // The list of paths that completes what is typed takes the keys when it opens.
+    for (QCompleter* completer : panel->findChildren<QCompleter*>())
+        completer->popup()->setAccessibleName(QObject::tr("Matching paths"));
 }
 
 } // namespace krel::accessibility

@@ -23,7 +23,9 @@
 #include "support/LogCapture.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -377,6 +379,32 @@ TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
     ASSERT_TRUE(waitFor([&] { return !mainWindows().empty(); }));
     EXPECT_EQ(mainWindows()[0]->selectedWindow()->gitModule()->path(),
               QDir(QString::fromStdString(repo.path())).canonicalPath());
+}
+
+// File › Open as a screen reader meets it: the list that completes a typed path is named too.
+TEST_F(MenusAndActionsTest, TheOpenPanelNamesItsControlsAndItsPathCompletion)
+{
+    const TempDir folder;
+    for (const char* name : {"alpha", "alps"})
+        ASSERT_TRUE(QDir(QString::fromStdString(folder.path())).mkdir(QLatin1String(name)));
+    AppDelegate& app = AppDelegate::instance();
+    app.showOpenPanel();
+    QPointer<QFileDialog> panel = app.openPanel();
+    ASSERT_TRUE(panel);
+    panel->setDirectory(QString::fromStdString(folder.path()));
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field && field->completer());
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QString::fromStdString(folder.file("al")));
+    QAbstractItemView* completions = field->completer()->popup();
+    ASSERT_TRUE(waitFor([&] { return completions->isVisible(); }));
+    EXPECT_EQ(unnamedControls(completions).join(", ").toStdString(), "");
+    EXPECT_EQ(unnamedControls(panel).join(", ").toStdString(), "");
+    QTest::keyClick(completions, Qt::Key_Escape);
+    panel->reject();
 }
 
 TEST_F(MenusAndActionsTest, OpenOnARepositoryAlreadyOpenSelectsItsTabHoweverItIsSpelled)
