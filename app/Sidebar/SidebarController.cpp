@@ -210,8 +210,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     addButton_ = new QToolButton(this);
     addButton_->setObjectName(QStringLiteral("SidebarAddPopUpButton"));
     addButton_->setText(QStringLiteral("+"));
-    addButton_->setToolTip(tr("Add"));
-    addButton_->setAccessibleName(tr("Add"));
+    accessibility::nameSignButton(addButton_, tr("Add"));
     addButton_->setAutoRaise(true);
     addButton_->setPopupMode(QToolButton::InstantPopup);
     header->addWidget(addButton_);

@@ -156,6 +156,12 @@ QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton
     return text;
 }
 
+void nameSignButton(QAbstractButton* button, const QString& name)
+{
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+}
+
 void installRoles()
 {
     // On top of the factories installed since, whose answers it stands in front of.
