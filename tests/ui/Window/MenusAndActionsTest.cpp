@@ -22,6 +22,7 @@
 #include "platform/DesktopApplications.h"
 #include "support/LogCapture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -401,7 +402,8 @@ TEST_F(MenusAndActionsTest, TheOpenPanelNamesItsControlsAndItsPathCompletion)
     QTest::keyClicks(field, QString::fromStdString(folder.file("al")));
     QAbstractItemView* completions = field->completer()->popup();
     ASSERT_TRUE(waitFor([&] { return completions->isVisible(); }));
-    EXPECT_EQ(unnamedControls(completions).join(", ").toStdString(), "");
+    // It takes no focus of its own, so the walk leaves it out: its rows are read as it opens.
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(completions)->text(QAccessible::Name).trimmed().isEmpty());
     EXPECT_EQ(unnamedControls(panel).join(", ").toStdString(), "");
     QTest::keyClick(completions, Qt::Key_Escape);
     panel->reject();
