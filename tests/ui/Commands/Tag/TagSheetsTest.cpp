@@ -5,6 +5,7 @@
 #include "ui/TypedText.h"
 
 #include "Commands/Tag/CreateTagController.h"
+#include "ui/Commands/Tag/NewTagSheetByKeys.h"
 #include "Credentials/AskPassController.h"
 #include "Commands/Tag/RemoveTagController.h"
 #include "Git/Remotes/Remote.h"
@@ -153,15 +154,8 @@ TEST_F(TagSheetsTest, WithoutARemoteTheTagIsNotOfferedAPush)
     repo.commit("base", {{"a.txt", "a\n"}});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    MainWindow* window = tabOf(controller)->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    QPointer<CreateTagController> sheet;
-    ASSERT_TRUE(waitFor([&] {
-        sheet = window->findChild<CreateTagController*>();
-        return sheet && sheet->isVisible();
-    }));
+    QPointer<CreateTagController> sheet = newTagSheetByKeys(tabOf(controller)->mainWindow());
+    ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->pushCheckbox->isEnabled());
     EXPECT_FALSE(sheet->pushCheckbox->isChecked());
     QTest::keyClicks(sheet->tagNameTextField, "v2");
