@@ -16,7 +16,7 @@ namespace krel {
 
 namespace {
 
-// The names of each kind the data holds, as they are said: "branch 'main'".
+// The names the data holds of each kind: branches, tags, remote branches, linked worktrees.
 struct Names {
     QList<QPair<QString, QSet<QString>>> kinds;
 
@@ -42,18 +42,18 @@ struct Names {
     }
 };
 
-// "Deleted branch 'topic'", or "Created 40 remote branches" where there are many.
+// "Deleted branch 'topic'", "Created tags 'v1', 'v2'", or "Created 40 remote branches".
 QString said(const QString& done, const QString& kind, QStringList names)
 {
     if (names.isEmpty())
         return {};
+    const QString kinds = kind + (names.size() == 1 ? "" : kind.endsWith(u'h') ? "es" : "s");
     if (names.size() > 3)
-        return QStringLiteral("%1 %2 %3%4").arg(done).arg(names.size()).arg(kind, kind.endsWith(u'h') ? "es" : "s");
+        return QStringLiteral("%1 %2 %3").arg(done).arg(names.size()).arg(kinds);
     names.sort();
     for (QString& name : names)
         name = u'\'' + name + u'\'';
-    return QStringLiteral("%1 %2%3 %4")
-        .arg(done, kind, names.size() > 1 ? (kind.endsWith(u'h') ? "es" : "s") : "", names.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 %2 %3").arg(done, kinds, names.join(QStringLiteral(", ")));
 }
 
 QString changes(const Names& before, const Names& after)

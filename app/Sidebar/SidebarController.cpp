@@ -126,51 +126,36 @@ void expandRecords(QTreeView& view, const SidebarModel& model, const std::vector
 }
 
 // Where the keys were in the sidebar, so that they stay there when its rows are made again: on
-// the same row, or where it stood when it went (a deleted branch).
+// the same row, else on the one now in its place among its siblings (after a delete), else on
+// its group.
 struct CurrentRow {
-    QStringList titles;
-    int visualRow = -1;
+    // From the top level down: each row's title and its place among its siblings.
+    QList<QPair<QString, int>> path;
 
     static CurrentRow of(const QTreeView& view)
     {
         CurrentRow row;
-        const QModelIndex current = view.currentIndex();
-        if (!current.isValid())
-            return row;
-        for (QModelIndex index = current; index.isValid(); index = index.parent())
+        for (QModelIndex index = view.currentIndex(); index.isValid(); index = index.parent())
             if (const SidebarItem* item = SidebarModel::itemAt(index))
-                row.titles.prepend(item->title);
-        row.visualRow = 0;
-        for (QModelIndex index = view.indexAbove(current); index.isValid(); index = view.indexAbove(index))
-            ++row.visualRow;
+                row.path.prepend({item->title, index.row()});
         return row;
     }
 
     QModelIndex findIn(const QTreeView& view) const
     {
-        if (visualRow < 0)
-            return {};
+        const QAbstractItemModel& model = *view.model();
         QModelIndex found;
-        for (const QString& title : titles) {
-            const QAbstractItemModel& model = *view.model();
+        for (const auto& [title, place] : path) {
+            const int count = model.rowCount(found);
             QModelIndex child;
-            for (int i = 0; i < model.rowCount(found) && !child.isValid(); ++i) {
-                const SidebarItem* item = SidebarModel::itemAt(model.index(i, 0, found));
-                if (item && item->title == title)
+            for (int i = 0; i < count && !child.isValid(); ++i)
+                if (const SidebarItem* item = SidebarModel::itemAt(model.index(i, 0, found)); item && item->title == title)
                     child = model.index(i, 0, found);
-            }
-            if (!child.isValid()) {
-                found = {};
-                break;
-            }
+            if (!child.isValid())
+                return count > 0 ? model.index(std::min(place, count - 1), 0, found) : found;
             found = child;
         }
-        if (found.isValid() && view.visualRect(found).isValid())
-            return found;
-        QModelIndex at = view.model()->index(0, 0);
-        for (int row = 0; row < visualRow && view.indexBelow(at).isValid(); ++row)
-            at = view.indexBelow(at);
-        return at;
+        return found;
     }
 };
 
