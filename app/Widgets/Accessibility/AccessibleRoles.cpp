@@ -69,7 +69,8 @@ public:
     }
 };
 
-// Our own windows and panes built on a plain widget: Qt gives windows the role of a pane's filler.
+// Our own windows and panes built on a plain widget: Qt gives windows the role of a pane's filler,
+// and reads a pane focused while the control it hands the keys to has them.
 class AccessibleWindow : public QAccessibleWidget {
 public:
     explicit AccessibleWindow(QWidget* widget) : QAccessibleWidget(widget) { }
@@ -115,7 +116,9 @@ QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* o
         return new AccessibleComboBox(comboBox);
     if (auto* tabBar = qobject_cast<QTabBar*>(widget))
         return new AccessibleTabBar(tabBar);
-    if (className.startsWith(QLatin1String("krel::")) && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
+    // A plain widget that hands its keys on (a scroll area's viewport) among them.
+    if ((className.startsWith(QLatin1String("krel::")) && widget->metaObject()->superClass() == &QWidget::staticMetaObject) ||
+        (className == QLatin1String("QWidget") && widget->focusProxy()))
         return new AccessibleWindow(widget);
     return nullptr;
 }
