@@ -1,6 +1,7 @@
 #include "Commands/CommandSupport.h"
 
 #include "Commands/CommandWindowHost.h"
+#include "Commands/ReferenceChangesSaid.h"
 #include "Jobs/CredentialRedactor.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -138,6 +139,8 @@ void refresh(SheetHost& host, Subdomain bits, RefreshSelection selection, bool d
     RepositoryDocument* document = host.repositoryDocument();
     if (!document)
         return;
+    if (bits.intersects(Subdomain{Subdomain::references, Subdomain::worktrees}))
+        sayReferenceChanges(*document, host.sheetParent());
     invalidate(*document, bits);
     document->refresh(std::move(selection), dataFirst);
     // What a command changed shows at once in every other tab of the repository (another window,

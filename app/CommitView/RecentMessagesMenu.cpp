@@ -136,6 +136,13 @@ void show(CommitController& commitView, QWidget* anchor)
             QMenu* menu = view->recentMessagesMenu();
             build(*view, menu, contents.messages, contents.offersHook);
             menu->popup(at->mapToGlobal(QPoint(0, at->height())));
+            // The menu has the keys now: its first item is chosen, which a screen reader says,
+            // instead of the field it still heard.
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator() && item->isEnabled() && item->isVisible()) {
+                    menu->setActiveAction(item);
+                    break;
+                }
         });
 }
 

@@ -10,6 +10,7 @@
 #include "Commands/Branch/Merge/MergeBranch.h"
 #include "Commands/Branch/Merge/Rebase.h"
 #include "Commands/Branch/RenameLocalBranch.h"
+#include "Git/Refs/LocalBranch.h"
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutRevision.h"
 #include "InteractiveRebase/RebaseInteractive.h"
@@ -93,8 +94,10 @@ void addCopyNamesItem(QMenu* menu, const MenuContext& context, const QString& ti
 void addCheckoutBranchItem(QMenu* menu, const MenuContext& context, const QString& title,
                            const std::shared_ptr<const Branch>& branch)
 {
+    const auto local = std::dynamic_pointer_cast<const LocalBranch>(branch);
     addCommandItem(menu, title, context.controller, {"CheckoutBranch", "execute", describeArguments(branch)},
-                   [branch](RepositoryController* controller) { CheckoutBranch::execute(CommandSupport::hostOf(controller), branch); });
+                   [branch](RepositoryController* controller) { CheckoutBranch::execute(CommandSupport::hostOf(controller), branch); },
+                   {}, !(local && local->isActive()));
 }
 
 void addFastForwardItem(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,

@@ -23,7 +23,8 @@ void addMergeAndRebaseItems(QMenu* menu, const MenuContext& context, const Refer
 void addNewBranchAndTagItems(QMenu* menu, const MenuContext& context, const GitPointPtr& point);
 // `title`: the names, one per line, to the clipboard.
 void addCopyNamesItem(QMenu* menu, const MenuContext& context, const QString& title, const QList<ReferencePtr>& references);
-// The checkout of a branch: a local one, or the tracking of a remote one.
+// The checkout of a branch: a local one, or the tracking of a remote one; off for the branch
+// already checked out.
 void addCheckoutBranchItem(QMenu* menu, const MenuContext& context, const QString& title,
                            const std::shared_ptr<const Branch>& branch);
 // Fast-forward of a local branch to its upstream: the pull when it is strictly in front of it,

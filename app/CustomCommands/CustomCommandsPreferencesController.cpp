@@ -1,4 +1,5 @@
 #include "CustomCommands/CustomCommandsPreferencesController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Appearance/Theme.h"
 #include "CustomCommands/ConfirmRemoval.h"
@@ -168,6 +169,7 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(QWidget
     left->addWidget(table_, 1);
     auto* addButton = new QToolButton(this);
     addButton->setText(QStringLiteral("+"));
+    accessibility::nameSignButton(addButton, tr("Add Custom Command"));
     addButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(addButton);
     const std::pair<QString, Target> adds[] = {{tr("Repository Command"), Target::repository},
@@ -180,6 +182,7 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(QWidget
     addButton->setMenu(menu);
     auto* removeButton = new QToolButton(this);
     removeButton->setText(QStringLiteral("−"));
+    accessibility::nameSignButton(removeButton, tr("Remove Custom Command"));
     connect(removeButton, &QToolButton::clicked, this, [this] { removeSelectedItem(); });
     deleteKeyPressesButton(table_, removeButton);
     left->addWidget(hbox(this, {addButton, removeButton}));

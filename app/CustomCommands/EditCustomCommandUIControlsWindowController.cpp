@@ -1,4 +1,5 @@
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "CustomCommands/AlertSheetLayout.h"
 #include "CustomCommands/ConfirmRemoval.h"
@@ -154,6 +155,7 @@ EditCustomCommandUIControlsWindowController::EditCustomCommandUIControlsWindowCo
     auto* buttons = new QHBoxLayout;
     auto* addButton = new QToolButton(content);
     addButton->setText(QStringLiteral("+"));
+    accessibility::nameSignButton(addButton, tr("Add Control"));
     addButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(addButton);
     menu->addAction(tr("Text Box"), this, [this] { addTextBoxControl(0); });
@@ -166,6 +168,7 @@ EditCustomCommandUIControlsWindowController::EditCustomCommandUIControlsWindowCo
     addButton->setMenu(menu);
     auto* removeButton = new QToolButton(content);
     removeButton->setText(QStringLiteral("−"));
+    accessibility::nameSignButton(removeButton, tr("Remove Control"));
     connect(removeButton, &QToolButton::clicked, this, [this] { removeSelectedItem(); });
     deleteKeyPressesButton(list_, removeButton);
     buttons->addWidget(addButton);

@@ -1,4 +1,5 @@
 #include "Preferences/GeneralPreferencesController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Appearance/Theme.h"
 #include "Diff/DiffDisplayEvents.h"
@@ -117,10 +118,12 @@ void GeneralPreferencesController::build()
     auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("+"), this);
     add->setObjectName(QStringLiteral("addSrcDirButton"));
+    accessibility::nameSignButton(add, tr("Add Source Folder"));
     connect(add, &QPushButton::clicked, this,
             [this] { chooseDirectory(QDir::homePath(), [this](const QString& path) { addSourceDir(path); }); });
     deleteButton_ = new QPushButton(QStringLiteral("−"), this);
     deleteButton_->setObjectName(QStringLiteral("deleteSrcDirButton"));
+    accessibility::nameSignButton(deleteButton_, tr("Remove Source Folder"));
     connect(deleteButton_, &QPushButton::clicked, this, [this] {
         if (table_->currentRow() >= 0)
             deleteSourceDir(table_->currentRow());

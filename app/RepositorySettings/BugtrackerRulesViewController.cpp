@@ -1,4 +1,5 @@
 #include "RepositorySettings/BugtrackerRulesViewController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Git/Commands/Bugtracker/BugtrackerRulesFile.h"
 #include "Git/Repository/RepositorySettings.h"
@@ -92,6 +93,7 @@ void BugtrackerRulesViewController::build()
     auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("+"), rules);
     add->setObjectName(QStringLiteral("addBugtrackerButton"));
+    accessibility::nameSignButton(add, tr("Add Issue Tracker Rule"));
     auto* addMenu = new QMenu(add);
     addMenu->addAction(tr("Add Issue Tracker Rule"), this, &BugtrackerRulesViewController::addBugtrackerRule);
     addMenu->addSeparator();
@@ -102,6 +104,7 @@ void BugtrackerRulesViewController::build()
     add->setMenu(addMenu);
     auto* remove = new QPushButton(QStringLiteral("−"), rules);
     remove->setObjectName(QStringLiteral("removeBugtrackerButton"));
+    accessibility::nameSignButton(remove, tr("Remove Issue Tracker Rule"));
     connect(remove, &QPushButton::clicked, this, &BugtrackerRulesViewController::removeSelectedBugtrackerItem);
     deleteKeyPressesButton(table_, remove);
     buttons->addWidget(add);

@@ -125,8 +125,13 @@ void KrelSheetController::addApplicationIcon()
 void KrelSheetController::createStatusRow()
 {
     auto* row = new QWidget(this);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(20, 0, 20, 20);
+    auto* rows = new QVBoxLayout(row);
+    rows->setContentsMargins(20, 0, 20, 20);
+    statusTextRow_ = new QVBoxLayout;
+    rows->addLayout(statusTextRow_);
+    auto* rowLayout = new QHBoxLayout;
+    rows->addLayout(rowLayout);
+    statusButtonsRow_ = rowLayout;
 
     auto* spinner = new QProgressBar(row);
     spinner->setRange(0, 0);
@@ -214,6 +219,7 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
         hideStatus();
         return;
     }
+    placeStatusText(message && message->contains(u'\n'));
     if (message) {
         statusLabel->setText(*message);
         statusLabel->show();
@@ -232,6 +238,23 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     const QString& image = status == SheetStatus::success ? theme.resourceCheckMarkStroked : theme.resourceCaution;
     statusImageView->setPixmap(Theme::image(image).pixmap(18, 18));
     statusImageView->show();
+}
+
+void KrelSheetController::placeStatusText(bool ownRow)
+{
+    // Where the text stands among the spinner, the icon and their spacing.
+    constexpr int besideButtons = 3;
+    if (!statusTextRow_ || (statusTextRow_->indexOf(statusLabel) >= 0) == ownRow)
+        return;
+    if (ownRow) {
+        statusButtonsRow_->removeWidget(statusLabel);
+        statusButtonsRow_->insertStretch(besideButtons, 1);
+        statusTextRow_->addWidget(statusLabel);
+    } else {
+        statusTextRow_->removeWidget(statusLabel);
+        delete statusButtonsRow_->takeAt(besideButtons);
+        statusButtonsRow_->insertWidget(besideButtons, statusLabel, 1);
+    }
 }
 
 bool KrelSheetController::closeBeneath()
@@ -339,6 +362,7 @@ void KrelSheetController::hideStatus()
     progressIndicator->hide();
     statusImageView->hide();
     statusLabel->hide();
+    placeStatusText(false);
     queueStatusAnnouncement();
 }
 

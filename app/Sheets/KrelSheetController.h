@@ -12,6 +12,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QBoxLayout;
 class QVBoxLayout;
 
 namespace krel {
@@ -107,6 +108,9 @@ private:
     void giveKeysBack();
     // Has a screen reader read the status message once the current event is handled.
     void queueStatusAnnouncement();
+    // A message of several lines (git's, broken where git broke it) reads in a row of its own
+    // across the sheet, above the buttons; a short one beside them.
+    void placeStatusText(bool ownRow);
 
     bool isOperationInProgress_ = false;
     QWidget* content_ = nullptr;
@@ -126,6 +130,8 @@ private:
     bool announcementQueued_ = false;
     QString announcedStatus_;
     QPointer<QWidget> announcedOn_;
+    QBoxLayout* statusTextRow_ = nullptr;
+    QBoxLayout* statusButtonsRow_ = nullptr;
 };
 
 } // namespace krel

@@ -125,6 +125,40 @@ void expandRecords(QTreeView& view, const SidebarModel& model, const std::vector
     }
 }
 
+// Where the keys were in the sidebar, so that they stay there when its rows are made again: on
+// the same row, else on the one now in its place among its siblings (after a delete), else on
+// its group.
+struct CurrentRow {
+    // From the top level down: each row's title and its place among its siblings.
+    QList<QPair<QString, int>> path;
+
+    static CurrentRow of(const QTreeView& view)
+    {
+        CurrentRow row;
+        for (QModelIndex index = view.currentIndex(); index.isValid(); index = index.parent())
+            if (const SidebarItem* item = SidebarModel::itemAt(index))
+                row.path.prepend({item->title, index.row()});
+        return row;
+    }
+
+    QModelIndex findIn(const QTreeView& view) const
+    {
+        const QAbstractItemModel& model = *view.model();
+        QModelIndex found;
+        for (const auto& [title, place] : path) {
+            const int count = model.rowCount(found);
+            QModelIndex child;
+            for (int i = 0; i < count && !child.isValid(); ++i)
+                if (const SidebarItem* item = SidebarModel::itemAt(model.index(i, 0, found)); item && item->title == title)
+                    child = model.index(i, 0, found);
+            if (!child.isValid())
+                return count > 0 ? model.index(std::min(place, count - 1), 0, found) : found;
+            found = child;
+        }
+        return found;
+    }
+};
+
 } // namespace
 
 SidebarController::SidebarController(RepositoryController* repositoryController, QWidget* parent)
@@ -161,6 +195,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     addButton_ = new QToolButton(this);
     addButton_->setObjectName(QStringLiteral("SidebarAddPopUpButton"));
     addButton_->setText(QStringLiteral("+"));
+    accessibility::nameSignButton(addButton_, tr("Add"));
     addButton_->setAutoRaise(true);
     addButton_->setPopupMode(QToolButton::InstantPopup);
     header->addWidget(addButton_);
@@ -340,6 +375,7 @@ void SidebarController::showRows(const RepositoryDataPtr& previous, const std::f
     // A build still running makes rows older than these.
     shownRows_ = ++*requestedRows_;
     const int scroll = outlineView_->verticalScrollBar()->value();
+    const CurrentRow current = CurrentRow::of(*outlineView_);
     updateRepositoryDataInProgress_ = true;
     const QString filter = filterText();
     model_->beginReset();
@@ -371,6 +407,8 @@ void SidebarController::showRows(const RepositoryDataPtr& previous, const std::f
         if (!commitViewShown && (bool(before) != bool(now) || (before && now && !(*before == *now))))
             selectCurrentBranch();
     }
+    if (!outlineView_->currentIndex().isValid())
+        outlineView_->selectionModel()->setCurrentIndex(current.findIn(*outlineView_), QItemSelectionModel::NoUpdate);
     updateRepositoryDataInProgress_ = false;
     outlineView_->verticalScrollBar()->setValue(scroll);
     outlineView_->updateHover();

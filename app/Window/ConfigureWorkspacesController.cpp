@@ -1,4 +1,5 @@
 #include "Window/ConfigureWorkspacesController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Sheets/Confirmation.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
@@ -49,6 +50,8 @@ ConfigureWorkspacesController::ConfigureWorkspacesController(WindowManager& wind
 {
     setWindowTitle(tr("Workspaces"));
     tableView_->setAccessibleName(tr("Workspaces"));
+    accessibility::nameSignButton(addButton_, tr("Add Workspace"));
+    accessibility::nameSignButton(deleteButton_, tr("Delete Workspace"));
     createStatusRow();
     cancelButton->hide();
     submitButton->setText(tr("Done"));

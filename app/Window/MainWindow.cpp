@@ -1,4 +1,5 @@
 #include "Window/MainWindow.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Window/RunningWorkQuestion.h"
 #include "Window/KrelWindowController.h"
@@ -73,7 +74,7 @@ MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
     tabs_->tabBar()->setExpanding(true);
     auto* newTab = new QToolButton(tabs_);
     newTab->setText(QStringLiteral("+"));
-    newTab->setToolTip(tr("New Tab"));
+    accessibility::nameSignButton(newTab, tr("New Tab"));
     newTab->setAutoRaise(true);
     connect(newTab, &QToolButton::clicked, this, [this] {
         if (auto* selected = selectedWindow())

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 
@@ -198,10 +199,15 @@ void WindowManager::windowClosing(KrelWindowController* controller)
     session.lastWindowFrame = frame;
 }
 
-MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen)
+MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen, bool chosen)
 {
     auto* group = new MainWindow(*this);
     group->setFrame(frame);
+    if (chosen) {
+        group->addTab(controller);
+        group->show();
+        return group;
+    }
     // Where each shown window was put and where the desktop has it now: a frame taken from either
     // would cover it.
     std::vector<QPoint> shownCorners;
@@ -672,10 +678,18 @@ void WindowManager::moveTabToNewWindow(KrelWindowController* tab, std::optional<
     if (!from || from->tabWindows().size() < 2 || QApplication::activeModalWidget())
         return;
     QRect frame = from->geometry();
-    if (topLeft)
+    if (topLeft) {
+        // Where the tab was let go, smaller where the screen ends there: moved back, it would
+        // open over the window it left.
         frame.moveTopLeft(*topLeft);
+        if (const QScreen* screen = QGuiApplication::screenAt(*topLeft)) {
+            const QRect room = screen->availableGeometry();
+            frame.setSize(frame.size().boundedTo(QSize(room.right() + 1 - frame.left(), room.bottom() + 1 - frame.top()))
+                              .expandedTo(frame.size() / 2));
+        }
+    }
     from->removeTab(tab);
-    makeMainWindow(tab, QRectF(frame), false);
+    makeMainWindow(tab, QRectF(frame), false, topLeft.has_value());
     bringToFront(tab);
 }
 

@@ -119,7 +119,9 @@ private:
     void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion,
                     KrelWindowController* opening = nullptr, KrelWindowController* near = nullptr);
     QPointer<KrelWindowController> takeOpening(const QString& path);
-    MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);
+    // `chosen`: the user put the frame there (a tab let go on the desktop), so it is not stepped
+    // away from the windows shown.
+    MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen, bool chosen = false);
     void bringToFront(KrelWindowController* controller);
     // `handedOver` came while a sheet of `waiting` waited: once no sheet waits there it comes to the
     // front, unless the user chose another tab meanwhile.

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace krel::test {
 
 // The focused control as a reader says it: its name, and a pop-up's value or a list's current row.
@@ -74,8 +76,12 @@ inline void collectUnnamedControls(QAccessibleInterface* node, QStringList& unna
     default:
         break;
     }
+    // A name of signs alone ("+", "✕") says nothing of what the control does.
+    const bool saysSomething = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
     if (needsName && name.isEmpty())
         unnamed << describeWidget(widget);
+    else if (needsName && !saysSomething)
+        unnamed << describeWidget(widget) + QStringLiteral(" named only \"") + name + u'"';
     else if (node->role() == QAccessible::ComboBox && name == node->text(QAccessible::Value).trimmed())
         unnamed << describeWidget(widget) + QStringLiteral(" named by its value");
     if (widget && widget->isWindow() && node->role() == QAccessible::Client)

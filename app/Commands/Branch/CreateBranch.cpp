@@ -41,8 +41,8 @@ void execute(SheetHost& host, GitPointPtr revision)
                 host,
                 [checkedOut](KrelSheetController& ended) {
                     const QString name = static_cast<LocalChangesSheet&>(ended).targetName();
-                    return checkedOut(ended) ? git::checkout::switchedText(name)
-                                             : QStringLiteral("Created branch '%1'").arg(name);
+                    // The new branch itself is said by the refresh, as every new reference is.
+                    return checkedOut(ended) ? git::checkout::switchedText(name) : QString();
                 },
                 [target = WeakSheetHost(host), sha, checkedOut](KrelSheetController& ended) {
                     SheetHost* host = target.get();

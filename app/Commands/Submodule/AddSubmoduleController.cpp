@@ -144,6 +144,8 @@ void AddSubmoduleController::updateFinalPathHint()
 {
     const QString folder = folderPathTextField->text().trimmed();
     finalPathHintTextField->setText(finalPathHint(gitModule_->path(), folder));
+    // Read as what it is, not as a bare "/".
+    finalPathHintTextField->setAccessibleName(tr("Submodule folder: %1").arg(finalPathHintTextField->text()));
     finalPathHintTextField->setToolTip(QDir::cleanPath(gitModule_->path() + "/" + folder));
 }
 

@@ -75,7 +75,9 @@ CreateTagController::CreateTagController(GitModulePtr gitModule, const QList<std
     // Tab leads on to the buttons, as in the sheet's other fields, rather than into the message.
     tagMessageTextView->setTabChangesFocus(true);
     pushCheckbox = new QCheckBox(remotes_.empty() ? tr("Push") : tr("Push to all remotes"), contentView());
-    pushCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createTagSheetPush));
+    // Without a remote there is nowhere to push: the box is off, and the choice kept for later.
+    pushCheckbox->setEnabled(!remotes_.empty());
+    pushCheckbox->setChecked(!remotes_.empty() && UserDefaults::standard().value(PreferenceKey::createTagSheetPush));
 
     column->addWidget(messageLabel);
     column->addWidget(gitPointView);
@@ -125,7 +127,8 @@ void CreateTagController::submit()
     const CreateTagJob job{gitModule_, tagNameTextField->text(),
                            text.isEmpty() ? std::nullopt : std::optional<QString>(text), gitPoint_,
                            push ? remotes_ : std::vector<std::shared_ptr<const Remote>>()};
-    UserDefaults::standard().set(PreferenceKey::createTagSheetPush, push);
+    if (!remotes_.empty())
+        UserDefaults::standard().set(PreferenceKey::createTagSheetPush, push);
     const QString jobName = (push ? "Create and push tag '" : "Create tag '") + job.name + "'";
     startJob(jobName, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
         if (auto result = job.run(sheet, monitor))

@@ -50,7 +50,7 @@ CommitHeaderTextView::CommitHeaderTextView(QWidget* parent)
     setFont(subjectFont);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     placeCounter();
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
@@ -101,9 +101,12 @@ void CommitHeaderTextView::setContinuousSpellCheckingEnabled(bool enabled)
 
 QSize CommitHeaderTextView::sizeHint() const
 {
-    // As tall as the subject's lines, so that a wrapped subject shows whole.
-    const int lines = qMax(1, qRound(document()->size().height() - 2 * document()->documentMargin()) /
-                                  qMax(1, fontMetrics().lineSpacing()));
+    // As tall as the subject's lines, so that a wrapped subject shows whole; a pasted page of
+    // text scrolls within four lines instead of squeezing the diff above it.
+    constexpr int mostLines = 4;
+    const int lines = std::clamp(qRound(document()->size().height() - 2 * document()->documentMargin()) /
+                                     qMax(1, fontMetrics().lineSpacing()),
+                                 1, mostLines);
     const int height = lines * fontMetrics().lineSpacing() + 2 * qRound(document()->documentMargin()) + 2;
     return {PlaceHolderTextView::sizeHint().width(), height};
 }

@@ -1,4 +1,5 @@
 #include "Diff/File/DiffPopUpWindowController.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Widgets/Layout/WidgetExtensions.h"
 #include "platform/UserDefaults.h"
@@ -52,7 +53,7 @@ DiffPopUpWindowController::DiffPopUpWindowController(krel::RepositoryController*
     connect(fileDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this,
             &DiffPopUpWindowController::showLargeUntrackedChangesRequested);
     closeButton_->setText(QStringLiteral("✕"));
-    closeButton_->setToolTip(QStringLiteral("Close"));
+    accessibility::nameSignButton(closeButton_, tr("Close"));
     closeButton_->setAutoRaise(true);
     connect(closeButton_, &QToolButton::clicked, this, &QWidget::close);
 

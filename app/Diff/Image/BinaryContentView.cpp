@@ -1,4 +1,5 @@
 #include "Diff/Image/BinaryContentView.h"
+#include "Widgets/Accessibility/AccessibleRoles.h"
 
 #include "Appearance/FileTypeIconService.h"
 #include "Diff/Image/ByteCountText.h"
@@ -47,6 +48,7 @@ BinaryContentView::BinaryContentView(QWidget* parent)
     optionsPopUpButton_->setMenu(menu);
     optionsPopUpButton_->setPopupMode(QToolButton::InstantPopup);
     optionsPopUpButton_->setText(QStringLiteral("…"));
+    accessibility::nameSignButton(optionsPopUpButton_, tr("File Options"));
     optionsPopUpButton_->setAutoRaise(true);
 
     smudgeProgressIndicator_->setRange(0, 100);

@@ -124,6 +124,16 @@ std::optional<qsizetype> DiffScrollPosition::characterIndex(const VisualDiff& vi
     return std::nullopt;
 }
 
+std::optional<qsizetype> DiffScrollPosition::caretCharacter(const VisualDiff& visualDiff, const DiffScrollPosition& position)
+{
+    if (const auto at = characterIndex(visualDiff, position))
+        return at;
+    for (auto chunk = visualDiff.visualChunks.rbegin(); chunk != visualDiff.visualChunks.rend(); ++chunk)
+        if (chunk->node && !chunk->visualLines.empty())
+            return chunk->visualLines.back().charRange.start;
+    return std::nullopt;
+}
+
 std::optional<qsizetype> DiffScrollPosition::initialScrollCharacter(const VisualDiff& visualDiff)
 {
     if (visualDiff.visualChunks.empty())

@@ -25,6 +25,9 @@ struct DiffScrollPosition {
     static std::optional<DiffScrollPosition> caretLine(const krel::VisualDiff& visualDiff, qsizetype character);
     // The first character of the row to show at the top for a position.
     static std::optional<qsizetype> characterIndex(const krel::VisualDiff& visualDiff, const DiffScrollPosition& position);
+    // Where a caret kept by its line goes: that line or the nearest after it, else (it was past
+    // the last hunk left) the last line of the diff.
+    static std::optional<qsizetype> caretCharacter(const krel::VisualDiff& visualDiff, const DiffScrollPosition& position);
     // Where a diff opens when nothing is remembered: its first hunk, or its first change when
     // the whole file is shown.
     static std::optional<qsizetype> initialScrollCharacter(const krel::VisualDiff& visualDiff);

@@ -37,7 +37,7 @@ void DiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch)
 {
     // The same file's diff read again (after a step, a refresh or a cancelled question) keeps the
     // selection where its text did not change, else the caret on its line, or on the nearest
-    // line after it when that line went.
+    // line after it when that line went (before it when none follows).
     const auto key = visualPatch_ && patch ? DiffScrollPosition::cacheKey(visualPatch_->visualDiff) : std::nullopt;
     const bool sameFile = key && key == DiffScrollPosition::cacheKey(patch->visualDiff);
     const bool sameText = sameFile && visualPatch_->text == patch->text;
@@ -49,7 +49,7 @@ void DiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch)
     visualPatchDidChange();
     if (sameText)
         setSelection(anchor, cursor);
-    else if (const auto at = caret ? DiffScrollPosition::characterIndex(visualPatch_->visualDiff, *caret) : std::nullopt)
+    else if (const auto at = caret ? DiffScrollPosition::caretCharacter(visualPatch_->visualDiff, *caret) : std::nullopt)
         setSelection(*at, *at);
 }
 

@@ -9,7 +9,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
@@ -67,7 +69,8 @@ public:
     }
 };
 
-// Our own windows and panes built on a plain widget: Qt gives windows the role of a pane's filler.
+// Our own windows and panes built on a plain widget: Qt gives windows the role of a pane's filler,
+// and reads a pane focused while the control it hands the keys to has them.
 class AccessibleWindow : public QAccessibleWidget {
 public:
     explicit AccessibleWindow(QWidget* widget) : QAccessibleWidget(widget) { }
@@ -113,7 +116,9 @@ QAccessibleInterface* accessibleRoleFactory(const QString& className, QObject* o
         return new AccessibleComboBox(comboBox);
     if (auto* tabBar = qobject_cast<QTabBar*>(widget))
         return new AccessibleTabBar(tabBar);
-    if (className.startsWith(QLatin1String("krel::")) && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
+    // A plain widget that hands its keys on (a scroll area's viewport) among them.
+    if ((className.startsWith(QLatin1String("krel::")) && widget->metaObject()->superClass() == &QWidget::staticMetaObject) ||
+        (className == QLatin1String("QWidget") && widget->focusProxy()))
         return new AccessibleWindow(widget);
     return nullptr;
 }
@@ -152,6 +157,12 @@ QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton
     if (kind == QAccessible::Name && text.isEmpty())
         text = button.text().remove(u'&');
     return text;
+}
+
+void nameSignButton(QAbstractButton* button, const QString& name)
+{
+    button->setAccessibleName(name);
+    button->setToolTip(name);
 }
 
 void installRoles()
@@ -231,6 +242,9 @@ void namePanelPopUps(QFileDialog* panel)
         if (shown && named)
             shown->setAccessibleName(named->text().remove(u'&').remove(u':').trimmed());
     }
+    // The list of paths that completes what is typed takes the keys when it opens.
+    for (QCompleter* completer : panel->findChildren<QCompleter*>())
+        completer->popup()->setAccessibleName(QObject::tr("Matching paths"));
 }
 
 } // namespace krel::accessibility

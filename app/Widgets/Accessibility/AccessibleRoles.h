@@ -28,6 +28,10 @@ void installFactoryBeneathRoles(QAccessible::InterfaceFactory factory);
 // label without its mnemonic.
 QString namedByLabel(QString text, QAccessible::Text kind, const QAbstractButton& button);
 
+// A button labelled with a sign alone ("+", "−", "✕", "…"): `name` is what a reader says of it
+// and what its tooltip shows.
+void nameSignButton(QAbstractButton* button, const QString& name);
+
 // A checkable button that switches what a pane shows: read as a tab, and pressed as one.
 void markAsTab(QAbstractButton* button);
 

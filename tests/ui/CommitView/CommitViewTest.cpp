@@ -42,6 +42,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QRegularExpression>
+#include <QClipboard>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -816,6 +818,28 @@ TEST_F(CommitViewTest, DescriptionGrowsWithItsTextUpToTheStateLimit)
     EXPECT_TRUE(waitFor([&] { return description->height() == cap; }));
     view->setCommitMessage("Subject");
     EXPECT_EQ(view->descriptionHeight(), oneLine);
+}
+
+// A page of text pasted into the subject scrolls within a few lines: the diff above keeps its room.
+TEST_F(CommitViewTest, AHugeSubjectLeavesTheDiffItsRoom)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    CommitHeaderTextView* subject = view->messageTextView();
+    QWidget* diff = view->commitDiffView();
+    ASSERT_TRUE(waitFor([&] { return diff->height() > 0; }));
+    const int before = diff->height();
+    const int line = subject->fontMetrics().lineSpacing();
+    subject->setFocus();
+    QApplication::clipboard()->setText(QString(10000, u'x').replace(QRegularExpression(QStringLiteral("x{9}")), QStringLiteral("xxxxxxxx ")));
+    QTest::keyClick(subject, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(subject->string().size(), 10000);
+    EXPECT_TRUE(waitFor([&] { return subject->height() > 2 * line; }));
+    QCoreApplication::processEvents();
+    EXPECT_LE(subject->height(), 5 * line) << subject->height();
+    EXPECT_GE(diff->height(), before - 4 * line) << before << " → " << diff->height();
 }
 
 // Waits until the unstaged list shows `rows` files, then clicks the first, as a user picks it.

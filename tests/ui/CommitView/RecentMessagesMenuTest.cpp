@@ -3,6 +3,7 @@
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/RecentMessagesMenu.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -94,6 +95,37 @@ TEST_F(RecentMessagesMenuTest, UpOrDownInTheSubjectPopsItUp)
         click(*view->recentMessagesMenu(), "First subject");
         EXPECT_EQ(view->commitMessage(), "First subject\n\nFirst body") << key;
     }
+}
+
+// Opened from the subject by keys, the menu says so: its first item is the one a screen reader
+// hears as focused, Escape leaves the typed subject, and the item Return picks is the one heard.
+TEST_F(RecentMessagesMenuTest, TheMenuOpenedByKeysIsWhatTheReaderHears)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "First subject");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    QMenu* menu = view->recentMessagesMenu();
+    const auto heard = [&] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; accessible && i < accessible->childCount(); ++i)
+            if (accessible->child(i)->state().focused)
+                return accessible->child(i)->text(QAccessible::Name);
+        return QString();
+    };
+    view->setCommitMessage(QStringLiteral("Typed"));
+    view->messageTextView()->setFocus();
+    QTest::keyClick(view->messageTextView(), Qt::Key_Up);
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    EXPECT_EQ(heard(), "First subject");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menu->isVisible(); }));
+    EXPECT_EQ(view->commitMessage(), "Typed");
+
+    QTest::keyClick(view->messageTextView(), Qt::Key_Up);
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(view->commitMessage(), "First subject");
 }
 
 // A hook manager's core.hooksPath is where git runs hooks from, and so is where the menu looks.

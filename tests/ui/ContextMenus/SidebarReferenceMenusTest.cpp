@@ -72,9 +72,10 @@ TEST_F(ContextMenusTest, LocalBranchMenusFollowTheBranchAndItsUpstream)
     const QStringList shared{"---", "New Branch… Ctrl+Shift+B", "New Tag… Ctrl+Shift+T", "---", "Git Flow >", "---",
                              "Tracking >"};
     const Case cases[] = {
-        // The current branch, 2 ahead of its upstream: nothing merges or rebases onto itself.
+        // The current branch, 2 ahead of its upstream: nothing checks it out, merges or rebases
+        // onto itself.
         {{"Branches > main"},
-         QStringList{"Checkout 'main'", "---", "Fast-Forward to 'origin/main'", "Pull 'origin/main'", "Push 'main' to >",
+         QStringList{"Checkout 'main' [off]", "---", "Fast-Forward to 'origin/main'", "Pull 'origin/main'", "Push 'main' to >",
                      "Create Pull Request >", "---", "Merge into 'main'… [off]", "Rebase on 'main'… [off]",
                      "Interactively Rebase on 'main'… [off]"}
              + shared + QStringList{"Rename 'main'…", "Delete 'main'… [off]", "---", "Copy Branch Name"}},
@@ -265,7 +266,7 @@ TEST_F(ContextMenusTest, DetachedHeadAndRepositoriesWithFewerRemotes)
     menu = openSidebarMenu(sidebar, {"Branches > main"});
     ASSERT_TRUE(menu);
     rows = menuRows(menu);
-    EXPECT_EQ(rows.mid(0, 4), (QStringList{"Checkout 'main'", "---", "Push 'main' to origin… [off]", "---"}));
+    EXPECT_EQ(rows.mid(0, 4), (QStringList{"Checkout 'main' [off]", "---", "Push 'main' to origin… [off]", "---"}));
     EXPECT_EQ(menuRows(submenu(menu, "Tracking")), QStringList{});
     EXPECT_TRUE(rows.contains("Tracking [off] >"));
     menu->hide();

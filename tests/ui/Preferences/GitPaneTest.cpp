@@ -1,4 +1,5 @@
 #include "Commands/Tag/CreateTagController.h"
+#include "ui/Commands/Tag/NewTagSheetByKeys.h"
 #include "Preferences/GitPreferencesController.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
@@ -172,15 +173,8 @@ TEST_F(ChosenGitTest, TheGitPickedInThePaneRunsTheNextOperationOfAnOpenTab)
     ASSERT_TRUE(waitFor([&] { return pane->isLoaded() && gits->currentText().endsWith(" " + program); }));
     preferences->close();
 
-    MainWindow* window = tabOf(controller)->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    QPointer<CreateTagController> sheet;
-    ASSERT_TRUE(waitFor([&] {
-        sheet = window->findChild<CreateTagController*>();
-        return sheet && sheet->isVisible();
-    }));
+    QPointer<CreateTagController> sheet = newTagSheetByKeys(tabOf(controller)->mainWindow());
+    ASSERT_TRUE(sheet);
     QTest::keyClicks(sheet->tagNameTextField, "picked");
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sheet; }));

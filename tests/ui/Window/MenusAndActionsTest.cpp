@@ -22,8 +22,11 @@
 #include "platform/DesktopApplications.h"
 #include "support/LogCapture.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -377,6 +380,33 @@ TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
     ASSERT_TRUE(waitFor([&] { return !mainWindows().empty(); }));
     EXPECT_EQ(mainWindows()[0]->selectedWindow()->gitModule()->path(),
               QDir(QString::fromStdString(repo.path())).canonicalPath());
+}
+
+// File › Open as a screen reader meets it: the list that completes a typed path is named too.
+TEST_F(MenusAndActionsTest, TheOpenPanelNamesItsControlsAndItsPathCompletion)
+{
+    const TempDir folder;
+    for (const char* name : {"alpha", "alps"})
+        ASSERT_TRUE(QDir(QString::fromStdString(folder.path())).mkdir(QLatin1String(name)));
+    AppDelegate& app = AppDelegate::instance();
+    app.showOpenPanel();
+    QPointer<QFileDialog> panel = app.openPanel();
+    ASSERT_TRUE(panel);
+    panel->setDirectory(QString::fromStdString(folder.path()));
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field && field->completer());
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QString::fromStdString(folder.file("al")));
+    QAbstractItemView* completions = field->completer()->popup();
+    ASSERT_TRUE(waitFor([&] { return completions->isVisible(); }));
+    // It takes no focus of its own, so the walk leaves it out: its rows are read as it opens.
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(completions)->text(QAccessible::Name).trimmed().isEmpty());
+    EXPECT_EQ(unnamedControls(panel).join(", ").toStdString(), "");
+    QTest::keyClick(completions, Qt::Key_Escape);
+    panel->reject();
 }
 
 TEST_F(MenusAndActionsTest, OpenOnARepositoryAlreadyOpenSelectsItsTabHoweverItIsSpelled)

@@ -22,6 +22,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "RevisionDetails/RevisionSummaryTabController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
@@ -747,22 +748,9 @@ TEST_F(ScreenReaderTest, AFocusActionOnAControlOfAWindowBehindGivesItTheKeys)
     EXPECT_TRUE(frontField->text().isEmpty());
 }
 
-// Every node the commit view's tree reads as focused while its file list has the keys has a name:
-// no pane around the list reads as focused beside it.
-TEST_F(ScreenReaderTest, OnlyNamedControlsReadAsFocusedInTheCommitView)
+// "role (class)" of each nameless node under `root` that reads as focused.
+static QStringList namelessFocused(QWidget* root)
 {
-    TestRepo repo;
-    makeHistory(repo);
-    repo.write("f.txt", "changed\n");
-    KrelWindowController* tab = openShown(repo);
-    RepositoryController* repository = tab->repositoryController();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return !repository->isCommitViewHidden(); }));
-    auto* commitView = qobject_cast<CommitController*>(repository->commitView());
-    ASSERT_TRUE(commitView);
-    QWidget* list = commitView->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list; }))
-        << FocusPath::said(QApplication::focusWidget()).toStdString();
     QStringList nameless;
     const std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
         if (!node || depth > 64 || node->state().invisible)
@@ -773,8 +761,36 @@ TEST_F(ScreenReaderTest, OnlyNamedControlsReadAsFocusedInTheCommitView)
         for (int i = 0; i < node->childCount(); ++i)
             walk(node->child(i), depth + 1);
     };
-    walk(QAccessible::queryAccessibleInterface(tab->mainWindow()), 0);
-    EXPECT_TRUE(nameless.isEmpty()) << nameless.join(", ").toStdString();
+    walk(QAccessible::queryAccessibleInterface(root), 0);
+    return nameless;
+}
+
+// Every node the tree reads as focused has a name: no pane around the control with the keys reads
+// as focused beside it, not around the commit view's file list, not inside the commit's Parents
+// and subject views (the scroll area's own viewport).
+TEST_F(ScreenReaderTest, OnlyNamedControlsReadAsFocused)
+{
+    TestRepo repo;
+    makeHistory(repo);
+    repo.write("f.txt", "changed\n");
+    KrelWindowController* tab = openShown(repo);
+    RepositoryController* repository = tab->repositoryController();
+    RevisionSummaryTabController* summary = tab->revisionDetails()->summaryTab();
+    for (QWidget* view : std::initializer_list<QWidget*>{summary->parentsTextView(), summary->subjectTextView()}) {
+        ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+        view->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
+        EXPECT_EQ(namelessFocused(tab->mainWindow()).join(", ").toStdString(), "") << spokenName(view).toStdString();
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !repository->isCommitViewHidden(); }));
+    auto* commitView = qobject_cast<CommitController*>(repository->commitView());
+    ASSERT_TRUE(commitView);
+    QWidget* list = commitView->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list; }))
+        << FocusPath::said(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(namelessFocused(tab->mainWindow()).join(", ").toStdString(), "") << "the commit view";
 }
 
 // A list's current row reads as focused only while that list has the keys: not the sidebar's

@@ -4,17 +4,22 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "Sheets/KrelSheetController.h"
+#include "ui/SmallScreen.h"
 
 using namespace krel;
 using namespace krel::test;
 
 namespace {
+
+// Room for a window dragged out beside another.
+[[maybe_unused]] const auto* const screen = ::testing::AddGlobalTestEnvironment(new SmallScreen("TabGroupsTest", 1600, 1000));
 
 class TabGroupsTest : public WindowTest {
 protected:
@@ -155,11 +160,15 @@ TEST_F(TabGroupsTest, ATabDraggedOutOpensItsOwnWindowAndDraggedOntoAnotherJoinsI
 {
     MainWindow* window = windowWithTwoTabs();
     ASSERT_TRUE(window);
-    window->setFrame(QRectF(0, 0, 640, 400));
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1600, 1000));
+    window->setFrame(QRectF(0, 0, 900, 500));
     QTabBar* bar = window->tabWidget()->tabBar();
     KrelWindowController* second = window->tabWindows()[1];
     const QPoint grab = bar->tabRect(1).center();
-    const QPoint away = bar->mapFromGlobal(window->frameGeometry().bottomRight() + QPoint(200, 150));
+    // Let go where a window of that size runs past the screen's edge: it opens there all the same.
+    const QPoint dropped = window->frameGeometry().bottomRight() + QPoint(50, 50);
+    ASSERT_GT(dropped.x() + window->width(), 1600);
+    const QPoint away = bar->mapFromGlobal(dropped);
     QTest::mousePress(bar, Qt::LeftButton, {}, grab);
     QTest::mouseMove(bar, away);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, away);
@@ -167,6 +176,10 @@ TEST_F(TabGroupsTest, ATabDraggedOutOpensItsOwnWindowAndDraggedOntoAnotherJoinsI
     MainWindow* own = second->mainWindow();
     ASSERT_TRUE(own && own != window);
     EXPECT_EQ(window->tabWindows().size(), 1);
+    // Where it was let go, give or take the frame the platform draws around it.
+    EXPECT_LE((own->geometry().topLeft() - dropped).manhattanLength(), 8)
+        << own->geometry().x() << "," << own->geometry().y() << " for " << dropped.x() << "," << dropped.y();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(own->frameGeometry()));
 
     // Let go over the first window, it joins that window's tabs.
     own->setFrame(QRectF(150, 180, 640, 400));

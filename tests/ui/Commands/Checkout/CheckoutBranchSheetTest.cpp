@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -93,6 +94,29 @@ TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
                       -1);
         }
     }
+}
+
+// git's reason of several lines reads across the sheet above its buttons, each line as git broke
+// it, not wrapped again in a column beside them.
+TEST_F(CheckoutBranchSheetTest, GitsReasonReadsAcrossTheSheetAsGitBrokeIt)
+{
+    OverlappingWorkTree f;
+    const auto inputs = inputsOf(f.repo, true);
+    auto* sheet = new CheckoutBranchController(inputs, localBranchOf(inputs.repositoryReferences, "B"), nullptr);
+    const QPointer<KrelSheetController> shown(sheet);
+    sheet->showSheet(tab);
+    QTest::mouseClick(sheet->localChangesOptionsView->doNotChangeRadioButton, Qt::LeftButton);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    const QLabel* label = sheet->statusLabel;
+    ASSERT_TRUE(waitFor([&] { return !sheet->longOperationInProgress && sheet->submitButton->isEnabled() && label->isVisible(); }));
+    const QStringList lines = label->text().split(u'\n');
+    ASSERT_GT(lines.size(), 2) << label->text().toStdString();
+    EXPECT_GE(label->width(), sheet->width() - 80) << label->width() << " of " << sheet->width();
+    EXPECT_LE(label->heightForWidth(label->width()), (lines.size() + 0.5) * label->fontMetrics().lineSpacing())
+        << label->text().toStdString();
+    EXPECT_LT(label->geometry().bottom(), sheet->submitButton->mapTo(label->parentWidget(), QPoint()).y());
+    QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
 }
 
 // The retry's stash is popped back when the checkout still fails, here on an untracked file of B.

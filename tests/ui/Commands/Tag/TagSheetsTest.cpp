@@ -5,10 +5,13 @@
 #include "ui/TypedText.h"
 
 #include "Commands/Tag/CreateTagController.h"
+#include "ui/Commands/Tag/NewTagSheetByKeys.h"
 #include "Credentials/AskPassController.h"
 #include "Commands/Tag/RemoveTagController.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/GitConfig.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
@@ -140,6 +143,27 @@ TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
         EXPECT_EQ(repo.revParse(std::string(c.reference) + "^{commit}"), repo.revParse("HEAD"));
         ASSERT_TRUE(waitForRefresh(controller));
     }
+}
+
+// Without a remote the push box is off, whatever was chosen last time, and the choice is kept for
+// a repository that has one.
+TEST_F(TagSheetsTest, WithoutARemoteTheTagIsNotOfferedAPush)
+{
+    UserDefaults::standard().set(PreferenceKey::createTagSheetPush, true);
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<CreateTagController> sheet = newTagSheetByKeys(tabOf(controller)->mainWindow());
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->pushCheckbox->isEnabled());
+    EXPECT_FALSE(sheet->pushCheckbox->isChecked());
+    QTest::keyClicks(sheet->tagNameTextField, "v2");
+    EXPECT_EQ(sheet->submitButton->text(), "Create");
+    QTest::keyClick(sheet->tagNameTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    EXPECT_EQ(repo.git({"tag", "--list"}), "v2\n");
+    EXPECT_TRUE(UserDefaults::standard().value(PreferenceKey::createTagSheetPush));
 }
 
 // With a commit selected in the list, the keys its menu names start at that commit, not at HEAD.

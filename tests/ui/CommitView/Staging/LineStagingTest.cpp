@@ -400,6 +400,20 @@ TEST_F(LineStagingTest, TheCaretStaysOnItsLinesAfterACancelledDiscardAndAStagedH
     EXPECT_LE(caretRow, textView->rowOfCharacter(textView->text().indexOf("row-27")));
 }
 
+// The last hunk staged by keys: the caret goes to the nearest line before it, not back to the top.
+TEST_F(LineStagingTest, TheCaretStaysNearAStagedLastHunk)
+{
+    TestRepo repo;
+    CommitController* view = nullptr;
+    CommitDiffTextView* textView = chooseRow15ByKeys(repo, 20, {{3, "changed-3"}, {15, "changed-15"}}, view);
+    ASSERT_TRUE(textView);
+    QTest::keyClick(textView, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(20, {{15, "changed-15"}}); }));
+    ASSERT_TRUE(waitFor([&] { return !textView->text().contains("changed-15") && textView->text().contains("changed-3"); }));
+    EXPECT_EQ(QApplication::focusWidget(), textView) << describeWidget(QApplication::focusWidget()).toStdString();
+    EXPECT_GE(textView->currentRow(), textView->rowOfCharacter(textView->text().indexOf("changed-3")));
+}
+
 // The hunk headers of a diff, each up to its closing "@@".
 std::vector<std::string> hunkHeadersOf(const std::string& diff)
 {
