@@ -259,7 +259,7 @@ void GeneralPreferencesController::reloadTable()
     // Shown even then, so that the list reads as one that can shrink, and says why it cannot.
     const bool deletable = sourceDirs_.size() >= 2;
     deleteButton_->setEnabled(deletable);
-    deleteButton_->setToolTip(deletable ? QString() : tr("Krel keeps at least one source folder"));
+    deleteButton_->setToolTip(deletable ? deleteButton_->accessibleName() : tr("Krel keeps at least one source folder"));
 }
 
 void GeneralPreferencesController::selectRow(int row)

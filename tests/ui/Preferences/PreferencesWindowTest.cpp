@@ -236,7 +236,7 @@ TEST_F(PreferencesPanesTest, SourceFoldersReachTheRepositoryListInNumericOrder)
     EXPECT_EQ(pane.sourceDirs(), expected);
     EXPECT_EQ(pane.tableView()->currentRow(), 2);
     EXPECT_TRUE(pane.deleteSrcDirButton()->isEnabled());
-    EXPECT_TRUE(pane.deleteSrcDirButton()->toolTip().isEmpty());
+    EXPECT_EQ(pane.deleteSrcDirButton()->toolTip(), "Remove Source Folder");
 
     const QString home = QDir::homePath();
     pane.addSourceDir(home);
