@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -116,12 +117,38 @@ void MainWindow::showTab(int index)
 {
     KrelWindowController* leaving = selectedWindow();
     auto* coming = qobject_cast<KrelWindowController*>(tabs_->widget(index));
+    // Shown over another tab, the sheet would seem to be that tab's while it acts on its own.
+    if (QDialog* waiting = coming && coming != leaving ? answerWaiting() : nullptr) {
+        shownOnceAnswered_ = coming;
+        connect(waiting, &QDialog::finished, this, [this] {
+            // After the sheet has gone: its answer may open the next one.
+            QTimer::singleShot(0, this, [this] {
+                if (shownOnceAnswered_)
+                    selectWindow(shownOnceAnswered_);
+            });
+        }, Qt::SingleShotConnection);
+        return;
+    }
+    shownOnceAnswered_ = nullptr;
     // Straight from one tab to the other: the control with the keys, hidden with its tab, would
     // pass them to the toolbar and the first control of the tab on their way.
     const bool keysMove = leaving && coming && leaving != coming && leaving->leaveKeys();
     tabs_->setCurrentIndex(index);
     if (keysMove)
         coming->takeKeys();
+}
+
+QDialog* MainWindow::answerWaiting() const
+{
+    KrelWindowController* selected = selectedWindow();
+    for (QDialog* dialog : findChildren<QDialog*>()) {
+        if (!dialog->isVisible() || dialog->windowModality() == Qt::NonModal || !dialog->parentWidget() ||
+            dialog->parentWidget()->window() != this)
+            continue;
+        if (KrelWindowController* tab = KrelWindowController::of(dialog); !tab || tab == selected)
+            return dialog;
+    }
+    return nullptr;
 }
 
 void MainWindow::addTab(KrelWindowController* controller, KrelWindowController* after)
