@@ -77,7 +77,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     // A tab dragged out of the bar and let go over another main window moves there; let go
-    // outside every main window, it opens a window of its own.
+    // outside every main window, it opens a window of its own. Watches the questions shown too.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -97,6 +97,9 @@ private:
     // The sheet or alert on this window that belongs to the selected tab, or to the window itself,
     // and waits for an answer; null for none.
     QDialog* answerWaiting() const;
+    // A sheet, alert or prompt of one of its tabs is shown: it names the tab's repository, and the
+    // tab comes to the front with it (once the answer of the tab in front is given, when one waits).
+    void questionShown(QDialog& dialog);
 
     WindowManager& windows_;
     QTabWidget* tabs_ = nullptr;

@@ -4,7 +4,6 @@
 
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
-#include "Window/QuestionsOfTabs.h"
 #include "Window/RunningWorkQuestion.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
@@ -80,7 +79,6 @@ Session defaultSession()
 
 WindowManager::WindowManager(InterfaceServices services) : session(defaultSession()), services_(std::move(services))
 {
-    new QuestionsOfTabs(*this);
 }
 
 void WindowManager::open(const QString& path, const GitModulePtr& after)

@@ -178,6 +178,13 @@ TEST_F(IncomingRequestsTest, ATabHandedOverWhileASheetWaitsComesToTheFrontOnceTh
 {
     giveWindowCommands();
     using Answer = std::function<void(const QString&)>;
+    // As the shell command sends it over the bus.
+    const auto shellCommand = [this](const QString& folder, const QString& cwd, Answer answer) {
+        KrelCliRequest::execute(manager(),
+                                cwd + KrelCliRequest::workingDirectorySeparator +
+                                    QStringList{"/usr/bin/krel", folder}.join(KrelCliRequest::argumentSeparator),
+                                std::move(answer));
+    };
     const struct {
         const char* way;
         std::function<void(const QString& folder, const QString& cwd, Answer)> handOver;
@@ -188,22 +195,8 @@ TEST_F(IncomingRequestsTest, ATabHandedOverWhileASheetWaitsComesToTheFrontOnceTh
              AppDelegate::instance().handleCommandLine({"krel", folder}, cwd, std::move(answer));
          },
          false},
-        {"the shell command",
-         [this](const QString& folder, const QString& cwd, Answer answer) {
-             KrelCliRequest::execute(manager(),
-                                     cwd + KrelCliRequest::workingDirectorySeparator +
-                                         QStringList{"/usr/bin/krel", folder}.join(KrelCliRequest::argumentSeparator),
-                                     std::move(answer));
-         },
-         false},
-        {"the shell command, the user choosing another tab after the answer",
-         [this](const QString& folder, const QString& cwd, Answer answer) {
-             KrelCliRequest::execute(manager(),
-                                     cwd + KrelCliRequest::workingDirectorySeparator +
-                                         QStringList{"/usr/bin/krel", folder}.join(KrelCliRequest::argumentSeparator),
-                                     std::move(answer));
-         },
-         true},
+        {"the shell command", shellCommand, false},
+        {"the shell command, the user choosing another tab after the answer", shellCommand, true},
     };
     for (const auto& [way, handOver, userSwitches] : cases) {
         SCOPED_TRACE(way);
