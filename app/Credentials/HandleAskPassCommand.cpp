@@ -49,7 +49,7 @@ QWidget* sheetParent(SheetHost* tab)
         logError(QStringLiteral("Cannot find active window controller"));
         return nullptr;
     }
-    // The whole main window, not only the tab, waits for the answer.
+    // On the tab, which comes to the front with it; the whole main window waits for the answer.
     QWidget* window = tab->sheetParent()->window();
     logDebug(window->windowTitle() + QStringLiteral(": askPasswdRequest"));
     // On a sheet open there (the clone sheet testing its URL), not beside it: the window manager
@@ -62,7 +62,7 @@ QWidget* sheetParent(SheetHost* tab)
         if (ancestor == window)
             return modal;
     }
-    return window;
+    return tab->sheetParent();
 }
 
 // One prompt at a time on each window: two at once stack on one spot, the one beneath hidden

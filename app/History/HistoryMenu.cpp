@@ -119,8 +119,8 @@ public:
         addMenuSeparator(menu_);
         add(
             QObject::tr("Reset File to State at Commit…"), {"ResetFileToStateAtRevision", "execute", arguments},
-            [file, sha](HistoryWindow& window, RepositoryController& controller) {
-                ResetFileToStateAtRevision::execute(CommandSupport::hostOf(&controller), {file}, sha.hexString(), &window);
+            [file, sha](HistoryWindow&, RepositoryController& controller) {
+                ResetFileToStateAtRevision::execute(CommandSupport::hostOf(&controller), {file}, sha.hexString());
             },
             !window_->isDirectoryMode());
         addMenuSeparator(menu_);

@@ -1,6 +1,7 @@
 #include "Sheets/Confirmation.h"
 
 #include "Sheets/KrelSheetController.h"
+#include "Widgets/Layout/AboveOpenSheets.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,7 +32,7 @@ QMessageBox* ask(QWidget* parent, const QString& objectName, const QString& mess
 {
     if (!parent)
         return nullptr;
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, parent);
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, overWindowAskedFrom(parent));
     alert->setObjectName(objectName);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);

@@ -7,6 +7,7 @@
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Appearance/AsWritten.h"
 #include "Widgets/Labels/LinkLabelKeys.h"
+#include "Widgets/Layout/AboveOpenSheets.h"
 #include "Widgets/Layout/ScreenFit.h"
 #include "platform/Log.h"
 
@@ -421,6 +422,7 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
         return;
     }
+    parent = overWindowAskedFrom(parent);
     // Untitled, the window manager would show the application's name.
     if (windowTitle().isEmpty())
         setWindowTitle(messageLabel && !messageLabel->text().isEmpty() ? messageLabel->text()

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVariant>
 #include <QWindow>
 
 #include <algorithm>
@@ -44,6 +47,22 @@ bool isMostlyOnScreen(const QRect& frame)
         visible += qint64(shown.width()) * shown.height();
     }
     return visible * 2 > qint64(frame.width()) * frame.height();
+}
+
+constexpr char namedTitleProperty[] = "krelNamedTitle";
+
+// Over another tab, or with the tab's name out of sight, the title is all that says where a
+// question comes from; untitled, the desktop would show the application's name.
+void nameRepository(QDialog& dialog, const KrelWindowController& tab)
+{
+    const QString own = dialog.windowTitle();
+    if (const QVariant named = dialog.property(namedTitleProperty); named.isValid() && named.toString() == own)
+        return;
+    const QString named = own.isEmpty() || own == QCoreApplication::applicationName()
+                              ? tab.title()
+                              : QStringLiteral("%1 \u2013 %2").arg(own, tab.title());
+    dialog.setProperty(namedTitleProperty, named);
+    dialog.setWindowTitle(named);
 }
 
 } // namespace
@@ -91,6 +110,8 @@ MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
     setCentralWidget(tabs_);
 
     MainMenu::build(this, services);
+    // Every sheet, alert and prompt of its tabs, wherever it was made.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 QList<KrelWindowController*> MainWindow::tabWindows() const
@@ -117,12 +138,38 @@ void MainWindow::showTab(int index)
 {
     KrelWindowController* leaving = selectedWindow();
     auto* coming = qobject_cast<KrelWindowController*>(tabs_->widget(index));
+    // Shown over another tab, the sheet would seem to be that tab's while it acts on its own.
+    if (QDialog* waiting = coming && coming != leaving ? answerWaiting() : nullptr) {
+        shownOnceAnswered_ = coming;
+        connect(waiting, &QDialog::finished, this, [this] {
+            // After the sheet has gone: its answer may open the next one.
+            QTimer::singleShot(0, this, [this] {
+                if (shownOnceAnswered_)
+                    selectWindow(shownOnceAnswered_);
+            });
+        }, Qt::SingleShotConnection);
+        return;
+    }
+    shownOnceAnswered_ = nullptr;
     // Straight from one tab to the other: the control with the keys, hidden with its tab, would
     // pass them to the toolbar and the first control of the tab on their way.
     const bool keysMove = leaving && coming && leaving != coming && leaving->leaveKeys();
     tabs_->setCurrentIndex(index);
     if (keysMove)
         coming->takeKeys();
+}
+
+QDialog* MainWindow::answerWaiting() const
+{
+    KrelWindowController* selected = selectedWindow();
+    for (QDialog* dialog : findChildren<QDialog*>()) {
+        if (!dialog->isVisible() || dialog->windowModality() == Qt::NonModal || !dialog->parentWidget() ||
+            dialog->parentWidget()->window() != this)
+            continue;
+        if (KrelWindowController* tab = KrelWindowController::of(dialog); !tab || tab == selected)
+            return dialog;
+    }
+    return nullptr;
 }
 
 void MainWindow::addTab(KrelWindowController* controller, KrelWindowController* after)
@@ -211,8 +258,24 @@ void MainWindow::showTabMenu(const QPoint& at)
     menu->popup(bar->mapToGlobal(at));
 }
 
+void MainWindow::questionShown(QDialog& dialog)
+{
+    KrelWindowController* tab = KrelWindowController::of(&dialog);
+    if (!tab || tabs_->indexOf(tab) < 0 || !tab->gitModule())
+        return;
+    nameRepository(dialog, *tab);
+    // A question on this window; one on a window of its own (a commit's) shows there.
+    if (dialog.parentWidget()->window() == this)
+        selectWindow(tab);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow() && dialog->windowModality() != Qt::NonModal && dialog->parentWidget())
+            questionShown(*dialog);
+    }
     QTabBar* bar = tabs_->tabBar();
     if (watched != bar)
         return QMainWindow::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QDialog;
 class QTabWidget;
 class QToolBar;
 
@@ -33,6 +34,8 @@ public:
     // Closing no longer asks about the jobs its tabs run.
     void leaveRunningJobs() { leavesRunningJobs_ = true; }
     KrelWindowController* selectedWindow() const;
+    // While a sheet or alert of the selected tab waits for its answer the tab stays in front:
+    // the one asked for comes once it is answered, unless another is chosen first.
     void selectWindow(KrelWindowController* controller);
     // Places the tab right after `after`, or last when `after` is not one of this window's tabs.
     void addTab(KrelWindowController* controller, KrelWindowController* after = nullptr);
@@ -74,7 +77,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     // A tab dragged out of the bar and let go over another main window moves there; let go
-    // outside every main window, it opens a window of its own.
+    // outside every main window, it opens a window of its own. Watches the questions shown too.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -91,6 +94,12 @@ private:
     void showTabMenu(const QPoint& at);
     void tabDropped(KrelWindowController* controller, const QPoint& global);
     void showTab(int index);
+    // The sheet or alert on this window that belongs to the selected tab, or to the window itself,
+    // and waits for an answer; null for none.
+    QDialog* answerWaiting() const;
+    // A sheet, alert or prompt of one of its tabs is shown: it names the tab's repository, and the
+    // tab comes to the front with it (once the answer of the tab in front is given, when one waits).
+    void questionShown(QDialog& dialog);
 
     WindowManager& windows_;
     QTabWidget* tabs_ = nullptr;
@@ -101,6 +110,8 @@ private:
     const KrelWindowController* closingWithSelected_ = nullptr;
     // The tab a press on the bar picked up, while the button is down.
     QPointer<KrelWindowController> pressedTab_;
+    // The tab asked for while an answer waited.
+    QPointer<KrelWindowController> shownOnceAnswered_;
     // The user agreed to close while jobs run.
     bool leavesRunningJobs_ = false;
 };

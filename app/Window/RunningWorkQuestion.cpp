@@ -48,7 +48,8 @@ RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs,
         for (const auto& job : tab->jobQueue()->jobLogItems([](const Job& job) {
                  return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
              })) {
-            work.names << job->name();
+            // The question may cover several repositories, or sit on another tab than the job's.
+            work.names << QStringLiteral("%1 in \u201c%2\u201d").arg(job->name(), tab->title());
             work.jobs.push_back(job);
             work.asking = work.jobs.size() == 1 ? tab : work.asking;
         }

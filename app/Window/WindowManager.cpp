@@ -9,13 +9,11 @@
 #include "Jobs/OffInterface.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -313,66 +311,14 @@ void WindowManager::openRepository(const QString& path, GitModulePtr after, Open
     });
 }
 
-namespace {
-
-// The sheet or alert of the tab that waits for the user's answer; null for none.
-QDialog* waitingForAnswer(const QWidget* tab)
-{
-    for (QDialog* dialog : tab ? tab->findChildren<QDialog*>() : QList<QDialog*>())
-        if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
-            return dialog;
-    return nullptr;
-}
-
-bool waitsForAnswer(const QWidget* tab)
-{
-    return waitingForAnswer(tab) != nullptr;
-}
-
-} // namespace
-
 void WindowManager::openRequestedFolder(const QString& path, OpenCompletion completion)
 {
-    // A repository handed over from outside put in front of a tab whose sheet waits would have
-    // the sheet look like the new tab's while it still acts on its own repository: the waiting
-    // tab stays in front, the new one beside it.
-    std::vector<QPointer<KrelWindowController>> waiting;
-    for (MainWindow* window : mainWindows())
-        if (KrelWindowController* selected = window->selectedWindow(); waitsForAnswer(selected))
-            waiting.emplace_back(selected);
-    openRepository(path, nullptr, [this, path, completion, waiting](const OpenResult& opened) {
-        for (const QPointer<KrelWindowController>& tab : waiting)
-            if (tab && tab->mainWindow() && waitsForAnswer(tab)) {
-                tab->mainWindow()->selectWindow(tab);
-                if (opened.ok() && opened.value()->mainWindow() == tab->mainWindow())
-                    bringToFrontOnceAnswered(tab, opened.value());
-            }
+    openRepository(path, nullptr, [this, path, completion](const OpenResult& opened) {
         if (!opened.ok() && services_.showOpenFailure)
             services_.showOpenFailure(activeWindowController(), path, opened.error());
         if (completion)
             completion(opened);
     });
-}
-
-void WindowManager::bringToFrontOnceAnswered(KrelWindowController* waiting, KrelWindowController* handedOver)
-{
-    QDialog* sheet = waitingForAnswer(waiting);
-    if (!sheet)
-        return;
-    connect(sheet, &QDialog::finished, this,
-            [this, waiting = QPointer(waiting), handedOver = QPointer(handedOver)] {
-                // After the sheet has gone: an answer may open the next one.
-                QTimer::singleShot(0, this, [this, waiting, handedOver] {
-                    if (!waiting || !handedOver || !waiting->mainWindow() || handedOver->mainWindow() != waiting->mainWindow())
-                        return;
-                    if (waitsForAnswer(waiting))
-                        bringToFrontOnceAnswered(waiting, handedOver);
-                    // Unless the user went to another tab meanwhile.
-                    else if (waiting->mainWindow()->selectedWindow() == waiting)
-                        bringToFront(handedOver);
-                });
-            },
-            Qt::SingleShotConnection);
 }
 
 void WindowManager::showOpening(const QString& path, const GitModulePtr& after)

@@ -123,9 +123,6 @@ private:
     // away from the windows shown.
     MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen, bool chosen = false);
     void bringToFront(KrelWindowController* controller);
-    // `handedOver` came while a sheet of `waiting` waited: once no sheet waits there it comes to the
-    // front, unless the user chose another tab meanwhile.
-    void bringToFrontOnceAnswered(KrelWindowController* waiting, KrelWindowController* handedOver);
     // Opens the paths in order on a worker, then hands the results to `place` on the GUI thread.
     void openModules(QStringList paths, std::function<void(std::vector<OpenModuleResult>)> place);
 

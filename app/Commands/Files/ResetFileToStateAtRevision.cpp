@@ -13,14 +13,16 @@ namespace krel::ResetFileToStateAtRevision {
 
 namespace {
 
+// Names the commit: the question may come from a window of its own, away from the list.
 QString resetQuestion(const QString& revision, size_t count)
 {
     const bool before = revision.endsWith(u'~');
+    const QString commit = QStringLiteral("commit \u201c%1\u201d").arg(revision.left(7));
     if (count == 1)
-        return before ? QStringLiteral("Do you want to reset the file to the state it was before the commit?")
-                      : QStringLiteral("Do you want to reset the file to the state it is at the commit?");
+        return before ? QStringLiteral("Do you want to reset the file to the state it was before %1?").arg(commit)
+                      : QStringLiteral("Do you want to reset the file to the state it is at %1?").arg(commit);
     const QString files = "Do you want to reset " + QString::number(count) + " files to the state ";
-    return files + (before ? QStringLiteral("they were before the commit?") : QStringLiteral("they are at the commit?"));
+    return files + (before ? QStringLiteral("they were before %1?") : QStringLiteral("they are at %1?")).arg(commit);
 }
 
 // Names the file, so that the user sees what is lost before saying yes.
@@ -33,7 +35,7 @@ QString lossText(const std::vector<ChangedFile>& files)
 
 } // namespace
 
-void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QString& revision, QWidget* window)
+void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QString& revision)
 {
     const RepositoryDocument* document = host.repositoryDocument();
     if (!document || !document->gitModule() || files.empty())
@@ -42,7 +44,7 @@ void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QStri
     // The repository asked about, whatever the tab shows once the user answers.
     const GitModulePtr module = document->gitModule();
     Confirmation::ask(
-        window ? window : host.sheetParent(), QStringLiteral("resetFilesAlert"), resetQuestion(revision, files.size()),
+        host.sheetParent(), QStringLiteral("resetFilesAlert"), resetQuestion(revision, files.size()),
         lossText(files), files.size() == 1 ? QObject::tr("Reset File") : QObject::tr("Reset Files"),
         [target, module, files, revision] {
             SheetHost* host = target.get();

@@ -6,8 +6,6 @@
 
 #include <vector>
 
-class QWidget;
-
 namespace krel {
 
 class SheetHost;
@@ -16,9 +14,7 @@ class SheetHost;
 // get their index and work-tree state at a commit (or before it: the revision ends with "~").
 namespace ResetFileToStateAtRevision {
 
-// The confirmation is shown on `window`, the tab's window when none is given.
-void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QString& revision,
-             QWidget* window = nullptr);
+void execute(SheetHost& host, const std::vector<ChangedFile>& files, const QString& revision);
 
 } // namespace ResetFileToStateAtRevision
 

@@ -1,6 +1,7 @@
 #include "Widgets/Layout/AboveOpenSheets.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QWidget>
 
 namespace krel {
@@ -11,6 +12,17 @@ QWidget* aboveOpenSheets(QWidget* target)
     for (QWidget* ancestor = modal; ancestor && target; ancestor = ancestor->parentWidget())
         if (ancestor == target->window())
             return modal;
+    return target;
+}
+
+QWidget* overWindowAskedFrom(QWidget* target)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!target || !active || active == target->window() || qobject_cast<QDialog*>(active))
+        return target;
+    for (QWidget* ancestor = active->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (ancestor == target)
+            return active;
     return target;
 }
 

@@ -580,7 +580,7 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
     // A result, not a failure.
     auto* sheet = tabOf(controller)->findChild<ErrorWindowController*>();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->windowTitle(), "Bisect Result");
+    EXPECT_EQ(sheet->windowTitle(), "Bisect Result \u2013 " + tabOf(controller)->title());
 
     // Abort in the bisect state asks nothing and ends the bisect.
     AbortConflict::execute(CommandSupport::hostOf(controller), stateOf(controller));
@@ -602,7 +602,8 @@ TEST_F(AbortAndBisectTest, ABisectResultReadsAsDoneInTheActivityList)
         for (int i = 0; i < 3 && errorSheetCount(controller) == 0; ++i)
             step(controller, skipToTheEnd ? Bisect::Action::skip : Bisect::Action::bad);
         ASSERT_EQ(errorSheetCount(controller), 1);
-        EXPECT_EQ(tabOf(controller)->findChild<ErrorWindowController*>()->windowTitle(), "Bisect Result");
+        EXPECT_EQ(tabOf(controller)->findChild<ErrorWindowController*>()->windowTitle(),
+                  "Bisect Result \u2013 " + tabOf(controller)->title());
         const auto jobs = controller->document()->jobQueue()->jobLogItems([](const Job&) { return true; });
         ASSERT_FALSE(jobs.empty());
         JobItem row(jobs.front());

@@ -317,7 +317,7 @@ TEST_F(DirectRemoteCommandsTest, QuittingOrClosingTheWindowWhileAPushRunsAsksFir
         QMessageBox* alert = shownAlert();
         if (!alert)
             return false;
-        EXPECT_EQ(alert->text(), push->name() + " is still running.");
+        EXPECT_EQ(alert->text(), QStringLiteral("%1 in \u201c%2\u201d is still running.").arg(push->name(), tab->title()));
         alert->setObjectName({});
         QTest::keyClick(alert->focusWidget(), key);
         return true;

@@ -325,7 +325,7 @@ TEST_F(HttpPromptTest, CtrlWOnThePromptAsksFirstAndClosingTheTabCancelsTheFetch)
         QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
         QMessageBox* asked = nullptr;
         ASSERT_TRUE(waitFor([&] { return (asked = question()) != nullptr; }));
-        EXPECT_EQ(asked->text(), job->name() + QStringLiteral(" is still running."));
+        EXPECT_EQ(asked->text(), QStringLiteral("%1 in \u201c%2\u201d is still running.").arg(job->name(), tabOf(controller)->title()));
         if (!leave) {
             QTest::keyClick(asked->focusWidget(), Qt::Key_Return); // Cancel, the default
             ASSERT_TRUE(waitFor([&] { return !question(); }));
@@ -395,6 +395,56 @@ TEST_F(HttpPromptTest, ThePromptShowsOnTheAskingRepositorysWindowAndNamesItAndIt
               QStringLiteral("Repository \u201c%1\u201d, remote \u201corigin\u201d").arg(tabOf(controller)->title()));
     QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
     expectCanceled(controller, job);
+}
+
+// A fetch of a tab in the background asks for a login, or fails: its question brings its tab to
+// the front of the window, says in its title which repository asks, and once answered leaves the
+// keys in that tab.
+TEST_F(HttpPromptTest, AQuestionFromATabInTheBackgroundBringsItsTabForwardAndNamesIt)
+{
+    TestRepo other;
+    other.commitFile("o.txt", "o\n", "other");
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the server refuses the login in the URL" : "the server asks for a login");
+        if (refused) {
+            QUrl url(QString::fromStdString(server_->url("remote.git")));
+            url.setUserName(QString::fromStdString(user));
+            url.setPassword(QStringLiteral("Zq9-outdated"));
+            work_.git({"remote", "set-url", "origin", url.toString().toStdString()});
+        }
+        RepositoryController* asking = openTab(work_);
+        RepositoryController* front = openTab(other);
+        ASSERT_TRUE(asking && front);
+        MainWindow* window = tabOf(asking)->mainWindow();
+        ASSERT_EQ(tabOf(front)->mainWindow(), window);
+        window->selectWindow(tabOf(asking));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto* fetch = window->findChild<QAction*>(QStringLiteral("showFetchSheetAlternate"));
+        ASSERT_TRUE(fetch && fetch->isEnabled());
+        fetch->trigger();
+        // The user goes on in the other tab while the fetch runs.
+        window->selectWindow(tabOf(front));
+        QDialog* question = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            return (question = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && question->isVisible();
+        }, 60000));
+        EXPECT_TRUE(refused ? qobject_cast<ErrorWindowController*>(question) != nullptr
+                            : qobject_cast<AskPassController*>(question) != nullptr)
+            << question->metaObject()->className();
+        EXPECT_EQ(KrelWindowController::of(question), tabOf(asking));
+        EXPECT_EQ(window->selectedWindow(), tabOf(asking));
+        EXPECT_TRUE(question->windowTitle().endsWith(tabOf(asking)->title())) << question->windowTitle().toStdString();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !QApplication::activeModalWidget(); }));
+        ASSERT_TRUE(waitForJobs(asking));
+        EXPECT_TRUE(waitFor([&] { return tabOf(asking)->isAncestorOf(QApplication::focusWidget()); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+        EXPECT_EQ(window->selectedWindow(), tabOf(asking));
+        manager().closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // One remote's server turns the login down, the next one's prompt is cancelled: the failure is

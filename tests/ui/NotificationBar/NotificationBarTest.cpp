@@ -463,7 +463,7 @@ TEST_F(NotificationBarTest, OnceOnlySkippedCommitsAreLeftTheBarNamesThemAndTheRe
     EXPECT_EQ(shownButtons(bar), (QStringList{"Good", "Bad"}));
     ErrorWindowController* sheet = nullptr;
     ASSERT_TRUE(waitFor([&] { return (sheet = bar->window()->findChild<ErrorWindowController*>()) && sheet->isVisible(); }));
-    EXPECT_EQ(sheet->windowTitle(), "Bisect Result");
+    EXPECT_EQ(sheet->windowTitle(), "Bisect Result \u2013 " + KrelWindowController::of(sheet)->title());
     EXPECT_TRUE(log.lines().empty());
 }
 

@@ -178,7 +178,7 @@ TEST_F(ErrorSheetTest, WhatWentWrongLeadsAndAStopOnConflictsSaysWhatToDoNext)
         SCOPED_TRACE(c.what);
         QPointer<ErrorWindowController> sheet = show(c.error);
         ASSERT_TRUE(sheet);
-        EXPECT_EQ(sheet->windowTitle(), c.title);
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("%1 \u2013 %2").arg(QString::fromLatin1(c.title), KrelWindowController::of(sheet)->title()));
         if (c.headline) {
             ASSERT_TRUE(sheet->headlineLabel());
             EXPECT_TRUE(sheet->headlineLabel()->isVisible());

@@ -170,14 +170,36 @@ TEST_F(IncomingRequestsTest, WorkFromOutsideGoesToTheMainWindowLastUsed)
             alert->cancel();
 }
 
-// `krel <folder>` while a sheet waits on the window: the waiting tab stays in front with its
-// sheet, the new tab beside it, and comes to the front by itself once the sheet is answered;
-// unless the user chose another tab meanwhile.
+// `krel <folder>` while Create Branch… waits on the window, from the desktop (a launch) or from
+// the shell (its request over the bus): the waiting tab stays in front with its sheet, the new tab
+// beside it, and Return creates the branch where the sheet was opened. The new tab comes to the
+// front by itself once the sheet is answered, unless the user chose another tab meanwhile.
 TEST_F(IncomingRequestsTest, ATabHandedOverWhileASheetWaitsComesToTheFrontOnceTheSheetIsAnswered)
 {
     giveWindowCommands();
-    for (const bool userSwitched : {false, true}) {
-        SCOPED_TRACE(userSwitched ? "the user chose another tab meanwhile" : "the sheet answered");
+    using Answer = std::function<void(const QString&)>;
+    // As the shell command sends it over the bus.
+    const auto shellCommand = [this](const QString& folder, const QString& cwd, Answer answer) {
+        KrelCliRequest::execute(manager(),
+                                cwd + KrelCliRequest::workingDirectorySeparator +
+                                    QStringList{"/usr/bin/krel", folder}.join(KrelCliRequest::argumentSeparator),
+                                std::move(answer));
+    };
+    const struct {
+        const char* way;
+        std::function<void(const QString& folder, const QString& cwd, Answer)> handOver;
+        bool userSwitches;
+    } cases[] = {
+        {"a launch from the desktop",
+         [](const QString& folder, const QString& cwd, Answer answer) {
+             AppDelegate::instance().handleCommandLine({"krel", folder}, cwd, std::move(answer));
+         },
+         false},
+        {"the shell command", shellCommand, false},
+        {"the shell command, the user choosing another tab after the answer", shellCommand, true},
+    };
+    for (const auto& [way, handOver, userSwitches] : cases) {
+        SCOPED_TRACE(way);
         TestRepo first, second, handed;
         for (TestRepo* repo : {&first, &second, &handed})
             repo->commitFile("a.txt", "1", "first");
@@ -192,23 +214,30 @@ TEST_F(IncomingRequestsTest, ATabHandedOverWhileASheetWaitsComesToTheFrontOnceTh
         QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
         QDialog* sheet = nullptr;
         ASSERT_TRUE(waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && sheet->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return sheet->isAncestorOf(QApplication::focusWidget()); }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("topic"));
 
         std::optional<QString> answered;
-        AppDelegate::instance().handleCommandLine({"krel", QString::fromStdString(handed.path())},
-                                                  QString::fromStdString(first.path()),
-                                                  [&answered](const QString& failures) { answered = failures; });
+        handOver(QString::fromStdString(handed.path()), QString::fromStdString(first.path()),
+                 [&answered](const QString& failures) { answered = failures; });
         KrelWindowController* handedTab = nullptr;
         ASSERT_TRUE(waitFor([&] { return answered.has_value() && (handedTab = tabShowing(handed.path())); }));
+        EXPECT_EQ(*answered, QString());
         EXPECT_EQ(handedTab->mainWindow(), window);
         QTest::qWait(0);
         EXPECT_EQ(window->selectedWindow(), firstTab);
-        EXPECT_TRUE(sheet->isVisible());
+        ASSERT_TRUE(sheet->isVisible());
 
-        QTest::keyClick(sheet, Qt::Key_Escape);
-        ASSERT_TRUE(waitFor([&] { return !QApplication::activeModalWidget(); }));
-        if (userSwitched)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        const auto hasTopic = [](TestRepo& repo) {
+            return repo.tryGit({"rev-parse", "--verify", "--quiet", "refs/heads/topic"}).exitCode == 0;
+        };
+        ASSERT_TRUE(waitFor([&] { return !QApplication::activeModalWidget() && hasTopic(first); }));
+        EXPECT_FALSE(hasTopic(handed));
+        if (userSwitches)
             window->selectWindow(secondTab);
-        KrelWindowController* expected = userSwitched ? secondTab : handedTab;
+        KrelWindowController* expected = userSwitches ? secondTab : handedTab;
         EXPECT_TRUE(waitFor([&] { return window->selectedWindow() == expected; }));
         QTest::qWait(0);
         EXPECT_EQ(window->selectedWindow(), expected);

@@ -237,7 +237,7 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksTheOneQuestionAndTheNextStartBri
         way.take(window);
         ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
         QMessageBox* question = shownQuestion();
-        EXPECT_EQ(question->text(), QStringLiteral("Commit is still running."));
+        EXPECT_EQ(question->text(), QStringLiteral("Commit in \u201c%1\u201d is still running.").arg(tabA->title()));
         ASSERT_TRUE(question->focusWidget());
         QTest::keyClick(question->focusWidget(), Qt::Key_Return);
         ASSERT_TRUE(waitFor([] { return !shownQuestion(); }));

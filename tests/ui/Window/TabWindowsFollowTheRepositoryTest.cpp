@@ -149,14 +149,16 @@ TEST_F(TabWindowsFollowTheRepositoryTest, EveryWindowOfATabClosesWhenTheTabShows
     delete palette.data();
 }
 
-// The file menu of the commit's own window resets the file of its repository, after an alert that
-// names the file.
-TEST_F(TabWindowsFollowTheRepositoryTest, ResetFromTheCommitsWindowNamesTheFile)
+// The file menu of the commit's own window resets the file of its repository, after an alert over
+// that window that names the repository, the commit and the file, while the main window shows
+// another repository.
+TEST_F(TabWindowsFollowTheRepositoryTest, ResetFromTheCommitsWindowAsksThereNamingWhatItResets)
 {
-    TestRepo repo;
+    TestRepo repo, other;
     repo.commit("one", {{"a.txt", "1\n"}});
     const std::string head = repo.commit("two", {{"a.txt", "2\n"}});
     repo.write("a.txt", "uncommitted\n");
+    other.commitFile("a.txt", "other\n", "other");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
@@ -171,6 +173,12 @@ TEST_F(TabWindowsFollowTheRepositoryTest, ResetFromTheCommitsWindowNamesTheFile)
     detached->tabButton(RevisionDetailsController::commitTab)->click();
     RevisionChangedFilesOutlineView* files = detached->summaryTab()->changedFilesView();
     ASSERT_TRUE(waitFor([&] { return changedFileRow(*files, QStringLiteral("a.txt")) >= 0; }));
+    RepositoryController* shown = openTab(other);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(tabOf(shown)->mainWindow(), tabOf(controller)->mainWindow());
+    ASSERT_EQ(tabOf(shown)->mainWindow()->selectedWindow(), tabOf(shown));
+    commit->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == commit; }));
 
     const int row = changedFileRow(*files, QStringLiteral("a.txt"));
     const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
@@ -192,6 +200,10 @@ TEST_F(TabWindowsFollowTheRepositoryTest, ResetFromTheCommitsWindowNamesTheFile)
     ASSERT_TRUE(waitFor([&] {
         return (alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("resetFilesAlert"))) && alert->isVisible();
     }));
+    EXPECT_EQ(alert->parentWidget(), commit.data());
+    EXPECT_EQ(alert->windowTitle(), tabOf(controller)->title());
+    EXPECT_EQ(alert->text(), QStringLiteral("Do you want to reset the file to the state it is at commit \u201c%1\u201d?")
+                                 .arg(QString::fromStdString(head.substr(0, 7))));
     EXPECT_EQ(alert->informativeText(), QStringLiteral("The current changes to \u201ca.txt\u201d will be discarded."));
     for (QAbstractButton* button : alert->buttons())
         if (button->text() == QStringLiteral("Reset File"))

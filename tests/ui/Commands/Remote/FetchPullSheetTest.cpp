@@ -539,6 +539,8 @@ TEST_F(FetchPullSheetTest, WithTheStashBoxOffTheConfiguredAutostashStaysUnused)
         EXPECT_EQ(repo.revParse("HEAD"), head);
         EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
         EXPECT_EQ(repo.tryGit({"rev-parse", "-q", "--verify", "refs/stash"}).exitCode, 1);
+        // The next round's tab would open behind the error sheet left open on this one.
+        manager().closeAllWindows();
     }
     UserDefaults::standard().set(PreferenceKey::pullSheetRebase, false);
 }
@@ -635,6 +637,8 @@ TEST_F(FetchPullSheetTest, ACancelledPullChangesNothingAndTheSheetsOneSaysSo)
         EXPECT_EQ(refsUnder(repo, "refs/"), refs);
         EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
         EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/index.lock"));
+        // The next round's tab would open behind the error sheet left open on this one.
+        manager().closeAllWindows();
     }
 }
 

@@ -374,6 +374,8 @@ TEST_F(PushSheetTest, ACancelledPushSaysTheRemoteMayHaveTakenItAndReadsItsBranch
         EXPECT_EQ(trimmed(bare.git({"rev-parse", "refs/heads/feature"})), sha);
         EXPECT_TRUE(waitFor([&] { return SidebarTest::sidebarRow(sidebar, "Remotes > origin > feature") != nullptr; }));
         EXPECT_EQ(trimmed(repo.git({"rev-parse", "refs/remotes/origin/feature"})), sha);
+        // The next round's tab would open behind the error sheet left open on this one.
+        manager().closeAllWindows();
     }
 }
 
