@@ -30,13 +30,16 @@ bool movesHead(const CommandLine& line)
     return !line.words.isEmpty() || line.has({"--detach", "-b", "-B", "-c", "-C", "--orphan"});
 }
 
-// A push's targets as this repository names them: the remote's branches here, its tags as tags.
-QStringList pushedReferences(const QStringList& words)
+// What a push deletes, as this repository names it: the remote's branches here, its tags as tags.
+// Every target with "--delete", else those of an empty source (":target").
+QStringList deletedByPush(const QStringList& words, bool deleting)
 {
     if (words.isEmpty())
         return {};
     QStringList references;
     for (QString target : words.mid(1)) {
+        if (!deleting && !target.startsWith(u':'))
+            continue;
         target = target.section(u':', -1);
         references << (target.startsWith(QLatin1String("refs/tags/")) ? target
                                                                        : "refs/remotes/" + words[0] + "/" +
@@ -130,7 +133,7 @@ const std::vector<LosingRow>& losingRows()
              if (line.subcommand != QLatin1String("push") ||
                  (!line.has({"-d", "--delete"}) && !startsAny(line.words.mid(1), QStringLiteral(":"))))
                  return noMatch;
-             return pushedReferences(line.words);
+             return deletedByPush(line.words, line.has({"-d", "--delete"}));
          }},
         {QStringLiteral("a forced push"), {K::forcePush},
          [](const CommandLine& line) -> Match {

@@ -9,7 +9,14 @@
 
 #include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/Fetch.h"
+#include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
+#include "Commands/Submodule/DiscardSubmoduleChanges.h"
+#include "Sheets/ErrorWindowController.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Git/Commands/Loss/StepLoss.h"
 #include "InteractiveRebase/RebaseInteractiveController.h"
@@ -330,6 +337,77 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              while (action->currentData().toInt() != int(SyncAction::reset) && action->currentIndex() + 1 < action->count())
                  QTest::keyClick(action, Qt::Key_Down);
              QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+             return true;
+         }},
+        {StepKind::leaveDetachedHead, "check out a branch from a detached HEAD",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             TestRepo& repo = newRepo();
+             repo.git({"checkout", "-q", "--detach"});
+             held = commitsAboveHead(repo, "head");
+             kept = [&repo, only = held.only] { return repo.revParse("HEAD") == only; };
+             controller = test.openTab(repo);
+             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+             if (!sidebar)
+                 return false;
+             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > main"}), {"Checkout 'main'"});
+             return true;
+         }},
+        {StepKind::removeRemote, "delete a remote whose branches alone hold commits",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             TestRepo& repo = newRepo();
+             withOrigin(repo);
+             held = branchHolding(repo, "feature");
+             repo.git({"push", "-q", "origin", "feature"});
+             repo.git({"branch", "-q", "-D", "feature"});
+             kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/feature"}).exitCode == 0; };
+             controller = test.openTab(repo);
+             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+             if (!sidebar)
+                 return false;
+             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin"}), {"Delete origin…"});
+             return true;
+         }},
+        {StepKind::forceFetchTags, "force fetch over a local tag that alone holds commits",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             TestRepo& repo = newRepo();
+             withOrigin(repo);
+             // The server's v1 is main; the local one holds commits of its own.
+             repo.git({"push", "-q", "origin", "main:refs/tags/v1"});
+             held = branchHolding(repo, "local");
+             repo.git({"tag", "v1", "local"});
+             repo.git({"branch", "-q", "-D", "local"});
+             kept = [&repo, only = held.only] { return repo.revParse("v1") == only; };
+             UserDefaults::standard().set(PreferenceKey::fetchAllTags, true);
+             controller = test.openTab(repo);
+             if (!controller)
+                 return false;
+             Fetch::execute(CommandSupport::hostOf(controller), nullptr, false);
+             auto* sheet = shownSheet<FetchWindowController>(controller);
+             if (!sheet)
+                 return false;
+             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+             ErrorWindowController* error = nullptr;
+             if (!waitFor([&] { return (error = tabOf(controller)->findChild<ErrorWindowController*>()) &&
+                                       error->firstButton()->isVisible(); }))
+                 return false;
+             QTest::mouseClick(error->firstButton(), Qt::LeftButton);
+             return true;
+         }},
+        {StepKind::discardSubmoduleChanges, "discard the changes of a submodule on no branch",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
+             TestRepo& repo = superprojects.back()->repo;
+             repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
+             TestRepo& submodule = *repos.back();
+             submodule.git({"checkout", "-q", "--detach"});
+             held = commitsAboveHead(submodule, "lib");
+             held.file = "libs/libb/lib-o.txt";
+             submodule.write("lib-o.txt", "changed\n");
+             kept = [&repo] { return fileBytes(repo.file("libs/libb/lib-o.txt")) == "changed\n"; };
+             controller = test.openTab(repo);
+             if (!controller)
+                 return false;
+             DiscardSubmoduleChanges::execute(nullptr, CommandSupport::hostOf(controller), {QStringLiteral("libs/libb")});
              return true;
          }},
     };
