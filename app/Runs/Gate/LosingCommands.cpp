@@ -104,25 +104,14 @@ const std::vector<LosingRow>& losingRows()
                  return noMatch;
              return prefixed(QStringLiteral("refs/heads/"), line.words);
          }},
-        {QStringLiteral("moving a branch over another"), {K::moveBranchToUpstream, K::reset},
-         [](const CommandLine& line) -> Match {
-             if (line.subcommand != QLatin1String("branch") || !line.has({"-f", "--force", "-M", "-C"}) || line.words.isEmpty())
-                 return noMatch;
-             return prefixed(QStringLiteral("refs/heads/"), {line.has({"-M", "-C"}) ? line.words.last() : line.words.first()});
-         }},
         {QStringLiteral("deleting a tag"), {K::deleteTag},
          [](const CommandLine& line) -> Match {
              if (line.subcommand != QLatin1String("tag") || !line.has({"-d", "--delete"}))
                  return noMatch;
              return prefixed(QStringLiteral("refs/tags/"), line.words);
          }},
-        {QStringLiteral("deleting a reference"), {K::deleteBranch, K::deleteRemoteBranch, K::deleteTag},
-         [](const CommandLine& line) -> Match {
-             if (line.subcommand != QLatin1String("update-ref") || !line.has({"-d", "--delete"}))
-                 return noMatch;
-             return line.words.mid(0, 1);
-         }},
-        {QStringLiteral("moving a reference"), {K::reset, K::moveBranchToUpstream},
+        {QStringLiteral("moving or deleting a reference"),
+         {K::reset, K::moveBranchToUpstream, K::deleteBranch, K::deleteRemoteBranch, K::deleteTag},
          [](const CommandLine& line) -> Match {
              if (line.subcommand != QLatin1String("update-ref"))
                  return noMatch;
@@ -164,12 +153,6 @@ const std::vector<LosingRow>& losingRows()
         {QStringLiteral("a checkout over uncommitted changes"), {K::discardLocalChanges, K::leaveDetachedHead, K::moveBranchToUpstream},
          [](const CommandLine& line) -> Match {
              return movesHead(line) && line.has({"-f", "--force", "--discard-changes"}) ? Match(QStringList()) : noMatch;
-         }},
-        {QStringLiteral("a checkout that moves a branch"), {K::moveBranchToUpstream},
-         [](const CommandLine& line) -> Match {
-             if (!movesHead(line) || !line.has({"-B", "-C", "--force-create"}) || line.words.isEmpty())
-                 return noMatch;
-             return prefixed(QStringLiteral("refs/heads/"), line.words.mid(0, 1));
          }},
         {QStringLiteral("a reset"), {K::reset, K::discardLocalChanges, K::moveBranchToUpstream, K::discardSubmoduleChanges},
          [](const CommandLine& line) -> Match {

@@ -15,10 +15,13 @@
 #include "Commands/Remote/Push/PushWindowController.h"
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Git/Commands/Loss/StepLoss.h"
+#include "Runs/Gate/LosingCommands.h"
 #include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Sheets/Confirmation.h"
@@ -50,6 +53,8 @@ struct Held {
     std::string only;
     std::string stashed;
     std::string file;
+    // Commits only further references of a sheet that takes several hold.
+    std::vector<std::string> alsoOnly = {};
 };
 
 // On `repo`'s current HEAD: a commit a stash is then made on, and one above it.
@@ -78,21 +83,28 @@ protected:
     {
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
     }
-    // The sheet the sidebar item `item` of `row` opens.
-    static QPointer<KrelSheetController> sheetFromSidebar(RepositoryController* controller, const QString& row,
+    // Chooses `item` in the menu of the sidebar rows `rows`.
+    static bool chooseInSidebar(RepositoryController* controller, const QStringList& rows, const QString& item)
+    {
+        SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+        if (!sidebar)
+            return false;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, rows), {item});
+        return true;
+    }
+    // The sheet the sidebar item `item` of `rows` opens.
+    static QPointer<KrelSheetController> sheetFromSidebar(RepositoryController* controller, const QStringList& rows,
                                                           const QString& item)
     {
-        SidebarController* sidebar = loadedSidebar(tabOf(controller));
-        if (!sidebar)
+        if (!chooseInSidebar(controller, rows, item))
             return nullptr;
-        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {row}), {item});
         // Each step has a tab of its own: the one sheet on it is the step's.
         return shownSheet<KrelSheetController>(controller);
     }
     // A delete sheet starts on Cancel: Tab moves the keys to Delete.
-    static bool deleteFromSidebar(RepositoryController* controller, const QString& row, const QString& item)
+    static bool deleteFromSidebar(RepositoryController* controller, const QStringList& rows, const QString& item)
     {
-        QPointer<KrelSheetController> sheet = sheetFromSidebar(controller, row, item);
+        QPointer<KrelSheetController> sheet = sheetFromSidebar(controller, rows, item);
         if (!sheet)
             return false;
         pressWhereTheKeysAre(sheet, Qt::Key_Tab);
@@ -160,22 +172,33 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         return true;
     };
     // The submodule's checked-out commits are on no branch; the step is its menu's `item`.
+    // The superproject of the submodule libs/libb, whose checked-out commits are on no branch.
+    const auto submoduleHolding = [&](Held& held) -> TestRepo& {
+        superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
+        TestRepo& repo = superprojects.back()->repo;
+        TestRepo& submodule = *repos.emplace_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
+        submodule.git({"checkout", "-q", "--detach"});
+        held = commitsAboveHead(submodule, "lib");
+        return repo;
+    };
+    // The step is the submodule's menu's `item`.
     const auto submoduleOnNoBranch = [&](const QString& item) {
         return [&, item](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-            superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
-            TestRepo& repo = superprojects.back()->repo;
-            repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
-            TestRepo& submodule = *repos.back();
-            submodule.git({"checkout", "-q", "--detach"});
-            held = commitsAboveHead(submodule, "lib");
+            TestRepo& repo = submoduleHolding(held);
             kept = [&repo] { return std::filesystem::exists(repo.file("libs/libb/lib-o.txt")); };
             controller = test.openTab(repo);
-            SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-            if (!sidebar)
-                return false;
-            ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb"}), {item});
-            return true;
+            return chooseInSidebar(controller, {"Submodules > libs > libb"}, item);
         };
+    };
+    // HEAD detached above main, holding both commits; the tab's sidebar.
+    const auto onDetachedHead = [&](LossWalkTest& test, RepositoryController*& controller, Held& held,
+                                    std::function<bool()>& kept) -> SidebarController* {
+        TestRepo& repo = newRepo();
+        repo.git({"checkout", "-q", "--detach"});
+        held = commitsAboveHead(repo, "head");
+        kept = [&repo, only = held.only] { return repo.revParse("HEAD") == only; };
+        controller = test.openTab(repo);
+        return controller ? loadedSidebar(tabOf(controller)) : nullptr;
     };
     const WalkedStep steps[] = {
         {StepKind::deleteBranch, "delete a branch",
@@ -184,7 +207,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              held = branchHolding(repo, "feature");
              kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode == 0; };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…");
+             return controller && deleteFromSidebar(controller, {"Branches > feature"}, "Delete 'feature'…");
          }},
         {StepKind::deleteRemoteBranch, "delete a remote branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -195,17 +218,25 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              repo.git({"branch", "-q", "-D", "feature"});
              kept = [&origin] { return origin.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode == 0; };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Remotes > origin > feature", "Delete 'origin/feature'…");
+             return controller && deleteFromSidebar(controller, {"Remotes > origin > feature"}, "Delete 'origin/feature'…");
          }},
-        {StepKind::deleteTag, "delete a tag",
+        {StepKind::deleteTag, "delete two tags, each alone holding commits",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
              TestRepo& repo = newRepo();
              held = branchHolding(repo, "feature");
              repo.git({"tag", "keep", "feature"});
              repo.git({"branch", "-q", "-D", "feature"});
-             kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/tags/keep"}).exitCode == 0; };
+             repo.git({"checkout", "-q", "-b", "other"});
+             held.alsoOnly.push_back(repo.commitFile("m.txt", "m\n", "only on more"));
+             repo.git({"tag", "more"});
+             repo.git({"checkout", "-q", "main"});
+             repo.git({"branch", "-q", "-D", "other"});
+             kept = [&repo] {
+                 return repo.tryGit({"rev-parse", "--verify", "-q", "refs/tags/keep"}).exitCode == 0 &&
+                        repo.tryGit({"rev-parse", "--verify", "-q", "refs/tags/more"}).exitCode == 0;
+             };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Tags > keep", "Delete 'keep'…");
+             return controller && deleteFromSidebar(controller, {"Tags > keep", "Tags > more"}, "Delete 2 Tags…");
          }},
         {StepKind::dropStash, "delete a stash",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -218,7 +249,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              repo.git({"branch", "-q", "-D", "feature"});
              kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/stash"}).exitCode == 0; };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Stashes > autostash", "Delete 'autostash'…");
+             return controller && deleteFromSidebar(controller, {"Stashes > autostash"}, "Delete 'autostash'…");
          }},
         {StepKind::removeWorktree, "delete a worktree on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -226,7 +257,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              TestRepo& repo = worktreeOnNoBranch(parent, held);
              kept = [&parent] { return std::filesystem::exists(parent.file("wt/feature-o.txt")); };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Worktrees > app > wt", "Delete 'wt'…");
+             return controller && deleteFromSidebar(controller, {"Worktrees > app > wt"}, "Delete 'wt'…");
          }},
         {StepKind::pruneWorktrees, "prune a worktree whose folder is gone, on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -237,12 +268,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
                  return repo.git({"worktree", "list", "--porcelain"}).find(parent.file("wt")) != std::string::npos;
              };
              controller = test.openTab(repo);
-             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-             if (!sidebar)
-                 return false;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Worktrees > app > wt (folder missing)"}),
-                                      {"Prune Worktrees"});
-             return true;
+             return chooseInSidebar(controller, {"Worktrees > app > wt (folder missing)"}, "Prune Worktrees");
          }},
         {StepKind::deleteSubmodule, "delete a submodule on no branch", submoduleOnNoBranch("Delete 'libs/libb'…")},
         {StepKind::reset, "reset the branch below its commits",
@@ -268,7 +294,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              kept = [&origin, only = held.only] { return origin.revParse("main") == only; };
              controller = test.openTab(repo);
              QPointer<KrelSheetController> sheet =
-                 controller ? sheetFromSidebar(controller, "Branches > main", "Push 'main' to 'origin'…") : nullptr;
+                 controller ? sheetFromSidebar(controller, {"Branches > main"}, "Push 'main' to 'origin'…") : nullptr;
              auto* push = qobject_cast<PushWindowController*>(sheet.data());
              if (!push || !waitFor([&] { return push->isLoaded(); }))
                  return false;
@@ -304,7 +330,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              kept = [&repo] { return fileBytes(repo.file("a.txt")) == "mine\n"; };
              controller = test.openTab(repo);
              QPointer<KrelSheetController> sheet =
-                 controller ? sheetFromSidebar(controller, "Branches > develop", "Checkout 'develop'") : nullptr;
+                 controller ? sheetFromSidebar(controller, {"Branches > develop"}, "Checkout 'develop'") : nullptr;
              auto* checkout = qobject_cast<CheckoutBranchController*>(sheet.data());
              if (!checkout)
                  return false;
@@ -324,11 +350,8 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              repo.git({"checkout", "-q", "main"});
              kept = [&repo, only = held.only] { return repo.revParse("feature") == only; };
              controller = test.openTab(repo);
-             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-             if (!sidebar)
+             if (!chooseInSidebar(controller, {"Remotes > origin > feature"}, "Checkout 'origin/feature'"))
                  return false;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin > feature"}),
-                                      {"Checkout 'origin/feature'"});
              auto* sheet = shownSheet<CheckoutAndSyncController>(controller);
              if (!sheet)
                  return false;
@@ -339,17 +362,24 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
              return true;
          }},
-        {StepKind::leaveDetachedHead, "check out a branch from a detached HEAD",
+        {StepKind::leaveDetachedHead, "check out a branch from a detached HEAD by its menu",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             TestRepo& repo = newRepo();
-             repo.git({"checkout", "-q", "--detach"});
-             held = commitsAboveHead(repo, "head");
-             kept = [&repo, only = held.only] { return repo.revParse("HEAD") == only; };
-             controller = test.openTab(repo);
-             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+             SidebarController* sidebar = onDetachedHead(test, controller, held, kept);
              if (!sidebar)
                  return false;
              ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > main"}), {"Checkout 'main'"});
+             return true;
+         }},
+        {StepKind::leaveDetachedHead, "check out a branch from a detached HEAD by a double-click",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             SidebarController* sidebar = onDetachedHead(test, controller, held, kept);
+             SidebarItem* main = sidebar ? SidebarTest::sidebarRow(sidebar, "Branches > main") : nullptr;
+             if (!main)
+                 return false;
+             const QModelIndex index = sidebar->model()->indexOf(main);
+             sidebar->outlineView()->scrollTo(index);
+             QTest::mouseDClick(sidebar->outlineView()->viewport(), Qt::LeftButton, {},
+                                sidebar->outlineView()->visualRect(index).center());
              return true;
          }},
         {StepKind::removeRemote, "delete a remote whose branches alone hold commits",
@@ -361,11 +391,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              repo.git({"branch", "-q", "-D", "feature"});
              kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/feature"}).exitCode == 0; };
              controller = test.openTab(repo);
-             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-             if (!sidebar)
-                 return false;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin"}), {"Delete origin…"});
-             return true;
+             return chooseInSidebar(controller, {"Remotes > origin"}, "Delete origin…");
          }},
         {StepKind::forceFetchTags, "force fetch over a local tag that alone holds commits",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -395,14 +421,9 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
          }},
         {StepKind::discardSubmoduleChanges, "discard the changes of a submodule on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-             superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
-             TestRepo& repo = superprojects.back()->repo;
-             repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
-             TestRepo& submodule = *repos.back();
-             submodule.git({"checkout", "-q", "--detach"});
-             held = commitsAboveHead(submodule, "lib");
+             TestRepo& repo = submoduleHolding(held);
              held.file = "libs/libb/lib-o.txt";
-             submodule.write("lib-o.txt", "changed\n");
+             writeFile(repo.file(held.file), "changed\n");
              kept = [&repo] { return fileBytes(repo.file("libs/libb/lib-o.txt")) == "changed\n"; };
              controller = test.openTab(repo);
              if (!controller)
@@ -430,13 +451,18 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
                 << details.toStdString();
         }
         if (!held.only.empty()) {
-            EXPECT_TRUE(alert->text().contains(held.stashed.empty() ? "loses 1 commit." : "loses 2 commits."))
+            const size_t count = 1 + (held.stashed.empty() ? 0 : 1) + held.alsoOnly.size();
+            EXPECT_TRUE(alert->text().contains(count == 1 ? QStringLiteral("loses 1 commit.") : "loses " + QString::number(count) + " commits."))
                 << alert->text().toStdString();
-            const QString only = QString::fromStdString(held.only.substr(0, 7));
-            // The reflog may still reach it: HEAD was on it once.
-            EXPECT_TRUE(details.contains(
-                QRegularExpression("\n    " + only + " [^\n(]+( \\(only the reflog still reaches it\\))?(\n|$)")))
-                << details.toStdString();
+            std::vector<std::string> onlyHeld = held.alsoOnly;
+            onlyHeld.push_back(held.only);
+            for (const std::string& commit : onlyHeld) {
+                const QString only = QString::fromStdString(commit.substr(0, 7));
+                // The reflog may still reach it: HEAD was on it once.
+                EXPECT_TRUE(details.contains(
+                    QRegularExpression("\n    " + only + " [^\n(]+( \\(only the reflog still reaches it\\))?(\n|$)")))
+                    << details.toStdString();
+            }
         }
         if (!held.stashed.empty()) {
             const QString stashed = QString::fromStdString(held.stashed.substr(0, 7));
@@ -463,6 +489,10 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
     }
     for (const StepKind kind : git::loss::everyStepKind())
         EXPECT_TRUE(walked.count(kind)) << "a step of kind " << int(kind) << " is walked nowhere";
+    // Every command line that can lose work is asked about by a step walked here.
+    for (const git::loss::LosingRow& row : git::loss::losingRows())
+        EXPECT_TRUE(std::ranges::any_of(row.assessedBy, [&](StepKind kind) { return walked.count(kind) > 0; }))
+            << row.what.toStdString() << " is asked about by no walked step";
 }
 
 // HEAD detached on the branch's commits keeps them: deleting the branch loses nothing, and asks
@@ -475,7 +505,7 @@ TEST_F(LossWalkTest, ADetachedHeadStillHoldsTheCommitsOfADeletedBranch)
     repo.git({"checkout", "-q", "--detach", "feature"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…"));
+    ASSERT_TRUE(deleteFromSidebar(controller, {"Branches > feature"}, "Delete 'feature'…"));
     const auto deleted = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode != 0; };
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitFor([&] {
