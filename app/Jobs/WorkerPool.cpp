@@ -1,5 +1,7 @@
 #include "Jobs/WorkerPool.h"
 
+#include "Jobs/CarriedAnswer.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -21,6 +23,8 @@ void WorkerPool::start(std::function<void()> task, std::string what, std::source
         const std::string_view file = from.file_name();
         what = std::string(file.substr(file.rfind('/') + 1)) + ":" + std::to_string(from.line());
     }
+    // Work started by an answered loss question runs with its answer.
+    task = carryingAnswer(std::move(task));
     std::unique_lock lock(mutex_);
     const uint64_t ticket = nextTicket_++;
     busyNames_.emplace(ticket, std::move(what));

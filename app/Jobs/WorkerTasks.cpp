@@ -1,6 +1,8 @@
 #include "Jobs/WorkerTasks.h"
 #include "Jobs/WorkerPool.h"
 
+#include "Jobs/CarriedAnswer.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -36,6 +38,8 @@ WorkerTasks::WorkerTasks(bool inOrder) : state_(std::make_shared<State>(inOrder)
 
 void WorkerTasks::start(std::function<void()> task, std::source_location from)
 {
+    // A task that waits runs on the worker of the one before it: with its own answer, not that one's.
+    task = carryingAnswer(std::move(task));
     {
         std::lock_guard lock(state_->mutex);
         if (state_->inOrder && state_->running > 0) {

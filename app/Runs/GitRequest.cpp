@@ -1,6 +1,7 @@
 #include "Jobs/CredentialRedactor.h"
 #include "Runs/Environment/CredentialRuns.h"
 #include "Runs/Environment/GitRunSettings.h"
+#include "Runs/Gate/AnsweredSteps.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/GitFailure.h"
 #include "Runs/Output/RunOutput.h"
@@ -92,6 +93,35 @@ GitResponse userCanceled(const RunOptions& options, const RunOutput& output)
     return error;
 }
 
+// A losing command line whose step was not asked about: a test run fails it, so that every path a
+// test takes is checked; the product says so in its log and runs it.
+std::optional<ResultError> refusedAsUnasked(const GitRequest& request)
+{
+    if (request.path)
+        return std::nullopt;
+    const std::optional<QString> unasked = git::loss::unansweredLoss(request.command, [&] {
+        // Where the command runs: git's own options before its subcommand ("-C folder") too.
+        QStringList probe;
+        for (qsizetype i = 0; i < request.command.size() && request.command[i].startsWith(u'-'); ++i) {
+            probe << request.command[i];
+            if ((request.command[i] == QLatin1String("-c") || request.command[i] == QLatin1String("-C")) &&
+                i + 1 < request.command.size())
+                probe << request.command[++i];
+        }
+        const GitRequest head{.currentDir = request.currentDir,
+                              .command = probe + QStringList{QStringLiteral("symbolic-ref"), QStringLiteral("-q"), QStringLiteral("HEAD")}};
+        const GitResponse response = head.run({.silent = true, .answerStatuses = {1}});
+        return !response.ok() && response.error().isAnswer;
+    });
+    if (!unasked)
+        return std::nullopt;
+    const QString message = CredentialRedactor::redact(*unasked);
+    logWarning(message);
+    if (!qEnvironmentVariableIsSet(git::loss::refuseVariable))
+        return std::nullopt;
+    return ResultError(ResultError::Kind::generic, message);
+}
+
 } // namespace
 
 GitResponse GitRequest::run(const RunOptions& options) const
@@ -107,6 +137,11 @@ GitResponse GitRequest::run(const RunOptions& options) const
     if (!isExecutableFile(program)) {
         logWarning("'" + program + "' is not executable");
         return ResultError(ResultError::Kind::launchPathIsNotExecutable, program);
+    }
+    if (auto refused = refusedAsUnasked(*this)) {
+        if (options.monitor)
+            options.monitor->fail(refused->description());
+        return *refused;
     }
     EnvPairs environment;
     const QString runId = CredentialRuns::begin(CredentialRuns::askerFor(currentDir.value_or(QString()), command));

@@ -1,5 +1,6 @@
 #include "Sheets/BranchJobSheet.h"
 
+#include "Runs/Gate/AnsweredSteps.h"
 #include "Sheets/Confirmation.h"
 #include "Sheets/Errors/GitOutputHints.h"
 #include "Sheets/OnDisk/ReferencesOnDisk.h"
@@ -166,6 +167,7 @@ void BranchJobSheet::runInBackground(const QString& name,
 void BranchJobSheet::proceedUnlessLoss(const QString& name, LossConfirmation::Assessment assess,
                                        std::function<void()> proceed)
 {
+    proceed = git::loss::afterAnswer(assess.steps, std::move(proceed));
     if (!jobQueue()) {
         proceed();
         return;

@@ -6,12 +6,14 @@
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/Lfs/LfsLocks.h"
+#include "Git/Commands/Loss/StepLoss.h"
 #include "Git/Commands/Remotes/Fetch.h"
 #include "Git/Remotes/RemoteAccount.h"
 #include "Git/Repository/DraftSaves.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/Errors/ErrorHeadline.h"
+#include "Sheets/LossConfirmation.h"
 #include "Sheets/Errors/GitOutputHints.h"
 #include "Sheets/Tabs/ErrorRepairs.h"
 #include "Sheets/Tabs/SheetHost.h"
@@ -347,6 +349,29 @@ bool ErrorWindowController::canRepair(const ResultError& error) const
 }
 
 void ErrorWindowController::forceFetch()
+{
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
+        return;
+    const std::shared_ptr<const GitModule> module = error_.gitModule ? error_.gitModule : tab->gitModule();
+    // A commit only a replaced local tag held is lost.
+    const git::loss::Step step{.kind = git::loss::StepKind::forceFetchTags,
+                               .takenReferences = git::remotes::clashingTags(error_.stderrText)};
+    LossConfirmation::askUnlessNothingLost(
+        this,
+        {{{step.kind, step.takenReferences}},
+         [module, step]() -> GitResult<std::optional<LossConfirmation::Alert>> {
+             const auto loss = git::loss::of(*module, step);
+             if (!loss.ok())
+                 return loss.error();
+             return LossConfirmation::alertFor(loss.value(), step,
+                                               {QStringLiteral("Force fetching"), tr("Fetch Anyway"), {}, {},
+                                                tr("The remote's tags replace the local ones of the same name.")});
+         }},
+        [this] { runForceFetch(); }, [this](const ResultError& error) { setStatus(SheetStatus::error, error.description()); });
+}
+
+void ErrorWindowController::runForceFetch()
 {
     // The tags and the force make the remote's tags replace the clashing local ones.
     runRepairWork(

@@ -62,7 +62,9 @@ private:
     // `refreshAfter`, the window's content is refreshed.
     void runRepairWork(const QString& name, RepairWork work, std::function<void(const GitModulePtr&)> onSuccess,
                        bool refreshAfter);
+    // Asks what the replaced tags held, then fetches.
     void forceFetch();
+    void runForceFetch();
     bool canRepair(const ResultError& error) const;
 
     ResultError error_;

@@ -1,5 +1,6 @@
 #include "Sheets/LocalChangesSheet.h"
 
+#include "Git/Commands/Loss/LeavingHead.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Sheets/OnDisk/RepositoryUnchanged.h"
 
@@ -49,18 +50,22 @@ void LocalChangesSheet::submit()
     configure(checkout, sheet);
 
     const auto run = [this, checkout, choice = *choice] { startCheckout(checkout, choice); };
-    if (!choice->force) {
+    // From a detached HEAD, what only HEAD holds goes with the checkout.
+    const bool headDetached = !active;
+    if (!choice->force && !headDetached) {
         run();
         return;
     }
-    proceedUnlessLoss(QStringLiteral("Check local changes"),
-                      LossConfirmation::assessment(inputs_.gitModule,
-                                                   {.kind = git::loss::StepKind::discardLocalChanges,
-                                                    .discardsUncommitted = true,
-                                                    .workTreeBecomes = targetCommit()},
-                                                   {QStringLiteral("Discarding"), tr("Discard Changes and Continue"),
-                                                    tr("Discarding throws your uncommitted changes away.")}),
-                      run);
+    git::loss::Step step = headDetached ? git::loss::leavingDetachedHead(targetCommit()) : git::loss::Step{};
+    LossConfirmation::Question question{"Checking out '" + targetName() + "'", tr("Checkout Anyway")};
+    if (choice->force) {
+        step.kind = git::loss::StepKind::discardLocalChanges;
+        step.discardsUncommitted = true;
+        step.workTreeBecomes = targetCommit();
+        question = {QStringLiteral("Discarding"), tr("Discard Changes and Continue"),
+                    tr("Discarding throws your uncommitted changes away.")};
+    }
+    proceedUnlessLoss(QStringLiteral("Check local changes"), LossConfirmation::assessment(inputs_.gitModule, step, question), run);
 }
 
 void LocalChangesSheet::startCheckout(const LocalChangesCheckout& checkout, const LocalChangesChoice& choice)

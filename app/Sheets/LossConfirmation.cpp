@@ -118,13 +118,12 @@ std::optional<Alert> alertFor(const git::loss::Loss& loss, const git::loss::Step
 
 Assessment assessment(GitModulePtr gitModule, git::loss::Step step, Question question)
 {
-    return [gitModule = std::move(gitModule), step = std::move(step),
-            question = std::move(question)]() -> GitResult<std::optional<Alert>> {
-        const auto loss = git::loss::of(*gitModule, step);
-        if (!loss.ok())
-            return loss.error();
-        return alertFor(loss.value(), step, question);
-    };
+    return {{{step.kind, step.takenReferences}}, [gitModule = std::move(gitModule), step, question = std::move(question)]() -> GitResult<std::optional<Alert>> {
+                const auto loss = git::loss::of(*gitModule, step);
+                if (!loss.ok())
+                    return loss.error();
+                return alertFor(loss.value(), step, question);
+            }};
 }
 
 void ask(QWidget* asking, const Alert& alert, std::function<void()> proceed)
@@ -136,8 +135,9 @@ void ask(QWidget* asking, const Alert& alert, std::function<void()> proceed)
 void askUnlessNothingLost(QWidget* asking, Assessment assess, std::function<void()> proceed,
                           std::function<void(const ResultError&)> failed, std::function<void()> assessed)
 {
-    runOffInterface(asking, std::move(assess),
-                    [asking = QPointer(asking), proceed = std::move(proceed), failed = std::move(failed),
+    runOffInterface(asking, assess.ask,
+                    [asking = QPointer(asking), proceed = git::loss::afterAnswer(assess.steps, std::move(proceed)),
+                     failed = std::move(failed),
                      assessed = std::move(assessed)](const GitResult<std::optional<Alert>>& alert) {
                         if (!asking)
                             return;
@@ -149,6 +149,24 @@ void askUnlessNothingLost(QWidget* asking, Assessment assess, std::function<void
                             proceed();
                         else
                             ask(asking, *alert.value(), proceed);
+                    });
+}
+
+void askEvenIfNothingLost(QWidget* asking, Assessment assess, PlainQuestion plain, std::function<void()> proceed,
+                          std::function<void(const ResultError&)> failed)
+{
+    runOffInterface(asking, assess.ask,
+                    [asking = QPointer(asking), plain = std::move(plain),
+                     proceed = git::loss::afterAnswer(assess.steps, std::move(proceed)),
+                     failed = std::move(failed)](const GitResult<std::optional<Alert>>& alert) {
+                        if (!asking)
+                            return;
+                        if (!alert.ok())
+                            failed(alert.error());
+                        else if (alert.value())
+                            ask(asking, *alert.value(), proceed);
+                        else
+                            Confirmation::ask(asking, plain.alertName, plain.message, plain.details, plain.confirmTitle, proceed);
                     });
 }
 

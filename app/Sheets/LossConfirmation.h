@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Loss/StepLoss.h"
 #include "Git/Repository/GitModule.h"
+#include "Runs/Gate/AnsweredSteps.h"
 #include "GitValues/GitResult.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -42,7 +44,12 @@ struct Alert {
 std::optional<Alert> alertFor(const git::loss::Loss& loss, const git::loss::Step& step, const Question& question);
 
 // Asks git what the step would lose, the moment it is called; runs git: not on the GUI thread.
-using Assessment = std::function<GitResult<std::optional<Alert>>()>;
+struct Assessment {
+    // What it asks about: once answered, their command lines may run.
+    std::vector<git::loss::AnsweredStep> steps;
+    std::function<GitResult<std::optional<Alert>>()> ask;
+    GitResult<std::optional<Alert>> operator()() const { return ask(); }
+};
 Assessment assessment(GitModulePtr gitModule, git::loss::Step step, Question question);
 
 // Assesses off the GUI thread, then runs `proceed` at once when nothing would be lost, else only
@@ -51,6 +58,16 @@ Assessment assessment(GitModulePtr gitModule, git::loss::Step step, Question que
 // Nothing arrives once `asking` is gone.
 void askUnlessNothingLost(QWidget* asking, Assessment assess, std::function<void()> proceed,
                           std::function<void(const ResultError&)> failed, std::function<void()> assessed = {});
+// The question a step asks even when it loses nothing.
+struct PlainQuestion {
+    QString alertName;
+    QString message;
+    QString details;
+    QString confirmTitle;
+};
+// As askUnlessNothingLost, but a step that loses nothing asks `plain`.
+void askEvenIfNothingLost(QWidget* asking, Assessment assess, PlainQuestion plain, std::function<void()> proceed,
+                          std::function<void(const ResultError&)> failed);
 // The alert itself, on `asking`; `proceed` runs once the loss is confirmed.
 void ask(QWidget* asking, const Alert& alert, std::function<void()> proceed);
 

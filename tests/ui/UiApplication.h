@@ -2,6 +2,7 @@
 
 // One QApplication for the interface tests, on the offscreen platform unless told otherwise.
 
+#include "Runs/Gate/AnsweredSteps.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/KeysPassedOn.h"
@@ -25,6 +26,9 @@ inline QApplication& uiApplication()
     static QApplication* app = [] {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A git command line that can lose a commit or a change fails unless its step asked
+        // first: every path a test takes is checked.
+        qputenv(git::loss::refuseVariable, "1");
         static int argc = 1;
         static char name[] = "krel_ui_tests";
         static char* argv[] = {name, nullptr};

@@ -9,6 +9,8 @@
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Git/Commands/Checkout/Checkout.h"
+#include "Git/Commands/Loss/LeavingHead.h"
+#include "Sheets/LossConfirmation.h"
 #include "Git/Remotes/BehindAhead.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
 
@@ -25,6 +27,9 @@ constexpr Subdomain directCheckoutChanges{Subdomain::head, Subdomain::submodules
 // False when no worktree has the branch checked out.
 bool openWorktreeOf(SheetHost& host, const LocalBranch& branch);
 void route(SheetHost& host, LocalBranchPtr tracking, RemoteBranchPtr remoteBranch, int ahead, int behind);
+// Without local changes, no sheet: the checkout runs at once.
+void checkoutCleanly(SheetHost& host, const GitModulePtr& module, const LocalBranchPtr& branch,
+                     const SubmodulesToUpdate& submodules);
 
 } // namespace
 
@@ -118,9 +123,33 @@ void checkoutLocalBranch(SheetHost& host, LocalBranchPtr branch,
                                                                              CommandSupport::always(true))));
         return;
     }
+    const auto checkOut = [target = WeakSheetHost(host), module = document->gitModule(), branch, submodules] {
+        if (SheetHost* host = target.get())
+            checkoutCleanly(*host, module, branch, submodules);
+    };
+    // From a detached HEAD, what only HEAD holds goes with the checkout.
+    if (document->repositoryData()->references && !document->repositoryData()->references->activeBranch()) {
+        LossConfirmation::askUnlessNothingLost(
+            host.sheetParent(),
+            LossConfirmation::assessment(document->gitModule(), git::loss::leavingDetachedHead(branch->sha()),
+                                         {"Checking out '" + branch->name() + "'", QObject::tr("Checkout Anyway")}),
+            checkOut, [target = WeakSheetHost(host)](const ResultError& error) {
+                if (SheetHost* host = target.get())
+                    host->repositoryDocument()->showError(error);
+            });
+        return;
+    }
+    checkOut();
+}
+
+namespace {
+
+void checkoutCleanly(SheetHost& host, const GitModulePtr& module, const LocalBranchPtr& branch,
+                     const SubmodulesToUpdate& submodules)
+{
     CommandSupport::scheduleJob(
         host, "Checkout '" + branch->name() + "'",
-        [module = document->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        [module, branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, branch->name(), JobMonitorState::inProgress);
             const auto checkedOut = git::checkout::branch(*module, *branch, false, monitor);
             if (!checkedOut.ok())
@@ -143,6 +172,8 @@ void checkoutLocalBranch(SheetHost& host, LocalBranchPtr branch,
             CommandSupport::refresh(*host, directCheckoutChanges, RefreshSelection::keep(), true);
         });
 }
+
+} // namespace
 
 void showCheckoutAndSyncSheet(SheetHost& host, LocalBranchPtr localBranch,
                                               RemoteBranchPtr remoteBranch)

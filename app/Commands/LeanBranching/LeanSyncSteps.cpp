@@ -1,4 +1,5 @@
 #include "Commands/LeanBranching/LeanSyncSteps.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "CoreBindings/Walks/BtRevisionWalk.h"
 #include "CoreBindings/Walks/CommitGraphCache.h"
@@ -264,6 +265,8 @@ LeanSyncSteps::Outcome LeanSyncSteps::moveUpstream()
     const auto resolved = resolvePosition(*range.value(), LeanSyncDirectory::parsePosition(*positionText));
     const QString target = resolved ? resolved->hexString() : orig.value();
     log("# Move '" + upstream->name + "' to '" + target + "':\n");
+    // The branch was rebased onto the upstream it moves, which the lease holds where it was read.
+    const git::loss::LosesNothing forward(git::loss::StepKind::forcePush);
     if (Outcome pushed = git::remotes::pushRevision(*gitModule_, *upstream->branch, target, monitor_); !pushed.ok())
         return pushed;
     return writeNext(LeanSyncStep::updateSubmodules);

@@ -1,6 +1,7 @@
 #include "Commands/Reset/StopLoss.h"
 
 #include "Commands/CommandSupport.h"
+#include "Runs/Gate/AnsweredSteps.h"
 #include "Git/Commands/Loss/PutBackLoss.h"
 #include "Git/Commands/Loss/StepLoss.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
@@ -90,7 +91,8 @@ void confirm(SheetHost& host, const RepositoryState& state, Leaving leaving, Que
                 CommandSupport::confirm(*host, question.alertName, question.message,
                                         lost.value().isEmpty() ? question.informativeText
                                                                : question.informativeText + "\n\n" + lost.value(),
-                                        question.button, proceed);
+                                        question.button,
+                                        git::loss::afterAnswer({{.kind = git::loss::StepKind::discardLocalChanges}}, proceed));
         });
 }
 

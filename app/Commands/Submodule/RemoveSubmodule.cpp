@@ -6,6 +6,7 @@
 #include "Sheets/Tabs/SheetHost.h"
 #include "Jobs/OffInterface.h"
 #include "Sheets/Tabs/WeakSheetHost.h"
+#include "Runs/Gate/AnsweredSteps.h"
 #include "Sheets/LossConfirmation.h"
 #include "Git/Commands/Repository/Repository.h"
 
@@ -87,10 +88,10 @@ void execute(SheetHost& host, const QString& path)
                 host->repositoryDocument()->showError(answer.loss.error());
                 return;
             }
-            const auto removeIt = [target, module, path] {
+            const auto removeIt = git::loss::afterAnswer({{.kind = git::loss::StepKind::deleteSubmodule}}, [target, module, path] {
                 if (SheetHost* host = target.get())
                     remove(*host, module, path);
-            };
+            });
             if (const auto& loss = answer.loss.value()) {
                 LossConfirmation::ask(host->sheetParent(), *loss, removeIt);
                 return;

@@ -14,7 +14,7 @@ namespace {
 // A gone folder's detached HEAD, and its log, go with the prune: what only it held is lost.
 LossConfirmation::Assessment assessment(GitModulePtr module)
 {
-    return [module]() -> GitResult<std::optional<LossConfirmation::Alert>> {
+    return {{{.kind = git::loss::StepKind::pruneWorktrees}}, [module]() -> GitResult<std::optional<LossConfirmation::Alert>> {
         const auto worktrees = git::worktrees::list(*module);
         if (!worktrees.ok())
             return worktrees.error();
@@ -27,7 +27,7 @@ LossConfirmation::Assessment assessment(GitModulePtr module)
         if (step.releasedCommits.isEmpty())
             return std::optional<LossConfirmation::Alert>();
         return LossConfirmation::assessment(module, step, {QStringLiteral("Pruning worktrees"), QObject::tr("Prune Anyway")})();
-    };
+    }};
 }
 
 } // namespace

@@ -191,8 +191,9 @@ TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitche
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm);
         RemoveRemote::execute(CommandSupport::hostOf(controller), origin);
-        auto* alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("removeRemoteAlert"));
-        ASSERT_TRUE(alert);
+        // Asked once git has said what the remote's branches hold.
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("removeRemoteAlert"))); }));
         EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete reference to remote 'origin'?"));
         alert->setObjectName(QString());
         // Return answers Cancel: the remote, its settings and its branches stay.

@@ -78,12 +78,14 @@ TEST_F(SubmoduleCommandsTest, DiscardAsksForFilesThenForTheSubmoduleAndLeavesIts
         {ChangedFile(std::nullopt, "a.txt", Status::none, Status::modified, false),
          ChangedFile(std::nullopt, "lib/sub", Status::none, Status::modified, true)});
     ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
-    // The file discard leaves the submodule to its own question.
-    ASSERT_TRUE(waitFor([&] { return tabOf(controller)->findChild<QMessageBox*>("discardSubmodulesAlert") != nullptr; }));
+    // The file discard leaves the submodule to its own question, which names what goes.
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("lossConfirmation")) != nullptr; }));
     EXPECT_EQ(fileBytes(origin.file("lib/sub/x.txt")), "changed\n");
-    EXPECT_EQ(tabOf(controller)->findChild<QMessageBox*>("discardSubmodulesAlert")->text(),
-              QStringLiteral("Do you want to discard all changes in submodule 'sub'?"));
-    ASSERT_TRUE(chooseInAlert(controller, "discardSubmodulesAlert", "Discard"));
+    EXPECT_EQ(alert->text(), QStringLiteral("Discarding the changes in submodule 'lib/sub' throws your uncommitted changes away."));
+    EXPECT_TRUE(alert->informativeText().contains("lib/sub/x.txt")) << alert->informativeText().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains("lib/sub/untracked.txt")) << alert->informativeText().toStdString();
+    ASSERT_TRUE(chooseInAlert(controller, "lossConfirmation", "Discard Anyway"));
     ASSERT_TRUE(waitFor([&] { return origin.lines({"status", "--porcelain"}).empty(); }));
     EXPECT_TRUE(origin.lines({"-C", "lib/sub", "status", "--porcelain"}).empty());
     EXPECT_EQ(fileBytes(origin.file("lib/sub/ignored.txt")), "kept\n");

@@ -9,9 +9,19 @@
 
 #include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/Fetch.h"
+#include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/Push/PushWindowController.h"
+#include "Commands/Submodule/DiscardSubmoduleChanges.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Sidebar/Outline/SidebarModel.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Git/Commands/Loss/StepLoss.h"
+#include "Runs/Gate/LosingCommands.h"
 #include "InteractiveRebase/RebaseInteractiveController.h"
 #include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Sheets/Confirmation.h"
@@ -44,6 +54,8 @@ struct Held {
     std::string only;
     std::string stashed;
     std::string file;
+    // Commits only further references of a sheet that takes several hold.
+    std::vector<std::string> alsoOnly = {};
 };
 
 // On `repo`'s current HEAD: a commit a stash is then made on, and one above it.
@@ -72,21 +84,28 @@ protected:
     {
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
     }
-    // The sheet the sidebar item `item` of `row` opens.
-    static QPointer<KrelSheetController> sheetFromSidebar(RepositoryController* controller, const QString& row,
+    // Chooses `item` in the menu of the sidebar rows `rows`.
+    static bool chooseInSidebar(RepositoryController* controller, const QStringList& rows, const QString& item)
+    {
+        SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+        if (!sidebar)
+            return false;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, rows), {item});
+        return true;
+    }
+    // The sheet the sidebar item `item` of `rows` opens.
+    static QPointer<KrelSheetController> sheetFromSidebar(RepositoryController* controller, const QStringList& rows,
                                                           const QString& item)
     {
-        SidebarController* sidebar = loadedSidebar(tabOf(controller));
-        if (!sidebar)
+        if (!chooseInSidebar(controller, rows, item))
             return nullptr;
-        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {row}), {item});
         // Each step has a tab of its own: the one sheet on it is the step's.
         return shownSheet<KrelSheetController>(controller);
     }
     // A delete sheet starts on Cancel: Tab moves the keys to Delete.
-    static bool deleteFromSidebar(RepositoryController* controller, const QString& row, const QString& item)
+    static bool deleteFromSidebar(RepositoryController* controller, const QStringList& rows, const QString& item)
     {
-        QPointer<KrelSheetController> sheet = sheetFromSidebar(controller, row, item);
+        QPointer<KrelSheetController> sheet = sheetFromSidebar(controller, rows, item);
         if (!sheet)
             return false;
         pressWhereTheKeysAre(sheet, Qt::Key_Tab);
@@ -161,22 +180,33 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
         return true;
     };
     // The submodule's checked-out commits are on no branch; the step is its menu's `item`.
+    // The superproject of the submodule libs/libb, whose checked-out commits are on no branch.
+    const auto submoduleHolding = [&](Held& held) -> TestRepo& {
+        superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
+        TestRepo& repo = superprojects.back()->repo;
+        TestRepo& submodule = *repos.emplace_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
+        submodule.git({"checkout", "-q", "--detach"});
+        held = commitsAboveHead(submodule, "lib");
+        return repo;
+    };
+    // The step is the submodule's menu's `item`.
     const auto submoduleOnNoBranch = [&](const QString& item) {
         return [&, item](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
-            superprojects.push_back(std::make_unique<SubmoduledRepo>("libs/libb"));
-            TestRepo& repo = superprojects.back()->repo;
-            repos.push_back(std::make_unique<TestRepo>(TestRepo::at(repo.file("libs/libb"))));
-            TestRepo& submodule = *repos.back();
-            submodule.git({"checkout", "-q", "--detach"});
-            held = commitsAboveHead(submodule, "lib");
+            TestRepo& repo = submoduleHolding(held);
             kept = [&repo] { return std::filesystem::exists(repo.file("libs/libb/lib-o.txt")); };
             controller = test.openTab(repo);
-            SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-            if (!sidebar)
-                return false;
-            ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Submodules > libs > libb"}), {item});
-            return true;
+            return chooseInSidebar(controller, {"Submodules > libs > libb"}, item);
         };
+    };
+    // HEAD detached above main, holding both commits; the tab's sidebar.
+    const auto onDetachedHead = [&](LossWalkTest& test, RepositoryController*& controller, Held& held,
+                                    std::function<bool()>& kept) -> SidebarController* {
+        TestRepo& repo = newRepo();
+        repo.git({"checkout", "-q", "--detach"});
+        held = commitsAboveHead(repo, "head");
+        kept = [&repo, only = held.only] { return repo.revParse("HEAD") == only; };
+        controller = test.openTab(repo);
+        return controller ? loadedSidebar(tabOf(controller)) : nullptr;
     };
     const WalkedStep steps[] = {
         {StepKind::deleteBranch, "delete a branch",
@@ -185,7 +215,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              held = branchHolding(repo, "feature");
              kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode == 0; };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…");
+             return controller && deleteFromSidebar(controller, {"Branches > feature"}, "Delete 'feature'…");
          }},
         {StepKind::deleteRemoteBranch, "delete a remote branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -196,17 +226,25 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              repo.git({"branch", "-q", "-D", "feature"});
              kept = [&origin] { return origin.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode == 0; };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Remotes > origin > feature", "Delete 'origin/feature'…");
+             return controller && deleteFromSidebar(controller, {"Remotes > origin > feature"}, "Delete 'origin/feature'…");
          }},
-        {StepKind::deleteTag, "delete a tag",
+        {StepKind::deleteTag, "delete two tags, each alone holding commits",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
              TestRepo& repo = newRepo();
              held = branchHolding(repo, "feature");
              repo.git({"tag", "keep", "feature"});
              repo.git({"branch", "-q", "-D", "feature"});
-             kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/tags/keep"}).exitCode == 0; };
+             repo.git({"checkout", "-q", "-b", "other"});
+             held.alsoOnly.push_back(repo.commitFile("m.txt", "m\n", "only on more"));
+             repo.git({"tag", "more"});
+             repo.git({"checkout", "-q", "main"});
+             repo.git({"branch", "-q", "-D", "other"});
+             kept = [&repo] {
+                 return repo.tryGit({"rev-parse", "--verify", "-q", "refs/tags/keep"}).exitCode == 0 &&
+                        repo.tryGit({"rev-parse", "--verify", "-q", "refs/tags/more"}).exitCode == 0;
+             };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Tags > keep", "Delete 'keep'…");
+             return controller && deleteFromSidebar(controller, {"Tags > keep", "Tags > more"}, "Delete 2 Tags…");
          }},
         {StepKind::dropStash, "delete a stash",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -219,7 +257,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              repo.git({"branch", "-q", "-D", "feature"});
              kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/stash"}).exitCode == 0; };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Stashes > autostash", "Delete 'autostash'…");
+             return controller && deleteFromSidebar(controller, {"Stashes > autostash"}, "Delete 'autostash'…");
          }},
         {StepKind::removeWorktree, "delete a worktree on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -227,7 +265,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              TestRepo& repo = worktreeOnNoBranch(parent, held);
              kept = [&parent] { return std::filesystem::exists(parent.file("wt/feature-o.txt")); };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Worktrees > app > wt", "Delete 'wt'…");
+             return controller && deleteFromSidebar(controller, {"Worktrees > app > wt"}, "Delete 'wt'…");
          }},
         {StepKind::pruneWorktrees, "prune a worktree whose folder is gone, on no branch",
          [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
@@ -238,12 +276,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
                  return repo.git({"worktree", "list", "--porcelain"}).find(parent.file("wt")) != std::string::npos;
              };
              controller = test.openTab(repo);
-             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-             if (!sidebar)
-                 return false;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Worktrees > app > wt (folder missing)"}),
-                                      {"Prune Worktrees"});
-             return true;
+             return chooseInSidebar(controller, {"Worktrees > app > wt (folder missing)"}, "Prune Worktrees");
          }},
         {StepKind::deleteSubmodule, "delete a submodule on no branch", submoduleOnNoBranch("Delete 'libs/libb'…")},
         {StepKind::reset, "reset the branch below its commits",
@@ -269,7 +302,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              kept = [&origin, only = held.only] { return origin.revParse("main") == only; };
              controller = test.openTab(repo);
              QPointer<KrelSheetController> sheet =
-                 controller ? sheetFromSidebar(controller, "Branches > main", "Push 'main' to 'origin'…") : nullptr;
+                 controller ? sheetFromSidebar(controller, {"Branches > main"}, "Push 'main' to 'origin'…") : nullptr;
              auto* push = qobject_cast<PushWindowController*>(sheet.data());
              if (!push || !waitFor([&] { return push->isLoaded(); }))
                  return false;
@@ -305,7 +338,7 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              kept = [&repo] { return fileBytes(repo.file("a.txt")) == "mine\n"; };
              controller = test.openTab(repo);
              QPointer<KrelSheetController> sheet =
-                 controller ? sheetFromSidebar(controller, "Branches > develop", "Checkout 'develop'") : nullptr;
+                 controller ? sheetFromSidebar(controller, {"Branches > develop"}, "Checkout 'develop'") : nullptr;
              auto* checkout = qobject_cast<CheckoutBranchController*>(sheet.data());
              if (!checkout)
                  return false;
@@ -325,11 +358,8 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              repo.git({"checkout", "-q", "main"});
              kept = [&repo, only = held.only] { return repo.revParse("feature") == only; };
              controller = test.openTab(repo);
-             SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
-             if (!sidebar)
+             if (!chooseInSidebar(controller, {"Remotes > origin > feature"}, "Checkout 'origin/feature'"))
                  return false;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin > feature"}),
-                                      {"Checkout 'origin/feature'"});
              auto* sheet = shownSheet<CheckoutAndSyncController>(controller);
              if (!sheet)
                  return false;
@@ -338,6 +368,75 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              while (action->currentData().toInt() != int(SyncAction::reset) && action->currentIndex() + 1 < action->count())
                  QTest::keyClick(action, Qt::Key_Down);
              QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+             return true;
+         }},
+        {StepKind::leaveDetachedHead, "check out a branch from a detached HEAD by its menu",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             SidebarController* sidebar = onDetachedHead(test, controller, held, kept);
+             if (!sidebar)
+                 return false;
+             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > main"}), {"Checkout 'main'"});
+             return true;
+         }},
+        {StepKind::leaveDetachedHead, "check out a branch from a detached HEAD by a double-click",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             SidebarController* sidebar = onDetachedHead(test, controller, held, kept);
+             SidebarItem* main = sidebar ? SidebarTest::sidebarRow(sidebar, "Branches > main") : nullptr;
+             if (!main)
+                 return false;
+             const QModelIndex index = sidebar->model()->indexOf(main);
+             sidebar->outlineView()->scrollTo(index);
+             QTest::mouseDClick(sidebar->outlineView()->viewport(), Qt::LeftButton, {},
+                                sidebar->outlineView()->visualRect(index).center());
+             return true;
+         }},
+        {StepKind::removeRemote, "delete a remote whose branches alone hold commits",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             TestRepo& repo = newRepo();
+             withOrigin(repo);
+             held = branchHolding(repo, "feature");
+             repo.git({"push", "-q", "origin", "feature"});
+             repo.git({"branch", "-q", "-D", "feature"});
+             kept = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/feature"}).exitCode == 0; };
+             controller = test.openTab(repo);
+             return chooseInSidebar(controller, {"Remotes > origin"}, "Delete origin…");
+         }},
+        {StepKind::forceFetchTags, "force fetch over a local tag that alone holds commits",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             TestRepo& repo = newRepo();
+             withOrigin(repo);
+             // The server's v1 is main; the local one holds commits of its own.
+             repo.git({"push", "-q", "origin", "main:refs/tags/v1"});
+             held = branchHolding(repo, "local");
+             repo.git({"tag", "v1", "local"});
+             repo.git({"branch", "-q", "-D", "local"});
+             kept = [&repo, only = held.only] { return repo.revParse("v1") == only; };
+             UserDefaults::standard().set(PreferenceKey::fetchAllTags, true);
+             controller = test.openTab(repo);
+             if (!controller)
+                 return false;
+             Fetch::execute(CommandSupport::hostOf(controller), nullptr, false);
+             auto* sheet = shownSheet<FetchWindowController>(controller);
+             if (!sheet)
+                 return false;
+             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+             ErrorWindowController* error = nullptr;
+             if (!waitFor([&] { return (error = tabOf(controller)->findChild<ErrorWindowController*>()) &&
+                                       error->firstButton()->isVisible(); }))
+                 return false;
+             QTest::mouseClick(error->firstButton(), Qt::LeftButton);
+             return true;
+         }},
+        {StepKind::discardSubmoduleChanges, "discard the changes of a submodule on no branch",
+         [&](LossWalkTest& test, RepositoryController*& controller, Held& held, std::function<bool()>& kept) {
+             TestRepo& repo = submoduleHolding(held);
+             held.file = "libs/libb/lib-o.txt";
+             writeFile(repo.file(held.file), "changed\n");
+             kept = [&repo] { return fileBytes(repo.file("libs/libb/lib-o.txt")) == "changed\n"; };
+             controller = test.openTab(repo);
+             if (!controller)
+                 return false;
+             DiscardSubmoduleChanges::execute(nullptr, CommandSupport::hostOf(controller), {QStringLiteral("libs/libb")});
              return true;
          }},
     };
@@ -360,15 +459,20 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
                 << details.toStdString();
         }
         if (!held.only.empty()) {
+            const size_t count = 1 + (held.stashed.empty() ? 0 : 1) + held.alsoOnly.size();
             // A dropped stash goes itself, besides the commits it was made on.
             EXPECT_TRUE(alert->text().contains(QRegularExpression(
-                held.stashed.empty() ? "loses (the stash and )?1 commit[ .]" : "loses 2 commits.")))
+                "loses (the stash and )?" + QString::number(count) + (count == 1 ? " commit[ .]" : " commits[ .]"))))
                 << alert->text().toStdString();
-            const QString only = QString::fromStdString(held.only.substr(0, 7));
-            // The reflog may still reach it: HEAD was on it once.
-            EXPECT_TRUE(details.contains(
-                QRegularExpression("\n    " + only + " [^\n(]+( \\(the reflog still holds it, until git expires the entry\\))?(\n|$)")))
-                << details.toStdString();
+            std::vector<std::string> onlyHeld = held.alsoOnly;
+            onlyHeld.push_back(held.only);
+            for (const std::string& commit : onlyHeld) {
+                const QString only = QString::fromStdString(commit.substr(0, 7));
+                // The reflog may still reach it: HEAD was on it once.
+                EXPECT_TRUE(details.contains(QRegularExpression(
+                    "\n    " + only + " [^\n(]+( \\(the reflog still holds it, until git expires the entry\\))?(\n|$)")))
+                    << details.toStdString();
+            }
         }
         if (!held.stashed.empty()) {
             const QString stashed = QString::fromStdString(held.stashed.substr(0, 7));
@@ -395,6 +499,10 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
     }
     for (const StepKind kind : git::loss::everyStepKind())
         EXPECT_TRUE(walked.count(kind)) << "a step of kind " << int(kind) << " is walked nowhere";
+    // Every command line that can lose work is asked about by a step walked here.
+    for (const git::loss::LosingRow& row : git::loss::losingRows())
+        EXPECT_TRUE(std::ranges::any_of(row.assessedBy, [&](StepKind kind) { return walked.count(kind) > 0; }))
+            << row.what.toStdString() << " is asked about by no walked step";
 }
 
 // HEAD detached on the branch's commits keeps them: deleting the branch loses nothing, and asks
@@ -407,7 +515,7 @@ TEST_F(LossWalkTest, ADetachedHeadStillHoldsTheCommitsOfADeletedBranch)
     repo.git({"checkout", "-q", "--detach", "feature"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…"));
+    ASSERT_TRUE(deleteFromSidebar(controller, {"Branches > feature"}, "Delete 'feature'…"));
     const auto deleted = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode != 0; };
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitFor([&] {

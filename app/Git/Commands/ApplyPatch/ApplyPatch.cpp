@@ -1,4 +1,5 @@
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "Git/Commands/Signing.h"
 #include "Git/Repository/GitModule.h"
@@ -43,7 +44,11 @@ GitResult<std::monostate> applyAsCommits(GitModule& gitModule, const QString& pa
         return outcome;
     }
     monitor->fail(QStringLiteral("Cannot apply patch"));
-    if (!stoppedWithoutConflicts(gitModule) || !abortApplying(gitModule).ok())
+    if (!stoppedWithoutConflicts(gitModule))
+        return outcome;
+    // Nothing of this patch was applied: the abort only takes back git's own start.
+    const loss::LosesNothing nothingApplied(loss::StepKind::discardLocalChanges);
+    if (!abortApplying(gitModule).ok())
         return outcome;
     ResultError error = outcome.error();
     error.stderrText += QStringLiteral("\nNo patch was applied: the repository is as it was before.");
@@ -56,6 +61,8 @@ GitResult<std::monostate> continueApplying(const GitModule& gitModule)
     if (continued.ok() || continued.error().kind != ResultError::Kind::gitUnknownError ||
         !continued.error().stdoutText.contains(QLatin1String("No changes - did you forget to use 'git add'?")))
         return continued;
+    // The patch came out empty: skipping it loses nothing.
+    const loss::LosesNothing empty(loss::StepKind::discardLocalChanges);
     return runOperationInModule(gitModule, {QStringLiteral("am"), QStringLiteral("--skip")});
 }
 

@@ -1,4 +1,5 @@
 #include "Git/Commands/Branches/Branches.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Remotes/Push.h"
@@ -41,6 +42,8 @@ GitResult<std::monostate> checkoutNewBranch(const GitModule& gitModule, const QS
     arguments << name << QStringLiteral("--");
     const auto switched = runInModule(gitModule, arguments, {.monitor = monitor});
     if (!switched.ok()) {
+        // The branch was made at the start point a moment ago: taking it back loses nothing.
+        const loss::LosesNothing takenBack(loss::StepKind::deleteBranch, {"refs/heads/" + name});
         runInModule(gitModule, {QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("--end-of-options"), name});
         return GitFailure::classify(switched.error());
     }
@@ -90,6 +93,8 @@ GitResult<std::monostate> renameOnRemote(const GitModule& gitModule, const QStri
                                 remote,
                                 sha.hexString() + ":refs/heads/" + newName,
                                 ":" + oldReference};
+    // Atomic, and the lease holds the old name to the commit the new one gets: nothing is lost.
+    const loss::LosesNothing renamed(loss::StepKind::deleteRemoteBranch, {"refs/remotes/" + remote + "/" + oldName});
     return remotes::runPush(gitModule, arguments, QStringLiteral("Renamed"), remotes::PushFailure::errorOutput, monitor);
 }
 

@@ -126,6 +126,8 @@ bool leavesHead(StepKind kind)
     case StepKind::dropStash:
     case StepKind::removeWorktree:
     case StepKind::pruneWorktrees:
+    case StepKind::removeRemote:
+    case StepKind::forceFetchTags:
         return true;
     default:
         return false;
@@ -276,17 +278,6 @@ GitResult<std::monostate> addUncommittedFiles(const GitModule& gitModule, const 
 }
 
 } // namespace
-
-const std::vector<StepKind>& everyStepKind()
-{
-    static const std::vector<StepKind> kinds = [] {
-        std::vector<StepKind> all;
-        for (int kind = 0; kind < int(StepKind::kindCount); ++kind)
-            all.push_back(StepKind(kind));
-        return all;
-    }();
-    return kinds;
-}
 
 GitResult<Loss> of(const GitModule& gitModule, const Step& step)
 {

@@ -3,6 +3,7 @@
 #include "Git/Commands/Loss/RebasedBranches.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
+#include "Runs/Gate/StepKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,26 +16,6 @@ class GitModule;
 }
 
 namespace krel::git::loss {
-
-// The steps that can leave commits or files behind; each asks through `of` before it runs.
-enum class StepKind {
-    deleteBranch,
-    deleteRemoteBranch,
-    deleteTag,
-    dropStash,
-    deleteSubmodule,
-    updateSubmodule,
-    removeWorktree,
-    reset,
-    forcePush,
-    dropCommits,
-    discardLocalChanges,
-    moveBranchToUpstream,
-    pruneWorktrees,
-    // Not a step: keeps the count, so that a kind added above is one of every kind.
-    kindCount,
-};
-const std::vector<StepKind>& everyStepKind();
 
 // A step about to run, told by what it does to references and the work tree.
 struct Step {

@@ -1,4 +1,5 @@
 #include "Git/Commands/Rebase/Rebase.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
@@ -144,8 +145,11 @@ GitResult<std::monostate> continueRebase(GitModule& gitModule, EmptiedStepChoice
 {
     if (!unchangedFromHead(gitModule))
         return goOnWithRebase(gitModule, QStringLiteral("--continue"));
-    if (emptied == EmptiedStepChoice::drop)
+    if (emptied == EmptiedStepChoice::drop) {
+        // The step came out empty: dropping it loses nothing.
+        const loss::LosesNothing empty(loss::StepKind::discardLocalChanges);
         return skipRebaseStep(gitModule);
+    }
     // git's own continue would drop it: the empty commit is made first, as the stopped one was,
     // with the message the step was given (a reword's, a squash group's) by the helper.
     const auto kept = runWithRebaseEditor(

@@ -24,6 +24,16 @@ int updatedReferenceCount(const QString& stderrText)
 
 } // namespace
 
+QStringList clashingTags(const QString& stderrText)
+{
+    static const QRegularExpression rejected(QStringLiteral(R"(-> (\S+)\s+\(would clobber existing tag\))"));
+    QStringList tags;
+    for (auto it = rejected.globalMatch(stderrText); it.hasNext();)
+        tags << "refs/tags/" + it.next().captured(1);
+    tags.removeDuplicates();
+    return tags;
+}
+
 QStringList fetchArguments(const FetchTarget& target, bool tags, bool force)
 {
     QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune")};

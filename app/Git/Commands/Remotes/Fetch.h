@@ -30,4 +30,8 @@ GitResult<int> fetch(const std::shared_ptr<const GitModule>& gitModule, const Fe
 
 QStringList fetchArguments(const FetchTarget& target, bool tags, bool force);
 
+// The local tags (full names) a fetch refused to replace, from what git said: a forced fetch
+// replaces them with the remote's.
+QStringList clashingTags(const QString& stderrText);
+
 } // namespace krel::git::remotes

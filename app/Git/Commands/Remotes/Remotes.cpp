@@ -1,4 +1,5 @@
 #include "Git/Commands/Remotes/Remotes.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
@@ -74,6 +75,8 @@ GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBra
         monitor->fail(message);
         return ResultError(ResultError::Kind::generic, message);
     }
+    // Proved a fast-forward, and held to the commit it was proved from.
+    const loss::LosesNothing forward(loss::StepKind::moveBranchToUpstream, {branch.fullReference()});
     const auto updated =
         runInModule(gitModule, {QStringLiteral("update-ref"), branch.fullReference(), shas[1], shas[0]},
                     {.monitor = monitor});

@@ -1,4 +1,5 @@
 #include "Git/Commands/Sequencer/Sequencer.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "Git/Commands/Signing.h"
 #include "Git/Repository/GitModule.h"
@@ -25,6 +26,8 @@ bool isEmptyCherryPick(const ResultError& error)
 GitResult<std::monostate> skippingEmptyPicks(const GitModule& gitModule, GitResult<std::monostate> outcome,
                                              const std::shared_ptr<JobMonitor>& monitor = {}, size_t* skipped = nullptr)
 {
+    // An empty pick holds nothing to lose.
+    const loss::LosesNothing empty(loss::StepKind::discardLocalChanges);
     while (!outcome.ok() && isEmptyCherryPick(outcome.error())) {
         if (monitor && monitor->state() == JobMonitorState::canceled)
             return ResultError(ResultError::Kind::canceled);

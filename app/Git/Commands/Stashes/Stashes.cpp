@@ -1,4 +1,5 @@
 #include "Git/Commands/Stashes/Stashes.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "CoreBindings/References/BtStashList.h"
 #include "Git/Commands/Stashes/IndexEntries.h"
@@ -89,6 +90,8 @@ GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stas
             return ResultError(ResultError::Kind::generic, "Cannot find reflog object for " + oldSha);
         return selector.error();
     }
+    // The entry is stored again under its new message: dropping the old one loses nothing.
+    const git::loss::LosesNothing renamed(git::loss::StepKind::dropStash);
     return runOperationInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("drop"), selector.value()},
                                 {.monitor = monitor});
 }

@@ -9,7 +9,11 @@
 
 namespace krel::git::submodules {
 
-GitResult<loss::Loss> lossOfUpdate(const GitModule& parent, const QString& path)
+namespace {
+
+// What moving the submodule at `path` to the commit the parent's index records loses; with
+// `discarding`, its uncommitted changes and untracked files go too.
+GitResult<loss::Loss> lossOfCheckingOutRecorded(const GitModule& parent, const QString& path, bool discarding)
 {
     const QString folder = QDir(parent.workTree()).filePath(path);
     // An uninitialised submodule's folder is no repository: git would answer for the parent.
@@ -22,6 +26,12 @@ GitResult<loss::Loss> lossOfUpdate(const GitModule& parent, const QString& path)
     const auto submodule = repository::open(folder);
     if (!submodule.ok())
         return submodule.error();
+    if (discarding)
+        return loss::of(*submodule.value(), {.kind = loss::StepKind::discardSubmoduleChanges,
+                                             .releasedCommits = {QStringLiteral("HEAD")},
+                                             .newTips = target.isEmpty() ? QStringList() : QStringList{target},
+                                             .discardsUncommitted = true,
+                                             .deletedWorkTree = submodule.value()->workTree()});
     const auto head = runInModule(*submodule.value(), {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
                                                        QStringLiteral("-q"), QStringLiteral("HEAD")});
     if (!head.ok() || target.isEmpty() || head.value().stdoutText.trimmed() == target)
@@ -29,6 +39,18 @@ GitResult<loss::Loss> lossOfUpdate(const GitModule& parent, const QString& path)
     return loss::of(*submodule.value(), {.kind = loss::StepKind::updateSubmodule,
                                          .releasedCommits = {QStringLiteral("HEAD")},
                                          .newTips = {target}});
+}
+
+} // namespace
+
+GitResult<loss::Loss> lossOfUpdate(const GitModule& parent, const QString& path)
+{
+    return lossOfCheckingOutRecorded(parent, path, false);
+}
+
+GitResult<loss::Loss> lossOfDiscard(const GitModule& parent, const QString& path)
+{
+    return lossOfCheckingOutRecorded(parent, path, true);
 }
 
 } // namespace krel::git::submodules

@@ -15,5 +15,9 @@ namespace krel::git::submodules {
 // own: the commits only its checked-out commit reaches. Nothing when it is not checked out or
 // already at the commit the parent's index records.
 GitResult<loss::Loss> lossOfUpdate(const GitModule& parent, const QString& path);
+// What discarding the submodule's changes throws away: its uncommitted changes, its untracked
+// files (git clean) and what only its checked-out commit reaches, since it goes back to the
+// recorded commit.
+GitResult<loss::Loss> lossOfDiscard(const GitModule& parent, const QString& path);
 
 } // namespace krel::git::submodules

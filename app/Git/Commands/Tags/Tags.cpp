@@ -1,4 +1,5 @@
 #include "Git/Commands/Tags/Tags.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "Git/Commands/MessageFile.h"
 #include "Git/Commands/References/CheckReferenceName.h"
@@ -33,6 +34,8 @@ GitResult<std::monostate> refuseUnsigned(const GitModule& gitModule, const QStri
     const auto object = runInModule(gitModule, {QStringLiteral("cat-file"), QStringLiteral("tag"), "refs/tags/" + name});
     if (object.ok() && holdsSignature(object.value().stdoutText))
         return std::monostate();
+    // The tag was made a moment ago: taking it back loses nothing.
+    const loss::LosesNothing takenBack(loss::StepKind::deleteTag, {"refs/tags/" + name});
     runInModule(gitModule, {QStringLiteral("tag"), QStringLiteral("--delete"), QStringLiteral("--end-of-options"), name});
     QString message = "The tag '" + name + "' could not be signed, so it was not created.";
     if (!gitSaid.trimmed().isEmpty())
