@@ -569,7 +569,7 @@ TEST_F(LossWalkTest, AnotherWorktreesHeadAndAReferenceOfAnyNamespaceKeepTheirCom
              repo.git({"checkout", "-q", "main"});
              done = [&repo] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode != 0; };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…");
+             return controller && deleteFromSidebar(controller, {"Branches > feature"}, "Delete 'feature'…");
          }},
         {"reset the branch below its commit",
          [](LossWalkTest& test, TestRepo& repo, const std::function<void(const std::string&)>& hold,
@@ -600,7 +600,7 @@ TEST_F(LossWalkTest, AnotherWorktreesHeadAndAReferenceOfAnyNamespaceKeepTheirCom
              repo.git({"branch", "-q", "-D", "feature"});
              done = [origin] { return origin->tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature"}).exitCode != 0; };
              controller = test.openTab(repo);
-             return controller && deleteFromSidebar(controller, "Remotes > origin > feature", "Delete 'origin/feature'…");
+             return controller && deleteFromSidebar(controller, {"Remotes > origin > feature"}, "Delete 'origin/feature'…");
          }},
     };
     for (const auto& holder : holders)
@@ -640,7 +640,7 @@ TEST_F(LossWalkTest, AStashIsNamedAsTheLastHolderOfWhatItWasMadeOn)
     const QString stashed = QString::fromStdString(held.stashed.substr(0, 7));
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…"));
+    ASSERT_TRUE(deleteFromSidebar(controller, {"Branches > feature"}, "Delete 'feature'…"));
     QPointer<QMessageBox> alert = lossAlert(controller);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "Deleting 'feature' loses 2 commits.");
@@ -654,7 +654,7 @@ TEST_F(LossWalkTest, AStashIsNamedAsTheLastHolderOfWhatItWasMadeOn)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(unreachableCommits(repo), std::vector<std::string>{held.only});
 
-    ASSERT_TRUE(deleteFromSidebar(controller, "Stashes > autostash on feature", "Delete 'autostash on feature'…"));
+    ASSERT_TRUE(deleteFromSidebar(controller, {"Stashes > autostash on feature"}, "Delete 'autostash on feature'…"));
     alert = lossAlert(controller);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "Deleting 'autostash on feature' loses the stash and 1 commit it was made on.");
@@ -723,7 +723,7 @@ TEST_F(LossWalkTest, ADestroyingSheetThatGitRefusedComesBackWithTheKeysOnCancel)
         ASSERT_TRUE(controller);
         QPointer<KrelSheetController> sheet;
         if (!c.row.isEmpty()) {
-            sheet = sheetFromSidebar(controller, c.row, c.item);
+            sheet = sheetFromSidebar(controller, {c.row}, c.item);
         } else {
             ContextMenusTest::choose(
                 ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(repo.revParse("HEAD~1"))}), {c.item});
@@ -762,7 +762,7 @@ TEST_F(LossWalkTest, DeletingABranchARebaseIsUnderWayOnSaysSo)
     ASSERT_TRUE(std::filesystem::exists(repo.gitDir() + "/rebase-merge"));
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(deleteFromSidebar(controller, "Branches > feature", "Delete 'feature'…"));
+    ASSERT_TRUE(deleteFromSidebar(controller, {"Branches > feature"}, "Delete 'feature'…"));
     QPointer<QMessageBox> alert = lossAlert(controller);
     ASSERT_TRUE(alert);
     const QString details = alert->informativeText();
