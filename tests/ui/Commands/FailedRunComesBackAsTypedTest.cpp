@@ -16,6 +16,12 @@
 #include "Commands/Flow/GitFlowFinishController.h"
 #include "Commands/Flow/GitflowInitController.h"
 #include "Commands/Patch/ApplyPatchController.h"
+#include "Commands/Remote/EditRemoteController.h"
+#include "Commands/Remote/FetchWindowController.h"
+#include "Commands/Remote/PullWindowController.h"
+#include "Commands/Remote/Push/PushTagController.h"
+#include "Commands/Remote/Push/PushWindowController.h"
+#include "Commands/Remote/RemoteUrlField.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
@@ -45,6 +51,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -571,6 +579,139 @@ TEST_F(FailedRunComesBackAsTypedTest, CheckoutAndSync)
     }));
     EXPECT_EQ(repo.git({"branch", "--show-current"}), "feature\n");
     EXPECT_EQ(repo.git({"merge-base", "--is-ancestor", "origin/feature", "feature"}), "");
+}
+
+// The remote sheets, opened the user's way: a lock where git would write, or a server that turns
+// the push down, and nothing changes here.
+TEST_F(FailedRunComesBackAsTypedTest, RemoteSheets)
+{
+    struct Walk {
+        const char* name;
+        std::function<KrelSheetController*(RepositoryController*)> open;
+        std::function<void(TestRepo& repo, TestRepo& origin, bool)> plant; // true plants, false mends
+        std::function<void(TestRepo& repo, TestRepo& origin)> expectRun;
+    };
+    const auto toolbarSheet = [](const char* button) {
+        return [button](RepositoryController* controller) -> KrelSheetController* {
+            auto* shown = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QString::fromLatin1(button));
+            if (!shown)
+                return nullptr;
+            QTest::mouseClick(shown, Qt::LeftButton);
+            return shownSheet<KrelSheetController>(controller);
+        };
+    };
+    const auto lock = [](const std::string& path) {
+        return [path](TestRepo& repo, TestRepo&, bool plant) {
+            if (plant)
+                writeFile(repo.file(".git/" + path), "");
+            else
+                std::filesystem::remove(repo.file(".git/" + path));
+        };
+    };
+    // The server's hook turns every push down while its flag is there.
+    const auto serverRefuses = [](TestRepo&, TestRepo& origin, bool plant) {
+        const std::string flag = origin.path() + "/closed";
+        if (plant)
+            writeFile(flag, "");
+        else
+            std::filesystem::remove(flag);
+    };
+    const Walk walks[] = {
+        {"fetch", toolbarSheet("showFetchSheet"), lock("refs/remotes/origin/main.lock"),
+         [](TestRepo& repo, TestRepo& origin) { EXPECT_EQ(repo.revParse("origin/main"), origin.revParse("main")); }},
+        {"pull", toolbarSheet("showPullSheet"), lock("index.lock"),
+         [](TestRepo& repo, TestRepo& origin) { EXPECT_EQ(repo.revParse("main"), origin.revParse("main")); }},
+        {"push", toolbarSheet("showPushSheet"), serverRefuses,
+         [](TestRepo& repo, TestRepo& origin) { EXPECT_EQ(origin.revParse("topic"), repo.revParse("topic")); }},
+        {"push tag",
+         [](RepositoryController* controller) -> KrelSheetController* {
+             return fromSidebarMenu<PushTagController>(controller, "Tags > v1", "Push 'v1' to 'origin'…");
+         },
+         serverRefuses, [](TestRepo& repo, TestRepo& origin) { EXPECT_EQ(origin.revParse("v1"), repo.revParse("v1")); }},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        TestRepo origin{TestRepo::Kind::Bare};
+        TestRepo repo;
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.git({"push", "-q", "-u", "origin", "main"});
+        // origin's main is a commit ahead; the pull's fetch already has it.
+        repo.commit("upstream", {{"u.txt", "u\n"}});
+        repo.git({"push", "-q", "origin", "main"});
+        repo.git({"reset", "-q", "--hard", "HEAD~1"});
+        if (std::string(walk.name) != "fetch")
+            repo.git({"fetch", "-q", "origin"});
+        else
+            repo.git({"update-ref", "refs/remotes/origin/main", "main"});
+        repo.git({"checkout", "-q", "-b", "topic"});
+        repo.commit("work", {{"t.txt", "t\n"}});
+        repo.git({"tag", "v1"});
+        if (std::string(walk.name) == "pull")
+            repo.git({"checkout", "-q", "main"});
+        writeFile(origin.path() + "/hooks/pre-receive",
+                  "#!/bin/sh\nif [ -e \"$GIT_DIR/closed\" ]; then echo 'closed for the night' >&2; exit 1; fi\n");
+        std::filesystem::permissions(origin.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        ASSERT_TRUE(waitForJobs(controller));
+        KrelSheetController* sheet = walk.open(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        sheet->submitButton->setFocus();
+        ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(
+            sheet, sheet->submitButton, [&] { walk.plant(repo, origin, true); }, [&] { walk.plant(repo, origin, false); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        walk.expectRun(repo, origin);
+    }
+}
+
+// Add Remote while git cannot write the configuration, and an edit of URL and name whose rename
+// git refuses for a remote added in a terminal meanwhile: nothing of either is written.
+TEST_F(FailedRunComesBackAsTypedTest, AddAndEditRemote)
+{
+    TestRepo elsewhere{TestRepo::Kind::Bare};
+    const std::string url = "file://" + elsewhere.path();
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+    ASSERT_TRUE(sidebar);
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes"}), {"Add New Remote…"});
+    auto* add = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(waitFor([&] { return add->isLoaded(); }));
+    add->urlField->urlTextField->setFocus();
+    QTest::keyClicks(add->urlField->urlTextField, QString::fromStdString(url));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, add, add->urlField->urlTextField, "config.lock", [&] {
+        EXPECT_TRUE(add->statusLabel->text().contains("could not lock config file")) << add->statusLabel->text().toStdString();
+        EXPECT_TRUE(repo.lines({"remote"}).empty());
+    }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"remote", "get-url", "origin"}), std::vector<std::string>{url});
+
+    ASSERT_TRUE(waitFor([&] { return SidebarTest::sidebarRow(sidebar, "Remotes > origin"); }));
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin"}), {"Edit origin…"});
+    auto* edit = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(waitFor([&] { return edit->isLoaded(); }));
+    QLineEdit* name = edit->remoteNameTextField;
+    edit->urlField->urlTextField->selectAll();
+    QTest::keyClicks(edit->urlField->urlTextField, "/srv/moved.git");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "upstream");
+    ASSERT_TRUE(waitFor([&] { return edit->submitButton->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(
+        edit, name, [&] { repo.git({"remote", "add", "upstream", "/srv/theirs.git"}); },
+        [&] { repo.git({"remote", "remove", "upstream"}); },
+        [&] {
+            EXPECT_TRUE(edit->statusLabel->text().contains("already exists")) << edit->statusLabel->text().toStdString();
+            EXPECT_EQ(repo.lines({"remote", "get-url", "origin"}), std::vector<std::string>{url});
+        }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"remote", "-v"}), (std::vector<std::string>{"upstream\t/srv/moved.git (fetch)",
+                                                                       "upstream\t/srv/moved.git (push)"}));
 }
 
 } // namespace

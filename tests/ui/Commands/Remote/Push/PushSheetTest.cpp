@@ -246,14 +246,18 @@ TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
     // The push would take the server's commits off its branch: asked, and confirmed here.
     const QPointer<PushWindowController> pushSheet(sheet);
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    ASSERT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"), [&] { return !pushSheet || !pushSheet->isVisible(); }));
+    // Refused, the push changed nothing: the sheet comes back with its choices, and says why.
+    ASSERT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"), [&] {
+        return !pushSheet || (!pushSheet->longOperationInProgress && pushSheet->submitButton->isEnabled() &&
+                              pushSheet->statusLabel->text().contains("stale info"));
+    }));
+    ASSERT_TRUE(pushSheet);
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(pushSheet->forcePushCheckBox->isChecked());
+    EXPECT_EQ(errorSheetCount(controller), 0);
     EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "main"})), foreign);
     // git's "stale info" alone tells the user neither why nor what to do.
-    auto* error = shownSheet<ErrorWindowController>(controller);
-    ASSERT_TRUE(error);
-    const QString shown = error->errorTextView()->toPlainText();
+    const QString shown = pushSheet->statusLabel->text();
     EXPECT_TRUE(shown.contains("(stale info)")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("someone else pushed to it")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("fetch, look at their commits")) << shown.toStdString();
