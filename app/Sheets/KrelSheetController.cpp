@@ -344,6 +344,29 @@ void KrelSheetController::hideStatus()
 
 
 
+void KrelSheetController::showRefusal(const QString& reason)
+{
+    setStatus(SheetStatus::error, reason);
+    refusalShown_ = true;
+    if (refusalWatched_)
+        return;
+    refusalWatched_ = true;
+    const auto changed = [this] {
+        if (!refusalShown_)
+            return;
+        refusalShown_ = false;
+        hideStatus();
+        // The sheet's own word on the new input, where it has one.
+        isInputValid();
+    };
+    for (auto* button : content_->findChildren<QAbstractButton*>())
+        connect(button, &QAbstractButton::toggled, this, changed);
+    for (auto* popUp : content_->findChildren<QComboBox*>())
+        connect(popUp, &QComboBox::currentIndexChanged, this, changed);
+    for (auto* field : content_->findChildren<QLineEdit*>())
+        connect(field, &QLineEdit::textEdited, this, changed);
+}
+
 QLabel* KrelSheetController::fieldLabel(const QString& text, QWidget* field) const
 {
     auto* label = new QLabel(text, content_);

@@ -80,7 +80,7 @@ void RemoteSheet::takeInputAgain(const ResultError& reason)
     cancelButton->setEnabled(true);
     // The sheet's own check first: it hides what it has no word for, and git's reason stays.
     updateSubmitButton();
-    setStatus(SheetStatus::error, ErrorWindowController::text(reason));
+    showRefusal(ErrorWindowController::text(reason));
     if (keysBeforeRun_ && keysBeforeRun_->isEnabled() && isAncestorOf(keysBeforeRun_))
         keysBeforeRun_->setFocus(Qt::OtherFocusReason);
     else if (submitButton && submitButton->isEnabled())

@@ -132,7 +132,7 @@ void AddWorktreeController::rereadBranches()
                             const QString said = statusLabel->isHidden() ? QString() : statusLabel->text();
                             updateSubmitButton();
                             if (submitButton->isEnabled() && !said.isEmpty())
-                                setStatus(SheetStatus::error, said);
+                                showRefusal(said);
                         };
                     });
 }

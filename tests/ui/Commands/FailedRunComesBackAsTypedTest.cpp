@@ -31,6 +31,7 @@
 #include "Commands/Stash/RenameStashController.h"
 #include "Commands/Stash/StashChangesSheet.h"
 #include "Commands/Tag/RemoveTagController.h"
+#include "Sheets/LocalChangesOptionsView.h"
 #include "Sidebar/SidebarController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -50,6 +51,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -170,6 +172,12 @@ TEST_F(FailedRunComesBackAsTypedTest, RenameStash)
     ASSERT_TRUE(sheet);
     QLineEdit* field = sheet->newStashNameTextField;
     ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    // git would keep no message of blanks alone: the sheet says so while they are typed.
+    field->selectAll();
+    QTest::keyClicks(field, "   ");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_FALSE(sheet->statusLabel->isHidden());
+    EXPECT_EQ(sheet->statusLabel->text(), "A stash message cannot be only blanks");
     field->selectAll();
     QTest::keyClicks(field, "second try");
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/stash.lock"));
@@ -448,6 +456,17 @@ TEST_F(FailedRunComesBackAsTypedTest, CheckoutBranch)
     ASSERT_TRUE(sheet);
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock", [&] {
         EXPECT_EQ(repo.git({"branch", "--show-current"}), "main\n");
+        // git's word was on the choice it refused: another choice takes it away.
+        LocalChangesOptionsView* options = sheet->localChangesOptionsView;
+        QRadioButton* chosen = options->stashAndReapplyRadioButton->isChecked() ? options->stashAndReapplyRadioButton
+                                                                                : options->doNotChangeRadioButton;
+        ASSERT_TRUE(chosen->isChecked());
+        QTest::mouseClick(chosen == options->doNotChangeRadioButton ? options->stashAndReapplyRadioButton
+                                                                    : options->doNotChangeRadioButton,
+                          Qt::LeftButton);
+        EXPECT_TRUE(sheet->statusLabel->isHidden()) << sheet->statusLabel->text().toStdString();
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        ASSERT_TRUE(chosen->isChecked());
     }));
     EXPECT_EQ(repo.git({"branch", "--show-current"}), "topic\n");
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
