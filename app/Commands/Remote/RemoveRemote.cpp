@@ -20,7 +20,8 @@ void execute(SheetHost& host, RemotePtr remote)
         return;
     CommandSupport::confirm(host, QStringLiteral("removeRemoteAlert"),
                             "Are you sure you want to delete reference to remote '" + remote->name() + "'?",
-                            "Do you want to delete '" + remote->name() + "'?", QObject::tr("Delete"),
+                            "Its remote-tracking branches go with it; the repository it names stays as it is.",
+                            QObject::tr("Delete"),
                             [target = WeakSheetHost(host), remote] {
                                 SheetHost* host = target.get();
                                 if (!host)

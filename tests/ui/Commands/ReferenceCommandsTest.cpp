@@ -194,6 +194,9 @@ TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitche
         auto* alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("removeRemoteAlert"));
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete reference to remote 'origin'?"));
+        // It says what goes, not the question again.
+        EXPECT_EQ(alert->informativeText(),
+                  QStringLiteral("Its remote-tracking branches go with it; the repository it names stays as it is."));
         alert->setObjectName(QString());
         // Return answers Cancel: the remote, its settings and its branches stay.
         if (!confirm) {
