@@ -106,9 +106,11 @@ KrelSheetController::~KrelSheetController()
 
 bool KrelSheetController::holdsTypedInput() const
 {
+    // Its own fields: a prompt shown over the sheet while its job runs holds what it holds itself.
     const auto fields = findChildren<QLineEdit*>();
-    return std::any_of(fields.begin(), fields.end(),
-                       [](const QLineEdit* field) { return field->isModified() && !field->text().isEmpty(); });
+    return std::any_of(fields.begin(), fields.end(), [this](const QLineEdit* field) {
+        return field->window() == this && field->isModified() && !field->text().isEmpty();
+    });
 }
 
 void KrelSheetController::addApplicationIcon()
@@ -365,6 +367,14 @@ void KrelSheetController::showRefusal(const QString& reason)
         connect(popUp, &QComboBox::currentIndexChanged, this, changed);
     for (auto* field : content_->findChildren<QLineEdit*>())
         connect(field, &QLineEdit::textEdited, this, changed);
+}
+
+void KrelSheetController::recheckKeepingRefusal(const std::function<void()>& recheck)
+{
+    const QString said = refusalShown_ ? statusLabel->text() : QString();
+    recheck();
+    if (!said.isEmpty() && statusLabel->isHidden())
+        showRefusal(said);
 }
 
 QLabel* KrelSheetController::fieldLabel(const QString& text, QWidget* field) const

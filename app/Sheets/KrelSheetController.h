@@ -56,6 +56,9 @@ public:
     // git's refusal of what the sheet sent, shown until a control of the content view changes:
     // it speaks of the input it refused, not of another choice.
     void showRefusal(const QString& reason);
+    // Runs `recheck`, the sheet's own check after a re-read; where it finds nothing to say, the
+    // refusal shown stays.
+    void recheckKeepingRefusal(const std::function<void()>& recheck);
 
     // The queue of the main window the sheet is attached to; nothing (and an error logged)
     // when it is not shown on one.

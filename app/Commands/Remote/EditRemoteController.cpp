@@ -231,6 +231,12 @@ bool EditRemoteController::isInputValid() const
     return renamed || url != remote_->repositoryUrl().rawUrlString();
 }
 
+void EditRemoteController::rereadAfterRefusal()
+{
+    if (references_)
+        references_->reread([this] { recheckKeepingRefusal([this] { updateSubmitButton(); }); });
+}
+
 void EditRemoteController::submit()
 {
     if (!document() || !document()->gitModule() || !isInputValid())

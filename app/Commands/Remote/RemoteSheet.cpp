@@ -36,12 +36,15 @@ void RemoteSheet::runWhileShown(const GitModulePtr& module, CommandSupport::JobR
         endScheduled(nullptr, name);
         return;
     }
-    // Decided on the job's thread, where git may be asked; read once the job has ended.
+    // Decided on the job's thread, where git may be asked; read once the job has ended. A server
+    // that could not be reached or turned the credentials down refused no choice of the sheet: the
+    // error window says so and offers what mends it.
     auto refused = std::make_shared<bool>(false);
     request.work = [work = std::move(request.work), module, refused](const std::shared_ptr<JobMonitor>& monitor) {
         const auto unchanged = repositoryUnchangedSince(module);
         auto outcome = work(monitor);
-        *refused = !outcome.ok() && !monitor->isCanceled() && unchanged();
+        *refused = !outcome.ok() && !monitor->isCanceled() &&
+                   outcome.error().kind != ResultError::Kind::connectionError && unchanged();
         return outcome;
     };
     request.completion = [self = QPointer(this), finish = std::move(request.completion), refused](
@@ -85,6 +88,7 @@ void RemoteSheet::takeInputAgain(const ResultError& reason)
         keysBeforeRun_->setFocus(Qt::OtherFocusReason);
     else if (submitButton && submitButton->isEnabled())
         submitButton->setFocus(Qt::OtherFocusReason);
+    rereadAfterRefusal();
 }
 
 void RemoteSheet::cancelSheet()

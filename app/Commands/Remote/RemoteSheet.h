@@ -83,6 +83,9 @@ protected:
     // with git's reason; any other end runs the request's completion and ends the sheet.
     void runWhileShown(const GitModulePtr& module, CommandSupport::JobRequest request);
 
+    // What git refused may be news to the sheet too: it reads what it checks again.
+    virtual void rereadAfterRefusal() {}
+
     // The form right of the application icon, above the status row.
     QFormLayout* makeForm();
     // A pop-up of the form, filled after the sheet is shown: sized for a typical name and grown

@@ -129,10 +129,7 @@ void AddWorktreeController::rereadBranches()
                                 if (auto local = std::dynamic_pointer_cast<const LocalBranch>(reference))
                                     localBranches_.append(std::move(local));
                             fillBranches(chosen ? chosen->name() : QString());
-                            const QString said = statusLabel->isHidden() ? QString() : statusLabel->text();
-                            updateSubmitButton();
-                            if (submitButton->isEnabled() && !said.isEmpty())
-                                showRefusal(said);
+                            recheckKeepingRefusal([this] { updateSubmitButton(); });
                         };
                     });
 }

@@ -11,6 +11,7 @@
 #include "AccountsTestSupport.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/RemoteUrlField.h"
+#include "Jobs/WorkerPool.h"
 #include "Window/MainWindow.h"
 #include "ui/GivenServices.h"
 #include "support/GitServers.h"
@@ -291,6 +292,48 @@ TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWha
     ASSERT_TRUE(list->limitNote->isVisible());
     EXPECT_TRUE(list->limitNote->text().contains(QString::number(list->allRepositories().size())))
         << list->limitNote->text().toStdString();
+    window->cancelSheet();
+}
+
+// Logging out while the list's first page is on its way: the server hears nothing more from
+// Krel with the token the user removed.
+TEST_F(AccountActionsTest, LoggingOutStopsTheAccountsRequestsInFlight)
+{
+    RecordingServer server([](const RecordedRequest& request) {
+        if (!request.path.endsWith("/user/repos"))
+            return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"ann"})" : "[]");
+        const int size = request.query.queryItemValue("per_page").toInt();
+        const int page = request.query.queryItemValue("page").toInt();
+        CannedReply reply = CannedReply::json(jsonText(repositoryArray(size, &gitHubRepositoryJson, page * size)));
+        // The first page long enough on its way for the logout to come first.
+        if (page <= 1)
+            reply.delayMs = 10000;
+        return reply;
+    });
+    const auto listRequests = [&] {
+        const auto requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const RecordedRequest& request) { return request.path.endsWith("/user/repos"); });
+    };
+    SharedAccounts accounts;
+    accounts.add(RemoteType::GitHubEnterprise, server.url(), "ann", "t");
+    KrelWindowController* tab = manager().openNewWindow();
+    AccountsWindowController* window = openAccountsWindow(tab);
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window->accountDetailsController()->repositoriesNavButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 1; }, 15000));
+
+    QTest::mouseClick(window->removeButton(), Qt::LeftButton);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }));
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Log out")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return window->accounts().isEmpty(); }));
+    // The list's load has ended, one way or the other.
+    ASSERT_TRUE(waitFor([] { return WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(0)); }, 30000));
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(server.openConnections(), 0);
     window->cancelSheet();
 }
 

@@ -103,6 +103,17 @@ protected:
             [&] { std::filesystem::remove(repo.file(".git/" + lock)); }, refused);
     }
 
+    // main, with `origin` a commit ahead of it.
+    static void behindOrigin(TestRepo& repo, const TestRepo& origin)
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.git({"push", "-q", "-u", "origin", "main"});
+        repo.commit("upstream", {{"u.txt", "u\n"}});
+        repo.git({"push", "-q", "origin", "main"});
+        repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    }
+
     // A commit on "topic" beside one more on main, both after "base".
     static void withTopic(TestRepo& repo)
     {
@@ -257,13 +268,8 @@ TEST_F(FailedRunComesBackAsTypedTest, LeanBranchingFinish)
 {
     TestRepo origin{TestRepo::Kind::Bare};
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.git({"remote", "add", "origin", "file://" + origin.path()});
-    repo.git({"push", "-q", "-u", "origin", "main"});
     // origin/main is ahead of main: Finish first moves main forward, where the lock stops git.
-    repo.commit("upstream", {{"u.txt", "u\n"}});
-    repo.git({"push", "-q", "origin", "main"});
-    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    behindOrigin(repo, origin);
     repo.git({"checkout", "-q", "-b", "topic", "origin/main"});
     repo.commit("work", {{"t.txt", "t\n"}});
     RepositoryController* controller = openTab(repo);
@@ -652,13 +658,8 @@ TEST_F(FailedRunComesBackAsTypedTest, RemoteSheets)
         SCOPED_TRACE(walk.name);
         TestRepo origin{TestRepo::Kind::Bare};
         TestRepo repo;
-        repo.commit("base", {{"a.txt", "a\n"}});
-        repo.git({"remote", "add", "origin", "file://" + origin.path()});
-        repo.git({"push", "-q", "-u", "origin", "main"});
-        // origin's main is a commit ahead; the pull's fetch already has it.
-        repo.commit("upstream", {{"u.txt", "u\n"}});
-        repo.git({"push", "-q", "origin", "main"});
-        repo.git({"reset", "-q", "--hard", "HEAD~1"});
+        // The pull's fetch already has origin's commit; the fetch has still to get it.
+        behindOrigin(repo, origin);
         if (std::string(walk.name) != "fetch")
             repo.git({"fetch", "-q", "origin"});
         else

@@ -146,12 +146,11 @@ TEST_F(FetchPullSheetTest, AFailedFetchFromAFolderGivesNoPasswordAdvice)
     auto* sheet = shownSheet<FetchWindowController>(controller);
     ASSERT_TRUE(sheet);
     sheet->remotesPopUpButton->setCurrentText("gone");
-    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
-    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    // Nothing was fetched: the sheet stays with the choice, and says why.
-    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled() && !sheet->statusLabel->isHidden(); }));
-    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "gone");
-    const QString text = sheet->statusLabel->text();
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    auto* error = tabOf(controller)->findChild<ErrorWindowController*>();
+    ASSERT_TRUE(error);
+    const QString text = error->errorTextView()->toPlainText();
     EXPECT_TRUE(text.contains("does not appear to be a git repository")) << text.toStdString();
     EXPECT_FALSE(text.contains("password")) << text.toStdString();
     EXPECT_FALSE(text.contains("keyring")) << text.toStdString();

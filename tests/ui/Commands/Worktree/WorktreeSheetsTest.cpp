@@ -29,6 +29,17 @@ namespace {
 
 class WorktreeSheetsTest : public BranchSheetTest {
 protected:
+    // The Add Worktree sheet of the Repository menu, once its branch pop-up has the keys.
+    AddWorktreeController* openAddWorktreeSheet(KrelWindowController* window)
+    {
+        auto* menu = window->mainWindow()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+        clickMenuItem(menu, QStringLiteral("Add Worktree…"));
+        AddWorktreeController* sheet = nullptr;
+        if (!waitFor([&] { return (sheet = window->findChild<AddWorktreeController*>()) && sheet->isVisible(); }))
+            return nullptr;
+        return waitFor([&] { return QApplication::focusWidget() == sheet->branchesPopUpButton; }) ? sheet : nullptr;
+    }
+
     static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
     {
         ASSERT_TRUE(outcome);
@@ -116,13 +127,9 @@ TEST_F(WorktreeSheetsTest, AddWorktreeSaysWhyATakenBranchWaitsAndTheKeysChooseAn
     TempDir parent;
     TestRepo repo = TestRepo::initIn(parent, "app");
     repo.branch("topic");
-    KrelWindowController* window = open(repo.path());
-    auto* menu = window->mainWindow()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
-    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Add Worktree…")));
-    AddWorktreeController* sheet = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (sheet = window->findChild<AddWorktreeController*>()) && sheet->isVisible(); }));
+    AddWorktreeController* sheet = openAddWorktreeSheet(open(repo.path()));
+    ASSERT_TRUE(sheet);
     QComboBox* branches = sheet->branchesPopUpButton;
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == branches; }));
     EXPECT_EQ(branches->currentText(), "main ← app");
     EXPECT_TRUE(sheet->statusLabel->isVisible());
     EXPECT_EQ(sheet->statusLabel->text(), "'main' is checked out in 'app' already. Choose another branch.");
@@ -146,13 +153,9 @@ TEST_F(WorktreeSheetsTest, AddWorktreeReadsTheBranchesAgainAfterGitRefusedOne)
     TempDir parent;
     TestRepo repo = TestRepo::initIn(parent, "app");
     repo.branch("topic");
-    KrelWindowController* window = open(repo.path());
-    auto* menu = window->mainWindow()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
-    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Add Worktree…")));
-    AddWorktreeController* sheet = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (sheet = window->findChild<AddWorktreeController*>()) && sheet->isVisible(); }));
+    AddWorktreeController* sheet = openAddWorktreeSheet(open(repo.path()));
+    ASSERT_TRUE(sheet);
     QComboBox* branches = sheet->branchesPopUpButton;
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == branches; }));
     QTest::keyClick(branches, Qt::Key_Down);
     ASSERT_EQ(branches->currentText(), "topic");
     repo.git({"branch", "fresh"});
