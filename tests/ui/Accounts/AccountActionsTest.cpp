@@ -46,6 +46,19 @@ namespace {
 
 class AccountActionsTest : public WindowTest {};
 
+// The window's remove button, answered with Log out; true once no account is left.
+bool logOutOfTheOnlyAccount(AccountsWindowController* window)
+{
+    QTest::mouseClick(window->removeButton(), Qt::LeftButton);
+    QMessageBox* alert = nullptr;
+    if (!waitFor([&] { return (alert = window->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }))
+        return false;
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Log out")
+            QTest::mouseClick(button, Qt::LeftButton);
+    return waitFor([&] { return window->accounts().isEmpty(); });
+}
+
 // The item titled `title` of the menu bar's first menu, the application's.
 QAction* applicationMenuItem(KrelWindowController* tab, const QString& title)
 {
@@ -124,13 +137,7 @@ TEST_F(AccountActionsTest, EscapeOnTheAddSheetClosesOnlyThatSheet)
     QPointer<AccountsWindowController> alive(window);
     // Logging out the last account leaves the list empty; adding one from there and thinking
     // better of it keeps the window.
-    QTest::mouseClick(window->removeButton(), Qt::LeftButton);
-    QMessageBox* alert = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }));
-    for (QAbstractButton* button : alert->buttons())
-        if (button->text() == "Log out")
-            QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->accounts().isEmpty(); }));
+    ASSERT_TRUE(logOutOfTheOnlyAccount(window));
     QTest::mouseClick(window->addButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return shownAddSheet() != nullptr; }));
     pressEscape(shownAddSheet());
@@ -326,13 +333,7 @@ TEST_F(AccountActionsTest, LoggingOutStopsTheAccountsRequestsInFlight)
     QTest::mouseClick(window->accountDetailsController()->repositoriesNavButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return listRequests(server) == 1; }, 15000));
 
-    QTest::mouseClick(window->removeButton(), Qt::LeftButton);
-    QMessageBox* alert = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }));
-    for (QAbstractButton* button : alert->buttons())
-        if (button->text() == "Log out")
-            QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->accounts().isEmpty(); }));
+    ASSERT_TRUE(logOutOfTheOnlyAccount(window));
     // The list's load has ended, one way or the other.
     ASSERT_TRUE(waitFor([] { return WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(0)); }, 30000));
     EXPECT_EQ(listRequests(server), 1);
