@@ -177,6 +177,11 @@ std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork w
     return job;
 }
 
+std::shared_ptr<Job> scheduleJob(SheetHost& host, JobRequest request)
+{
+    return scheduleJob(host, request.name, std::move(request.work), std::move(request.completion), request.flags);
+}
+
 SubmodulesToUpdate submodulesToUpdate(const SheetHost& host)
 {
     SubmodulesToUpdate list;

@@ -54,6 +54,15 @@ void refresh(SheetHost& host, Subdomain bits, RefreshSelection selection, bool d
 std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork work, JobCompletion completion,
                                  uint8_t flags = Job::foreground);
 
+// A job as a command makes it, for whoever schedules it: a sheet that waits for it, or nobody.
+struct JobRequest {
+    QString name;
+    JobWork work;
+    JobCompletion completion;
+    uint8_t flags = Job::foreground;
+};
+std::shared_ptr<Job> scheduleJob(SheetHost& host, JobRequest request);
+
 // The usual end of a command's job: a failure shown (never one of a cancelled job), then the
 // bits and the refresh, whatever the outcome.
 JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, bool dataFirst);

@@ -71,7 +71,7 @@ void BranchJobSheet::resumeInput(const std::optional<QString>& reason)
     cancelButton->setEnabled(true);
     updateSubmitButton();
     if (reason)
-        setStatus(SheetStatus::error, *reason);
+        showRefusal(*reason);
     if (QWidget* field = refusableField())
         field->setFocus();
 }

@@ -107,9 +107,11 @@ KrelSheetController::~KrelSheetController()
 
 bool KrelSheetController::holdsTypedInput() const
 {
+    // Its own fields: a prompt shown over the sheet while its job runs holds what it holds itself.
     const auto fields = findChildren<QLineEdit*>();
-    return std::any_of(fields.begin(), fields.end(),
-                       [](const QLineEdit* field) { return field->isModified() && !field->text().isEmpty(); });
+    return std::any_of(fields.begin(), fields.end(), [this](const QLineEdit* field) {
+        return field->window() == this && field->isModified() && !field->text().isEmpty();
+    });
 }
 
 void KrelSheetController::addApplicationIcon()
@@ -368,6 +370,37 @@ void KrelSheetController::hideStatus()
 }
 
 
+
+void KrelSheetController::showRefusal(const QString& reason)
+{
+    setStatus(SheetStatus::error, reason);
+    refusalShown_ = true;
+    if (refusalWatched_)
+        return;
+    refusalWatched_ = true;
+    const auto changed = [this] {
+        if (!refusalShown_)
+            return;
+        refusalShown_ = false;
+        hideStatus();
+        // The sheet's own word on the new input, where it has one.
+        isInputValid();
+    };
+    for (auto* button : content_->findChildren<QAbstractButton*>())
+        connect(button, &QAbstractButton::toggled, this, changed);
+    for (auto* popUp : content_->findChildren<QComboBox*>())
+        connect(popUp, &QComboBox::currentIndexChanged, this, changed);
+    for (auto* field : content_->findChildren<QLineEdit*>())
+        connect(field, &QLineEdit::textEdited, this, changed);
+}
+
+void KrelSheetController::recheckKeepingRefusal(const std::function<void()>& recheck)
+{
+    const QString said = refusalShown_ ? statusLabel->text() : QString();
+    recheck();
+    if (!said.isEmpty() && statusLabel->isHidden())
+        showRefusal(said);
+}
 
 QLabel* KrelSheetController::fieldLabel(const QString& text, QWidget* field) const
 {

@@ -54,6 +54,12 @@ public:
     virtual void setStatus(SheetStatus status, const QString* message = nullptr);
     void setStatus(SheetStatus status, const QString& message) { setStatus(status, &message); }
     virtual void hideStatus();
+    // git's refusal of what the sheet sent, shown until a control of the content view changes:
+    // it speaks of the input it refused, not of another choice.
+    void showRefusal(const QString& reason);
+    // Runs `recheck`, the sheet's own check after a re-read; where it finds nothing to say, the
+    // refusal shown stays.
+    void recheckKeepingRefusal(const std::function<void()>& recheck);
 
     // The queue of the main window the sheet is attached to; nothing (and an error logged)
     // when it is not shown on one.
@@ -127,6 +133,8 @@ private:
     // What the content needed, and the height it got, at the last fit.
     std::optional<int> contentHeight_;
     int fittedHeight_ = 0;
+    bool refusalShown_ = false;
+    bool refusalWatched_ = false;
     bool announcementQueued_ = false;
     QString announcedStatus_;
     QPointer<QWidget> announcedOn_;

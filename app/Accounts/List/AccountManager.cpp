@@ -69,12 +69,15 @@ void AccountManager::logOut(const Account& account)
         std::lock_guard lock(mutex_);
         for (qsizetype i = 0; i < accounts_.size(); ++i) {
             if (accounts_[i]->serverUrl() == account.serverUrl() && accounts_[i]->username() == account.username()) {
+                accounts_[i]->connection()->logOut();
                 accounts_.removeAt(i);
                 found = true;
                 break;
             }
         }
     }
+    // Also the copy the caller holds: its requests in flight carry the token being removed.
+    account.connection()->logOut();
     if (found) {
         const auto& authentication = account.connection()->authentication();
         if (!authentication || !authentication->remove())

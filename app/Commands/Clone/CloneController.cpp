@@ -42,7 +42,8 @@ namespace {
 // The folder git makes for `url`, for an address it clones from.
 std::optional<QString> repositoryName(const QString& url)
 {
-    if (git::remotes::refusal(url) || !RepositoryUrl::asGitReadsIt(url).repositoryName())
+    // git takes blanks in a repository's path, which the address reader would refuse.
+    if (git::remotes::refusal(url) || !RepositoryUrl::asGitReadsIt(QString(url).replace(u' ', QStringLiteral("%20"))).repositoryName())
         return std::nullopt;
     return cloneFolderName(url);
 }
@@ -116,7 +117,8 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     connect(urlField, &RemoteUrlField::testFinished, this, &CloneController::updateSubmitButton);
     folderCheck_ = new NewFolderCheck(this);
     connect(folderCheck_, &NewFolderCheck::answered, this, &CloneController::updateSubmitButton);
-    connect(repositoryPathTextField, &QLineEdit::textEdited, this, [this] {
+    // Every change, not only keys: an assistive tool sets the text as a whole.
+    connect(repositoryPathTextField, &QLineEdit::textChanged, this, [this] {
         folderCheck_->forget();
         updateSubmitButton();
     });

@@ -11,6 +11,7 @@
 #include "Git/Remotes/RepositoryUrl.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/OnDisk/ReferencesOnDisk.h"
+#include "platform/Log.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -230,6 +231,12 @@ bool EditRemoteController::isInputValid() const
     return renamed || url != remote_->repositoryUrl().rawUrlString();
 }
 
+void EditRemoteController::rereadAfterRefusal()
+{
+    if (references_)
+        references_->reread([this] { recheckKeepingRefusal([this] { updateSubmitButton(); }); });
+}
+
 void EditRemoteController::submit()
 {
     if (!document() || !document()->gitModule() || !isInputValid())
@@ -259,54 +266,41 @@ void EditRemoteController::submit()
             -> CommandSupport::Outcome {
             if (const auto checked = namesOnDisk(); !checked.ok())
                 return checked;
-            // A name git refuses fails the edit before the URL changes, so nothing is half done.
+            // A name git refuses fails the edit before the URL changes.
             if (name != remote->name()) {
                 if (const auto refused = git::remotes::nameRefusal(name))
                     return ResultError(ResultError::Kind::generic, *refused);
             }
-            if (url != remote->repositoryUrl().rawUrlString()) {
-                if (module->superProjectPath() && sync) {
-                    const auto superproject = git::repository::open(*module->superProjectPath());
-                    if (!superproject.ok())
-                        return superproject.error();
-                    const QString relative =
-                        QDir(superproject.value()->path()).relativeFilePath(module->path());
-                    const auto changed =
-                        git::remotes::setSubmoduleUrl(*superproject.value(), relative, url, monitor);
-                    if (!changed.ok())
-                        return changed;
-                } else if (const auto changed = git::remotes::setUrl(*module, remote->name(), url,
-                                                                                remote->repositoryUrl().rawUrlString(), monitor);
-                           !changed.ok()) {
+            const QString oldUrl = remote->repositoryUrl().rawUrlString();
+            const auto changeUrl = [&](const QString& from, const QString& to,
+                                       const std::shared_ptr<JobMonitor>& runMonitor) -> CommandSupport::Outcome {
+                if (!module->superProjectPath() || !sync)
+                    return git::remotes::setUrl(*module, remote->name(), to, from, runMonitor);
+                const auto superproject = git::repository::open(*module->superProjectPath());
+                if (!superproject.ok())
+                    return superproject.error();
+                const QString relative = QDir(superproject.value()->path()).relativeFilePath(module->path());
+                return git::remotes::setSubmoduleUrl(*superproject.value(), relative, to, runMonitor);
+            };
+            const bool urlChanged = url != oldUrl;
+            if (urlChanged) {
+                if (const auto changed = changeUrl(oldUrl, url, monitor); !changed.ok())
                     return changed;
-                }
             }
-            if (name != remote->name())
-                return git::remotes::rename(*module, remote->name(), name, monitor);
-            return std::monostate{};
+            if (name == remote->name())
+                return std::monostate{};
+            const auto renamed = git::remotes::rename(*module, remote->name(), name, monitor);
+            // All of the edit or none: a refused rename takes the new URL back, also after a cancel.
+            if (!renamed.ok() && urlChanged) {
+                if (const auto undone = changeUrl(url, oldUrl, JobMonitor::shared()); !undone.ok())
+                    logError("Taking the URL of '" + remote->name() + "' back failed: " + undone.error().description());
+            }
+            return renamed;
         };
     }
-    longOperationInProgress = true;
-    updateSubmitButton();
-    QPointer<EditRemoteController> self(this);
-    const auto job = scheduleJob(
-        jobName, Job::foreground, std::move(work), [self](SheetHost*, const CommandSupport::Outcome& outcome, const JobMonitor&) {
-            if (!self)
-                return;
-            self->longOperationInProgress = false;
-            if (!outcome.ok()) {
-                // The sheet stays with what was typed, so that it can be mended.
-                self->updateSubmitButton();
-                self->setStatus(SheetStatus::error, outcome.error().description());
-                if (self->references_)
-                    self->references_->reread([self] { self->updateSubmitButton(); });
-                return;
-            }
-            self->result = KrelSheetResult::success();
-            self->endSheet();
-        });
-    if (!job)
-        endScheduled(nullptr, jobName);
+    runWhileShown(module, {jobName, std::move(work),
+                           CommandSupport::showFailureAndRefresh(Subdomain{Subdomain::remotes, Subdomain::remoteBranches},
+                                                                 RefreshSelection::keep(), true)});
 }
 
 } // namespace krel

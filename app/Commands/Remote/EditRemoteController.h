@@ -30,6 +30,9 @@ public:
     bool isInputValid() const override;
     void submit() override;
 
+protected:
+    void rereadAfterRefusal() override;
+
 private:
     void apply(std::vector<RemotePtr> remotes, bool keepInput);
     QString name() const;

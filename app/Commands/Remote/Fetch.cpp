@@ -27,15 +27,13 @@ void showFetchSheet(SheetHost& host, RemotePtr remote)
 }
 
 // `updated`, when given, receives the number of references the fetch changed.
-std::shared_ptr<Job> scheduleFetch(SheetHost& host, const git::remotes::FetchTarget& target, const QString& name,
-                                   CommandSupport::JobCompletion completion,
-                                   std::shared_ptr<std::atomic<int>> updated = nullptr)
+CommandSupport::JobRequest fetchJob(const GitModulePtr& module, const git::remotes::FetchTarget& target,
+                                    const QString& name, CommandSupport::JobCompletion completion,
+                                    std::shared_ptr<std::atomic<int>> updated = nullptr)
 {
-    if (!host.repositoryDocument())
-        return nullptr;
-    return CommandSupport::scheduleJob(
-        host, name,
-        [module = host.repositoryDocument()->gitModule(), target, updated,
+    return {
+        name,
+        [module, target, updated,
          tags = UserDefaults::standard().value(PreferenceKey::fetchAllTags)](
             const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
             const auto fetched = git::remotes::fetch(module, target, tags, false, false, monitor);
@@ -45,7 +43,23 @@ std::shared_ptr<Job> scheduleFetch(SheetHost& host, const git::remotes::FetchTar
                 *updated = fetched.value();
             return std::monostate{};
         },
-        std::move(completion), Job::foreground | Job::fetchesFromRemote);
+        std::move(completion), Job::foreground | Job::fetchesFromRemote};
+}
+
+std::shared_ptr<Job> scheduleFetch(SheetHost& host, const git::remotes::FetchTarget& target, const QString& name,
+                                   CommandSupport::JobCompletion completion,
+                                   std::shared_ptr<std::atomic<int>> updated = nullptr)
+{
+    if (!host.repositoryDocument())
+        return nullptr;
+    return CommandSupport::scheduleJob(
+        host, fetchJob(host.repositoryDocument()->gitModule(), target, name, std::move(completion), std::move(updated)));
+}
+
+void fetch(SheetHost& host, const RemotePtr& remote)
+{
+    if (host.repositoryDocument())
+        CommandSupport::scheduleJob(host, job(host.repositoryDocument()->gitModule(), remote));
 }
 
 void rereadAfterCanceledPush(SheetHost& host, const RemotePtr& remote, size_t round)
@@ -98,12 +112,13 @@ void execute(SheetHost& host, RemotePtr remote, bool direct)
         });
 }
 
-std::shared_ptr<Job> fetch(SheetHost& host, const RemotePtr& remote)
+CommandSupport::JobRequest job(const GitModulePtr& module, const RemotePtr& remote)
 {
     if (!UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes))
-        return fetchRemote(host, remote);
-    return scheduleFetch(host, git::remotes::FetchTarget::all(), QStringLiteral("Fetch all remotes"),
-                         PushJobResult::fetchCompletion(QStringLiteral("Fetched all remotes")));
+        return fetchJob(module, git::remotes::FetchTarget::of(remote), "Fetch '" + remote->name() + "'",
+                        PushJobResult::fetchCompletion("Fetched '" + remote->name() + "'"));
+    return fetchJob(module, git::remotes::FetchTarget::all(), QStringLiteral("Fetch all remotes"),
+                    PushJobResult::fetchCompletion(QStringLiteral("Fetched all remotes")));
 }
 
 std::shared_ptr<Job> fetchRemote(SheetHost& host, const RemotePtr& remote)
@@ -115,12 +130,6 @@ std::shared_ptr<Job> fetchRemote(SheetHost& host, const RemotePtr& remote)
 void rereadAfterCanceledPush(SheetHost& host, const RemotePtr& remote)
 {
     rereadAfterCanceledPush(host, remote, 0);
-}
-
-QString jobName(const Remote& remote)
-{
-    return UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes) ? QStringLiteral("Fetch all remotes")
-                                                                                     : "Fetch '" + remote.name() + "'";
 }
 
 const std::vector<CommandDescriptor>& quickLaunchCommands()

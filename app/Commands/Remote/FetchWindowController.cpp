@@ -70,7 +70,7 @@ void FetchWindowController::submit()
         return;
     // The fetch reads the choice back from the defaults, as the fetch without the sheet does.
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, fetchAllRemotesCheckbox->isChecked());
-    endScheduled(host_ ? Fetch::fetch(*host_.get(), remote) : nullptr, Fetch::jobName(*remote));
+    runWhileShown(document()->gitModule(), Fetch::job(document()->gitModule(), remote));
 }
 
 } // namespace krel

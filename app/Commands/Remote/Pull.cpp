@@ -93,23 +93,21 @@ void execute(SheetHost& host, RemoteBranchPtr remoteBranch, bool direct)
             SheetHost* host = target.get();
             if (!host)
                 return;
-            if (resolved)
-                schedule(*host, *resolved);
+            if (resolved && host->repositoryDocument())
+                CommandSupport::scheduleJob(*host, job(*host, *resolved, false));
             else
                 showPullSheet(*host, remoteBranch);
         });
 }
 
-std::shared_ptr<Job> schedule(SheetHost& host, const Target& target, bool fromSheet)
+CommandSupport::JobRequest job(SheetHost& host, const Target& target, bool fromSheet)
 {
-    if (!host.repositoryDocument())
-        return nullptr;
     const UserDefaults& defaults = UserDefaults::standard();
     const PullOptions options{defaults.value(PreferenceKey::pullSheetRebase), defaults.value(PreferenceKey::fetchAllTags),
                               defaults.value(PreferenceKey::pullSheetStashAndReapply)};
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(host);
-    return CommandSupport::scheduleJob(
-        host, "Pull '" + target.remoteBranch->name() + "'",
+    return {
+        "Pull '" + target.remoteBranch->name() + "'",
         [module = host.repositoryDocument()->gitModule(), remote = target.remote,
          branch = target.chosen ? target.remoteBranch : nullptr, options,
          submodules](const std::shared_ptr<JobMonitor>& monitor) {
@@ -123,7 +121,7 @@ std::shared_ptr<Job> schedule(SheetHost& host, const Target& target, bool fromSh
                 host->repositoryDocument()->showError(
                     ResultError(ResultError::Kind::generic, QStringLiteral("The pull was canceled.")));
             done(host, outcome, monitor);
-        });
+        }};
 }
 
 const std::vector<CommandDescriptor>& quickLaunchCommands()

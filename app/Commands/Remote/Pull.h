@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
+#include "Commands/CommandSupport.h"
 #include "Git/Refs/RemoteBranch.h"
 #include "Git/Remotes/Remote.h"
 #include "Git/Repository/GitModule.h"
@@ -23,10 +24,9 @@ struct Target {
     RemoteBranchPtr remoteBranch;
     bool chosen = false; // the user picked the branch; else it is the upstream
 };
-// The pull job with the options stored in the user defaults; it holds all it needs, so it
-// runs whatever happens to the sheet that asked for it. Null when the tab shows no repository.
+// The pull job with the options stored in the user defaults, for a tab that shows a repository.
 // `fromSheet`: the user chose it in the sheet, and is told when it was cancelled too.
-std::shared_ptr<Job> schedule(SheetHost& host, const Target& target, bool fromSheet = false);
+CommandSupport::JobRequest job(SheetHost& host, const Target& target, bool fromSheet);
 
 } // namespace Pull
 

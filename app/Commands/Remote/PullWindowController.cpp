@@ -170,7 +170,7 @@ void PullWindowController::submit()
     defaults.set(PreferenceKey::pullSheetRebase, rebaseCheckBox->isChecked());
     defaults.set(PreferenceKey::pullSheetStashAndReapply, stashAndReapplyCheckBox->isChecked());
     const Pull::Target target{remotes_[size_t(remoteIndex)], branch, !tracked};
-    endScheduled(host_ ? Pull::schedule(*host_.get(), target, true) : nullptr, "Pull '" + branch->name() + "'");
+    runWhileShown(document()->gitModule(), Pull::job(*host_.get(), target, true));
 }
 
 } // namespace krel

@@ -8,8 +8,11 @@
 #include "Git/Repository/GitConfig.h"
 #include "Jobs/Job.h"
 #include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Sheets/OnDisk/RepositoryUnchanged.h"
 #include "Sheets/Tabs/SheetHost.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
@@ -26,11 +29,78 @@ RepositoryDocument* RemoteSheet::document() const
     return host_ ? host_->repositoryDocument() : nullptr;
 }
 
-std::shared_ptr<Job> RemoteSheet::scheduleJob(const QString& name, uint8_t flags, CommandSupport::JobWork work,
-                                              CommandSupport::JobCompletion completion)
+void RemoteSheet::runWhileShown(const GitModulePtr& module, CommandSupport::JobRequest request)
 {
-    return host_ ? CommandSupport::scheduleJob(*host_.get(), name, std::move(work), std::move(completion), flags)
-                 : nullptr;
+    const QString name = request.name;
+    if (!host_ || !module) {
+        endScheduled(nullptr, name);
+        return;
+    }
+    // Decided on the job's thread, where git may be asked; read once the job has ended. A server
+    // that could not be reached or turned the credentials down refused no choice of the sheet: the
+    // error window says so and offers what mends it.
+    auto refused = std::make_shared<bool>(false);
+    request.work = [work = std::move(request.work), module, refused](const std::shared_ptr<JobMonitor>& monitor) {
+        const auto unchanged = repositoryUnchangedSince(module);
+        auto outcome = work(monitor);
+        *refused = !outcome.ok() && !monitor->isCanceled() &&
+                   outcome.error().kind != ResultError::Kind::connectionError && unchanged();
+        return outcome;
+    };
+    request.completion = [self = QPointer(this), finish = std::move(request.completion), refused](
+                             SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+        if (self && host && *refused) {
+            self->takeInputAgain(outcome.error());
+            return;
+        }
+        finish(host, outcome, monitor);
+        if (self) {
+            self->result = KrelSheetResult::success();
+            self->endSheet();
+        }
+    };
+    longOperationInProgress = true;
+    // The view disabled as a whole, so that each control keeps its own state for coming back; the
+    // sheet holds the keys meanwhile, or Qt would pass them along each disabled control.
+    keysBeforeRun_ = QApplication::focusWidget();
+    setFocus(Qt::OtherFocusReason);
+    contentView()->setEnabled(false);
+    updateSubmitButton();
+    setStatus(SheetStatus::inProgress, name + QStringLiteral("…"));
+    const auto job = CommandSupport::scheduleJob(*host_.get(), std::move(request));
+    if (!job) {
+        endScheduled(nullptr, name);
+        return;
+    }
+    waitedJob_ = job;
+}
+
+void RemoteSheet::takeInputAgain(const ResultError& reason)
+{
+    waitedJob_.reset();
+    longOperationInProgress = false;
+    contentView()->setEnabled(true);
+    cancelButton->setEnabled(true);
+    // The sheet's own check first: it hides what it has no word for, and git's reason stays.
+    updateSubmitButton();
+    showRefusal(ErrorWindowController::text(reason));
+    if (keysBeforeRun_ && keysBeforeRun_->isEnabled() && isAncestorOf(keysBeforeRun_))
+        keysBeforeRun_->setFocus(Qt::OtherFocusReason);
+    else if (submitButton && submitButton->isEnabled())
+        submitButton->setFocus(Qt::OtherFocusReason);
+    rereadAfterRefusal();
+}
+
+void RemoteSheet::cancelSheet()
+{
+    const auto job = waitedJob_.lock();
+    if (!job) {
+        KrelSheetController::cancelSheet();
+        return;
+    }
+    cancelButton->setEnabled(false);
+    setStatus(SheetStatus::inProgress, tr("Canceling…"));
+    job->monitor()->cancel();
 }
 
 GitResult<std::vector<RemotePtr>> RemoteSheet::readRemotes(const GitModule& gitModule)

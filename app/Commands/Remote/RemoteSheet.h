@@ -65,6 +65,8 @@ public:
 
     // True once the sheet's first read has been delivered into its controls.
     bool isLoaded() const { return loaded_; }
+    // Escape and the close box stop a job the sheet waits for; its end then ends the sheet.
+    void cancelSheet() override;
 
 signals:
     void loaded();
@@ -76,9 +78,13 @@ protected:
 
     // The state of the repository the sheet works for; null once its tab went or shows another.
     RepositoryDocument* document() const;
-    // The job on the sheet's tab; null when it cannot run there, as for a tab that went.
-    std::shared_ptr<Job> scheduleJob(const QString& name, uint8_t flags, CommandSupport::JobWork work,
-                                     CommandSupport::JobCompletion completion);
+    // Runs `request` on the sheet's tab while the sheet waits, its controls disabled and Cancel
+    // stopping the job. A failure after which `module` is as it was gives the sheet back as typed,
+    // with git's reason; any other end runs the request's completion and ends the sheet.
+    void runWhileShown(const GitModulePtr& module, CommandSupport::JobRequest request);
+
+    // What git refused may be news to the sheet too: it reads what it checks again.
+    virtual void rereadAfterRefusal() {}
 
     // The form right of the application icon, above the status row.
     QFormLayout* makeForm();
@@ -112,9 +118,13 @@ protected:
     WeakSheetHost host_;
 
 private:
+    // Takes input again after a refusal, which it shows as the error window would.
+    void takeInputAgain(const ResultError& reason);
     void loadErased(std::function<std::shared_ptr<void>()> work, std::function<void(std::shared_ptr<void>)> deliver);
 
     bool loaded_ = false;
+    std::weak_ptr<Job> waitedJob_;
+    QPointer<QWidget> keysBeforeRun_;
 };
 
 template <class T>

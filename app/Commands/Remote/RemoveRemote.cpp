@@ -42,7 +42,7 @@ void execute(SheetHost& host, RemotePtr remote)
     LossConfirmation::askEvenIfNothingLost(
         host.sheetParent(), assessment(host.repositoryDocument()->gitModule(), remote->name()),
         {QStringLiteral("removeRemoteAlert"), "Are you sure you want to delete reference to remote '" + remote->name() + "'?",
-         "Do you want to delete '" + remote->name() + "'?", QObject::tr("Delete")},
+         "Its remote-tracking branches go with it; the repository it names stays as it is.", QObject::tr("Delete")},
         [target, remote] {
             SheetHost* host = target.get();
             if (!host)

@@ -33,6 +33,9 @@ bool RenameStashController::isInputValid() const
     const_cast<RenameStashController*>(this)->setStatus(SheetStatus::hidden);
     // git keeps no blanks around a stash message: blanks alone would leave it empty.
     const QString text = newStashNameTextField->text().trimmed();
+    if (text.isEmpty() && !newStashNameTextField->text().isEmpty())
+        const_cast<RenameStashController*>(this)->setStatus(SheetStatus::error,
+                                                            QStringLiteral("A stash message cannot be only blanks"));
     return !text.isEmpty() && text != editableName_;
 }
 

@@ -3,6 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Sheets/Tabs/RepositoryTabs.h"
 #include "Sheets/Tabs/SheetHost.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Sheets/OnDisk/NewFolderCheck.h"
@@ -90,19 +91,47 @@ QString AddWorktreeController::typedPath() const { return pathTextField->text();
 
 void AddWorktreeController::refresh(bool keepInput)
 {
-    if (!keepInput) {
-        QSignalBlocker blocker(branchesPopUpButton);
-        branchesPopUpButton->clear();
-        const QIcon icon = Theme::image(Theme::shared().resourceBranch);
-        auto* model = qobject_cast<QStandardItemModel*>(branchesPopUpButton->model());
-        for (const auto& branch : localBranches_) {
-            const QString holder = holderOf(*branch);
-            branchesPopUpButton->addItem(icon, holder.isEmpty() ? branch->name() : branch->name() + " ← " + holder);
-            if (!holder.isEmpty() && model)
-                model->item(branchesPopUpButton->count() - 1)->setEnabled(false);
-        }
-    }
+    if (!keepInput)
+        fillBranches(QString());
     updateSubmitButton();
+}
+
+void AddWorktreeController::fillBranches(const QString& selected)
+{
+    QSignalBlocker blocker(branchesPopUpButton);
+    branchesPopUpButton->clear();
+    const QIcon icon = Theme::image(Theme::shared().resourceBranch);
+    auto* model = qobject_cast<QStandardItemModel*>(branchesPopUpButton->model());
+    for (const auto& branch : localBranches_) {
+        const QString holder = holderOf(*branch);
+        branchesPopUpButton->addItem(icon, holder.isEmpty() ? branch->name() : branch->name() + " ← " + holder);
+        if (!holder.isEmpty() && model)
+            model->item(branchesPopUpButton->count() - 1)->setEnabled(false);
+        if (branch->name() == selected)
+            branchesPopUpButton->setCurrentIndex(branchesPopUpButton->count() - 1);
+    }
+}
+
+void AddWorktreeController::rereadBranches()
+{
+    runInBackground(QStringLiteral("Read branches and worktrees"),
+                    [this, module = gitModule_](const std::shared_ptr<JobMonitor>&) -> std::function<void()> {
+                        auto worktrees = std::make_shared<GitResult<std::vector<Worktree>>>(git::worktrees::list(*module));
+                        auto references = std::make_shared<GitResult<QList<ReferencePtr>>>(
+                            git::references::list(*module, Subdomain::branches));
+                        return [this, worktrees, references] {
+                            if (!worktrees->ok() || !references->ok())
+                                return;
+                            const auto chosen = selectedBranch();
+                            worktrees_ = worktrees->value();
+                            localBranches_.clear();
+                            for (const ReferencePtr& reference : references->value())
+                                if (auto local = std::dynamic_pointer_cast<const LocalBranch>(reference))
+                                    localBranches_.append(std::move(local));
+                            fillBranches(chosen ? chosen->name() : QString());
+                            recheckKeepingRefusal([this] { updateSubmitButton(); });
+                        };
+                    });
 }
 
 QString AddWorktreeController::targetPath() const
@@ -186,8 +215,9 @@ void AddWorktreeController::submit()
                  const auto added =
                      git::worktrees::add(*module, path, name, monitor);
                  if (!added.ok()) {
-                     // The sheet comes back as typed, with git's reason.
+                     // The sheet comes back as typed, with git's reason, and offers the branches as they are now.
                      sheet.refuse(*monitor, added.error());
+                     sheet.post([](BranchJobSheet& shown) { static_cast<AddWorktreeController&>(shown).rereadBranches(); });
                      return;
                  }
                  monitor->succeed("Created worktree for '" + name + "'");
@@ -205,6 +235,13 @@ void AddWorktreeController::submit()
                      Qt::QueuedConnection);
                  sheet.end(KrelSheetResult::success());
              });
+}
+
+void AddWorktreeController::changeEvent(QEvent* event)
+{
+    BranchJobSheet::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !longOperationInProgress)
+        rereadBranches();
 }
 
 QWidget* AddWorktreeController::refusableField() const

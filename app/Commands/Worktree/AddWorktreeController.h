@@ -39,10 +39,17 @@ public:
 
 protected:
     QWidget* refusableField() const override;
+    // Back from a terminal, the user finds the branches made there.
+    void changeEvent(QEvent* event) override;
 
 private:
     // The folder name of the worktree that has the branch checked out; empty when none has.
     QString holderOf(const LocalBranch& branch) const;
+    // The pop-up filled from the branches as last read, `selected` chosen when it is still there.
+    void fillBranches(const QString& selected);
+    // Reads the branches and worktrees again off the GUI thread, keeping the choice and what the
+    // status row says of it, unless the sheet has its own word now.
+    void rereadBranches();
     std::shared_ptr<const LocalBranch> selectedBranch() const;
     QString typedPath() const;
     // Where the worktree goes: the typed path, a relative one beside the repository.
@@ -50,8 +57,8 @@ private:
     void selectParentDirectory();
 
     const GitModulePtr gitModule_;
-    const std::vector<Worktree> worktrees_;
-    const QList<std::shared_ptr<const LocalBranch>> localBranches_;
+    std::vector<Worktree> worktrees_;
+    QList<std::shared_ptr<const LocalBranch>> localBranches_;
     QPointer<NewFolderCheck> folderCheck_;
 };
 

@@ -84,8 +84,10 @@ struct Exchange {
 
 // One request and the redirects it leads to. Credentials never follow a redirect to another
 // origin, and https never falls back to http.
-Exchange send(QNetworkRequest request, QByteArray method, QByteArray body, const RestCancellation* cancel)
+Exchange send(QNetworkRequest request, QByteArray method, QByteArray body, const RestCancellation* cancel,
+              const RestCancellation& loggedOut)
 {
+    const auto stopped = [cancel, &loggedOut] { return (cancel && cancel->isCanceled()) || loggedOut.isCanceled(); };
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     manager.setStrictTransportSecurityEnabled(false);
@@ -94,7 +96,7 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body, const
         Exchange exchange;
         exchange.otherOrigin = otherOrigin;
         exchange.url = request.url();
-        if (cancel && cancel->isCanceled()) {
+        if (stopped()) {
             exchange.canceled = true;
             return exchange;
         }
@@ -103,17 +105,15 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body, const
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer cancelCheck;
-        if (cancel) {
-            QObject::connect(&cancelCheck, &QTimer::timeout, reply, [reply, cancel] {
-                if (cancel->isCanceled())
-                    reply->abort();
-            });
-            cancelCheck.start(cancelCheckInterval);
-        }
+        QObject::connect(&cancelCheck, &QTimer::timeout, reply, [reply, stopped] {
+            if (stopped())
+                reply->abort();
+        });
+        cancelCheck.start(cancelCheckInterval);
         if (!reply->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         // An answer that came with the cancel is dropped as well: the caller has moved on.
-        if (cancel && cancel->isCanceled()) {
+        if (stopped()) {
             reply->deleteLater();
             exchange.canceled = true;
             return exchange;
@@ -224,7 +224,7 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(
             return RestServiceError::of(RestServiceError::Kind::authorizationLoadingError);
     }
 
-    const Exchange exchange = send(request, method, body, cancel);
+    const Exchange exchange = send(request, method, body, cancel, loggedOut_);
     if (exchange.canceled) {
         logDebug("Canceled: " + QString::fromLatin1(method) + u' ' + baseUrl.toString());
         return RestServiceError::of(RestServiceError::Kind::canceled);

@@ -49,12 +49,17 @@ public:
     static void setTransferTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds transferTimeout();
 
+    // Once the account is logged out nothing more goes out with its credentials: requests in
+    // flight end as `canceled`, and later ones are not sent.
+    void logOut() { loggedOut_.cancel(); }
+
     // Credentials travel only over https, or plain http to this machine.
     static bool carriesCredentialsSafely(const QUrl& url);
 
 private:
     QUrl serverUrl_;
     std::shared_ptr<RestServiceAuthentication> authentication_;
+    RestCancellation loggedOut_;
 };
 
 } // namespace krel

@@ -11,6 +11,7 @@
 #include "AccountsTestSupport.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/RemoteUrlField.h"
+#include "Jobs/WorkerPool.h"
 #include "Window/MainWindow.h"
 #include "ui/GivenServices.h"
 #include "support/GitServers.h"
@@ -44,6 +45,19 @@ namespace krel::test {
 namespace {
 
 class AccountActionsTest : public WindowTest {};
+
+// The window's remove button, answered with Log out; true once no account is left.
+bool logOutOfTheOnlyAccount(AccountsWindowController* window)
+{
+    QTest::mouseClick(window->removeButton(), Qt::LeftButton);
+    QMessageBox* alert = nullptr;
+    if (!waitFor([&] { return (alert = window->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }))
+        return false;
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Log out")
+            QTest::mouseClick(button, Qt::LeftButton);
+    return waitFor([&] { return window->accounts().isEmpty(); });
+}
 
 // The item titled `title` of the menu bar's first menu, the application's.
 QAction* applicationMenuItem(KrelWindowController* tab, const QString& title)
@@ -123,13 +137,7 @@ TEST_F(AccountActionsTest, EscapeOnTheAddSheetClosesOnlyThatSheet)
     QPointer<AccountsWindowController> alive(window);
     // Logging out the last account leaves the list empty; adding one from there and thinking
     // better of it keeps the window.
-    QTest::mouseClick(window->removeButton(), Qt::LeftButton);
-    QMessageBox* alert = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<QMessageBox*>("logOutAlert")) && alert->isVisible(); }));
-    for (QAbstractButton* button : alert->buttons())
-        if (button->text() == "Log out")
-            QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->accounts().isEmpty(); }));
+    ASSERT_TRUE(logOutOfTheOnlyAccount(window));
     QTest::mouseClick(window->addButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return shownAddSheet() != nullptr; }));
     pressEscape(shownAddSheet());
@@ -220,6 +228,22 @@ TEST_F(AccountActionsTest, TheAccountsWindowClonesAnAccountsRepositoryIntoTheTab
     window->cancelSheet();
 }
 
+// The requests the server had for an account's repository list.
+long listRequests(const RecordingServer& server)
+{
+    const auto requests = server.requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const RecordedRequest& request) { return request.path.endsWith("/user/repos"); });
+}
+
+// A page of the list as full as asked for, so that another always follows.
+CannedReply fullPage(const RecordedRequest& request)
+{
+    const int size = request.query.queryItemValue("per_page").toInt();
+    const int page = request.query.queryItemValue("page").toInt();
+    return CannedReply::json(jsonText(repositoryArray(size, &gitHubRepositoryJson, page * size)));
+}
+
 // The repository list loads each time its tab is switched to, offers Retry with the whole error,
 // and says why it is empty or short.
 TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWhatItShows)
@@ -238,15 +262,9 @@ TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWha
             return CannedReply{302, "", "text/html", {{"Location", "/login"}}};
         if (mode == 1)
             return CannedReply::json(jsonText(QJsonArray{gitHubRepositoryJson("project")}));
-        const int size = request.query.queryItemValue("per_page").toInt();
-        const int page = request.query.queryItemValue("page").toInt();
-        return CannedReply::json(jsonText(repositoryArray(size, &gitHubRepositoryJson, page * size)));
+        return fullPage(request);
     });
-    const auto repositoryRequests = [&] {
-        const auto requests = server.requests();
-        return std::count_if(requests.begin(), requests.end(),
-                             [](const RecordedRequest& request) { return request.path.endsWith("/user/repos"); });
-    };
+    const auto repositoryRequests = [&] { return listRequests(server); };
     SharedAccounts accounts;
     accounts.add(RemoteType::GitHubEnterprise, server.url(), "ann", "t");
     KrelWindowController* tab = manager().openNewWindow();
@@ -291,6 +309,34 @@ TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWha
     ASSERT_TRUE(list->limitNote->isVisible());
     EXPECT_TRUE(list->limitNote->text().contains(QString::number(list->allRepositories().size())))
         << list->limitNote->text().toStdString();
+    window->cancelSheet();
+}
+
+// Logging out while the list's first page is on its way: the server hears nothing more from
+// Krel with the token the user removed.
+TEST_F(AccountActionsTest, LoggingOutStopsTheAccountsRequestsInFlight)
+{
+    RecordingServer server([](const RecordedRequest& request) {
+        if (!request.path.endsWith("/user/repos"))
+            return CannedReply::json(request.path.endsWith("/user") ? R"({"login":"ann"})" : "[]");
+        CannedReply reply = fullPage(request);
+        // The first page long enough on its way for the logout to come first.
+        if (request.query.queryItemValue("page").toInt() <= 1)
+            reply.delayMs = 10000;
+        return reply;
+    });
+    SharedAccounts accounts;
+    accounts.add(RemoteType::GitHubEnterprise, server.url(), "ann", "t");
+    KrelWindowController* tab = manager().openNewWindow();
+    AccountsWindowController* window = openAccountsWindow(tab);
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window->accountDetailsController()->repositoriesNavButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return listRequests(server) == 1; }, 15000));
+
+    ASSERT_TRUE(logOutOfTheOnlyAccount(window));
+    // The list's load has ended, one way or the other.
+    ASSERT_TRUE(waitFor([] { return WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(0)); }, 30000));
+    EXPECT_EQ(listRequests(server), 1);
     window->cancelSheet();
 }
 

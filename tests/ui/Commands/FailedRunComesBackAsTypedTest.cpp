@@ -16,6 +16,12 @@
 #include "Commands/Flow/GitFlowFinishController.h"
 #include "Commands/Flow/GitflowInitController.h"
 #include "Commands/Patch/ApplyPatchController.h"
+#include "Commands/Remote/EditRemoteController.h"
+#include "Commands/Remote/FetchWindowController.h"
+#include "Commands/Remote/PullWindowController.h"
+#include "Commands/Remote/Push/PushTagController.h"
+#include "Commands/Remote/Push/PushWindowController.h"
+#include "Commands/Remote/RemoteUrlField.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Commands/LeanBranching/LeanBranchingFinishController.h"
@@ -26,6 +32,7 @@
 #include "Commands/Stash/StashChangesSheet.h"
 #include "Commands/Tag/RemoveTagController.h"
 #include "Sheets/Confirmation.h"
+#include "Sheets/LocalChangesOptionsView.h"
 #include "Sidebar/SidebarController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -45,7 +52,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -95,6 +105,17 @@ protected:
         expectRefusedThenRun(
             sheet, keys, [&] { writeFile(repo.file(".git/" + lock), ""); },
             [&] { std::filesystem::remove(repo.file(".git/" + lock)); }, refused);
+    }
+
+    // main, with `origin` a commit ahead of it.
+    static void behindOrigin(TestRepo& repo, const TestRepo& origin)
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.git({"push", "-q", "-u", "origin", "main"});
+        repo.commit("upstream", {{"u.txt", "u\n"}});
+        repo.git({"push", "-q", "origin", "main"});
+        repo.git({"reset", "-q", "--hard", "HEAD~1"});
     }
 
     // A commit on "topic" beside one more on main, both after "base".
@@ -166,6 +187,12 @@ TEST_F(FailedRunComesBackAsTypedTest, RenameStash)
     ASSERT_TRUE(sheet);
     QLineEdit* field = sheet->newStashNameTextField;
     ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    // git would keep no message of blanks alone: the sheet says so while they are typed.
+    field->selectAll();
+    QTest::keyClicks(field, "   ");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_FALSE(sheet->statusLabel->isHidden());
+    EXPECT_EQ(sheet->statusLabel->text(), "A stash message cannot be only blanks");
     field->selectAll();
     QTest::keyClicks(field, "second try");
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, field, "refs/stash.lock"));
@@ -245,13 +272,8 @@ TEST_F(FailedRunComesBackAsTypedTest, LeanBranchingFinish)
 {
     TestRepo origin{TestRepo::Kind::Bare};
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.git({"remote", "add", "origin", "file://" + origin.path()});
-    repo.git({"push", "-q", "-u", "origin", "main"});
     // origin/main is ahead of main: Finish first moves main forward, where the lock stops git.
-    repo.commit("upstream", {{"u.txt", "u\n"}});
-    repo.git({"push", "-q", "origin", "main"});
-    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    behindOrigin(repo, origin);
     repo.git({"checkout", "-q", "-b", "topic", "origin/main"});
     repo.commit("work", {{"t.txt", "t\n"}});
     RepositoryController* controller = openTab(repo);
@@ -444,6 +466,17 @@ TEST_F(FailedRunComesBackAsTypedTest, CheckoutBranch)
     ASSERT_TRUE(sheet);
     ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, sheet, sheet->submitButton, "index.lock", [&] {
         EXPECT_EQ(repo.git({"branch", "--show-current"}), "main\n");
+        // git's word was on the choice it refused: another choice takes it away.
+        LocalChangesOptionsView* options = sheet->localChangesOptionsView;
+        QRadioButton* chosen = options->stashAndReapplyRadioButton->isChecked() ? options->stashAndReapplyRadioButton
+                                                                                : options->doNotChangeRadioButton;
+        ASSERT_TRUE(chosen->isChecked());
+        QTest::mouseClick(chosen == options->doNotChangeRadioButton ? options->stashAndReapplyRadioButton
+                                                                    : options->doNotChangeRadioButton,
+                          Qt::LeftButton);
+        EXPECT_TRUE(sheet->statusLabel->isHidden()) << sheet->statusLabel->text().toStdString();
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        ASSERT_TRUE(chosen->isChecked());
     }));
     EXPECT_EQ(repo.git({"branch", "--show-current"}), "topic\n");
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
@@ -575,6 +608,134 @@ TEST_F(FailedRunComesBackAsTypedTest, CheckoutAndSync)
     }));
     EXPECT_EQ(repo.git({"branch", "--show-current"}), "feature\n");
     EXPECT_EQ(repo.git({"merge-base", "--is-ancestor", "origin/feature", "feature"}), "");
+}
+
+// The remote sheets, opened the user's way: a lock where git would write, or a server that turns
+// the push down, and nothing changes here.
+TEST_F(FailedRunComesBackAsTypedTest, RemoteSheets)
+{
+    struct Walk {
+        const char* name;
+        std::function<KrelSheetController*(RepositoryController*)> open;
+        std::function<void(TestRepo& repo, TestRepo& origin, bool)> plant; // true plants, false mends
+        std::function<void(TestRepo& repo, TestRepo& origin)> expectRun;
+    };
+    const auto toolbarSheet = [](const char* button) {
+        return [button](RepositoryController* controller) -> KrelSheetController* {
+            auto* shown = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QString::fromLatin1(button));
+            if (!shown)
+                return nullptr;
+            QTest::mouseClick(shown, Qt::LeftButton);
+            return shownSheet<KrelSheetController>(controller);
+        };
+    };
+    const auto lock = [](const std::string& path) {
+        return [path](TestRepo& repo, TestRepo&, bool plant) {
+            if (plant)
+                writeFile(repo.file(".git/" + path), "");
+            else
+                std::filesystem::remove(repo.file(".git/" + path));
+        };
+    };
+    // The server's hook turns every push down while its flag is there.
+    const auto serverRefuses = [](TestRepo&, TestRepo& origin, bool plant) {
+        const std::string flag = origin.path() + "/closed";
+        if (plant)
+            writeFile(flag, "");
+        else
+            std::filesystem::remove(flag);
+    };
+    const Walk walks[] = {
+        {"fetch", toolbarSheet("showFetchSheet"), lock("refs/remotes/origin/main.lock"),
+         [](TestRepo& repo, TestRepo& origin) { EXPECT_EQ(repo.revParse("origin/main"), origin.revParse("main")); }},
+        {"pull", toolbarSheet("showPullSheet"), lock("index.lock"),
+         [](TestRepo& repo, TestRepo& origin) { EXPECT_EQ(repo.revParse("main"), origin.revParse("main")); }},
+        {"push", toolbarSheet("showPushSheet"), serverRefuses,
+         [](TestRepo& repo, TestRepo& origin) { EXPECT_EQ(origin.revParse("topic"), repo.revParse("topic")); }},
+        {"push tag",
+         [](RepositoryController* controller) -> KrelSheetController* {
+             return fromSidebarMenu<PushTagController>(controller, "Tags > v1", "Push 'v1' to 'origin'…");
+         },
+         serverRefuses, [](TestRepo& repo, TestRepo& origin) { EXPECT_EQ(origin.revParse("v1"), repo.revParse("v1")); }},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        TestRepo origin{TestRepo::Kind::Bare};
+        TestRepo repo;
+        // The pull's fetch already has origin's commit; the fetch has still to get it.
+        behindOrigin(repo, origin);
+        if (std::string(walk.name) != "fetch")
+            repo.git({"fetch", "-q", "origin"});
+        else
+            repo.git({"update-ref", "refs/remotes/origin/main", "main"});
+        repo.git({"checkout", "-q", "-b", "topic"});
+        repo.commit("work", {{"t.txt", "t\n"}});
+        repo.git({"tag", "v1"});
+        if (std::string(walk.name) == "pull")
+            repo.git({"checkout", "-q", "main"});
+        writeFile(origin.path() + "/hooks/pre-receive",
+                  "#!/bin/sh\nif [ -e \"$GIT_DIR/closed\" ]; then echo 'closed for the night' >&2; exit 1; fi\n");
+        std::filesystem::permissions(origin.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        ASSERT_TRUE(waitForJobs(controller));
+        KrelSheetController* sheet = walk.open(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        sheet->submitButton->setFocus();
+        ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(
+            sheet, sheet->submitButton, [&] { walk.plant(repo, origin, true); }, [&] { walk.plant(repo, origin, false); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        walk.expectRun(repo, origin);
+    }
+}
+
+// Add Remote while git cannot write the configuration, and an edit of URL and name whose rename
+// git refuses for a remote added in a terminal meanwhile: nothing of either is written.
+TEST_F(FailedRunComesBackAsTypedTest, AddAndEditRemote)
+{
+    TestRepo elsewhere{TestRepo::Kind::Bare};
+    const std::string url = "file://" + elsewhere.path();
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    SidebarController* sidebar = controller ? loadedSidebar(tabOf(controller)) : nullptr;
+    ASSERT_TRUE(sidebar);
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes"}), {"Add New Remote…"});
+    auto* add = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(waitFor([&] { return add->isLoaded(); }));
+    add->urlField->urlTextField->setFocus();
+    QTest::keyClicks(add->urlField->urlTextField, QString::fromStdString(url));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(repo, add, add->urlField->urlTextField, "config.lock", [&] {
+        EXPECT_TRUE(add->statusLabel->text().contains("could not lock config file")) << add->statusLabel->text().toStdString();
+        EXPECT_TRUE(repo.lines({"remote"}).empty());
+    }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"remote", "get-url", "origin"}), std::vector<std::string>{url});
+
+    ASSERT_TRUE(waitFor([&] { return SidebarTest::sidebarRow(sidebar, "Remotes > origin"); }));
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes > origin"}), {"Edit origin…"});
+    auto* edit = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(waitFor([&] { return edit->isLoaded(); }));
+    QLineEdit* name = edit->remoteNameTextField;
+    edit->urlField->urlTextField->selectAll();
+    QTest::keyClicks(edit->urlField->urlTextField, "/srv/moved.git");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "upstream");
+    ASSERT_TRUE(waitFor([&] { return edit->submitButton->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(expectRefusedThenRun(
+        edit, name, [&] { repo.git({"remote", "add", "upstream", "/srv/theirs.git"}); },
+        [&] { repo.git({"remote", "remove", "upstream"}); },
+        [&] {
+            EXPECT_TRUE(edit->statusLabel->text().contains("already exists")) << edit->statusLabel->text().toStdString();
+            EXPECT_EQ(repo.lines({"remote", "get-url", "origin"}), std::vector<std::string>{url});
+        }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"remote", "-v"}), (std::vector<std::string>{"upstream\t/srv/moved.git (fetch)",
+                                                                       "upstream\t/srv/moved.git (push)"}));
 }
 
 } // namespace

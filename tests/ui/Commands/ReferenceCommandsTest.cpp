@@ -195,6 +195,9 @@ TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitche
         QMessageBox* alert = nullptr;
         ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("removeRemoteAlert"))); }));
         EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete reference to remote 'origin'?"));
+        // It says what goes, not the question again.
+        EXPECT_EQ(alert->informativeText(),
+                  QStringLiteral("Its remote-tracking branches go with it; the repository it names stays as it is."));
         alert->setObjectName(QString());
         // Return answers Cancel: the remote, its settings and its branches stay.
         if (!confirm) {

@@ -75,13 +75,12 @@ void PushMultipleBranchesWindowController::submit()
     for (const LocalBranchPtr& branch : localBranches_)
         branches.append(*branch);
     const QString name = "Push " + QString::number(branches.size()) + " branches to " + remote_->name();
-    endScheduled(scheduleJob(
-                     name, Job::foreground | Job::sendsToRemote,
-                     [module = gitModule_, remote = remote_, branches](const std::shared_ptr<JobMonitor>& monitor) {
-                         return git::remotes::pushBranches(*module, *remote, branches, monitor);
-                     },
-                     PushJobResult::pushCompletion(remote_)),
-                 name);
+    runWhileShown(gitModule_,
+                  {name,
+                   [module = gitModule_, remote = remote_, branches](const std::shared_ptr<JobMonitor>& monitor) {
+                       return git::remotes::pushBranches(*module, *remote, branches, monitor);
+                   },
+                   PushJobResult::pushCompletion(remote_), Job::foreground | Job::sendsToRemote});
 }
 
 } // namespace krel

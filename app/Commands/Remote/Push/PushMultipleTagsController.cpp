@@ -54,13 +54,12 @@ void PushMultipleTagsController::submit()
     for (const TagPtr& tag : tags_)
         tags.append(*tag);
     const QString name = "Push " + QString::number(tags.size()) + " tags to " + remote->name();
-    endScheduled(scheduleJob(
-                     name, Job::foreground | Job::sendsToRemote,
-                     [module = gitModule_, remote, tags](const std::shared_ptr<JobMonitor>& monitor) {
-                         return git::remotes::pushTags(*module, *remote, tags, monitor);
-                     },
-                     PushJobResult::pushCompletion(remote)),
-                 name);
+    runWhileShown(gitModule_,
+                  {name,
+                   [module = gitModule_, remote, tags](const std::shared_ptr<JobMonitor>& monitor) {
+                       return git::remotes::pushTags(*module, *remote, tags, monitor);
+                   },
+                   PushJobResult::pushCompletion(remote), Job::foreground | Job::sendsToRemote});
 }
 
 } // namespace krel

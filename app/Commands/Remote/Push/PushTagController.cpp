@@ -43,13 +43,12 @@ void PushTagController::submit()
     if (!remote)
         return;
     const QString name = "Push '" + tag_->name() + "'";
-    endScheduled(scheduleJob(
-                     name, Job::foreground | Job::sendsToRemote,
-                     [module = gitModule_, remote, tag = tag_](const std::shared_ptr<JobMonitor>& monitor) {
-                         return git::remotes::pushRefspec(*module, *remote, tag->fullReference(), monitor);
-                     },
-                     PushJobResult::pushCompletion(remote)),
-                 name);
+    runWhileShown(gitModule_,
+                  {name,
+                   [module = gitModule_, remote, tag = tag_](const std::shared_ptr<JobMonitor>& monitor) {
+                       return git::remotes::pushRefspec(*module, *remote, tag->fullReference(), monitor);
+                   },
+                   PushJobResult::pushCompletion(remote), Job::foreground | Job::sendsToRemote});
 }
 
 } // namespace krel

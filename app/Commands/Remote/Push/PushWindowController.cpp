@@ -393,14 +393,14 @@ void PushWindowController::submit()
     const std::optional<QString> explicitDestination = destination;
     const QString name = "Push '" + branch->name() + "'";
     const auto push = [this, name, module, remote, branch, explicitDestination, options] {
-        endScheduled(scheduleJob(
-                         name, Job::foreground | Job::sendsToRemote,
-                         [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
-                             return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
-                                                       options, monitor);
-                         },
-                         PushJobResult::pushCompletion(remote, PushJobResult::pushedText(branch->name()))),
-                     name);
+        runWhileShown(module,
+                      {name,
+                       [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
+                           return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination, options,
+                                                     monitor);
+                       },
+                       PushJobResult::pushCompletion(remote, PushJobResult::pushedText(branch->name())),
+                       Job::foreground | Job::sendsToRemote});
     };
     if (!options.forceWithLease || !destination.startsWith(QLatin1String("refs/heads/"))) {
         push();

@@ -17,6 +17,7 @@
 #include "ui/Hosting/RecordingServer.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,6 +30,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QToolButton>
+
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -98,6 +101,51 @@ TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
     EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == clone->urlField->urlTextField; }));
     QTest::keyClicks(QApplication::focusWidget(), "https://example.org/team/project.git");
     EXPECT_EQ(clone->urlField->urlTextField->text(), "https://example.org/team/project.git");
+    clone->cancelSheet();
+}
+
+// The folder proposed for what is typed is the one git would make, blanks in the name and all.
+TEST_F(CloneRemoteSheetTest, TheFolderTypedAddressesProposeIsTheOneGitMakes)
+{
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
+    QLineEdit* field = clone->urlField->urlTextField;
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://example.org/team/with space.git", "with space"},
+        {"git@example.org:alice/my repo.git", "my repo"},
+        {"https://example.org/team/project.git", "project"},
+    };
+    for (const auto& [url, folder] : cases) {
+        SCOPED_TRACE(url);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, url);
+        EXPECT_EQ(clone->repositoryPathTextField->text(), QDir(clone->cloneDirectory()).filePath(folder));
+    }
+    clone->cancelSheet();
+}
+
+// A folder set through the accessibility interface is checked as a typed one is.
+TEST_F(CloneRemoteSheetTest, AFolderSetByAnAssistiveToolIsCheckedAgain)
+{
+    CloneController* clone = chooseFileClone();
+    ASSERT_TRUE(clone);
+    QLineEdit* field = clone->urlField->urlTextField;
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
+    const TempDir parent;
+    std::filesystem::create_directories(parent.file("project/kept"));
+    clone->setCloneDirectory(QString::fromStdString(parent.path()));
+    QTest::keyClicks(field, "https://example.org/team/project.git");
+    ASSERT_TRUE(waitFor([&] { return clone->statusLabel->text().contains("already exists"); }))
+        << clone->statusLabel->text().toStdString();
+    EXPECT_FALSE(clone->submitButton->isEnabled());
+    QAccessibleInterface* folder = QAccessible::queryAccessibleInterface(clone->repositoryPathTextField);
+    ASSERT_TRUE(folder);
+    folder->setText(QAccessible::Value, QString::fromStdString(parent.file("fresh")));
+    ASSERT_EQ(clone->repositoryPathTextField->text(), QString::fromStdString(parent.file("fresh")));
+    EXPECT_TRUE(waitFor([&] { return clone->submitButton->isEnabled(); })) << clone->statusLabel->text().toStdString();
+    EXPECT_TRUE(clone->statusLabel->isHidden());
     clone->cancelSheet();
 }
 

@@ -534,8 +534,19 @@ TEST_F(FetchPullSheetTest, WithTheStashBoxOffTheConfiguredAutostashStaysUnused)
         const std::string head = repo.revParse("HEAD");
 
         RepositoryController* controller = openTab(repo);
-        ASSERT_TRUE(pullFromToolbar(controller, rebase, false));
-        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+        PullWindowController* sheet = openPullSheetFromToolbar(controller);
+        ASSERT_TRUE(sheet);
+        clickTo(sheet->rebaseCheckBox, rebase);
+        clickTo(sheet->stashAndReapplyCheckBox, false);
+        const QPointer<PullWindowController> shown(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        // Refused before its fetch the pull keeps its sheet; failed after it, the error window says why.
+        ASSERT_TRUE(waitFor([&] {
+            return errorSheetCount(controller) == 1 ||
+                   (shown && shown->submitButton->isEnabled() && !shown->statusLabel->isHidden());
+        }));
+        ASSERT_TRUE(waitForJobs(controller));
         EXPECT_EQ(repo.revParse("HEAD"), head);
         EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
         EXPECT_EQ(repo.tryGit({"rev-parse", "-q", "--verify", "refs/stash"}).exitCode, 1);
@@ -609,24 +620,29 @@ TEST_F(FetchPullSheetTest, ACancelledPullChangesNothingAndTheSheetsOneSaysSo)
 
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(waitForJobs(controller));
+        // The sheet waits for its pull, and its Cancel stops it; the toolbar's stops one started at once.
+        QPointer<PullWindowController> sheet;
+        QAbstractButton* cancel = tabOf(controller)->mainWindow()->toolbarManager()->statusView()->cancelJobButton();
         if (fromSheet) {
-            PullWindowController* sheet = openPullSheetFromToolbar(controller);
+            sheet = openPullSheetFromToolbar(controller);
             ASSERT_TRUE(sheet);
-            ASSERT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+            ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+            QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+            cancel = sheet->cancelButton;
         } else {
             auto* pull = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPullSheet"));
             ASSERT_TRUE(pull);
             QTest::mouseClick(pull, Qt::LeftButton, Qt::ShiftModifier);
         }
         ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(started); }));
-        QToolButton* cancel = tabOf(controller)->mainWindow()->toolbarManager()->statusView()->cancelJobButton();
-        ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return cancel->isVisible() && cancel->isEnabled(); }));
         QTest::mouseClick(cancel, Qt::LeftButton);
         ASSERT_TRUE(waitForJobs(controller));
         const auto job = jobNamed(controller, "Pull 'origin/main'");
         ASSERT_TRUE(job);
         EXPECT_TRUE(job->monitor()->isCanceled());
         if (fromSheet) {
+            EXPECT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
             ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
             EXPECT_TRUE(lastErrorText(controller).contains("canceled")) << lastErrorText(controller).toStdString();
         } else {

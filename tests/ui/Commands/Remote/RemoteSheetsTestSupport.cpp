@@ -1,5 +1,8 @@
 #include "RemoteSheetsTestSupport.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 namespace krel::test {
 
 KrelSheetResult RemoteSheetsTest::submitSheet(KrelSheetController* sheet)
@@ -12,6 +15,17 @@ KrelSheetResult RemoteSheetsTest::submitSheet(KrelSheetController* sheet)
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }));
     return outcome->value_or(KrelSheetResult::cancel());
+}
+
+QString RemoteSheetsTest::submitRefused(KrelSheetController* sheet)
+{
+    EXPECT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] {
+        return !sheet->longOperationInProgress && sheet->cancelButton->isEnabled() && !sheet->statusLabel->isHidden();
+    }));
+    EXPECT_TRUE(sheet->isVisible());
+    return sheet->statusLabel->text();
 }
 
 std::shared_ptr<Job> RemoteSheetsTest::jobNamed(RepositoryController* controller, const QString& name)

@@ -20,6 +20,9 @@ class RemoteSheetsTest : public CommandsTest {
 protected:
     // Presses Submit and waits until the sheet has ended; its result.
     static KrelSheetResult submitSheet(KrelSheetController* sheet);
+    // Presses Submit on a sheet whose run git refuses, and waits until it takes input again; what
+    // its status row says then.
+    static QString submitRefused(KrelSheetController* sheet);
     // The newest job of the tab with that name, in the job log.
     static std::shared_ptr<Job> jobNamed(RepositoryController* controller, const QString& name);
 

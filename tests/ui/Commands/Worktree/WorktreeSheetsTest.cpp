@@ -29,6 +29,17 @@ namespace {
 
 class WorktreeSheetsTest : public BranchSheetTest {
 protected:
+    // The Add Worktree sheet of the Repository menu, once its branch pop-up has the keys.
+    AddWorktreeController* openAddWorktreeSheet(KrelWindowController* window)
+    {
+        auto* menu = window->mainWindow()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+        clickMenuItem(menu, QStringLiteral("Add Worktree…"));
+        AddWorktreeController* sheet = nullptr;
+        if (!waitFor([&] { return (sheet = window->findChild<AddWorktreeController*>()) && sheet->isVisible(); }))
+            return nullptr;
+        return waitFor([&] { return QApplication::focusWidget() == sheet->branchesPopUpButton; }) ? sheet : nullptr;
+    }
+
     static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
     {
         ASSERT_TRUE(outcome);
@@ -116,13 +127,9 @@ TEST_F(WorktreeSheetsTest, AddWorktreeSaysWhyATakenBranchWaitsAndTheKeysChooseAn
     TempDir parent;
     TestRepo repo = TestRepo::initIn(parent, "app");
     repo.branch("topic");
-    KrelWindowController* window = open(repo.path());
-    auto* menu = window->mainWindow()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
-    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Add Worktree…")));
-    AddWorktreeController* sheet = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (sheet = window->findChild<AddWorktreeController*>()) && sheet->isVisible(); }));
+    AddWorktreeController* sheet = openAddWorktreeSheet(open(repo.path()));
+    ASSERT_TRUE(sheet);
     QComboBox* branches = sheet->branchesPopUpButton;
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == branches; }));
     EXPECT_EQ(branches->currentText(), "main ← app");
     EXPECT_TRUE(sheet->statusLabel->isVisible());
     EXPECT_EQ(sheet->statusLabel->text(), "'main' is checked out in 'app' already. Choose another branch.");
@@ -137,6 +144,39 @@ TEST_F(WorktreeSheetsTest, AddWorktreeSaysWhyATakenBranchWaitsAndTheKeysChooseAn
     ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
     EXPECT_EQ(repo.lines({"worktree", "list"}).size(), 2u);
     EXPECT_EQ(repo.tryGit({"-C", parent.file("app-topic"), "rev-parse", "--abbrev-ref", "HEAD"}).out, "topic\n");
+}
+
+// Branches made and checked out in a terminal while the sheet is open: git's refusal of the one
+// taken meanwhile brings the list as it is now, and the new branch is offered.
+TEST_F(WorktreeSheetsTest, AddWorktreeReadsTheBranchesAgainAfterGitRefusedOne)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.branch("topic");
+    AddWorktreeController* sheet = openAddWorktreeSheet(open(repo.path()));
+    ASSERT_TRUE(sheet);
+    QComboBox* branches = sheet->branchesPopUpButton;
+    QTest::keyClick(branches, Qt::Key_Down);
+    ASSERT_EQ(branches->currentText(), "topic");
+    repo.git({"branch", "fresh"});
+    repo.git({"worktree", "add", "-q", parent.file("elsewhere"), "topic"});
+    const QString typed = sheet->pathTextField->text();
+    QTest::keyClick(branches, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return branches->findText("fresh") >= 0; }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(branches->currentText(), "topic ← elsewhere");
+    EXPECT_EQ(sheet->statusLabel->text(), "'topic' is checked out in 'elsewhere' already. Choose another branch.");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_EQ(sheet->pathTextField->text(), typed);
+
+    QPointer<AddWorktreeController> shown(sheet);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == branches || QApplication::focusWidget() == sheet->pathTextField; }));
+    branches->setFocus();
+    QTest::keyClick(branches, Qt::Key_Up);
+    ASSERT_EQ(branches->currentText(), "fresh");
+    QTest::keyClick(branches, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_EQ(repo.tryGit({"-C", parent.file("app-fresh"), "rev-parse", "--abbrev-ref", "HEAD"}).out, "fresh\n");
 }
 
 // A relative path starts beside the repository, as the proposed one does; none goes inside it.

@@ -246,14 +246,18 @@ TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
     // The push would take the server's commits off its branch: asked, and confirmed here.
     const QPointer<PushWindowController> pushSheet(sheet);
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-    ASSERT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"), [&] { return !pushSheet || !pushSheet->isVisible(); }));
+    // Refused, the push changed nothing: the sheet comes back with its choices, and says why.
+    ASSERT_TRUE(confirmingWhileWaiting(sheet, QStringLiteral("lossConfirmation"), [&] {
+        return !pushSheet || (!pushSheet->longOperationInProgress && pushSheet->submitButton->isEnabled() &&
+                              pushSheet->statusLabel->text().contains("stale info"));
+    }));
+    ASSERT_TRUE(pushSheet);
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(pushSheet->forcePushCheckBox->isChecked());
+    EXPECT_EQ(errorSheetCount(controller), 0);
     EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "main"})), foreign);
     // git's "stale info" alone tells the user neither why nor what to do.
-    auto* error = shownSheet<ErrorWindowController>(controller);
-    ASSERT_TRUE(error);
-    const QString shown = error->errorTextView()->toPlainText();
+    const QString shown = pushSheet->statusLabel->text();
     EXPECT_TRUE(shown.contains("(stale info)")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("someone else pushed to it")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("fetch, look at their commits")) << shown.toStdString();
@@ -288,9 +292,9 @@ TEST_F(PushSheetTest, BranchesGoAllOrNoneAndRowsShowTheirDestination)
     EXPECT_EQ(sheet->submitButton->text(), "Push 3 Branches");
     EXPECT_EQ(sheet->tableView->item(0, 1)->text(), "origin/b1 (new)");
     EXPECT_EQ(sheet->tableView->item(1, 1)->text(), "origin/b2"); // not the branch it tracks
-    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    // None went: the sheet stays, with git's reason.
+    EXPECT_TRUE(submitRefused(sheet).contains("b2 -> b2"));
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_EQ(refsUnder(origin.bare, "refs/heads/"), before);
 }
 
@@ -338,17 +342,19 @@ TEST_F(PushSheetTest, ACancelledPushSaysTheRemoteMayHaveTakenItAndReadsItsBranch
         MainWindow* window = tabOf(controller)->mainWindow();
         auto* pushButton = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
         ASSERT_TRUE(pushButton);
+        // The sheet waits for its push, and its Cancel stops it; the toolbar's stops one started at once.
+        QAbstractButton* cancel = window->toolbarManager()->statusView()->cancelJobButton();
         if (fromSheet) {
             QTest::mouseClick(pushButton, Qt::LeftButton);
             auto* sheet = shownSheet<PushWindowController>(controller);
-            ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded(); }));
-            ASSERT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+            ASSERT_TRUE(sheet && waitFor([&] { return sheet->isLoaded() && sheet->submitButton->isEnabled(); }));
+            QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+            cancel = sheet->cancelButton;
         } else {
             QTest::mouseClick(pushButton, Qt::LeftButton, Qt::ShiftModifier);
         }
         ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(started); }));
-        QToolButton* cancel = window->toolbarManager()->statusView()->cancelJobButton();
-        ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return cancel->isVisible() && cancel->isEnabled(); }));
         QTest::mouseClick(cancel, Qt::LeftButton);
 
         ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
@@ -542,10 +548,9 @@ TEST_F(PushSheetTest, RefusedTagsFailThePushAndAreEachNamed)
             sheet = shownSheet<PushMultipleTagsController>(controller);
             ASSERT_TRUE(sheet);
         }
-        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        // Nothing changed here: the sheet stays, and git's reason names each refused tag.
+        const QString error = submitRefused(sheet);
         ASSERT_TRUE(waitForJobs(controller));
-        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
-        const QString error = lastErrorText(controller);
         for (const char* tag : {"v1", "v2"})
             EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(\[rejected\]\s+%1 -> %1 )").arg(QLatin1String(tag)))
                             .match(error)
