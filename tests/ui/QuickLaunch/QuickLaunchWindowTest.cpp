@@ -291,8 +291,9 @@ TEST_F(QuickLaunchWindowTest, WindowsItOpensComeInFrontOverTheirWindow)
             << c.command << " " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
         EXPECT_EQ(shown->parentWidget() ? shown->parentWidget()->window() : nullptr, main) << c.command;
         // A window with no saved frame of its own opens over its window, not where the screen starts.
-        if (!c.file)
+        if (!c.file) {
             EXPECT_EQ(shown->geometry().center(), main->geometry().center()) << c.command;
+        }
         shown->close();
         ASSERT_TRUE(waitFor([&] { return !shown; })) << c.command;
         main->activateWindow();
