@@ -106,9 +106,17 @@ KrelSheetController::~KrelSheetController()
 
 bool KrelSheetController::holdsTypedInput() const
 {
-    const auto fields = findChildren<QLineEdit*>();
-    return std::any_of(fields.begin(), fields.end(),
-                       [](const QLineEdit* field) { return field->isModified() && !field->text().isEmpty(); });
+    const auto anyOf = [this]<typename Field>(Field*, const auto& typed) {
+        const auto fields = findChildren<Field*>();
+        return std::any_of(fields.begin(), fields.end(), typed);
+    };
+    // Multi-line fields too: a tag message is typed as much as a branch name.
+    const auto typedPage = [](const auto* field) {
+        return !field->isReadOnly() && field->document()->isModified() && !field->document()->isEmpty();
+    };
+    return anyOf(static_cast<QLineEdit*>(nullptr),
+                 [](const QLineEdit* field) { return field->isModified() && !field->text().isEmpty(); })
+           || anyOf(static_cast<QPlainTextEdit*>(nullptr), typedPage) || anyOf(static_cast<QTextEdit*>(nullptr), typedPage);
 }
 
 void KrelSheetController::addApplicationIcon()

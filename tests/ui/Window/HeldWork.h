@@ -1,0 +1,30 @@
+#pragma once
+
+// Work of the user's that runs until the test lets it go, and the question a way out asks
+// meanwhile.
+
+#include "Jobs/Job.h"
+#include "support/TestRepo.h"
+
+#include <memory>
+#include <string>
+
+class QMessageBox;
+
+namespace krel {
+class KrelWindowController;
+}
+
+namespace krel::test {
+
+// "a.txt" staged, with a pre-commit hook that waits for `release`.
+void holdNextCommit(TestRepo& repo, const std::string& release);
+// Commits from the tab's commit view as the user does, the message typed into it: the commit,
+// held in its hook; null when it did not start.
+std::shared_ptr<Job> startHeldCommit(KrelWindowController* tab, const QString& message = QStringLiteral("held"));
+// The shown question of a way out while work runs or a sheet holds typing; null for none.
+QMessageBox* shownLeavingQuestion();
+// Lets held work go.
+void letGo(const std::string& mark);
+
+} // namespace krel::test
