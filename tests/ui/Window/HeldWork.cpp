@@ -24,7 +24,7 @@ void holdNextCommit(TestRepo& repo, const std::string& release)
     repo.git({"add", "a.txt"});
 }
 
-std::shared_ptr<Job> startHeldCommit(KrelWindowController* tab, const QString& message)
+std::shared_ptr<Job> startHeldCommit(KrelWindowController* tab, const QString& message, CommitBy how)
 {
     RepositoryController* controller = tab->repositoryController();
     controller->showCommitView(false);
@@ -35,8 +35,14 @@ std::shared_ptr<Job> startHeldCommit(KrelWindowController* tab, const QString& m
     QTest::keyClicks(view->messageTextView(), message);
     if (!waitFor([&] { return view->commitButton()->isEnabled(); }))
         return nullptr;
-    // From the keyboard, the keys staying in the message.
-    QTest::keyClick(view->messageTextView(), Qt::Key_Return, Qt::ControlModifier);
+    if (how == CommitBy::ctrlReturn) {
+        // The keys stay in the message: its key works in the active window.
+        if (!QTest::qWaitForWindowActive(view->window()))
+            return nullptr;
+        QTest::keyClick(view->messageTextView(), Qt::Key_Return, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+    }
     std::shared_ptr<Job> commit;
     waitFor([&] {
         const auto running = tab->jobQueue()->jobLogItems(

@@ -625,6 +625,7 @@ TEST_F(LeavingWhileWorkRunsTest, TheQuestionWaitsForItsAnswerWhenTheWorkEnds)
         repo.commitFile("a.txt", "one\n", "first");
         const TempDir marks;
         const std::string release = marks.path() + "/release";
+        const LetGoAtEnd atEnd{release};
         holdNextCommit(repo, release);
         KrelWindowController* tab = open(repo.path());
         ASSERT_TRUE(tab);
@@ -677,6 +678,7 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingNamesThePushOfAWindowClosedBefore)
     TestRepo clone = TestRepo::at(folder.file("clone"));
     clone.commitFile("b.txt", "two\n", "second");
     const std::string release = folder.path() + "/release";
+    const LetGoAtEnd atEnd{release};
     holdTransfers(clone, release);
     TestRepo other;
     other.commitFile("a.txt", "one\n", "first");
@@ -733,6 +735,7 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingWhileACommitRunsKeepsItsMessage)
     repo.commitFile("a.txt", "one\n", "first");
     const TempDir marks;
     const std::string release = marks.path() + "/release";
+    const LetGoAtEnd atEnd{release};
     holdNextCommit(repo, release);
     KrelWindowController* tab = open(repo.path());
     ASSERT_TRUE(tab);
@@ -740,7 +743,8 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingWhileACommitRunsKeepsItsMessage)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const QString message = QStringLiteral("Typed for the stopped commit");
-    const std::shared_ptr<Job> commit = startHeldCommit(tab, message);
+    // From the message, where the keys stay: no move of the keys saves it on the way.
+    const std::shared_ptr<Job> commit = startHeldCommit(tab, message, CommitBy::ctrlReturn);
     ASSERT_TRUE(commit);
 
     EXPECT_EQ(quitWithCtrlQAnswering(window, [] {
@@ -778,6 +782,7 @@ TEST_F(LeavingWhileWorkRunsTest, CtrlQWhileTheCloseQuestionIsOpenAsksNothingMore
     repo.commitFile("a.txt", "one\n", "first");
     const TempDir marks;
     const std::string release = marks.path() + "/release";
+    const LetGoAtEnd atEnd{release};
     holdNextCommit(repo, release);
     KrelWindowController* tab = open(repo.path());
     ASSERT_TRUE(tab);

@@ -230,6 +230,7 @@ TEST_F(WaysOutWalkTest, NoWayOutOfAWindowGoesWithoutAskingWhileWorkRuns)
         repo->commitFile("a.txt", "one\n", "first");
     const TempDir marks;
     const std::string release = marks.path() + "/release";
+    const LetGoAtEnd atEnd{release};
     holdNextCommit(a, release);
     KrelWindowController* tabA = open(a.path());
     ASSERT_TRUE(tabA);
