@@ -34,4 +34,17 @@ struct LetGoAtEnd {
     ~LetGoAtEnd() { letGo(mark); }
 };
 
+// A repository of one commit whose next one, "a.txt" staged, waits in its hook; let go at the end.
+struct HeldCommitRepo {
+    TestRepo repo;
+    TempDir marks;
+    std::string release = marks.path() + "/release";
+    LetGoAtEnd atEnd{release};
+    HeldCommitRepo()
+    {
+        repo.commitFile("a.txt", "one\n", "first");
+        holdNextCommit(repo, release);
+    }
+};
+
 } // namespace krel::test

@@ -62,6 +62,15 @@ protected:
     {
         return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("com.Vastrimond.Krel/session.json"));
     }
+    // Opened in its window, the window active; null when it did not open.
+    KrelWindowController* openActive(const TestRepo& repo)
+    {
+        KrelWindowController* tab = open(repo.path());
+        if (!tab)
+            return nullptr;
+        tab->mainWindow()->activateWindow();
+        return QTest::qWaitForWindowActive(tab->mainWindow()) ? tab : nullptr;
+    }
     static QString canonical(const TestRepo& repo) { return QDir(QString::fromStdString(repo.path())).canonicalPath(); }
 
     // Ctrl+Q in the active window, run as the application runs, until it quits.
@@ -621,17 +630,12 @@ TEST_F(LeavingWhileWorkRunsTest, TheQuestionWaitsForItsAnswerWhenTheWorkEnds)
         session.workspaces = {Workspace{"Home", {}, -1}, Workspace{"Work", {}, -1}};
         session.activeWorkspaceIndex = 1;
         manager().session = session;
-        TestRepo repo;
-        repo.commitFile("a.txt", "one\n", "first");
-        const TempDir marks;
-        const std::string release = marks.path() + "/release";
-        const LetGoAtEnd atEnd{release};
-        holdNextCommit(repo, release);
-        KrelWindowController* tab = open(repo.path());
+        HeldCommitRepo held;
+        TestRepo& repo = held.repo;
+        const std::string& release = held.release;
+        KrelWindowController* tab = openActive(repo);
         ASSERT_TRUE(tab);
         MainWindow* window = tab->mainWindow();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         const std::shared_ptr<Job> commit = startHeldCommit(tab);
         ASSERT_TRUE(commit);
         const std::vector<QStringList> before = layout();
@@ -731,17 +735,12 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingNamesThePushOfAWindowClosedBefore)
 // shows it again.
 TEST_F(LeavingWhileWorkRunsTest, QuittingWhileACommitRunsKeepsItsMessage)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    const TempDir marks;
-    const std::string release = marks.path() + "/release";
-    const LetGoAtEnd atEnd{release};
-    holdNextCommit(repo, release);
-    KrelWindowController* tab = open(repo.path());
+    HeldCommitRepo held;
+    TestRepo& repo = held.repo;
+    const std::string& release = held.release;
+    KrelWindowController* tab = openActive(repo);
     ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const QString message = QStringLiteral("Typed for the stopped commit");
     // From the message, where the keys stay: no move of the keys saves it on the way.
     const std::shared_ptr<Job> commit = startHeldCommit(tab, message, CommitBy::ctrlReturn);
@@ -778,17 +777,12 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingWhileACommitRunsKeepsItsMessage)
 // stacking another on it.
 TEST_F(LeavingWhileWorkRunsTest, CtrlQWhileTheCloseQuestionIsOpenAsksNothingMore)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    const TempDir marks;
-    const std::string release = marks.path() + "/release";
-    const LetGoAtEnd atEnd{release};
-    holdNextCommit(repo, release);
-    KrelWindowController* tab = open(repo.path());
+    HeldCommitRepo held;
+    TestRepo& repo = held.repo;
+    const std::string& release = held.release;
+    KrelWindowController* tab = openActive(repo);
     ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_TRUE(startHeldCommit(tab));
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([] { return shownLeavingQuestion() != nullptr; }));
