@@ -177,7 +177,8 @@ bool ask(const Scope& scope, const Consequence& consequence, bool stops, const Q
     const RunningWork work = runningWork(scope, stops);
     if (work.isEmpty())
         return true;
-    if (openQuestion) {
+    // Answered, it stays until it is deleted: only a shown one waits.
+    if (openQuestion && openQuestion->isVisible()) {
         openQuestion->raise();
         openQuestion->activateWindow();
         return false;
