@@ -373,6 +373,8 @@ void CommitController::commit()
     const bool signOff = module->settings().values().signOff;
     const bool amend = messageEditor_->amending();
     const bool push = pushAfterCommit();
+    // Kept until the commit lands: a quit that stops it, or a crash, would lose it with the fields.
+    messageEditor_->keepTypedMessage(module, amend);
     const size_t count =
         stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().size();
     const QString progress = count == 1 ? tr("1 file") : tr("%1 files").arg(count);

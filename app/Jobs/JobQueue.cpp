@@ -5,7 +5,31 @@
 
 namespace krel {
 
-std::shared_ptr<JobQueue> JobQueue::create() { return std::shared_ptr<JobQueue>(new JobQueue); }
+namespace {
+
+std::mutex queuesMutex;
+std::vector<std::weak_ptr<JobQueue>> queues;
+
+} // namespace
+
+std::shared_ptr<JobQueue> JobQueue::create()
+{
+    std::shared_ptr<JobQueue> queue(new JobQueue);
+    std::lock_guard lock(queuesMutex);
+    std::erase_if(queues, [](const std::weak_ptr<JobQueue>& known) { return known.expired(); });
+    queues.push_back(queue);
+    return queue;
+}
+
+std::vector<std::shared_ptr<JobQueue>> JobQueue::all()
+{
+    std::lock_guard lock(queuesMutex);
+    std::vector<std::shared_ptr<JobQueue>> alive;
+    for (const std::weak_ptr<JobQueue>& known : queues)
+        if (std::shared_ptr<JobQueue> queue = known.lock())
+            alive.push_back(queue);
+    return alive;
+}
 
 void JobQueue::schedule(const std::shared_ptr<Job>& job)
 {

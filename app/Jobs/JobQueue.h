@@ -22,6 +22,8 @@ class JobQueue : public QObject, public std::enable_shared_from_this<JobQueue> {
     Q_OBJECT
 public:
     static std::shared_ptr<JobQueue> create();
+    // Every queue still alive, those of closed tabs whose jobs still run included.
+    static std::vector<std::shared_ptr<JobQueue>> all();
 
     // Returns at once; the job and this queue stay alive until the job has finished.
     void schedule(const std::shared_ptr<Job>& job);

@@ -108,10 +108,17 @@ KrelSheetController::~KrelSheetController()
 bool KrelSheetController::holdsTypedInput() const
 {
     // Its own fields: a prompt shown over the sheet while its job runs holds what it holds itself.
-    const auto fields = findChildren<QLineEdit*>();
-    return std::any_of(fields.begin(), fields.end(), [this](const QLineEdit* field) {
-        return field->window() == this && field->isModified() && !field->text().isEmpty();
-    });
+    const auto anyOf = [this]<typename Field>(Field*, const auto& typed) {
+        const auto fields = findChildren<Field*>();
+        return std::any_of(fields.begin(), fields.end(), [this, &typed](const Field* field) { return field->window() == this && typed(field); });
+    };
+    // Multi-line fields too: a tag message is typed as much as a branch name.
+    const auto typedPage = [](const auto* field) {
+        return !field->isReadOnly() && field->document()->isModified() && !field->document()->isEmpty();
+    };
+    return anyOf(static_cast<QLineEdit*>(nullptr),
+                 [](const QLineEdit* field) { return field->isModified() && !field->text().isEmpty(); })
+           || anyOf(static_cast<QPlainTextEdit*>(nullptr), typedPage) || anyOf(static_cast<QTextEdit*>(nullptr), typedPage);
 }
 
 void KrelSheetController::addApplicationIcon()

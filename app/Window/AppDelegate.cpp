@@ -370,14 +370,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     if (watched != qApp || event->type() != QEvent::Quit)
         return false;
     // Quitting kills the jobs: the question says what each leaves.
-    std::vector<KrelWindowController*> tabs;
-    for (const auto& managed : windows_.managedWindows())
-        tabs.push_back(managed.windowController);
-    if (!quitStopsRunningJobs_
-        && !nothingRunsOrAskBeforeStopping(tabs, QStringLiteral("Quit"), [this] {
-               quitStopsRunningJobs_ = true;
-               QCoreApplication::quit();
-           }))
+    if (!nothingRunsOrAskBeforeStopping(windows_.controllers(), QStringLiteral("Quit"), [] { QCoreApplication::quit(); }))
         return true;
     // A merge being resolved or a rebase being planned is work the session cannot bring back: the
     // user says whether it goes.

@@ -110,7 +110,6 @@ private:
     QPointer<WelcomeWindowController> welcomeWindowController_;
     RecentRepositories recentRepositories_;
     QPointer<QObject> quitWaiter_; // while a quit waits for repositories being opened
-    bool quitStopsRunningJobs_ = false; // the user agreed to quit while jobs run
     std::optional<QString> pendingCloneUrl_;
     bool launched_ = false;
     std::vector<std::function<void()>> requestsBeforeLaunch_;

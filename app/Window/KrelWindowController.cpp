@@ -21,6 +21,7 @@
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/Layout/PaneFocusCycle.h"
 #include "Jobs/JobQueue.h"
+#include "Window/RunningWorkQuestion.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
 #include "Widgets/Views/BusyIndicator.h"
@@ -497,6 +498,19 @@ bool KrelWindowController::leaveKeys()
 }
 
 void KrelWindowController::closeWindow()
+{
+    if (closed_)
+        return;
+    QPointer<KrelWindowController> self(this);
+    if (nothingRunsOrAsk({this}, QStringLiteral("Closing the tab does not stop the work, but nothing will show how it ends."),
+                         QStringLiteral("Close Tab"), [self] {
+                             if (self)
+                                 self->closeWithoutAsking();
+                         }))
+        closeWithoutAsking();
+}
+
+void KrelWindowController::closeWithoutAsking()
 {
     if (closed_)
         return;

@@ -117,7 +117,9 @@ public:
     // The keys leave this tab for the one shown in its place, remembered for takeKeys(); true when
     // they were here.
     bool leaveKeys();
-    // Closes this tab, as the user does with its close button.
+    // Closes this tab, as the user does with its close button: every way a tab goes comes here,
+    // and asks first while a job it started still runs or a sheet holds what the user typed.
+    // Closing does not stop the job, but the tab that would show how it ends goes.
     void closeWindow();
 
     // Detached windows opened from this tab; they close with it, or when it shows another
@@ -131,6 +133,11 @@ signals:
     void contentChanged();
 
 private:
+    // The window and the window manager close tabs they asked about together, or that hold no
+    // work of the user's.
+    friend class MainWindow;
+    friend class WindowManager;
+    void closeWithoutAsking();
     void closeSubWindows();
     void setContentSplit(QWidget* sidebar, QWidget* content);
     // A document for a new repository tab, connected to the tab.

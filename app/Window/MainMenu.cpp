@@ -1,7 +1,6 @@
 #include "Window/MainMenu.h"
 
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
-#include "Window/RunningWorkQuestion.h"
 #include "Window/AppDelegate.h"
 #include "Window/EditMenu.h"
 #include "Window/KrelWindowController.h"
@@ -92,7 +91,10 @@ void MainMenu::build(MainWindow* window, const InterfaceServices& services)
     addActions(file, actions, {"showQuickOpenWindow"});
     file->addSeparator();
     addActions(file, actions, {"showCloneSheet", "showCreateNewRepositorySheet", nullptr});
-    QAction* closeTab = file->addAction(QObject::tr("Close Tab"), window, [window] { closeTabAsking(window->selectedWindow()); });
+    QAction* closeTab = file->addAction(QObject::tr("Close Tab"), window, [window] {
+        if (KrelWindowController* tab = window->selectedWindow())
+            tab->closeWindow();
+    });
     // Every binding of the key, Ctrl+W beside Ctrl+F4.
     closeTab->setShortcuts(QKeySequence::Close);
 

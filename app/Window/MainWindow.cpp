@@ -101,7 +101,8 @@ MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
     });
     tabs_->setCornerWidget(newTab, Qt::TopRightCorner);
     connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) {
-        closeTabAsking(qobject_cast<KrelWindowController*>(tabs_->widget(index)));
+        if (auto* tab = qobject_cast<KrelWindowController*>(tabs_->widget(index)))
+            tab->closeWindow();
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { selectionChanged(); });
     tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -253,7 +254,7 @@ void MainWindow::showTabMenu(const QPoint& at)
     menu->addSeparator();
     menu->addAction(tr("Close Tab"), this, [tab] {
         if (tab)
-            closeTabAsking(tab);
+            tab->closeWindow();
     });
     menu->popup(bar->mapToGlobal(at));
 }
@@ -505,7 +506,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Each tab closes on its own, so that the tabs of a closed window can be reopened together.
     closingWithSelected_ = selectedWindow();
     for (KrelWindowController* controller : tabWindows())
-        controller->closeWindow();
+        controller->closeWithoutAsking();
     closingWithSelected_ = nullptr;
     event->accept();
 }

@@ -7,7 +7,7 @@
 #include "Widgets/Layout/AboveOpenSheets.h"
 #include "Window/KrelWindowController.h"
 
-#include <QAbstractButton>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -18,68 +18,139 @@ namespace krel {
 
 namespace {
 
-struct RunningWork {
-    KrelWindowController* asking = nullptr;
-    QStringList names;
-    std::vector<std::shared_ptr<Job>> jobs;
-    // The titles of the sheets that hold what the user typed and did not submit.
-    QStringList typedIn;
-    bool isEmpty() const { return names.isEmpty() && typedIn.isEmpty(); }
+using Jobs = std::vector<std::shared_ptr<Job>>;
+using Sheets = std::vector<QPointer<const KrelSheetController>>;
+
+template <typename List, typename Item>
+bool holds(const List& list, const Item& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Where a way out looks for work: the sheets of its tabs, the jobs of its queues.
+struct Scope {
+    std::vector<QPointer<KrelWindowController>> tabs;
+    // Every queue of the application when quitting: a closed tab's job runs on without its tab.
+    bool allQueues = false;
+    // A sheet that asks before its own step is not work that step would lose.
+    QPointer<const QWidget> asker;
+
+    std::vector<std::shared_ptr<JobQueue>> queues() const
+    {
+        if (allQueues)
+            return JobQueue::all();
+        std::vector<std::shared_ptr<JobQueue>> queues;
+        for (KrelWindowController* tab : tabs)
+            if (tab && tab->jobQueue())
+                queues.push_back(tab->jobQueue());
+        return queues;
+    }
 };
 
-using Consequence = std::function<QString(const RunningWork&)>;
+struct RunningWork {
+    KrelWindowController* asking = nullptr;
+    Jobs jobs;
+    // The sheets that hold what the user typed and did not submit.
+    Sheets typedIn;
+    bool isEmpty() const { return jobs.empty() && typedIn.empty(); }
+};
 
-// `asker`, a sheet that asks before its own step, is not work that step would lose.
-RunningWork runningWork(const std::vector<QPointer<KrelWindowController>>& tabs, const QWidget* asker)
+// What the user agreed to stop by quitting: the quit that follows does not ask about it again.
+Jobs agreedToStop;
+Sheets agreedToLose;
+
+QPointer<QMessageBox> openQuestion;
+
+RunningWork runningWork(const Scope& scope, bool leaveOutAgreed)
 {
     RunningWork work;
-    for (KrelWindowController* tab : tabs) {
+    for (KrelWindowController* tab : scope.tabs) {
         if (!tab)
             continue;
         for (const KrelSheetController* sheet : tab->findChildren<KrelSheetController*>())
-            if (sheet->isVisible() && !sheet->isAncestorOf(asker) && sheet != asker && sheet->holdsTypedInput()) {
-                work.typedIn << sheet->windowTitle();
+            if (sheet->isVisible() && !sheet->isAncestorOf(scope.asker) && sheet != scope.asker && sheet->holdsTypedInput()
+                && !(leaveOutAgreed && holds(agreedToLose, sheet))) {
+                work.typedIn.emplace_back(sheet);
                 if (!work.asking)
                     work.asking = tab;
             }
-        if (!tab->jobQueue())
-            continue;
+    }
+    for (const std::shared_ptr<JobQueue>& queue : scope.queues())
         // The user's own git work is logged; the background refreshes and looks are not.
-        for (const auto& job : tab->jobQueue()->jobLogItems([](const Job& job) {
+        for (const auto& job : queue->jobLogItems([](const Job& job) {
                  return job.status() != Job::Status::finished && (job.flags() & (Job::logged | Job::background)) == Job::logged;
              })) {
-            // The question may cover several repositories, or sit on another tab than the job's.
-            work.names << QStringLiteral("%1 in \u201c%2\u201d").arg(job->name(), tab->title());
+            if (leaveOutAgreed && holds(agreedToStop, job))
+                continue;
+            // The question goes to the tab of the first job, while it has one.
+            if (work.jobs.empty())
+                for (KrelWindowController* tab : scope.tabs)
+                    if (tab && tab->jobQueue() == queue)
+                        work.asking = tab;
             work.jobs.push_back(job);
-            work.asking = work.jobs.size() == 1 ? tab : work.asking;
         }
-    }
+    for (KrelWindowController* tab : scope.tabs)
+        if (!work.asking && tab)
+            work.asking = tab;
     return work;
 }
 
-QString stillRunning(const QStringList& names)
+// Each job with its repository: the question may cover several, or sit on another tab than the
+// job's, or the job's tab may be gone.
+QString names(const Jobs& jobs)
 {
-    return names.size() == 1 ? names.front() + " is still running." : names.join(QStringLiteral(", ")) + " are still running.";
+    QStringList named;
+    for (const auto& job : jobs) {
+        const QString repository = QFileInfo(job->repository()).fileName();
+        named << (repository.isEmpty() ? job->name() : QStringLiteral("%1 in \u201c%2\u201d").arg(job->name(), repository));
+    }
+    return named.join(QStringLiteral(", "));
 }
 
-QString whatIsLeft(const RunningWork& work)
+QString stillRunning(const Jobs& jobs)
 {
+    return names(jobs) + (jobs.size() == 1 ? QStringLiteral(" is still running.") : QStringLiteral(" are still running."));
+}
+
+// The asked jobs once none runs any more: each that failed is said apart.
+QString ended(const Jobs& asked)
+{
+    Jobs failed, done;
+    for (const auto& job : asked)
+        (job->monitor()->state() == JobMonitorState::failed ? failed : done).push_back(job);
     QStringList said;
-    if (!work.names.isEmpty())
-        said << stillRunning(work.names);
-    for (const QString& title : work.typedIn)
-        said << QStringLiteral("\u201c%1\u201d holds what you typed.").arg(title);
+    if (!done.empty())
+        said << names(done) + (done.size() == 1 ? QStringLiteral(" has ended.") : QStringLiteral(" have ended."));
+    if (!failed.empty())
+        said << names(failed) + QStringLiteral(" failed.");
     return said.join(u' ');
 }
 
-// The jobs' consequence, then what the sheets lose.
-QString whatLeavingLoses(const RunningWork& work, const QString& ofJobs)
+QString whatIsLeft(const RunningWork& work, const Jobs& asked)
 {
     QStringList said;
-    if (!work.names.isEmpty())
-        said << ofJobs;
-    if (!work.typedIn.isEmpty())
+    if (!work.jobs.empty())
+        said << stillRunning(work.jobs);
+    else if (!asked.empty())
+        said << ended(asked);
+    for (const auto& sheet : work.typedIn)
+        if (sheet)
+            said << QStringLiteral("\u201c%1\u201d holds what you typed.").arg(sheet->windowTitle());
+    return said.join(u' ');
+}
+
+using Consequence = std::function<QString(const RunningWork&)>;
+
+// The jobs' consequence, then what the sheets lose.
+QString whatLeavingLoses(const RunningWork& work, const Consequence& ofJobs)
+{
+    QStringList said;
+    if (!work.jobs.empty())
+        said << ofJobs(work);
+    if (!work.typedIn.empty())
         said << QStringLiteral("What you typed there is lost.");
+    if (said.isEmpty())
+        said << QStringLiteral("Nothing is running any more.");
     return said.join(u'\n');
 }
 
@@ -106,46 +177,55 @@ QString stoppingConsequence(const RunningWork& work)
     return lines.join(u'\n');
 }
 
-bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& consequence, const QString& leaveTitle,
-         std::function<void()> leave, QWidget* on)
+bool ask(const Scope& scope, const Consequence& consequence, bool stops, const QString& leaveTitle, std::function<void()> leave)
 {
-    const std::vector<QPointer<KrelWindowController>> watched(tabs.begin(), tabs.end());
-    const QPointer<QWidget> asker(on);
-    const RunningWork work = runningWork(watched, on);
+    const RunningWork work = runningWork(scope, stops);
     if (work.isEmpty())
         return true;
-    QMessageBox* alert = Confirmation::ask(aboveOpenSheets(on ? on : work.asking), QStringLiteral("closeRunningTabAlert"),
-                                           whatIsLeft(work), whatLeavingLoses(work, consequence(work)), leaveTitle,
-                                           std::move(leave));
+    // Answered, it stays until it is deleted: only a shown one waits.
+    if (openQuestion && openQuestion->isVisible()) {
+        openQuestion->raise();
+        openQuestion->activateWindow();
+        return false;
+    }
+    auto asked = std::make_shared<Jobs>(work.jobs);
+    // What the user agrees to is what the question shows when the answer comes.
+    auto shown = std::make_shared<RunningWork>(work);
+    auto agreed = [stops, shown, leave = std::move(leave)] {
+        if (stops) {
+            agreedToStop.insert(agreedToStop.end(), shown->jobs.begin(), shown->jobs.end());
+            agreedToLose.insert(agreedToLose.end(), shown->typedIn.begin(), shown->typedIn.end());
+        }
+        if (leave)
+            leave();
+    };
+    QWidget* on = scope.asker ? const_cast<QWidget*>(scope.asker.data()) : work.asking;
+    // With no window left there is nowhere to ask, and nothing shows the work either.
+    if (!on)
+        return true;
+    QMessageBox* alert = Confirmation::ask(aboveOpenSheets(on), QStringLiteral("closeRunningTabAlert"), whatIsLeft(work, *asked),
+                                           whatLeavingLoses(work, consequence), leaveTitle, std::move(agreed));
     if (!alert)
         return false;
-    // The question follows the work: once the last of it has ended nothing is left to stop, and
-    // the step goes ahead as asked, unless some of it failed: then the user stays to see why.
-    QPointer<QAbstractButton> go;
-    QPointer<QAbstractButton> stay;
-    for (QAbstractButton* button : alert->buttons())
-        (alert->buttonRole(button) == QMessageBox::AcceptRole ? go : stay) = button;
-    auto asked = std::make_shared<std::vector<std::shared_ptr<Job>>>(work.jobs);
-    const auto follow = [alert, go, stay, watched, asked, consequence, asker] {
-        const RunningWork now = runningWork(watched, asker);
+    openQuestion = alert;
+    // The question follows the work, and waits for its answer however the work ends.
+    const auto follow = [alert, scope, stops, asked, shown, consequence] {
+        RunningWork now = runningWork(scope, stops);
         for (const std::shared_ptr<Job>& job : now.jobs)
-            if (std::find(asked->begin(), asked->end(), job) == asked->end())
+            if (!holds(*asked, job))
                 asked->push_back(job);
-        if (!now.isEmpty()) {
-            alert->setText(whatIsLeft(now));
-            alert->setInformativeText(whatLeavingLoses(now, consequence(now)));
-            return;
-        }
-        const bool failed = std::any_of(asked->begin(), asked->end(), [](const std::shared_ptr<Job>& job) {
-            return job->monitor()->state() == JobMonitorState::failed;
-        });
-        if (QAbstractButton* answer = failed ? stay : go)
-            answer->click();
+        alert->setText(whatIsLeft(now, *asked));
+        alert->setInformativeText(whatLeavingLoses(now, consequence));
+        *shown = std::move(now);
     };
-    for (KrelWindowController* tab : tabs)
-        if (tab && tab->jobQueue())
-            QObject::connect(tab->jobQueue().get(), &JobQueue::jobsChanged, alert, follow, Qt::QueuedConnection);
+    for (const std::shared_ptr<JobQueue>& queue : scope.queues())
+        QObject::connect(queue.get(), &JobQueue::jobsChanged, alert, follow, Qt::QueuedConnection);
     return false;
+}
+
+std::vector<QPointer<KrelWindowController>> watched(const std::vector<KrelWindowController*>& tabs)
+{
+    return {tabs.begin(), tabs.end()};
 }
 
 } // namespace
@@ -153,26 +233,16 @@ bool ask(const std::vector<KrelWindowController*>& tabs, const Consequence& cons
 bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
                       std::function<void()> leave, QWidget* on)
 {
-    return ask(tabs, [consequence](const RunningWork&) { return consequence; }, leaveTitle, std::move(leave), on);
+    return ask(Scope{watched(tabs), false, on}, [consequence](const RunningWork&) { return consequence; }, false, leaveTitle,
+               std::move(leave));
 }
 
 bool nothingRunsOrAskBeforeStopping(const std::vector<KrelWindowController*>& tabs, const QString& leaveTitle,
                                     std::function<void()> leave)
 {
-    return ask(tabs, stoppingConsequence, leaveTitle, std::move(leave), nullptr);
-}
-
-void closeTabAsking(KrelWindowController* tab)
-{
-    if (!tab)
-        return;
-    QPointer<KrelWindowController> target(tab);
-    if (nothingRunsOrAsk({tab}, QStringLiteral("Closing the tab does not stop the work, but nothing will show how it ends."),
-                         QStringLiteral("Close Tab"), [target] {
-                             if (target)
-                                 target->closeWindow();
-                         }))
-        tab->closeWindow();
+    std::erase_if(agreedToStop, [](const std::shared_ptr<Job>& job) { return job->status() == Job::Status::finished; });
+    std::erase_if(agreedToLose, [](const QPointer<const KrelSheetController>& sheet) { return !sheet; });
+    return ask(Scope{watched(tabs), true, nullptr}, stoppingConsequence, true, leaveTitle, std::move(leave));
 }
 
 } // namespace krel

@@ -20,17 +20,16 @@ class KrelWindowController;
 //
 // True when none of `tabs` runs such a job or holds such a sheet: the caller goes on at once. Else
 // asks on `on` (the tab of the first such job when null), naming the jobs and sheets and saying
-// `consequence` of the jobs, with Cancel the default, and runs `leave` once the user agreed. A
-// sheet that asks before its own step passes itself as `on`.
+// `consequence` of the jobs, with Cancel the default, and runs `leave` once the user agreed. Only
+// the answer takes the step: work that ends meanwhile is said to have ended, and the question
+// stays. A sheet that asks before its own step passes itself as `on`. While one such question is
+// open, another way out brings it forward instead of asking again.
 bool nothingRunsOrAsk(const std::vector<KrelWindowController*>& tabs, const QString& consequence, const QString& leaveTitle,
                       std::function<void()> leave, QWidget* on = nullptr);
-// The same question for a way out that stops the jobs (quitting): it says per job what stopping
-// it leaves, a remote that took part of a push as a local step left half done.
+// The same question for quitting, which stops every job of the application, those of tabs and
+// windows closed before included: it says per job what stopping it leaves, a remote that took
+// part of a push as a local step left half done. What the user agreed to stop is not asked again.
 bool nothingRunsOrAskBeforeStopping(const std::vector<KrelWindowController*>& tabs, const QString& leaveTitle,
                                     std::function<void()> leave);
-
-// Closes the tab, asking first while such a job it started still runs: closing does not stop the
-// job, but the tab that would show how it ends goes.
-void closeTabAsking(KrelWindowController* tab);
 
 } // namespace krel

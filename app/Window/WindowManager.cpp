@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
@@ -65,6 +66,28 @@ OpenModuleResult openModule(const QString& path)
         return OpenModuleResult(ResultError(ResultError::Kind::generic,
                                             "'" + path + "' is a bare repository: it has no working tree to show"));
     return OpenModuleResult(ResultError(ResultError::Kind::notARepository, path));
+}
+
+// Tabs move only while no sheet or alert waits for an answer: it belongs to the window it was
+// shown on. True, after saying so on `asking`, when one waits.
+bool refusedWhileAnswerWaits(QWidget* asking, const QString& step)
+{
+    QWidget* waiting = QApplication::activeModalWidget();
+    if (!waiting)
+        return false;
+    if (asking && asking->isVisible()) {
+        auto* alert = new QMessageBox(QMessageBox::Information, QString(), step + QStringLiteral(" waits for an answer."), QMessageBox::Ok,
+                                      asking);
+        alert->setObjectName(QStringLiteral("answerFirstAlert"));
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setWindowModality(Qt::WindowModal);
+        const QString title = waiting->windowTitle();
+        alert->setInformativeText(title.isEmpty() ? QStringLiteral("A question is open in another window: answer it first.")
+                                                  : QStringLiteral("\u201c%1\u201d is open in another window: answer it first.")
+                                                        .arg(title));
+        alert->open();
+    }
+    return true;
 }
 
 Session defaultSession()
@@ -358,7 +381,7 @@ void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& a
 {
     KrelWindowController* chosen = windowController(*module);
     if (opening && chosen) {
-        opening->closeWindow();
+        opening->closeWithoutAsking();
     } else if (opening) {
         chosen = opening;
         chosen->showRepository(module, true);
@@ -394,7 +417,7 @@ void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& a
     for (const ManagedWindow& m : managedWindows_) {
         if (m.windowController->content() == KrelWindowController::Content::repositoryManager &&
             m.windowController->mainWindow() == chosen->mainWindow()) {
-            m.windowController->closeWindow();
+            m.windowController->closeWithoutAsking();
             break;
         }
     }
@@ -526,7 +549,7 @@ void WindowManager::closeAllWindows()
     for (const ManagedWindow& m : managedWindows_)
         controllers.push_back(m.windowController);
     for (KrelWindowController* controller : controllers)
-        controller->closeWindow();
+        controller->closeWithoutAsking();
     closeAllInProgress_ = false;
 }
 
@@ -607,7 +630,7 @@ std::vector<MainWindow*> WindowManager::mainWindows() const
 void WindowManager::moveTab(KrelWindowController* tab, MainWindow* into, std::optional<int> index)
 {
     MainWindow* from = tab ? tab->mainWindow() : nullptr;
-    if (!from || !into || from == into || QApplication::activeModalWidget())
+    if (!from || !into || from == into || refusedWhileAnswerWaits(into, QStringLiteral("Moving the tab")))
         return;
     KrelWindowController* after = into->selectedWindow();
     from->removeTab(tab);
@@ -621,7 +644,7 @@ void WindowManager::moveTab(KrelWindowController* tab, MainWindow* into, std::op
 void WindowManager::moveTabToNewWindow(KrelWindowController* tab, std::optional<QPoint> topLeft)
 {
     MainWindow* from = tab ? tab->mainWindow() : nullptr;
-    if (!from || from->tabWindows().size() < 2 || QApplication::activeModalWidget())
+    if (!from || from->tabWindows().size() < 2 || refusedWhileAnswerWaits(from, QStringLiteral("Move Tab to New Window")))
         return;
     QRect frame = from->geometry();
     if (topLeft) {
@@ -641,7 +664,7 @@ void WindowManager::moveTabToNewWindow(KrelWindowController* tab, std::optional<
 
 void WindowManager::mergeAllWindows(MainWindow* into)
 {
-    if (!into || QApplication::activeModalWidget())
+    if (!into || refusedWhileAnswerWaits(into, QStringLiteral("Merge All Windows")))
         return;
     KrelWindowController* selected = into->selectedWindow();
     for (MainWindow* window : mainWindows()) {

@@ -256,9 +256,9 @@ TEST_F(DirectRemoteCommandsTest, ClosingATabWhileItsPushRunsAsksFirst)
     EXPECT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
 }
 
-// The question follows the work: once the push it names has ended, nothing is left to stop and
-// the tab closes as asked.
-TEST_F(DirectRemoteCommandsTest, TheCloseQuestionGoesOnceTheWorkItNamesHasEnded)
+// The question follows the work, and only its answer closes: once the push it names has ended it
+// says so and waits; Close Tab then closes.
+TEST_F(DirectRemoteCommandsTest, TheCloseQuestionSaysTheWorkItNamesHasEndedAndWaits)
 {
     HeldPush held;
     ASSERT_TRUE(startHeldPush(held));
@@ -268,12 +268,19 @@ TEST_F(DirectRemoteCommandsTest, TheCloseQuestionGoesOnceTheWorkItNamesHasEnded)
     ASSERT_TRUE(alert);
     push->monitor()->cancel();
     ASSERT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }));
-    EXPECT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+    // Stopped by the user, it ended; it did not run on.
+    ASSERT_TRUE(waitFor([&] { return alert && alert->text().startsWith(push->name()) && !alert->text().contains("still running"); }))
+        << (alert ? alert->text().toStdString() : "no question");
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(tab);
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Close Tab")
+            QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !tab; }));
 }
 
 // A push the server refused while the quit question waited quit the application with it: the
-// failure went unseen. The question goes, and the user stays with the error.
+// failure went unseen. The question says it failed and waits; the user stays with the error.
 TEST_F(DirectRemoteCommandsTest, APushThatFailsWhileTheQuitQuestionWaitsKeepsTheApplicationWithItsError)
 {
     HeldPush held;
@@ -292,7 +299,10 @@ TEST_F(DirectRemoteCommandsTest, APushThatFailsWhileTheQuitQuestionWaitsKeepsThe
             }
             return false;
         }
-        return (!alert || !alert->isVisible()) && errorSheetCount(controller) > 0;
+        if (!alert || alert->text() != held.push->name() + " failed." || errorSheetCount(controller) == 0)
+            return false;
+        QTest::keyClick(alert->focusWidget() ? alert->focusWidget() : alert.data(), Qt::Key_Escape); // Cancel
+        return true;
     });
     EXPECT_EQ(quit, 2) << (quit == 0 ? "the application quit" : "no error shown");
     ASSERT_TRUE(held.tab);

@@ -1,3 +1,4 @@
+#include "HeldWork.h"
 #include "WindowTestSupport.h"
 #include "ui/GivenServices.h"
 
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -60,48 +63,16 @@ protected:
     {
         return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("com.Vastrimond.Krel/session.json"));
     }
+    // Opened in its window, the window active; null when it did not open.
+    KrelWindowController* openActive(const TestRepo& repo)
+    {
+        KrelWindowController* tab = open(repo.path());
+        if (!tab)
+            return nullptr;
+        tab->mainWindow()->activateWindow();
+        return QTest::qWaitForWindowActive(tab->mainWindow()) ? tab : nullptr;
+    }
     static QString canonical(const TestRepo& repo) { return QDir(QString::fromStdString(repo.path())).canonicalPath(); }
-
-    // "a.txt" staged, with a pre-commit hook that waits for `release`.
-    static void holdNextCommit(TestRepo& repo, const std::string& release)
-    {
-        repo.write(".git/hooks/pre-commit", "#!/bin/sh\nwhile [ ! -e '" + release + "' ]; do sleep 0.1; done\n");
-        QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        repo.write("a.txt", "two\n");
-        repo.git({"add", "a.txt"});
-    }
-    // Commits from the tab's commit view as the user does: the commit, held in its hook.
-    static std::shared_ptr<Job> startHeldCommit(KrelWindowController* tab)
-    {
-        RepositoryController* controller = tab->repositoryController();
-        controller->showCommitView(false);
-        auto* view = qobject_cast<CommitController*>(controller->commitView());
-        if (!view)
-            return nullptr;
-        QTest::mouseClick(view->messageTextView()->viewport(), Qt::LeftButton);
-        QTest::keyClicks(view->messageTextView(), QStringLiteral("held"));
-        if (!waitFor([&] { return view->commitButton()->isEnabled(); }))
-            return nullptr;
-        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
-        std::shared_ptr<Job> commit;
-        waitFor([&] {
-            const auto running = tab->jobQueue()->jobLogItems(
-                [](const Job& job) { return job.name() == QStringLiteral("Commit") && job.status() == Job::Status::running; });
-            commit = running.empty() ? nullptr : running.front();
-            return commit != nullptr;
-        });
-        return commit;
-    }
-
-    static QMessageBox* shownQuestion()
-    {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget);
-                box && box->objectName() == QStringLiteral("closeRunningTabAlert") && box->isVisible())
-                return box;
-        return nullptr;
-    }
 
     // Ctrl+Q in the active window, run as the application runs, until it quits.
     static void quitWithCtrlQ()
@@ -235,20 +206,20 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksTheOneQuestionAndTheNextStartBri
 
         // Cancel, the default, keeps everything; the same way then agreed to goes.
         way.take(window);
-        ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
-        QMessageBox* question = shownQuestion();
+        ASSERT_TRUE(waitFor([] { return shownLeavingQuestion() != nullptr; }));
+        QMessageBox* question = shownLeavingQuestion();
         EXPECT_EQ(question->text(), QStringLiteral("Commit in \u201c%1\u201d is still running.").arg(tabA->title()));
         ASSERT_TRUE(question->focusWidget());
         QTest::keyClick(question->focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([] { return !shownQuestion(); }));
+        ASSERT_TRUE(waitFor([] { return !shownLeavingQuestion(); }));
         QTest::qWait(50);
         EXPECT_EQ(layout(), before);
         EXPECT_EQ(manager().session.workspaces[manager().session.activeWorkspaceIndex].name, "Work");
 
         way.take(window);
-        ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
+        ASSERT_TRUE(waitFor([] { return shownLeavingQuestion() != nullptr; }));
         QAbstractButton* leave = nullptr;
-        for (QAbstractButton* button : shownQuestion()->buttons())
+        for (QAbstractButton* button : shownLeavingQuestion()->buttons())
             if (button->text() == QString::fromLatin1(way.leaveTitle))
                 leave = button;
         ASSERT_TRUE(leave);
@@ -257,7 +228,7 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksTheOneQuestionAndTheNextStartBri
         EXPECT_TRUE(waitFor([&] { return layout() == left || layout().empty(); }));
 
         // The commit goes on unseen and lands.
-        QFile(QString::fromStdString(release)).open(QIODevice::WriteOnly);
+        letGo(release);
         ASSERT_TRUE(waitFor([&] { return commit->status() == Job::Status::finished; }));
         EXPECT_EQ(a.git({"log", "-1", "--format=%s"}), "held\n");
 
@@ -342,7 +313,7 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingSaysWhatStoppingEachJobLeaves)
 
         QString informative;
         EXPECT_EQ(quitWithCtrlQAnswering(window, [&] {
-                      QMessageBox* question = shownQuestion();
+                      QMessageBox* question = shownLeavingQuestion();
                       if (!question)
                           return false;
                       informative = question->informativeText();
@@ -353,7 +324,7 @@ TEST_F(LeavingWhileWorkRunsTest, QuittingSaysWhatStoppingEachJobLeaves)
             << "the application quit";
         EXPECT_EQ(informative, QString::fromLatin1(said));
 
-        QFile(QString::fromStdString(release)).open(QIODevice::WriteOnly);
+        letGo(release);
         ASSERT_TRUE(waitFor([&] { return tab->jobQueue()->runningJobCount() == 0; }, 30000));
         manager().closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -415,7 +386,7 @@ TEST_F(LeavingWhileWorkRunsTest, TheQuitQuestionComesOverASheetOpenOnTheWindow)
     QWidget* questionParent = nullptr;
     bool answeredThere = false;
     EXPECT_EQ(quitWithCtrlQAnswering(sheet, [&] {
-                  QMessageBox* question = shownQuestion();
+                  QMessageBox* question = shownLeavingQuestion();
                   if (!question)
                       return false;
                   questionParent = question->parentWidget();
@@ -428,10 +399,10 @@ TEST_F(LeavingWhileWorkRunsTest, TheQuitQuestionComesOverASheetOpenOnTheWindow)
         << "the application quit";
     EXPECT_EQ(questionParent, sheet);
     EXPECT_TRUE(answeredThere);
-    EXPECT_TRUE(waitFor([] { return !shownQuestion(); }));
+    EXPECT_TRUE(waitFor([] { return !shownLeavingQuestion(); }));
     EXPECT_TRUE(sheet->isVisible());
 
-    QFile(QString::fromStdString(release)).open(QIODevice::WriteOnly);
+    letGo(release);
     ASSERT_TRUE(waitFor([&] { return tab->jobQueue()->runningJobCount() == 0; }, 30000));
     manager().closeAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -484,6 +455,18 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCa
                  texts << field->text();
              return texts.join(u'|');
          }},
+        {"Create Tag with only its message typed",
+         [](MainWindow* window) -> KrelSheetController* {
+             chooseRepositoryItem(window, QStringLiteral("Create Tag\u2026"));
+             KrelSheetController* sheet = shownSheetOn(window);
+             auto* message = sheet ? sheet->findChild<QPlainTextEdit*>() : nullptr;
+             if (!message)
+                 return nullptr;
+             QTest::mouseClick(message->viewport(), Qt::LeftButton);
+             QTest::keyClicks(message, QStringLiteral("Release notes"));
+             return sheet;
+         },
+         [](KrelSheetController* sheet) { return sheet->findChild<QPlainTextEdit*>()->toPlainText(); }},
         {"Configure Workspaces with a workspace added",
          [](MainWindow* window) -> KrelSheetController* {
              window->windowAction(QStringLiteral("showConfigureWorkspacesSheet"))->trigger();
@@ -566,7 +549,7 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCa
             QString question;
             if (!way.take) {
                 EXPECT_EQ(quitWithCtrlQAnswering(windowB, [&] {
-                              QMessageBox* shown = shownQuestion();
+                              QMessageBox* shown = shownLeavingQuestion();
                               if (!shown)
                                   return false;
                               question = shown->text();
@@ -578,8 +561,8 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCa
             } else {
                 way.take(sheet, windowB);
                 if (way.leaveTitle) {
-                    ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
-                    QMessageBox* shown = shownQuestion();
+                    ASSERT_TRUE(waitFor([] { return shownLeavingQuestion() != nullptr; }));
+                    QMessageBox* shown = shownLeavingQuestion();
                     question = shown->text();
                     bool offersLeave = false;
                     for (QAbstractButton* button : shown->buttons())
@@ -588,7 +571,7 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCa
                     QTest::keyClick(shown->focusWidget(), Qt::Key_Return); // Cancel, the default
                 }
             }
-            EXPECT_TRUE(waitFor([] { return !shownQuestion(); }));
+            EXPECT_TRUE(waitFor([] { return !shownLeavingQuestion(); }));
             if (way.leaveTitle) {
                 EXPECT_EQ(question, asked);
             }
@@ -602,8 +585,8 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCa
             // Agreed to, Ctrl+W closes the tab with its sheet.
             if (QString::fromLatin1(way.name) == QStringLiteral("Ctrl+W on the sheet")) {
                 way.take(kept, windowB);
-                ASSERT_TRUE(waitFor([] { return shownQuestion() != nullptr; }));
-                for (QAbstractButton* button : shownQuestion()->buttons())
+                ASSERT_TRUE(waitFor([] { return shownLeavingQuestion() != nullptr; }));
+                for (QAbstractButton* button : shownLeavingQuestion()->buttons())
                     if (button->text() == QString::fromLatin1(way.leaveTitle)) {
                         QTest::mouseClick(button, Qt::LeftButton);
                         break;
@@ -615,4 +598,258 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCa
             manager().closeAllWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+}
+
+namespace {
+
+QAbstractButton* buttonTitled(QMessageBox* box, const QString& title)
+{
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+// Only the answer takes the step: the work that ends while the question is open is said to have
+// ended, and the question waits; Cancel then keeps everything.
+TEST_F(LeavingWhileWorkRunsTest, TheQuestionWaitsForItsAnswerWhenTheWorkEnds)
+{
+    const struct {
+        const char* name;
+        bool quits;
+        std::function<void(MainWindow*)> take;
+    } ways[] = {
+        {"Ctrl+Q", true, nullptr},
+        {"the toolbar's workspaces menu", false, [](MainWindow* window) { chooseWorkspace(window, QStringLiteral("Home")); }},
+        {"Ctrl+W", false, [](MainWindow* window) { QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Session session = saved_;
+        session.workspaces = {Workspace{"Home", {}, -1}, Workspace{"Work", {}, -1}};
+        session.activeWorkspaceIndex = 1;
+        manager().session = session;
+        HeldCommitRepo held;
+        TestRepo& repo = held.repo;
+        const std::string& release = held.release;
+        KrelWindowController* tab = openActive(repo);
+        ASSERT_TRUE(tab);
+        MainWindow* window = tab->mainWindow();
+        const std::shared_ptr<Job> commit = startHeldCommit(tab);
+        ASSERT_TRUE(commit);
+        const std::vector<QStringList> before = layout();
+
+        // The commit lands while the question is open; the question says so and stays.
+        QString said;
+        const auto waitThenCancel = [&] {
+            QMessageBox* question = shownLeavingQuestion();
+            if (!question)
+                return false;
+            letGo(release);
+            if (commit->status() != Job::Status::finished || question->text() != QStringLiteral("Commit in \u201c%1\u201d has ended.").arg(tab->title()))
+                return false;
+            said = question->informativeText();
+            QTest::keyClick(question->focusWidget(), Qt::Key_Return); // Cancel, the default
+            return true;
+        };
+        if (way.quits) {
+            EXPECT_EQ(quitWithCtrlQAnswering(window, waitThenCancel), 2) << "the application quit by itself";
+        } else {
+            way.take(window);
+            EXPECT_TRUE(waitFor(waitThenCancel)) << "the question went by itself";
+        }
+        EXPECT_EQ(said, QStringLiteral("Nothing is running any more."));
+        EXPECT_TRUE(waitFor([] { return !shownLeavingQuestion(); }));
+        EXPECT_EQ(layout(), before);
+        EXPECT_EQ(manager().session.workspaces[manager().session.activeWorkspaceIndex].name, "Work");
+        EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "held\n");
+        manager().closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Quitting stops every job of the application: the push of a window closed before is named too,
+// and Cancel lets it land.
+TEST_F(LeavingWhileWorkRunsTest, QuittingNamesThePushOfAWindowClosedBefore)
+{
+    TestRepo remote(TestRepo::Kind::Bare);
+    TestRepo seed;
+    seed.commitFile("a.txt", "one\n", "first");
+    seed.git({"push", "-q", remote.path(), "HEAD:refs/heads/main"});
+    const TempDir folder;
+    runProgram({"git", "clone", "-q", "-b", "main", remote.path(), folder.file("clone")}, folder.path());
+    TestRepo clone = TestRepo::at(folder.file("clone"));
+    clone.commitFile("b.txt", "two\n", "second");
+    const std::string release = folder.path() + "/release";
+    const LetGoAtEnd atEnd{release};
+    holdTransfers(clone, release);
+    TestRepo other;
+    other.commitFile("a.txt", "one\n", "first");
+    KrelWindowController* pushing = open(clone.path());
+    ASSERT_TRUE(pushing);
+    MainWindow* closed = pushing->mainWindow();
+    ASSERT_TRUE(manager().openNewWindow());
+    KrelWindowController* staying = open(other.path());
+    ASSERT_TRUE(staying);
+    ASSERT_NE(staying->mainWindow(), closed);
+    closed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(closed));
+    chooseRepositoryItem(closed, QStringLiteral("Push"));
+    std::shared_ptr<Job> push;
+    ASSERT_TRUE(waitFor([&] {
+        const auto running = pushing->jobQueue()->jobLogItems(
+            [](const Job& job) { return job.name().startsWith(QStringLiteral("Push")) && job.status() == Job::Status::running; });
+        push = running.empty() ? nullptr : running.front();
+        return push != nullptr;
+    }));
+    closed->close();
+    ASSERT_TRUE(waitFor([] { return shownLeavingQuestion() != nullptr; }));
+    QTest::mouseClick(buttonTitled(shownLeavingQuestion(), QStringLiteral("Close Window")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+
+    MainWindow* window = staying->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QString asked;
+    EXPECT_EQ(quitWithCtrlQAnswering(window, [&] {
+                  QMessageBox* question = shownLeavingQuestion();
+                  if (!question)
+                      return false;
+                  asked = question->text();
+                  QTest::keyClick(question->focusWidget(), Qt::Key_Return); // Cancel, the default
+                  return true;
+              }),
+              2)
+        << "the application quit";
+    EXPECT_TRUE(asked.contains(QRegularExpression("^Push 'main' in \u201c[^\u201d]+\u201d is still running\\.$"))) << asked.toStdString();
+
+    letGo(release);
+    ASSERT_TRUE(waitFor([&] { return push->status() == Job::Status::finished; }, 30000));
+    EXPECT_EQ(remote.git({"rev-parse", "main"}), clone.git({"rev-parse", "HEAD"}));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The message a commit was started with outlives a quit that stops the commit: the next start
+// shows it again.
+TEST_F(LeavingWhileWorkRunsTest, QuittingWhileACommitRunsKeepsItsMessage)
+{
+    HeldCommitRepo held;
+    TestRepo& repo = held.repo;
+    const std::string& release = held.release;
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
+    MainWindow* window = tab->mainWindow();
+    const QString message = QStringLiteral("Typed for the stopped commit");
+    // From the message, where the keys stay: no move of the keys saves it on the way.
+    const std::shared_ptr<Job> commit = startHeldCommit(tab, message, CommitBy::ctrlReturn);
+    ASSERT_TRUE(commit);
+
+    EXPECT_EQ(quitWithCtrlQAnswering(window, [] {
+                  QMessageBox* question = shownLeavingQuestion();
+                  if (!question)
+                      return false;
+                  QTest::mouseClick(buttonTitled(question, QStringLiteral("Quit")), Qt::LeftButton);
+                  return true;
+              }),
+              0);
+    QFile settings(QString::fromStdString(repo.file(".git/krel-settings")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(settings.readAll()).object().value("draftMessage").toString(), message);
+
+    launch();
+    KrelWindowController* again = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (again = tabShowing(repo.path())) && again->repositoryController(); }));
+    again->repositoryController()->showCommitView(false);
+    auto* shown = qobject_cast<CommitController*>(again->repositoryController()->commitView());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(waitFor([&] { return shown->commitMessage() == message; })) << shown->commitMessage().toStdString();
+
+    // In the test the stopped commit still runs in this process: let it end before the windows go.
+    letGo(release);
+    ASSERT_TRUE(waitFor([&] { return commit->status() == Job::Status::finished; }));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A second way out taken while the question is open brings that question forward instead of
+// stacking another on it.
+TEST_F(LeavingWhileWorkRunsTest, CtrlQWhileTheCloseQuestionIsOpenAsksNothingMore)
+{
+    HeldCommitRepo held;
+    TestRepo& repo = held.repo;
+    const std::string& release = held.release;
+    KrelWindowController* tab = openActive(repo);
+    ASSERT_TRUE(tab);
+    MainWindow* window = tab->mainWindow();
+    ASSERT_TRUE(startHeldCommit(tab));
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([] { return shownLeavingQuestion() != nullptr; }));
+    QMessageBox* closeQuestion = shownLeavingQuestion();
+
+    int shown = 0;
+    EXPECT_EQ(quitWithCtrlQAnswering(closeQuestion->focusWidget(), [&] {
+                  shown = 0;
+                  for (QWidget* widget : QApplication::allWidgets())
+                      if (widget->objectName() == QStringLiteral("closeRunningTabAlert") && widget->isVisible())
+                          ++shown;
+                  QTest::keyClick(closeQuestion->focusWidget(), Qt::Key_Return); // Cancel, the default
+                  return true;
+              }),
+              2)
+        << "the application quit";
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(waitFor([] { return !shownLeavingQuestion(); }));
+    EXPECT_EQ(layout(), std::vector<QStringList>{{canonical(repo)}});
+
+    letGo(release);
+    ASSERT_TRUE(waitFor([&] { return tab->jobQueue()->runningJobCount() == 0; }, 30000));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Tabs do not move while a sheet of another window waits for its answer: Merge All Windows says
+// so, and merges once the sheet is answered.
+TEST_F(LeavingWhileWorkRunsTest, MergeAllWindowsSaysItWaitsForASheetOfAnotherWindow)
+{
+    TestRepo a, b;
+    for (TestRepo* repo : {&a, &b})
+        repo->commitFile("a.txt", "one\n", "first");
+    KrelWindowController* tabA = open(a.path());
+    ASSERT_TRUE(tabA);
+    MainWindow* windowA = tabA->mainWindow();
+    ASSERT_TRUE(manager().openNewWindow());
+    KrelWindowController* tabB = open(b.path());
+    ASSERT_TRUE(tabB);
+    MainWindow* windowB = tabB->mainWindow();
+    windowA->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windowA));
+    QTest::keyClick(windowA, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
+    KrelSheetController* sheet = shownSheetOn(windowA);
+    ASSERT_TRUE(sheet);
+    windowB->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windowB));
+    const std::vector<QStringList> before = layout();
+
+    windowMenuItem(windowB, QStringLiteral("Merge All Windows"))->trigger();
+    QMessageBox* said = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        said = windowB->findChild<QMessageBox*>(QStringLiteral("answerFirstAlert"));
+        return said && said->isVisible();
+    }));
+    EXPECT_EQ(said->text(), QStringLiteral("Merge All Windows waits for an answer."));
+    EXPECT_EQ(said->informativeText(),
+              QStringLiteral("\u201c%1\u201d is open in another window: answer it first.").arg(sheet->windowTitle()));
+    EXPECT_EQ(layout(), before);
+    QTest::keyClick(said->focusWidget() ? said->focusWidget() : said, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !windowB->findChild<QMessageBox*>(QStringLiteral("answerFirstAlert")); }));
+
+    sheet->cancelButton->click();
+    ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    windowMenuItem(windowB, QStringLiteral("Merge All Windows"))->trigger();
+    EXPECT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    manager().closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

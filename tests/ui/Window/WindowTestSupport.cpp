@@ -48,7 +48,7 @@ WindowManager& testWindows()
 int quitWithCtrlQAnswering(QWidget* widget, const std::function<bool()>& answer)
 {
     QPointer<QWidget> target(widget);
-    QTimer::singleShot(0, widget, [target] {
+    return takeInTheLoopAnswering([target] {
         if (!target)
             return;
         QTest::keyPress(target, Qt::Key_Q, Qt::ControlModifier);
@@ -60,7 +60,12 @@ int quitWithCtrlQAnswering(QWidget* widget, const std::function<bool()>& answer)
             return;
         QTest::keyRelease(receiver, Qt::Key_Q);
         QTest::keyRelease(receiver, Qt::Key_Control);
-    });
+    }, answer);
+}
+
+int takeInTheLoopAnswering(const std::function<void()>& take, const std::function<bool()>& answer)
+{
+    QTimer::singleShot(0, qApp, take);
     bool answered = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

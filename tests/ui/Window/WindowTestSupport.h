@@ -30,6 +30,8 @@ krel::WindowManager& testWindows();
 // that loop until it answers the question the quit raised (true). The loop's code: 0 when the
 // application quit, 2 when it still ran once the answer was given, 1 on the deadline.
 int quitWithCtrlQAnswering(QWidget* widget, const std::function<bool()>& answer);
+// The same for any step: `take` runs inside the application's loop, then `answer` is polled.
+int takeInTheLoopAnswering(const std::function<void()>& take, const std::function<bool()>& answer);
 
 class WindowTest : public ::testing::Test {
 protected:
