@@ -299,7 +299,7 @@ TEST_F(DirectRemoteCommandsTest, APushThatFailsWhileTheQuitQuestionWaitsKeepsThe
             }
             return false;
         }
-        if (!alert || alert->text() != held.push->name() + " failed." || errorSheetCount(controller) == 0)
+        if (!alert || alert->text() != QStringLiteral("%1 in \u201c%2\u201d failed.").arg(held.push->name(), held.tab->title()) || errorSheetCount(controller) == 0)
             return false;
         QTest::keyClick(alert->focusWidget() ? alert->focusWidget() : alert.data(), Qt::Key_Escape); // Cancel
         return true;
