@@ -37,8 +37,9 @@ void RemoteSheet::runWhileShown(const GitModulePtr& module, CommandSupport::JobR
         return;
     }
     // Decided on the job's thread, where git may be asked; read once the job has ended. A server
-    // that could not be reached or turned the credentials down refused no choice of the sheet: the
-    // error window says so and offers what mends it.
+    // that could not be reached or turned the credentials down refused no choice of the sheet, and
+    // a refusal the error window has a repair for (Force Fetch over a clashing tag) is its to
+    // show: the error window says so and offers what mends it.
     auto refused = std::make_shared<bool>(false);
     request.work = [work = std::move(request.work), module, refused](const std::shared_ptr<JobMonitor>& monitor) {
         const auto unchanged = repositoryUnchangedSince(module);
@@ -49,7 +50,7 @@ void RemoteSheet::runWhileShown(const GitModulePtr& module, CommandSupport::JobR
     };
     request.completion = [self = QPointer(this), finish = std::move(request.completion), refused](
                              SheetHost* host, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
-        if (self && host && *refused) {
+        if (self && host && *refused && ErrorWindowController::repairTitle(outcome.error(), false).isEmpty()) {
             self->takeInputAgain(outcome.error());
             return;
         }
