@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace krel {
 
@@ -61,6 +62,10 @@ Sheets agreedToLose;
 
 QPointer<QMessageBox> openQuestion;
 
+// The repository each job asked about works on, as its tab names it; its folder's name once the
+// tab is gone.
+std::unordered_map<const Job*, QString> repositoryOf;
+
 RunningWork runningWork(const Scope& scope, bool leaveOutAgreed)
 {
     RunningWork work;
@@ -82,11 +87,14 @@ RunningWork runningWork(const Scope& scope, bool leaveOutAgreed)
              })) {
             if (leaveOutAgreed && holds(agreedToStop, job))
                 continue;
+            KrelWindowController* jobsTab = nullptr;
+            for (KrelWindowController* tab : scope.tabs)
+                if (tab && tab->jobQueue() == queue)
+                    jobsTab = tab;
             // The question goes to the tab of the first job, while it has one.
-            if (work.jobs.empty())
-                for (KrelWindowController* tab : scope.tabs)
-                    if (tab && tab->jobQueue() == queue)
-                        work.asking = tab;
+            if (work.jobs.empty() && jobsTab)
+                work.asking = jobsTab;
+            repositoryOf[job.get()] = jobsTab ? jobsTab->title() : QFileInfo(job->repository()).fileName();
             work.jobs.push_back(job);
         }
     for (KrelWindowController* tab : scope.tabs)
@@ -101,7 +109,8 @@ QString names(const Jobs& jobs)
 {
     QStringList named;
     for (const auto& job : jobs) {
-        const QString repository = QFileInfo(job->repository()).fileName();
+        const auto found = repositoryOf.find(job.get());
+        const QString repository = found != repositoryOf.end() ? found->second : QFileInfo(job->repository()).fileName();
         named << (repository.isEmpty() ? job->name() : QStringLiteral("%1 in \u201c%2\u201d").arg(job->name(), repository));
     }
     return named.join(QStringLiteral(", "));
