@@ -302,13 +302,17 @@ void BM_WorkTreeCheckoutDiscarding(benchmark::State& state)
         return;
     }
     const GitModule& tree = *module;
+    // What the checkout sheet asks before it discards.
+    const LossConfirmation::Assessment assessLoss = LossConfirmation::assessment(
+        module, {.kind = git::loss::StepKind::discardLocalChanges, .discardsUncommitted = true, .workTreeBecomes = branch->sha()},
+        {QStringLiteral("Discarding"), QStringLiteral("Discard Changes and Continue")});
     double alert = 0;
     timeBesideGit(state, *tab,
                   {[&] { changeFiles(tree, 30004); },
                    [&] {
                        QElapsedTimer timer;
                        timer.start();
-                       const bool described = LossConfirmation::describeUncommittedChanges(tree, branch->sha()).ok();
+                       const bool described = assessLoss().ok();
                        alert += double(timer.elapsed());
                        return described && git::checkout::branch(tree, *branch, true, std::make_shared<JobMonitor>()).ok();
                    },
