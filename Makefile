@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench install deb asan fuzz tsan clean
+.PHONY: all deps configure build run test bench bench-build install deb asan fuzz tsan clean
 
 all: build
 
@@ -26,9 +26,12 @@ run: build
 test: build
 	scripts/run-tests $(BUILD)
 
-bench: configure
+# Every benchmark program compiled, none run; in the same build, so that what the tests built is reused.
+bench-build: configure
 	cmake -S . -B $(BUILD) -DKREL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+bench: bench-build
 	bench/run $(BUILD)
 
 # To /usr/local unless PREFIX says otherwise; DESTDIR stages it for a package.

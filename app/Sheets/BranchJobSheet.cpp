@@ -66,6 +66,9 @@ void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const KrelSheetRes
 
 void BranchJobSheet::resumeInput(const std::optional<QString>& reason)
 {
+    // What the job had left to do after refusing cannot hold the sheet: Cancel closes it at once.
+    jobRunning_ = false;
+    cancelableJob_.reset();
     longOperationInProgress = false;
     setControlsEnabled(true, contentView());
     cancelButton->setEnabled(true);
@@ -303,11 +306,14 @@ void BranchJobSheet::queueJob(const QString& name, uint8_t flags, bool cancelabl
         return;
     }
     jobRunning_ = true;
-    auto job = std::make_shared<Job>(name, flags, [action = std::move(action), handle = handle()](
+    const unsigned run = ++jobRuns_;
+    auto job = std::make_shared<Job>(name, flags, [action = std::move(action), handle = handle(), run](
                                                       const std::shared_ptr<JobMonitor>& monitor) {
         action(handle, monitor);
-        // A job may leave its sheet open, for Cancel.
-        handle.post([](BranchJobSheet& sheet) {
+        // A job may leave its sheet open, for Cancel; a later submit's job is not this one's to end.
+        handle.post([run](BranchJobSheet& sheet) {
+            if (sheet.jobRuns_ != run)
+                return;
             sheet.jobRunning_ = false;
             sheet.cancelableJob_.reset();
         });

@@ -124,6 +124,7 @@ private:
 
     bool appeared_ = false;
     bool jobRunning_ = false;
+    unsigned jobRuns_ = 0;
     std::weak_ptr<JobMonitor> cancelableJob_;
     QPointer<ReferencesOnDisk> referencesOnDisk_;
     QPointer<QLineEdit> checkedNameField_;

@@ -21,7 +21,7 @@
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Git/Commands/Loss/StepLoss.h"
+#include "Sheets/LossConfirmation.h"
 
 #include <QElapsedTimer>
 
@@ -302,16 +302,17 @@ void BM_WorkTreeCheckoutDiscarding(benchmark::State& state)
         return;
     }
     const GitModule& tree = *module;
+    // What the checkout sheet asks before it discards.
+    const LossConfirmation::Assessment assessLoss = LossConfirmation::assessment(
+        module, {.kind = git::loss::StepKind::discardLocalChanges, .discardsUncommitted = true, .workTreeBecomes = branch->sha()},
+        {QStringLiteral("Discarding"), QStringLiteral("Discard Changes and Continue")});
     double alert = 0;
     timeBesideGit(state, *tab,
                   {[&] { changeFiles(tree, 30004); },
                    [&] {
                        QElapsedTimer timer;
                        timer.start();
-                       const bool described = git::loss::of(tree, {.kind = git::loss::StepKind::discardLocalChanges,
-                                                                 .discardsUncommitted = true,
-                                                                 .workTreeBecomes = branch->sha()})
-                                                  .ok();
+                       const bool described = assessLoss().ok();
                        alert += double(timer.elapsed());
                        return described && git::checkout::branch(tree, *branch, true, std::make_shared<JobMonitor>()).ok();
                    },

@@ -3,11 +3,14 @@
 #include "support/FixtureCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 extern char** environ;
 
@@ -40,6 +43,68 @@ bool namesATestFolder(std::string_view text)
 {
     return text.find(testFolderPrefix) != std::string_view::npos;
 }
+
+// git's command word, when only `-c` settings come before it (no other folder or repository).
+std::string_view commandOf(const std::vector<std::string>& args)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-c")
+            ++i;
+        else
+            return args[i].starts_with('-') ? std::string_view() : std::string_view(args[i]);
+    }
+    return {};
+}
+
+// The work tree's index file: in its `.git` folder, or where its `.git` file points; none when bare.
+std::filesystem::path indexOf(const std::filesystem::path& workTree)
+{
+    const std::filesystem::path dotGit = workTree / ".git";
+    if (std::filesystem::is_directory(dotGit))
+        return dotGit / "index";
+    std::ifstream in(dotGit);
+    std::string line;
+    if (!std::getline(in, line) || !line.starts_with("gitdir: "))
+        return {};
+    const std::filesystem::path gitDir(line.substr(8));
+    return (gitDir.is_absolute() ? gitDir : workTree / gitDir) / "index";
+}
+
+// A test's own git leaves the repository's index lock alone: the application may be changing the
+// index that moment, and its git would fail on the lock. git status refreshes the index only while
+// optional locks are allowed; git diff refreshes it whatever they say, so it reads a copy.
+class IndexLeftAlone {
+public:
+    IndexLeftAlone(const std::filesystem::path& workTree, const std::vector<std::string>& args,
+                   std::map<std::string, std::string>& env)
+    {
+        env.emplace("GIT_OPTIONAL_LOCKS", "0");
+        if (commandOf(args) != "diff" || std::find(args.begin(), args.end(), "--no-index") != args.end())
+            return;
+        const std::filesystem::path index = indexOf(workTree);
+        static std::atomic<unsigned> copies = 0;
+        const std::filesystem::path copy = std::filesystem::temp_directory_path()
+            / ("krel-test-index-" + std::to_string(getpid()) + "-" + std::to_string(copies++));
+        std::error_code failed;
+        if (index.empty() || !std::filesystem::copy_file(index, copy, failed))
+            return;
+        copy_ = copy;
+        env["GIT_INDEX_FILE"] = copy.string();
+    }
+    ~IndexLeftAlone()
+    {
+        std::error_code ignored;
+        if (!copy_.empty()) {
+            std::filesystem::remove(copy_, ignored);
+            std::filesystem::remove(copy_.string() + ".lock", ignored);
+        }
+    }
+    IndexLeftAlone(const IndexLeftAlone&) = delete;
+    IndexLeftAlone& operator=(const IndexLeftAlone&) = delete;
+
+private:
+    std::filesystem::path copy_;
+};
 
 } // namespace
 
@@ -136,7 +201,9 @@ RunResult RepoScript::perform(const Step& step) const
     case Step::Kind::Git: {
         std::vector<std::string> argv {"git"};
         argv.insert(argv.end(), step.args.begin(), step.args.end());
-        return runProgram(argv, folder_, step.data, step.env);
+        std::map<std::string, std::string> env = step.env;
+        const IndexLeftAlone leftAlone(folder, step.args, env);
+        return runProgram(argv, folder_, step.data, env);
     }
     case Step::Kind::Write:
         writeFile((folder / step.args[0]).string(), step.data);

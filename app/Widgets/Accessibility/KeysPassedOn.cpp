@@ -24,6 +24,8 @@ protected:
             return keyOnNoControl(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched))
             closeIfBlocked(static_cast<QMenu*>(watched));
+        if (event->type() == QEvent::Show && watched->isWidgetType() && isKeyWindow(static_cast<QWidget*>(watched)))
+            ++windowsShown();
         if (event->type() == QEvent::Hide && watched->isWidgetType())
             windowClosed(static_cast<QWidget*>(watched));
         if (event->type() != QEvent::FocusOut || !watched->isWidgetType())
@@ -81,6 +83,17 @@ private:
             }
     }
 
+    static bool isKeyWindow(const QWidget* widget)
+    {
+        return widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip;
+    }
+
+    static unsigned& windowsShown()
+    {
+        static unsigned shown = 0;
+        return shown;
+    }
+
     static void giveToFirstControl(QWidget* window)
     {
         for (QWidget* control = window->nextInFocusChain(); control && control != window; control = control->nextInFocusChain())
@@ -100,15 +113,14 @@ public:
 private:
     // Without a window manager to pick one, no window would have the keys once a dialog closed: the
     // nearest shown window beneath gets them back, where they were in it. A window the user moved
-    // to keeps them.
+    // to keeps them, as does a window shown since: Qt may not know yet that it has them.
     static void windowClosed(QWidget* closed)
     {
-        if (!closed->isWindow() || !closed->parentWidget() || closed->windowType() == Qt::Popup
-            || closed->windowType() == Qt::ToolTip)
+        if (!isKeyWindow(closed) || !closed->parentWidget())
             return;
-        QTimer::singleShot(0, qApp, [beneath = QPointer<QWidget>(closed->parentWidget()->window())] {
+        QTimer::singleShot(0, qApp, [beneath = QPointer<QWidget>(closed->parentWidget()->window()), shown = windowsShown()] {
             QWidget* active = QApplication::activeWindow();
-            if (active && active->isVisible())
+            if ((active && active->isVisible()) || windowsShown() != shown)
                 return;
             for (QWidget* window = beneath; window; window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
                 if (window->isVisible()) {

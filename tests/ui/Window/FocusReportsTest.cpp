@@ -10,6 +10,7 @@
 #include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sheets/KrelSheetController.h"
 #include "Window/AppDelegate.h"
 #include "Window/WindowActions.h"
 #include "ui/AccessibleNames.h"
@@ -23,6 +24,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace krel::test {
 namespace {
@@ -142,6 +145,32 @@ TEST_F(FocusReportsTest, AWindowGivenTheKeysUnderAPopUpIsActiveOnceItCloses)
         << describeWidget(QApplication::activeWindow()).toStdString();
     EXPECT_TRUE(keysHeardIn(reports, front));
     EXPECT_EQ(reports.untrue().toStdString(), "");
+}
+
+// File › New Window the moment a sheet closes: the new window keeps the keys; the window beneath
+// the sheet does not take them back once the new one has asked for them.
+TEST_F(FocusReportsTest, AWindowOpenedAsASheetClosesKeepsTheKeys)
+{
+    MainWindow* beneath = openShown(first)->mainWindow();
+    beneath->actions()->action(QStringLiteral("showCloneSheet"))->trigger();
+    KrelSheetController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = beneath->findChild<KrelSheetController*>()) && sheet->isActiveWindow(); }));
+    QAction* newWindow = nullptr;
+    for (QAction* action : beneath->findChildren<QAction*>())
+        if (action->text() == QLatin1String("New Window"))
+            newWindow = action;
+    ASSERT_TRUE(newWindow);
+    const std::vector<MainWindow*> before = mainWindows();
+
+    // Both before the event loop turns, as when the desktop is slow to tell who has the keys.
+    QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet, Qt::Key_Escape);
+    newWindow->trigger();
+    MainWindow* opened = nullptr;
+    for (MainWindow* shown : mainWindows())
+        if (std::ranges::find(before, shown) == before.end())
+            opened = shown;
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(opened)) << describeWidget(QApplication::activeWindow()).toStdString();
 }
 
 // A jump is heard by the commit it lands on: the find bar's Return keeps the keys in the field
