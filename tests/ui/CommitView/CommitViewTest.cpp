@@ -920,6 +920,35 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
 }
 
+// git has no diff for a submodule whose only news is an untracked file: the pane names what
+// makes it a change rather than showing nothing.
+TEST_F(CommitViewTest, ASubmoduleWithOnlyUntrackedFilesNamesThemInItsPane)
+{
+    SubmoduledRepo fixture("lib");
+    TestRepo& repo = fixture.repo;
+    TestRepo sub = TestRepo::at(repo.file("lib"));
+    sub.write("new.txt", "untracked\n");
+    ASSERT_EQ(sub.git({"status", "--porcelain"}), "?? new.txt\n");
+    ASSERT_NE(repo.git({"status", "--porcelain=v2"}).find(" .M S..U "), std::string::npos);
+    ASSERT_EQ(repo.git({"diff", "--", "lib"}), "");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    activateWindowOf(view);
+    FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
+    SubmoduleDiffView* pane = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        unstaged->fileListController().select("lib");
+        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
+        return pane && pane->isVisible() && pane->uncommittedChangesLabel()->isVisible();
+    }));
+    EXPECT_EQ(pane->titleLabel()->text(), "Submodule 'lib' has untracked files");
+    EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "1 untracked file");
+    EXPECT_EQ(pane->uncommittedChangesLabel()->toolTip(), "1 untracked file:\nnew.txt");
+    EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
+}
+
 // A nested repository staged without .gitmodules shows the submodule page, not git's
 // "Subproject commit" text.
 TEST_F(CommitViewTest, ASubmoduleStagedWithoutGitmodulesShowsItsPage)
