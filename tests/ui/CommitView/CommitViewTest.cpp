@@ -920,33 +920,43 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
 }
 
-// git has no diff for a submodule whose only news is an untracked file: the pane names what
-// makes it a change rather than showing nothing.
+// git has no diff for a submodule whose only news is an untracked file, and does not mark a moved
+// one "-dirty" for it: the pane names the files either way.
 TEST_F(CommitViewTest, ASubmoduleWithOnlyUntrackedFilesNamesThemInItsPane)
 {
-    SubmoduledRepo fixture("lib");
-    TestRepo& repo = fixture.repo;
-    TestRepo sub = TestRepo::at(repo.file("lib"));
-    sub.write("new.txt", "untracked\n");
-    ASSERT_EQ(sub.git({"status", "--porcelain"}), "?? new.txt\n");
-    ASSERT_NE(repo.git({"status", "--porcelain=v2"}).find(" .M S..U "), std::string::npos);
-    ASSERT_EQ(repo.git({"diff", "--", "lib"}), "");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    CommitController* view = commitViewOf(controller);
-    ASSERT_TRUE(view);
-    activateWindowOf(view);
-    FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
-    SubmoduleDiffView* pane = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        unstaged->fileListController().select("lib");
-        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
-        return pane && pane->isVisible() && pane->uncommittedChangesLabel()->isVisible();
-    }));
-    EXPECT_EQ(pane->titleLabel()->text(), "Submodule 'lib' has untracked files");
-    EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "1 untracked file");
-    EXPECT_EQ(pane->uncommittedChangesLabel()->toolTip(), "1 untracked file:\nnew.txt");
-    EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
+    struct Case {
+        int moves;
+        const char* title;
+    };
+    for (const Case& c : {Case{0, "Submodule 'lib' has untracked files"}, Case{2, "Submodule 'lib' changed"}}) {
+        SubmoduledRepo fixture("lib");
+        if (c.moves > 0)
+            fixture.moveSubmodule(c.moves);
+        TestRepo& repo = fixture.repo;
+        TestRepo sub = TestRepo::at(repo.file("lib"));
+        sub.write("new.txt", "untracked\n");
+        ASSERT_EQ(sub.git({"status", "--porcelain"}), "?? new.txt\n") << c.title;
+        ASSERT_NE(repo.git({"status", "--porcelain=v2"}).find(c.moves > 0 ? " .M SC.U " : " .M S..U "),
+                  std::string::npos)
+            << c.title;
+        ASSERT_EQ(repo.git({"diff", "--", "lib"}).find("-dirty"), std::string::npos) << c.title;
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view);
+        activateWindowOf(view);
+        FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
+        SubmoduleDiffView* pane = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            unstaged->fileListController().select("lib");
+            pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
+            return pane && pane->isVisible() && pane->uncommittedChangesLabel()->isVisible();
+        })) << c.title;
+        EXPECT_EQ(pane->titleLabel()->text(), c.title);
+        EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "1 untracked file") << c.title;
+        EXPECT_EQ(pane->uncommittedChangesLabel()->toolTip(), "1 untracked file:\nnew.txt") << c.title;
+        EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden()) << c.title;
+    }
 }
 
 // A nested repository staged without .gitmodules shows the submodule page, not git's

@@ -93,11 +93,6 @@ SubmoduleDiffLoader::Result SubmoduleDiffLoader::loadSubmoduleDiffContent(const 
     const bool onlyUntracked = !sub && isWorkTreeChange(changedFile);
     if (!commitOrNone(src.value()) && !commitOrNone(dst.value()) && !onlyUntracked)
         return parseError("Cannot find chunk ranges in submodule diff");
-    bool dirty = onlyUntracked;
-    if (sub && !sub->added.isEmpty()) {
-        const QString& line = diff.lines[sub->added.start];
-        dirty = (line.endsWith(u'\n') ? QStringView(line).chopped(1) : QStringView(line)).endsWith(u"-dirty");
-    }
     const auto submodule = openSubmodule(gitModule, changedFile);
     if (monitor.isCanceled())
         return ResultError(ResultError::Kind::canceled);
@@ -112,6 +107,9 @@ SubmoduleDiffLoader::Result SubmoduleDiffLoader::loadSubmoduleDiffContent(const 
             return head.error();
         checkedOut = head.value();
     }
+    // git marks a submodule "-dirty" for changed tracked files only: its files are asked for at
+    // every work tree change, so that untracked ones are named too.
+    const bool dirty = isWorkTreeChange(changedFile);
     auto result = onlyUntracked ? content(submodule.value(), changedFile, checkedOut, checkedOut, dirty)
                                 : content(submodule.value(), changedFile, src.value(), dst.value(), dirty);
     if (monitor.isCanceled())
