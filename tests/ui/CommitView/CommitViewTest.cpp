@@ -58,6 +58,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 
 namespace krel::test {
 namespace {
@@ -119,6 +120,20 @@ protected:
             return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
         });
         return shown ? placeholder : nullptr;
+    }
+
+    // Selects `path` in `list` until the diff pane shows the submodule page and `ready` holds for
+    // it; none when that never comes.
+    static SubmoduleDiffView* submodulePageOf(CommitController* view, FileListView* list, const QString& path,
+                                              const std::function<bool(SubmoduleDiffView*)>& ready)
+    {
+        SubmoduleDiffView* page = nullptr;
+        const bool shown = waitFor([&] {
+            list->fileListController().select(path);
+            page = view->commitDiffView()->findChild<SubmoduleDiffView*>();
+            return page && page->isVisible() && ready(page);
+        });
+        return shown ? page : nullptr;
     }
 
     // "a.txt" committed, then changed and staged, with `script` as its pre-commit hook.
@@ -898,12 +913,8 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     ASSERT_TRUE(view);
     activateWindowOf(view);
     FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
-    SubmoduleDiffView* pane = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        unstaged->fileListController().select("lib");
-        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
-        return pane && pane->isVisible() && pane->content();
-    }));
+    SubmoduleDiffView* pane = submodulePageOf(view, unstaged, "lib", [](SubmoduleDiffView* page) { return page->content() != nullptr; });
+    ASSERT_TRUE(pane);
     QPushButton* update = pane->updateSubmoduleButton();
     ASSERT_TRUE(waitFor([&] { return update->isVisible(); }));
     EXPECT_EQ(update->visibleRegion().boundingRect(), update->rect());
@@ -911,11 +922,8 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     sub.write("lib.txt", "changed\n");
     sub.write("new.txt", "untracked\n");
     controller->refreshAll(true);
-    ASSERT_TRUE(waitFor([&] {
-        unstaged->fileListController().select("lib");
-        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
-        return pane && pane->uncommittedChangesLabel()->isVisible();
-    }));
+    pane = submodulePageOf(view, unstaged, "lib", [](SubmoduleDiffView* page) { return page->uncommittedChangesLabel()->isVisible(); });
+    ASSERT_TRUE(pane);
     EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "2 uncommitted files");
     EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
 }
@@ -945,13 +953,9 @@ TEST_F(CommitViewTest, ASubmoduleWithOnlyUntrackedFilesNamesThemInItsPane)
         CommitController* view = commitViewOf(controller);
         ASSERT_TRUE(view);
         activateWindowOf(view);
-        FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
-        SubmoduleDiffView* pane = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            unstaged->fileListController().select("lib");
-            pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
-            return pane && pane->isVisible() && pane->uncommittedChangesLabel()->isVisible();
-        })) << c.title;
+        SubmoduleDiffView* pane = submodulePageOf(view, view->stageFileViewController()->unstagedFileListView(),
+                                                  "lib", [](SubmoduleDiffView* page) { return page->uncommittedChangesLabel()->isVisible(); });
+        ASSERT_TRUE(pane) << c.title;
         EXPECT_EQ(pane->titleLabel()->text(), c.title);
         EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "1 untracked file") << c.title;
         EXPECT_EQ(pane->uncommittedChangesLabel()->toolTip(), "1 untracked file:\nnew.txt") << c.title;
@@ -975,13 +979,9 @@ TEST_F(CommitViewTest, ASubmoduleStagedWithoutGitmodulesShowsItsPage)
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     activateWindowOf(view);
-    FileListView* staged = view->stageFileViewController()->stagedFileListView();
-    SubmoduleDiffView* pane = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        staged->fileListController().select("lib");
-        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
-        return pane && pane->isVisible() && pane->content();
-    }));
+    SubmoduleDiffView* pane =
+        submodulePageOf(view, view->stageFileViewController()->stagedFileListView(), "lib", [](SubmoduleDiffView* page) { return page->content() != nullptr; });
+    ASSERT_TRUE(pane);
     EXPECT_EQ(pane->titleLabel()->text(), "Submodule 'lib' added");
 }
 
