@@ -45,6 +45,11 @@ void CommitFileDiffView::showDiff(const Result& result, bool loadLargeDiff)
         return;
     }
     const auto parsed = std::dynamic_pointer_cast<const ParsedDiffContent>(content);
+    if (parsed && !parsed->diff() && file.isSubmodule()) {
+        // Only untracked files inside it: git has no diff, its page names them.
+        startSubmoduleLoad(parsed, SubmoduleDiffView::Mode::localChanges);
+        return;
+    }
     if (!parsed || !parsed->diff()) {
         FileDiffView::showDiff(result, loadLargeDiff);
         return;

@@ -46,7 +46,10 @@ template <class Load>
 auto loadingDetails(std::shared_ptr<const ParsedDiffContent> content, Load load)
 {
     return [content = std::move(content), load](JobMonitor& monitor) {
-        return FileDiffView::asResult(load(*content->diff(), *content->gitModule(), content->changedFile(), monitor));
+        // git writes no diff for a submodule whose only news is untracked files.
+        const Diff none;
+        return FileDiffView::asResult(load(content->diff() ? *content->diff() : none, *content->gitModule(),
+                                           content->changedFile(), monitor));
     };
 }
 

@@ -77,15 +77,24 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
 
 SubmoduleDiffView::~SubmoduleDiffView() = default;
 
-QString SubmoduleDiffView::title(const QString& path, const std::optional<Sha>& src, const std::optional<Sha>& dst)
+namespace {
+
+// The last component of the folder's path, whatever characters the name holds.
+QString submoduleName(const QString& path)
 {
-    // The last component of the folder's path, whatever characters the name holds.
     QString trimmed = path;
     while (trimmed.endsWith(u'/'))
         trimmed.chop(1);
     const QString name = trimmed.section(u'/', -1);
+    return name.isEmpty() ? path : name;
+}
+
+} // namespace
+
+QString SubmoduleDiffView::title(const QString& path, const std::optional<Sha>& src, const std::optional<Sha>& dst)
+{
     const char* change = !src && dst ? "' added" : src && !dst ? "' deleted" : "' changed";
-    return "Submodule '" + (name.isEmpty() ? path : name) + QString::fromLatin1(change);
+    return "Submodule '" + submoduleName(path) + QString::fromLatin1(change);
 }
 
 QString SubmoduleDiffView::behindAheadText(int behind, int ahead)
@@ -105,15 +114,21 @@ void SubmoduleDiffView::show(const std::shared_ptr<const SubmoduleCommitsDiffCon
     const std::shared_ptr<krel::JobQueue> jobQueue = repositoryController_->document()->jobQueue();
     const SubmoduleDiffContent& details = content->details();
 
-    titleLabel_->setText(title(content->changedFile().path(), details.srcSha, details.dstSha));
-    behindAheadLabel_->setText(behindAheadText(details.behind, details.ahead));
+    const QString& path = content->changedFile().path();
     const qsizetype uncommitted = details.changedFilePaths.size();
+    // As git status says "untracked content": nothing tracked in it was modified.
+    const bool onlyUntracked = uncommitted > 0 && details.untrackedFilePaths.size() == uncommitted;
+    titleLabel_->setText(onlyUntracked && details.srcSha == details.dstSha
+                             ? "Submodule '" + submoduleName(path) + "' has untracked files"
+                             : title(path, details.srcSha, details.dstSha));
+    behindAheadLabel_->setText(behindAheadText(details.behind, details.ahead));
     if (uncommitted == 0) {
         uncommittedChangesLabel_->clear();
         uncommittedChangesLabel_->setToolTip({});
         uncommittedChangesLabel_->hide();
     } else {
-        const QString text = QString::number(uncommitted) + " uncommitted " + (uncommitted == 1 ? "file" : "files");
+        const QString text = QString::number(uncommitted) + (onlyUntracked ? " untracked " : " uncommitted ")
+            + (uncommitted == 1 ? "file" : "files");
         uncommittedChangesLabel_->setText(text);
         uncommittedChangesLabel_->setToolTip(text + ":\n" + details.changedFilePaths.join(u'\n'));
         uncommittedChangesLabel_->show();

@@ -39,8 +39,10 @@ struct SubmoduleDiffContent {
     // Commits only the old side has, then commits only the new side has.
     int behind = 0;
     int ahead = 0;
-    // The submodule's uncommitted tracked files, when asked for.
+    // The submodule's uncommitted files, untracked ones too, when asked for; then the untracked
+    // ones alone, which git's own diff leaves out.
     QStringList changedFilePaths = {};
+    QStringList untrackedFilePaths = {};
 };
 
 } // namespace krel

@@ -60,6 +60,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 
 namespace krel::test {
 namespace {
@@ -121,6 +122,20 @@ protected:
             return placeholder && placeholder->isVisible() && !placeholder->subtitleLabel()->text().isEmpty();
         });
         return shown ? placeholder : nullptr;
+    }
+
+    // Selects `path` in `list` until the diff pane shows the submodule page and `ready` holds for
+    // it; none when that never comes.
+    static SubmoduleDiffView* submodulePageOf(CommitController* view, FileListView* list, const QString& path,
+                                              const std::function<bool(SubmoduleDiffView*)>& ready)
+    {
+        SubmoduleDiffView* page = nullptr;
+        const bool shown = waitFor([&] {
+            list->fileListController().select(path);
+            page = view->commitDiffView()->findChild<SubmoduleDiffView*>();
+            return page && page->isVisible() && ready(page);
+        });
+        return shown ? page : nullptr;
     }
 
     // "a.txt" committed, then changed and staged, with `script` as its pre-commit hook.
@@ -922,12 +937,8 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     ASSERT_TRUE(view);
     activateWindowOf(view);
     FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
-    SubmoduleDiffView* pane = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        unstaged->fileListController().select("lib");
-        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
-        return pane && pane->isVisible() && pane->content();
-    }));
+    SubmoduleDiffView* pane = submodulePageOf(view, unstaged, "lib", [](SubmoduleDiffView* page) { return page->content() != nullptr; });
+    ASSERT_TRUE(pane);
     QPushButton* update = pane->updateSubmoduleButton();
     ASSERT_TRUE(waitFor([&] { return update->isVisible(); }));
     EXPECT_EQ(update->visibleRegion().boundingRect(), update->rect());
@@ -935,13 +946,45 @@ TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUnc
     sub.write("lib.txt", "changed\n");
     sub.write("new.txt", "untracked\n");
     controller->refreshAll(true);
-    ASSERT_TRUE(waitFor([&] {
-        unstaged->fileListController().select("lib");
-        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
-        return pane && pane->uncommittedChangesLabel()->isVisible();
-    }));
+    pane = submodulePageOf(view, unstaged, "lib", [](SubmoduleDiffView* page) { return page->uncommittedChangesLabel()->isVisible(); });
+    ASSERT_TRUE(pane);
     EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "2 uncommitted files");
     EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
+}
+
+// git has no diff for a submodule whose only news is an untracked file, and does not mark a moved
+// one "-dirty" for it: the pane names the files either way.
+TEST_F(CommitViewTest, ASubmoduleWithOnlyUntrackedFilesNamesThemInItsPane)
+{
+    struct Case {
+        int moves;
+        const char* title;
+    };
+    for (const Case& c : {Case{0, "Submodule 'lib' has untracked files"}, Case{2, "Submodule 'lib' changed"}}) {
+        SubmoduledRepo fixture("lib");
+        if (c.moves > 0)
+            fixture.moveSubmodule(c.moves);
+        TestRepo& repo = fixture.repo;
+        TestRepo sub = TestRepo::at(repo.file("lib"));
+        sub.write("new.txt", "untracked\n");
+        ASSERT_EQ(sub.git({"status", "--porcelain"}), "?? new.txt\n") << c.title;
+        ASSERT_NE(repo.git({"status", "--porcelain=v2"}).find(c.moves > 0 ? " .M SC.U " : " .M S..U "),
+                  std::string::npos)
+            << c.title;
+        ASSERT_EQ(repo.git({"diff", "--", "lib"}).find("-dirty"), std::string::npos) << c.title;
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view);
+        activateWindowOf(view);
+        SubmoduleDiffView* pane = submodulePageOf(view, view->stageFileViewController()->unstagedFileListView(),
+                                                  "lib", [](SubmoduleDiffView* page) { return page->uncommittedChangesLabel()->isVisible(); });
+        ASSERT_TRUE(pane) << c.title;
+        EXPECT_EQ(pane->titleLabel()->text(), c.title);
+        EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "1 untracked file") << c.title;
+        EXPECT_EQ(pane->uncommittedChangesLabel()->toolTip(), "1 untracked file:\nnew.txt") << c.title;
+        EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden()) << c.title;
+    }
 }
 
 // A nested repository staged without .gitmodules shows the submodule page, not git's
@@ -960,13 +1003,9 @@ TEST_F(CommitViewTest, ASubmoduleStagedWithoutGitmodulesShowsItsPage)
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     activateWindowOf(view);
-    FileListView* staged = view->stageFileViewController()->stagedFileListView();
-    SubmoduleDiffView* pane = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        staged->fileListController().select("lib");
-        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
-        return pane && pane->isVisible() && pane->content();
-    }));
+    SubmoduleDiffView* pane =
+        submodulePageOf(view, view->stageFileViewController()->stagedFileListView(), "lib", [](SubmoduleDiffView* page) { return page->content() != nullptr; });
+    ASSERT_TRUE(pane);
     EXPECT_EQ(pane->titleLabel()->text(), "Submodule 'lib' added");
 }
 

@@ -106,12 +106,12 @@ GitResult<SubmoduleDiffContent> diff(const GitModulePtr& gitModule, const Sha& s
         return revisions.error();
     auto shownReferences = std::make_shared<const RepositoryReferences>(
         references.value()->replacingHead(dstSha), QStringList(), QStringList(), QStringList(), false);
-    QStringList changedFilePaths;
+    status::UncommittedPaths uncommitted;
     if (loadChangedFiles) {
-        const auto paths = status::uncommittedPaths(*gitModule);
+        const auto paths = status::uncommittedPathsByKind(*gitModule);
         if (!paths.ok())
             return paths.error();
-        changedFilePaths = paths.value();
+        uncommitted = paths.value();
     }
     BugtrackerCollection bugtrackers = bugtracker::definitions(*gitModule, remotes);
     int behind = 0, ahead = 0;
@@ -134,7 +134,8 @@ GitResult<SubmoduleDiffContent> diff(const GitModulePtr& gitModule, const Sha& s
     content.revisionStorage = storage.value();
     content.behind = behind;
     content.ahead = ahead;
-    content.changedFilePaths = std::move(changedFilePaths);
+    content.changedFilePaths = uncommitted.changed + uncommitted.untracked;
+    content.untrackedFilePaths = std::move(uncommitted.untracked);
     return content;
 }
 

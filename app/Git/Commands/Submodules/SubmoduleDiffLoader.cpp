@@ -3,6 +3,7 @@
 #include "Git/Commands/Submodules/SubmoduleDiff.h"
 #include "Git/Commands/Submodules/SubmoduleRepository.h"
 #include "Git/Diff/UnmergedObjectIds.h"
+#include "Git/Refs/ReadHead.h"
 #include "platform/Log.h"
 
 namespace krel {
@@ -87,13 +88,11 @@ SubmoduleDiffLoader::Result SubmoduleDiffLoader::loadSubmoduleDiffContent(const 
     const auto dst = subprojectCommit(diff, sub ? std::optional(sub->added) : std::nullopt);
     if (!dst.ok())
         return dst.error();
-    if (!commitOrNone(src.value()) && !commitOrNone(dst.value()))
+    // git writes no diff for a work tree change that is only untracked files inside the submodule:
+    // its checked-out commit is both sides.
+    const bool onlyUntracked = !sub && isWorkTreeChange(changedFile);
+    if (!commitOrNone(src.value()) && !commitOrNone(dst.value()) && !onlyUntracked)
         return parseError("Cannot find chunk ranges in submodule diff");
-    bool dirty = false;
-    if (sub && !sub->added.isEmpty()) {
-        const QString& line = diff.lines[sub->added.start];
-        dirty = (line.endsWith(u'\n') ? QStringView(line).chopped(1) : QStringView(line)).endsWith(u"-dirty");
-    }
     const auto submodule = openSubmodule(gitModule, changedFile);
     if (monitor.isCanceled())
         return ResultError(ResultError::Kind::canceled);
@@ -101,7 +100,18 @@ SubmoduleDiffLoader::Result SubmoduleDiffLoader::loadSubmoduleDiffContent(const 
         logWarning("Can't open submodule '" + changedFile.path() + "'");
         return submodule.error();
     }
-    auto result = content(submodule.value(), changedFile, src.value(), dst.value(), dirty);
+    std::optional<Sha> checkedOut;
+    if (onlyUntracked && submodule.value()) {
+        const auto head = resolveHeadSha(*submodule.value());
+        if (!head.ok())
+            return head.error();
+        checkedOut = head.value();
+    }
+    // git marks a submodule "-dirty" for changed tracked files only: its files are asked for at
+    // every work tree change, so that untracked ones are named too.
+    const bool dirty = isWorkTreeChange(changedFile);
+    auto result = onlyUntracked ? content(submodule.value(), changedFile, checkedOut, checkedOut, dirty)
+                                : content(submodule.value(), changedFile, src.value(), dst.value(), dirty);
     if (monitor.isCanceled())
         return ResultError(ResultError::Kind::canceled);
     if (!result.ok())

@@ -87,6 +87,7 @@ TEST(SubmoduleQueries, SubmoduleDiffReadsTheSubmodule)
     EXPECT_EQ(content.remotes[0].name(), "origin");
     // Untracked files are uncommitted too.
     EXPECT_EQ(content.changedFilePaths, (QStringList{"lib.txt", "untracked.txt"}));
+    EXPECT_EQ(content.untrackedFilePaths, QStringList{"untracked.txt"});
     EXPECT_EQ(content.changedFile->path(), "top");
 
     const auto withoutChanges = git::submodules::diff(opened.value(), next, old, false, entry);
