@@ -1,18 +1,19 @@
 #include "Commands/Lfs/GitLfsTransferController.h"
 
 #include "Git/Commands/Lfs/LfsTransfers.h"
+#include "Commands/Lfs/LfsJobs.h"
 #include "Jobs/Job.h"
-#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/Tabs/SheetHost.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QPushButton>
 
 namespace krel {
 
-GitLfsTransferController::GitLfsTransferController(Kind kind, GitModulePtr gitModule, QWidget* parent)
-    : RemoteSheet(parent), kind_(kind), gitModule_(std::move(gitModule))
+GitLfsTransferController::GitLfsTransferController(Kind kind, SheetHost& host, QWidget* parent)
+    : RemoteSheet(host, parent), kind_(kind), gitModule_(host.repositoryDocument()->gitModule())
 {
     setWindowTitle(kind_ == Kind::pull ? tr("LFS Pull") : tr("LFS Fetch"));
     QFormLayout* form = makeForm();
@@ -38,28 +39,13 @@ void GitLfsTransferController::submit()
     if (!chosen)
         return;
     const QString remote = chosen->name();
-    const QString name = (kind_ == Kind::pull ? QStringLiteral("LFS Pull ") : QStringLiteral("LFS Fetch ")) + remote;
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue) {
-        endScheduled(nullptr, name);
-        return;
-    }
-    QPointer<GitLfsTransferController> self(this);
-    queue->schedule(std::make_shared<Job>(
-        name, Job::foreground | Job::fetchesFromRemote,
-        [self, kind = kind_, module = gitModule_, remote](const std::shared_ptr<JobMonitor>& monitor) {
-            auto outcome = std::make_shared<GitResult<std::monostate>>(
-                kind == Kind::pull ? git::lfs::pull(*module, remote, monitor)
-                                   : git::lfs::fetch(*module, remote, monitor));
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, outcome] {
-                // A sheet the user cancelled meanwhile drops the outcome.
-                if (!self)
-                    return;
-                self->result =
-                    outcome->ok() ? KrelSheetResult::success() : KrelSheetResult::failure(outcome->error());
-                self->endSheet();
-            }, Qt::QueuedConnection);
-        }));
+    const bool pull = kind_ == Kind::pull;
+    const QString name = (pull ? QStringLiteral("LFS Pull ") : QStringLiteral("LFS Fetch ")) + remote;
+    const auto work = [pull, remote](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor) {
+        return pull ? git::lfs::pull(*module, remote, monitor) : git::lfs::fetch(*module, remote, monitor);
+    };
+    endScheduled(host_ ? LfsJobs::schedule(*host_.get(), name, work, Job::foreground | Job::fetchesFromRemote) : nullptr,
+                 name);
 }
 
 } // namespace krel

@@ -12,7 +12,7 @@ void execute(SheetHost& host)
     const RepositoryDocument* document = host.repositoryDocument();
     if (!document || !document->gitModule())
         return;
-    CommandSupport::presentSheet(host, new GitLfsTransferController(GitLfsTransferController::Kind::fetch, document->gitModule()),
+    CommandSupport::presentSheet(host, new GitLfsTransferController(GitLfsTransferController::Kind::fetch, host),
                                  CommandSupport::showError(host));
 }
 

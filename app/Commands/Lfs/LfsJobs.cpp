@@ -6,12 +6,12 @@
 
 namespace krel::LfsJobs {
 
-void schedule(SheetHost& host, const QString& name, Work work)
+std::shared_ptr<Job> schedule(SheetHost& host, const QString& name, Work work, uint8_t flags)
 {
     const RepositoryDocument* document = host.repositoryDocument();
     if (!document || !document->gitModule())
-        return;
-    CommandSupport::scheduleJob(
+        return nullptr;
+    return CommandSupport::scheduleJob(
         host, name,
         [module = document->gitModule(), work = std::move(work)](const std::shared_ptr<JobMonitor>& monitor) {
             return work(module, monitor);
@@ -19,7 +19,8 @@ void schedule(SheetHost& host, const QString& name, Work work)
         [](SheetHost* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (target && !outcome.ok())
                 target->repositoryDocument()->showError(outcome.error());
-        });
+        },
+        flags);
 }
 
 QString repositoryFilePath(const std::vector<std::any>& values)

@@ -12,7 +12,7 @@ void execute(SheetHost& host)
     const RepositoryDocument* document = host.repositoryDocument();
     if (!document || !document->gitModule())
         return;
-    CommandSupport::presentSheet(host, new GitLfsTransferController(GitLfsTransferController::Kind::pull, document->gitModule()),
+    CommandSupport::presentSheet(host, new GitLfsTransferController(GitLfsTransferController::Kind::pull, host),
                                  CommandSupport::showError(host));
 }
 

@@ -254,8 +254,8 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
         if (branch->name() == QStringLiteral("develop"))
             develop = branch;
     ASSERT_TRUE(develop);
-    expectNamedControls({[&] { return new GitLfsTransferController(GitLfsTransferController::Kind::pull, module); },
-                         [&] { return new GitLfsTransferController(GitLfsTransferController::Kind::fetch, module); },
+    expectNamedControls({[&] { return new GitLfsTransferController(GitLfsTransferController::Kind::pull, CommandSupport::hostOf(tab)); },
+                         [&] { return new GitLfsTransferController(GitLfsTransferController::Kind::fetch, CommandSupport::hostOf(tab)); },
                          [&] { return new GitLfsStatusController(module); },
                          [&] { return new GitLfsTrackController(module, QStringLiteral("*.png")); },
                          [] { return new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"), {}); },

@@ -231,8 +231,8 @@ TEST_F(SheetSizeTest, TheIconOfAOneRowSheetIsWhole)
     ASSERT_TRUE(showTab(repo));
     for (KrelSheetController* sheet : std::initializer_list<KrelSheetController*>{
              new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main"), {}),
-             new GitLfsTransferController(GitLfsTransferController::Kind::pull, moduleOf(repo)),
-             new GitLfsTransferController(GitLfsTransferController::Kind::fetch, moduleOf(repo))}) {
+             new GitLfsTransferController(GitLfsTransferController::Kind::pull, CommandSupport::hostOf(tab->repositoryController())),
+             new GitLfsTransferController(GitLfsTransferController::Kind::fetch, CommandSupport::hostOf(tab->repositoryController()))}) {
         const std::string name = sheet->metaObject()->className();
         ASSERT_TRUE(shown(sheet, tab)) << name;
         EXPECT_TRUE(waitFor([&] { return outOfSight(sheet).isEmpty(); }))

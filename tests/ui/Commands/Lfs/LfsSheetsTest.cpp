@@ -9,6 +9,9 @@
 #include "Commands/Lfs/GitLfsTrackController.h"
 #include "Commands/Lfs/GitLfsTransferController.h"
 #include "Commands/CommandSupport.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Window/MainWindow.h"
+#include "ui/PopupMenus.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 
@@ -18,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -152,13 +156,58 @@ TEST_F(LfsSheetsTest, PullAndFetchFromAFileRemoteFillTheStore)
             auto* sheet = shownSheet<GitLfsTransferController>(controller);
             ASSERT_TRUE(sheet);
             ASSERT_EQ(sheet->remotesPopUpButton->currentText(), remote);
-            const KrelSheetResult result = submitSheet(sheet);
-            EXPECT_EQ(result.kind(), KrelSheetResult::Kind::success)
-                << (result.error() ? result.error()->stderrText.toStdString() : "");
+            EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+            ASSERT_TRUE(waitForJobs(controller));
+            EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
             ASSERT_TRUE(jobNamed(controller, (pull ? "LFS Pull " : "LFS Fetch ") + remote));
             EXPECT_EQ(storedObjectCount(clone), 2);
             EXPECT_EQ(fileBytes(clone.file("a.bin")) == "a content\n", pull);
         }
+    }
+}
+
+// Return pressed twice as the sheet opens from the menu runs one job, shown on the tab, whose
+// failure is told there even though the sheet is long gone.
+TEST_F(LfsSheetsTest, ReturnTwiceRunsOneTransferWhoseFailureTheTabShows)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TempDir folder;
+    TestRepo repo = cloneWithoutLfsContent(origin, folder);
+    // git-lfs then has files to download and nowhere to find them.
+    repo.git({"remote", "set-url", "origin", "file://" + folder.file("missing")});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForRefresh(controller));
+    auto* lfsMenu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>("gitLfsMenu");
+    ASSERT_TRUE(lfsMenu);
+    const auto shownErrors = [&] {
+        QList<ErrorWindowController*> shown;
+        for (ErrorWindowController* error : tabOf(controller)->findChildren<ErrorWindowController*>())
+            if (error->isVisible())
+                shown << error;
+        return shown;
+    };
+    for (const QString item : {"Fetch…", "Pull…"}) {
+        SCOPED_TRACE(item.toStdString());
+        ASSERT_NO_FATAL_FAILURE(clickMenuItem(lfsMenu, item));
+        QPointer<GitLfsTransferController> sheet = shownSheet<GitLfsTransferController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        for (int press = 0; press < 2; ++press) {
+            QWidget* keys = sheet && sheet->isVisible() ? sheet->focusWidget() : QApplication::focusWidget();
+            QTest::keyClick(keys ? keys : tabOf(controller)->window(), Qt::Key_Return);
+        }
+        // Closing a sheet still there, as a user tired of waiting would.
+        if (sheet && sheet->isVisible())
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitForJobs(controller));
+        const QString name = (item == "Pull…" ? "LFS Pull " : "LFS Fetch ") + QStringLiteral("origin");
+        EXPECT_EQ(controller->document()->jobQueue()->jobLogItems([&name](const Job& job) { return job.name() == name; }).size(),
+                  1u);
+        ASSERT_TRUE(waitFor([&] { return shownErrors().size() == 1; }));
+        for (QPushButton* button : shownErrors().front()->findChildren<QPushButton*>())
+            if (button->text() == "Close")
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return shownErrors().isEmpty(); }));
     }
 }
 
