@@ -64,7 +64,8 @@ protected:
     {
         KrelWindowController* tab = tabOf(controller);
         auto* item = tab->mainWindow()->findChild<QAction*>(QStringLiteral("showFetchSheet"));
-        EXPECT_TRUE(item && item->isEnabled());
+        // The sheet of the fetch before ends once its job's outcome is shown.
+        EXPECT_TRUE(waitFor([&] { return item && item->isEnabled(); }));
         if (!item)
             return nullptr;
         const size_t before = fetchJobs(controller).size();
