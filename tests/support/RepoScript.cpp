@@ -89,6 +89,10 @@ public:
         if (index.empty() || !std::filesystem::copy_file(index, copy, failed))
             return;
         copy_ = copy;
+        // With the index's own time: git trusts an entry no older than its index file only when
+        // that file is the one written with it, so a newer copy would hide a change made in the
+        // same instant as the index.
+        std::filesystem::last_write_time(copy, std::filesystem::last_write_time(index, failed), failed);
         env["GIT_INDEX_FILE"] = copy.string();
     }
     ~IndexLeftAlone()
