@@ -85,7 +85,8 @@ void progressLineLatency(benchmark::State& state)
         const int fd = ::open(fifo.constData(), O_WRONLY);
         for (int i = 0; i < 50; ++i) {
             const QByteArray line = "Receiving objects: " + QByteArray::number(nowNs()) + '\r';
-            (void)::write(fd, line.constData(), size_t(line.size()));
+            if (::write(fd, line.constData(), size_t(line.size())) < 0)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ::close(fd);
