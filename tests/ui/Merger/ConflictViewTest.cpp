@@ -284,6 +284,8 @@ TEST_F(ConflictViewTest, ASubmoduleSideIsChosenByItsCommit)
     repo.checkout("feature");
     sub.git({"checkout", "-q", base});
     sub.commitFile("s", "remote\n", "remote");
+    // A branch keeps the submodule's HEAD: taking the other side loses nothing and asks nothing.
+    sub.git({"branch", "-q", "remote"});
     repo.git({"add", "sub"});
     repo.commit("sub remote");
     repo.checkout("main");
