@@ -372,9 +372,10 @@ void ErrorWindowController::forceFetch()
                  return loss.error();
              QString advice = tr("The remote's tags replace the local ones of the same name.");
              if (const QStringList& unknown = replacing.value().unknown; !unknown.isEmpty())
-                 advice += " " + tr("The remote's %1 %2 not here yet and may still reach these commits.")
-                                     .arg("'" + unknown.join(QStringLiteral("', '")) + "'",
-                                          unknown.size() == 1 ? tr("is") : tr("are"));
+                 advice += " " + (unknown.size() == 1
+                                      ? tr("The remote's '%1' is not here yet: it may still reach the commits the local one held.")
+                                      : tr("The remote's '%1' are not here yet: they may still reach the commits the local ones held."))
+                                     .arg(unknown.join(QStringLiteral("', '")));
              return LossConfirmation::alertFor(loss.value(), step,
                                                {QStringLiteral("Force fetching"), tr("Fetch Anyway"), {}, {}, advice});
          }},

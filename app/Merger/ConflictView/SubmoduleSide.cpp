@@ -40,10 +40,12 @@ LossConfirmation::Assessment choosing(GitModulePtr gitModule, const ChangedFile&
                 const auto loss = git::loss::of(*opened.value(), step);
                 if (!loss.ok())
                     return loss.error();
+                const bool one = loss.value().commits.size() == 1;
                 return LossConfirmation::alertFor(
                     loss.value(), step,
                     {"Choosing '" + side + "' for submodule '" + path + "'", QObject::tr("Choose Anyway"), {}, {},
-                     QObject::tr("Only the submodule's detached HEAD holds them: a branch made there first keeps them.")});
+                     one ? QObject::tr("A branch made at the submodule's HEAD first keeps it.")
+                         : QObject::tr("A branch made at the submodule's HEAD first keeps them.")});
             }};
 }
 

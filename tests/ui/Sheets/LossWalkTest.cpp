@@ -688,7 +688,7 @@ TEST_F(LossWalkTest, ForceFetchNamesOnlyWhatTheRemotesTagDoesNotReach)
             EXPECT_EQ(alert->text(), "Force fetching loses 1 commit.");
             EXPECT_TRUE(details.contains("\n    " + QString::fromStdString(only.substr(0, 7)) + " only the local tag holds this"))
                 << details.toStdString();
-            EXPECT_TRUE(details.contains("The remote's 'v1' is not here yet and may still reach these commits."))
+            EXPECT_TRUE(details.contains("The remote's 'v1' is not here yet: it may still reach the commits the local one held."))
                 << details.toStdString();
             alert->setObjectName({});
             QTest::mouseClick(anyway(alert), Qt::LeftButton);
