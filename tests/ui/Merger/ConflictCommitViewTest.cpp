@@ -2,6 +2,7 @@
 // conflict panel's buttons, the message fields typed into, the notification bar's Abort.
 
 #include "ui/Commands/CommandsTestSupport.h"
+#include "ui/Merger/SubmoduleConflict.h"
 #include "ui/Sheets/ConfirmingAnswer.h"
 
 #include "InteractiveRebase/RebaseInteractiveController.h"
@@ -634,30 +635,14 @@ TEST_F(ConflictCommitViewTest, TakingASubmoduleSideNamesWhatOnlyItsDetachedHeadH
     };
     for (const auto& c : sides) {
         SCOPED_TRACE(c.name);
-        TestRepo library;
-        library.commitFile("s", "base\n", "base");
-        TestRepo repo;
-        repo.commitFile("a", "a\n", "first");
-        repo.addSubmodule(library.path(), "sub");
-        repo.commit("add sub");
-        TestRepo sub = TestRepo::at(repo.file("sub"));
-        const std::string base = sub.revParse("HEAD");
-        repo.branch("feature");
-        sub.commitFile("s", "main\n", "main's library");
-        repo.git({"add", "sub"});
-        repo.commit("sub on main");
-        repo.checkout("feature");
-        sub.git({"checkout", "-q", base});
-        const std::string feature = sub.commitFile("s", "feature\n", "feature's library");
-        repo.git({"add", "sub"});
-        repo.commit("sub on feature");
-        repo.checkout("main");
-        repo.tryGit({"merge", "feature"});
+        SubmoduleConflict conflict;
+        TestRepo& repo = conflict.repo;
+        TestRepo sub = conflict.submodule();
         ASSERT_EQ(unmerged(repo), "sub\n");
         const std::string only = sub.commitFile("s", "mine\n", "only at the submodule's HEAD");
         std::set<std::string> named{only};
         if (c.losesTheOtherSide)
-            named.insert(feature);
+            named.insert(conflict.featureSide);
 
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
