@@ -280,6 +280,8 @@ void RebaseInteractiveController::submit()
         if (item->command == Command::drop)
             step.releasedCommits << item->sha.hexString();
     if (step.releasedCommits.isEmpty() || backup) {
+        // The backup branch, made first, keeps what the list drops.
+        const git::loss::LosesNothing kept(step.kind, step.takenReferences);
         startRebase();
         return;
     }

@@ -1,4 +1,5 @@
 #include "InteractiveRebase/TodoListFiles.h"
+#include "Runs/Gate/AnsweredSteps.h"
 
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
@@ -67,7 +68,11 @@ GitResult<TodoList> TodoListFiles::read(const GitModule& gitModule, const QStrin
 
 std::optional<ResultError> TodoListFiles::write(const TodoList& list, const QString& todoPath)
 {
-    if (auto failed = writeFile(todoPath, list.todoText().toUtf8(), false))
+    const QString todo = list.todoText();
+    // git drops the steps the list drops: only once that was asked about.
+    if (auto refused = git::loss::refusedTodo(todo))
+        return refused;
+    if (auto failed = writeFile(todoPath, todo.toUtf8(), false))
         return failed;
     const QString archive = QFileInfo(todoPath).dir().filePath(rebasecomment::archiveName);
     return writeFile(archive, QJsonDocument(list.messageArchive()).toJson(QJsonDocument::Compact), true);

@@ -115,11 +115,7 @@ std::optional<ResultError> refusedAsUnasked(const GitRequest& request)
     });
     if (!unasked)
         return std::nullopt;
-    const QString message = CredentialRedactor::redact(*unasked);
-    logWarning(message);
-    if (!qEnvironmentVariableIsSet(git::loss::refuseVariable))
-        return std::nullopt;
-    return ResultError(ResultError::Kind::generic, message);
+    return git::loss::refusal(CredentialRedactor::redact(*unasked));
 }
 
 } // namespace

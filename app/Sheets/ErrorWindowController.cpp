@@ -8,6 +8,7 @@
 #include "Git/Commands/Lfs/LfsLocks.h"
 #include "Git/Commands/Loss/StepLoss.h"
 #include "Git/Commands/Remotes/Fetch.h"
+#include "Git/Commands/Remotes/RemoteTags.h"
 #include "Git/Remotes/RemoteAccount.h"
 #include "Git/Repository/DraftSaves.h"
 #include "Jobs/Job.h"
@@ -354,19 +355,29 @@ void ErrorWindowController::forceFetch()
     if (!tab || !tab->gitModule())
         return;
     const std::shared_ptr<const GitModule> module = error_.gitModule ? error_.gitModule : tab->gitModule();
-    // A commit only a replaced local tag held is lost.
-    const git::loss::Step step{.kind = git::loss::StepKind::forceFetchTags,
-                               .takenReferences = git::remotes::clashingTags(error_.stderrText)};
+    // A commit only a replaced local tag held is lost, unless the remote's tag of that name reaches it.
+    const QStringList clashing = git::remotes::clashingTags(error_.stderrText);
     LossConfirmation::askUnlessNothingLost(
         this,
-        {{{step.kind, step.takenReferences}},
-         [module, step]() -> GitResult<std::optional<LossConfirmation::Alert>> {
+        {{{git::loss::StepKind::forceFetchTags, clashing}},
+         [module, remote = error_.remote, clashing]() -> GitResult<std::optional<LossConfirmation::Alert>> {
+             const auto replacing = git::remotes::replacingTags(*module, *remote, clashing);
+             if (!replacing.ok())
+                 return replacing.error();
+             const git::loss::Step step{.kind = git::loss::StepKind::forceFetchTags,
+                                        .takenReferences = clashing,
+                                        .newTips = replacing.value().localCommits};
              const auto loss = git::loss::of(*module, step);
              if (!loss.ok())
                  return loss.error();
+             QString advice = tr("The remote's tags replace the local ones of the same name.");
+             if (const QStringList& unknown = replacing.value().unknown; !unknown.isEmpty())
+                 advice += " " + (unknown.size() == 1
+                                      ? tr("The remote's '%1' is not here yet: it may still reach the commits the local one held.")
+                                      : tr("The remote's '%1' are not here yet: they may still reach the commits the local ones held."))
+                                     .arg(unknown.join(QStringLiteral("', '")));
              return LossConfirmation::alertFor(loss.value(), step,
-                                               {QStringLiteral("Force fetching"), tr("Fetch Anyway"), {}, {},
-                                                tr("The remote's tags replace the local ones of the same name.")});
+                                               {QStringLiteral("Force fetching"), tr("Fetch Anyway"), {}, {}, advice});
          }},
         [this] { runForceFetch(); }, [this](const ResultError& error) { setStatus(SheetStatus::error, error.description()); });
 }

@@ -14,6 +14,7 @@
 #include "Merger/ConflictView/ExternalMergeSession.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictGraph.h"
+#include "Merger/ConflictView/SubmoduleSide.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "platform/Log.h"
@@ -34,20 +35,6 @@ using Status = ChangedFile::Status;
 
 namespace {
 
-// The commit a conflicted submodule records on one side.
-std::optional<Sha> stageCommit(const GitModule& gitModule, const QString& path, UnmergedFileVersionType version)
-{
-    const auto stages = ConflictSides::conflictStages(gitModule, path);
-    if (!stages.ok())
-        return std::nullopt;
-    for (const QString& line : stages.value()) {
-        const QStringList fields = line.section(u'\t', 0, 0).split(u' ');
-        if (fields.size() == 3 && fields[2].toInt() == int(version))
-            return Sha::fromString(fields[1]);
-    }
-    return std::nullopt;
-}
-
 krel::GitResult<std::monostate> resolveSide(const GitModule& gitModule, const ChangedFile& file,
                                             UnmergedFileVersionType version)
 {
@@ -56,7 +43,7 @@ krel::GitResult<std::monostate> resolveSide(const GitModule& gitModule, const Ch
         return conflicted;
     if (!file.isSubmodule())
         return git::merge::resolveWithSide(gitModule, file, version);
-    const auto commit = stageCommit(gitModule, file.path(), version);
+    const auto commit = SubmoduleSide::commit(gitModule, file.path(), version);
     if (!commit)
         return ResultError(ResultError::Kind::bug,
                            version == UnmergedFileVersionType::local
@@ -299,13 +286,22 @@ void MergeConflictViewController::resolve()
     const MergeConflictButton* chosen = local ? localVersionCheckBox_ : remoteVersionCheckBox_;
     const QString side = chosen->gitPoint() ? chosen->gitPoint()->friendlyName()
                                             : (local ? QStringLiteral("Local") : QStringLiteral("Remote"));
+    const auto take = [self = QPointer(this), module = gitModule_, file = *changedFile_,
+                       controller = QPointer(repositoryController_), version] {
+        resolveWithSide(self, controller, module, file, version);
+    };
     // Asked over the tab, not this panel: a refresh that replaces the panel meanwhile must not drop
     // the click.
-    krel::ConfirmOverwritingEdits::thenResolve(repositoryController_, gitModule_, {changedFile_->path()}, side,
-                                               [self = QPointer(this), module = gitModule_, file = *changedFile_,
-                                                controller = QPointer(repositoryController_), version] {
-                                                   resolveWithSide(self, controller, module, file, version);
-                                               });
+    if (changedFile_->isSubmodule()) {
+        krel::LossConfirmation::askUnlessNothingLost(
+            repositoryController_, krel::SubmoduleSide::choosing(gitModule_, *changedFile_, version, side), take,
+            [controller = QPointer(repositoryController_)](const krel::ResultError& error) {
+                if (controller)
+                    controller->document()->showError(error);
+            });
+        return;
+    }
+    krel::ConfirmOverwritingEdits::thenResolve(repositoryController_, gitModule_, {changedFile_->path()}, side, take);
 }
 
 void MergeConflictViewController::resolveWithSide(const QPointer<MergeConflictViewController>& panel,

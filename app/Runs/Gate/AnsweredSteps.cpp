@@ -1,6 +1,7 @@
 #include "Runs/Gate/AnsweredSteps.h"
 
 #include "Runs/Gate/LosingCommands.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 
@@ -46,6 +47,22 @@ std::optional<QString> unansweredLoss(const QStringList& arguments, std::functio
     if (assessed)
         why += ": nothing asked about " + unasked.join(QStringLiteral(", "));
     return why;
+}
+
+std::optional<ResultError> refusal(const QString& unasked)
+{
+    logWarning(unasked);
+    if (!qEnvironmentVariableIsSet(refuseVariable))
+        return std::nullopt;
+    return ResultError(ResultError::Kind::generic, unasked);
+}
+
+std::optional<ResultError> refusedTodo(const QString& todo)
+{
+    for (const QString& line : todo.split(u'\n', Qt::SkipEmptyParts))
+        if (const auto unasked = unansweredLoss(QStringList{rebaseListLine} + line.split(u' ', Qt::SkipEmptyParts), {}))
+            return refusal(*unasked);
+    return std::nullopt;
 }
 
 } // namespace krel::git::loss

@@ -2,6 +2,7 @@
 
 #include "Jobs/CarriedAnswer.h"
 #include "Runs/Gate/StepKind.h"
+#include "GitValues/ResultError.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,5 +41,12 @@ std::optional<QString> unansweredLoss(const QStringList& arguments, std::functio
 
 // Set in a test run: an unanswered losing command fails. The product logs it and runs it.
 inline constexpr const char* refuseVariable = "KREL_REFUSE_UNASKED_LOSS";
+
+// `unasked` logged; in a test run, the failure it is.
+std::optional<ResultError> refusal(const QString& unasked);
+
+// The failure, in a test run, of handing git an interactive rebase's list `todo` whose dropped
+// steps were not asked about.
+std::optional<ResultError> refusedTodo(const QString& todo);
 
 } // namespace krel::git::loss

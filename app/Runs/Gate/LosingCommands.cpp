@@ -175,6 +175,10 @@ const std::vector<LosingRow>& losingRows()
          }},
         {QStringLiteral("removing a submodule"), {K::deleteSubmodule},
          [](const CommandLine& line) -> Match { return firstWordIs(line, "submodule", {"deinit"}) ? Match(QStringList()) : noMatch; }},
+        {QStringLiteral("a dropped step of an interactive rebase's list"), {K::dropCommits},
+         [](const CommandLine& line) -> Match {
+             return firstWordIs(line, rebaseListLine, {"d", "drop"}) ? Match(QStringList()) : noMatch;
+         }},
         {QStringLiteral("abort or skip at a stop"), {K::discardLocalChanges},
          [](const CommandLine& line) -> Match {
              static const QStringList stopping{"rebase", "merge", "cherry-pick", "revert", "am"};

@@ -37,6 +37,10 @@ struct LosingRow {
 };
 const std::vector<LosingRow>& losingRows();
 
+// A line of an interactive rebase's list, told to the table as this word and then the line's: its
+// steps are the sequencer's, not git's commands of those names.
+inline constexpr const char* rebaseListLine = "rebase-list-line";
+
 struct LosingCommand {
     const LosingRow* row;
     QStringList references;

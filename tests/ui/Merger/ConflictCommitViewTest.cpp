@@ -2,6 +2,7 @@
 // conflict panel's buttons, the message fields typed into, the notification bar's Abort.
 
 #include "ui/Commands/CommandsTestSupport.h"
+#include "ui/Merger/SubmoduleConflict.h"
 #include "ui/Sheets/ConfirmingAnswer.h"
 
 #include "InteractiveRebase/RebaseInteractiveController.h"
@@ -24,6 +25,7 @@
 #include "Merger/SideBySideMergeController.h"
 #include "NotificationBar/NotificationBarContent.h"
 #include "NotificationBar/NotificationBarController.h"
+#include "Sheets/Confirmation.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sidebar/Navigation/NavigationOutlineViewManager.h"
 #include "Sidebar/Outline/SidebarModel.h"
@@ -45,6 +47,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <set>
 
 #include <filesystem>
 #include <future>
@@ -614,6 +618,78 @@ TEST_F(ConflictCommitViewTest, AConflictedFileDeletedMeanwhileStillOffersItsSide
     ASSERT_TRUE(waitFor([&] { return unmerged(repo) == "c.txt\n"; }));
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "feature\n");
     EXPECT_EQ(repo.git({"show", ":a.txt"}), "feature\n");
+}
+
+// Taking a side of a conflicted submodule checks that commit out in it: commits only its detached
+// HEAD held are named first, Return keeps them, and what the alert named is what git then lost.
+TEST_F(ConflictCommitViewTest, TakingASubmoduleSideNamesWhatOnlyItsDetachedHeadHeld)
+{
+    const struct {
+        const char* name;
+        MergeConflictButton* (MergeConflictViewController::*side)() const;
+        const char* title;
+        bool losesTheOtherSide;
+    } sides[] = {
+        {"feature's side", &MergeConflictViewController::localVersionCheckBox, "Choose 'feature'", false},
+        {"main's side", &MergeConflictViewController::remoteVersionCheckBox, "Choose 'main'", true},
+    };
+    for (const auto& c : sides) {
+        SCOPED_TRACE(c.name);
+        SubmoduleConflict conflict;
+        TestRepo& repo = conflict.repo;
+        TestRepo sub = conflict.submodule();
+        ASSERT_EQ(unmerged(repo), "sub\n");
+        const std::string only = sub.commitFile("s", "mine\n", "only at the submodule's HEAD");
+        std::set<std::string> named{only};
+        if (c.losesTheOtherSide)
+            named.insert(conflict.featureSide);
+
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        CommitController* view = shownCommitView(controller);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(waitFor([&] { return clickFile(view, "sub"); }));
+        MergeConflictViewController* panel = panelFor(view, "sub");
+        ASSERT_TRUE(panel);
+        QTest::mouseClick((panel->*c.side)(), Qt::LeftButton);
+        ASSERT_EQ(panel->resolveButton()->text(), c.title);
+        const auto asked = [&] {
+            QMessageBox* alert = nullptr;
+            waitFor([&] {
+                alert = view->window()->findChild<QMessageBox*>("lossConfirmation");
+                return alert && alert->isVisible();
+            });
+            return QPointer<QMessageBox>(alert);
+        };
+        QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+        QPointer<QMessageBox> alert = asked();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), QString("Choosing '%1' for submodule 'sub' loses %2.")
+                                     .arg(QString(c.title).section(u'\'', 1, 1),
+                                          named.size() == 1 ? QStringLiteral("1 commit") : QStringLiteral("2 commits")));
+        for (const std::string& commit : named)
+            EXPECT_TRUE(alert->informativeText().contains("\n    " + QString::fromStdString(commit.substr(0, 7)) + " "))
+                << alert->informativeText().toStdString();
+        EXPECT_EQ(alert->defaultButton(), Confirmation::safeAnswer(alert));
+        EXPECT_EQ(QApplication::focusWidget(), Confirmation::safeAnswer(alert));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !alert || !alert->isVisible(); }));
+        EXPECT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(sub.revParse("HEAD"), only);
+        EXPECT_EQ(unmerged(repo), "sub\n");
+
+        QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+        alert = asked();
+        ASSERT_TRUE(alert);
+        alert->setObjectName({});
+        QTest::mouseClick(alert->buttons().constFirst(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return unmerged(repo).empty(); }));
+        std::set<std::string> lost;
+        for (const std::string& line : sub.lines({"fsck", "--unreachable", "--no-reflogs"}))
+            if (line.rfind("unreachable commit ", 0) == 0)
+                lost.insert(line.substr(std::string("unreachable commit ").size()));
+        EXPECT_EQ(lost, named);
+    }
 }
 
 TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)

@@ -9,6 +9,7 @@
 #include "Merger/Text/MergeTextView.h"
 #include "platform/UserDefaults.h"
 #include "ui/Merger/MergerTestSupport.h"
+#include "ui/Merger/SubmoduleConflict.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Screenshots.h"
 
@@ -268,26 +269,11 @@ TEST_F(ConflictViewTest, ADeletedSideIsChosenByDeletingTheFile)
 
 TEST_F(ConflictViewTest, ASubmoduleSideIsChosenByItsCommit)
 {
-    TestRepo library;
-    library.commitFile("s", "base\n", "base");
-    TestRepo repo;
-    repo.commitFile("a", "a\n", "first");
-    repo.addSubmodule(library.path(), "sub");
-    repo.commit("add sub");
-    TestRepo sub = TestRepo::at(repo.file("sub"));
-    const std::string base = sub.revParse("HEAD");
-    repo.branch("feature");
-    sub.commitFile("s", "local\n", "local");
-    const std::string local = sub.revParse("HEAD");
-    repo.git({"add", "sub"});
-    repo.commit("sub local");
-    repo.checkout("feature");
-    sub.git({"checkout", "-q", base});
-    sub.commitFile("s", "remote\n", "remote");
-    repo.git({"add", "sub"});
-    repo.commit("sub remote");
-    repo.checkout("main");
-    repo.tryGit({"merge", "feature"});
+    SubmoduleConflict conflict;
+    TestRepo& repo = conflict.repo;
+    TestRepo sub = conflict.submodule();
+    // A branch keeps the submodule's HEAD: taking the other side loses nothing and asks nothing.
+    sub.git({"branch", "-q", "kept"});
     ASSERT_NE(repo.git({"ls-files", "-u"}), "");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
@@ -296,8 +282,8 @@ TEST_F(ConflictViewTest, ASubmoduleSideIsChosenByItsCommit)
     EXPECT_EQ(view->resolveButton()->text(), "Choose 'main'");
     view->resolveButton()->click();
     ASSERT_TRUE(waitForStaged(repo));
-    EXPECT_EQ(repo.git({"rev-parse", ":sub"}), local + "\n");
-    EXPECT_EQ(sub.revParse("HEAD"), local);
+    EXPECT_EQ(repo.git({"rev-parse", ":sub"}), conflict.mainSide + "\n");
+    EXPECT_EQ(sub.revParse("HEAD"), conflict.mainSide);
 }
 
 TEST_F(ConflictViewTest, ExternalToolGetsStageCopiesThatStayUntilItEnds)

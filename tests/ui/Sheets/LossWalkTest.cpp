@@ -119,6 +119,20 @@ protected:
                 return answer;
         return nullptr;
     }
+    // Fetches every tag through the Fetch sheet; the refusal git gave over a clashing tag, whose
+    // first button forces the fetch.
+    static ErrorWindowController* refusedFetch(RepositoryController* controller)
+    {
+        UserDefaults::standard().set(PreferenceKey::fetchAllTags, true);
+        Fetch::execute(CommandSupport::hostOf(controller), nullptr, false);
+        auto* sheet = shownSheet<FetchWindowController>(controller);
+        if (!sheet)
+            return nullptr;
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ErrorWindowController* error = nullptr;
+        waitFor([&] { return (error = tabOf(controller)->findChild<ErrorWindowController*>()) && error->firstButton()->isVisible(); });
+        return error && error->firstButton()->isVisible() ? error : nullptr;
+    }
     static QPointer<QMessageBox> lossAlert(RepositoryController* controller)
     {
         QMessageBox* alert = nullptr;
@@ -411,20 +425,11 @@ TEST_F(LossWalkTest, EveryStepThatLeavesCommitsNamesThemAndReturnKeepsThem)
              repo.git({"tag", "v1", "local"});
              repo.git({"branch", "-q", "-D", "local"});
              kept = [&repo, only = held.only] { return repo.revParse("v1") == only; };
-             UserDefaults::standard().set(PreferenceKey::fetchAllTags, true);
              controller = test.openTab(repo);
-             if (!controller)
+             ErrorWindowController* refused = controller ? refusedFetch(controller) : nullptr;
+             if (!refused)
                  return false;
-             Fetch::execute(CommandSupport::hostOf(controller), nullptr, false);
-             auto* sheet = shownSheet<FetchWindowController>(controller);
-             if (!sheet)
-                 return false;
-             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
-             ErrorWindowController* error = nullptr;
-             if (!waitFor([&] { return (error = tabOf(controller)->findChild<ErrorWindowController*>()) &&
-                                       error->firstButton()->isVisible(); }))
-                 return false;
-             QTest::mouseClick(error->firstButton(), Qt::LeftButton);
+             QTest::mouseClick(refused->firstButton(), Qt::LeftButton);
              return true;
          }},
         {StepKind::discardSubmoduleChanges, "discard the changes of a submodule on no branch",
@@ -626,6 +631,72 @@ TEST_F(LossWalkTest, AnotherWorktreesHeadAndAReferenceOfAnyNamespaceKeepTheirCom
             EXPECT_TRUE(waitForJobs(controller));
             EXPECT_EQ(unreachableCommits(repo), std::vector<std::string>());
         }
+}
+
+// Force Fetch replaces a clashing local tag with the remote's: a commit the remote's tag still
+// reaches is no loss, and where its commit is not here yet the alert says it may still reach
+// what it names. git tells what went.
+TEST_F(LossWalkTest, ForceFetchNamesOnlyWhatTheRemotesTagDoesNotReach)
+{
+    const struct {
+        const char* name;
+        // After git refused the fetch: the server's v1 moves on to a commit of its own above.
+        bool movesOnAfterTheRefusal;
+    } cases[] = {{"the remote's tag is here and holds the local one's commit", false},
+                 {"the remote's tag moved on to a commit not here", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commitFile("a.txt", "a\n", "base");
+        TestRepo origin(TestRepo::Kind::Bare);
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.git({"push", "-q", "origin", "main"});
+        repo.git({"checkout", "-q", "-b", "local"});
+        const std::string only = repo.commitFile("l.txt", "l\n", "only the local tag holds this");
+        repo.git({"tag", "v1"});
+        const std::string above = repo.commitFile("r.txt", "r\n", "the remote's tag, above it");
+        repo.git({"push", "-q", "origin", "HEAD:refs/tags/v1"});
+        repo.git({"checkout", "-q", "main"});
+        repo.git({"branch", "-q", "-D", "local"});
+        repo.git({"reflog", "expire", "--expire=now", "--all"});
+        repo.git({"gc", "-q", "--prune=now"});
+        ASSERT_EQ(unreachableCommits(repo), std::vector<std::string>());
+
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        ErrorWindowController* refused = refusedFetch(controller);
+        ASSERT_TRUE(refused);
+        std::string replacement = above;
+        if (c.movesOnAfterTheRefusal) {
+            const std::string tree = origin.revParse(above + "^{tree}");
+            replacement = origin.git({"commit-tree", tree, "-p", above, "-m", "moved on"});
+            replacement.pop_back();
+            origin.git({"update-ref", "refs/tags/v1", replacement});
+        }
+        QTest::mouseClick(refused->firstButton(), Qt::LeftButton);
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            alert = tabOf(controller)->findChild<QMessageBox*>("lossConfirmation");
+            return (alert && alert->isVisible()) || repo.revParse("v1") == replacement;
+        }));
+        if (!c.movesOnAfterTheRefusal) {
+            EXPECT_FALSE(alert && alert->isVisible()) << alert->text().toStdString() << "\n"
+                                                      << alert->informativeText().toStdString();
+        } else {
+            ASSERT_TRUE(alert && alert->isVisible());
+            const QString details = alert->informativeText();
+            EXPECT_EQ(alert->text(), "Force fetching loses 1 commit.");
+            EXPECT_TRUE(details.contains("\n    " + QString::fromStdString(only.substr(0, 7)) + " only the local tag holds this"))
+                << details.toStdString();
+            EXPECT_TRUE(details.contains("The remote's 'v1' is not here yet: it may still reach the commits the local one held."))
+                << details.toStdString();
+            alert->setObjectName({});
+            QTest::mouseClick(anyway(alert), Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] { return repo.revParse("v1") == replacement; }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(unreachableCommits(repo), std::vector<std::string>());
+    }
 }
 
 // What still holds a commit is said as it is: no branch, tag or remote branch holds it, a stash

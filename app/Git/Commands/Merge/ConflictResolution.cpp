@@ -1,5 +1,4 @@
 #include "Git/Commands/Merge/Merge.h"
-#include "Runs/Gate/AnsweredSteps.h"
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/IndexLockRetry.h"
@@ -160,9 +159,6 @@ GitResult<std::monostate> resolveSubmodule(const GitModule& gitModule, const Cha
     const auto opened = git::repository::open(directory);
     if (!opened.ok())
         return opened.error();
-    // The user chose this side in the conflict view. What only the submodule's own detached HEAD
-    // held is not asked about here yet.
-    const loss::LosesNothing chosen(loss::StepKind::leaveDetachedHead);
     const auto checkedOut = checkout::revision(*opened.value(), commit, false, JobMonitor::shared());
     if (!checkedOut.ok())
         return checkedOut;

@@ -69,6 +69,10 @@ TEST(LosingCommands, TheTableKnowsTheLinesThatLoseAndNoOthers)
         {{"rebase", "--abort"}, false, "abort or skip at a stop", {}},
         {{"cherry-pick", "--skip"}, false, "abort or skip at a stop", {}},
         {{"rebase", "--continue"}, false, "", {}},
+        {{git::loss::rebaseListLine, "d", "1234abc", "a", "subject"}, false, "a dropped step of an interactive rebase's list", {}},
+        {{git::loss::rebaseListLine, "drop", "1234abc", "subject"}, false, "a dropped step of an interactive rebase's list", {}},
+        {{git::loss::rebaseListLine, "f", "-C", "1234abc", "subject"}, false, "", {}},
+        {{git::loss::rebaseListLine, "reset", "onto"}, false, "", {}},
     };
     for (const Line& line : lines) {
         const auto command = git::loss::losingCommand(words(line.arguments), [&] { return line.headDetached; });
