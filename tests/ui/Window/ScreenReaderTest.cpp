@@ -44,6 +44,7 @@
 #include <QToolBar>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QTabBar>
@@ -502,6 +503,37 @@ TEST_F(ScreenReaderTest, ARestoredTabChosenGivesTheKeysToItsCommits)
     ASSERT_EQ(window->selectedWindow()->gitModule()->path(), canonical(first));
     EXPECT_EQ(QApplication::focusWidget(), window->selectedWindow()->repositoryController()->tableView())
         << describeWidget(QApplication::focusWidget()).toStdString();
+}
+
+// A reader's press on another tab while a sheet waits on the tab shown keeps that tab, and its
+// sheet, in front; the tab pressed comes once the sheet is answered.
+TEST_F(ScreenReaderTest, ATabPressedWhileASheetWaitsComesOnceTheSheetIsAnswered)
+{
+    giveWindowCommands();
+    TestRepo first, second;
+    for (TestRepo* repo : {&first, &second})
+        repo->commitFile("a.txt", "1", "first");
+    KrelWindowController* firstTab = open(first.path());
+    ASSERT_TRUE(firstTab);
+    KrelWindowController* secondTab = open(second.path(), firstTab->gitModule());
+    ASSERT_TRUE(secondTab);
+    MainWindow* window = firstTab->mainWindow();
+    window->selectWindow(firstTab);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && sheet->isVisible(); }));
+
+    QTabBar* bar = window->tabWidget()->tabBar();
+    QAccessible::queryAccessibleInterface(bar)->child(bar->count() - 1)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QTest::qWait(0);
+    EXPECT_EQ(window->selectedWindow(), firstTab);
+    EXPECT_TRUE(sheet->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !QApplication::activeModalWidget() && window->selectedWindow() == secondTab; }));
 }
 
 // A new branch checked out and a remote branch tracked, both by keys, say where HEAD went.
