@@ -416,15 +416,8 @@ TEST_F(HttpPromptTest, AQuestionFromATabInTheBackgroundBringsItsTabForwardAndNam
         }
         RepositoryController* asking = openTab(work_);
         RepositoryController* front = openTab(other);
-        ASSERT_TRUE(asking && front);
-        MainWindow* window = tabOf(asking)->mainWindow();
-        ASSERT_EQ(tabOf(front)->mainWindow(), window);
-        window->selectWindow(tabOf(asking));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        auto* fetch = window->findChild<QAction*>(QStringLiteral("showFetchSheetAlternate"));
-        ASSERT_TRUE(fetch && fetch->isEnabled());
-        fetch->trigger();
+        MainWindow* window = fetchBeside(asking, front);
+        ASSERT_TRUE(window);
         // The user goes on in the other tab while the fetch runs.
         window->selectWindow(tabOf(front));
         QDialog* question = nullptr;
@@ -463,15 +456,8 @@ TEST_F(HttpPromptTest, ALoginQuestionOverTheSheetOfTheTabInFrontNamesItsOwnRepos
     LetGoAtEnd atEnd{release};
     RepositoryController* asking = openTab(work_);
     RepositoryController* front = openTab(other);
-    ASSERT_TRUE(asking && front);
-    MainWindow* window = tabOf(asking)->mainWindow();
-    ASSERT_EQ(tabOf(front)->mainWindow(), window);
-    window->selectWindow(tabOf(asking));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto* fetch = window->findChild<QAction*>(QStringLiteral("showFetchSheetAlternate"));
-    ASSERT_TRUE(fetch && fetch->isEnabled());
-    fetch->trigger();
+    MainWindow* window = fetchBeside(asking, front);
+    ASSERT_TRUE(window);
     window->selectWindow(tabOf(front));
     QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
     QDialog* sheet = nullptr;

@@ -510,30 +510,24 @@ TEST_F(ScreenReaderTest, ARestoredTabChosenGivesTheKeysToItsCommits)
 TEST_F(ScreenReaderTest, ATabPressedWhileASheetWaitsComesOnceTheSheetIsAnswered)
 {
     giveWindowCommands();
-    TestRepo first, second;
-    for (TestRepo* repo : {&first, &second})
+    TestRepo shown, pressed;
+    for (TestRepo* repo : {&shown, &pressed})
         repo->commitFile("a.txt", "1", "first");
-    KrelWindowController* firstTab = open(first.path());
-    ASSERT_TRUE(firstTab);
-    KrelWindowController* secondTab = open(second.path(), firstTab->gitModule());
-    ASSERT_TRUE(secondTab);
-    MainWindow* window = firstTab->mainWindow();
-    window->selectWindow(firstTab);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
-    QDialog* sheet = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && sheet->isVisible(); }));
+    const auto [shownTab, pressedTab] = openAsTwoTabs(shown, pressed);
+    ASSERT_TRUE(shownTab && pressedTab);
+    QDialog* sheet = openCreateBranchSheet(shownTab);
+    ASSERT_TRUE(sheet);
+    MainWindow* window = shownTab->mainWindow();
 
     QTabBar* bar = window->tabWidget()->tabBar();
-    QAccessible::queryAccessibleInterface(bar)->child(bar->count() - 1)->actionInterface()->doAction(
+    QAccessible::queryAccessibleInterface(bar)->child(window->tabWidget()->indexOf(pressedTab))->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
     QTest::qWait(0);
-    EXPECT_EQ(window->selectedWindow(), firstTab);
+    EXPECT_EQ(window->selectedWindow(), shownTab);
     EXPECT_TRUE(sheet->isVisible());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([&] { return !QApplication::activeModalWidget() && window->selectedWindow() == secondTab; }));
+    EXPECT_TRUE(waitFor([&] { return !QApplication::activeModalWidget() && window->selectedWindow() == pressedTab; }));
 }
 
 // A new branch checked out and a remote branch tracked, both by keys, say where HEAD went.

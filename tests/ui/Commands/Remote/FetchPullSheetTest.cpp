@@ -169,15 +169,8 @@ TEST_F(FetchPullSheetTest, AFetchThatFailsInATabBehindNamesItsRemoteAndRepositor
     asking.git({"remote", "add", "origin", "git://127.0.0.1:" + std::to_string(freePort()) + "/project.git"});
     RepositoryController* fetching = openTab(asking);
     RepositoryController* front = openTab(other);
-    ASSERT_TRUE(fetching && front);
-    MainWindow* window = tabOf(fetching)->mainWindow();
-    ASSERT_EQ(tabOf(front)->mainWindow(), window);
-    window->selectWindow(tabOf(fetching));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto* fetch = window->findChild<QAction*>(QStringLiteral("showFetchSheetAlternate"));
-    ASSERT_TRUE(fetch && fetch->isEnabled());
-    fetch->trigger();
+    MainWindow* window = fetchBeside(fetching, front);
+    ASSERT_TRUE(window);
     // The user goes on in the other tab before the fetch has ended.
     QTabBar* bar = window->findChild<QTabWidget*>()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
