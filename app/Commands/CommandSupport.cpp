@@ -166,8 +166,11 @@ std::shared_ptr<Job> scheduleJob(SheetHost& host, const QString& name, JobWork w
     WeakSheetHost target(host);
     auto job = std::make_shared<Job>(
         name, flags,
-        [work = std::move(work), completion = std::move(completion), target](const std::shared_ptr<JobMonitor>& monitor) {
+        [name, work = std::move(work), completion = std::move(completion), target](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<Outcome>(work(monitor));
+            // Its error may show over another tab: it says which work failed, and so which remote.
+            if (!outcome->ok() && outcome->error().work.isEmpty())
+                outcome->error().work = CredentialRedactor::redact(name);
             recordFailure(*monitor, *outcome);
             QMetaObject::invokeMethod(
                 qApp, [completion, target, outcome, monitor] { completion(target.get(), *outcome, *monitor); },

@@ -325,6 +325,9 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
         }))
         return;
     auto* sheet = new AskPassController(args.arguments);
+    // Shown on the open sheet of another tab, it is still its own tab's question.
+    if (auto* asking = dynamic_cast<QWidget*>(tab))
+        SheetHost::madeFor(sheet, asking);
     if (asker) {
         const QString repository = showsFolder(tab, asker->folder) && tab->repositoryDocument()
                                        ? tab->repositoryDocument()->displayName()

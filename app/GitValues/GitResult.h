@@ -17,6 +17,7 @@ public:
     const T& value() const { return std::get<0>(v_); }
     T& value() { return std::get<0>(v_); }
     const ResultError& error() const { return std::get<1>(v_); }
+    ResultError& error() { return std::get<1>(v_); }
 
 private:
     std::variant<T, ResultError> v_;

@@ -95,6 +95,8 @@ public:
     bool isAnswer = false;
     // Cancelled at a credential prompt, before the run sent anything.
     bool canceledAtPrompt = false;
+    // The job that failed, as the activity list names it ("Fetch 'origin'"); empty outside a job.
+    QString work;
 };
 
 } // namespace krel

@@ -112,7 +112,10 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     if (!bisectResult)
         logError(error_.description());
     const bool conflicts = ErrorHeadline::stoppedOnConflicts(error_);
-    setWindowTitle(bisectResult ? tr("Bisect Result") : conflicts ? tr("Conflicts") : tr("Error"));
+    setWindowTitle(bisectResult ? tr("Bisect Result")
+                   : conflicts  ? tr("Conflicts")
+                   : error_.work.isEmpty() ? tr("Error")
+                                           : tr("%1 failed").arg(error_.work));
     resize(560, 320);
 
     auto* layout = new QVBoxLayout(contentView());

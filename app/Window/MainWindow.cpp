@@ -1,5 +1,6 @@
 #include "Window/MainWindow.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
+#include "Widgets/Accessibility/AccessibleTabBar.h"
 
 #include "Window/RunningWorkQuestion.h"
 #include "Window/KrelWindowController.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(WindowManager& windows) : windows_(windows)
     tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabs_->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::showTabMenu);
     tabs_->tabBar()->installEventFilter(this);
+    accessibility::setTabChoice(tabs_->tabBar(), [this](int index) { showTab(index); });
     setCentralWidget(tabs_);
 
     MainMenu::build(this, services);

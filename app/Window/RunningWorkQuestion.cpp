@@ -1,5 +1,6 @@
 #include "Window/RunningWorkQuestion.h"
 
+#include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/Confirmation.h"
@@ -7,7 +8,6 @@
 #include "Widgets/Layout/AboveOpenSheets.h"
 #include "Window/KrelWindowController.h"
 
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -20,6 +20,8 @@ namespace krel {
 namespace {
 
 using Jobs = std::vector<std::shared_ptr<Job>>;
+// The repository each asked job works on, as its tab names it; kept as long as its question.
+using Repositories = std::unordered_map<const Job*, QString>;
 using Sheets = std::vector<QPointer<const KrelSheetController>>;
 
 template <typename List, typename Item>
@@ -53,6 +55,7 @@ struct RunningWork {
     Jobs jobs;
     // The sheets that hold what the user typed and did not submit.
     Sheets typedIn;
+    Repositories repositories;
     bool isEmpty() const { return jobs.empty() && typedIn.empty(); }
 };
 
@@ -61,10 +64,6 @@ Jobs agreedToStop;
 Sheets agreedToLose;
 
 QPointer<QMessageBox> openQuestion;
-
-// The repository each job asked about works on, as its tab names it; its folder's name once the
-// tab is gone.
-std::unordered_map<const Job*, QString> repositoryOf;
 
 RunningWork runningWork(const Scope& scope, bool leaveOutAgreed)
 {
@@ -94,7 +93,9 @@ RunningWork runningWork(const Scope& scope, bool leaveOutAgreed)
             // The question goes to the tab of the first job, while it has one.
             if (work.jobs.empty() && jobsTab)
                 work.asking = jobsTab;
-            repositoryOf[job.get()] = jobsTab ? jobsTab->title() : QFileInfo(job->repository()).fileName();
+            if (jobsTab || !job->repository().isEmpty())
+                work.repositories[job.get()] =
+                    jobsTab ? jobsTab->title() : RepositoryList::shared().distinguishedName(job->repository());
             work.jobs.push_back(job);
         }
     for (KrelWindowController* tab : scope.tabs)
@@ -105,43 +106,43 @@ RunningWork runningWork(const Scope& scope, bool leaveOutAgreed)
 
 // Each job with its repository: the question may cover several, or sit on another tab than the
 // job's, or the job's tab may be gone.
-QString names(const Jobs& jobs)
+QString names(const Jobs& jobs, const Repositories& repositories)
 {
     QStringList named;
     for (const auto& job : jobs) {
-        const auto found = repositoryOf.find(job.get());
-        const QString repository = found != repositoryOf.end() ? found->second : QFileInfo(job->repository()).fileName();
+        const auto found = repositories.find(job.get());
+        const QString repository = found != repositories.end() ? found->second : QString();
         named << (repository.isEmpty() ? job->name() : QStringLiteral("%1 in \u201c%2\u201d").arg(job->name(), repository));
     }
     return named.join(QStringLiteral(", "));
 }
 
-QString stillRunning(const Jobs& jobs)
+QString stillRunning(const Jobs& jobs, const Repositories& repositories)
 {
-    return names(jobs) + (jobs.size() == 1 ? QStringLiteral(" is still running.") : QStringLiteral(" are still running."));
+    return names(jobs, repositories) + (jobs.size() == 1 ? QStringLiteral(" is still running.") : QStringLiteral(" are still running."));
 }
 
 // The asked jobs once none runs any more: each that failed is said apart.
-QString ended(const Jobs& asked)
+QString ended(const Jobs& asked, const Repositories& repositories)
 {
     Jobs failed, done;
     for (const auto& job : asked)
         (job->monitor()->state() == JobMonitorState::failed ? failed : done).push_back(job);
     QStringList said;
     if (!done.empty())
-        said << names(done) + (done.size() == 1 ? QStringLiteral(" has ended.") : QStringLiteral(" have ended."));
+        said << names(done, repositories) + (done.size() == 1 ? QStringLiteral(" has ended.") : QStringLiteral(" have ended."));
     if (!failed.empty())
-        said << names(failed) + QStringLiteral(" failed.");
+        said << names(failed, repositories) + QStringLiteral(" failed.");
     return said.join(u' ');
 }
 
-QString whatIsLeft(const RunningWork& work, const Jobs& asked)
+QString whatIsLeft(const RunningWork& work, const Jobs& asked, const Repositories& repositories)
 {
     QStringList said;
     if (!work.jobs.empty())
-        said << stillRunning(work.jobs);
+        said << stillRunning(work.jobs, repositories);
     else if (!asked.empty())
-        said << ended(asked);
+        said << ended(asked, repositories);
     for (const auto& sheet : work.typedIn)
         if (sheet)
             said << QStringLiteral("\u201c%1\u201d holds what you typed.").arg(sheet->windowTitle());
@@ -198,6 +199,8 @@ bool ask(const Scope& scope, const Consequence& consequence, bool stops, const Q
         return false;
     }
     auto asked = std::make_shared<Jobs>(work.jobs);
+    // Named as when they were seen running: a job's tab may be gone once it has ended.
+    auto named = std::make_shared<Repositories>(work.repositories);
     // What the user agrees to is what the question shows when the answer comes.
     auto shown = std::make_shared<RunningWork>(work);
     auto agreed = [stops, shown, leave = std::move(leave)] {
@@ -212,18 +215,19 @@ bool ask(const Scope& scope, const Consequence& consequence, bool stops, const Q
     // With no window left there is nowhere to ask, and nothing shows the work either.
     if (!on)
         return true;
-    QMessageBox* alert = Confirmation::ask(aboveOpenSheets(on), QStringLiteral("closeRunningTabAlert"), whatIsLeft(work, *asked),
+    QMessageBox* alert = Confirmation::ask(aboveOpenSheets(on), QStringLiteral("closeRunningTabAlert"), whatIsLeft(work, *asked, *named),
                                            whatLeavingLoses(work, consequence), leaveTitle, std::move(agreed));
     if (!alert)
         return false;
     openQuestion = alert;
     // The question follows the work, and waits for its answer however the work ends.
-    const auto follow = [alert, scope, stops, asked, shown, consequence] {
+    const auto follow = [alert, scope, stops, asked, named, shown, consequence] {
         RunningWork now = runningWork(scope, stops);
         for (const std::shared_ptr<Job>& job : now.jobs)
             if (!holds(*asked, job))
                 asked->push_back(job);
-        alert->setText(whatIsLeft(now, *asked));
+        named->insert(now.repositories.begin(), now.repositories.end());
+        alert->setText(whatIsLeft(now, *asked, *named));
         alert->setInformativeText(whatLeavingLoses(now, consequence));
         *shown = std::move(now);
     };

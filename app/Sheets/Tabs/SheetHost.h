@@ -64,8 +64,11 @@ public:
     {
     }
 
-    // The nearest host among the parents of `widget`; null when there is none.
+    // The nearest host among the parents of `widget`; null when there is none. A window put over
+    // another tab's sheet (a prompt of a tab behind) belongs to the tab it was made for.
     static SheetHost* of(const QWidget* widget);
+    // `window` belongs to `host`, a tab, wherever it is shown.
+    static void madeFor(QWidget* window, QWidget* host);
 };
 
 } // namespace krel

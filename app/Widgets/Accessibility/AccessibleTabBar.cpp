@@ -1,11 +1,27 @@
 #include "Widgets/Accessibility/AccessibleTabBar.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTabBar>
 
 namespace krel::accessibility {
 
 namespace {
+
+QHash<const QTabBar*, std::function<void(int)>>& tabChoices()
+{
+    static QHash<const QTabBar*, std::function<void(int)>> choices;
+    return choices;
+}
+
+void chooseTab(QTabBar* bar, int index)
+{
+    if (const auto found = tabChoices().constFind(bar); found != tabChoices().constEnd())
+        (*found)(index);
+    else
+        bar->setCurrentIndex(index);
+}
 
 class AccessibleTabOfBar : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -67,7 +83,7 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction() && isValid() && tabBar_->isTabEnabled(index_))
-            tabBar_->setCurrentIndex(index_);
+            chooseTab(tabBar_, index_);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -77,6 +93,12 @@ private:
 };
 
 } // namespace
+
+void setTabChoice(QTabBar* bar, std::function<void(int index)> choose)
+{
+    tabChoices().insert(bar, std::move(choose));
+    QObject::connect(bar, &QObject::destroyed, qApp, [bar] { tabChoices().remove(bar); });
+}
 
 AccessibleTabBar::AccessibleTabBar(QTabBar* tabBar) : QAccessibleWidget(tabBar, QAccessible::PageTabList) { }
 

@@ -2,11 +2,17 @@
 
 #include <QAccessibleWidget>
 
+#include <functional>
 #include <map>
 
 class QTabBar;
 
 namespace krel::accessibility {
+
+// A press on one of the bar's tabs from an assistive tool goes through `choose`, the way the
+// bar's owner changes its tab (it may keep the tab while a sheet waits); without one, the bar
+// changes it itself.
+void setTabChoice(QTabBar* bar, std::function<void(int index)> choose);
 
 // A tab bar whose chosen tab is focused only while the bar has the keys: Qt calls the chosen tab
 // focused wherever the keys are, so a reader that looks for the focused object finds the tab.

@@ -24,6 +24,7 @@
 #include "platform/Keychain/KeychainManager.h"
 #include "support/HelperBus.h"
 #include "support/SecretTool.h"
+#include "ui/Window/HeldWork.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Window/MainWindow.h"
@@ -415,15 +416,8 @@ TEST_F(HttpPromptTest, AQuestionFromATabInTheBackgroundBringsItsTabForwardAndNam
         }
         RepositoryController* asking = openTab(work_);
         RepositoryController* front = openTab(other);
-        ASSERT_TRUE(asking && front);
-        MainWindow* window = tabOf(asking)->mainWindow();
-        ASSERT_EQ(tabOf(front)->mainWindow(), window);
-        window->selectWindow(tabOf(asking));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        auto* fetch = window->findChild<QAction*>(QStringLiteral("showFetchSheetAlternate"));
-        ASSERT_TRUE(fetch && fetch->isEnabled());
-        fetch->trigger();
+        MainWindow* window = fetchBeside(asking, front);
+        ASSERT_TRUE(window);
         // The user goes on in the other tab while the fetch runs.
         window->selectWindow(tabOf(front));
         QDialog* question = nullptr;
@@ -446,6 +440,40 @@ TEST_F(HttpPromptTest, AQuestionFromATabInTheBackgroundBringsItsTabForwardAndNam
         manager().closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The login question of a fetch in a tab behind comes while a sheet waits on the tab in front:
+// it goes over that sheet, where the keys are, and its title names its own repository.
+TEST_F(HttpPromptTest, ALoginQuestionOverTheSheetOfTheTabInFrontNamesItsOwnRepository)
+{
+    giveWindowCommands();
+    TestRepo other;
+    other.commitFile("o.txt", "o\n", "other");
+    // git asks this helper before the prompt: it holds the question until the sheet is up.
+    TempDir marks;
+    const std::string release = marks.file("release");
+    work_.git({"config", "credential.helper", "!f() { while [ ! -e '" + release + "' ]; do sleep 0.05; done; }; f"});
+    LetGoAtEnd atEnd{release};
+    RepositoryController* asking = openTab(work_);
+    RepositoryController* front = openTab(other);
+    MainWindow* window = fetchBeside(asking, front);
+    ASSERT_TRUE(window);
+    window->selectWindow(tabOf(front));
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && sheet->isVisible(); }));
+    ASSERT_EQ(KrelWindowController::of(sheet), tabOf(front));
+    letGo(release);
+
+    AskPassController* prompt = nextPrompt([] { return false; });
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->parentWidget(), sheet);
+    EXPECT_EQ(KrelWindowController::of(prompt), tabOf(asking));
+    EXPECT_EQ(prompt->windowTitle(), "Sign In \u2013 " + tabOf(asking)->title());
+    QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
+    ASSERT_TRUE(waitForJobs(asking));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !QApplication::activeModalWidget(); }));
 }
 
 // One remote's server turns the login down, the next one's prompt is cancelled: the failure is

@@ -1,6 +1,9 @@
 #include "HeldWork.h"
 
+#include "ui/GivenServices.h"
+
 #include "CommitView/CommitController.h"
+#include "Git/RepositoryList/RepositoryList.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -8,6 +11,7 @@
 #include "support/WaitFor.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,6 +69,38 @@ QMessageBox* shownLeavingQuestion()
 void letGo(const std::string& mark)
 {
     QFile(QString::fromStdString(mark)).open(QIODevice::WriteOnly);
+}
+
+void WaysOutTest::SetUp()
+{
+    WindowTest::SetUp();
+    giveTabsCommitView();
+    giveWindowCommands();
+    QFile::remove(sessionFile());
+    saved_ = manager().session;
+    RepositoryList::shared().setSourceDirs({});
+}
+
+void WaysOutTest::TearDown()
+{
+    QFile::remove(sessionFile());
+    WindowTest::TearDown();
+    manager().session = saved_;
+}
+
+QString WaysOutTest::sessionFile()
+{
+    return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("com.Vastrimond.Krel/session.json"));
+}
+
+void WaysOutTest::startInWorkspaces(const QStringList& names)
+{
+    Session session = saved_;
+    session.workspaces.clear();
+    for (const QString& name : names)
+        session.workspaces.append(Workspace{name, {}, -1});
+    session.activeWorkspaceIndex = 1;
+    manager().session = session;
 }
 
 } // namespace krel::test

@@ -3,6 +3,8 @@
 // Work of the user's that runs until the test lets it go, and the question a way out asks
 // meanwhile.
 
+#include "WindowTestSupport.h"
+
 #include "Jobs/Job.h"
 #include "support/TestRepo.h"
 
@@ -45,6 +47,20 @@ struct HeldCommitRepo {
         repo.commitFile("a.txt", "one\n", "first");
         holdNextCommit(repo, release);
     }
+};
+
+// The ways-out tests' application: tabs with commit views and the window commands, a user who
+// opened repositories but never set a folder of them, no session file, and the window manager's
+// session given back at the end.
+class WaysOutTest : public WindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static QString sessionFile();
+    // Starts with the workspaces named, none with windows, the second one active.
+    void startInWorkspaces(const QStringList& names);
+
+    Session saved_;
 };
 
 } // namespace krel::test

@@ -203,17 +203,11 @@ TEST_F(IncomingRequestsTest, ATabHandedOverWhileASheetWaitsComesToTheFrontOnceTh
         TestRepo first, second, handed;
         for (TestRepo* repo : {&first, &second, &handed})
             repo->commitFile("a.txt", "1", "first");
-        KrelWindowController* firstTab = open(first.path());
-        ASSERT_TRUE(firstTab);
-        KrelWindowController* secondTab = open(second.path(), firstTab->gitModule());
-        ASSERT_TRUE(secondTab);
+        const auto [firstTab, secondTab] = openAsTwoTabs(first, second);
+        ASSERT_TRUE(firstTab && secondTab);
         MainWindow* window = firstTab->mainWindow();
-        window->selectWindow(firstTab);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
-        QDialog* sheet = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && sheet->isVisible(); }));
+        QDialog* sheet = openCreateBranchSheet(firstTab);
+        ASSERT_TRUE(sheet);
         ASSERT_TRUE(waitFor([&] { return sheet->isAncestorOf(QApplication::focusWidget()); }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("topic"));
 

@@ -41,28 +41,8 @@ namespace {
 // Every way a tab, window or workspace goes away, taken while a commit waits in its hook: each asks
 // the one question, naming the commit, Cancel first; agreed to, it goes, the commit lands, and the
 // next start brings back what the user left.
-class LeavingWhileWorkRunsTest : public WindowTest {
+class LeavingWhileWorkRunsTest : public WaysOutTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        giveTabsCommitView();
-        giveWindowCommands();
-        QFile::remove(sessionFile());
-        saved_ = manager().session;
-        // A user who opened repositories but never set a folder of them.
-        RepositoryList::shared().setSourceDirs({});
-    }
-    void TearDown() override
-    {
-        QFile::remove(sessionFile());
-        WindowTest::TearDown();
-        manager().session = saved_;
-    }
-    static QString sessionFile()
-    {
-        return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("com.Vastrimond.Krel/session.json"));
-    }
     // Opened in its window, the window active; null when it did not open.
     KrelWindowController* openActive(const TestRepo& repo)
     {
@@ -100,8 +80,6 @@ protected:
         }
         return windows;
     }
-
-    Session saved_;
 };
 
 struct Way {
@@ -183,16 +161,12 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksTheOneQuestionAndTheNextStartBri
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        Session session = saved_;
-        session.workspaces = {Workspace{"Home", {}, -1}, Workspace{"Work", {}, -1}, Workspace{"Zoo", {}, -1}};
-        session.activeWorkspaceIndex = 1;
-        manager().session = session;
-        TestRepo a, b;
-        a.commitFile("a.txt", "one\n", "first");
+        startInWorkspaces({"Home", "Work", "Zoo"});
+        HeldCommitRepo held;
+        TestRepo& a = held.repo;
+        const std::string& release = held.release;
+        TestRepo b;
         b.commitFile("b.txt", "one\n", "first");
-        const TempDir marks;
-        const std::string release = marks.path() + "/release";
-        holdNextCommit(a, release);
         KrelWindowController* tabA = open(a.path());
         ASSERT_TRUE(tabA);
         ASSERT_TRUE(open(b.path(), tabA->gitModule()));
@@ -368,16 +342,11 @@ TEST_F(LeavingWhileWorkRunsTest, TheMessageTypedAtQuitIsSavedBeforeTheApplicatio
 // sheet, where the keys are: Return there answers it, and the sheet stays as it was.
 TEST_F(LeavingWhileWorkRunsTest, TheQuitQuestionComesOverASheetOpenOnTheWindow)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    const TempDir marks;
-    const std::string release = marks.path() + "/release";
-    holdNextCommit(repo, release);
-    KrelWindowController* tab = open(repo.path());
+    HeldCommitRepo held;
+    const std::string& release = held.release;
+    KrelWindowController* tab = openActive(held.repo);
     ASSERT_TRUE(tab);
     MainWindow* window = tab->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_TRUE(startHeldCommit(tab));
     QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); // Create Branch…
     QWidget* sheet = nullptr;
@@ -516,10 +485,7 @@ TEST_F(LeavingWhileWorkRunsTest, EveryWayOutAsksBeforeLosingWhatASheetHoldsAndCa
     for (const TypedSheet& typedSheet : sheets)
         for (const auto& way : ways) {
             SCOPED_TRACE(std::string(typedSheet.name) + ", " + way.name);
-            Session session = saved_;
-            session.workspaces = {Workspace{"Home", {}, -1}, Workspace{"Work", {}, -1}};
-            session.activeWorkspaceIndex = 1;
-            manager().session = session;
+            startInWorkspaces({"Home", "Work"});
             TestRepo a, b, c;
             for (TestRepo* repo : {&a, &b, &c})
                 repo->commitFile("a.txt", "one\n", "first");
@@ -627,10 +593,7 @@ TEST_F(LeavingWhileWorkRunsTest, TheQuestionWaitsForItsAnswerWhenTheWorkEnds)
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        Session session = saved_;
-        session.workspaces = {Workspace{"Home", {}, -1}, Workspace{"Work", {}, -1}};
-        session.activeWorkspaceIndex = 1;
-        manager().session = session;
+        startInWorkspaces({"Home", "Work"});
         HeldCommitRepo held;
         TestRepo& repo = held.repo;
         const std::string& release = held.release;

@@ -44,6 +44,7 @@
 #include <QToolBar>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QTabBar>
@@ -502,6 +503,31 @@ TEST_F(ScreenReaderTest, ARestoredTabChosenGivesTheKeysToItsCommits)
     ASSERT_EQ(window->selectedWindow()->gitModule()->path(), canonical(first));
     EXPECT_EQ(QApplication::focusWidget(), window->selectedWindow()->repositoryController()->tableView())
         << describeWidget(QApplication::focusWidget()).toStdString();
+}
+
+// A reader's press on another tab while a sheet waits on the tab shown keeps that tab, and its
+// sheet, in front; the tab pressed comes once the sheet is answered.
+TEST_F(ScreenReaderTest, ATabPressedWhileASheetWaitsComesOnceTheSheetIsAnswered)
+{
+    giveWindowCommands();
+    TestRepo shown, pressed;
+    for (TestRepo* repo : {&shown, &pressed})
+        repo->commitFile("a.txt", "1", "first");
+    const auto [shownTab, pressedTab] = openAsTwoTabs(shown, pressed);
+    ASSERT_TRUE(shownTab && pressedTab);
+    QDialog* sheet = openCreateBranchSheet(shownTab);
+    ASSERT_TRUE(sheet);
+    MainWindow* window = shownTab->mainWindow();
+
+    QTabBar* bar = window->tabWidget()->tabBar();
+    QAccessible::queryAccessibleInterface(bar)->child(window->tabWidget()->indexOf(pressedTab))->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QTest::qWait(0);
+    EXPECT_EQ(window->selectedWindow(), shownTab);
+    EXPECT_TRUE(sheet->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !QApplication::activeModalWidget() && window->selectedWindow() == pressedTab; }));
 }
 
 // A new branch checked out and a remote branch tracked, both by keys, say where HEAD went.

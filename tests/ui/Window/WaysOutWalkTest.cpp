@@ -34,23 +34,7 @@ namespace waysOutWalk {
 // listed: the items of its menus, its tab bar's menu and its toolbar, every key bound in it, and
 // what the desktop sends a window and an application. Each is taken while a commit of the selected
 // tab waits in its hook: none may close the tab, its window or the application without asking.
-class WaysOutWalkTest : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        giveTabsCommitView();
-        giveWindowCommands();
-        saved_ = manager().session;
-        RepositoryList::shared().setSourceDirs({});
-    }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        manager().session = saved_;
-    }
-    Session saved_;
-};
+class WaysOutWalkTest : public WaysOutTest {};
 
 struct Way {
     std::string name;
@@ -222,17 +206,13 @@ void dismissWhatOpened()
 
 TEST_F(WaysOutWalkTest, NoWayOutOfAWindowGoesWithoutAskingWhileWorkRuns)
 {
-    Session session = saved_;
-    session.workspaces = {Workspace{"Home", {}, -1}, Workspace{"Work", {}, -1}};
-    session.activeWorkspaceIndex = 1;
-    manager().session = session;
-    TestRepo a, b, c;
-    for (TestRepo* repo : {&a, &b, &c})
+    startInWorkspaces({"Home", "Work"});
+    HeldCommitRepo held;
+    TestRepo& a = held.repo;
+    const std::string& release = held.release;
+    TestRepo b, c;
+    for (TestRepo* repo : {&b, &c})
         repo->commitFile("a.txt", "one\n", "first");
-    const TempDir marks;
-    const std::string release = marks.path() + "/release";
-    const LetGoAtEnd atEnd{release};
-    holdNextCommit(a, release);
     KrelWindowController* tabA = open(a.path());
     ASSERT_TRUE(tabA);
     ASSERT_TRUE(open(b.path(), tabA->gitModule()));

@@ -5,6 +5,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/SidebarController.h"
+#include "support/WaitFor.h"
 #include "ui/UiApplication.h"
 
 #include <QAccessible>
@@ -190,6 +191,27 @@ QStringList WindowTest::tabPaths(MainWindow* window)
     for (KrelWindowController* tab : window->tabWindows())
         paths.append(tab->gitModule() ? tab->gitModule()->path() : QStringLiteral("<manager>"));
     return paths;
+}
+
+std::pair<KrelWindowController*, KrelWindowController*> WindowTest::openAsTwoTabs(const TestRepo& first,
+                                                                                  const TestRepo& second)
+{
+    KrelWindowController* firstTab = open(first.path());
+    KrelWindowController* secondTab = firstTab ? open(second.path(), firstTab->gitModule()) : nullptr;
+    return {firstTab, secondTab};
+}
+
+QDialog* WindowTest::openCreateBranchSheet(KrelWindowController* tab)
+{
+    MainWindow* window = tab->mainWindow();
+    window->selectWindow(tab);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    QDialog* sheet = nullptr;
+    waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && sheet->isVisible(); });
+    return sheet;
 }
 
 } // namespace krel::test

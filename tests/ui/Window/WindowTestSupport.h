@@ -13,12 +13,14 @@
 #include "ui/UiApplication.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace krel::test {
 
@@ -52,6 +54,13 @@ protected:
     krel::KrelWindowController* tabShowing(const std::string& path);
     // The shown filter field of the tab's sidebar; null without one.
     static QLineEdit* sidebarFilterField(krel::KrelWindowController* tab);
+    // `first` and `second` opened as two tabs of one window, in this order; nulls when either
+    // did not open.
+    std::pair<krel::KrelWindowController*, krel::KrelWindowController*> openAsTwoTabs(const TestRepo& first,
+                                                                                      const TestRepo& second);
+    // Create Branch… by its keys on `tab`, selected in its window made active: the sheet, once it
+    // is shown; null when none came.
+    static QDialog* openCreateBranchSheet(krel::KrelWindowController* tab);
     // A user past the first run: a source folder is set, so start-up and reopening open main windows.
     static void setUpSourceFolder();
 };

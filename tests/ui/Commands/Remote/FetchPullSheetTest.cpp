@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -154,6 +156,33 @@ TEST_F(FetchPullSheetTest, AFailedFetchFromAFolderGivesNoPasswordAdvice)
     EXPECT_TRUE(text.contains("does not appear to be a git repository")) << text.toStdString();
     EXPECT_FALSE(text.contains("password")) << text.toStdString();
     EXPECT_FALSE(text.contains("keyring")) << text.toStdString();
+}
+
+// A fetch started in one tab fails after the user went on in another: its error comes over the tab
+// in front and says which fetch failed, of which repository.
+TEST_F(FetchPullSheetTest, AFetchThatFailsInATabBehindNamesItsRemoteAndRepository)
+{
+    TestRepo asking, other;
+    for (TestRepo* repo : {&asking, &other})
+        repo->commitFile("a.txt", "a\n", "first");
+    // Nothing listens there: the connection is refused.
+    asking.git({"remote", "add", "origin", "git://127.0.0.1:" + std::to_string(freePort()) + "/project.git"});
+    RepositoryController* fetching = openTab(asking);
+    RepositoryController* front = openTab(other);
+    MainWindow* window = fetchBeside(fetching, front);
+    ASSERT_TRUE(window);
+    // The user goes on in the other tab before the fetch has ended.
+    QTabBar* bar = window->findChild<QTabWidget*>()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    ASSERT_EQ(window->selectedWindow(), tabOf(front));
+
+    ErrorWindowController* error = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return (error = qobject_cast<ErrorWindowController*>(QApplication::activeModalWidget())) && error->isVisible();
+    }));
+    EXPECT_EQ(KrelWindowController::of(error), tabOf(fetching));
+    EXPECT_EQ(error->windowTitle(), "Fetch 'origin' failed \u2013 " + tabOf(fetching)->title());
+    error->cancelSheet();
 }
 
 TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)

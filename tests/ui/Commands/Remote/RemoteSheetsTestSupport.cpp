@@ -1,9 +1,29 @@
 #include "RemoteSheetsTestSupport.h"
 
+#include "Window/MainWindow.h"
+
+#include <QAction>
+
 #include <QLabel>
 #include <QPushButton>
 
 namespace krel::test {
+
+MainWindow* RemoteSheetsTest::fetchBeside(RepositoryController* fetching, RepositoryController* other)
+{
+    MainWindow* window = fetching && other ? tabOf(fetching)->mainWindow() : nullptr;
+    if (!window || tabOf(other)->mainWindow() != window)
+        return nullptr;
+    window->selectWindow(tabOf(fetching));
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    auto* fetch = window->findChild<QAction*>(QStringLiteral("showFetchSheetAlternate"));
+    if (!fetch || !fetch->isEnabled())
+        return nullptr;
+    fetch->trigger();
+    return window;
+}
 
 KrelSheetResult RemoteSheetsTest::submitSheet(KrelSheetController* sheet)
 {

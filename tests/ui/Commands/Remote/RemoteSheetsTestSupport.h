@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace krel {
+class MainWindow;
+}
+
 namespace krel::test {
 
 class RemoteSheetsTest : public CommandsTest {
@@ -23,6 +27,10 @@ protected:
     // Presses Submit on a sheet whose run git refuses, and waits until it takes input again; what
     // its status row says then.
     static QString submitRefused(KrelSheetController* sheet);
+    // Fetch without its sheet, from the menu of the window both tabs share, `fetching` selected
+    // and the window active: the user then goes on in `other`, their own way. The window; null
+    // when the tabs do not share one or the fetch could not start.
+    static MainWindow* fetchBeside(RepositoryController* fetching, RepositoryController* other);
     // The newest job of the tab with that name, in the job log.
     static std::shared_ptr<Job> jobNamed(RepositoryController* controller, const QString& name);
 
