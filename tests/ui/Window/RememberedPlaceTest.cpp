@@ -1,8 +1,8 @@
 // Every window that remembers its place comes back exactly where it was left, also at the top edge
 // of the screen, where the desktop's title bar just fits above it.
 
-#include "ui/RepositoryTab/TabTestSupport.h"
 #include "ui/GivenServices.h"
+#include "ui/History/HistoryTestSupport.h"
 #include "ui/RevisionDetails/DetailsShown.h"
 #include "ui/SmallScreen.h"
 
@@ -23,36 +23,25 @@ namespace {
 
 [[maybe_unused]] const auto* const smallScreen = ::testing::AddGlobalTestEnvironment(new SmallScreen("RememberedPlaceTest"));
 
-class RememberedPlaceTest : public TabTest {
+class RememberedPlaceTest : public HistoryWindowTest {
 protected:
     void SetUp() override
     {
-        TabTest::SetUp();
+        HistoryWindowTest::SetUp();
         giveWindowCommands();
         saved_ = manager().session;
     }
     void TearDown() override
     {
-        for (const QPointer<QWidget>& window : opened_)
-            delete window.data();
-        TabTest::TearDown();
+        HistoryWindowTest::TearDown();
         manager().session = saved_;
-    }
-
-    template <class Window>
-    Window* newWindow()
-    {
-        Window* window = waitForNewWindow<Window>(opened_);
-        if (window)
-            opened_.emplace_back(window);
-        return window;
     }
 
     // The commit in its own window, from the details pane's button.
     RevisionDetailsWindowController* openCommitWindow(RevisionDetailsController* pane, const std::string& sha)
     {
         pane->separateWindowButton()->click();
-        auto* window = newWindow<RevisionDetailsWindowController>();
+        auto* window = lastWindow<RevisionDetailsWindowController>();
         return window && waitForDetails(window->revisionDetailsController(), sha) ? window : nullptr;
     }
 
@@ -69,12 +58,11 @@ protected:
         if (!waitFor([&] { return changedFileRow(*files, QStringLiteral("a.txt")) >= 0; }) ||
             !chooseForFile(files, QStringLiteral("a.txt"), title))
             return nullptr;
-        Window* window = newWindow<Window>();
+        Window* window = lastWindow<Window>();
         commit->close();
         return window;
     }
 
-    std::vector<QPointer<QWidget>> opened_;
     Session saved_;
 };
 
