@@ -11,6 +11,8 @@
 #include "ui/Accounts/AccountsTestSupport.h"
 
 #include "Commands/Checkout/CheckoutRevisionController.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/LocalChangesOptionsView.h"
 
@@ -300,8 +302,9 @@ TEST_F(ContextMenusTest, ChangesStashedForATagCheckoutNameTheBranchLeft)
 }
 
 // Fast-Forward stays offered while a branch has an upstream; chosen on one with commits of its
-// own, checked out or not, it says so in those words, and nothing moves.
-TEST_F(ContextMenusTest, FastForwardOfABranchWithCommitsOfItsOwnSaysWhyNothingMoved)
+// own, checked out or not, it says so in those words, and on one already there that it is up to
+// date; nothing moves.
+TEST_F(ContextMenusTest, FastForwardThatCannotMoveABranchSaysWhy)
 {
     runCommands = true;
     TestRepo origin;
@@ -314,6 +317,7 @@ TEST_F(ContextMenusTest, FastForwardOfABranchWithCommitsOfItsOwnSaysWhyNothingMo
     const std::string own = clone.commitFile("b.txt", "own\n", "own");
     clone.git({"branch", "-q", "--track", "other", "origin/main"});
     clone.git({"update-ref", "refs/heads/other", own});
+    clone.git({"branch", "-q", "--track", "there", "origin/main"});
     SidebarController* sidebar = openSidebar(clone.path());
     ASSERT_TRUE(sidebar);
     RepositoryController* controller = sidebar->repositoryController();
@@ -334,6 +338,13 @@ TEST_F(ContextMenusTest, FastForwardOfABranchWithCommitsOfItsOwnSaysWhyNothingMo
         EXPECT_EQ(clone.revParse(branch.toStdString()), own);
         error->close();
     }
+    choose(openSidebarMenu(sidebar, {"Branches > there"}), {"Fast-Forward to 'origin/main'"});
+    ASSERT_TRUE(waitFor([&] {
+        const auto jobs = controller->document()->jobQueue()->jobLogItems(
+            [](const Job& job) { return job.name() == "Fast-forward 'there'" && job.monitor()->state() == JobMonitorState::succeeded; });
+        return !jobs.empty() && jobs.front()->monitor()->progressMessage() == "Up to date";
+    }));
+    EXPECT_EQ(clone.revParse("there"), clone.revParse("origin/main"));
     EXPECT_EQ(clone.git({"status", "--porcelain"}), "");
     EXPECT_EQ(fileBytes(clone.file("a.txt")), "one\n");
 }

@@ -90,6 +90,10 @@ GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBra
     if (!proved.ok())
         return proved.error();
     const auto& [from, to] = proved.value();
+    if (from == to) {
+        monitor->succeed(QStringLiteral("Up to date"));
+        return std::monostate{};
+    }
     // Proved a fast-forward, and held to the commit it was proved from.
     const loss::LosesNothing forward(loss::StepKind::moveBranchToUpstream, {branch.fullReference()});
     const auto updated =
