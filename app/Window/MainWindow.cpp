@@ -14,6 +14,7 @@
 #include "Widgets/Accessibility/FocusReports.h"
 #include "Widgets/Accessibility/KeysPassedOn.h"
 #include "Widgets/Labels/ColorLabelView.h"
+#include "Widgets/Layout/ScreenFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -442,30 +443,11 @@ void MainWindow::setFrame(const QRectF& frame)
 
 void MainWindow::place(const QRect& geometry)
 {
-    placedGeometry_ = insideScreen(geometry);
-    setGeometry(placedGeometry_);
-}
-
-QRect MainWindow::insideScreen(const QRect& geometry) const
-{
     // Every placement (a restored frame, a new window, a moved tab, a switched workspace) ends
-    // here: the whole window, its frame included, on the screen it is mostly on.
-    const QScreen* screen = QGuiApplication::screenAt(geometry.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return geometry;
-    // The desktop's frame as a shown window has it; before any is shown it is not known, and the
-    // window is fitted again once shown.
-    QMargins frame;
-    for (const MainWindow* shown : windows_.mainWindows())
-        if (shown->windowHandle() && shown->windowHandle()->isVisible())
-            frame = shown->windowHandle()->frameMargins();
-    const QRect room = screen->availableGeometry().marginsRemoved(frame);
-    QRect fitted(geometry.topLeft(), geometry.size().boundedTo(room.size()).expandedTo(minimumSize().boundedTo(room.size())));
-    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
-    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
-    return fitted;
+    // here; before any window is shown the desktop's frame is not known, and the window is fitted
+    // again once shown.
+    placedGeometry_ = wholeOnScreen(geometry, minimumSize());
+    setGeometry(placedGeometry_);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

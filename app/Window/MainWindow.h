@@ -84,7 +84,6 @@ protected:
 
 private:
     void place(const QRect& geometry);
-    QRect insideScreen(const QRect& geometry) const;
     void updateTab(KrelWindowController* controller);
     // The tab's mark of a dirty work tree, made on first use.
     ColorLabelView* tabColorLabel(int index);

@@ -205,8 +205,18 @@ void CommitDiffTextView::updateStageBar()
 void CommitDiffTextView::placeStageBar(const QRectF& blockRect)
 {
     stageBar_->fitWidth(viewport()->width());
-    // Never above the visible top, however far the block's top has scrolled away.
-    const int y = std::max(int(viewportY(blockRect.top())) + stageBarInset, stageBarInset);
+    // On the rows just above the block (its hunk's header or the lines before it), so that every
+    // line of the block stays readable and the pointer goes straight from the block to the bar;
+    // just below when the view leaves no room above. A block filling the view keeps it at the
+    // visible top.
+    const int top = int(viewportY(blockRect.top()));
+    const int bottom = int(viewportY(blockRect.bottom()));
+    const int height = stageBar_->height();
+    int y = std::max(top + stageBarInset, stageBarInset);
+    if (top - height >= 0)
+        y = top - height;
+    else if (bottom + height <= viewport()->height())
+        y = bottom;
     // A pane narrowed by a wide gutter gives up the gap before any of the bar.
     stageBar_->move(std::max(0, viewport()->width() - stageBarTrailing - stageBar_->width()), y);
 }

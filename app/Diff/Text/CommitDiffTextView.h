@@ -16,7 +16,7 @@ class DiffSelectionStageBar;
 
 // The text view of the commit view's diff, in which lines are staged, unstaged and discarded. Its
 // active block is the group of changes under the pointer or the selected lines; it is outlined,
-// and the stage bar floats at its top right. In the side-by-side layout the two sides know each
+// and the stage bar floats just above its right end. In the side-by-side layout the two sides know each
 // other: a block hovered on either side is outlined on both, its bar shown on the right only.
 class CommitDiffTextView : public DiffTextView {
     Q_OBJECT

@@ -41,11 +41,14 @@ QMargins frameOf(const QWidget* window)
     const QWindow* handle = window->windowHandle();
     if (handle && handle->isVisible() && !handle->frameMargins().isNull())
         return handle->frameMargins();
-    // Not yet shown, the frame is not known. A window of its own was placed by its owner, frame and
-    // all (the window manager keeps its own decoration on the screen); for a sheet or an alert a
-    // title bar and thin borders stand for it.
+    // Not yet shown, its frame is not known. A window of its own was placed by its owner, frame and
+    // all (the window manager keeps its own decoration on the screen); a window, sheet or alert
+    // opened over one gets the frame the desktop gives its other windows, and before any is shown
+    // a title bar and thin borders stand for it.
     if (!window->parentWidget())
         return {};
+    if (const QMargins known = desktopFrame(); !known.isNull())
+        return known;
     constexpr int border = 4;
     return QMargins(border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), border, border);
 }
@@ -295,6 +298,29 @@ void installScreenFit()
 Q_COREAPP_STARTUP_FUNCTION(installScreenFit)
 
 } // namespace
+
+QMargins desktopFrame()
+{
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->windowType() == Qt::Window && shown->windowHandle() && shown->windowHandle()->isVisible() &&
+            !shown->windowHandle()->frameMargins().isNull())
+            return shown->windowHandle()->frameMargins();
+    return {};
+}
+
+QRect wholeOnScreen(const QRect& geometry, QSize minimum)
+{
+    const QScreen* screen = QGuiApplication::screenAt(geometry.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return geometry;
+    const QRect room = screen->availableGeometry().marginsRemoved(desktopFrame());
+    QRect fitted(geometry.topLeft(), geometry.size().boundedTo(room.size()).expandedTo(minimum.boundedTo(room.size())));
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
+    return fitted;
+}
 
 QSize roomFor(const QWidget* window)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 
 class QLabel;
@@ -11,6 +13,14 @@ namespace krel {
 // (a sheet's or an alert's: the screen of the window it is shown on), however long the names and
 // messages it shows: a filter on the application, installed as the application starts, fits each
 // as it shows and again whenever its content outgrows the screen.
+
+// The frame the desktop puts around a window, as a shown window has it; none before one shows.
+QMargins desktopFrame();
+
+// Where a window of that client area (`QWidget::geometry`) goes: the same place when the whole
+// window, the desktop's frame included, is on the screen it is mostly on; else moved, and shrunk
+// no smaller than `minimum`, just inside it. Every window that remembers its place is placed so.
+QRect wholeOnScreen(const QRect& geometry, QSize minimum);
 
 // The largest size `window` may have, its frame left out.
 QSize roomFor(const QWidget* window);

@@ -1,5 +1,7 @@
 #include "Widgets/Layout/WindowFrameAutosave.h"
 
+#include "Widgets/Layout/ScreenFit.h"
+
 #include <QEvent>
 #include <QScreen>
 #include <QSettings>
@@ -9,6 +11,8 @@
 namespace krel {
 
 namespace {
+
+constexpr char maximizedSuffix[] = "Maximized";
 
 class FrameSaver : public QObject {
 public:
@@ -24,9 +28,13 @@ protected:
     {
         if (watched != window_)
             return false;
-        if (kept_ == Kept::frame && event->type() == QEvent::Close)
-            QSettings().setValue(name_, window_->saveGeometry());
-        else if (kept_ == Kept::size && event->type() == QEvent::Hide)
+        if (kept_ == Kept::frame && event->type() == QEvent::Close) {
+            // The client area, given back as it was: Qt's own restore guesses the title bar's
+            // height and moves a window at the top edge down by it.
+            QSettings settings;
+            settings.setValue(name_, window_->normalGeometry());
+            settings.setValue(name_ + maximizedSuffix, window_->isMaximized());
+        } else if (kept_ == Kept::size && event->type() == QEvent::Hide)
             QSettings().setValue(name_, window_->size());
         return false;
     }
@@ -58,9 +66,15 @@ void placeOnScreen(QWidget* window, QSize size)
 void autosaveWindowFrame(QWidget* window, const QString& name, QSize size)
 {
     new FrameSaver(window, name, FrameSaver::Kept::frame);
-    // A saved frame is fitted to the screens by Qt; a new one is placed whole on its screen.
-    if (!window->restoreGeometry(QSettings().value(name).toByteArray()))
+    const QSettings settings;
+    const QRect saved = settings.value(name).toRect();
+    if (!saved.isValid() || saved.isEmpty()) {
         placeOnScreen(window, size);
+        return;
+    }
+    window->setGeometry(wholeOnScreen(saved, window->minimumSize()));
+    if (settings.value(name + maximizedSuffix).toBool())
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 void autosaveSheetSize(QWidget* sheet, const QString& name, QSize size)

@@ -11,6 +11,9 @@
 #include "ui/Accounts/AccountsTestSupport.h"
 
 #include "Commands/Checkout/CheckoutRevisionController.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryDocument.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Sheets/LocalChangesOptionsView.h"
 
 #include <QAccessible>
@@ -296,6 +299,54 @@ TEST_F(ContextMenusTest, ChangesStashedForATagCheckoutNameTheBranchLeft)
     const auto stashes = repo.lines({"stash", "list", "--format=%s"});
     ASSERT_EQ(stashes.size(), 1u);
     EXPECT_EQ(stashes.front().rfind("On main: Autostash. Switch from 'main' to '", 0), 0u) << stashes.front();
+}
+
+// Fast-Forward stays offered while a branch has an upstream; chosen on one with commits of its
+// own, checked out or not, it says so in those words, and on one already there that it is up to
+// date; nothing moves.
+TEST_F(ContextMenusTest, FastForwardThatCannotMoveABranchSaysWhy)
+{
+    runCommands = true;
+    TestRepo origin;
+    origin.commitFile("a.txt", "one\n", "first");
+    TempDir folder;
+    origin.git({"clone", "-q", origin.path(), folder.file("clone")});
+    TestRepo clone = TestRepo::at(folder.file("clone"));
+    origin.commitFile("a.txt", "two\n", "theirs");
+    clone.git({"fetch", "-q"});
+    const std::string own = clone.commitFile("b.txt", "own\n", "own");
+    clone.git({"branch", "-q", "--track", "other", "origin/main"});
+    clone.git({"update-ref", "refs/heads/other", own});
+    clone.git({"branch", "-q", "--track", "there", "origin/main"});
+    SidebarController* sidebar = openSidebar(clone.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    for (const QString branch : {"main", "other"}) {
+        SCOPED_TRACE(branch.toStdString());
+        QMenu* menu = openSidebarMenu(sidebar, {"Branches > " + branch});
+        ASSERT_TRUE(menu);
+        choose(menu, {"Fast-Forward to 'origin/main'"});
+        ErrorWindowController* error = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (ErrorWindowController* shown : tabOf(controller)->findChildren<ErrorWindowController*>())
+                if (shown->isVisible())
+                    error = shown;
+            return error != nullptr;
+        }));
+        EXPECT_EQ(error->error().description().toStdString(),
+                  ("Cannot fast-forward '" + branch + "': it has commits that 'origin/main' does not have").toStdString());
+        EXPECT_EQ(clone.revParse(branch.toStdString()), own);
+        error->close();
+    }
+    choose(openSidebarMenu(sidebar, {"Branches > there"}), {"Fast-Forward to 'origin/main'"});
+    ASSERT_TRUE(waitFor([&] {
+        const auto jobs = controller->document()->jobQueue()->jobLogItems(
+            [](const Job& job) { return job.name() == "Fast-forward 'there'" && job.monitor()->state() == JobMonitorState::succeeded; });
+        return !jobs.empty() && jobs.front()->monitor()->progressMessage() == "Up to date";
+    }));
+    EXPECT_EQ(clone.revParse("there"), clone.revParse("origin/main"));
+    EXPECT_EQ(clone.git({"status", "--porcelain"}), "");
+    EXPECT_EQ(fileBytes(clone.file("a.txt")), "one\n");
 }
 
 // A hosting account meets the remotes of a real tab: only a remote on the account's own server

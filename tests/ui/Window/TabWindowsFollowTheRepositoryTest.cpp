@@ -35,19 +35,6 @@ protected:
         giveWindowCommands();
     }
 
-    // The file's row of `files` right-clicked, and `title` chosen from its menu.
-    static bool chooseForFile(RevisionChangedFilesOutlineView* files, const QString& path, const QString& title)
-    {
-        const int row = changedFileRow(*files, path);
-        if (row < 0)
-            return false;
-        const QPoint position = files->visualRect(files->model()->index(row, 0)).center();
-        return chooseFromPopup([&] {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, position, files->viewport()->mapToGlobal(position));
-            QApplication::sendEvent(files->viewport(), &event);
-        }, title);
-    }
-
     // Every shown window other than the main windows.
     static QStringList otherWindows()
     {

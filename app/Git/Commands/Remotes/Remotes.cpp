@@ -42,6 +42,36 @@ std::optional<QString> otherWorktreeHolding(const GitModule& gitModule, const Lo
     return std::nullopt;
 }
 
+// The branch's and the upstream's commits, once the upstream is proved to hold every commit of
+// the branch; else the refusal names the branch and what it has that the upstream lacks.
+GitResult<std::pair<QString, QString>> provedFastForward(const GitModule& gitModule, const LocalBranch& branch,
+                                                         const QString& upstream,
+                                                         const std::shared_ptr<JobMonitor>& monitor)
+{
+    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), branch.fullReference() + "^{commit}",
+                                              upstream + "^{commit}"});
+    if (!read.ok())
+        return GitFailure::classify(read.error());
+    const QStringList shas = read.value().stdoutText.split('\n', Qt::SkipEmptyParts);
+    if (shas.size() != 2 || !Sha::fromString(shas[0]) || !Sha::fromString(shas[1]))
+        return ResultError(ResultError::Kind::parseError, read.value().stdoutText);
+    const auto ancestor = runInModule(gitModule, {QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"),
+                                                  shas[0], shas[1]},
+                                      {.silent = true, .answerStatuses = {1}});
+    if (!ancestor.ok()) {
+        if (!ancestor.error().isAnswer)
+            return GitFailure::classify(ancestor.error());
+        const QLatin1String remotes("refs/remotes/");
+        const QString shown = upstream.startsWith(remotes) ? upstream.mid(remotes.size()) : upstream;
+        const QString message = "Cannot fast-forward '" + branch.name() + "': it has commits that '" + shown +
+                                "' does not have";
+        monitor->appendOutput(message + '\n');
+        monitor->fail(message);
+        return ResultError(ResultError::Kind::generic, message);
+    }
+    return std::pair{shas[0], shas[1]};
+}
+
 // The branch is not moved when it has commits its upstream lacks, and not when someone moved
 // it since we read it (the update compares and swaps).
 GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBranch& branch, const QString& upstream,
@@ -56,30 +86,18 @@ GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBra
         monitor->fail(message);
         return ResultError(ResultError::Kind::generic, message);
     }
-    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), branch.fullReference() + "^{commit}",
-                                              upstream + "^{commit}"});
-    if (!read.ok())
-        return GitFailure::classify(read.error());
-    const QStringList shas = read.value().stdoutText.split('\n', Qt::SkipEmptyParts);
-    if (shas.size() != 2 || !Sha::fromString(shas[0]) || !Sha::fromString(shas[1]))
-        return ResultError(ResultError::Kind::parseError, read.value().stdoutText);
-    const auto ancestor = runInModule(gitModule, {QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"),
-                                                  shas[0], shas[1]},
-                                      {.silent = true, .answerStatuses = {1}});
-    if (!ancestor.ok()) {
-        if (!ancestor.error().isAnswer)
-            return GitFailure::classify(ancestor.error());
-        const QString message = "Cannot fast-forward '" + branch.name() + "': it has commits that '" + upstream +
-                                "' does not have";
-        monitor->appendOutput(message + '\n');
-        monitor->fail(message);
-        return ResultError(ResultError::Kind::generic, message);
+    const auto proved = provedFastForward(gitModule, branch, upstream, monitor);
+    if (!proved.ok())
+        return proved.error();
+    const auto& [from, to] = proved.value();
+    if (from == to) {
+        monitor->succeed(QStringLiteral("Up to date"));
+        return std::monostate{};
     }
     // Proved a fast-forward, and held to the commit it was proved from.
     const loss::LosesNothing forward(loss::StepKind::moveBranchToUpstream, {branch.fullReference()});
     const auto updated =
-        runInModule(gitModule, {QStringLiteral("update-ref"), branch.fullReference(), shas[1], shas[0]},
-                    {.monitor = monitor});
+        runInModule(gitModule, {QStringLiteral("update-ref"), branch.fullReference(), to, from}, {.monitor = monitor});
     if (!updated.ok())
         return GitFailure::classify(updated.error());
     return std::monostate{};
@@ -197,6 +215,11 @@ GitResult<std::monostate> fastForwardBranch(const GitModule& gitModule, const Lo
                            QStringLiteral("Fast-forward can be used only for local branches with a remote tracking reference"));
     if (!branch.isActive())
         return moveForward(gitModule, branch, *upstream, monitor);
+    // git's own refusal of a branch that diverged says nothing of why.
+    if (auto refused = remoterun::refuseOptionLike({branch.fullReference(), *upstream}))
+        return *refused;
+    if (const auto proved = provedFastForward(gitModule, branch, *upstream, monitor); !proved.ok())
+        return proved.error();
     return fastForward(gitModule, *upstream, monitor);
 }
 

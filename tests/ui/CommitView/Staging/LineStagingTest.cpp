@@ -602,6 +602,66 @@ TEST_F(LineStagingTest, InAPaneNarrowerThanTheBarEveryButtonIsWhollyShownAndStag
     EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(20, {{10, "changed"}}); }));
 }
 
+// The pointer rests on a group of changes with the whole group in view: the bar leaves every row of
+// the group readable, and the pointer reaches it from the group without the bar moving away.
+TEST_F(LineStagingTest, TheBarCoversNoRowOfItsGroupAndThePointerReachesIt)
+{
+    // Unified; side by side on the new and on the old side, whose bar is on the new side; the first
+    // group, with no room above it.
+    const struct {
+        int layout, side, row;
+        QString pointAt;
+    } cases[] = {{0, 0, 15, "second-change"}, {1, 1, 15, "second-change"}, {1, 0, 15, "row-15"},
+                 {0, 0, 3, "first-change"}};
+    for (const auto& [layout, side, changedRow, pointAt] : cases) {
+        SCOPED_TRACE(std::to_string(layout) + "/" + std::to_string(side));
+        TestRepo repo;
+        repo.commitFile("f.txt", numberedRows(20), "base");
+        repo.write("f.txt", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        view->window()->resize(1000, 900);
+        view->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        const auto views = showDiff(view, "f.txt", layout);
+        ASSERT_EQ(views.size(), layout == 1 ? 2u : 1u);
+        CommitDiffTextView* hovered = views[size_t(side)];
+        CommitDiffTextView* owner = views.back();
+        DiffSelectionStageBar* bar = owner->stageBar();
+        const int row = hovered->rowOfCharacter(hovered->text().indexOf(pointAt));
+        const QPoint onRow(30, int(hovered->viewportY(hovered->rowTop(row)) + 3));
+        QTest::mouseMove(hovered->viewport(), onRow);
+        ASSERT_TRUE(waitFor([&] { return bar->isVisibleTo(owner); }));
+        ASSERT_TRUE(hovered->activeBlock() && hovered->activeBlock()->isHover());
+        const QRectF block = hovered->activeBlock()->rect;
+        const QRect blockRows(0, int(owner->viewportY(block.top())), owner->viewport()->width(), int(block.height()));
+        ASSERT_TRUE(owner->viewport()->rect().contains(blockRows));
+        EXPECT_FALSE(bar->geometry().intersects(blockRows))
+            << "bar " << bar->geometry().y() << "+" << bar->height() << ", rows " << blockRows.y() << "+"
+            << blockRows.height();
+
+        // Along the row into the bar's column (on the new side), then straight to the bar.
+        const QRect shown = bar->geometry();
+        const QPoint start = owner->viewport()->mapFromGlobal(hovered->viewport()->mapToGlobal(onRow));
+        const QPoint target = shown.center();
+        const auto moveTo = [&](QPoint point) {
+            QTest::mouseMove(owner->viewport(), point);
+            for (CommitDiffTextView* textView : views)
+                textView->refreshActiveBlock();
+            EXPECT_TRUE(bar->isVisibleTo(owner)) << point.x() << "," << point.y();
+            EXPECT_EQ(bar->geometry(), shown) << point.x() << "," << point.y();
+        };
+        for (int x = std::max(start.x(), 0); x < target.x(); x += 8)
+            moveTo(QPoint(x, start.y()));
+        for (int y = start.y(); y != target.y(); y += y < target.y() ? 1 : -1)
+            moveTo(QPoint(target.x(), y));
+        QTest::mouseClick(bar->stageButton(), Qt::LeftButton);
+        const std::string staged = numberedRows(20, {{changedRow, changedRow == 3 ? "first-change" : "second-change"}});
+        EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == staged; })) << repo.git({"diff", "--cached"});
+        manager().closeAllWindows();
+    }
+}
+
 TEST_F(LineStagingTest, StagedGroupIsUnstagedFromTheBar)
 {
     TestRepo repo;
