@@ -53,6 +53,13 @@ GitResponse run(const std::optional<QString>& workingDirectory, QStringList argu
     return request.run(RunOptions::streamedTo(handler));
 }
 
+ResultError canceled(const GitResponse& response)
+{
+    ResultError error(ResultError::Kind::canceled);
+    error.canceledAtPrompt = !response.ok() && response.error().canceledAtPrompt;
+    return error;
+}
+
 bool isExitFailure(const ResultError& error)
 {
     return error.exitStatus > 0 && error.kind != ResultError::Kind::canceled;

@@ -31,6 +31,9 @@ EnvPairs closedTransports();
 GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, EnvPairs env,
                       ProcessOutputHandler& handler);
 
+// The cancel of a run, keeping whether it came at a sign-in prompt, before anything was sent.
+ResultError canceled(const GitResponse& response);
+
 // git started and ended with a failure status.
 bool isExitFailure(const ResultError& error);
 

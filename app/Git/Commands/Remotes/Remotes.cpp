@@ -142,7 +142,7 @@ GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const Loca
     ProcessOutputHandler handler(monitor);
     const auto response = remoterun::run(gitModule.path(), fastForwardPullArguments(branch, upstream), {}, handler);
     if (monitor->isCanceled())
-        return ResultError(ResultError::Kind::canceled);
+        return remoterun::canceled(response);
     if (!response.ok()) {
         monitor->fail(QStringLiteral("pull failed"));
         if (!remoterun::isExitFailure(response.error()))
