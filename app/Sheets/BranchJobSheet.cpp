@@ -54,7 +54,7 @@ void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const GitResult<st
 {
     if (outcome.ok())
         end(KrelSheetResult::success());
-    else if (!mayGiveInputBack(outcome.error(), monitor))
+    else if (!givesInputBack(outcome.error(), monitor))
         end(KrelSheetResult::cancel());
     else
         endOrRefuse(monitor, KrelSheetResult::failure(outcome.error()), changedNothing);
@@ -63,7 +63,7 @@ void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const GitResult<st
 void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const KrelSheetResult& result,
                                          const std::function<bool()>& changedNothing) const
 {
-    if (result.kind() == KrelSheetResult::Kind::error && result.error() && mayGiveInputBack(*result.error(), monitor) &&
+    if (result.kind() == KrelSheetResult::Kind::error && result.error() && givesInputBack(*result.error(), monitor) &&
         changedNothing())
         refuse(monitor, *result.error());
     else
@@ -105,7 +105,7 @@ void BranchJobSheet::finishOperation(const Handle& sheet, const GitModule& modul
                                      const std::shared_ptr<JobMonitor>& monitor,
                                      const std::function<bool()>& changedNothing)
 {
-    if (!operation.ok() && mayGiveInputBack(operation.error(), *monitor) && changedNothing()) {
+    if (!operation.ok() && givesInputBack(operation.error(), *monitor) && changedNothing()) {
         sheet.refuse(*monitor, operation.error());
         return;
     }

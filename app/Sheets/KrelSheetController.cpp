@@ -402,9 +402,11 @@ void KrelSheetController::showRefusal(const QString& reason)
         connect(field, &QLineEdit::textEdited, this, changed);
 }
 
-bool KrelSheetController::mayGiveInputBack(const ResultError& error, const JobMonitor& monitor)
+bool KrelSheetController::givesInputBack(const ResultError& error, const JobMonitor& monitor)
 {
-    return error.canceledAtPrompt || !monitor.isCanceled();
+    if (error.canceledAtPrompt)
+        return true;
+    return !monitor.isCanceled() && error.kind != ResultError::Kind::connectionError;
 }
 
 void KrelSheetController::recheckKeepingRefusal(const std::function<void()>& recheck)

@@ -674,6 +674,16 @@ protected:
         work_.git({"push", "-q", served_.file("remote.git"), "HEAD:refs/heads/feature"});
         work_.git({"update-ref", "refs/remotes/origin/feature", "HEAD"});
     }
+    // Delete 'origin/feature'… from the sidebar's menu; its sheet.
+    static RemoveRemoteBranchController* openDeleteFeature(RepositoryController* controller)
+    {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        const QString row = QStringLiteral("Remotes > origin > feature");
+        if (!sidebar || !waitFor([&] { return SidebarTest::sidebarRow(sidebar, row); }))
+            return nullptr;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {row}), {"Delete 'origin/feature'…"});
+        return shownSheet<RemoveRemoteBranchController>(controller);
+    }
     // The sheet shown on the tab's window other than a prompt; null when there is none.
     static KrelSheetController* shownSheetOn(RepositoryController* controller)
     {
@@ -719,12 +729,7 @@ TEST_F(SheetPromptTest, TurningTheSignInDownGivesTheSheetBackAsTyped)
          }},
         {"delete remote branch",
          [](RepositoryController* controller, QPointer<QWidget>& keys) -> std::shared_ptr<Job> {
-             SidebarController* sidebar = loadedSidebar(tabOf(controller));
-             const QString row = QStringLiteral("Remotes > origin > feature");
-             if (!sidebar || !waitFor([&] { return SidebarTest::sidebarRow(sidebar, row); }))
-                 return nullptr;
-             ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {row}), {"Delete 'origin/feature'…"});
-             auto* sheet = shownSheet<RemoveRemoteBranchController>(controller);
+             auto* sheet = openDeleteFeature(controller);
              if (!sheet)
                  return nullptr;
              // A sheet that destroys gives the keys back to its safe answer.
@@ -793,6 +798,47 @@ TEST_F(SheetPromptTest, TurningTheSignInDownGivesTheSheetBackAsTyped)
         walkThrough(walk);
     }
     EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes/origin/main"}).empty());
+    EXPECT_EQ(runProgram({"git", "rev-parse", "feature"}, served_.file("remote.git")).out.substr(0, 40),
+              work_.revParse("HEAD"));
+}
+
+// The server turns the account's token down for a deletion: the error window says so and leads
+// to renewing it, as the fetch's does, and Return does not land on Delete.
+TEST_F(SheetPromptTest, ADeletionWhoseTokenTheServerRefusesLeadsToUpdateToken)
+{
+    installAccountsOnce();
+    SharedAccounts accounts;
+    QUrl root(QString::fromStdString(server_->url("")));
+    root.setPath(QString());
+    const AccountPtr account =
+        accounts.add(RemoteType::Gitea, root, QString::fromStdString(user), QStringLiteral("tok-outdated"));
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller && waitForJobs(controller));
+    const QPointer<RemoveRemoteBranchController> sheet = openDeleteFeature(controller);
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] { return (job = jobNamed(controller, "Delete origin/feature")) != nullptr; }));
+    EXPECT_FALSE(nextPrompt(job));
+    ASSERT_TRUE(finished(job));
+
+    ErrorWindowController* error = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (error = errorSheet(controller)) && error->firstButton()->isVisible(); }))
+        << (sheet ? sheet->statusLabel->text().toStdString() : "");
+    EXPECT_EQ(error->firstButton()->text(), "Update Token…");
+    EXPECT_TRUE(error->errorTextView()->toPlainText().contains("refused the token of the account"));
+    EXPECT_TRUE(waitFor([&] { return error->isAncestorOf(QApplication::focusWidget()); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
+    QTest::mouseClick(error->firstButton(), Qt::LeftButton);
+    LoginSheet* login = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        auto* accountsWindow = tabOf(controller)->mainWindow()->findChild<AccountsWindowController*>();
+        login = accountsWindow ? accountsWindow->findChild<LoginSheet*>() : nullptr;
+        return login && login->isVisible();
+    }));
+    EXPECT_EQ(login->account(), account);
+    login->cancelSheet();
     EXPECT_EQ(runProgram({"git", "rev-parse", "feature"}, served_.file("remote.git")).out.substr(0, 40),
               work_.revParse("HEAD"));
 }

@@ -94,6 +94,13 @@ ResultError connectionErrorOr(const ResultError& run, const QString& stderrText,
     return otherwise;
 }
 
+ResultError connectionErrorIn(const ResultError& run, ResultError otherwise)
+{
+    if (run.kind == ResultError::Kind::canceled)
+        return run;
+    return connectionErrorOr(run, run.stderrText, std::move(otherwise));
+}
+
 QString redacted(const QString& text) { return CredentialRedactor::redact(text); }
 
 } // namespace krel::git::remoterun

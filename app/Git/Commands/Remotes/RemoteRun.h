@@ -48,6 +48,9 @@ QString failureMessage(const QString& stderrText, const QString& fallback);
 // of a refused account token (`run`, the run's own error) goes along.
 ResultError connectionErrorOr(const ResultError& run, const QString& stderrText, ResultError otherwise);
 
+// The same for a run whose error kept git's error output; a cancel stays one.
+ResultError connectionErrorIn(const ResultError& run, ResultError otherwise);
+
 QString redacted(const QString& text);
 
 } // namespace krel::git::remoterun

@@ -97,7 +97,10 @@ GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QStri
     arguments << QStringLiteral("--delete") << QStringLiteral("--end-of-options") << remote;
     for (const auto& branch : branches)
         arguments.append("refs/heads/" + branch->shortName());
-    return runOperationInModule(gitModule, arguments, {.monitor = monitor});
+    const auto pushed = runOperationInModule(gitModule, arguments, {.monitor = monitor});
+    if (!pushed.ok())
+        return remoterun::connectionErrorIn(pushed.error(), pushed.error());
+    return pushed;
 }
 
 GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
@@ -123,7 +126,7 @@ GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteB
         return listed.ok() && listed.value().stdoutText.trimmed().isEmpty();
     };
     if (!isRemoteRefAlreadyDeleted(pushed.error()) && !goneFromServer())
-        return pushed.error();
+        return remoterun::connectionErrorIn(pushed.error(), pushed.error());
     return runOperationInModule(gitModule,
                                 {QStringLiteral("branch"), QStringLiteral("-rd"), QStringLiteral("--end-of-options"),
                                  branch.name()},
@@ -172,7 +175,7 @@ GitResult<std::monostate> deleteTags(const GitModule& gitModule, const QList<Tag
                            remoterun::remoteOperand(remote.name()) + references,
             {.monitor = monitor});
         if (!pushed.ok())
-            return GitFailure::classify(pushed.error());
+            return remoterun::connectionErrorIn(pushed.error(), GitFailure::classify(pushed.error()));
     }
     const auto deleted =
         runInModule(gitModule, QStringList{QStringLiteral("tag"), QStringLiteral("--delete")} + names, {.monitor = monitor});
