@@ -183,6 +183,14 @@ protected:
         return secretToolLookup(QString::fromStdString("Krel." + url.substr(7, url.size() - 8) + ".http"),
                                 QString::fromStdString(user));
     }
+    // An account of the server whose token the server no longer takes.
+    AccountPtr accountWithOutdatedToken(SharedAccounts& accounts) const
+    {
+        installAccountsOnce();
+        QUrl root(QString::fromStdString(server_->url("")));
+        root.setPath(QString());
+        return accounts.add(RemoteType::Gitea, root, QString::fromStdString(user), QStringLiteral("tok-outdated"));
+    }
     bool fetched() { return work_.revParse("refs/remotes/origin/main") == runProgram({"git", "rev-parse", "main"}, served_.file("remote.git")).out.substr(0, 40); }
 };
 
@@ -236,13 +244,9 @@ TEST_F(HttpPromptTest, APasswordIsKeptOnlyOnceTheServerTookItAndARefusedOneIsFor
 // instead of being sent it again, and the error leads to renewing it.
 TEST_F(HttpPromptTest, AnAccountsRefusedTokenIsKeptNotSentAgainAndTheErrorLeadsToUpdateToken)
 {
-    installAccountsOnce();
     giveWindowCommands();
     SharedAccounts accounts;
-    QUrl root(QString::fromStdString(server_->url("")));
-    root.setPath(QString());
-    const AccountPtr account =
-        accounts.add(RemoteType::Gitea, root, QString::fromStdString(user), QStringLiteral("tok-outdated"));
+    const AccountPtr account = accountWithOutdatedToken(accounts);
     RepositoryController* controller = openTab(work_);
     ASSERT_TRUE(controller);
 
@@ -806,12 +810,8 @@ TEST_F(SheetPromptTest, TurningTheSignInDownGivesTheSheetBackAsTyped)
 // to renewing it, as the fetch's does, and Return does not land on Delete.
 TEST_F(SheetPromptTest, ADeletionWhoseTokenTheServerRefusesLeadsToUpdateToken)
 {
-    installAccountsOnce();
     SharedAccounts accounts;
-    QUrl root(QString::fromStdString(server_->url("")));
-    root.setPath(QString());
-    const AccountPtr account =
-        accounts.add(RemoteType::Gitea, root, QString::fromStdString(user), QStringLiteral("tok-outdated"));
+    const AccountPtr account = accountWithOutdatedToken(accounts);
     RepositoryController* controller = openTab(work_);
     ASSERT_TRUE(controller && waitForJobs(controller));
     const QPointer<RemoveRemoteBranchController> sheet = openDeleteFeature(controller);
