@@ -40,6 +40,11 @@ void BranchJobSheet::Handle::post(std::function<void(BranchJobSheet&)> action) c
 
 void BranchJobSheet::Handle::refuse(JobMonitor& monitor, const ResultError& reason) const
 {
+    // A sign-in prompt turned down: the step stays cancelled, and there is no reason to read.
+    if (reason.canceledAtPrompt) {
+        post([](BranchJobSheet& sheet) { sheet.resumeInput(std::nullopt); });
+        return;
+    }
     monitor.fail(reason.description());
     post([text = GitOutputHints::explained(reason.description())](BranchJobSheet& sheet) { sheet.resumeInput(text); });
 }
@@ -49,7 +54,7 @@ void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const GitResult<st
 {
     if (outcome.ok())
         end(KrelSheetResult::success());
-    else if (monitor.isCanceled())
+    else if (!givesInputBack(outcome.error(), monitor))
         end(KrelSheetResult::cancel());
     else
         endOrRefuse(monitor, KrelSheetResult::failure(outcome.error()), changedNothing);
@@ -58,7 +63,8 @@ void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const GitResult<st
 void BranchJobSheet::Handle::endOrRefuse(JobMonitor& monitor, const KrelSheetResult& result,
                                          const std::function<bool()>& changedNothing) const
 {
-    if (result.kind() == KrelSheetResult::Kind::error && result.error() && !monitor.isCanceled() && changedNothing())
+    if (result.kind() == KrelSheetResult::Kind::error && result.error() && givesInputBack(*result.error(), monitor) &&
+        changedNothing())
         refuse(monitor, *result.error());
     else
         end(result);
@@ -72,6 +78,8 @@ void BranchJobSheet::resumeInput(const std::optional<QString>& reason)
     longOperationInProgress = false;
     setControlsEnabled(true, contentView());
     cancelButton->setEnabled(true);
+    if (!reason)
+        hideStatus();
     updateSubmitButton();
     if (reason)
         showRefusal(*reason);
@@ -97,7 +105,7 @@ void BranchJobSheet::finishOperation(const Handle& sheet, const GitModule& modul
                                      const std::shared_ptr<JobMonitor>& monitor,
                                      const std::function<bool()>& changedNothing)
 {
-    if (!operation.ok() && !monitor->isCanceled() && changedNothing()) {
+    if (!operation.ok() && givesInputBack(operation.error(), *monitor) && changedNothing()) {
         sheet.refuse(*monitor, operation.error());
         return;
     }

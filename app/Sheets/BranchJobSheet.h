@@ -45,10 +45,12 @@ public:
         // Runs `action` on the main thread while the sheet still exists.
         void post(std::function<void(BranchJobSheet&)> action) const;
         // Git refused what was typed: the job fails with git's reason, and the sheet takes input
-        // again, keeping it, and shows that reason.
+        // again, keeping it, and shows that reason. After a sign-in prompt the user turned down
+        // the job stays cancelled and the sheet takes input again with nothing to read.
         void refuse(JobMonitor& monitor, const ResultError& reason) const;
-        // Ends the sheet with `outcome`, but a failure after which `changedNothing` holds is a
-        // refusal: there is nothing to show in the window yet, and the input may be mended.
+        // Ends the sheet with `outcome`, but a failure that gives the input back (givesInputBack)
+        // after which `changedNothing` holds is a refusal: there is nothing to show in the window
+        // yet, and the input may be mended.
         void endOrRefuse(JobMonitor& monitor, const GitResult<std::monostate>& outcome,
                          const std::function<bool()>& changedNothing) const;
         // The same for a job that made its own result: an error is a refusal while `changedNothing` holds.

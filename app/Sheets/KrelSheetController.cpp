@@ -4,6 +4,7 @@
 #include "Sheets/SheetEvents.h"
 #include "Sheets/Tabs/SheetHost.h"
 #include "Appearance/Theme.h"
+#include "Jobs/JobMonitor.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
 #include "Appearance/AsWritten.h"
 #include "Widgets/Labels/LinkLabelKeys.h"
@@ -399,6 +400,13 @@ void KrelSheetController::showRefusal(const QString& reason)
         connect(popUp, &QComboBox::currentIndexChanged, this, changed);
     for (auto* field : content_->findChildren<QLineEdit*>())
         connect(field, &QLineEdit::textEdited, this, changed);
+}
+
+bool KrelSheetController::givesInputBack(const ResultError& error, const JobMonitor& monitor)
+{
+    if (error.canceledAtPrompt)
+        return true;
+    return !monitor.isCanceled() && error.kind != ResultError::Kind::connectionError;
 }
 
 void KrelSheetController::recheckKeepingRefusal(const std::function<void()>& recheck)

@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace krel {
 
+class JobMonitor;
 class JobQueue;
 
 // Base of every modal dialog: shown window-modal on a main window, with a status row, the
@@ -60,6 +61,12 @@ public:
     // Runs `recheck`, the sheet's own check after a re-read; where it finds nothing to say, the
     // refusal shown stays.
     void recheckKeepingRefusal(const std::function<void()>& recheck);
+    // Whether a run that failed with `error` gives the sheet back, as typed, when it changed
+    // nothing: git refused what was sent, or the user turned a sign-in prompt down. Any other
+    // cancel was the user's choice to leave, and a server that could not be reached or turned the
+    // login down refused no choice of the sheet: the error window says why and offers what mends
+    // it (Update Token…).
+    static bool givesInputBack(const ResultError& error, const JobMonitor& monitor);
 
     // The queue of the main window the sheet is attached to; nothing (and an error logged)
     // when it is not shown on one.

@@ -65,12 +65,16 @@ void MainMenu::build(MainWindow* window, const InterfaceServices& services)
     });
     preferences->setMenuRole(QAction::PreferencesRole);
     addActions(krel, actions, {"showAccountsSheet", "showNotifications", "showConfigureSshKeysSheet"});
-    // The notifications' list stands in for the tray icon where there is none.
+    // The notifications' list stands in for the tray icon where there is none. Followed as the
+    // polling starts and stops, for a screen reader and a shortcut, and as the menu opens, for a
+    // tray that came or went.
     QAction* notifications = actions->action(QStringLiteral("showNotifications"));
     const auto showNotificationsItem = [notifications] {
         notifications->setVisible(RemoteServiceNotificationManager::shared().isListedInWindows());
     };
     showNotificationsItem();
+    QObject::connect(&RemoteServiceNotificationManager::shared(), &RemoteServiceNotificationManager::isActiveChanged,
+                     notifications, showNotificationsItem);
     QObject::connect(krel, &QMenu::aboutToShow, notifications, showNotificationsItem);
     krel->addAction(QObject::tr("Check for Updates…"), app, [&services] {
         if (services.checkForUpdates)

@@ -397,14 +397,18 @@ void CloneController::submit()
             }
             postToInterface(tabAlive, [outcome, destination, tab, tabAlive, clone, typed] {
                 if (!outcome->ok()) {
-                    // A cancelled clone has taken its folder away already.
+                    const auto showTyped = [tab, tabAlive, typed] {
+                        if (tabAlive && tab->sheetParent())
+                            (new CloneController(typed))->showSheet(tab->sheetParent());
+                    };
+                    // A cancelled clone has taken its folder away already; a sign-in prompt
+                    // turned down leaves nothing to read.
+                    if (outcome->error().canceledAtPrompt)
+                        showTyped();
                     if (outcome->error().kind == ResultError::Kind::canceled)
                         return;
                     tab->refreshContent();
-                    tab->showErrorSheetThen(outcome->error(), [tab, tabAlive, typed] {
-                        if (tabAlive && tab->sheetParent())
-                            (new CloneController(typed))->showSheet(tab->sheetParent());
-                    });
+                    tab->showErrorSheetThen(outcome->error(), showTyped);
                     return;
                 }
                 tab->showNewRepository(destination, clone);

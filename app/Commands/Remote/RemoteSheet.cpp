@@ -36,16 +36,13 @@ void RemoteSheet::runWhileShown(const GitModulePtr& module, CommandSupport::JobR
         endScheduled(nullptr, name);
         return;
     }
-    // Decided on the job's thread, where git may be asked; read once the job has ended. A server
-    // that could not be reached or turned the credentials down refused no choice of the sheet, and
-    // a refusal the error window has a repair for (Force Fetch over a clashing tag) is its to
-    // show: the error window says so and offers what mends it.
+    // Decided on the job's thread, where git may be asked; read once the job has ended. A refusal
+    // the error window has a repair for (Force Fetch over a clashing tag) is its to show too.
     auto refused = std::make_shared<bool>(false);
     request.work = [work = std::move(request.work), module, refused](const std::shared_ptr<JobMonitor>& monitor) {
         const auto unchanged = repositoryUnchangedSince(module);
         auto outcome = work(monitor);
-        *refused = !outcome.ok() && !monitor->isCanceled() &&
-                   outcome.error().kind != ResultError::Kind::connectionError && unchanged();
+        *refused = !outcome.ok() && givesInputBack(outcome.error(), *monitor) && unchanged();
         return outcome;
     };
     request.completion = [self = QPointer(this), finish = std::move(request.completion), refused](
@@ -82,9 +79,12 @@ void RemoteSheet::takeInputAgain(const ResultError& reason)
     longOperationInProgress = false;
     contentView()->setEnabled(true);
     cancelButton->setEnabled(true);
+    if (reason.canceledAtPrompt)
+        hideStatus();
     // The sheet's own check first: it hides what it has no word for, and git's reason stays.
     updateSubmitButton();
-    showRefusal(ErrorWindowController::text(reason));
+    if (!reason.canceledAtPrompt)
+        showRefusal(ErrorWindowController::text(reason));
     if (keysBeforeRun_ && keysBeforeRun_->isEnabled() && isAncestorOf(keysBeforeRun_))
         keysBeforeRun_->setFocus(Qt::OtherFocusReason);
     else if (submitButton && submitButton->isEnabled())

@@ -80,7 +80,8 @@ protected:
     RepositoryDocument* document() const;
     // Runs `request` on the sheet's tab while the sheet waits, its controls disabled and Cancel
     // stopping the job. A failure after which `module` is as it was gives the sheet back as typed,
-    // with git's reason; any other end runs the request's completion and ends the sheet.
+    // with git's reason (none after a sign-in prompt the user turned down); any other end runs the
+    // request's completion and ends the sheet.
     void runWhileShown(const GitModulePtr& module, CommandSupport::JobRequest request);
 
     // What git refused may be news to the sheet too: it reads what it checks again.
@@ -118,7 +119,8 @@ protected:
     WeakSheetHost host_;
 
 private:
-    // Takes input again after a refusal, which it shows as the error window would.
+    // Takes input again after a refusal, which it shows as the error window would, or after a
+    // sign-in prompt the user turned down.
     void takeInputAgain(const ResultError& reason);
     void loadErased(std::function<std::shared_ptr<void>()> work, std::function<void(std::shared_ptr<void>)> deliver);
 

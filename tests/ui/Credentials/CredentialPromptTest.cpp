@@ -15,10 +15,12 @@
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "Credentials/AskPassController.h"
 #include "Credentials/HandleAskPassCommand.h"
+#include "Commands/Branch/Removal/RemoveRemoteBranchController.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/FetchWindowController.h"
 #include "Commands/Remote/PushJobResult.h"
 #include "Commands/Remote/RemoteUrlField.h"
+#include "Sheets/Confirmation.h"
 #include "Sheets/ErrorWindowController.h"
 #include "SshServer.h"
 #include "platform/Keychain/KeychainManager.h"
@@ -32,6 +34,9 @@
 #include "ui/AccessibleActions.h"
 #include "ui/AccessibleNames.h"
 #include "ui/CheckBoxClick.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+#include "ui/WithContextMenus.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -179,6 +184,14 @@ protected:
         return secretToolLookup(QString::fromStdString("Krel." + url.substr(7, url.size() - 8) + ".http"),
                                 QString::fromStdString(user));
     }
+    // An account of the server whose token the server no longer takes.
+    AccountPtr accountWithOutdatedToken(SharedAccounts& accounts) const
+    {
+        installAccountsOnce();
+        QUrl root(QString::fromStdString(server_->url("")));
+        root.setPath(QString());
+        return accounts.add(RemoteType::Gitea, root, QString::fromStdString(user), QStringLiteral("tok-outdated"));
+    }
     bool fetched() { return work_.revParse("refs/remotes/origin/main") == runProgram({"git", "rev-parse", "main"}, served_.file("remote.git")).out.substr(0, 40); }
 };
 
@@ -232,13 +245,9 @@ TEST_F(HttpPromptTest, APasswordIsKeptOnlyOnceTheServerTookItAndARefusedOneIsFor
 // instead of being sent it again, and the error leads to renewing it.
 TEST_F(HttpPromptTest, AnAccountsRefusedTokenIsKeptNotSentAgainAndTheErrorLeadsToUpdateToken)
 {
-    installAccountsOnce();
     giveWindowCommands();
     SharedAccounts accounts;
-    QUrl root(QString::fromStdString(server_->url("")));
-    root.setPath(QString());
-    const AccountPtr account =
-        accounts.add(RemoteType::Gitea, root, QString::fromStdString(user), QStringLiteral("tok-outdated"));
+    const AccountPtr account = accountWithOutdatedToken(accounts);
     RepositoryController* controller = openTab(work_);
     ASSERT_TRUE(controller);
 
@@ -605,7 +614,8 @@ TEST_F(HttpPromptTest, ThePromptGetsTheKeysBackAfterTheActivityListClosed)
 
 // A click on the toolbar beneath the password question does nothing but make the window manager
 // hand that window the keys, which the question blocks from every control there: they come back
-// to the question, and Escape then cancels it as ever, the keys landing on a control of the window.
+// to the question, and Escape then cancels it as ever, the keys landing in the Fetch sheet, which
+// is back on the window.
 TEST_F(HttpPromptTest, AClickOnTheWindowBeneathLeavesTheKeysWithThePasswordQuestion)
 {
     RepositoryController* controller = openTab(work_);
@@ -634,7 +644,8 @@ TEST_F(HttpPromptTest, AClickOnTheWindowBeneathLeavesTheKeysWithThePasswordQuest
     expectCanceled(controller, job);
     ASSERT_TRUE(waitFor([&] {
         QWidget* keys = QApplication::focusWidget();
-        return keys && keys->window() == window && keys->isVisible();
+        auto* sheet = keys ? qobject_cast<FetchWindowController*>(keys->window()) : nullptr;
+        return sheet && sheet->parentWidget()->window() == window && keys->isVisible();
     }));
 }
 
@@ -682,6 +693,182 @@ TEST_F(HttpPromptTest, TheCloneSheetsConnectionTestAsksOnTheSheetWhichGetsTheKey
     EXPECT_EQ(clone->urlField->statusMessageLabel->text(), "Connection succeeded");
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == clone; }));
     clone->cancelSheet();
+}
+
+// Sheets that run git against the server: a fetch with all remotes ticked, the deletion of a
+// branch the server has, and a clone into a typed folder.
+class SheetPromptTest : public WithContextMenus<HttpPromptTest> {
+protected:
+    void SetUp() override
+    {
+        WithContextMenus::SetUp();
+        giveWindowCommands();
+        work_.git({"push", "-q", served_.file("remote.git"), "HEAD:refs/heads/feature"});
+        work_.git({"update-ref", "refs/remotes/origin/feature", "HEAD"});
+    }
+    // Delete 'origin/feature'… from the sidebar's menu; its sheet.
+    static RemoveRemoteBranchController* openDeleteFeature(RepositoryController* controller)
+    {
+        SidebarController* sidebar = loadedSidebar(tabOf(controller));
+        const QString row = QStringLiteral("Remotes > origin > feature");
+        if (!sidebar || !waitFor([&] { return SidebarTest::sidebarRow(sidebar, row); }))
+            return nullptr;
+        ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {row}), {"Delete 'origin/feature'…"});
+        return shownSheet<RemoveRemoteBranchController>(controller);
+    }
+    // The sheet shown on the tab's window other than a prompt; null when there is none.
+    static KrelSheetController* shownSheetOn(RepositoryController* controller)
+    {
+        for (KrelSheetController* sheet : tabOf(controller)->mainWindow()->findChildren<KrelSheetController*>())
+            if (sheet->isVisible() && !qobject_cast<AskPassController*>(sheet))
+                return sheet;
+        return nullptr;
+    }
+};
+
+// The user turns the sign-in prompt down: the step ends cancelled and the sheet that started it
+// is back as typed, with nothing to read, the keys where they were and Escape closing it; git
+// changed nothing.
+TEST_F(SheetPromptTest, TurningTheSignInDownGivesTheSheetBackAsTyped)
+{
+    TempDir target;
+    const QString url = QString::fromStdString(server_->url("remote.git"));
+    const QString destination = QString::fromStdString(target.file("my-copy"));
+    struct Walk {
+        const char* name;
+        // Opens the sheet the user's way, fills it and submits it from `keys`; the job it started.
+        std::function<std::shared_ptr<Job>(RepositoryController*, QPointer<QWidget>& keys)> submit;
+        std::function<void(KrelSheetController*)> expectTyped;
+    };
+    const Walk walks[] = {
+        {"fetch",
+         [](RepositoryController* controller, QPointer<QWidget>& keys) -> std::shared_ptr<Job> {
+             tabOf(controller)->mainWindow()->findChild<QAction*>(QStringLiteral("showFetchSheet"))->trigger();
+             auto* sheet = shownSheet<FetchWindowController>(controller);
+             if (!sheet || !waitFor([&] { return sheet->submitButton->isEnabled(); }))
+                 return nullptr;
+             clickCheckBox(sheet->fetchAllRemotesCheckbox);
+             keys = QApplication::focusWidget();
+             QTest::keyClick(keys, Qt::Key_Return);
+             std::shared_ptr<Job> job;
+             waitFor([&] { return !fetchJobs(controller).empty() && (job = fetchJobs(controller).front()); });
+             return job;
+         },
+         [](KrelSheetController* sheet) {
+             auto* fetch = qobject_cast<FetchWindowController*>(sheet);
+             ASSERT_TRUE(fetch);
+             EXPECT_TRUE(fetch->fetchAllRemotesCheckbox->isChecked());
+         }},
+        {"delete remote branch",
+         [](RepositoryController* controller, QPointer<QWidget>& keys) -> std::shared_ptr<Job> {
+             auto* sheet = openDeleteFeature(controller);
+             if (!sheet)
+                 return nullptr;
+             // A sheet that destroys gives the keys back to its safe answer.
+             keys = Confirmation::safeAnswer(sheet);
+             QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+             std::shared_ptr<Job> job;
+             waitFor([&] { return (job = jobNamed(controller, "Delete origin/feature")) != nullptr; });
+             return job;
+         },
+         [](KrelSheetController* sheet) { EXPECT_TRUE(qobject_cast<RemoveRemoteBranchController*>(sheet)); }},
+        {"clone",
+         [&](RepositoryController* controller, QPointer<QWidget>& keys) -> std::shared_ptr<Job> {
+             tabOf(controller)->mainWindow()->actions()->action("showCloneSheet")->trigger();
+             auto* clone = qobject_cast<CloneController*>(shownSheetOn(controller));
+             if (!clone || !waitFor([&] { return QApplication::focusWidget() == clone->urlField->urlTextField; }))
+                 return nullptr;
+             QTest::keyClicks(clone->urlField->urlTextField, url);
+             clone->repositoryPathTextField->setFocus();
+             clone->repositoryPathTextField->selectAll();
+             QTest::keyClicks(clone->repositoryPathTextField, destination);
+             if (!waitFor([&] { return clone->submitButton->isEnabled(); }))
+                 return nullptr;
+             keys = clone->repositoryPathTextField;
+             QTest::keyClick(keys, Qt::Key_Return);
+             std::shared_ptr<Job> job;
+             waitFor([&] { return (job = jobNamed(controller, "Clone my-copy")) != nullptr; });
+             return job;
+         },
+         [&](KrelSheetController* sheet) {
+             auto* clone = qobject_cast<CloneController*>(sheet);
+             ASSERT_TRUE(clone);
+             EXPECT_EQ(clone->urlField->urlTextField->text(), url);
+             EXPECT_EQ(clone->repositoryPathTextField->text(), destination);
+             EXPECT_FALSE(std::filesystem::exists(destination.toStdString()));
+         }},
+    };
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller && waitForJobs(controller));
+    // Each walk stops at its first fault and the next one goes on.
+    const auto walkThrough = [&](const Walk& walk) {
+        QPointer<QWidget> keys;
+        const std::shared_ptr<Job> job = walk.submit(controller, keys);
+        ASSERT_TRUE(job);
+        const QPointer<KrelSheetController> submitted(shownSheetOn(controller));
+        AskPassController* prompt = nextPrompt(job);
+        ASSERT_TRUE(prompt);
+        QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
+        expectCanceled(controller, job);
+
+        KrelSheetController* sheet = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (sheet = shownSheetOn(controller)) && sheet->submitButton->isEnabled(); }));
+        walk.expectTyped(sheet);
+        EXPECT_TRUE(sheet->contentView()->isEnabled());
+        EXPECT_TRUE(sheet->statusLabel->isHidden()) << sheet->statusLabel->text().toStdString();
+        EXPECT_TRUE(sheet->cancelButton->isEnabled());
+        if (sheet == submitted)
+            EXPECT_TRUE(waitFor([&] { return keys && keys->hasFocus(); }));
+        else // the clone's sheet comes back anew, the keys in it
+            EXPECT_TRUE(waitFor([&] { return sheet->isAncestorOf(QApplication::focusWidget()); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        const QPointer<KrelSheetController> closing(sheet);
+        ASSERT_TRUE(waitFor([&] { return !closing || !closing->isVisible(); }));
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        walkThrough(walk);
+    }
+    EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes/origin/main"}).empty());
+    EXPECT_EQ(runProgram({"git", "rev-parse", "feature"}, served_.file("remote.git")).out.substr(0, 40),
+              work_.revParse("HEAD"));
+}
+
+// The server turns the account's token down for a deletion: the error window says so and leads
+// to renewing it, as the fetch's does, and Return does not land on Delete.
+TEST_F(SheetPromptTest, ADeletionWhoseTokenTheServerRefusesLeadsToUpdateToken)
+{
+    SharedAccounts accounts;
+    const AccountPtr account = accountWithOutdatedToken(accounts);
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller && waitForJobs(controller));
+    const QPointer<RemoveRemoteBranchController> sheet = openDeleteFeature(controller);
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] { return (job = jobNamed(controller, "Delete origin/feature")) != nullptr; }));
+    EXPECT_FALSE(nextPrompt(job));
+    ASSERT_TRUE(finished(job));
+
+    ErrorWindowController* error = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (error = errorSheet(controller)) && error->firstButton()->isVisible(); }))
+        << (sheet ? sheet->statusLabel->text().toStdString() : "");
+    EXPECT_EQ(error->firstButton()->text(), "Update Token…");
+    EXPECT_TRUE(error->errorTextView()->toPlainText().contains("refused the token of the account"));
+    EXPECT_TRUE(waitFor([&] { return error->isAncestorOf(QApplication::focusWidget()); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
+    QTest::mouseClick(error->firstButton(), Qt::LeftButton);
+    LoginSheet* login = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        auto* accountsWindow = tabOf(controller)->mainWindow()->findChild<AccountsWindowController*>();
+        login = accountsWindow ? accountsWindow->findChild<LoginSheet*>() : nullptr;
+        return login && login->isVisible();
+    }));
+    EXPECT_EQ(login->account(), account);
+    login->cancelSheet();
+    EXPECT_EQ(runProgram({"git", "rev-parse", "feature"}, served_.file("remote.git")).out.substr(0, 40),
+              work_.revParse("HEAD"));
 }
 
 // A key locked by a passphrase, let in by sshd on 127.0.0.1; ssh of the work repository uses it

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "CommitView/CommitController.h"
@@ -17,6 +18,8 @@
 #include "Sidebar/SidebarController.h"
 #include "Window/WindowActions.h"
 #include "ui/AccessibleNames.h"
+#include "ui/Accounts/AccountsTestSupport.h"
+#include "ui/Hosting/RecordingServer.h"
 #include "ui/PopupMenus.h"
 #include "platform/Consts.h"
 #include "platform/DesktopApplications.h"
@@ -444,6 +447,38 @@ TEST_F(MenusAndActionsTest, OpenOnARepositoryAlreadyOpenSelectsItsTabHoweverItIs
         EXPECT_EQ(tabPaths(window).count(path), 1);
         EXPECT_EQ(tabPaths(window).size(), 2);
     }
+}
+
+// Notifications… is offered once an account is polled and withdrawn once none is, whether or not
+// the Krel menu was ever opened: a screen reader and a shortcut find the item as it stands.
+TEST_F(MenusAndActionsTest, NotificationsFollowsThePolledAccountsWithTheMenuNeverOpened)
+{
+    MainWindow* window = manager().openNewWindow()->mainWindow();
+    QMenu* krel = window->menuBar()->actions().front()->menu();
+    QAction* item = window->actions()->action("showNotifications");
+    ASSERT_TRUE(krel && krel->actions().contains(item));
+    // The items of a closed menu all read invisible to a reader; a withdrawn one is hidden.
+    const auto offered = [&] {
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(krel);
+        for (int i = 0; menu && i < menu->childCount(); ++i)
+            if (QAccessibleInterface* child = menu->child(i); child->text(QAccessible::Name) == "Notifications…")
+                return item->isVisible() && !child->state().disabled;
+        return false;
+    };
+    RemoteServiceNotificationManager& notifications = RemoteServiceNotificationManager::shared();
+    const auto poll = [&] {
+        notifications.refresh();
+        ASSERT_TRUE(waitFor([&] { return !notifications.isUpdating(); }));
+    };
+    EXPECT_FALSE(offered());
+    RecordingServer server([](const RecordedRequest&) { return CannedReply::json("[]"); });
+    SharedAccounts accounts;
+    const AccountPtr account = accounts.add(RemoteType::GitHubEnterprise, server.url(), "ann", "t0ken", true);
+    ASSERT_NO_FATAL_FAILURE(poll());
+    EXPECT_TRUE(offered());
+    AccountManager::shared().logOut(*account);
+    ASSERT_NO_FATAL_FAILURE(poll());
+    EXPECT_FALSE(offered());
 }
 
 TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)

@@ -47,7 +47,7 @@ GitResult<std::monostate> clone(const QString& url, bool recurseSubmodules, cons
             logError("Cannot remove '" + destinationDirectory + "' after canceled clone");
             logError(QStringLiteral("Removing the directory failed"));
         }
-        return ResultError(ResultError::Kind::canceled);
+        return remoterun::canceled(response);
     }
     if (response.ok()) {
         monitor->succeed(QStringLiteral("successfully cloned"));

@@ -58,7 +58,7 @@ GitResult<int> fetch(const std::shared_ptr<const GitModule>& gitModule, const Fe
         remoterun::run(gitModule->path(), fetchArguments(target, tags, force),
                        {{QStringLiteral("NO_PROMPT"), noPrompt ? QStringLiteral("1") : QStringLiteral("0")}}, handler);
     if (monitor->isCanceled())
-        return ResultError(ResultError::Kind::canceled);
+        return remoterun::canceled(response);
     const QString stderrText = handler.stderrText();
     if (response.ok()) {
         const int count = updatedReferenceCount(stderrText);

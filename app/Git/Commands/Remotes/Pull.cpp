@@ -61,7 +61,7 @@ GitResult<std::monostate> pull(const std::shared_ptr<const GitModule>& gitModule
                                                                            readPullConfig(*gitModule)),
                                          {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
     if (monitor->isCanceled())
-        return ResultError(ResultError::Kind::canceled);
+        return remoterun::canceled(response);
     if (response.ok()) {
         const QString output = monitor->output();
         if (QRegularExpression(QStringLiteral("^Already up to date.$"), QRegularExpression::MultilineOption)

@@ -8,14 +8,6 @@ namespace krel::git::remotes {
 
 namespace {
 
-// Keeps whether the cancel came at the credential prompt, before anything was sent.
-ResultError canceled(const GitResponse& response)
-{
-    ResultError error(ResultError::Kind::canceled);
-    error.canceledAtPrompt = !response.ok() && response.error().canceledAtPrompt;
-    return error;
-}
-
 QString refspec(const Remote& remote, const LocalBranch& localBranch, const RemoteBranch* remoteBranch,
                 const std::optional<QString>& remoteBranchName)
 {
@@ -80,7 +72,7 @@ GitResult<std::monostate> push(const GitModule& gitModule, const Remote& remote,
         remoterun::run(gitModule.path(), pushArguments(remote, localBranch, remoteBranch, remoteBranchName, options),
                        {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
     if (monitor->isCanceled())
-        return canceled(response);
+        return remoterun::canceled(response);
     const QString stderrText = handler.stderrText();
     if (response.ok()) {
         if (remoterun::firstCapture(stderrText, QStringLiteral("^(Everything up-to-date)$")))
@@ -153,7 +145,7 @@ GitResult<std::monostate> runPush(const GitModule& gitModule, const QStringList&
     monitor->update(0, QStringLiteral("pushing…"), JobMonitorState::inProgress);
     const auto response = remoterun::run(gitModule.path(), arguments, {}, handler);
     if (monitor->isCanceled())
-        return canceled(response);
+        return remoterun::canceled(response);
     if (response.ok()) {
         // git's own word when the remote had it all already; what was pushed otherwise.
         monitor->succeed(handler.stderrText().contains(QLatin1String("Everything up-to-date"))

@@ -53,6 +53,13 @@ GitResponse run(const std::optional<QString>& workingDirectory, QStringList argu
     return request.run(RunOptions::streamedTo(handler));
 }
 
+ResultError canceled(const GitResponse& response)
+{
+    ResultError error(ResultError::Kind::canceled);
+    error.canceledAtPrompt = !response.ok() && response.error().canceledAtPrompt;
+    return error;
+}
+
 bool isExitFailure(const ResultError& error)
 {
     return error.exitStatus > 0 && error.kind != ResultError::Kind::canceled;
@@ -85,6 +92,13 @@ ResultError connectionErrorOr(const ResultError& run, const QString& stderrText,
     otherwise.stderrText = redacted(otherwise.stderrText);
     otherwise.text = redacted(otherwise.text);
     return otherwise;
+}
+
+ResultError connectionErrorIn(const ResultError& run, ResultError otherwise)
+{
+    if (run.kind == ResultError::Kind::canceled)
+        return run;
+    return connectionErrorOr(run, run.stderrText, std::move(otherwise));
 }
 
 QString redacted(const QString& text) { return CredentialRedactor::redact(text); }

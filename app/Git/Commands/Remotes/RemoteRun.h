@@ -31,6 +31,9 @@ EnvPairs closedTransports();
 GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, EnvPairs env,
                       ProcessOutputHandler& handler);
 
+// The cancel of a run, keeping whether it came at a sign-in prompt, before anything was sent.
+ResultError canceled(const GitResponse& response);
+
 // git started and ended with a failure status.
 bool isExitFailure(const ResultError& error);
 
@@ -44,6 +47,9 @@ QString failureMessage(const QString& stderrText, const QString& fallback);
 // A bare exit status (the lines went to a handler) becomes git's own message. What the run knew
 // of a refused account token (`run`, the run's own error) goes along.
 ResultError connectionErrorOr(const ResultError& run, const QString& stderrText, ResultError otherwise);
+
+// The same for a run whose error kept git's error output; a cancel stays one.
+ResultError connectionErrorIn(const ResultError& run, ResultError otherwise);
 
 QString redacted(const QString& text);
 

@@ -115,7 +115,10 @@ GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QStri
     arguments << QStringLiteral("--delete") << QStringLiteral("--end-of-options") << remote;
     for (const auto& branch : branches)
         arguments.append("refs/heads/" + branch->shortName());
-    return runOperationInModule(gitModule, arguments, {.monitor = monitor});
+    const auto pushed = runOperationInModule(gitModule, arguments, {.monitor = monitor});
+    if (!pushed.ok())
+        return remoterun::connectionErrorIn(pushed.error(), pushed.error());
+    return pushed;
 }
 
 GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
@@ -141,7 +144,7 @@ GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteB
         return listed.ok() && listed.value().stdoutText.trimmed().isEmpty();
     };
     if (!isRemoteRefAlreadyDeleted(pushed.error()) && !goneFromServer())
-        return pushed.error();
+        return remoterun::connectionErrorIn(pushed.error(), pushed.error());
     return runOperationInModule(gitModule,
                                 {QStringLiteral("branch"), QStringLiteral("-rd"), QStringLiteral("--end-of-options"),
                                  branch.name()},
@@ -160,7 +163,7 @@ GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const Loca
     ProcessOutputHandler handler(monitor);
     const auto response = remoterun::run(gitModule.path(), fastForwardPullArguments(branch, upstream), {}, handler);
     if (monitor->isCanceled())
-        return ResultError(ResultError::Kind::canceled);
+        return remoterun::canceled(response);
     if (!response.ok()) {
         monitor->fail(QStringLiteral("pull failed"));
         if (!remoterun::isExitFailure(response.error()))
@@ -190,7 +193,7 @@ GitResult<std::monostate> deleteTags(const GitModule& gitModule, const QList<Tag
                            remoterun::remoteOperand(remote.name()) + references,
             {.monitor = monitor});
         if (!pushed.ok())
-            return GitFailure::classify(pushed.error());
+            return remoterun::connectionErrorIn(pushed.error(), GitFailure::classify(pushed.error()));
     }
     const auto deleted =
         runInModule(gitModule, QStringList{QStringLiteral("tag"), QStringLiteral("--delete")} + names, {.monitor = monitor});
