@@ -224,7 +224,7 @@ void AccountRepositoriesController::selectionChanged()
 QString AccountRepositoriesController::cloneUrl(const GitServiceRepository& repository, const Account& account,
                                                 const QList<AccountPtr>& accounts)
 {
-    const QString plain = repository.gitHttpsUrl.toString();
+    const QString plain = repository.gitHttpsUrl.toString(QUrl::FullyEncoded); // git takes no blank
     const auto sameKind = std::count_if(accounts.begin(), accounts.end(), [&](const AccountPtr& other) {
         return other->serviceType() == account.serviceType();
     });
@@ -237,7 +237,7 @@ QString AccountRepositoriesController::cloneUrl(const GitServiceRepository& repo
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return plain;
     url.setUserName(account.username());
-    return url.toString();
+    return url.toString(QUrl::FullyEncoded);
 }
 
 void AccountRepositoriesController::cloneRepository(const GitServiceRepository& repository)

@@ -264,7 +264,7 @@ void CloneController::repositorySelected(const GitServiceRepository& repository)
         urlField->setUrl(AccountRepositoriesController::cloneUrl(repository, *selectedAccount_,
                                                                  AccountManager::shared().accounts()));
     else
-        urlField->setUrl(repository.gitHttpsUrl.toString());
+        urlField->setUrl(repository.gitHttpsUrl.toString(QUrl::FullyEncoded));
     urlEdited();
 }
 

@@ -30,9 +30,11 @@ inline std::optional<QString> string(const QJsonValue& root, std::initializer_li
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
+// A blank stands for the %20 it is on the wire: services put it in the addresses of repositories
+// named with one, and such a repository must not drop out of a listing.
 inline std::optional<QUrl> url(const QString& text)
 {
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(QString(text).replace(u' ', QLatin1String("%20")), QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid())
         return std::nullopt;
     return url;
@@ -53,7 +55,7 @@ inline std::optional<QString> cloneAddress(const QJsonValue& root, std::initiali
         return std::nullopt;
     if (url(*text))
         return text;
-    static const QRegularExpression scpLike(QStringLiteral(R"(^[^@/\s:]+@[^@/\s:]+:[^\s]+$)"));
+    static const QRegularExpression scpLike(QStringLiteral(R"(^[^@/\s:]+@[^@/\s:]+:\S(.*\S)?$)"));
     return scpLike.match(*text).hasMatch() ? text : std::nullopt;
 }
 

@@ -237,11 +237,15 @@ long listRequests(const RecordingServer& server)
 }
 
 // A page of the list as full as asked for, so that another always follows.
-CannedReply fullPage(const RecordedRequest& request)
+// A page as long as asked for; the first page's first repository is named `firstName` if given.
+CannedReply fullPage(const RecordedRequest& request, const QString& firstName = {})
 {
     const int size = request.query.queryItemValue("per_page").toInt();
     const int page = request.query.queryItemValue("page").toInt();
-    return CannedReply::json(jsonText(repositoryArray(size, &gitHubRepositoryJson, page * size)));
+    QJsonArray repositories = repositoryArray(size, &gitHubRepositoryJson, page * size);
+    if (page == 1 && !firstName.isEmpty())
+        repositories[0] = gitHubRepositoryJson(firstName);
+    return CannedReply::json(jsonText(repositories));
 }
 
 // The repository list loads each time its tab is switched to, offers Retry with the whole error,
@@ -262,7 +266,7 @@ TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWha
             return CannedReply{302, "", "text/html", {{"Location", "/login"}}};
         if (mode == 1)
             return CannedReply::json(jsonText(QJsonArray{gitHubRepositoryJson("project")}));
-        return fullPage(request);
+        return fullPage(request, "my repo"); // addresses with a blank, as such a name gives
     });
     const auto repositoryRequests = [&] { return listRequests(server); };
     SharedAccounts accounts;
@@ -307,8 +311,16 @@ TEST_F(AccountActionsTest, TheRepositoryListReloadsOnItsTabRetriesAndExplainsWha
     ASSERT_TRUE(waitFor([&] { return loads.size() == 4; }, 30000));
     EXPECT_EQ(repositoryRequests() - before, AccountRepositoriesController::maxPages);
     ASSERT_TRUE(list->limitNote->isVisible());
-    EXPECT_TRUE(list->limitNote->text().contains(QString::number(list->allRepositories().size())))
+    const int received = AccountRepositoriesController::maxPages * 30;
+    EXPECT_EQ(list->allRepositories().size(), received);
+    EXPECT_TRUE(list->limitNote->text().startsWith(QStringLiteral("Only the first %1 repositories").arg(received)))
         << list->limitNote->text().toStdString();
+    const auto spaced = std::find_if(list->allRepositories().begin(), list->allRepositories().end(),
+                                     [](const GitServiceRepository& r) { return r.name == "my repo"; });
+    ASSERT_NE(spaced, list->allRepositories().end());
+    EXPECT_EQ(AccountRepositoriesController::cloneUrl(*spaced, *AccountManager::shared().accounts().first(),
+                                                      AccountManager::shared().accounts()),
+              "https://example.com/alice/my%20repo.git"); // git takes no blank in a web address
     window->cancelSheet();
 }
 
