@@ -27,7 +27,7 @@ bool SidebarRowOrder::before(const SidebarItem& a, const SidebarItem& b) const
         const auto* refA = dynamic_cast<const RefSidebarItem*>(&a);
         const auto* refB = dynamic_cast<const RefSidebarItem*>(&b);
         if (refA && refB)
-            return refA->reference->committerDate() > refB->reference->committerDate();
+            return refA->reference->committerTime() > refB->reference->committerTime();
         if (refA || refB)
             return refB != nullptr;
         return compareTitles(a, b) < 0;
