@@ -81,11 +81,11 @@ void sayReferenceChanges(RepositoryDocument& document, QWidget* speaker)
     if (document.property("referenceChangesAwaited").toBool())
         return;
     document.setProperty("referenceChangesAwaited", true);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
+    // One shot: a connection that held its own handle would keep itself, and the data it holds,
+    // alive after disconnecting.
+    QObject::connect(
         &document, &RepositoryDocument::repositoryDataUpdated, &document,
-        [document = &document, speaker = QPointer<QWidget>(speaker), before = document.repositoryData(), connection] {
-            QObject::disconnect(*connection);
+        [document = &document, speaker = QPointer<QWidget>(speaker), before = document.repositoryData()] {
             document->setProperty("referenceChangesAwaited", false);
             // Every name of a hundred thousand references, twice, is a tenth of a second: not on
             // the interface's thread.
@@ -98,7 +98,8 @@ void sayReferenceChanges(RepositoryDocument& document, QWidget* speaker)
                     if (speaker && !text.isEmpty())
                         accessibility::announce(speaker, text);
                 });
-        });
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace krel
