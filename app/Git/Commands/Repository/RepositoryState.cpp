@@ -7,20 +7,31 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace krel::git::repository {
 
 namespace {
 
+// The file system's clock, which file times come from, moves in ticks of up to 10 ms: a file git
+// renames over another within the tick of the last change may take back that file's inode
+// with the same time, and look unchanged.
+constexpr qint64 tickNanoseconds = 20'000'000;
+
+qint64 nanosecondsOf(const timespec& time) { return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
+
 // git writes a loose reference by renaming a new file over it, so every write, creation and
-// deletion changes the names or inode numbers the folders list: one read of the folders tells
-// what reading every reference's file would, in a repository of 100,000 references in
-// milliseconds instead of a second.
-bool addReferenceFolder(QCryptographicHash& hash, int parent, const char* name)
+// deletion changes an entry's name, inode or change time: the folders' entries tell what reading
+// every reference's file would, without opening them. In a repository of 100,000 references
+// that is a fraction of listing them through git. `newest`: the latest change time met.
+bool addReferenceFolder(QCryptographicHash& hash, int parent, const char* name, qint64& newest)
 {
     const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
@@ -36,19 +47,44 @@ bool addReferenceFolder(QCryptographicHash& hash, int parent, const char* name)
         // A lock is not a reference; one git takes and lets go of while failing is no change.
         if (entryName == "." || entryName == ".." || entryName.endsWith(".lock"))
             continue;
+        struct stat status {};
+        if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
         hash.addData(entryName);
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&entry->d_ino), sizeof entry->d_ino));
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat status {};
-            isFolder = fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+        if (S_ISDIR(status.st_mode)) {
+            hash.addData(QByteArrayView("/\n"));
+            ok = addReferenceFolder(hash, dirfd(entries), entry->d_name, newest) && ok;
+            continue;
         }
-        hash.addData(isFolder ? QByteArrayView("/\n") : QByteArrayView("\n"));
-        if (isFolder)
-            ok = addReferenceFolder(hash, dirfd(entries), entry->d_name) && ok;
+        const qint64 fields[] = {qint64(status.st_ino), qint64(status.st_size), nanosecondsOf(status.st_ctim)};
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(fields), sizeof fields));
+        hash.addData(QByteArrayView("\n"));
+        newest = std::max(newest, fields[2]);
     }
     closedir(entries);
     return ok;
+}
+
+// The reference folders of `folders` once no reference in them changed within the last tick, so
+// that any later change has a later time; waits a few ticks at most for a repository that
+// something keeps writing to.
+std::optional<QByteArray> readReferenceFolders(const QList<QByteArray>& folders)
+{
+    for (int attempt = 0;; ++attempt) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        qint64 newest = 0;
+        for (qsizetype i = 0; i < folders.size(); ++i)
+            if (!addReferenceFolder(hash, AT_FDCWD, folders[i].constData(), newest) && i == 0)
+                return std::nullopt;
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 settledFor = nanosecondsOf(now) - newest;
+        if (settledFor >= tickNanoseconds || attempt == 5)
+            return hash.result();
+        const qint64 wait = tickNanoseconds - settledFor;
+        const timespec pause{time_t(wait / 1'000'000'000), long(wait % 1'000'000'000)};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // A small file as it reads, but for its header line; nothing when absent.
@@ -68,20 +104,20 @@ void addFile(QCryptographicHash& hash, const QString& path)
 
 GitResult<QByteArray> state(const GitModule& gitModule)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
     const QString common = gitModule.mainGitDirectory();
-    const QByteArray commonPath = QFile::encodeName(common);
-    if (!addReferenceFolder(hash, AT_FDCWD, QByteArray(commonPath + "/refs").constData()))
+    const QDir gitDirectory(gitModule.gitDirectory());
+    QList<QByteArray> folders{QFile::encodeName(common) + "/refs"};
+    // A linked worktree keeps its own references (bisect, rewritten) beside its HEAD.
+    if (QFileInfo(gitModule.gitDirectory()) != QFileInfo(common))
+        folders << QFile::encodeName(gitDirectory.filePath(QStringLiteral("refs")));
+    const auto references = readReferenceFolders(folders);
+    if (!references)
         return ResultError(ResultError::Kind::generic, QStringLiteral("Couldn't read the references of '%1'").arg(common));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(*references);
     // git writes packed-refs anew when it deletes a reference that is not in it: as it was, or
     // where there was none, a header alone.
     addFile(hash, common + QStringLiteral("/packed-refs"));
-    const QDir gitDirectory(gitModule.gitDirectory());
-    // A linked worktree keeps its own references (bisect, rewritten) beside its HEAD.
-    if (QFileInfo(gitModule.gitDirectory()) != QFileInfo(common)) {
-        hash.addData(QByteArrayView("worktree\n"));
-        addReferenceFolder(hash, AT_FDCWD, QFile::encodeName(gitDirectory.filePath(QStringLiteral("refs"))).constData());
-    }
     // HEAD names its branch, whose file is listed above, or (detached) its commit.
     addFile(hash, gitDirectory.filePath(QStringLiteral("HEAD")));
     // The index holds what a step staged, and its conflicts; git writes it anew with only the
