@@ -31,7 +31,9 @@ qint64 nanosecondsOf(const timespec& time) { return qint64(time.tv_sec) * 1'000'
 // deletion changes an entry's name, inode or change time: the folders' entries tell what reading
 // every reference's file would, without opening them. In a repository of 100,000 references
 // that is a fraction of listing them through git. `newest`: the latest change time met.
-bool addReferenceFolder(QCryptographicHash& hash, int parent, const char* name, qint64& newest)
+// `byContent`: the path below this folder of a file listed by name alone, its content being read
+// apart.
+bool addReferenceFolder(QCryptographicHash& hash, int parent, const char* name, QByteArrayView byContent, qint64& newest)
 {
     const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
@@ -51,9 +53,17 @@ bool addReferenceFolder(QCryptographicHash& hash, int parent, const char* name, 
         if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         hash.addData(entryName);
+        const bool holdsByContent = byContent.startsWith(entryName) && byContent.size() > entryName.size() &&
+                                    byContent[entryName.size()] == '/';
         if (S_ISDIR(status.st_mode)) {
             hash.addData(QByteArrayView("/\n"));
-            ok = addReferenceFolder(hash, dirfd(entries), entry->d_name, newest) && ok;
+            ok = addReferenceFolder(hash, dirfd(entries), entry->d_name,
+                                    holdsByContent ? byContent.sliced(entryName.size() + 1) : QByteArrayView(), newest) &&
+                 ok;
+            continue;
+        }
+        if (entryName == byContent) {
+            hash.addData(QByteArrayView("\n"));
             continue;
         }
         const qint64 fields[] = {qint64(status.st_ino), qint64(status.st_size), nanosecondsOf(status.st_ctim)};
@@ -68,13 +78,14 @@ bool addReferenceFolder(QCryptographicHash& hash, int parent, const char* name, 
 // The reference folders of `folders` once no reference in them changed within the last tick, so
 // that any later change has a later time; waits a few ticks at most for a repository that
 // something keeps writing to.
-std::optional<QByteArray> readReferenceFolders(const QList<QByteArray>& folders)
+std::optional<QByteArray> readReferenceFolders(const QList<QByteArray>& folders, QByteArrayView byContent)
 {
     for (int attempt = 0;; ++attempt) {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         qint64 newest = 0;
         for (qsizetype i = 0; i < folders.size(); ++i)
-            if (!addReferenceFolder(hash, AT_FDCWD, folders[i].constData(), newest) && i == 0)
+            if (!addReferenceFolder(hash, AT_FDCWD, folders[i].constData(), i == 0 ? byContent : QByteArrayView(), newest) &&
+                i == 0)
                 return std::nullopt;
         timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);
@@ -110,16 +121,22 @@ GitResult<QByteArray> state(const GitModule& gitModule)
     // A linked worktree keeps its own references (bisect, rewritten) beside its HEAD.
     if (QFileInfo(gitModule.gitDirectory()) != QFileInfo(common))
         folders << QFile::encodeName(gitDirectory.filePath(QStringLiteral("refs")));
-    const auto references = readReferenceFolders(folders);
+    // HEAD names its branch or (detached) its commit. A step git refused may write the branch back
+    // as it was (`git am --abort`), so the branch's file is read for what it holds.
+    QFile headFile(gitDirectory.filePath(QStringLiteral("HEAD")));
+    const QByteArray head = headFile.open(QIODevice::ReadOnly) ? headFile.readAll() : QByteArray();
+    const QByteArray branch = head.startsWith("ref: refs/") ? head.sliced(5).trimmed() : QByteArray();
+    const auto references = readReferenceFolders(folders, branch.isEmpty() ? QByteArrayView() : QByteArrayView(branch).sliced(5));
     if (!references)
         return ResultError(ResultError::Kind::generic, QStringLiteral("Couldn't read the references of '%1'").arg(common));
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(*references);
+    hash.addData(head + '\0');
+    if (!branch.isEmpty())
+        addFile(hash, common + u'/' + QFile::decodeName(branch));
     // git writes packed-refs anew when it deletes a reference that is not in it: as it was, or
     // where there was none, a header alone.
     addFile(hash, common + QStringLiteral("/packed-refs"));
-    // HEAD names its branch, whose file is listed above, or (detached) its commit.
-    addFile(hash, gitDirectory.filePath(QStringLiteral("HEAD")));
     // The index holds what a step staged, and its conflicts; git writes it anew with only the
     // files' times refreshed, so it is read as git lists it, without looking at the work tree.
     const auto index = runInModule(gitModule, {QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z")},

@@ -34,11 +34,17 @@ TEST(RepositoryStateRead, ShowsWhatGitChangedAndNothingGitRefused)
              repo.git({"add", "a.txt"});
          }, true},
         {"a merge begun", [](TestRepo& repo) { repo.git({"merge", "--no-commit", "--no-ff", "-q", "topic"}); }, true},
-        // git writes packed-refs anew, and the index with only its times refreshed: no change.
+        // git writes packed-refs anew, the branch back (`am --abort`) and the index with only its
+        // times refreshed: no change.
         {"a deletion refused by a lock", [](TestRepo& repo) {
              writeFile(repo.file(".git/refs/tags/v1.lock"), "");
              EXPECT_NE(repo.tryGit({"tag", "-d", "v1"}).exitCode, 0);
              std::filesystem::remove(repo.file(".git/refs/tags/v1.lock"));
+         }, false},
+        {"the checked-out branch written back as it was", [](TestRepo& repo) {
+             const std::string tip = repo.revParse("HEAD");
+             repo.git({"update-ref", "refs/heads/main", "HEAD~1"});
+             repo.git({"update-ref", "refs/heads/main", tip});
          }, false},
         {"the index refreshed", [](TestRepo& repo) {
              std::filesystem::last_write_time(repo.file("a.txt"), std::filesystem::file_time_type::clock::now());
