@@ -2,6 +2,7 @@
 
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/RepositoryData.h"
+#include "Jobs/OffInterface.h"
 #include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
 
@@ -80,17 +81,25 @@ void sayReferenceChanges(RepositoryDocument& document, QWidget* speaker)
     if (document.property("referenceChangesAwaited").toBool())
         return;
     document.setProperty("referenceChangesAwaited", true);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
+    // One shot: a connection that held its own handle would keep itself, and the data it holds,
+    // alive after disconnecting.
+    QObject::connect(
         &document, &RepositoryDocument::repositoryDataUpdated, &document,
-        [document = &document, speaker = QPointer<QWidget>(speaker), before = Names::of(document.repositoryData().get()),
-         connection] {
-            QObject::disconnect(*connection);
+        [document = &document, speaker = QPointer<QWidget>(speaker), before = document.repositoryData()] {
             document->setProperty("referenceChangesAwaited", false);
-            const QString text = changes(before, Names::of(document->repositoryData().get()));
-            if (speaker && !text.isEmpty())
-                accessibility::announce(speaker, text);
-        });
+            // Every name of a hundred thousand references, twice, is a tenth of a second: not on
+            // the interface's thread.
+            runOffInterface(
+                document,
+                [before, after = document->repositoryData()] {
+                    return changes(Names::of(before.get()), Names::of(after.get()));
+                },
+                [speaker](const QString& text) {
+                    if (speaker && !text.isEmpty())
+                        accessibility::announce(speaker, text);
+                });
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace krel

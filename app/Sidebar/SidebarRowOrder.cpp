@@ -20,14 +20,18 @@ int compareTitles(const SidebarItem& a, const SidebarItem& b)
 
 bool SidebarRowOrder::before(const SidebarItem& a, const SidebarItem& b) const
 {
+    return before(a, dynamic_cast<const RefSidebarItem*>(&a), b, dynamic_cast<const RefSidebarItem*>(&b));
+}
+
+bool SidebarRowOrder::before(const SidebarItem& a, const RefSidebarItem* refA, const SidebarItem& b,
+                             const RefSidebarItem* refB) const
+{
     switch (value_) {
     case 1: {
         // Folders first, by title, as under the priority orders: a folder placed by title among
         // rows placed by date would stand wherever its neighbours of the moment put it.
-        const auto* refA = dynamic_cast<const RefSidebarItem*>(&a);
-        const auto* refB = dynamic_cast<const RefSidebarItem*>(&b);
         if (refA && refB)
-            return refA->reference->committerDate() > refB->reference->committerDate();
+            return refA->reference->committerTime() > refB->reference->committerTime();
         if (refA || refB)
             return refB != nullptr;
         return compareTitles(a, b) < 0;
@@ -47,10 +51,21 @@ bool SidebarRowOrder::before(const SidebarItem& a, const SidebarItem& b) const
 void SidebarRowOrder::arrange(FolderSidebarItem& parent) const
 {
     auto& children = parent.children;
+    // Each row is told a reference or a folder once, not at each of the 1.7 million comparisons a
+    // level of 100,000 tags takes.
+    std::vector<std::pair<SidebarItemPtr, const RefSidebarItem*>> rows;
+    rows.reserve(children.size());
     // Rows ranked equal end up last handled first.
-    std::reverse(children.begin(), children.end());
-    std::stable_sort(children.begin(), children.end(),
-                     [this](const SidebarItemPtr& a, const SidebarItemPtr& b) { return before(*a, *b); });
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        const auto* reference = dynamic_cast<const RefSidebarItem*>(child->get());
+        rows.emplace_back(std::move(*child), reference);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [this](const auto& a, const auto& b) {
+        return before(*a.first, a.second, *b.first, b.second);
+    });
+    children.clear();
+    for (auto& row : rows)
+        children.push_back(std::move(row.first));
 }
 
 void SidebarFolderPlacer::add(FolderSidebarItem& parent, SidebarItemPtr item, const SidebarRowOrder& order)

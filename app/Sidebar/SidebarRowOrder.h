@@ -11,6 +11,8 @@ namespace krel {
 // The user's choice of how a level of branches or tags is ordered (the sort-order defaults):
 // 0 by title, 1 newest commit first (folders first, by title), 2 priority (HEAD, master, main, develop, folders) then title,
 // 3 title backward, 4 priority then title backward. Other values order by title.
+class RefSidebarItem;
+
 class SidebarRowOrder {
 public:
     explicit SidebarRowOrder(int value = 0) : value_(value) {}
@@ -20,6 +22,8 @@ public:
     void arrange(FolderSidebarItem& parent) const;
 
 private:
+    // `refA` and `refB`: the rows as references, null for a folder.
+    bool before(const SidebarItem& a, const RefSidebarItem* refA, const SidebarItem& b, const RefSidebarItem* refB) const;
     int value_;
 };
 

@@ -7,12 +7,14 @@
 #include "Git/Text/NumericCompare.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace krel {
 
 Reference::Reference(Sha sha, QString fullReference, QString name, QDateTime committerDate)
     : sha_(sha), fullReference_(std::move(fullReference)), name_(std::move(name)),
-      committerDate_(std::move(committerDate))
+      committerDate_(std::move(committerDate)),
+      committerTime_(committerDate_.isValid() ? committerDate_.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min())
 {
 }
 

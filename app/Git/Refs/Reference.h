@@ -25,6 +25,9 @@ public:
     const QString& fullReference() const { return fullReference_; }
     const QString& name() const { return name_; }
     const QDateTime& committerDate() const { return committerDate_; }
+    // The committer date in milliseconds since the epoch, the lowest value when it is invalid:
+    // ordered as the dates are, and cheap to compare when sorting a hundred thousand tags.
+    qint64 committerTime() const { return committerTime_; }
 
     QString objectName() const override { return fullReference_; }
     QString friendlyName() const override { return name_; }
@@ -50,6 +53,7 @@ private:
     QString fullReference_;
     QString name_;
     QDateTime committerDate_;
+    qint64 committerTime_;
 };
 
 } // namespace krel

@@ -9,7 +9,8 @@ namespace krel {
 
 // Whether the repository's references, HEAD, index and operation begun are still as git told them when
 // this was called: a step that failed without changing any leaves its sheet open as typed, one
-// that changed something ends and shows the repository as it is. Both calls run git.
+// that changed something ends and shows the repository as it is. Both calls read the repository's
+// folders and a few small files, and run one `git ls-files`.
 inline std::function<bool()> repositoryUnchangedSince(const GitModulePtr& gitModule)
 {
     return [gitModule, before = git::repository::state(*gitModule)] {

@@ -33,7 +33,7 @@ void gitInit(const std::string& path)
     ASSERT_EQ(init.exitCode, 0) << init.err;
 }
 
-QSet<QString> asSet(const QStringList& list)
+QSet<QString> asQSet(const QStringList& list)
 {
     return QSet<QString>(list.begin(), list.end());
 }
@@ -101,8 +101,8 @@ TEST(RepositoryScan, FindsWhatFindAndGitAgreeOnWithinTheDepth)
     ScanFixture fixture;
     for (int depth : {1, 5, 6, 7}) {
         const QStringList found = RepositoryScan::findRepositories(QString::fromStdString(fixture.src + "/"), {}, depth);
-        EXPECT_EQ(found.size(), asSet(found).size());
-        EXPECT_EQ(asSet(found), repositoriesByFind(fixture.src, depth)) << "depth " << depth;
+        EXPECT_EQ(found.size(), asQSet(found).size());
+        EXPECT_EQ(asQSet(found), repositoriesByFind(fixture.src, depth)) << "depth " << depth;
     }
     const QStringList five = RepositoryScan::findRepositories(QString::fromStdString(fixture.src), {}, 5);
     EXPECT_TRUE(five.contains(QString::fromStdString(fixture.src + "/a/b/c/r4")));
@@ -133,7 +133,7 @@ TEST(RepositoryScan, IgnoreEntriesCoverThemselvesAndWhatLiesBelow)
         gitInit(dir.file(std::string("s/") + name));
     const QString s = QString::fromStdString(dir.file("s"));
     const QStringList found = RepositoryScan::findRepositories(s, {s + "/app", s + "/group"}, 5);
-    EXPECT_EQ(asSet(found), QSet<QString>({s + "/app2", s + "/groupie/y"}));
+    EXPECT_EQ(asQSet(found), QSet<QString>({s + "/app2", s + "/groupie/y"}));
     EXPECT_TRUE(RepositoryScan::isIgnored(s + "/app", {s + "/app"}));
     EXPECT_FALSE(RepositoryScan::isIgnored(s + "/app2", {s + "/app"}));
 }

@@ -64,9 +64,10 @@ QString escapedIgnorePattern(const QString& path);
 // `includeUntracked`. Each path once, in no particular order. Blocks while git runs.
 GitResult<QStringList> ignoredFiles(const GitModule& gitModule, const QStringList& patterns, bool includeUntracked);
 
-// What a step may change, as git tells it: every reference and where it points, HEAD, the index
-// (conflicts included) and the operation begun (merge, rebase, …). Two equal answers mean nothing
-// of that changed between them. Blocks while git runs; reads no file of the work tree.
+// What a step may change: every reference, HEAD, the index (conflicts included) and the operation
+// begun (merge, rebase, …). Two equal answers mean nothing of that changed between them. Reads
+// the reference folders' entries and a few small files, and the index as `git ls-files` lists it;
+// no reference's own file, nothing of the work tree. Blocks while git runs.
 GitResult<QByteArray> state(const GitModule& gitModule);
 
 } // namespace krel::git::repository
