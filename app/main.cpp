@@ -13,7 +13,7 @@
 #include "Preferences/PreferencesFeature.h"
 #include "Window/AppDelegate.h"
 #include "Window/Launch/CliCommand.h"
-#include "Window/Launch/LaunchRequests.h"
+#include "Window/HandOver/LaunchRequests.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/WindowManager.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"

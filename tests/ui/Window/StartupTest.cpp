@@ -5,7 +5,7 @@
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/RemoteUrlField.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
-#include "Window/Launch/LaunchRequests.h"
+#include "Window/HandOver/LaunchRequests.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
 #include "History/HistoryWindow.h"

@@ -1,4 +1,4 @@
-#include "Window/Launch/LaunchRequests.h"
+#include "Window/HandOver/LaunchRequests.h"
 
 #include "Window/AppDelegate.h"
 #include "Window/KrelCliRequest.h"
