@@ -12,8 +12,8 @@
 #include "QuickLaunch/QuickLaunch.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Window/AppDelegate.h"
-#include "Window/KrelCliRequest.h"
 #include "Window/Launch/CliCommand.h"
+#include "Window/HandOver/LaunchRequests.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/WindowManager.h"
 #include "Widgets/Accessibility/AccessibleRoles.h"
@@ -23,7 +23,6 @@
 #include "Widgets/Accessibility/KeysPassedOn.h"
 #include "Widgets/Menus/KeyboardContextMenu.h"
 #include "platform/ChildProcessGroups.h"
-#include "platform/Gui/StartupNotification.h"
 #include "platform/Log.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/LauncherAnswer.h"
@@ -39,6 +38,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 using namespace krel;
 
@@ -103,9 +104,13 @@ int main(int argc, char* argv[])
     // Read before the application object takes it from the environment: a launch handed over ends
     // the desktop's startup notification through the instance that takes it.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    // Where this launch tells a failure of the running instance (launchOutcome): a terminal's user
+    // reads it there, so the instance need not show it as well.
+    const bool toldInTerminal = ::isatty(STDERR_FILENO) == 1;
     // A later launch hands over before it pays for the application object.
     if (!hasOptions(arguments)) {
-        const HandOver handOver = handOverToRunningInstance(serviceName, workingDirectory, arguments, startupId);
+        const HandOver handOver =
+            handOverToRunningInstance(serviceName, workingDirectory, arguments, startupId, toldInTerminal);
         if (handOver.status != HandOver::Status::noInstance)
             return launchOutcome(handOver.status, handOver.message);
     }
@@ -128,7 +133,7 @@ int main(int argc, char* argv[])
     accessibility::stopKeysPassingOn();
 
     SingleInstance instance(serviceName);
-    switch (instance.claim(workingDirectory, app.arguments(), startupId)) {
+    switch (instance.claim(workingDirectory, app.arguments(), startupId, toldInTerminal)) {
     case SingleInstance::Claim::owned:
         break;
     case SingleInstance::Claim::handedOver:
@@ -158,30 +163,7 @@ int main(int argc, char* argv[])
     WindowManager windows(std::move(services));
     AppDelegate delegate(UserDefaults::standard(), windows);
     delegate.applicationWillFinishLaunching();
-    QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
-                     [&delegate](const QString& workingDirectory, const QStringList& arguments,
-                                 const QByteArray& startupId, const DelayedBusReply& reply) {
-                         delegate.whenLaunched([&delegate, workingDirectory, arguments, startupId, reply] {
-                             delegate.handleOpenRequest(workingDirectory, arguments,
-                                                        [reply, startupId](const QString& failure) {
-                                                            reply.send({failure});
-                                                            // Once the window the launch asked for is forward.
-                                                            QTimer::singleShot(0, [startupId] {
-                                                                QWidget* shown = QApplication::activeWindow();
-                                                                completeStartup(startupId,
-                                                                                shown ? shown->windowHandle() : nullptr);
-                                                            });
-                                                        });
-                         });
-                     });
-    QObject::connect(&instance, &SingleInstance::launcherRequested, &delegate,
-                     [&delegate, &windows](const QString& request, const DelayedBusReply& reply) {
-                         delegate.whenLaunched([&windows, request, reply] {
-                             KrelCliRequest::execute(windows, request, [reply](const QString& failure) {
-                                 reply.send({failure.isEmpty() ? KrelCliRequest::requestHandled : failure});
-                             });
-                         });
-                     });
+    serveLaunchRequests(instance, delegate, windows);
     // From here on a launch starts an instance of its own rather than asking this one.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::release);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [](Qt::ApplicationState state) {

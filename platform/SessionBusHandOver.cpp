@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 // GLib names a struct field "signals", which Qt defines as a keyword.
@@ -35,7 +36,7 @@ bool nameHasNoOwner(const GError* error)
 } // namespace
 
 HandOver handOverToRunningInstance(const QString& serviceName, const QString& workingDirectory,
-                                   const QStringList& arguments, const QByteArray& startupId)
+                                   const QStringList& arguments, const QByteArray& startupId, bool inTerminal)
 {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -45,9 +46,10 @@ HandOver handOverToRunningInstance(const QString& serviceName, const QString& wo
     }
     const QDeadlineTimer deadline(handOverTimeoutMs);
     HandOver result{HandOver::Status::noAnswer, {}};
+    const char* method = inTerminal ? "openTerminalRequest" : "openRequest";
     for (;;) {
         GVariant* reply = g_dbus_connection_call_sync(
-            bus, serviceName.toUtf8().constData(), "/", "com.Vastrimond.Krel", "openRequest",
+            bus, serviceName.toUtf8().constData(), "/", "com.Vastrimond.Krel", method,
             requestParameters(workingDirectory, arguments, startupId), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
             int(std::max<qint64>(deadline.remainingTime(), 1)), nullptr, &error);
         if (reply) {
@@ -61,6 +63,12 @@ HandOver handOverToRunningInstance(const QString& serviceName, const QString& wo
         if (nameHasNoOwner(error)) {
             result.status = HandOver::Status::noInstance;
             break;
+        }
+        // An instance of an older version knows only the request that leaves the telling to it.
+        if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) && method != std::string_view("openRequest")) {
+            method = "openRequest";
+            g_clear_error(&error);
+            continue;
         }
         // The owner left the bus without answering: it was quitting. Its name is free by now, or
         // taken by a launch a moment ahead of this one.

@@ -26,7 +26,8 @@ struct HandOver {
 // the request is on its way drops the name without answering; the request then goes to whoever
 // owns the name next, or comes back as `noInstance`.
 // `startupId` is the desktop's startup notification of this launch, which the instance ends.
+// `inTerminal`: the launch tells a failure in its terminal, so the instance need not show it.
 HandOver handOverToRunningInstance(const QString& serviceName, const QString& workingDirectory,
-                                   const QStringList& arguments, const QByteArray& startupId);
+                                   const QStringList& arguments, const QByteArray& startupId, bool inTerminal);
 
 } // namespace krel

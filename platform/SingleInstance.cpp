@@ -33,7 +33,7 @@ void SingleInstance::release()
 }
 
 SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, const QStringList& arguments,
-                                            const QByteArray& startupId)
+                                            const QByteArray& startupId, bool inTerminal)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -53,7 +53,7 @@ SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, con
     if (exported)
         bus.unregisterObject(objectPath);
     // Another launch owns the name: it may have been a moment ahead of this one.
-    const HandOver handOver = handOverToRunningInstance(serviceName_, workingDirectory, arguments, startupId);
+    const HandOver handOver = handOverToRunningInstance(serviceName_, workingDirectory, arguments, startupId, inTerminal);
     switch (handOver.status) {
     case HandOver::Status::opened:
         return Claim::handedOver;
@@ -62,7 +62,7 @@ SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, con
         return Claim::refused;
     case HandOver::Status::noInstance:
         // It quit in the meantime.
-        return claim(workingDirectory, arguments, startupId);
+        return claim(workingDirectory, arguments, startupId, inTerminal);
     case HandOver::Status::noAnswer:
         break;
     }
@@ -73,7 +73,14 @@ SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, con
 QString SingleInstance::openRequest(const QString& workingDirectory, const QStringList& arguments,
                                     const QString& startupId)
 {
-    emit openRequested(workingDirectory, arguments, startupId.toUtf8(), delayedReply());
+    emit openRequested(workingDirectory, arguments, startupId.toUtf8(), false, delayedReply());
+    return {};
+}
+
+QString SingleInstance::openTerminalRequest(const QString& workingDirectory, const QStringList& arguments,
+                                            const QString& startupId)
+{
+    emit openRequested(workingDirectory, arguments, startupId.toUtf8(), true, delayedReply());
     return {};
 }
 

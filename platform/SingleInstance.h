@@ -31,7 +31,9 @@ public:
 
     // `arguments` as this launch got them, the program first; `startupId` the desktop's startup
     // notification of this launch, ended by the instance that takes it over.
-    Claim claim(const QString& workingDirectory, const QStringList& arguments, const QByteArray& startupId);
+    // `inTerminal`: this launch tells its failures in a terminal.
+    Claim claim(const QString& workingDirectory, const QStringList& arguments, const QByteArray& startupId,
+                bool inTerminal = false);
     const QString& serviceName() const { return serviceName_; }
     const QString& handOverMessage() const { return handOverMessage_; }
     // Gives the name up, so that a launch from now on starts an instance of its own instead of
@@ -49,6 +51,9 @@ public slots:
     // notification's id. Answered once carried out: empty, or why what it names could not be opened.
     Q_SCRIPTABLE QString openRequest(const QString& workingDirectory, const QStringList& arguments,
                                      const QString& startupId);
+    // The same from a launch in a terminal, which tells the user itself why something did not open.
+    Q_SCRIPTABLE QString openTerminalRequest(const QString& workingDirectory, const QStringList& arguments,
+                                             const QString& startupId);
     // The askpass helper: answered with the response's name and its text.
     Q_SCRIPTABLE QString askPasswdRequest(const QString& token, const QString& request, QString& response);
     // The command-line launcher: answered "handled" once carried out, else with why it failed.
@@ -58,8 +63,9 @@ public slots:
 
 signals:
     // The receiver sends the answer, a text as `openRequest` describes it, through `reply`.
+    // `inTerminal`: the launch tells the answer in its terminal.
     void openRequested(const QString& workingDirectory, const QStringList& arguments, const QByteArray& startupId,
-                       const krel::DelayedBusReply& reply);
+                       bool inTerminal, const krel::DelayedBusReply& reply);
     void launcherRequested(const QString& request, const krel::DelayedBusReply& reply);
 
 private:

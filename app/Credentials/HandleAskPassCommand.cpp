@@ -227,6 +227,7 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
         reply.refuse(QStringLiteral("Another instance's request"));
         return;
     }
+    CredentialRuns::asked(args->runId);
     const AskPassRequest request = AskPassRequest::parse(args->arguments);
     QString note;
     const auto givenBefore = request.kind == AskPassRequest::Kind::sshPassphrase
@@ -408,6 +409,7 @@ void HandleAskPassCommand::sendAskPassCancel(const AskPassRequestArgs& args, con
 
 void HandleAskPassCommand::send(const Answer& answer, const AskPassRequestArgs& args, const DelayedBusReply& reply)
 {
+    CredentialRuns::answered(args.runId);
     const std::optional<QString> text = makeAskPassResponse(::getpid(), args.askPassProcessId, answer.value);
     reply.send({answer.response, text.value_or(QString())});
 }

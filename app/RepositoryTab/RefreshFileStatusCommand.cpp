@@ -68,6 +68,7 @@ RefreshFileStatusCommand::PartialRead RefreshFileStatusCommand::read(
     const auto& submodules = data && data->submodules ? data->submodules->items : noSubmodules;
     auto collection = GetChangedFilesGitCommand().parseLines(
         GetChangedFilesGitCommand::records(response.value().stdoutText), submodules);
+    git::status::markSubmodulesWithOnlyUntrackedContent(gitModule, collection.changedFiles);
     return merged(base, files, std::move(collection.changedFiles), monitor);
 }
 

@@ -246,6 +246,7 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
             data && data->submodules ? data->submodules->items : noSubmodules;
         auto collection = GetChangedFilesGitCommand().parseLines(
             GetChangedFilesGitCommand::records(response.value().stdoutText), submodules);
+        git::status::markSubmodulesWithOnlyUntrackedContent(*snapshot.gitModule, collection.changedFiles);
         if (!snapshot.repositoryStatus || snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryStatus)) {
             static const QList<ReferencePtr> noReferences;
             const QList<ReferencePtr>& references = data && data->references ? data->references->items() : noReferences;

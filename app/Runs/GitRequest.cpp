@@ -160,8 +160,11 @@ GitResponse GitRequest::run(const RunOptions& options) const
                                               output.take(stream, line);
                                           });
         if (!ended.ok()) {
-            CredentialRuns::end(runId, CredentialRuns::Ending::failed);
-            return ended.error();
+            ResultError error = ended.error();
+            // Stopped while git still waited for credentials: nothing went to the server.
+            error.canceledAtPrompt = CredentialRuns::end(runId, CredentialRuns::Ending::failed).unanswered &&
+                                     error.kind == ResultError::Kind::canceled;
+            return error;
         }
         if (output.keptWhole())
             output.takeWhole(ended.value());

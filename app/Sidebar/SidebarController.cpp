@@ -422,23 +422,30 @@ void SidebarController::updateStatus(const RepositoryStatus* status)
 
 void SidebarController::markSubmodules(const RepositoryStatus* status)
 {
-    QStringList dirtyPaths;
+    // A submodule with a staged entry and one of new files alone has changes beyond those files.
+    QHash<QString, SubmoduleSidebarItem::Changes> changes;
     if (status) {
         for (const ChangedFile& file : status->changedFiles) {
-            if (file.isSubmodule())
-                dirtyPaths.append(file.path());
+            if (!file.isSubmodule())
+                continue;
+            const auto kind = file.hasOnlyUntrackedContent() ? SubmoduleSidebarItem::Changes::onlyUntracked
+                                                             : SubmoduleSidebarItem::Changes::modified;
+            auto& known = changes[file.path()];
+            if (known != SubmoduleSidebarItem::Changes::modified)
+                known = kind;
         }
     }
-    updateSubmodules(group(SidebarGroup::submodules), dirtyPaths);
+    updateSubmodules(group(SidebarGroup::submodules), changes);
 }
 
-void SidebarController::updateSubmodules(FolderSidebarItem& folder, const QStringList& dirtyPaths)
+void SidebarController::updateSubmodules(FolderSidebarItem& folder,
+                                         const QHash<QString, SubmoduleSidebarItem::Changes>& changes)
 {
     for (const SidebarItemPtr& child : folder.children) {
         if (auto* subfolder = dynamic_cast<FolderSidebarItem*>(child.get()))
-            updateSubmodules(*subfolder, dirtyPaths);
+            updateSubmodules(*subfolder, changes);
         else if (auto* submodule = dynamic_cast<SubmoduleSidebarItem*>(child.get());
-                 submodule && submodule->setDirty(dirtyPaths.contains(submodule->submodule.path)))
+                 submodule && submodule->setChanges(changes.value(submodule->submodule.path)))
             model_->rowChanged(submodule);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sidebar/Items/SidebarItem.h"
+#include "Sidebar/Items/SubmoduleSidebarItem.h"
 #include "Sidebar/SidebarItemBuilder.h"
 
 #include "Git/Repository/RepositoryData.h"
@@ -8,6 +9,7 @@
 #include "Jobs/WorkerTasks.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -85,7 +87,7 @@ private:
     void rowDoubleClicked(const QModelIndex& index);
     void cellButtonClicked(const QModelIndex& index, int button, Qt::KeyboardModifiers modifiers);
     void markSubmodules(const RepositoryStatus* status);
-    void updateSubmodules(FolderSidebarItem& folder, const QStringList& dirtyPaths);
+    void updateSubmodules(FolderSidebarItem& folder, const QHash<QString, SubmoduleSidebarItem::Changes>& changes);
     void expansionChanged();
     void selectRow(const SidebarItem* item);
     void clearSelection();

@@ -229,7 +229,8 @@ void AppDelegate::welcomeCompleted()
     openMainWindow();
 }
 
-bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString& workingDirectory, Answer answer)
+bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString& workingDirectory, Answer answer,
+                                    FailuresTold told)
 {
     if (arguments.size() < 2) {
         if (answer)
@@ -258,16 +259,17 @@ bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString&
     for (const QString& request : parsed.launcherRequests)
         KrelCliRequest::execute(windows_, request, partDone);
     for (const QUrl& url : parsed.fileUrls)
-        windows_.openRequestedFolder(url.path(), [partDone](const WindowManager::OpenResult& opened) {
+        openRequested(url.path(), told, [partDone](const WindowManager::OpenResult& opened) {
             partDone(opened.ok() ? QString() : opened.error().description());
         });
-    openFiles(parsed.folders, partDone);
+    openFiles(parsed.folders, partDone, told);
     return !parsed.folders.isEmpty() || !parsed.fileUrls.isEmpty() || !parsed.launcherRequests.isEmpty();
 }
 
-void AppDelegate::handleOpenRequest(const QString& workingDirectory, const QStringList& arguments, Answer answer)
+void AppDelegate::handleOpenRequest(const QString& workingDirectory, const QStringList& arguments, Answer answer,
+                                    FailuresTold told)
 {
-    if (handleCommandLine(arguments, workingDirectory, answer))
+    if (handleCommandLine(arguments, workingDirectory, answer, told))
         return; // the opened repository comes forward by itself
     if (windows_.managedWindows().empty()) {
         applicationShouldOpenUntitledFile(true);
@@ -300,14 +302,22 @@ void AppDelegate::handleUrlEvent(const QString& url)
         pendingCloneUrl_ = *repository; // a launch's request, before its first window
 }
 
-void AppDelegate::openFiles(const QStringList& paths, Answer answer)
+void AppDelegate::openFiles(const QStringList& paths, Answer answer, FailuresTold told)
 {
     for (const QString& path : paths)
         logInfo(QStringLiteral("Open file: ") + path);
-    QTimer::singleShot(0, this, [this, paths, answer] { openInOrder(paths, {}, answer); });
+    QTimer::singleShot(0, this, [this, paths, answer, told] { openInOrder(paths, {}, answer, told); });
 }
 
-void AppDelegate::openInOrder(QStringList paths, QStringList failures, Answer answer)
+void AppDelegate::openRequested(const QString& path, FailuresTold told, WindowManager::OpenCompletion completion)
+{
+    if (told == FailuresTold::byLaunch)
+        windows_.openRepository(path, nullptr, std::move(completion));
+    else
+        windows_.openRequestedFolder(path, std::move(completion));
+}
+
+void AppDelegate::openInOrder(QStringList paths, QStringList failures, Answer answer, FailuresTold told)
 {
     if (paths.isEmpty()) {
         if (answer)
@@ -316,10 +326,10 @@ void AppDelegate::openInOrder(QStringList paths, QStringList failures, Answer an
     }
     // Each opens off the GUI thread; the next starts once the last is placed, so tabs keep the order.
     const QString path = paths.takeFirst();
-    windows_.openRequestedFolder(path, [this, paths, failures, answer](const WindowManager::OpenResult& opened) mutable {
+    openRequested(path, told, [this, paths, failures, answer, told](const WindowManager::OpenResult& opened) mutable {
         if (!opened.ok())
             failures.append(opened.error().description());
-        openInOrder(paths, failures, answer);
+        openInOrder(paths, failures, answer, told);
     });
 }
 

@@ -51,16 +51,21 @@ public:
     void applicationWillTerminate();
     // Why what a launch named could not be opened, one line each; empty when everything opened.
     using Answer = std::function<void(const QString& failures)>;
+    // Whether a folder that does not open is told in an alert, or only in the answer, which the
+    // launch tells in its terminal.
+    enum class FailuresTold { inAlert, byLaunch };
     // The arguments of this launch or of a later one handed over (the program first), folders
     // relative to `workingDirectory`. Answers whether they named anything to open; `answer` runs
     // once all of it was tried.
-    bool handleCommandLine(const QStringList& arguments, const QString& workingDirectory, Answer answer = {});
+    bool handleCommandLine(const QStringList& arguments, const QString& workingDirectory, Answer answer = {},
+                           FailuresTold told = FailuresTold::inAlert);
     // A later launch handed its request over: opens what it names, else brings a window forward.
-    void handleOpenRequest(const QString& workingDirectory, const QStringList& arguments, Answer answer);
+    void handleOpenRequest(const QString& workingDirectory, const QStringList& arguments, Answer answer,
+                           FailuresTold told = FailuresTold::inAlert);
     // A URL of the clone scheme; an empty text is an event without a URL.
     void handleUrlEvent(const QString& url);
     // Folders opened from outside: each is logged at once, then they open one after another.
-    void openFiles(const QStringList& paths, Answer answer = {});
+    void openFiles(const QStringList& paths, Answer answer = {}, FailuresTold told = FailuresTold::inAlert);
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 
@@ -92,7 +97,8 @@ protected:
 private:
     // Saves the session, closes every window and ends the event loops.
     void terminate();
-    void openInOrder(QStringList paths, QStringList failures, Answer answer);
+    void openInOrder(QStringList paths, QStringList failures, Answer answer, FailuresTold told);
+    void openRequested(const QString& path, FailuresTold told, WindowManager::OpenCompletion completion);
     void welcomeCompleted();
     // A new main window, which shows the clone a launch asked for before any window was open.
     void openMainWindow();

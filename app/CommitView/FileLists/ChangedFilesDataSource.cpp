@@ -69,6 +69,10 @@ ChangedFilesDataSource::Difference ChangedFilesDataSource::difference(const std:
             result.deleted.push_back(old[j++]);
         } else if (order > 0) {
             result.inserted.push_back(next[i++]);
+        } else if (!(old[j] == next[i])) {
+            // The same place, but the row says something else now (a submodule's changes).
+            result.deleted.push_back(old[j++]);
+            result.inserted.push_back(next[i++]);
         } else {
             ++i;
             ++j;
@@ -281,6 +285,8 @@ QString spokenChange(const ChangedFile& file)
 {
     if (file.workingDirectoryStatus() == ChangedFile::Status::untracked || file.status() == ChangedFile::Status::untracked)
         return QStringLiteral("untracked");
+    if (file.hasOnlyUntrackedContent())
+        return QStringLiteral("untracked content");
     switch (file.changeType()) {
     case ChangedFile::ChangeType::modified: return QStringLiteral("modified");
     case ChangedFile::ChangeType::added: return QStringLiteral("added");
@@ -330,7 +336,9 @@ QVariant ChangedFilesDataSource::data(const QModelIndex& index, int role) const
     case ChangeTypeRole:
         return int(file.changeType());
     case StatusIconRole:
-        return FileStatusIconService::shared().icon(changeTypeStatusLetter(file.changeType()));
+        // New files alone in a submodule look as new files do.
+        return FileStatusIconService::shared().icon(changeTypeStatusLetter(
+            file.hasOnlyUntrackedContent() ? ChangedFile::ChangeType::added : file.changeType()));
     default:
         return {};
     }

@@ -30,6 +30,9 @@ public:
     bool isNew() const { return new_; }
     const std::optional<QString>& treeIsh() const { return treeIsh_; }
     const std::optional<QString>& fileMode() const { return fileMode_; }
+    // A submodule whose work tree differs by new files alone, which git's short status cannot tell.
+    bool hasOnlyUntrackedContent() const { return onlyUntrackedContent_; }
+    void setHasOnlyUntrackedContent(bool only) { onlyUntrackedContent_ = only; }
 
     static ChangeType newChangeType(Status status, Status workingDirectoryStatus);
     static bool isStaged(Status status, Status workingDirectoryStatus);
@@ -49,10 +52,11 @@ public:
     static QString iconName(Status status);
     static QString iconName(ChangeType type);
 
-    // Sets of changed files key on path, change type and tree-ish.
+    // Sets of changed files key on path, change type and tree-ish, and on what a submodule's row says.
     friend bool operator==(const ChangedFile& a, const ChangedFile& b)
     {
-        return a.path_ == b.path_ && a.changeType_ == b.changeType_ && a.treeIsh_ == b.treeIsh_;
+        return a.path_ == b.path_ && a.changeType_ == b.changeType_ && a.treeIsh_ == b.treeIsh_ &&
+               a.onlyUntrackedContent_ == b.onlyUntrackedContent_;
     }
 
 private:
@@ -66,6 +70,7 @@ private:
     bool new_;
     std::optional<QString> treeIsh_;
     std::optional<QString> fileMode_;
+    bool onlyUntrackedContent_ = false;
 };
 
 inline size_t qHash(const ChangedFile& file, size_t seed = 0) noexcept { return qHash(file.path(), seed); }

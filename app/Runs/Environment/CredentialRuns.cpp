@@ -21,6 +21,7 @@ struct Run {
     std::vector<std::function<void()>> endings;
     std::optional<TokenAccount> token;
     bool canceled = false;
+    int waiting = 0;
     Asker asker;
 };
 
@@ -142,6 +143,24 @@ void promptCanceled(const QString& runId)
         run->canceled = true;
 }
 
+void asked(const QString& runId)
+{
+    if (runId.isEmpty())
+        return;
+    std::lock_guard lock(mutex);
+    if (Run* run = live(runId))
+        ++run->waiting;
+}
+
+void answered(const QString& runId)
+{
+    if (runId.isEmpty())
+        return;
+    std::lock_guard lock(mutex);
+    if (Run* run = live(runId))
+        --run->waiting;
+}
+
 void whenEnded(const QString& runId, std::function<void()> ended)
 {
     if (runId.isEmpty())
@@ -175,6 +194,7 @@ Ended end(const QString& runId, Ending ending)
         ended();
     Ended ended;
     ended.canceled = run.canceled && ending != Ending::succeeded;
+    ended.unanswered = run.waiting > 0;
     if (ending == Ending::refused)
         ended.refusedToken = run.token;
     return ended;

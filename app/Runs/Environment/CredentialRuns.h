@@ -46,12 +46,16 @@ void forgetOnRefusal(const QString& runId, std::function<void()> forget);
 // A hosting account's token went to the run; the account is named when the server refuses it.
 void tokenGiven(const QString& runId, const TokenAccount& account);
 void promptCanceled(const QString& runId);
+// A question of the run reached us, and its answer (from the keyring, the user or a cancel) went.
+void asked(const QString& runId);
+void answered(const QString& runId);
 // Called once the run has ended, whatever its ending (at once when it already has): a prompt
 // still open then answers nobody.
 void whenEnded(const QString& runId, std::function<void()> ended);
 
 struct Ended {
     bool canceled = false; // the user cancelled one of its prompts
+    bool unanswered = false; // it ended while one of its questions still waited for its answer
     std::optional<TokenAccount> refusedToken;
 };
 // Once the run's child has ended.

@@ -12,11 +12,11 @@ SubmoduleSidebarItem::SubmoduleSidebarItem(Submodule submodule, const QString& n
     this->parent = parent;
 }
 
-bool SubmoduleSidebarItem::setDirty(bool dirty)
+bool SubmoduleSidebarItem::setChanges(Changes changes)
 {
-    if (dirty == isDirty_)
+    if (changes == changes_)
         return false;
-    isDirty_ = dirty;
+    changes_ = changes;
     return true;
 }
 

@@ -11,14 +11,15 @@ namespace krel {
 class SubmoduleSidebarItem : public SidebarItem {
 public:
     SubmoduleSidebarItem(Submodule submodule, const QString& name, FolderSidebarItem* parent);
+    enum class Changes { none, modified, onlyUntracked };
     // False when it was already so.
-    bool setDirty(bool dirty);
-    bool isDirty() const { return isDirty_; }
+    bool setChanges(Changes changes);
+    Changes changes() const { return changes_; }
 
     const Submodule submodule;
 
 private:
-    bool isDirty_ = false;
+    Changes changes_ = Changes::none;
 };
 
 } // namespace krel

@@ -29,15 +29,15 @@ SidebarCell::Kind kindOf(const SidebarItem& item)
 
 } // namespace
 
-bool SidebarCell::hasChanges(const SidebarItem& item)
+QString SidebarCell::changesBadge(const SidebarItem& item)
 {
     const auto* submodule = dynamic_cast<const SubmoduleSidebarItem*>(&item);
-    return submodule && submodule->isDirty();
-}
-
-QString SidebarCell::changesBadge()
-{
-    return QStringLiteral("modified");
+    switch (submodule ? submodule->changes() : SubmoduleSidebarItem::Changes::none) {
+    case SubmoduleSidebarItem::Changes::none: return {};
+    case SubmoduleSidebarItem::Changes::modified: return QStringLiteral("modified");
+    case SubmoduleSidebarItem::Changes::onlyUntracked: return QStringLiteral("untracked files");
+    }
+    return {};
 }
 
 bool SidebarCell::isEmphasised(const SidebarItem& item)
@@ -61,8 +61,7 @@ SidebarCell SidebarCell::make(const SidebarItem& item, const RepositoryData* dat
     cell.emphasised = cell.kind != Kind::header && isEmphasised(item);
     if (const auto* submodule = dynamic_cast<const SubmoduleSidebarItem*>(&item)) {
         cell.faint = !submodule->submodule.isInitialized;
-        if (submodule->isDirty())
-            cell.badge = changesBadge();
+        cell.badge = changesBadge(item);
     }
     if (cell.kind != Kind::filterable)
         return cell;

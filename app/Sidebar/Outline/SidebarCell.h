@@ -41,9 +41,8 @@ struct SidebarCell {
     static SidebarCell make(const SidebarItem& item, const RepositoryData* data);
     // The current branch, the detached HEAD and the worktree shown are drawn heavy.
     static bool isEmphasised(const SidebarItem& item);
-    // A submodule with changes carries a badge saying so beside its name.
-    static bool hasChanges(const SidebarItem& item);
-    static QString changesBadge();
+    // A submodule with changes carries a badge saying which beside its name; nothing for other rows.
+    static QString changesBadge(const SidebarItem& item);
 
     // Pin shows only under the pointer; filter and hide also while they are on.
     bool shows(Button button, bool hovered) const;

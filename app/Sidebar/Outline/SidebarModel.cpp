@@ -92,8 +92,8 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
         // reader says both.
         if (SidebarCell::isEmphasised(*item))
             return tr("%1, current").arg(item->title);
-        if (SidebarCell::hasChanges(*item))
-            return item->title + QStringLiteral(", ") + SidebarCell::changesBadge();
+        if (const QString changes = SidebarCell::changesBadge(*item); !changes.isEmpty())
+            return item->title + QStringLiteral(", ") + changes;
         return item->title;
     case Qt::DecorationRole:
         return item->image.isNull() ? QVariant() : QVariant(item->image);

@@ -1,5 +1,6 @@
 #include "CommitView/CommitController.h"
 #include "ui/GivenServices.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/ChangedFileStatusDelegate.h"
 #include "CommitView/FileLists/FileListView.h"
 #include "CommitView/FileLists/FileListViewController.h"
@@ -23,6 +24,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/Items/SubmoduleSidebarItem.h"
+#include "Sidebar/Outline/SidebarOutlineView.h"
 #include "Sidebar/SidebarController.h"
 #include "platform/UserDefaults.h"
 #include "Window/MainWindow.h"
@@ -987,6 +989,62 @@ TEST_F(CommitViewTest, ASubmoduleWithOnlyUntrackedFilesNamesThemInItsPane)
     }
 }
 
+// What a screen reader says of each row of a list or outline, folded rows too.
+QStringList spokenRows(const QAbstractItemModel* model, const QModelIndex& parent = {})
+{
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        rows << index.data(Qt::AccessibleTextRole).toString() << spokenRows(model, index);
+    }
+    return rows;
+}
+
+// git's short status says " M" for any change inside a submodule; its long one tells new files
+// alone ("untracked content") apart, and so do the submodule's row and its sidebar entry.
+TEST_F(CommitViewTest, ASubmoduleWithOnlyNewFilesSaysSoInItsRowAndTheSidebar)
+{
+    struct Case {
+        const char* change;
+        int moves;
+        bool editTracked;
+    };
+    for (const Case& c : {Case{"new files alone", 0, false}, Case{"a tracked file changed", 0, true},
+                          Case{"new commits and new files", 1, false}}) {
+        SCOPED_TRACE(c.change);
+        SubmoduledRepo fixture("lib");
+        fixture.moveSubmodule(c.moves);
+        TestRepo& repo = fixture.repo;
+        TestRepo sub = TestRepo::at(repo.file("lib"));
+        sub.write("new.txt", "untracked\n");
+        if (c.editTracked)
+            sub.write("lib.txt", "changed\n");
+        ASSERT_EQ(repo.git({"status", "--porcelain"}), " M lib\n");
+        const bool onlyNew = repo.git({"status"}).find("lib (untracked content)\n") != std::string::npos;
+        EXPECT_EQ(onlyNew, c.moves == 0 && !c.editTracked);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view);
+        const QAbstractItemModel* unstaged =
+            view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView()->model();
+        const QAbstractItemModel* sidebar = tabOf(controller)->sidebar()->outlineView()->model();
+        const QString row = onlyNew ? QStringLiteral("lib, untracked content") : QStringLiteral("lib, modified");
+        const QString entry = onlyNew ? QStringLiteral("lib, untracked files") : QStringLiteral("lib, modified");
+        EXPECT_TRUE(waitFor([&] { return spokenRows(unstaged).contains(row); })) << spokenRows(unstaged).join(", ").toStdString();
+        EXPECT_TRUE(waitFor([&] { return spokenRows(sidebar).contains(entry); })) << spokenRows(sidebar).join(", ").toStdString();
+        if (!onlyNew)
+            continue;
+        // A tracked file changed since: both say so on the next refresh.
+        sub.write("lib.txt", "changed\n");
+        controller->refreshAll(true);
+        EXPECT_TRUE(waitFor([&] { return spokenRows(unstaged).contains(QStringLiteral("lib, modified")); }))
+            << spokenRows(unstaged).join(", ").toStdString();
+        EXPECT_TRUE(waitFor([&] { return spokenRows(sidebar).contains(QStringLiteral("lib, modified")); }))
+            << spokenRows(sidebar).join(", ").toStdString();
+    }
+}
+
 // A nested repository staged without .gitmodules shows the submodule page, not git's
 // "Subproject commit" text.
 TEST_F(CommitViewTest, ASubmoduleStagedWithoutGitmodulesShowsItsPage)
@@ -1027,7 +1085,8 @@ TEST_F(CommitViewTest, AChangedSubmoduleStaysMarkedInTheSidebarAfterACommit)
         for (const SidebarItem* top : sidebar->items())
             if (top->title == "Submodules")
                 for (const SidebarItemPtr& row : static_cast<const FolderSidebarItem*>(top)->children)
-                    return row->title == "lib" && static_cast<const SubmoduleSidebarItem*>(row.get())->isDirty();
+                    return row->title == "lib" && static_cast<const SubmoduleSidebarItem*>(row.get())->changes() ==
+                                                              SubmoduleSidebarItem::Changes::modified;
         return false;
     };
     ASSERT_TRUE(waitFor(libMarkedChanged));

@@ -7,6 +7,7 @@
 
 #include "BasicAuthRemote.h"
 #include "Accounts/AccountDetailsController.h"
+#include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
 #include "Accounts/AccountsWindowController.h"
 #include "Activity/ActivityManagerController.h"
 #include "Accounts/Login/LoginSheet.h"
@@ -379,6 +380,54 @@ TEST_F(HttpPromptTest, CancellingThePushsPromptSaysNothingWasSentAndFetchesNothi
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(fetchJobs(controller).empty());
     EXPECT_FALSE(nextPrompt([] { return true; }));
+}
+
+// A push whose password prompt the user ended, by Escape or by cancelling the push itself, sent
+// nothing: it says so, and no fetch the user did not start (a re-read of what the remote took, the
+// background fetch) asks again.
+TEST_F(HttpPromptTest, NoFetchTheUserDidNotStartAsksAgainAfterACancelledPush)
+{
+    work_.branch("feature");
+    work_.checkout("feature");
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller && waitForJobs(controller));
+    AutomaticBackgroundFetchManager background(UserDefaults::standard());
+    auto* pushButton =
+        tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+    QToolButton* cancel = tabOf(controller)->mainWindow()->toolbarManager()->statusView()->cancelJobButton();
+    ASSERT_TRUE(pushButton);
+    for (const bool atPrompt : {true, false}) {
+        SCOPED_TRACE(atPrompt ? "Escape on the prompt" : "Cancel of the push");
+        closeErrorSheets(controller);
+        QTest::mouseClick(pushButton, Qt::LeftButton, Qt::ShiftModifier);
+        std::shared_ptr<Job> push;
+        ASSERT_TRUE(waitFor([&] {
+            push = jobNamed(controller, "Push 'feature'");
+            return push && push->status() != Job::Status::finished;
+        }));
+        AskPassController* prompt = nextPrompt(push);
+        ASSERT_TRUE(prompt);
+        if (atPrompt) {
+            QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+            ASSERT_TRUE(doAccessibleAction(cancel));
+        }
+        ASSERT_TRUE(finished(push));
+        EXPECT_TRUE(push->monitor()->isCanceled());
+        ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+        EXPECT_EQ(lastErrorText(controller), PushJobResult::canceledText());
+        background.updateTimerTick();
+        background.waitForPreparations();
+        const auto fetchesOver = [&] {
+            return !tabOf(controller)->jobQueue()->runningJob(QStringLiteral("Fetch origin")) &&
+                   !tabOf(controller)->jobQueue()->runningJob(QStringLiteral("Fetch 'origin'"));
+        };
+        EXPECT_FALSE(nextPrompt([&] { return fetchesOver(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_FALSE(nextPrompt([] { return true; }));
+        EXPECT_EQ(runProgram({"git", "branch", "--list", "feature"}, served_.file("remote.git")).out, "");
+    }
 }
 
 // A fetch of a window that is not in front asks on its own window, not on the one in front, and

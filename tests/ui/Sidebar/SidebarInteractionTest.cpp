@@ -313,7 +313,8 @@ TEST_F(SidebarTest, StatusCountsChangesAndMarksChangedSubmodules)
         SidebarItem* row = sidebarRow(sidebar, "Submodules > lib");
         return row ? sidebar->outlineView()->cellAt(sidebar->model()->indexOf(row)).badge : QStringLiteral("no row");
     };
-    EXPECT_TRUE(waitFor([&] { return badge() == "modified"; }));
+    // A new file is all that changed in it.
+    EXPECT_TRUE(waitFor([&] { return badge() == "untracked files"; }));
     repo().write("a.txt", "2\n");
     repo().remove("b.txt");
     repo().remove("lib/extra.txt");

@@ -1,8 +1,13 @@
 #include "WindowTestSupport.h"
+#include "ui/GivenServices.h"
 
 #include "Appearance/Theme.h"
 #include "Commands/Clone/CloneController.h"
 #include "Commands/Remote/RemoteUrlField.h"
+#include "RepositoryManager/OpenRepositoryAlertController.h"
+#include "Window/HandOver/LaunchRequests.h"
+#include "platform/SessionBusHandOver.h"
+#include "platform/SingleInstance.h"
 #include "History/HistoryWindow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/RepositoryDocument.h"
@@ -19,6 +24,9 @@
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace krel;
 using namespace krel::test;
@@ -280,6 +288,49 @@ TEST_F(StartupTest, CtrlQRightAfterALauncherOpenKeepsThatRepositoryForTheNextSta
     ASSERT_TRUE(waitFor([&] { return manager().managedWindows().size() == 4; }));
     ASSERT_EQ(windowsInOrder().size(), 1u);
     EXPECT_EQ(tabPaths(windowsInOrder().front()), (QStringList{canonical(a), canonical(b), canonical(c), canonical(d)}));
+}
+
+// `krel plain` from a terminal while Krel runs: the launch says in the terminal that the folder is
+// no repository, and the running Krel does not say it again in an alert. A launch from the desktop
+// has no terminal, and older launches do not say where they tell: those still get the alert.
+TEST_F(StartupTest, AFolderThatALaunchInATerminalCannotOpenIsToldThereAlone)
+{
+    giveWindowCommands();
+    launch();
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    ASSERT_TRUE(tab);
+    TempDir plain;
+    const QString name = QStringLiteral("com.Vastrimond.KrelLaunchTest%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running(name);
+    ASSERT_EQ(running.claim(QStringLiteral("/"), {}, {}), SingleInstance::Claim::owned);
+    serveLaunchRequests(running, AppDelegate::instance(), testWindows());
+    const auto alerts = [] {
+        QList<OpenRepositoryAlertController*> shown;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* alert = qobject_cast<OpenRepositoryAlertController*>(widget); alert && alert->isVisible())
+                shown << alert;
+        return shown;
+    };
+    for (const bool inTerminal : {true, false}) {
+        SCOPED_TRACE(inTerminal ? "from a terminal" : "from the desktop");
+        // The later launch waits for its answer as its own process would, off this event loop.
+        std::atomic<bool> answered{false};
+        HandOver handOver;
+        std::jthread later([&] {
+            handOver = handOverToRunningInstance(name, QString::fromStdString(plain.path()), {QStringLiteral("krel"), QStringLiteral(".")},
+                                                 {}, inTerminal);
+            answered = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return answered.load(); }));
+        EXPECT_EQ(handOver.status, HandOver::Status::refused);
+        EXPECT_TRUE(handOver.message.contains(QStringLiteral("is not a Git repository"))) << handOver.message.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(alerts().size(), inTerminal ? 0 : 1);
+        for (OpenRepositoryAlertController* alert : alerts())
+            alert->cancelSheet();
+    }
 }
 
 // A quit from outside (a termination signal) while the saved windows are still being opened

@@ -44,6 +44,40 @@ GitResponse readPaths(const GitModule& gitModule, const QStringList& paths, bool
     return runInModule(gitModule, pathArguments(paths, showIgnoredFiles));
 }
 
+void markSubmodulesWithOnlyUntrackedContent(const GitModule& gitModule, std::vector<ChangedFile>& files)
+{
+    QStringList paths;
+    for (const ChangedFile& file : files)
+        if (file.isSubmodule() && !file.staged() && file.workingDirectoryStatus() == ChangedFile::Status::modified)
+            paths << file.path();
+    if (paths.isEmpty())
+        return;
+    // The short form says " M" whatever changed inside; the long one gives each submodule's
+    // state, "S..U" for new files alone (git's own "untracked content").
+    const auto response = runInModule(gitModule,
+                                      literalPathspecs(QStringList{QStringLiteral("--no-optional-locks"),
+                                                                   QStringLiteral("status"), QStringLiteral("--porcelain=v2"),
+                                                                   QStringLiteral("-z"), QStringLiteral("--")} +
+                                                       paths),
+                                      {.silent = true});
+    if (!response.ok())
+        return;
+    QSet<QString> untrackedOnly;
+    const QStringList records = GetChangedFilesGitCommand::records(response.value().stdoutText);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString& record = records[i];
+        // A rename's record is followed by its old path, which may read like a record.
+        if (record.startsWith(QLatin1String("2 ")))
+            ++i;
+        // "1 <XY> <sub> <mH> <mI> <mW> <hH> <hI> <path>"
+        if (record.startsWith(QLatin1String("1 ")) && record.section(u' ', 2, 2) == QLatin1String("S..U"))
+            untrackedOnly.insert(record.section(u' ', 8));
+    }
+    for (ChangedFile& file : files)
+        if (file.isSubmodule() && !file.staged() && untrackedOnly.contains(file.path()))
+            file.setHasOnlyUntrackedContent(true);
+}
+
 GitResult<bool> hasTrackedChanges(const GitModule& gitModule)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 #include "Runs/GitRequest.h"
 
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace krel {
 class GitModule;
@@ -22,6 +24,10 @@ GitResponse read(const GitModule& gitModule, std::optional<bool> hideUntrackedFi
 // Only `paths`, with renames.
 QStringList pathArguments(const QStringList& paths, bool showIgnoredFiles);
 GitResponse readPaths(const GitModule& gitModule, const QStringList& paths, bool showIgnoredFiles);
+
+// Marks the submodules among `files` whose work tree holds new files and nothing else changed;
+// leaves them as they are when git cannot tell.
+void markSubmodulesWithOnlyUntrackedContent(const GitModule& gitModule, std::vector<ChangedFile>& files);
 
 // Whether a tracked file differs from HEAD, staged or not.
 GitResult<bool> hasTrackedChanges(const GitModule& gitModule);

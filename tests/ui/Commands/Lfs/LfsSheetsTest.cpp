@@ -10,7 +10,10 @@
 #include "Commands/Lfs/GitLfsTransferController.h"
 #include "Commands/CommandSupport.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
 #include "Window/MainWindow.h"
+#include "ui/AccessibleActions.h"
 #include "ui/PopupMenus.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
@@ -29,6 +32,7 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QToolButton>
 #include <QUrlQuery>
 
 #include <map>
@@ -209,6 +213,44 @@ TEST_F(LfsSheetsTest, ReturnTwiceRunsOneTransferWhoseFailureTheTabShows)
                 QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return shownErrors().isEmpty(); }));
     }
+}
+
+// A transfer the user stopped from the toolbar ended as they asked: no error sheet tells of it.
+TEST_F(LfsSheetsTest, ACancelledTransferShowsNoError)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TempDir folder;
+    TestRepo repo = cloneWithoutLfsContent(origin, folder);
+    // A server that takes git-lfs's request and never answers keeps the transfer running.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] { held << silent.nextPendingConnection(); });
+    repo.git({"config", "lfs.url", "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/lfs"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForRefresh(controller));
+    auto* lfsMenu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>("gitLfsMenu");
+    ASSERT_TRUE(lfsMenu);
+    QToolButton* cancel = tabOf(controller)->mainWindow()->toolbarManager()->statusView()->cancelJobButton();
+    for (const QString item : {"Fetch…", "Pull…"}) {
+        SCOPED_TRACE(item.toStdString());
+        const int connections = held.size();
+        ASSERT_NO_FATAL_FAILURE(clickMenuItem(lfsMenu, item));
+        auto* sheet = shownSheet<GitLfsTransferController>(controller);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+        QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet, Qt::Key_Return);
+        const QString name = (item == "Pull…" ? "LFS Pull " : "LFS Fetch ") + QStringLiteral("origin");
+        std::shared_ptr<Job> job;
+        ASSERT_TRUE(waitFor([&] { return (job = jobNamed(controller, name)) && held.size() > connections; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+        ASSERT_TRUE(doAccessibleAction(cancel));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    }
+    EXPECT_EQ(storedObjectCount(repo), 0);
 }
 
 TEST_F(LfsSheetsTest, StatusListsFiltersLocksAndUnlocks)
