@@ -114,13 +114,14 @@ void AddWorktreeController::fillBranches(const QString& selected)
 
 void AddWorktreeController::rereadBranches()
 {
+    const int read = ++branchReads_;
     runInBackground(QStringLiteral("Read branches and worktrees"),
-                    [this, module = gitModule_](const std::shared_ptr<JobMonitor>&) -> std::function<void()> {
+                    [this, read, module = gitModule_](const std::shared_ptr<JobMonitor>&) -> std::function<void()> {
                         auto worktrees = std::make_shared<GitResult<std::vector<Worktree>>>(git::worktrees::list(*module));
                         auto references = std::make_shared<GitResult<QList<ReferencePtr>>>(
                             git::references::list(*module, Subdomain::branches));
-                        return [this, worktrees, references] {
-                            if (!worktrees->ok() || !references->ok())
+                        return [this, read, worktrees, references] {
+                            if (read != branchReads_ || !worktrees->ok() || !references->ok())
                                 return;
                             const auto chosen = selectedBranch();
                             worktrees_ = worktrees->value();

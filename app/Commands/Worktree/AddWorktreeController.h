@@ -60,6 +60,8 @@ private:
     std::vector<Worktree> worktrees_;
     QList<std::shared_ptr<const LocalBranch>> localBranches_;
     QPointer<NewFolderCheck> folderCheck_;
+    // Numbers the reads, so that one started earlier and ending later never replaces a newer list.
+    int branchReads_ = 0;
 };
 
 } // namespace krel

@@ -162,9 +162,10 @@ TEST_F(WorktreeSheetsTest, AddWorktreeReadsTheBranchesAgainAfterGitRefusedOne)
     repo.git({"worktree", "add", "-q", parent.file("elsewhere"), "topic"});
     const QString typed = sheet->pathTextField->text();
     QTest::keyClick(branches, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return branches->findText("fresh") >= 0; }));
+    // The read started when the sheet came forward may end after the one the refusal started.
+    EXPECT_TRUE(waitFor([&] { return branches->findText("fresh") >= 0 && branches->currentText() == "topic ← elsewhere"; }))
+        << branches->currentText().toStdString();
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(branches->currentText(), "topic ← elsewhere");
     EXPECT_EQ(sheet->statusLabel->text(), "'topic' is checked out in 'elsewhere' already. Choose another branch.");
     EXPECT_FALSE(sheet->submitButton->isEnabled());
     EXPECT_EQ(sheet->pathTextField->text(), typed);
