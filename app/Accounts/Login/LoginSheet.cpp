@@ -151,6 +151,12 @@ void LoginSheet::startSignIn(SignIn signIn)
         if (!outcome.account && outcome.failure.isEmpty()) {
             outcome.failure = QStringLiteral("The server's address has no host");
         } else if (outcome.account) {
+            if (previous) {
+                // A renewed token changes nothing else the user chose: polling goes on where it was.
+                outcome.account->setEnableNotifications(previous->enableNotifications());
+                if (previous->serverUrl() == outcome.account->serverUrl() && previous->username() == outcome.account->username())
+                    outcome.account->setNotificationsUpdatedAt(previous->notificationsUpdatedAt());
+            }
             manager.addOrReplace(outcome.account);
             manager.save();
             if (previous) {

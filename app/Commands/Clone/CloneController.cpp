@@ -45,7 +45,13 @@ std::optional<QString> repositoryName(const QString& url)
     // git takes blanks in a repository's path, which the address reader would refuse.
     if (git::remotes::refusal(url) || !RepositoryUrl::asGitReadsIt(QString(url).replace(u' ', QStringLiteral("%20"))).repositoryName())
         return std::nullopt;
-    return cloneFolderName(url);
+    auto name = cloneFolderName(url);
+    // A web address carries a blank as "%20" (git refuses a bare one there); the folder is named as
+    // the repository is. Nothing else is decoded, so no escape can put a "/" into the name.
+    if (name && (url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
+                 || url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)))
+        name->replace(QLatin1String("%20"), QLatin1String(" "));
+    return name;
 }
 
 // With accounts, the sheet starts on the one of the given URL's host, or without a URL on the first.

@@ -338,6 +338,24 @@ TEST_F(LoginSheetsTest, AFailureKeepsTheFieldsAndARenewalByAnotherUserReplacesTh
     EXPECT_EQ(secretToolLookup(key.arg("bob"), "bob"), R"({"token":"other"})");
 }
 
+// Renewing the token of a polled account keeps it polled, from where the polling had got to.
+TEST_F(LoginSheetsTest, ARenewedTokenKeepsTheAccountsNotifications)
+{
+    const QUrl serverUrl = server_.url();
+    const QDateTime polled = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    PrivateAccessTokenAuthentication(serverUrl, "ann", Secret("good")).save();
+    AccountPtr old = Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken, serverUrl,
+                                     std::nullopt, "ann", std::nullopt, true, polled);
+    accounts_.addOrReplace(old);
+    auto renewal = opened(std::make_unique<GitHubEnterpriseLoginController>(old));
+    ASSERT_TRUE(signIn(renewal.get(), {{renewal->accessTokenTextField, "good"}}));
+    ASSERT_EQ(accounts_.accounts().size(), 1);
+    const AccountPtr renewed = accounts_.accounts().front();
+    ASSERT_NE(renewed, old);
+    EXPECT_TRUE(renewed->enableNotifications());
+    EXPECT_EQ(renewed->notificationsUpdatedAt(), polled);
+}
+
 TEST_F(LoginSheetsTest, APlainHttpAddressOfAnotherMachineSaysWhySignInIsOff)
 {
     auto gitea = opened(std::make_unique<GiteaLoginController>(nullptr));

@@ -104,7 +104,8 @@ TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
     clone->cancelSheet();
 }
 
-// The folder proposed for what is typed is the one git would make, blanks in the name and all.
+// The folder proposed for what is typed is the one git would make, blanks in the name and all; a
+// blank that a web address carries as "%20" is a blank in the folder's name.
 TEST_F(CloneRemoteSheetTest, TheFolderTypedAddressesProposeIsTheOneGitMakes)
 {
     CloneController* clone = chooseFileClone();
@@ -113,6 +114,8 @@ TEST_F(CloneRemoteSheetTest, TheFolderTypedAddressesProposeIsTheOneGitMakes)
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
     const std::pair<const char*, const char*> cases[] = {
         {"https://example.org/team/with space.git", "with space"},
+        {"https://example.org/team/with%20space.git", "with space"},
+        {"https://example.org/team/a%2Fb.git", "a%2Fb"},
         {"git@example.org:alice/my repo.git", "my repo"},
         {"https://example.org/team/project.git", "project"},
     };
