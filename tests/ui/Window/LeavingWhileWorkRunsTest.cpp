@@ -359,9 +359,12 @@ TEST_F(LeavingWhileWorkRunsTest, TheQuitQuestionComesOverASheetOpenOnTheWindow)
                   if (!question)
                       return false;
                   questionParent = question->parentWidget();
+                  // The keys reach a question a moment after it shows, before a user could press one.
                   QWidget* keys = QApplication::focusWidget();
-                  answeredThere = keys && keys->window() == question;
-                  QTest::keyClick(keys ? keys : question, Qt::Key_Return);
+                  if (!keys || keys->window() != question)
+                      return false;
+                  answeredThere = true;
+                  QTest::keyClick(keys, Qt::Key_Return);
                   return true;
               }),
               2)
